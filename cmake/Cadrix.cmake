@@ -1,0 +1,36 @@
+# cadrix_library(name dir [EXCLUDE file...]): a static library of every source below dir.
+function(cadrix_library name dir)
+  cmake_parse_arguments(ARG "" "" "EXCLUDE" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
+       ${CMAKE_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_SOURCE_DIR}/${dir}/*.h)
+  foreach(x ${ARG_EXCLUDE})
+    list(REMOVE_ITEM srcs ${CMAKE_SOURCE_DIR}/${dir}/${x})
+  endforeach()
+  set(has_cpp FALSE)
+  foreach(f ${srcs})
+    if(f MATCHES "\\.cpp$")
+      set(has_cpp TRUE)
+    endif()
+  endforeach()
+  if(NOT has_cpp)
+    set(stub ${CMAKE_BINARY_DIR}/stubs/${name}_empty.cpp)
+    file(WRITE ${stub} "namespace { [[maybe_unused]] int empty_${name}; }\n")
+    list(APPEND srcs ${stub})
+  endif()
+  add_library(${name} STATIC ${srcs})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tools
+                                            ${CMAKE_BINARY_DIR}/generated)
+  target_link_libraries(${name} PUBLIC Qt6::Core Qt6::Widgets Qt6::SerialPort Qt6::Charts
+                                       PkgConfig::SQLCIPHER)
+  target_compile_definitions(${name} PUBLIC SQLITE_HAS_CODEC)
+  set_target_properties(${name} PROPERTIES LINK_INTERFACE_MULTIPLICITY 4)
+endfunction()
+
+# Libraries of one layer may call each other: link each to all the others.
+function(cadrix_link_cycle libs below)
+  foreach(l ${libs})
+    set(others ${libs})
+    list(REMOVE_ITEM others ${l})
+    target_link_libraries(${l} PUBLIC ${others} ${below})
+  endforeach()
+endfunction()

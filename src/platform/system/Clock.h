@@ -1,0 +1,22 @@
+// The one clock of the program: seconds since midnight, the performance
+// counter and the date. Tests switch it to a fake that only moves when told
+// to (or by a fixed step at every read, so that busy waits end at once).
+#pragma once
+#include <QDateTime>
+#include <cstdint>
+
+namespace cadrix::clock {
+
+double Timer();                     // seconds since midnight, millisecond resolution
+int64_t PerformanceCounter();       // ticks of PerformanceFrequency()
+int64_t PerformanceFrequency();     // ticks per second
+QDateTime Now();                    // local date and time
+
+// Test seam.
+void UseFake(const QDateTime& start);
+void Advance(int64_t microseconds);
+void SetAutoAdvance(int64_t microsecondsPerRead);  // 0: frozen between Advance calls
+void UseReal();
+bool IsFake();
+
+}  // namespace cadrix::clock
