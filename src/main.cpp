@@ -1,6 +1,11 @@
+#include "app/Avvio.h"
+
 #include <QApplication>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    return 0;
+    if (!cadrix::Main()) return 0;
+    // The program lives on window, timer and serial events until the main window closes.
+    if (QApplication::topLevelWidgets().isEmpty()) return 0;
+    return app.exec();
 }

@@ -1,10 +1,163 @@
 #include "link/Scheduler.h"
 
-namespace cadrix {
+#include "app/Lingua.h"
+#include "app/Stato.h"
+#include "link/Coda.h"
+#include "link/Gestori.h"
+#include "link/Inizializzazione.h"
+#include "link/OutAgganci.h"
+#include "link/ParametriCollegamento.h"
+#include "link/Principale.h"
+#include "link/Stato.h"
+#include "link/Trama.h"
+#include "platform/basic/Basic.h"
 
-void InvioMessaggio_Timer() {}
-void GestiscoTimeOut() {}
-void RipristinoSegnalazione() {}
-void RicevoDatiSeriale() {}
+namespace cadrix {
+namespace {
+
+// Frames, traces and sends a request of the single request or the read sequence.
+void invioRichiesta(const QByteArray& servizio, int16_t codice, int32_t timeOut) {
+    MDISeqF& m = Principale();
+    ImpostoPuntatore(forms::vbHourglass);
+    AbilitoFinestraAttiva(false);
+    const QByteArray trama = CostruiscoTrama(servizio);
+    m.TimeOutReq.SetInterval(timeOut);
+    ScrivoTracciaTrama(trama);
+    InvioTrama(trama);
+    CodiceAtteso = codice;
+}
+
+void invioCiclico() {
+    MDISeqF& m = Principale();
+    m.InvioMessaggio.SetInterval(ListaCiclica.Intervallo);
+    if (ListaCiclica.Indice < 0 || ListaCiclica.Indice >= kSlotCiclici) ListaCiclica.Indice = 0;
+    const QByteArray& trama = ListaCiclica.Trame[ListaCiclica.Indice];
+    ScrivoTracciaTrama(trama);
+    InvioTrama(trama);
+    m.TimeOutReq.SetInterval(ListaCiclica.TimeOut);
+    AvanzoIndiceCiclico();
+    if (SequenzaLettura.Indice != -1 && !VoceValida(SequenzaLettura, SequenzaLettura.Indice))
+        SequenzaLettura.Indice = -1;
+}
+
+void invioUnaRichiesta() {
+    if (!RichiestaSingola.Messaggio.isEmpty()) {
+        RichiestaSingola.Messaggio = CostruiscoTrama(RichiestaSingola.Messaggio);
+        // The record now holds the frame; send it as it stands.
+        MDISeqF& m = Principale();
+        ImpostoPuntatore(forms::vbHourglass);
+        AbilitoFinestraAttiva(false);
+        m.TimeOutReq.SetInterval(RichiestaSingola.TimeOut);
+        ScrivoTracciaTrama(RichiestaSingola.Messaggio);
+        InvioTrama(RichiestaSingola.Messaggio);
+        CodiceAtteso = RichiestaSingola.Codice;
+        RichiestaSingola.Messaggio.clear();
+        RichiestaSingola.Codice = -1;
+    } else if (VoceValida(SequenzaLettura, SequenzaLettura.Indice)) {
+        const int i = SequenzaLettura.Indice;
+        invioRichiesta(SequenzaLettura.Messaggi[i], SequenzaLettura.Codici[i], SequenzaLettura.TimeOut[i]);
+    } else {
+        invioCiclico();
+    }
+    PossoInviare = false;
+    Principale().TimeOutReq.SetEnabled(true);
+}
+
+// One attempt at setting the link up.
+void impostoCollegamento() {
+    MDISeqF& m = Principale();
+    FaseCollegamento = -1;
+    PossoInviare = false;
+    m.InvioMessaggio.SetEnabled(false);
+    m.SetEnabled(false);
+
+    bool riuscito = false;
+    if (ParametriCollegamento.Tipo_Agg != 0) {
+        riuscito = AggancioVeloce();
+        if (riuscito) {
+            IdentificazioneInAttesa = true;
+            FaseCollegamento = 1;
+        }
+    } else {
+        CollegamentoAttivo = AggancioCinqueBaud();
+        riuscito = CollegamentoAttivo;
+        if (riuscito) {
+            DipingoSegnalazione(LeggoTestoLingua("SEGNALAZIONI", "SEGNALAZIONE_2"), forms::vbBlue);
+            if (TentativiFalliti > 0) ChiudoAvvisoAgganci();
+            TentativiFalliti = 0;
+            CancelloIdentificazione();
+            CodiceAtteso = -1;
+            FaseCollegamento = 0;
+            AbilitoFinestraAttiva(false);
+            const char sessione = FlagEdizione.Edizione10400 ? char(0x81) : char(0x86);
+            InvioDiretto(QByteArray("\x10", 1) + sessione + '\x02', 2000);
+        }
+    }
+
+    if (!riuscito) {
+        PossoInviare = true;
+        const int16_t prima = TentativiFalliti;
+        ++TentativiFalliti;
+        if (prima < kTentativiAvviso && TentativiFalliti >= kTentativiAvviso) MostroAvvisoAgganci();
+        VisualizzoTentativi(0);
+    }
+
+    m.InvioMessaggio.SetInterval(ParametriCollegamento.Distanza_TP);
+    m.InvioMessaggio.SetEnabled(true);
+    // The advice keeps the main window disabled until it closes.
+    if (!AvvisoAgganciAperto()) m.SetEnabled(true);
+}
+
+}  // namespace
+
+void InvioMessaggio_Timer() {
+    if (!PossoInviare) return;
+    if (CollegamentoAttivo)
+        invioUnaRichiesta();
+    else
+        impostoCollegamento();
+}
+
+void AzzeroCollegamento() {
+    MDISeqF& m = Principale();
+    m.InvioMessaggio.SetEnabled(false);
+    PossoInviare = false;
+    m.Segnalazione.SetCaption(QString());
+    m.Segnalazione1.SetCaption(QString());
+    m.SegnalazioneDiagnosi.SetCaption(QString());
+    m.SegnalazioneDiagnosi.SetBackColor(forms::vbWhite);
+    IdentificazioneRicevuta = false;
+    CollegamentoAttivo = false;
+    BufferRicezione.clear();
+    TentativiFalliti = 0;
+    SequenzaScrittura.Indice = -1;
+    SequenzaLettura.Indice = -1;
+    m.TimeOutReq.SetEnabled(false);
+}
+
+void CancelloIdentificazione() {
+    IdentificazioneCentralina = RecordIdentificazione{};
+    Principale().Segnalazione1.SetCaption(QString());
+    AzzeroFamigliaCentralina();
+}
+
+QString CostruiscoTestoStato() {
+    const float pausa = ParametriCollegamento.MsgSuccessivi * 1000.0f;
+    return LeggoTestoLingua("SEGNALAZIONI", "SEGNALAZIONE_6") + QStringLiteral(" (") +
+           basic::Str(VelocitaSeriale) + QStringLiteral(", ") + basic::Str(double(pausa)) +
+           QStringLiteral(" )");
+}
+
+void RipristinoSegnalazione() {
+    MDISeqF& m = Principale();
+    m.DurataNeg.SetEnabled(false);
+    m.Segnalazione1.SetCaption(QString());
+    QString testo;
+    if (!FamigliaCentralina.trimmed().isEmpty()) testo = FamigliaCentralina + QStringLiteral(" : ");
+    testo += IdentificazioneCentralina.CodiceHardware.trimmed();
+    const QString calibrazione = IdentificazioneCentralina.CodiceCalibrazione.trimmed();
+    if (!calibrazione.isEmpty()) testo += QStringLiteral(" - ") + calibrazione;
+    m.Segnalazione1.SetCaption(testo);
+}
 
 }  // namespace cadrix

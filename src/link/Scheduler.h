@@ -1,5 +1,6 @@
-// Bodies of the main window's link events.
+// Bodies of the main window's link events, and the link-state helpers.
 #pragma once
+#include <QString>
 
 namespace cadrix {
 
@@ -7,5 +8,12 @@ void InvioMessaggio_Timer();    // send scheduler, one request per tick
 void GestiscoTimeOut();         // reply time-out
 void RipristinoSegnalazione();  // restores the identification line
 void RicevoDatiSeriale();       // serial receive event
+
+// Takes the link down without a message; the port stays as it is.
+void AzzeroCollegamento();
+// Clears the identification of the ECU, its status line and its family.
+void CancelloIdentificazione();
+// The blue link status text: "<SEGNALAZIONE_6> ( rate,  pause ms )".
+QString CostruiscoTestoStato();
 
 }  // namespace cadrix

@@ -68,4 +68,10 @@ void SetAutoAdvance(int64_t microsecondsPerRead) { state().autoStep = microsecon
 void UseReal() { state() = State{}; }
 bool IsFake() { return state().fake; }
 
+void SetFakeDate(const QDate& date) {
+    State& s = state();
+    const QDateTime now = s.fakeStart.addMSecs(s.fakeMicros / 1000);
+    s.fakeStart = QDateTime(date, now.time()).addMSecs(-(s.fakeMicros / 1000));
+}
+
 }  // namespace cadrix::clock

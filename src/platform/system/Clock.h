@@ -18,5 +18,6 @@ void Advance(int64_t microseconds);
 void SetAutoAdvance(int64_t microsecondsPerRead);  // 0: frozen between Advance calls
 void UseReal();
 bool IsFake();
+void SetFakeDate(const QDate& date);  // the fake clock's date, keeping its time of day
 
 }  // namespace cadrix::clock

@@ -1,0 +1,99 @@
+#include "app/Avvio.h"
+
+#include "app/Edizione.h"
+#include "app/File.h"
+#include "app/Impostazioni.h"
+#include "app/Ini.h"
+#include "app/Lingua.h"
+#include "app/Stato.h"
+#include "app/StatoGlobale.h"
+#include "link/Attese.h"
+#include "link/ParametriCollegamento.h"
+#include "link/Scheduler.h"
+#include "platform/basic/Basic.h"
+#include "platform/forms/Form.h"
+#include "platform/system/Clock.h"
+#include "platform/system/Program.h"
+#include "platform/system/VersionInfo.h"
+#include "shell/MDISeqF.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace cadrix {
+namespace {
+
+void MostroFinestraPrincipale() {
+    // Splash page in the Dovrani and QY editions, then the main window.
+    if (FlagEdizione.EdizioneDovrani || FlagEdizione.EdizioneQY) {
+        // PaginaInizio: load and show here when the splash page exists.
+        forms::DoEvents();
+        AttendoSecondi(1);
+        MostroMDISeqF();
+        // PaginaInizio: unload and release here.
+    } else {
+        MostroMDISeqF();
+    }
+}
+
+}  // namespace
+
+uint8_t CalcoloSeparatoreDecimale() {
+    const QString t = basic::CStr(10.4);
+    return t.size() >= 3 ? static_cast<uint8_t>(t[2].unicode() & 0xFF) : 46;
+}
+
+QDate DataRiferimentoOrologio() {
+    const QString t = system::Version().LegalCopyright.trimmed();
+    QDate d = QDate::fromString(t, QStringLiteral("dd/MM/yyyy"));
+    if (!d.isValid()) d = QDate::fromString(t, QStringLiteral("d/M/yyyy"));
+    return d;
+}
+
+bool Main() {
+    const QString cartella = system::ProgramFolder();
+    QDir::setCurrent(cartella);
+    SeparatoreDecimale = CalcoloSeparatoreDecimale();
+    if (!system::AcquireSingleInstance()) return false;
+
+    CartellaApplicazione = cartella.trimmed();
+    while (CartellaApplicazione.endsWith('/') || CartellaApplicazione.endsWith('\\'))
+        CartellaApplicazione.chop(1);
+
+    ImpostoEdizione();
+    ScelgoLingua();
+
+    // Clock check: today not later than the reference date (taken as its midnight).
+    if (const QDate riferimento = DataRiferimentoOrologio(); riferimento.isValid()) {
+        if (clock::Now() <= QDateTime(riferimento, QTime(0, 0))) {
+            const int16_t tasto = MostroCalendario ? MostroCalendario(riferimento) : int16_t{5};
+            if (tasto == 3) return false;
+        }
+    }
+
+    for (const QString& p : {PercorsoProgramma(CartellaMappe + QStringLiteral("/CNG/")),
+                             PercorsoProgramma(QStringLiteral("USER_MAPS/CNG/")),
+                             PercorsoProgramma(QStringLiteral("USER_MAPS/LPG/")),
+                             PercorsoProgramma(CartellaMappe + QStringLiteral("/LPG/"))})
+        CreoPercorso(p);
+
+    for (const char* f : {"MESSAGGI.TXT", "CDXMAPPA.TMP", "CDXDIAGNOSI.TMP"}) {
+        const QString percorso = PercorsoProgramma(QLatin1String(f));
+        if (VerificoEsistenzaFile(percorso, kSoloFile))
+            for (const QString& n : ElencoFile(percorso, kSoloFile)) QFile::remove(PercorsoProgramma(n));
+    }
+
+    CreoIniImpostazioni();
+    // ImpostoColoriTasti: the main-menu key colours, here when the main menu exists.
+    InizializzoStatoGlobale();
+    // CostruiscoTabellaPID: the OBD PID table, here when the OBD data exist.
+
+    MostroFinestraPrincipale();
+    // The main menu reads the link parameters at every load; reading them here
+    // too makes the link file exist from the first start.
+    LeggoParametriCollegamento(ParametriCollegamento, false);
+    CancelloIdentificazione();
+    return true;
+}
+
+}  // namespace cadrix

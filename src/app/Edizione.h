@@ -1,0 +1,17 @@
+// Editions: flags from the version comment, per-edition file names, the
+// background colour and the service edition's port table.
+#pragma once
+#include "app/Stato.h"
+
+#include <QString>
+#include <array>
+
+namespace cadrix {
+
+void ImpostoEdizione();      // flags from the version comment, then ImpostoFileEdizione
+void ImpostoFileEdizione();  // names, ECU constants and extensions from the flags
+int32_t CalcoloColoreSfondo();
+// Fills the table from ZLTPARAM.INI, creating it with the defaults when missing.
+void LeggoPorteZLT(std::array<PortaZLT, 4>& porte);
+
+}  // namespace cadrix

@@ -1,0 +1,56 @@
+#include "app/Lingua.h"
+
+#include "app/File.h"
+#include "app/Ini.h"
+#include "app/Stato.h"
+#include "platform/system/Program.h"
+
+namespace cadrix {
+namespace {
+
+// A bare file name: no folder part, no wildcard, not "." or "..".
+bool nomeSemplice(const QString& n) {
+    if (n.trimmed().isEmpty() || n == "." || n == "..") return false;
+    for (QChar c : n)
+        if (c == '/' || c == '\\' || c == ':' || c == '*' || c == '?' || c.unicode() < 32) return false;
+    return true;
+}
+
+QString senzaEstensione(const QString& nome) { return nome.left(nome.size() - 4); }
+
+}  // namespace
+
+QString LeggoTestoLingua(const QString& sezione, const QString& chiave, const QString& tipo) {
+    return LeggoIni(PercorsoProgramma(LinguaCorrente + tipo), sezione, chiave, QString());
+}
+
+QString FileLingua() { return PercorsoProgramma(LinguaCorrente + QLatin1String(kTestiInterfaccia)); }
+QString FileTestiDiagnosi() { return PercorsoProgramma(LinguaCorrente + QLatin1String(kTestiDiagnosi)); }
+
+void ScelgoLingua() {
+    QString candidato = QStringLiteral("ENGLISH");
+    if (auto v = system::RegistryProgramFilesDir(); v && *v == QLatin1String("C:\\Programmi"))
+        candidato = QStringLiteral("ITALIANO");
+
+    // Settings key Lingua: only a bare name counts; anything else is as missing.
+    const QString letto = LeggoIni(IniImpostazioni(), QStringLiteral("IMPOSTAZIONI"),
+                                   QStringLiteral("Lingua"), candidato);
+    if (nomeSemplice(letto)) candidato = letto;
+
+    if (VerificoEsistenzaFile(PercorsoProgramma(candidato + ".LSR"), kSoloFile)) {
+        LinguaCorrente = candidato;
+        return;
+    }
+    const QString ripiego = FlagEdizione.EdizioneQY ? QStringLiteral("ESPANOL.LSR") : QStringLiteral("ENGLISH.LSR");
+    if (const QStringList f = ElencoFile(PercorsoProgramma(ripiego), kSoloFile); !f.isEmpty()) {
+        LinguaCorrente = senzaEstensione(f.first());
+        return;
+    }
+    if (const QStringList f = ElencoFile(PercorsoProgramma(QStringLiteral("*.LSR")), kSoloFile); !f.isEmpty()) {
+        LinguaCorrente = senzaEstensione(f.first());
+        return;
+    }
+    LinguaCorrente = QStringLiteral("ITALIANO");
+}
+
+}  // namespace cadrix

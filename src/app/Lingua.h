@@ -1,0 +1,23 @@
+// Language files: <LinguaCorrente>.LSR (interface texts) and .DSR
+// (diagnostic texts) in the program folder, INI format.
+#pragma once
+#include <QString>
+
+namespace cadrix {
+
+inline constexpr const char* kTestiInterfaccia = ".LSR";
+inline constexpr const char* kTestiDiagnosi = ".DSR";
+
+// The text of key in section of the current language's file of that kind
+// (".LSR" or ".DSR"); the empty text when the file, section or key is missing.
+QString LeggoTestoLingua(const QString& sezione, const QString& chiave,
+                         const QString& tipo = QString::fromLatin1(kTestiInterfaccia));
+
+QString FileLingua();         // CartellaApplicazione/<LinguaCorrente>.LSR
+QString FileTestiDiagnosi();  // CartellaApplicazione/<LinguaCorrente>.DSR
+
+// Chooses LinguaCorrente at start-up: registry, settings key Lingua, the
+// edition's fall-back file, the first .LSR file, else "ITALIANO".
+void ScelgoLingua();
+
+}  // namespace cadrix

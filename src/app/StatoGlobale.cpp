@@ -1,0 +1,74 @@
+#include "app/StatoGlobale.h"
+
+#include "app/Descrittori.h"
+#include "app/Edizione.h"
+#include "app/Ini.h"
+#include "app/Stato.h"
+#include "app/TabellaCanali.h"
+#include "autocal/Stato.h"
+#include "calibration/ModelloCommutazione.h"
+#include "link/Stato.h"
+#include "pages/guided/Stato.h"
+#include "programming/Stato.h"
+#include "replies/Stato.h"
+#include "shell/Stato.h"
+
+namespace cadrix {
+
+void InizializzoStatoGlobale() {
+    ModoFuoriLinea = false;
+    IdentificazioneInAttesa = false;
+    ImmagineLetta = false;
+
+    ErroriMemorizzati = -1;
+    ErroriMemorizzatiPrecedenti = -1;
+    ErroriCancellati = false;
+
+    IdentitaCentralinaPrecedente = RecordIdentitaPrecedente{};  // blanks, 14/11/4 characters
+
+    PossoInviare = false;
+    CollegamentoAttivo = false;
+    SequenzaLettura.Indice = -1;
+    ListaCiclica.Indice = -1;
+    TentativiFalliti = 0;
+    CodiceAtteso = -1;
+    FaseCollegamento = -1;
+    RichiestaSingola.Codice = -1;
+    RichiestaSingola.Messaggio.clear();
+    BufferRicezione.clear();
+
+    TaraturaInCorso = -1;
+    PaginaAttiva = 0;
+    NumeroFileProgrammazione = -1;
+    CentralinaRiconosciuta = true;
+    AcquisizionePuntiAffinamento = false;
+    PosizioneMenu.Funzione = -1;
+    PosizioneMenu.Opzione = -1;
+
+    PagineModificate.fill(false);
+
+    for (VoceListaCanali& v : ListaCanali) {
+        v.Canale = -1;
+        v.Memorizzato = 0;
+    }
+
+    ColoreSfondo = CalcoloColoreSfondo();
+    CostruiscoTabellaCanali();
+    NumeroParametriCommutazione = 25;
+    ImpostoDescrittoriModelli();
+    SoftwareVariatoreScelto.clear();
+
+    const QString sezione = QStringLiteral("ULTIMI_PERCORSI");
+    const std::pair<QString*, const char*> percorsi[] = {
+        {&UltimoPercorsoOnline, "SALVAONLINE"},
+        {&UltimoFileOnline, "SALVAFILEONLINE"},
+        {&UltimoPercorsoOffline, "SALVAOFFLINE"},
+        {&UltimoFileOffline, "SALVAFILEOFFLINE"},
+    };
+    for (const auto& [testo, chiave] : percorsi) {
+        testo->clear();
+        ScrivoIni(IniImpostazioni(), sezione, QLatin1String(chiave), testo->trimmed());
+    }
+}
+
+}  // namespace cadrix

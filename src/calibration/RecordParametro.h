@@ -1,0 +1,83 @@
+// Parameter records of the page models.
+//
+// A record holds a parameter's value with its reference copies and, for most
+// kinds, a descriptor: display format, byte width in the ECU block, minimum and
+// maximum. The descriptors are set once at start-up (ImpostoDescrittoriModelli)
+// and only read afterwards; the values belong to the page loaders and decoders.
+#pragma once
+
+#include <QString>
+
+#include <algorithm>
+#include <cstdint>
+
+namespace cadrix {
+
+// Breakpoint tables and other simple parameters.
+struct RecordParametro {
+    double Valore = 0;       // current value, shown and edited
+    double ValoreLetto = 0;  // value last read from the ECU or the image
+    int16_t NumByte = 0;     // bytes in the ECU block
+};
+
+// Installation, sensor, injector and calibration models.
+struct RecordParametroTaratura {
+    double Valore = 0;
+    double ValoreLetto = 0;
+    double TerzaCopia = 0;  // spare copy (restore point of the automatic calibration)
+    QString Formato;        // "#0", "#0.00", ...; empty when none is set
+    int16_t NumByte = 0;
+    double Minimo = 0;
+    double Massimo = 0;
+};
+
+// Changeover, transients, RPM-signal and VSR models.
+struct RecordParametroLimiti {
+    double Valore = 0;
+    double ValoreLetto = 0;        // copy 1: what a revert sends back
+    double ValoreConfermato = 0;   // copy 2: what the ECU last acknowledged
+    double CondizioneSalvata = 0;  // copy 3: the transients page's saved condition
+    QString Formato;
+    int16_t NumByte = 0;
+    double Minimo = 0;
+    double Massimo = 0;
+};
+
+// A value with a descriptor and no copies (the open-loop option byte).
+struct RecordParametroSemplice {
+    double Valore = 0;
+    QString Formato;
+    int16_t NumByte = 0;
+    double Minimo = 0;
+    double Massimo = 0;
+};
+
+// One descriptor for every cell of a map.
+struct LimitiMappa {
+    QString Formato;
+    int16_t NumByte = 0;
+    double Minimo = 0;
+    double Massimo = 0;
+};
+
+// Sets a record's descriptor; the value and its copies are left alone.
+template <class R>
+void ImpostoDescrittore(R& r, const QString& formato, int16_t numByte, double minimo = 0,
+                        double massimo = 0) {
+    r.Formato = formato;
+    r.NumByte = numByte;
+    r.Minimo = minimo;
+    r.Massimo = massimo;
+}
+
+// Whether a typed value lies within a record's limits. The limit fields may be
+// stored in either order (the film factors keep 900 in Minimo and -900 in
+// Massimo, for their scroll bars); the accepted range is the same either way.
+template <class R>
+bool ValoreAmmesso(const R& r, double valore) {
+    const double basso = std::min(r.Minimo, r.Massimo);
+    const double alto = std::max(r.Minimo, r.Massimo);
+    return valore >= basso && valore <= alto;
+}
+
+}  // namespace cadrix

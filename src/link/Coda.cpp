@@ -1,0 +1,92 @@
+#include "link/Coda.h"
+
+#include "app/Lingua.h"
+#include "link/Principale.h"
+#include "link/Scheduler.h"
+#include "link/Stato.h"
+#include "link/Trama.h"
+
+namespace cadrix {
+
+void AccodoRichiesta(const QByteArray& servizio, int16_t codice, int16_t timeOut, int16_t intervallo) {
+    forms::Timer& invio = Principale().InvioMessaggio;
+    const bool attivo = invio.Enabled();
+    invio.SetEnabled(false);
+    RichiestaSingola.Messaggio = servizio;
+    RichiestaSingola.Codice = codice;
+    RichiestaSingola.TimeOut = timeOut;
+    invio.SetInterval(intervallo);
+    if (attivo) invio.SetEnabled(true);
+}
+
+bool VoceValida(const SequenzaRichieste& s, int indice) {
+    return indice >= 0 && indice < kVociSequenza && s.Codici[indice] != -1;
+}
+
+bool InvioProssimaRichiesta(SequenzaRichieste& s) {
+    if (s.Indice == -1) return false;
+    // A sequence filled to its last entry without an end mark stops there.
+    if (s.Indice < kVociSequenza) ++s.Indice;
+    if (!VoceValida(s, s.Indice)) return false;
+    CodiceAtteso = s.Codici[s.Indice];
+    InvioDiretto(s.Messaggi[s.Indice], s.TimeOut[s.Indice]);
+    return true;
+}
+
+void ConcludoSequenza() {
+    MDISeqF& m = Principale();
+    m.TimeOutReq.SetEnabled(false);
+    DipingoSegnalazione(CostruiscoTestoStato(), forms::vbBlue);
+    m.InvioMessaggio.SetEnabled(false);
+    m.InvioMessaggio.SetInterval(ListaCiclica.Intervallo);
+    m.InvioMessaggio.SetEnabled(true);
+    PossoInviare = true;
+}
+
+void AnnulloRichieste() {
+    for (SequenzaRichieste* s : {&SequenzaLettura, &SequenzaScrittura}) {
+        s->Indice = -1;
+        s->Codici[0] = -1;
+    }
+    RichiestaSingola.Messaggio.clear();
+    RichiestaSingola.Codice = -1;
+}
+
+void AvanzoIndiceCiclico() {
+    if (TaraturaInCorso == 4 || TaraturaInCorso == 5) {
+        ListaCiclica.Indice = 0;
+        return;
+    }
+    if (ListaCiclica.Indice >= 0 && ListaCiclica.Indice < kSlotCiclici - 1) {
+        ++ListaCiclica.Indice;
+        if (!ListaCiclica.Trame[ListaCiclica.Indice].isEmpty()) return;
+    }
+    ListaCiclica.Indice = 0;
+}
+
+void ImpostoIntervalloInvio(int16_t intervallo) {
+    forms::Timer& invio = Principale().InvioMessaggio;
+    const bool attivo = invio.Enabled();
+    invio.SetEnabled(false);
+    invio.SetInterval(intervallo);
+    if (attivo) invio.SetEnabled(true);
+}
+
+bool CodiceDiFlusso(int16_t codice) {
+    switch (codice) {
+    case 100: case 126: case 160: case 168: case 600: case 626: case 800: case 826:
+    case 1020: case 1035: case 1040: case 1050: case 1060: case 1070: case 1080: case 1100:
+    case 1500: case 1511:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void VisualizzoTentativi(uint8_t modo) {
+    if (modo != 0) return;
+    Principale().Segnalazione.SetCaption(QString::number(TentativiFalliti) +
+                                         LeggoTestoLingua("SEGNALAZIONI", "SEGNALAZIONE_3", ".LSR"));
+}
+
+}  // namespace cadrix

@@ -1,0 +1,182 @@
+#include "link/Identificazione.h"
+
+#include "app/Conversioni.h"
+#include "app/Ini.h"
+#include "app/Lingua.h"
+#include "app/MsgBox1.h"
+#include "app/Stato.h"
+#include "link/Attese.h"
+#include "link/Gestori.h"
+#include "link/ParametriCollegamento.h"
+#include "link/Principale.h"
+#include "link/RicercaCentralina.h"
+#include "link/Risposta.h"
+#include "link/ServiziPagine.h"
+#include "link/TabellaMenu.h"
+#include "link/Trama.h"
+#include "platform/basic/Basic.h"
+#include "platform/dao/Dao.h"
+#include "platform/forms/MsgBox.h"
+#include "shell/MDISeqF.h"
+#include "shell/Stato.h"
+
+namespace cadrix {
+namespace {
+
+// Key of the unknown-ECU warning, empty for none.
+QString chiaveAvviso() {
+    const QString& f = FamigliaCentralina;
+    if (f == QLatin1String("Q31")) return QStringLiteral("SEGNALAZIONE_67");
+    if (f == QLatin1String("Q73")) return QStringLiteral("SEGNALAZIONE_87");
+    for (const char* servita : {"S&R", "TDX", "Q31MY07", "VLS", "VLA", "VLN", "Q31MY10", "VLX"})
+        if (f == QLatin1String(servita)) return {};
+    const QString tipo = IdentificazioneCentralina.CodiceHardware.mid(1, 4);
+    if (tipo == QLatin1String("H392")) return QStringLiteral("SEGNALAZIONE_67");
+    if (tipo == QLatin1String("H393") || tipo == QLatin1String("H394") || tipo == QLatin1String("H395"))
+        return {};
+    return QStringLiteral("SEGNALAZIONE_65");
+}
+
+// The link is up and needs no session start here: the flow goes on.
+void proseguo() {
+    CollegamentoAttivo = true;
+    AbilitoFinestraAttiva(true);
+    PossoInviare = true;
+    if (PaginaAttiva != 22) ProseguoSessione();
+}
+
+void centralinaRiconosciuta() {
+    Servizio(ServiziPagine.CostruiscoTabellaCodici, NumeroVersioneCentralina);
+    IdentificazioneCompleta = true;
+    if (FaseCollegamento != 1) {
+        proseguo();
+        return;
+    }
+    if (FamigliaCentralina == QLatin1String("VLA")) {
+        AttendoSecondi(ParametriCollegamento.MsgSuccessivi);
+        PossoInviare = false;
+        IdentificazioneCompleta = false;
+        AbilitoFinestraAttiva(false);
+        InvioDiretto(QByteArray("\x1A\x81", 2), 2000);
+        return;
+    }
+    InvioAvvioSessione();
+}
+
+void centralinaSconosciuta() {
+    CollegamentoAttivo = true;
+    AbilitoFinestraAttiva(true);
+    PossoInviare = true;
+    TabellaMenuCentralinaSconosciuta();
+    if (PaginaAttiva == 22) return;
+    PosizioneMenu = {-1, -1};
+    if (PaginaAttiva == 0) {
+        Servizio(ServiziPagine.DisegnoFunzioni);
+        Servizio(ServiziPagine.RiempioOpzioni);
+    } else {
+        if (forms::Form* figlia = Principale().ActiveForm()) forms::Unload(*figlia);
+        if (MostroSeqFasato) MostroSeqFasato();
+    }
+    Servizio(ServiziPagine.MostroLogoMenu);
+    const QString chiave = chiaveAvviso();
+    if (!chiave.isEmpty()) {
+        const QString sezione = QStringLiteral("SEGNALAZIONI");
+        VisualizzoMessaggio(LeggoTestoLingua(sezione, chiave), 16, LeggoTestoLingua(sezione, QStringLiteral("TITOLO_1")), 0);
+    }
+    ModoGuidato = false;
+    CodiceAtteso = -1;
+}
+
+}  // namespace
+
+uint8_t CodiceVelocitaSessione() {
+    const QString testo = LeggoIni(IniImpostazioni(), QStringLiteral("SERIALE"), QStringLiteral("BAUDRATE"),
+                                   QStringLiteral("38400"));
+    if (basic::IsNumeric(testo)) {
+        const double v = basic::Val(testo);
+        if (v == 10400) return 1;
+        if (v == 19200) return 2;
+    }
+    return 3;
+}
+
+void InvioAvvioSessione() {
+    const uint8_t velocita = CodiceVelocitaSessione();
+    AttendoSecondi(ParametriCollegamento.MsgSuccessivi);
+    PossoInviare = false;
+    uint8_t sessione = 0x86;
+    if (FlagEdizione.Edizione10400)
+        sessione = 0x81;
+    else if (FamigliaCentralina == QLatin1String("Q31MY07"))
+        sessione = 0x85;
+    QByteArray servizio(1, '\x10');
+    servizio.append(char(sessione)).append(char(velocita));
+    AbilitoFinestraAttiva(false);
+    InvioDiretto(servizio, 2000);
+}
+
+void RicevoIdentificazione(const QByteArray& risposta) {
+    const int16_t codice = CodiceAtteso;
+    const Risposta r(risposta);
+    if (r.Byte(2) != 0x80) return;
+    MDISeqF& m = Principale();
+    m.TimeOutReq.SetEnabled(false);
+    ErroriMemorizzati = -1;
+    ErroriMemorizzatiPrecedenti = -1;
+
+    RecordIdentificazione& id = IdentificazioneCentralina;
+    RecordIdentitaPrecedente& precedente = IdentitaCentralinaPrecedente;
+    // A cleared identification (every new link) keeps the unit seen before,
+    // so that the continuation notices when another ECU was connected.
+    if (!(TrimSpazi(id.CodiceHardware).isEmpty() && TrimSpazi(id.InfoC11).isEmpty() &&
+          TrimSpazi(id.InfoC12).isEmpty()))
+        precedente = {id.CodiceHardware, id.InfoC11, id.InfoC12};
+    ImpostoPuntatore(forms::vbDefault);
+
+    const bool completa = DecodificoIdentificazione(risposta, id, NumeroVersioneCentralina);
+    IdentificazioneRicevuta = true;
+    if (!completa) {
+        FallimentoRisposta(codice);
+        return;
+    }
+    if (TrimSpazi(precedente.CodiceHardware).isEmpty() && TrimSpazi(precedente.InfoC11).isEmpty() &&
+        TrimSpazi(precedente.InfoC12).isEmpty())
+        precedente = {id.CodiceHardware, id.InfoC11, id.InfoC12};
+
+    int errore = dao::err::Ok;
+    CentralinaRiconosciuta = CercoCentralina(&errore);
+    if (errore != dao::err::Ok) {
+        if (errore == dao::err::ItemNotFound)
+            forms::MsgBox(QStringLiteral("Database non aggiornato!"), forms::vbOKOnly, QStringLiteral("ERRORE"));
+        FallimentoRisposta(codice);
+        return;
+    }
+
+    m.Segnalazione1.SetCaption(QString());
+    m.Segnalazione1.SetCaption(TestoStatoCentralina());
+
+    if (CentralinaRiconosciuta)
+        centralinaRiconosciuta();
+    else
+        centralinaSconosciuta();
+}
+
+void RicevoIdentificazioneEstesa(const QByteArray& risposta) {
+    // A reply too short for the four fields is dropped: 0x1A 0x81 then times out.
+    if (!risposta.isEmpty() && risposta.size() < 34) return;
+    RecordIdentificazione& id = IdentificazioneCentralina;
+    auto testo = [&](int da, int conta) { return PrendoTestoDaRisposta(risposta, int16_t(da), int16_t(conta)); };
+    id.CodiceFirmwareVariatore = TestoFisso(testo(3, 11), 11);
+    id.BetaFirmwareVariatore = TestoFisso(testo(14, 5), 5);
+    id.CodiceSoftwareVariatore = TestoFisso(testo(19, 11), 11);
+    id.BetaSoftwareVariatore = TestoFisso(testo(30, 5), 5);
+    if (!IdentificazioneCompleta) {
+        if (FaseCollegamento == 1)
+            InvioAvvioSessione();
+        else
+            proseguo();
+    }
+    IdentificazioneCompleta = true;
+}
+
+}  // namespace cadrix

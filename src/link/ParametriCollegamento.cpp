@@ -1,0 +1,94 @@
+#include "link/ParametriCollegamento.h"
+
+#include "app/File.h"
+#include "app/Ini.h"
+#include "platform/basic/Basic.h"
+
+#include <optional>
+
+namespace cadrix {
+namespace {
+
+const QString kSezione = QStringLiteral("5_BAUD");
+
+struct Chiave {
+    const char* nome;
+    const char* predefinito;
+};
+
+constexpr Chiave kChiavi[] = {
+    {"Code_adresse", "91"},       {"Synchro", "55"},           {"Tempo_Synchro", "250"},
+    {"MotClef_1", "E9"},          {"Tempo_MotClef1", "60"},    {"MotClef_2", "8F"},
+    {"Tempo_MotClef2", "60"},     {"Tempo_MotClef2Neg", "300"}, {"Tempo_CodeAdresseNeg", "250"},
+    {"Distanza_TP", "500"},       {"Tempo_TP", "400"},         {"Tipo_Agg", "1"},
+    {"MsgSuccessivi", "0"},       {"TempoAcqDati", "150"},
+};
+
+std::optional<int> esadecimale(const QString& t) {
+    const QString s = t.trimmed();
+    if (s.isEmpty() || s.size() > 2) return std::nullopt;
+    bool ok = false;
+    const int v = s.toInt(&ok, 16);
+    if (!ok || v < 0 || v > 0xFF) return std::nullopt;
+    return v;
+}
+
+std::optional<int> intero(const QString& t, int minimo, int massimo) {
+    bool ok = false;
+    const int v = t.trimmed().toInt(&ok, 10);
+    if (!ok || v < minimo || v > massimo) return std::nullopt;
+    return v;
+}
+
+QString leggo(const QString& file, const char* chiave, const char* predefinito) {
+    return LeggoIni(file, kSezione, QLatin1String(chiave), QLatin1String(predefinito));
+}
+
+uint8_t byteChiave(const QString& file, const Chiave& c) {
+    auto v = esadecimale(leggo(file, c.nome, c.predefinito));
+    return static_cast<uint8_t>(v ? *v : *esadecimale(QLatin1String(c.predefinito)));
+}
+
+int16_t tempoChiave(const QString& file, const Chiave& c, int minimo) {
+    auto v = intero(leggo(file, c.nome, c.predefinito), minimo, 32767);
+    return static_cast<int16_t>(v ? *v : QByteArray(c.predefinito).toInt());
+}
+
+}  // namespace
+
+void LeggoParametriCollegamento(RecordParametriCollegamento& p, bool conRitardo) {
+    const QString file = IniCollegamento();
+    if (!VerificoEsistenzaFile(file, kSoloFile))
+        for (const Chiave& c : kChiavi)
+            ScrivoIni(file, kSezione, QLatin1String(c.nome), QLatin1String(c.predefinito));
+
+    p.Code_adresse = byteChiave(file, kChiavi[0]);
+    p.Synchro = byteChiave(file, kChiavi[1]);
+    p.Tempo_Synchro = tempoChiave(file, kChiavi[2], 0);
+    p.MotClef_1 = byteChiave(file, kChiavi[3]);
+    p.Tempo_MotClef1 = tempoChiave(file, kChiavi[4], 0);
+    p.MotClef_2 = byteChiave(file, kChiavi[5]);
+    p.Tempo_MotClef2 = tempoChiave(file, kChiavi[6], 0);
+    p.Tempo_MotClef2Neg = tempoChiave(file, kChiavi[7], 0);
+    p.Tempo_CodeAdresseNeg = tempoChiave(file, kChiavi[8], 0);
+    p.Distanza_TP = tempoChiave(file, kChiavi[9], 1);  // divisor and timer interval
+    p.Tempo_TP = tempoChiave(file, kChiavi[10], 1);    // timer interval
+
+    // Tipo_Agg: 0 or 1; any other number means the 5-baud initialisation.
+    const QString tipo = leggo(file, kChiavi[11].nome, kChiavi[11].predefinito);
+    if (auto v = intero(tipo, -32768, 32767)) p.Tipo_Agg = (*v == 1) ? 1 : 0;
+    else p.Tipo_Agg = 1;
+
+    if (conRitardo) {
+        p.MsgSuccessivi = 0;
+        const QString t = leggo(file, kChiavi[12].nome, kChiavi[12].predefinito);
+        if (basic::IsNumeric(t)) {
+            const double ms = basic::Val(QString(t).replace(',', '.'));
+            if (ms > 0) p.MsgSuccessivi = static_cast<float>(ms / 1000);
+        }
+    }
+
+    p.TempoAcqDati = tempoChiave(file, kChiavi[13], 1);  // timer interval
+}
+
+}  // namespace cadrix

@@ -1,0 +1,39 @@
+// A reply's service bytes as a 1-based view that never reads past its end.
+#pragma once
+#include <QByteArray>
+#include <cstdint>
+#include <optional>
+
+namespace cadrix {
+
+class Risposta {
+public:
+    explicit Risposta(QByteArray dati) : dati_(std::move(dati)) {}
+
+    int Lunghezza() const { return static_cast<int>(dati_.size()); }
+    bool Contiene(int pos) const { return pos >= 1 && pos <= dati_.size(); }
+    // Byte at 1-based `pos`; a missing byte reads 0.
+    uint8_t Byte(int pos) const {
+        return Contiene(pos) ? static_cast<uint8_t>(dati_[pos - 1]) : 0;
+    }
+    // Byte at `pos`, or nothing when the reply is too short.
+    std::optional<uint8_t> Leggo(int pos) const {
+        if (!Contiene(pos)) return std::nullopt;
+        return static_cast<uint8_t>(dati_[pos - 1]);
+    }
+    // `n` bytes from 1-based `da`, cut to what the reply holds.
+    QByteArray Parte(int da, int n) const {
+        if (da < 1 || n <= 0 || da > dati_.size()) return {};
+        return dati_.mid(da - 1, n);
+    }
+    const QByteArray& Dati() const { return dati_; }
+
+private:
+    QByteArray dati_;
+};
+
+// The trap of a reply handler that failed: CodiceAtteso gets back the value it
+// had on entry and TimeOutReq fires 200 ms later, which drops the link.
+void FallimentoRisposta(int16_t codiceIngresso);
+
+}  // namespace cadrix

@@ -1,0 +1,65 @@
+#include "link/Sessione.h"
+
+#include "app/Ini.h"
+#include "link/Gestori.h"
+#include "link/Inizializzazione.h"
+#include "link/ParametriCollegamento.h"
+#include "link/Principale.h"
+#include "link/Risposta.h"
+#include "link/Scheduler.h"
+#include "link/Stato.h"
+#include "platform/basic/Basic.h"
+#include "shell/Stato.h"
+
+namespace cadrix {
+
+double VelocitaLavoro() {
+    const QString testo = LeggoIni(IniImpostazioni(), "SERIALE", "BAUDRATE", "38400");
+    if (basic::IsNumeric(testo)) {
+        const double v = basic::Val(testo);
+        if (v == 9600 || v == 10400 || v == 19200 || v == 38400) return v;
+    }
+    return 38400;
+}
+
+bool RiaproPortaSeriale(double velocita) {
+    MDISeqF& m = Principale();
+    VelocitaSeriale = velocita;
+    ParametriCollegamento.MsgSuccessivi = 0;
+    const QString pausa = LeggoIni(IniCollegamento(), "5_BAUD", "MsgSuccessivi", "0");
+    if (basic::IsNumeric(pausa)) ParametriCollegamento.MsgSuccessivi = float(basic::Val(pausa) / 1000.0);
+    if (!AproPortaCollegamento(VelocitaSeriale)) return false;
+    m.Comunic.setRThreshold(1);
+    m.Comunic.setSThreshold(0);
+    m.InvioMessaggio.SetInterval(ParametriCollegamento.Distanza_TP);
+    m.Comunic.setInBufferCount(0);
+    DipingoSegnalazione(CostruiscoTestoStato(), forms::vbBlue);
+    return true;
+}
+
+void RicevoAvvioSessione(const QByteArray& risposta) {
+    const int16_t codice = CodiceAtteso;
+    const Risposta r(risposta);
+    const std::optional<uint8_t> sessione = r.Leggo(2);
+    if (!sessione) {
+        FallimentoRisposta(codice);
+        return;
+    }
+    if (*sessione != 0x81 && *sessione != 0x85 && *sessione != 0x86) return;
+
+    MDISeqF& m = Principale();
+    m.TimeOutReq.SetEnabled(false);
+    m.Comunic.setPortOpen(false);
+    AbilitoFinestraAttiva(true);
+    PossoInviare = true;
+    FaseCollegamento = -1;
+    VelocitaSeriale = VelocitaLavoro();
+    if (!RiaproPortaSeriale(VelocitaSeriale)) {
+        FallimentoRisposta(codice);
+        return;
+    }
+    CollegamentoAttivo = true;
+    if (PaginaAttiva != 22) ProseguoSessione();
+}
+
+}  // namespace cadrix

@@ -1,0 +1,283 @@
+#include "platform/dao/Engine.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <limits>
+#include <set>
+
+namespace cadrix::dao {
+
+namespace {
+
+// Closes a connection when it leaves scope.
+struct Conn {
+    sqlite3* db = nullptr;
+    ~Conn() { close(); }
+    void close() {
+        if (db) sqlite3_close_v2(db);
+        db = nullptr;
+    }
+};
+
+void RemoveFile(const QString& path) {
+    QFile::remove(path);
+    QFile::remove(path + QStringLiteral("-journal"));
+}
+
+QString Text(sqlite3_stmt* st, int col) {
+    const auto* p = static_cast<const char16_t*>(sqlite3_column_text16(st, col));
+    return p ? QString::fromUtf16(p, sqlite3_column_bytes16(st, col) / 2) : QString();
+}
+
+struct SchemaEntry {
+    QString type;
+    QString name;
+    QString table;
+    QString sql;
+};
+
+int ReadSchema(sqlite3* db, std::vector<SchemaEntry>& out) {
+    Statement s;
+    if (int e = Prepare(db, QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master "
+                                           "WHERE sql IS NOT NULL ORDER BY rowid"), s))
+        return e;
+    int rc;
+    while ((rc = sqlite3_step(s.st)) == SQLITE_ROW) {
+        SchemaEntry e{Text(s.st, 0), Text(s.st, 1), Text(s.st, 2), Text(s.st, 3)};
+        if (e.name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive)) continue;
+        out.push_back(e);
+    }
+    if (rc != SQLITE_DONE) return FromSqlite(sqlite3_reset(s.st), db);
+    return err::Ok;
+}
+
+// Copies the rows of one table that can still be read, keeping their rowids.
+class TableSalvage {
+public:
+    TableSalvage(sqlite3* src, sqlite3* dst, const SchemaEntry& t, const std::vector<QString>& indexes)
+        : src_(src), dst_(dst), table_(t.name), indexes_(indexes) {}
+
+    int run() {
+        if (int e = prepareInsert()) return e;
+        qint64 last = std::numeric_limits<qint64>::min();
+        bool started = false;
+        for (;;) {
+            const int r = scanFrom(started, last);
+            if (r < 0) return err::DiskError;  // the copy itself failed
+            if (r == 0) break;              // reached the end
+            // A damaged page: find the next rowid that reads again.
+            qint64 next = 0;
+            if (!started || !nextReadable(last, next)) break;
+            last = next;
+        }
+        // Rows that the scan skipped but an index still knows.
+        for (qint64 id : indexedRowids()) {
+            if (copied_.count(id)) continue;
+            Statement s;
+            if (Prepare(src_, QStringLiteral("SELECT rowid, * FROM %1 WHERE rowid = ?").arg(Quote(table_)), s)) continue;
+            if (Bind(src_, s.st, {id})) continue;
+            if (sqlite3_step(s.st) == SQLITE_ROW && insert(s.st) != err::Ok) return err::DiskError;
+        }
+        return err::Ok;
+    }
+
+private:
+    int prepareInsert() {
+        Statement s;
+        if (int e = Prepare(src_, QStringLiteral("SELECT rowid, * FROM %1 LIMIT 0").arg(Quote(table_)), s)) return e;
+        columns_ = sqlite3_column_count(s.st);
+        QStringList marks;
+        for (int i = 0; i < columns_; ++i) marks << QStringLiteral("?");
+        QStringList names{QStringLiteral("rowid")};
+        for (int i = 1; i < columns_; ++i) names << Quote(QString::fromUtf8(sqlite3_column_name(s.st, i)));
+        return Prepare(dst_, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                 .arg(Quote(table_), names.join(QLatin1String(", ")), marks.join(QLatin1String(", "))),
+                       insert_);
+    }
+
+    int insert(sqlite3_stmt* row) {
+        for (int i = 0; i < columns_; ++i) sqlite3_bind_value(insert_.st, i + 1, sqlite3_column_value(row, i));
+        const int rc = sqlite3_step(insert_.st);
+        sqlite3_reset(insert_.st);
+        sqlite3_clear_bindings(insert_.st);
+        if (rc != SQLITE_DONE) return FromSqlite(rc, dst_);
+        copied_.insert(sqlite3_column_int64(row, 0));
+        return err::Ok;
+    }
+
+    // Copies rows after last; 0 at the end, 1 on a read error, -1 when a copy fails.
+    int scanFrom(bool& started, qint64& last) {
+        Statement s;
+        const QString sql = started ? QStringLiteral("SELECT rowid, * FROM %1 WHERE rowid > ? ORDER BY rowid")
+                                    : QStringLiteral("SELECT rowid, * FROM %1 ORDER BY rowid");
+        if (Prepare(src_, sql.arg(Quote(table_)), s)) return 1;
+        if (started && Bind(src_, s.st, {last})) return 1;
+        started = true;
+        int rc;
+        while ((rc = sqlite3_step(s.st)) == SQLITE_ROW) {
+            if (insert(s.st) != err::Ok) return -1;
+            last = sqlite3_column_int64(s.st, 0);
+        }
+        return rc == SQLITE_DONE ? 0 : 1;
+    }
+
+    // Whether a scan after r gets past the damage.
+    bool readsAfter(qint64 r) {
+        Statement s;
+        if (Prepare(src_, QStringLiteral("SELECT rowid FROM %1 WHERE rowid > ? ORDER BY rowid LIMIT 1").arg(Quote(table_)), s))
+            return false;
+        if (Bind(src_, s.st, {r})) return false;
+        const int rc = sqlite3_step(s.st);
+        return rc == SQLITE_ROW || rc == SQLITE_DONE;
+    }
+
+    // The smallest r > last (by doubling steps, then halving) after which
+    // rows read again; false when none is found.
+    bool nextReadable(qint64 last, qint64& next) {
+        const qint64 max = std::numeric_limits<qint64>::max();
+        qint64 bad = last;
+        qint64 step = 1;
+        qint64 good = 0;
+        bool found = false;
+        while (true) {
+            const qint64 probe = (max - bad < step) ? max : bad + step;
+            if (readsAfter(probe)) {
+                good = probe;
+                found = true;
+                break;
+            }
+            if (probe == max) break;
+            bad = probe;
+            if (step < max / 2) step *= 2;
+        }
+        if (!found) return false;
+        while (good - bad > 1) {
+            const qint64 mid = bad + (good - bad) / 2;
+            if (readsAfter(mid)) good = mid;
+            else bad = mid;
+        }
+        next = good;
+        return true;
+    }
+
+    std::vector<qint64> indexedRowids() {
+        std::set<qint64> ids;
+        for (const QString& ix : indexes_) {
+            Statement s;
+            if (Prepare(src_, QStringLiteral("SELECT rowid FROM %1 INDEXED BY %2").arg(Quote(table_), Quote(ix)), s)) continue;
+            while (sqlite3_step(s.st) == SQLITE_ROW) ids.insert(sqlite3_column_int64(s.st, 0));
+        }
+        return {ids.begin(), ids.end()};
+    }
+
+    sqlite3* src_;
+    sqlite3* dst_;
+    QString table_;
+    std::vector<QString> indexes_;
+    Statement insert_;
+    int columns_ = 0;
+    std::set<qint64> copied_;
+};
+
+}  // namespace
+
+int CompactDatabase(const QString& source, const QString& destination, const QString& connect) {
+    const QString src = FilePath(source);
+    const QString dst = FilePath(destination);
+    if (QFileInfo::exists(dst)) return Fail(err::DatabaseExists, QStringLiteral("database already exists: ") + dst);
+    if (!QFileInfo::exists(src)) return Fail(err::FileNotFound, QStringLiteral("could not find file ") + src);
+    std::shared_ptr<FileLock> lock;
+    if (int e = AcquireLock(src, true, lock)) return e;
+    Conn c;
+    bool encrypted = false;
+    if (int e = Connect(src, PasswordOf(connect), false, false, true, c.db, &encrypted)) return e;
+    const QString key = encrypted ? PasswordOf(connect) : QString();
+    {
+        Conn made;  // the new file with its key, for the copy to go into
+        if (int e = Connect(dst, key, true, false, false, made.db)) {
+            RemoveFile(dst);
+            return e;
+        }
+    }
+    int e = Exec(c.db, QStringLiteral("ATTACH DATABASE ? AS compacted KEY ?"), {dst, key});
+    if (!e) {
+        e = Exec(c.db, QStringLiteral("SELECT sqlcipher_export('compacted')"));
+        const QString msg = LastErrorMessage();
+        Exec(c.db, QStringLiteral("DETACH DATABASE compacted"));
+        if (e) Fail(e, msg);
+    }
+    c.close();
+    if (e) {
+        RemoveFile(dst);
+        return e;
+    }
+    return err::Ok;
+}
+
+int RepairDatabase(const QString& source, const QString& destination, const QString& connect) {
+    const QString src = FilePath(source);
+    const QString dst = FilePath(destination);
+    if (QFileInfo::exists(dst)) return Fail(err::DatabaseExists, QStringLiteral("database already exists: ") + dst);
+    if (!QFileInfo::exists(src)) return Fail(err::FileNotFound, QStringLiteral("could not find file ") + src);
+    std::shared_ptr<FileLock> lock;
+    if (int e = AcquireLock(src, true, lock)) return e;
+    Conn in;
+    bool encrypted = false;
+    if (int e = Connect(src, PasswordOf(connect), false, false, false, in.db, &encrypted)) return e;
+    std::vector<SchemaEntry> schema;
+    if (int e = ReadSchema(in.db, schema)) return e == err::Damaged ? e : Fail(err::Damaged, LastErrorMessage());
+    int userVersion = 1;
+    {
+        Statement s;
+        if (!Prepare(in.db, QStringLiteral("PRAGMA user_version"), s) && sqlite3_step(s.st) == SQLITE_ROW)
+            userVersion = sqlite3_column_int(s.st, 0);
+    }
+
+    Conn out;
+    if (int e = Connect(dst, encrypted ? PasswordOf(connect) : QString(), true, false, false, out.db)) {
+        RemoveFile(dst);
+        return e;
+    }
+    auto failed = [&](int e) {
+        const QString msg = LastErrorMessage();
+        out.close();
+        RemoveFile(dst);
+        return Fail(e, msg);
+    };
+    if (int e = Exec(out.db, QStringLiteral("BEGIN"))) return failed(e);
+    for (const SchemaEntry& t : schema) {
+        if (t.type != QLatin1String("table")) continue;
+        if (int e = Exec(out.db, t.sql)) return failed(e);
+    }
+    for (const SchemaEntry& t : schema) {
+        if (t.type != QLatin1String("table")) continue;
+        std::vector<QString> indexes;
+        for (const SchemaEntry& i : schema)
+            if (i.type == QLatin1String("index") && i.table.compare(t.name, Qt::CaseInsensitive) == 0) indexes.push_back(i.name);
+        TableSalvage copy(in.db, out.db, t, indexes);
+        if (int e = copy.run()) return failed(e);
+    }
+    // Indexes, then anything else; one that cannot be rebuilt is left out.
+    for (const SchemaEntry& t : schema) {
+        if (t.type == QLatin1String("table")) continue;
+        Exec(out.db, QStringLiteral("SAVEPOINT item"));
+        if (Exec(out.db, t.sql)) Exec(out.db, QStringLiteral("ROLLBACK TO item"));
+        Exec(out.db, QStringLiteral("RELEASE item"));
+    }
+    Exec(out.db, QStringLiteral("PRAGMA user_version = %1").arg(userVersion));
+    if (int e = Exec(out.db, QStringLiteral("COMMIT"))) return failed(e);
+    if (int e = IntegrityCheck(out.db, false)) return failed(e);
+    out.close();
+    return err::Ok;
+}
+
+int CheckDatabase(const QString& path, const QString& connect) {
+    const QString file = FilePath(path);
+    if (!QFileInfo::exists(file)) return Fail(err::FileNotFound, QStringLiteral("could not find file ") + file);
+    Conn c;
+    if (int e = Connect(file, PasswordOf(connect), false, true, false, c.db)) return e;
+    return IntegrityCheck(c.db, false);
+}
+
+}  // namespace cadrix::dao

@@ -1,0 +1,44 @@
+#include "platform/forms/CheckBox.h"
+
+#include <QCheckBox>
+
+namespace cadrix::forms {
+
+CheckBox::CheckBox(Container& parent) : Control(parent, new QCheckBox(parent.ClientWidget())) {
+    box_ = static_cast<QCheckBox*>(Widget());
+    box_->setTristate(false);
+    box_->setFocusPolicy(Qt::StrongFocus);
+    QObject::connect(box_, &QCheckBox::clicked, box_, [this] { Click(); });
+}
+
+void CheckBox::SetCaption(const QString& c) {
+    caption_ = c;
+    box_->setText(c);
+}
+
+int16_t CheckBox::Value() const {
+    switch (box_->checkState()) {
+    case Qt::Checked: return vbChecked;
+    case Qt::PartiallyChecked: return vbGrayed;
+    default: return vbUnchecked;
+    }
+}
+
+void CheckBox::SetValue(int16_t v) {
+    if (v == Value()) return;
+    const Qt::CheckState s = v == vbChecked ? Qt::Checked : v == vbGrayed ? Qt::PartiallyChecked : Qt::Unchecked;
+    box_->setCheckState(s);
+    Click();
+}
+
+void CheckBox::SetAlignment(int16_t a) { box_->setLayoutDirection(a == 1 ? Qt::RightToLeft : Qt::LeftToRight); }
+
+void CheckBox::ApplyColours() {
+    QPalette p = box_->palette();
+    if (backSet_) p.setColor(QPalette::Window, ToQColor(BackColor()));
+    if (foreSet_) p.setColor(QPalette::WindowText, ToQColor(ForeColor()));
+    box_->setPalette(p);
+    box_->setAutoFillBackground(backSet_);
+}
+
+}  // namespace cadrix::forms

@@ -1,0 +1,123 @@
+#include "platform/forms/ListBox.h"
+
+#include "platform/forms/internal/ListOrder.h"
+
+#include <QListWidget>
+
+namespace cadrix::forms {
+
+ListBox::ListBox(Container& parent, int16_t multiSelect)
+    : Control(parent, new QListWidget(parent.ClientWidget())), multiSelect_(multiSelect) {
+    list_ = static_cast<QListWidget*>(Widget());
+    list_->setFocusPolicy(Qt::StrongFocus);
+    list_->setSelectionMode(multiSelect == 1   ? QAbstractItemView::MultiSelection
+                            : multiSelect == 2 ? QAbstractItemView::ExtendedSelection
+                                               : QAbstractItemView::SingleSelection);
+    AlsoWatch(list_->viewport());
+    QObject::connect(list_, &QListWidget::currentRowChanged, list_, [this](int) {
+        if (!fromCode_) Click();
+    });
+    QObject::connect(list_, &QListWidget::itemDoubleClicked, list_, [this](QListWidgetItem*) { DblClick(); });
+}
+
+void ListBox::AddItem(const QString& item, int32_t index) {
+    int at = index;
+    if (at < 0 || at > list_->count()) {
+        at = sorted_ ? detail::SortedPosition(list_->count(), [this](int i) { return list_->item(i)->text(); }, item)
+                     : list_->count();
+    }
+    fromCode_ = true;
+    list_->insertItem(at, item);
+    fromCode_ = false;
+    newIndex_ = at;
+}
+
+void ListBox::RemoveItem(int32_t index) {
+    if (index < 0 || index >= list_->count()) return;
+    fromCode_ = true;
+    delete list_->takeItem(index);
+    fromCode_ = false;
+}
+
+void ListBox::Clear() {
+    fromCode_ = true;
+    list_->clear();
+    fromCode_ = false;
+}
+
+int32_t ListBox::ListCount() const { return list_->count(); }
+
+QString ListBox::List(int32_t index) const {
+    if (index < 0 || index >= list_->count()) return {};
+    return list_->item(index)->text();
+}
+
+void ListBox::SetList(int32_t index, const QString& text) {
+    if (index < 0 || index >= list_->count()) return;
+    list_->item(index)->setText(text);
+}
+
+int32_t ListBox::ListIndex() const { return list_->currentRow(); }
+
+void ListBox::SetListIndex(int32_t index) {
+    if (index < -1 || index >= list_->count()) return;
+    if (index == list_->currentRow()) return;
+    fromCode_ = true;
+    list_->setCurrentRow(index);
+    if (index < 0) list_->clearSelection();
+    fromCode_ = false;
+    Click();
+}
+
+int32_t ListBox::ItemData(int32_t index) const {
+    if (index < 0 || index >= list_->count()) return 0;
+    return list_->item(index)->data(Qt::UserRole).toInt();
+}
+
+void ListBox::SetItemData(int32_t index, int32_t value) {
+    if (index < 0 || index >= list_->count()) return;
+    list_->item(index)->setData(Qt::UserRole, value);
+}
+
+QString ListBox::Text() const {
+    const int r = list_->currentRow();
+    return r < 0 ? QString() : list_->item(r)->text();
+}
+
+bool ListBox::Selected(int32_t index) const {
+    if (index < 0 || index >= list_->count()) return false;
+    return list_->item(index)->isSelected();
+}
+
+void ListBox::SetSelected(int32_t index, bool on) {
+    if (index < 0 || index >= list_->count()) return;
+    if (multiSelect_ == 0) {
+        if (on)
+            SetListIndex(index);
+        else
+            list_->item(index)->setSelected(false);
+        return;
+    }
+    list_->item(index)->setSelected(on);
+}
+
+int32_t ListBox::SelCount() const { return static_cast<int32_t>(list_->selectedItems().size()); }
+
+int32_t ListBox::TopIndex() const {
+    const QListWidgetItem* it = list_->itemAt(2, 2);
+    return it ? list_->row(it) : 0;
+}
+
+void ListBox::SetTopIndex(int32_t index) {
+    if (index < 0 || index >= list_->count()) return;
+    list_->scrollToItem(list_->item(index), QAbstractItemView::PositionAtTop);
+}
+
+void ListBox::ApplyColours() {
+    QPalette p = list_->palette();
+    if (backSet_) p.setColor(QPalette::Base, ToQColor(BackColor()));
+    if (foreSet_) p.setColor(QPalette::Text, ToQColor(ForeColor()));
+    list_->setPalette(p);
+}
+
+}  // namespace cadrix::forms

@@ -1,0 +1,49 @@
+// ListBox: a list of items with ItemData. List(i) past the end is the empty
+// text; out-of-range sets are ignored. Click runs when the user moves the
+// selection and when code sets ListIndex to another value (also while
+// disabled). MultiSelect 0 one item, 1 simple, 2 extended; Selected(i) then
+// tells each item. Sorted keeps items in order without regard to case.
+#pragma once
+#include "platform/forms/Control.h"
+
+class QListWidget;
+
+namespace cadrix::forms {
+
+class ListBox : public Control {
+public:
+    explicit ListBox(Container& parent, int16_t multiSelect = 0);
+
+    void AddItem(const QString& item, int32_t index = -1);
+    void RemoveItem(int32_t index);
+    void Clear();
+    int32_t ListCount() const;
+    QString List(int32_t index) const;
+    void SetList(int32_t index, const QString& text);
+    int32_t ListIndex() const;
+    void SetListIndex(int32_t index);
+    int32_t ItemData(int32_t index) const;
+    void SetItemData(int32_t index, int32_t value);
+    int32_t NewIndex() const { return newIndex_; }
+    QString Text() const;
+    bool Selected(int32_t index) const;
+    void SetSelected(int32_t index, bool on);
+    int32_t SelCount() const;
+    int32_t TopIndex() const;
+    void SetTopIndex(int32_t index);
+    bool Sorted() const { return sorted_; }
+    void SetSorted(bool on) { sorted_ = on; }
+    int16_t MultiSelect() const { return multiSelect_; }
+
+protected:
+    void ApplyColours() override;
+
+private:
+    QListWidget* list_;
+    int16_t multiSelect_;
+    bool sorted_ = false;
+    bool fromCode_ = false;
+    int32_t newIndex_ = -1;
+};
+
+}  // namespace cadrix::forms

@@ -1,0 +1,74 @@
+#include "platform/forms/Shape.h"
+
+#include <QPainter>
+#include <QWidget>
+
+namespace cadrix::forms {
+
+namespace {
+
+class ShapeWidget : public QWidget {
+public:
+    explicit ShapeWidget(QWidget* parent) : QWidget(parent) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    Shape* shape = nullptr;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        if (!shape) return;
+        QPainter p(this);
+        shape->PaintOn(p);
+    }
+};
+
+}  // namespace
+
+Shape::Shape(Container& parent) : Control(parent, new ShapeWidget(parent.ClientWidget())) {
+    static_cast<ShapeWidget*>(Widget())->shape = this;
+    Widget()->setFocusPolicy(Qt::NoFocus);
+    SetTabStop(false);
+}
+
+void Shape::SetShape(int16_t s) { shape_ = s; Widget()->update(); }
+void Shape::SetBackStyle(int16_t s) { backStyle_ = s; Widget()->update(); }
+void Shape::SetFillColor(int32_t c) { fillColor_ = c; Widget()->update(); }
+void Shape::SetFillStyle(int16_t s) { fillStyle_ = s; Widget()->update(); }
+void Shape::SetBorderColor(int32_t c) { borderColor_ = c; Widget()->update(); }
+void Shape::SetBorderWidth(int16_t w) { borderWidth_ = w; Widget()->update(); }
+void Shape::SetBorderStyle(int16_t s) { borderStyle_ = s; Widget()->update(); }
+void Shape::ApplyColours() { Widget()->update(); }
+
+void Shape::PaintOn(QPainter& p) {
+    p.setRenderHint(QPainter::Antialiasing, shape_ >= 2);
+    const int bw = borderStyle_ == 0 ? 0 : std::max<int>(1, borderWidth_);
+    QRectF r = QRectF(Widget()->rect()).adjusted(bw / 2.0, bw / 2.0, -bw / 2.0 - 0.5, -bw / 2.0 - 0.5);
+    if (shape_ == 1 || shape_ == 3 || shape_ == 5) {
+        const double side = std::min(r.width(), r.height());
+        r = QRectF(r.center().x() - side / 2, r.center().y() - side / 2, side, side);
+    }
+    auto draw = [&](QPainter& q) {
+        if (shape_ == 2 || shape_ == 3)
+            q.drawEllipse(r);
+        else if (shape_ == 4 || shape_ == 5)
+            q.drawRoundedRect(r, r.width() / 8, r.height() / 8);
+        else
+            q.drawRect(r);
+    };
+    p.setPen(Qt::NoPen);
+    if (backStyle_ == 1) {
+        p.setBrush(ToQColor(BackColor()));
+        draw(p);
+    }
+    if (fillStyle_ == 0) {
+        p.setBrush(ToQColor(fillColor_));
+        draw(p);
+    }
+    if (bw > 0) {
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(ToQColor(borderColor_), bw));
+        draw(p);
+    }
+}
+
+}  // namespace cadrix::forms

@@ -1,0 +1,85 @@
+// QSerialPort on a device path (a tty, or a symlink to one such as a pty).
+#include "platform/serial/CommControl.h"
+
+#include <QSerialPort>
+
+namespace cadrix::serial {
+namespace {
+
+class DeviceBackend : public SerialBackend {
+public:
+    explicit DeviceBackend(const QString& path) : path_(path) {
+        QObject::connect(&port_, &QSerialPort::readyRead, &port_, [this] {
+            QByteArray b = port_.readAll();
+            if (!b.isEmpty() && onBytes) onBytes(b);
+        });
+        QObject::connect(&port_, &QSerialPort::errorOccurred, &port_,
+                         [this](QSerialPort::SerialPortError e) {
+                             if (!port_.isOpen()) return;
+                             if (e == QSerialPort::ResourceError || e == QSerialPort::ReadError ||
+                                 e == QSerialPort::WriteError) {
+                                 error_ = port_.errorString();
+                                 if (onLost) onLost();
+                             }
+                         });
+    }
+
+    bool open() override {
+        port_.setPortName(path_);
+        if (!port_.open(QIODevice::ReadWrite)) {
+            error_ = path_ + QStringLiteral(": ") + port_.errorString();
+            return false;
+        }
+        port_.setFlowControl(QSerialPort::NoFlowControl);
+        return true;
+    }
+
+    void close() override {
+        if (port_.isOpen()) port_.close();
+    }
+
+    bool write(const QByteArray& bytes) override {
+        if (!port_.isOpen()) return false;
+        if (port_.write(bytes) != bytes.size()) return false;
+        port_.flush();  // out now, not at the next turn of the event loop
+        return true;
+    }
+
+    bool setState(const DeviceControlBlock& dcb) override {
+        QSerialPort::Parity parity = dcb.Parity == 1   ? QSerialPort::OddParity
+                                     : dcb.Parity == 2 ? QSerialPort::EvenParity
+                                                       : QSerialPort::NoParity;
+        bool ok = port_.setBaudRate(dcb.BaudRate) &&
+                  port_.setDataBits(QSerialPort::DataBits(dcb.ByteSize)) &&
+                  port_.setParity(parity) &&
+                  port_.setStopBits(dcb.StopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop);
+        if (!ok) error_ = port_.errorString();
+        return ok;
+    }
+
+    bool setBreak(bool on) override {
+        bool ok = port_.setBreakEnabled(on);
+        if (!ok) error_ = port_.errorString();
+        return ok;
+    }
+
+    void discardInput() override {
+        port_.clear(QSerialPort::Input);
+        port_.readAll();
+    }
+
+    QString errorText() const override { return error_; }
+
+private:
+    QString path_;
+    QSerialPort port_;
+    QString error_;
+};
+
+}  // namespace
+
+std::unique_ptr<SerialBackend> MakeDeviceBackend(const QString& path) {
+    return std::make_unique<DeviceBackend>(path);
+}
+
+}  // namespace cadrix::serial

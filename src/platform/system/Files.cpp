@@ -1,0 +1,77 @@
+#include "platform/system/Files.h"
+
+#include "platform/system/Paths.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+namespace cadrix::system {
+namespace {
+
+void makeWritable(const QString& path) {
+    QFile::Permissions p = QFile::permissions(path);
+    QFile::setPermissions(path, p | QFile::WriteOwner | QFile::ReadOwner | QFile::ExeOwner);
+}
+
+}  // namespace
+
+bool RemoveEmptyFolder(const QString& folder) {
+    const QString f = ResolvePath(folder);
+    QFileInfo fi(f);
+    if (!fi.isDir() || fi.isSymLink()) return false;
+    return QDir().rmdir(f);
+}
+
+bool RemoveFolderTree(const QString& folder) {
+    const QString f = ResolvePath(folder);
+    QFileInfo fi(f);
+    if (!fi.isDir() || fi.isSymLink()) return false;
+    // Read-only entries go too: make every folder writable first.
+    QDirIterator it(f, QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    makeWritable(f);
+    while (it.hasNext()) {
+        const QString d = it.next();
+        if (!QFileInfo(d).isSymLink()) makeWritable(d);
+    }
+    return QDir(f).removeRecursively() && !QFileInfo::exists(f);
+}
+
+bool CopyFolderTree(const QString& source, const QString& destination) {
+    const QString src = ResolvePath(source);
+    const QString dst = ResolvePath(destination);
+    QFileInfo si(src);
+    if (!si.isDir()) return false;
+    const QString srcAbs = QDir(src).absolutePath();
+    const QString dstAbs = QDir(dst).absolutePath();
+    if (dstAbs == srcAbs || dstAbs.startsWith(srcAbs + '/')) return false;  // into itself
+    if (!QDir().mkpath(dst)) return false;
+    QDirIterator it(src, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString from = it.next();
+        const QString rel = QDir(src).relativeFilePath(from);
+        const QString to = dst + '/' + rel;
+        QFileInfo fi(from);
+        if (fi.isDir() && !fi.isSymLink()) {
+            if (!QDir().mkpath(to)) return false;
+            continue;
+        }
+        if (QFileInfo::exists(to)) {
+            makeWritable(to);
+            if (!QFile::remove(to)) return false;
+        }
+        if (!QFile::copy(from, to)) return false;
+    }
+    return true;
+}
+
+void ClearReadOnly(const QString& file) {
+    const QString f = ResolvePath(file);
+    if (!QFileInfo(f).isFile()) return;
+    QFile::setPermissions(f, QFile::permissions(f) | QFile::WriteOwner);
+}
+
+}  // namespace cadrix::system

@@ -1,0 +1,33 @@
+// The pictures that every window borrows from the main window, and the
+// drawings that stand in for the program's own pictures.
+#pragma once
+#include <QPixmap>
+#include <cstdint>
+
+namespace cadrix {
+
+namespace forms {
+class Image;
+}
+
+// The given image takes the shared background picture (SfondoFinestre).
+void ImpostoSfondo(forms::Image& immagine);
+// The main window's own picture becomes that of SfondoFinestre, at its size.
+void ImpostoSfondoPrincipale();
+// The main window's icon becomes the picture of its Logo.
+void ImpostoIconaPrincipale();
+// The given image takes changeover-switch picture indice (0..7); other
+// indices leave it as it is.
+void ImpostoImmagineComm(forms::Image& immagine, int16_t indice);
+// The given image's height follows its width in the proportions of the
+// switch pictures.
+void AdattoImmagineComm(forms::Image& immagine);
+
+// Drawings.
+QPixmap DisegnoLogo(int lato = 128);
+QPixmap DisegnoSfondo(int larghezza, int altezza, int32_t colore);
+// Switch state: bit 0 the position (0 petrol, 1 gas), the rest the supply
+// state (0 unknown, 1 off, 2 waiting, 3 on).
+QPixmap DisegnoCommutatore(int16_t indice);
+
+}  // namespace cadrix

@@ -1,0 +1,80 @@
+#include "shell/Pagine.h"
+
+#include "app/Database.h"
+#include "app/File.h"
+#include "app/Ini.h"
+#include "calibration/ModelloCalibrazioneGas.h"
+#include "link/Coda.h"
+#include "link/Stato.h"
+#include "platform/basic/Basic.h"
+#include "platform/forms/Form.h"
+#include "replies/Stato.h"
+#include "shell/Finestre.h"
+#include "shell/MDISeqF.h"
+#include "shell/PassiGuidati.h"
+#include "shell/SeqFasato.h"
+#include "shell/Stato.h"
+
+#include <QFile>
+#include <cmath>
+#include <iterator>
+
+namespace cadrix {
+
+void PosizionoPagina(forms::Form& pagina, int32_t riduzione) {
+    const MDISeqF& m = FormMDISeqF();
+    pagina.SetLeft(0);
+    pagina.SetTop(0);
+    pagina.SetWidth(m.BoxMessaggi.Width() - 80);
+    pagina.SetHeight(m.BoxMessaggi.Top() - 100 - riduzione);
+}
+
+void AproPaginaTaratura(int16_t indice) {
+    using Apri = void (*)();
+    static constexpr Apri pagine[] = {
+        MostroT_Impianto, MostroT_TPS,    MostroModiLight,  MostroTranRil,     MostroCommutazione,
+        MostroSerbatoio,  MostroT_Giri,   MostroT_MAP,      MostroT_PressBenz, MostroT_ParOBD,
+        MostroT_Lambda,   MostroDeformazione, MostroPagVSR,
+    };
+    if (indice < 0 || indice >= static_cast<int16_t>(std::size(pagine))) return;
+    pagine[indice]();
+    ScaricoMenuPrincipale();
+}
+
+void ChiudoPagina(forms::Form& pagina, bool guidato) {
+    ChiudoDatabaseSensori();
+    RichiestaCommutazione = -1;
+    ErroriMemorizzati = -1;
+    ErroriMemorizzatiPrecedenti = -1;
+    DirezioneGuidata = false;
+    PaginaAttiva = 0;
+    AnnulloRichieste();
+    if (pagina.Loaded()) forms::Unload(pagina);
+    RilascioIstanza(pagina);
+    if (guidato)
+        AproPassoGuidato(PassoGuidato);
+    else
+        CaricoMenuPrincipale();
+}
+
+void CancelloFileTemporanei() {
+    for (const char* nome : {"MAP_VAR.tmp", "CDXMAPPA.TMP", "CDXDIAGNOSI.TMP"}) {
+        const QString percorso = PercorsoProgramma(QLatin1String(nome));
+        if (!VerificoEsistenzaFile(percorso, kSoloFile)) continue;
+        for (const QString& trovato : ElencoFile(percorso, kSoloFile)) QFile::remove(PercorsoProgramma(trovato));
+    }
+    ImmagineModificata = false;
+    DiagnosiModificata = false;
+    ImmagineLetta = false;
+}
+
+QString FormattoRapporto() {
+    const double m = ParametriCalibrazioneGas.M.Valore;
+    const double q = ParametriCalibrazioneGas.Q.Valore;
+    if (m == 0) return QStringLiteral("--------");
+    const double r = -q / m;
+    if (!std::isfinite(r)) return QStringLiteral("--------");
+    return basic::Format(r, QStringLiteral("#0.000"));
+}
+
+}  // namespace cadrix

@@ -1,0 +1,70 @@
+#include "shell/PassiGuidati.h"
+
+#include "calibration/ModelloImpianto.h"
+#include "platform/basic/Basic.h"
+#include "programming/Stato.h"
+#include "shell/Finestre.h"
+#include "shell/SeqFasato.h"
+#include "shell/Stato.h"
+
+namespace cadrix {
+
+namespace {
+
+// An installation word held as a float, rounded to an integer before its bits are read.
+int32_t parola(double valore) { return basic::CLng(valore); }
+
+QString sostituiscoPrimo(const QString& testo, const QString& segnaposto, int numero) {
+    const qsizetype i = testo.indexOf(segnaposto, 0, Qt::CaseSensitive);
+    if (i < 0) return testo;
+    return testo.left(i) + basic::Format(numero, QStringLiteral("#0")) + testo.mid(i + segnaposto.size());
+}
+
+}  // namespace
+
+std::vector<int16_t> ElencoPassiGuidati(int16_t passo) {
+    if (passo <= 1) return {kPassoInizio, kPassoImpianto};
+    std::vector<int16_t> l{kPassoInizio, kPassoImpianto};
+    const int32_t sensori = parola(ConfigurazioneSensori.Valore);
+    if ((sensori & 0x02) && (sensori & 0x20)) l.push_back(kPassoMAP);
+    if (ParametriImpianto.SorgenteGiri.Valore > 0) l.push_back(kPassoGiri);
+    if (parola(ConfigurazioneImpianto.Valore) & 0x08) l.push_back(kPassoPressBenz);
+    for (int16_t c : {kPassoPrimoSalvataggio, kPassoTaratura, kPassoSecondoSalvataggio, kPassoFine})
+        l.push_back(c);
+    return l;
+}
+
+void AproPassoGuidato(int16_t& passo) {
+    const std::vector<int16_t> elenco = ElencoPassiGuidati(passo);
+    if (passo < 0 || passo >= static_cast<int16_t>(elenco.size())) {
+        ModoGuidato = false;
+        CaricoMenuPrincipale();
+        return;
+    }
+    const int16_t codice = elenco[static_cast<size_t>(passo)];
+    CodicePaginaPasso = codice;
+    switch (codice) {
+    case kPassoInizio: MostroInizioTunnel(); break;
+    case kPassoImpianto: MostroT_Impianto(); break;
+    case kPassoMAP: MostroT_MAP(); break;
+    case kPassoGiri: MostroT_Giri(); break;
+    case kPassoLambda: MostroT_Lambda(); break;
+    case kPassoPressBenz: MostroT_PressBenz(); break;
+    case kPassoPrimoSalvataggio: MostroSalvaCDXPasso(); break;
+    case kPassoTaratura: MostroT_TPS(); break;
+    case kPassoSecondoSalvataggio:
+        ImpostoNomiSalvataggioGuidato(PercorsoUltimoSalvataggio);
+        MostroSalvaCDXPasso();
+        break;
+    case kPassoFine: MostroFineTunnel(); break;
+    default: break;
+    }
+    ScaricoMenuPrincipale();
+}
+
+QString SostituiscoSegnapostiPasso(const QString& testo) {
+    QString r = sostituiscoPrimo(testo, QStringLiteral("xx"), PassoGuidato + 1);
+    return sostituiscoPrimo(r, QStringLiteral("yy"), NumeroPassiGuidati);
+}
+
+}  // namespace cadrix

@@ -1,0 +1,179 @@
+#include "shell/SceltaOpzioni.h"
+
+#include "app/Stato.h"
+#include "link/ParametriCollegamento.h"
+#include "link/Scheduler.h"
+#include "link/Stato.h"
+#include "pages/guided/Stato.h"
+#include "platform/basic/Basic.h"
+#include "shell/Finestre.h"
+#include "shell/GestioneTasti.h"
+#include "shell/MDISeqF.h"
+#include "shell/Pagine.h"
+#include "shell/PassiGuidati.h"
+#include "shell/SeqFasato.h"
+#include "shell/Stato.h"
+#include "shell/TastiMenu.h"
+
+namespace cadrix {
+
+namespace {
+
+QString numero(int16_t n) { return basic::Format(n, QStringLiteral("#0")); }
+
+// The save page over the disabled menu, to go on with (f, o) afterwards.
+void salvoPrima(const QString& f, const QString& o) {
+    MostroSalvaCDX(f, o);
+    AbilitoMenuPrincipale(false);
+}
+
+// The memory-read page over the disabled menu; the reply decoder opens the
+// chosen window when the read has ended.
+void leggoMemoriaPrima() {
+    RichiestaLetturaImmagine = 1;
+    MostroLeggoCdx();
+    AbilitoMenuPrincipale(false);
+}
+
+// A window in place of the menu.
+void apro(void (*mostro)()) {
+    mostro();
+    ScaricoMenuPrincipale();
+}
+
+// Whether a calibration change must be saved before page n opens.
+bool salvataggioNecessario(int16_t n) {
+    const auto& p = PagineModificate;
+    if (n == kT_TPS || n == kModiLight) {
+        for (int16_t i = 0; i < kPagineTaratura; ++i)
+            if (i != n && p[static_cast<size_t>(i)]) return true;
+        return false;
+    }
+    return p[kT_TPS] || p[kModiLight] || (p[kT_ParOBD] && n != kT_ParOBD);
+}
+
+void programmazione(int16_t n) {
+    if (ModoFuoriLinea || !CollegamentoAttivo) return;
+    if (n == 0) {
+        PosizioneMenu.Opzione = 0;
+        AvvioProgrammazione(0);
+        return;
+    }
+    if (IdentificazioneInAttesa) return;
+    PosizioneMenu.Opzione = n;
+    PassoGuidato = 0;
+    ModoGuidato = true;
+    AproPassoGuidato(PassoGuidato);
+}
+
+void taratura(int16_t n) {
+    if (!CollegamentoAttivo) return;
+    PosizioneMenu.Opzione = n;
+    EvidenzioOpzione(n);
+    if (!ImmagineLetta) {
+        leggoMemoriaPrima();
+        return;
+    }
+    if (salvataggioNecessario(n) && (!CaratteristicheCentralina.LockHard || FlagEdizione.EdizioneNRK)) {
+        salvoPrima(numero(1), numero(n));
+        return;
+    }
+    AproPaginaTaratura(n);
+}
+
+void diagnostica(int16_t n) {
+    PosizioneMenu.Opzione = n;
+    const bool collegato = CollegamentoAttivo;
+    switch (n) {
+    case 0:
+        if (collegato) apro(MostroVisInf);
+        break;
+    case 1:
+        if (ImmagineModificata)
+            salvoPrima(numero(2), QString());
+        else if (collegato)
+            apro(MostroTestAttuatori);
+        break;
+    case 2:
+        if (collegato) apro(MostroVisualDati);
+        break;
+    case 3:
+        if (IdentificazioneCentralina.CodiceCalibrazione.trimmed().isEmpty() || !collegato) break;
+        if (ImmagineModificata)
+            salvoPrima(numero(2), QString());
+        else if (ImmagineLetta)
+            apro(MostroDiagnostica);
+        else
+            leggoMemoriaPrima();
+        break;
+    default:
+        break;
+    }
+}
+
+// The link for the utilities that need the ECU: chosen again once it is up.
+void avvioCollegamentoUtilita() {
+    SequenzaLettura.Indice = -1;
+    SequenzaLettura.Codici[0] = -1;
+    ListaCiclicaTesterPresent(ParametriCollegamento.Distanza_TP, ParametriCollegamento.Tempo_TP);
+    TentativiFalliti = 0;
+    PossoInviare = true;
+    MDISeqF& m = FormMDISeqF();
+    m.InvioMessaggio.SetInterval(50);
+    m.InvioMessaggio.SetEnabled(true);
+}
+
+void utilita(int16_t n) {
+    if (n == 0 || n == 1) {
+        if (ModoFuoriLinea) {
+            AzzeroCollegamento();
+            return;
+        }
+        if (!CollegamentoAttivo) {
+            avvioCollegamentoUtilita();
+            return;
+        }
+        apro(n == 0 ? MostroUpLoad : MostroCancECU);
+        return;
+    }
+    // The other utilities work without the ECU.
+    AzzeroCollegamento();
+    using Apri = void (*)();
+    static constexpr Apri finestre[] = {MostroAggModel,      MostroSceltaLingua, MostroPar5Baud, MostroVidInfor,
+                                        MostroCreaDisco,     MostroEsportaReport, MostroArchMappe, MostroArchAcq};
+    if (n >= 2 && n <= 9) apro(finestre[n - 2]);
+}
+
+}  // namespace
+
+void ScelgoOpzione(int16_t n) {
+    const int16_t f = PosizioneMenu.Funzione;
+    if (f < 0 || f >= kFunzioniMenu || n < 0 || n >= kOpzioniMenu) return;
+    if (!TabellaMenu[f].Opzioni[n].Abilitata) return;
+    if (!SoftwareVariatoreScelto.isEmpty()) {
+        // A variator software chosen on the RPM page is programmed first.
+        ScelgoFunzione(0);
+        return;
+    }
+    switch (f) {
+    case 0: programmazione(n); break;
+    case 1: taratura(n); break;
+    case 2: diagnostica(n); break;
+    case 3: utilita(n); break;
+    default: break;
+    }
+}
+
+void AvvioProgrammazione(int16_t opzione) {
+    if (opzione == -1) return;
+    if (opzione == 0) {
+        MostroTaraturaA();
+    } else if (opzione == 1) {
+        ModoGuidato = true;
+        PassoGuidato = 0;
+        AproPassoGuidato(PassoGuidato);
+    }
+    ScaricoMenuPrincipale();
+}
+
+}  // namespace cadrix

@@ -1,0 +1,373 @@
+#include "shell/SeqFasato.h"
+
+#include "app/Lingua.h"
+#include "app/Stato.h"
+#include "link/ParametriCollegamento.h"
+#include "link/ServiziPagine.h"
+#include "link/Stato.h"
+#include "platform/basic/Basic.h"
+#include "platform/forms/MenuKeyFace.h"
+#include "platform/system/VersionInfo.h"
+#include "shell/AbilitazioneMenu.h"
+#include "shell/Finestre.h"
+#include "shell/GestioneTasti.h"
+#include "shell/Immagini.h"
+#include "shell/MDISeqF.h"
+#include "shell/Pagine.h"
+#include "shell/SceltaOpzioni.h"
+#include "shell/Stato.h"
+#include "shell/TastiMenu.h"
+
+#include <QColor>
+#include <memory>
+
+namespace cadrix {
+
+namespace {
+
+// Design sizes, in twips.
+constexpr int32_t kAltezzaFunzione = 600;
+constexpr int32_t kAltezzaOpzione = 450;
+constexpr int32_t kAltezzaUscita = 540;
+constexpr int32_t kLatoSpunto = 480;
+constexpr int32_t kLatoLogo = 4800;
+
+std::unique_ptr<SeqFasato>& istanza() {
+    static std::unique_ptr<SeqFasato> p;
+    return p;
+}
+
+// Key faces for the edition: light keys with dark captions in the RVK
+// edition, else a deep shade of the window colour under white captions.
+forms::KeyFaceStyle stileFacce(bool grande) {
+    forms::KeyFaceStyle s;
+    s.Large = grande;
+    if (FlagEdizione.EdizioneRVK) {
+        s.Face = forms::RGB(236, 238, 244);
+        s.Border = forms::RGB(110, 116, 130);
+        s.Glow = forms::RGB(70, 130, 255);
+        return s;
+    }
+    QColor base = forms::ToQColor(ColoreSfondo).toHsv();
+    const int h = base.hsvHue() < 0 ? 205 : base.hsvHue();
+    const QColor face = QColor::fromHsv(h, std::max(150, base.hsvSaturation()), grande ? 120 : 135);
+    s.Face = forms::FromQColor(face);
+    s.Border = forms::FromQColor(face.darker(170));
+    s.Glow = forms::RGB(255, 205, 70);
+    return s;
+}
+
+void disegnoModelli(SeqFasato& m) {
+    struct Modello {
+        forms::Image* immagine;
+        forms::KeyLook aspetto;
+        bool grande;
+    };
+    const Modello modelli[] = {
+        {&m.TastoMain, forms::KeyLook::Normal, true},
+        {&m.TastoMainDown, forms::KeyLook::Pressed, true},
+        {&m.TastoMainDisable, forms::KeyLook::Disabled, true},
+        {&m.TastoMainSel, forms::KeyLook::Highlighted, true},
+        {&m.TastoSecondario, forms::KeyLook::Normal, false},
+        {&m.TastoSecondarioDown, forms::KeyLook::Pressed, false},
+        {&m.TastoSecondarioDisable, forms::KeyLook::Disabled, false},
+        {&m.TastoSecondarioSel, forms::KeyLook::Highlighted, false},
+    };
+    for (const Modello& x : modelli) {
+        const int alto = forms::ToPixels(x.grande ? kAltezzaFunzione : kAltezzaOpzione);
+        x.immagine->SetPicture(forms::DrawMenuKeyFace(stileFacce(x.grande), x.aspetto, 320, alto));
+        x.immagine->SetStretch(true);
+        x.immagine->SetVisible(false);
+        forms::SetPointerWithIcon(*x.immagine,
+                                  x.aspetto == forms::KeyLook::Highlighted ? forms::vbCustom : forms::vbDefault);
+    }
+}
+
+QString titoloFinestraPrincipale() {
+    const FlagsEdizione& e = FlagEdizione;
+    const char* chiave;
+    if (ModoFuoriLinea)
+        chiave = e.EdizioneKitBRX    ? "CAPTIONBRXOFF"
+                 : e.EdizioneDovrani ? "CAPTIONDOVRANIOFF"
+                 : e.EdizioneQY      ? "CAPTIONQYOFF"
+                                     : "CAPTIONOFF";
+    else
+        chiave = e.EdizioneDiagV1    ? "CAPTIONDIAGNOSTIC"
+                 : e.EdizioneKitBRX  ? "CAPTIONBRX"
+                 : e.EdizioneDovrani ? "CAPTIONDOVRANI"
+                 : e.EdizioneQY      ? "CAPTIONQY"
+                                     : "CAPTION";
+    return LeggoTestoLingua(QStringLiteral("MDISEQF"), QLatin1String(chiave));
+}
+
+// What the link and the pages reach of the menu through their seams.
+void registroServizi() {
+    MostroSeqFasato = [] { CaricoMenuPrincipale(); };
+    RecordServiziPagine& s = ServiziPagine;
+    s.DisegnoFunzioni = [] { DisegnoFunzioni(); };
+    s.RiempioOpzioni = [] { RiempioOpzioni(); };
+    s.EvidenzioFunzione = [](int16_t n) { EvidenzioFunzione(n); };
+    s.EvidenzioOpzione = [](int16_t n) { EvidenzioOpzione(n); };
+    s.MostroLogoMenu = [] {
+        if (SeqFasato* m = MenuPrincipale()) {
+            m->Logo.SetEnabled(true);
+            m->Logo.SetVisible(true);
+        }
+    };
+    s.ChiudoPagina = [](bool guidato) {
+        if (!FinestraMDISeqF) return;
+        forms::Form* pagina = FinestraMDISeqF->ActiveForm();
+        if (pagina && pagina != MenuPrincipale()) ChiudoPagina(*pagina, guidato);
+    };
+    s.CancelloFileTemporanei = [] { CancelloFileTemporanei(); };
+    s.AbilitoFunzioni = [] { AbilitoFunzioni(); };
+}
+
+}  // namespace
+
+SeqFasato::SeqFasato() : Form(QStringLiteral("SeqFasato"), forms::FormKind::MdiChild) {
+    SetBackColor(forms::vbWhite);
+    SetBorderStyle(forms::vbBSNone);
+    SetControlBox(false);
+    SetMoveable(false);
+    SetWindowState(forms::vbMaximized);
+    SetMousePointer(forms::vbArrow);
+    SetKeyPreview(true);
+
+    SfondoFinestre.SetStretch(true);
+    disegnoModelli(*this);
+
+    const bool rvk = FlagEdizione.EdizioneRVK;
+    const int32_t testoNormale = rvk ? forms::vbBlack : forms::vbWhite;
+    Funzione.Each([this](forms::Image& t, int16_t) {
+        t.SetStretch(true);
+        t.SetHeight(kAltezzaFunzione);
+        t.SetPicture(TastoMain.Picture());
+    });
+    Opzioni.Each([this](forms::Image& t, int16_t) {
+        t.SetStretch(true);
+        t.SetHeight(kAltezzaOpzione);
+        t.SetPicture(TastoSecondario.Picture());
+        t.SetVisible(false);
+    });
+    const QPixmap spunta = forms::DrawTickMark(forms::ToPixels(kLatoSpunto), forms::RGB(20, 170, 60));
+    Spunto.Each([&spunta](forms::Image& t, int16_t) {
+        t.SetStretch(true);
+        t.Move(0, 0, kLatoSpunto, kLatoSpunto);
+        t.SetPicture(spunta);
+        t.SetVisible(false);
+    });
+    Uscita.SetStretch(true);
+    Uscita.SetHeight(kAltezzaUscita);
+    Uscita.SetPicture(TastoMain.Picture());
+    Logo.SetStretch(true);
+    Logo.Move(0, 0, kLatoLogo, kLatoLogo);
+    Logo.SetPicture(DisegnoLogo(256));
+    Logo.SetVisible(false);
+    Logo.SetEnabled(false);
+
+    LabFunzione.Each([testoNormale](forms::MenuKeyLabel& l, int16_t) {
+        l.SetAlignment(2);
+        l.SetFontBold(true);
+        l.SetFontSize(9.75);
+        l.SetUseMnemonic(false);
+        l.SetHeight(300);
+        l.SetForeColor(testoNormale);
+    });
+    LabOpzioni.Each([testoNormale](forms::MenuKeyLabel& l, int16_t) {
+        l.SetAlignment(2);
+        l.SetAutoSize(true);
+        l.SetFontBold(true);
+        l.SetFontSize(8.25);
+        l.SetUseMnemonic(false);
+        l.SetForeColor(testoNormale);
+        l.SetVisible(false);
+    });
+    LabUscita.SetAlignment(2);
+    LabUscita.SetFontBold(true);
+    LabUscita.SetHeight(300);
+    LabUscita.SetForeColor(testoNormale);
+    Versione.SetAlignment(2);
+    Versione.SetBackStyle(0);
+    Versione.SetFontBold(true);
+    Versione.SetUseMnemonic(false);
+    Versione.SetWordWrap(true);
+    Versione.SetHeight(510);
+    fraZLT.SetCaption(QStringLiteral("ZLT"));
+    fraZLT.SetFontBold(true);
+    fraZLT.Move(0, 0, 3600, 2800);
+    fraZLT.SetVisible(false);
+
+    Load = [this] { Form_Load(); };
+    Resize = [this] { Form_Resize(); };
+    KeyDown = [](int16_t& codice, int16_t maiuscole) { GestiscoTastiMenu(codice, maiuscole); };
+    Ridimensiono.OnTimer = [] { RidisegnoMenu(); };
+
+    Funzione.Wire([](forms::Image& t, int16_t i) {
+        t.Click = [i] { ScelgoFunzione(i); };
+        t.MouseMove = [i](int16_t, int16_t, float, float) { EvidenzioFunzione(i); };
+    });
+    LabFunzione.Wire([](forms::MenuKeyLabel& l, int16_t i) {
+        l.Click = [i] { ScelgoFunzione(i); };
+        l.MouseMove = [i](int16_t, int16_t, float, float) { EvidenzioFunzione(i); };
+    });
+    auto sopraOpzione = [](int16_t i) {
+        EvidenzioFunzione(-1);
+        EvidenzioOpzione(i);
+    };
+    Opzioni.Wire([sopraOpzione](forms::Image& t, int16_t i) {
+        t.Click = [i] { ScelgoOpzione(i); };
+        t.MouseMove = [sopraOpzione, i](int16_t, int16_t, float, float) { sopraOpzione(i); };
+    });
+    LabOpzioni.Wire([sopraOpzione](forms::MenuKeyLabel& l, int16_t i) {
+        l.Click = [i] { ScelgoOpzione(i); };
+        l.MouseMove = [sopraOpzione, i](int16_t, int16_t, float, float) { sopraOpzione(i); };
+    });
+    Uscita.Click = [] { EscoProgramma(); };
+    LabUscita.Click = [] { EscoProgramma(); };
+    Uscita.MouseMove = [](int16_t, int16_t, float, float) { EvidenzioFunzione(kTastoUscita); };
+    LabUscita.MouseDown = [](int16_t, int16_t, float, float) { EvidenzioFunzione(kTastoUscita); };
+    Logo.MouseMove = [this](int16_t, int16_t, float, float) { NessunTastoEvidenziato(); };
+    SfondoFinestre.MouseMove = [this](int16_t, int16_t, float, float) { NessunTastoEvidenziato(); };
+    MouseMove = [this](int16_t, int16_t, float, float) { NessunTastoEvidenziato(); };
+    Spunto.Wire([this](forms::Image& t, int16_t) {
+        t.MouseDown = [this](int16_t, int16_t, float, float) { NessunTastoEvidenziato(); };
+    });
+    Versione.MouseDown = [this](int16_t, int16_t, float, float) { NessunTastoEvidenziato(); };
+    Logo.Click = [this] { Logo_Click(); };
+}
+
+SeqFasato::~SeqFasato() = default;
+
+void SeqFasato::NessunTastoEvidenziato() {
+    EvidenzioFunzione(-1);
+    EvidenzioOpzione(-1);
+}
+
+void SeqFasato::Form_Load() {
+    ridimensionoAttivo_ = true;
+    MDISeqF& principale = FormMDISeqF();
+    principale.SetCaption(titoloFinestraPrincipale());
+    PosizioneMenu.Opzione = -1;
+    PaginaAttiva = 0;
+
+    const system::VersionInfo& v = system::Version();
+    Versione.SetCaption(TestoVersione(LeggoTestoLingua(QStringLiteral("SeqFasato"), QStringLiteral("VERSIONE")),
+                                      v.Major, v.Minor, v.Revision, v.FileDescription));
+
+    LeggoParametriCollegamento(ParametriCollegamento, false);
+
+    PossoInviare = true;
+    SequenzaLettura.Indice = -1;
+    SequenzaLettura.Codici[0] = -1;
+    ListaCiclicaTesterPresent(ParametriCollegamento.Distanza_TP, ParametriCollegamento.Tempo_TP);
+
+    principale.Segnalazione.SetCaption(QString());
+    principale.SetEnabled(true);
+
+    CaricoPannelloServizio(*this);
+}
+
+void SeqFasato::Form_Resize() {
+    if (!ridimensionoAttivo_) return;
+    if (WindowState() == forms::vbMaximized) {
+        Ridimensiono.SetEnabled(true);
+        return;
+    }
+    ridimensionoAttivo_ = false;
+    SetWindowState(forms::vbMaximized);
+    ridimensionoAttivo_ = true;
+}
+
+void SeqFasato::Logo_Click() {
+    MostroInfor();
+    SetEnabled(false);
+}
+
+QString TestoVersione(const QString& prefisso, int maggiore, int minore, int revisione,
+                      const QString& descrizione) {
+    const QString minori = (QStringLiteral("00") + basic::Format(minore, QStringLiteral("#0"))).right(2);
+    return prefisso.trimmed() + QLatin1Char(' ') + QString::number(maggiore) + QLatin1Char('.') + minori +
+           QLatin1Char('.') + QString::number(revisione) + QLatin1Char(' ') + descrizione.trimmed();
+}
+
+void RidisegnoMenu() {
+    SeqFasato* menu = MenuPrincipale();
+    if (!menu) return;
+    menu->Ridimensiono.SetEnabled(false);
+    MDISeqF& principale = FormMDISeqF();
+    if (principale.WindowState() == forms::vbMinimized) return;
+
+    forms::Label& s0 = principale.Segnalazione;
+    forms::Label& s1 = principale.Segnalazione1;
+    forms::Label& s2 = principale.SegnalazioneDiagnosi;
+    s0.SetLeft(15);
+    s0.SetTop(30);
+    s0.SetWidth(principale.BoxMessaggi.Width() / 3 - 3 * s0.Left());
+    s1.Move(s0.Left() + s0.Width() + 15, s0.Top(), s0.Width());
+    s2.Move(s1.Left() + s1.Width() + 15, s0.Top(), s0.Width());
+
+    const int32_t larghezza = menu->ScaleWidth();
+    ImpostoSfondo(menu->SfondoFinestre);
+    menu->SfondoFinestre.Move(0, 0, larghezza, menu->ScaleHeight());
+
+    DisegnoFunzioni();
+
+    forms::Image& logo = menu->Logo;
+    const double altezzaPrima = logo.Height();
+    const double quota = FlagEdizione.EdizioneZLT ? altezzaPrima / 3.5 : altezzaPrima / 2;
+    logo.SetTop(static_cast<int32_t>(menu->Uscita.Top() / 2 - quota));
+    logo.SetWidth(larghezza / 4);
+    logo.SetHeight(FlagEdizione.EdizioneDovrani ? static_cast<int32_t>(logo.Width() * 0.23) : logo.Width());
+    logo.SetLeft(larghezza / 2 - logo.Width() / 2);
+
+    forms::Frame& pannello = menu->fraZLT;
+    pannello.SetEnabled(FlagEdizione.EdizioneZLT);
+    pannello.SetVisible(FlagEdizione.EdizioneZLT);
+    pannello.SetTop(logo.Top() - pannello.Height());
+    pannello.SetLeft(larghezza / 2 - pannello.Width() / 2);
+    pannello.SetBackColor(ColoreSfondo);
+    ColoroPannelloServizio(*menu);
+
+    logo.SetEnabled(true);
+    logo.SetVisible(true);
+
+    menu->Versione.Move(logo.Left(), logo.Top() + logo.Height(), logo.Width());
+
+    EvidenzioFunzione(PosizioneMenu.Funzione);
+    RiempioOpzioni();
+    EvidenzioOpzione(PosizioneMenu.Opzione);
+}
+
+SeqFasato* MenuPrincipale() {
+    auto& p = istanza();
+    return p && p->Loaded() ? p.get() : nullptr;
+}
+
+void CaricoMenuPrincipale() {
+    registroServizi();
+    if (!ColoriTastiImpostati()) ImpostoColoriTasti();
+    auto& p = istanza();
+    if (!p || !p->Loaded()) {
+        if (p) forms::Release(p);
+        p = std::make_unique<SeqFasato>();
+    }
+    p->Show();
+    forms::TakeFormFocus(*p);
+}
+
+void ScaricoMenuPrincipale() {
+    auto& p = istanza();
+    if (!p) return;
+    if (p->Loaded()) forms::Unload(*p);
+    forms::Release(p);
+}
+
+void AbilitoMenuPrincipale(bool abilitato) {
+    SeqFasato* m = MenuPrincipale();
+    if (!m) return;
+    m->SetEnabled(abilitato);
+    if (abilitato) forms::TakeFormFocus(*m);
+}
+
+}  // namespace cadrix

@@ -1,0 +1,161 @@
+#include "shell/TastiMenu.h"
+
+#include "app/Lingua.h"
+#include "app/Stato.h"
+#include "link/ParametriCollegamento.h"
+#include "link/Stato.h"
+#include "link/Trama.h"
+#include "pages/guided/Stato.h"
+#include "platform/basic/Basic.h"
+#include "platform/forms/Keys.h"
+#include "platform/forms/MsgBox.h"
+#include "shell/AbilitazioneMenu.h"
+#include "shell/Finestre.h"
+#include "shell/GestioneTasti.h"
+#include "shell/MDISeqF.h"
+#include "shell/Pagine.h"
+#include "shell/SceltaOpzioni.h"
+#include "shell/SeqFasato.h"
+#include "shell/Stato.h"
+
+#include <QCoreApplication>
+
+namespace cadrix {
+
+namespace {
+
+QString segnalazione(const char* chiave) {
+    return LeggoTestoLingua(QStringLiteral("SEGNALAZIONI"), QLatin1String(chiave));
+}
+
+// The online title of the main window, the RVK edition's among them.
+QString titoloInLinea() {
+    const FlagsEdizione& e = FlagEdizione;
+    const char* chiave = e.EdizioneDiagV1    ? "CAPTIONDIAGNOSTIC"
+                         : e.EdizioneKitBRX  ? "CAPTIONBRX"
+                         : e.EdizioneDovrani ? "CAPTIONDOVRANI"
+                         : e.EdizioneQY      ? "CAPTIONQY"
+                         : e.EdizioneRVK     ? "CAPTIONRVK"
+                                             : "CAPTION";
+    return LeggoTestoLingua(QStringLiteral("MDISEQF"), QLatin1String(chiave));
+}
+
+void tornoInLinea() {
+    ModoFuoriLinea = false;
+    forms::MsgBox(LeggoTestoLingua(QStringLiteral("SeqFasato"), QStringLiteral("MODALITA.0")),
+                  forms::vbOKOnly | forms::vbInformation, segnalazione("TITOLO_1"));
+    FormMDISeqF().SetCaption(titoloInLinea());
+    AbilitoFunzioni();
+}
+
+void tastoRapido(SeqFasato& menu, int16_t codice) {
+    const QString lettera(QChar(static_cast<char16_t>(codice)));
+    for (int16_t f = 0; f < 4; ++f) {
+        if (menu.LabFunzione[f].Tag() != lettera) continue;
+        if (menu.Funzione[f].Enabled()) ScelgoFunzione(f);
+        return;
+    }
+    if (menu.LabUscita.Tag() == lettera) {
+        EscoProgramma();
+        return;
+    }
+    for (int16_t i = 0; i < kTastiOpzione; ++i) {
+        if (menu.LabOpzioni[i].Tag() != lettera) continue;
+        if (menu.Opzioni[i].Enabled()) ScelgoOpzione(i);
+        return;
+    }
+}
+
+}  // namespace
+
+void ListaCiclicaTesterPresent(int32_t intervallo, int32_t timeOut) {
+    ListaCiclica.Indice = 0;
+    ListaCiclica.Trame[0] = CostruiscoTrama(QByteArray(1, '\x3E'));
+    ListaCiclica.Trame[1].clear();
+    ListaCiclica.Intervallo = intervallo;
+    ListaCiclica.TimeOut = timeOut;
+}
+
+void GestiscoTastiMenu(int16_t codice, int16_t maiuscole) {
+    SeqFasato* menu = MenuPrincipale();
+    if (!menu) return;
+    const int16_t f1 = forms::vbKeyF1;
+    switch (maiuscole) {
+    case 0:
+        if (codice >= f1 && codice <= f1 + 3) {
+            const int16_t n = static_cast<int16_t>(codice - f1);
+            if (menu->Funzione[n].Enabled()) ScelgoFunzione(n);
+        } else if (codice == forms::vbKeyEscape) {
+            const int16_t r = forms::MsgBox(segnalazione("SEGNALAZIONE_50"), forms::vbYesNo | forms::vbQuestion,
+                                            segnalazione("TITOLO_1"));
+            if (r == forms::vbYes) EscoProgramma();
+        }
+        break;
+    case forms::vbShiftMask:
+        if (codice >= f1 && codice <= f1 + 11) {
+            const int16_t n = static_cast<int16_t>(codice - f1);
+            if (menu->Opzioni[n].Enabled()) ScelgoOpzione(n);
+        }
+        break;
+    case forms::vbCtrlMask:
+    case forms::vbCtrlMask | forms::vbAltMask:
+        if (codice == f1 + 4 && ModoFuoriLinea) tornoInLinea();
+        break;
+    case forms::vbAltMask:
+        if (codice >= forms::vbKeyA && codice <= forms::vbKeyA + 25) tastoRapido(*menu, codice);
+        break;
+    default:
+        break;
+    }
+}
+
+void ScelgoFunzione(int16_t n) {
+    if (n < 0 || n >= kFunzioniMenu || !TabellaMenu[n].Abilitata) return;
+    if (ModoFuoriLinea) {
+        RiempioOpzioniFuoriLinea(n);
+        return;
+    }
+    const bool controllo = n != PosizioneMenu.Funzione && (n == 0 || n == 3 || !SoftwareVariatoreScelto.isEmpty());
+    if (controllo) {
+        if (ImmagineModificata) {
+            MostroSalvaCDX(basic::Format(n, QStringLiteral("#0")), QString());
+            AbilitoMenuPrincipale(false);
+            return;
+        }
+        if (!ImmagineLetta) CancelloFileTemporanei();
+    }
+    PosizioneMenu.Funzione = n;
+    PosizioneMenu.Opzione = -1;
+    EvidenzioFunzione(n);
+    RiempioOpzioni();
+
+    if (n <= 2 && !CollegamentoAttivo && !ModoFuoriLinea) {
+        SequenzaLettura.Indice = -1;
+        ListaCiclicaTesterPresent(100, ParametriCollegamento.Tempo_TP);
+        TentativiFalliti = 0;
+        PossoInviare = true;
+        ImmagineLetta = false;
+        MDISeqF& m = FormMDISeqF();
+        m.InvioMessaggio.SetInterval(50);
+        m.InvioMessaggio.SetEnabled(true);
+    }
+}
+
+void EscoProgramma() {
+    const int16_t f = PosizioneMenu.Funzione;
+    if (!ModoFuoriLinea && (f == 1 || f == 2) && (ImmagineModificata || DiagnosiModificata)) {
+        PosizioneMenu.Opzione = -1;
+        MostroSalvaCDX(QStringLiteral("99"), QString());
+        AbilitoMenuPrincipale(false);
+        return;
+    }
+    ChiudoTracciaTrama();
+    ScaricoMenuPrincipale();
+    if (FinestraMDISeqF && FinestraMDISeqF->Loaded()) forms::Unload(*FinestraMDISeqF);
+    if (TerminoProgramma)
+        TerminoProgramma();
+    else
+        QCoreApplication::exit(0);
+}
+
+}  // namespace cadrix

@@ -1,0 +1,243 @@
+#include "app/Avvio.h"
+
+#include "app/Edizione.h"
+#include "app/Stato.h"
+#include "app/StatoGlobale.h"
+#include "app/TabellaCanali.h"
+#include "calibration/ModelloCommutazione.h"
+#include "replies/Stato.h"
+#include "shell/MDISeqF.h"
+#include "shell/Stato.h"
+#include "link/ParametriCollegamento.h"
+#include "link/Stato.h"
+#include "platform/basic/Basic.h"
+#include "platform/system/Program.h"
+#include "platform/system/VersionInfo.h"
+#include "support/ClockTest.h"
+#include "support/app/ProgramFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLockFile>
+
+using namespace cadrix;
+
+namespace {
+
+class Avvio : public ::testing::Test {
+protected:
+    void SetUp() override { clock::SetAutoAdvance(1000); }  // waits end at once
+    ~Avvio() override {
+        MostroCalendario = nullptr;
+        ReleaseMDISeqF();
+    }
+
+    void version(const QString& comment, const QString& legal = QString()) {
+        system::VersionInfo v = system::Version();
+        v.Comments = comment;
+        v.LegalCopyright = legal;
+        system::SetVersionForTest(v);
+    }
+    void leaveLastRun() {
+        for (const char* f : {"MESSAGGI.TXT", "CDXMAPPA.TMP", "cdxdiagnosi.tmp"}) folder.write(f, "old");
+    }
+    bool lastRunLeft() const {
+        return QFileInfo::exists(folder.file("MESSAGGI.TXT")) && QFileInfo::exists(folder.file("CDXMAPPA.TMP")) &&
+               QFileInfo::exists(folder.file("cdxdiagnosi.tmp"));
+    }
+    bool isDir(const QString& name) const { return QFileInfo(folder.file(name)).isDir(); }
+
+    test::FakeClock fake{QDateTime(QDate(2026, 12, 15), QTime(10, 0))};
+    test::ProgramFolder folder;
+};
+
+}  // namespace
+
+TEST_F(Avvio, EmptyFolderStart) {
+    version("");
+    leaveLastRun();
+    CartellaApplicazione.clear();
+    CodiceAtteso = 123;
+
+    QElapsedTimer elapsed;
+    elapsed.start();
+    ASSERT_TRUE(Main());
+    EXPECT_LT(elapsed.elapsed(), 1000);
+
+    EXPECT_EQ(CartellaApplicazione, folder.path());
+    EXPECT_EQ(LinguaCorrente, "ENGLISH");
+    for (const char* d : {"KPZ_MAPS/CNG", "KPZ_MAPS/LPG", "USER_MAPS/CNG", "USER_MAPS/LPG"})
+        EXPECT_TRUE(isDir(d)) << d;
+    EXPECT_FALSE(QFileInfo::exists(folder.file("MESSAGGI.TXT")));
+    EXPECT_FALSE(QFileInfo::exists(folder.file("CDXMAPPA.TMP")));
+    EXPECT_FALSE(QFileInfo::exists(folder.file("cdxdiagnosi.tmp")));
+
+    const QString settings = folder.read("CADRIXVLK.INI");
+    EXPECT_TRUE(settings.startsWith("[GRAFICI]\r\nNGrafici=2\r\n"));
+    EXPECT_EQ(settings.count('='), 21 + 4);
+    EXPECT_TRUE(settings.endsWith("[ULTIMI_PERCORSI]\r\nSALVAONLINE=\r\nSALVAFILEONLINE=\r\n"
+                                  "SALVAOFFLINE=\r\nSALVAFILEOFFLINE=\r\n"));
+    EXPECT_TRUE(folder.read("PARAM5B.INI").startsWith("[5_BAUD]\r\nCode_adresse=91\r\n"));
+    EXPECT_EQ(folder.read("PARAM5B.INI").count('='), 14);
+    EXPECT_EQ(ParametriCollegamento.Distanza_TP, 500);
+
+    EXPECT_EQ(CodiceAtteso, -1);
+    EXPECT_EQ(ErroriMemorizzati, -1);
+    EXPECT_FALSE(CollegamentoAttivo);
+    EXPECT_EQ(ColoreSfondo, 146 + 256 * 206 + 65536 * 235);
+    EXPECT_TRUE(folder.datesSet().empty());
+    ASSERT_NE(FinestraMDISeqF, nullptr);  // the main window is up
+    EXPECT_TRUE(FinestraMDISeqF->Loaded());
+}
+
+TEST_F(Avvio, ExistingSettingsAreKeptButLastSaveFoldersEmptied) {
+    version("QY");
+    folder.write("QY_Init1.INI", "[SERIALE]\r\nPORTA=COM7\r\n[ULTIMI_PERCORSI]\r\nSALVAONLINE=C:\\MAPPE\r\n"
+                                 "SALVAFILEONLINE=X.FSR\r\n");
+    folder.write("QY_MAPS/LPG/keep.txt", "kept");
+    ASSERT_TRUE(Main());
+    EXPECT_EQ(folder.read("QY_Init1.INI"),
+              "[SERIALE]\r\nPORTA=COM7\r\n[ULTIMI_PERCORSI]\r\nSALVAONLINE=\r\nSALVAFILEONLINE=\r\n"
+              "SALVAOFFLINE=\r\nSALVAFILEOFFLINE=\r\n");
+    EXPECT_TRUE(isDir("QY_MAPS/CNG"));
+    EXPECT_EQ(folder.read("QY_MAPS/LPG/keep.txt"), "kept");
+    EXPECT_EQ(LinguaCorrente, "ENGLISH");  // its file exists: no fall-back
+    EXPECT_EQ(ColoreSfondo, 232 + 256 * 232 + 65536 * 232);
+}
+
+TEST_F(Avvio, DecimalSeparatorOfTheLocale) {
+    version("");
+    basic::SetDecimalSeparator(',');
+    ASSERT_TRUE(Main());
+    EXPECT_EQ(SeparatoreDecimale, 44);
+    basic::SetDecimalSeparator('.');
+    EXPECT_EQ(CalcoloSeparatoreDecimale(), 46);
+}
+
+TEST_F(Avvio, ClockCheck) {
+    const struct {
+        const char* legal;
+        QDateTime now;
+        bool shown;
+    } cases[] = {
+        {"15/12/2026", QDateTime(QDate(2026, 12, 14), QTime(23, 59, 59)), true},
+        {"15/12/2026", QDateTime(QDate(2026, 12, 15), QTime(0, 0)), true},  // its midnight is not later
+        {"15/12/2026", QDateTime(QDate(2026, 12, 15), QTime(0, 0, 1)), false},
+        {"15/12/2026", QDateTime(QDate(2027, 1, 1), QTime(12, 0)), false},
+        {"1/2/2030", QDateTime(QDate(2026, 12, 15), QTime(12, 0)), true},
+        {"(c) Cadrix", QDateTime(QDate(2000, 1, 1), QTime(12, 0)), false},  // not a date
+        {"31/02/2030", QDateTime(QDate(2000, 1, 1), QTime(12, 0)), false},
+        {"", QDateTime(QDate(2000, 1, 1), QTime(12, 0)), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.legal);
+        version("", QString::fromUtf8(c.legal));
+        clock::UseFake(c.now);
+        clock::SetAutoAdvance(1000);
+        std::vector<QDate> asked;
+        MostroCalendario = [&](const QDate& d) {
+            asked.push_back(d);
+            return int16_t{1};
+        };
+        ASSERT_TRUE(Main());
+        EXPECT_EQ(asked.size(), c.shown ? 1u : 0u);
+        if (c.shown) {
+            EXPECT_EQ(asked[0], QDate::fromString(QString::fromUtf8(c.legal), "d/M/yyyy"));
+        }
+    }
+}
+
+TEST_F(Avvio, CancelledClockCheckEndsBeforeAnythingIsPrepared) {
+    version("", "15/12/2026");
+    clock::UseFake(QDateTime(QDate(2026, 12, 1), QTime(9, 0)));
+    leaveLastRun();
+    MostroCalendario = [](const QDate&) { return int16_t{3}; };
+    EXPECT_FALSE(Main());
+    EXPECT_FALSE(isDir("USER_MAPS"));
+    EXPECT_FALSE(QFileInfo::exists(folder.file("CADRIXVLK.INI")));
+    EXPECT_TRUE(lastRunLeft());
+
+    MostroCalendario = [](const QDate&) { return int16_t{5}; };  // closed otherwise: goes on
+    EXPECT_TRUE(Main());
+    EXPECT_TRUE(isDir("USER_MAPS/LPG"));
+}
+
+TEST_F(Avvio, SecondInstanceEndsAtOnce) {
+    version("");
+    leaveLastRun();
+    QLockFile other(folder.file(".instance.lock"));
+    ASSERT_TRUE(other.tryLock(0));
+    CartellaApplicazione.clear();
+    EXPECT_FALSE(Main());
+    EXPECT_TRUE(CartellaApplicazione.isEmpty());
+    EXPECT_TRUE(lastRunLeft());
+    EXPECT_FALSE(isDir("USER_MAPS"));
+}
+
+TEST_F(Avvio, GlobalStateIsResetAndFollowsAnEditionSwitch) {
+    CodiceAtteso = 100;
+    PossoInviare = true;
+    CollegamentoAttivo = true;
+    TentativiFalliti = 7;
+    FaseCollegamento = 1;
+    RichiestaSingola.Codice = 5;
+    RichiestaSingola.Messaggio = "\x3E";
+    SequenzaLettura.Indice = 3;
+    ListaCiclica.Indice = 2;
+    BufferRicezione = "junk";
+    ErroriMemorizzati = 4;
+    ErroriCancellati = true;
+    TaraturaInCorso = 100;
+    CentralinaRiconosciuta = false;
+    IdentitaCentralinaPrecedente.CodiceHardware = "HW";
+    ListaCanali[52] = {7, 1};
+    NumeroParametriCommutazione = 3;
+    UltimoPercorsoOnline = "C:\\MAPPE";
+    ModoFuoriLinea = true;
+    ImmagineLetta = true;
+    PaginaAttiva = 9;
+    PosizioneMenu = {1, 4};
+    PagineModificate[12] = true;
+
+    InizializzoStatoGlobale();
+    EXPECT_FALSE(ModoFuoriLinea);
+    EXPECT_FALSE(ImmagineLetta);
+    EXPECT_EQ(PaginaAttiva, 0);
+    EXPECT_EQ(PosizioneMenu.Funzione, -1);
+    EXPECT_EQ(PosizioneMenu.Opzione, -1);
+    EXPECT_FALSE(PagineModificate[12]);
+    EXPECT_EQ(CodiceAtteso, -1);
+    EXPECT_FALSE(PossoInviare);
+    EXPECT_FALSE(CollegamentoAttivo);
+    EXPECT_EQ(TentativiFalliti, 0);
+    EXPECT_EQ(FaseCollegamento, -1);
+    EXPECT_EQ(RichiestaSingola.Codice, -1);
+    EXPECT_TRUE(RichiestaSingola.Messaggio.isEmpty());
+    EXPECT_EQ(SequenzaLettura.Indice, -1);
+    EXPECT_EQ(ListaCiclica.Indice, -1);
+    EXPECT_TRUE(BufferRicezione.isEmpty());
+    EXPECT_EQ(ErroriMemorizzati, -1);
+    EXPECT_EQ(ErroriMemorizzatiPrecedenti, -1);
+    EXPECT_FALSE(ErroriCancellati);
+    EXPECT_EQ(TaraturaInCorso, -1);
+    EXPECT_TRUE(CentralinaRiconosciuta);
+    EXPECT_EQ(IdentitaCentralinaPrecedente.CodiceHardware, QString(14, ' '));
+    EXPECT_EQ(IdentitaCentralinaPrecedente.InfoC11, QString(11, ' '));
+    EXPECT_EQ(IdentitaCentralinaPrecedente.InfoC12, QString(4, ' '));
+    EXPECT_EQ(ListaCanali[52].Canale, -1);
+    EXPECT_EQ(ListaCanali[52].Memorizzato, 0);
+    EXPECT_EQ(NumeroParametriCommutazione, 25);
+    EXPECT_TRUE(UltimoPercorsoOnline.isEmpty());
+    EXPECT_EQ(ColoreSfondo, 146 + 256 * 206 + 65536 * 235);
+    EXPECT_FALSE(TabellaCanali[0].Nome.trimmed().isEmpty());
+
+    // Service-panel switch to QY: new colour, its settings file holds only the last-save keys.
+    FlagEdizione.EdizioneQY = true;
+    ImpostoFileEdizione();
+    InizializzoStatoGlobale();
+    EXPECT_EQ(ColoreSfondo, 232 + 256 * 232 + 65536 * 232);
+    EXPECT_EQ(folder.read("QY_Init1.INI"), "[ULTIMI_PERCORSI]\r\nSALVAONLINE=\r\nSALVAFILEONLINE=\r\n"
+                                           "SALVAOFFLINE=\r\nSALVAFILEOFFLINE=\r\n");
+}

@@ -1,0 +1,119 @@
+#include "app/Lingua.h"
+
+#include "app/Edizione.h"
+#include "app/Ini.h"
+#include "app/Stato.h"
+#include "platform/system/Program.h"
+#include "platform/system/VersionInfo.h"
+#include "support/app/ProgramFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QMap>
+#include <QRegularExpression>
+
+using namespace cadrix;
+
+namespace {
+
+class Lingua : public test::ProgramFolderTest {
+protected:
+    void edition(const QString& comment) {
+        system::VersionInfo v = system::Version();
+        v.Comments = comment;
+        system::SetVersionForTest(v);
+        ImpostoEdizione();
+    }
+    void removeLanguage(const char* name) {
+        ASSERT_TRUE(QFile::remove(folder.file(QString::fromLatin1(name) + ".LSR")));
+    }
+    void setLingua(const QString& value) {
+        folder.write(NomeIniImpostazioni, "[IMPOSTAZIONI]\r\nLingua=" + value.toUtf8() + "\r\n");
+    }
+    QString chosen() {
+        LinguaCorrente.clear();
+        ScelgoLingua();
+        return LinguaCorrente;
+    }
+};
+
+}  // namespace
+
+TEST_F(Lingua, ReadsTextsOfTheCurrentLanguage) {
+    folder.write("ITALIANO.LSR", "[SceltaLingua]\r\nCAPTION=Scelta lingua\r\nLABLINGUA.0=Lingua\r\n"
+                                 "LUNGO=" + QByteArray(300, 'y') + "\r\n[PAR5BAUD]\r\nCAPTION=Parametri\r\n");
+    folder.write("ITALIANO.DSR", "[ERRORI]\r\nE1=Sonda guasta\r\n");
+    LinguaCorrente = "ITALIANO";
+    EXPECT_EQ(LeggoTestoLingua("SceltaLingua", "CAPTION"), "Scelta lingua");
+    EXPECT_EQ(LeggoTestoLingua("Par5Baud", "caption"), "Parametri");  // both spellings, one section
+    EXPECT_EQ(LeggoTestoLingua("PAR5BAUD", "CAPTION"), "Parametri");
+    EXPECT_EQ(LeggoTestoLingua("SceltaLingua", "NONE"), "");
+    EXPECT_EQ(LeggoTestoLingua("NONE", "CAPTION"), "");
+    EXPECT_EQ(LeggoTestoLingua("SceltaLingua", "LUNGO"), QString(254, 'y'));
+    EXPECT_EQ(LeggoTestoLingua("ERRORI", "E1", ".DSR"), "Sonda guasta");
+    EXPECT_EQ(LeggoTestoLingua("ERRORI", "E1"), "");
+    LinguaCorrente = "KLINGON";
+    EXPECT_EQ(LeggoTestoLingua("SceltaLingua", "CAPTION"), "");
+}
+
+TEST_F(Lingua, ShippedFilesHoldTheSameSectionsAndKeys) {
+    for (const char* kind : {"LSR", "DSR"}) {
+        QMap<QString, QStringList> keys;
+        for (const char* lang : {"ITALIANO", "ENGLISH", "ESPANOL"}) {
+            const QString text = folder.read(QString("%1.%2").arg(lang, kind));
+            ASSERT_FALSE(text.isEmpty()) << lang << "." << kind;
+            EXPECT_FALSE(text.contains(QRegularExpression("[^\r]\n"))) << lang << "." << kind << ": CRLF only";
+            QString section;
+            QStringList found;
+            for (const QString& line : text.split("\r\n")) {
+                if (line.startsWith('[')) section = line;
+                else if (line.contains('=')) found << (section + line.left(line.indexOf('=')).toUpper());
+            }
+            found.sort();
+            keys[lang] = found;
+        }
+        EXPECT_EQ(keys["ENGLISH"], keys["ITALIANO"]) << kind;
+        EXPECT_EQ(keys["ESPANOL"], keys["ITALIANO"]) << kind;
+    }
+}
+
+TEST_F(Lingua, ChoiceFollowsRegistrySettingsAndFiles) {
+    EXPECT_EQ(chosen(), "ENGLISH");  // no settings file, no registry value
+    system::SetRegistryProgramFilesDirForTest(QString("C:\\Programmi"));
+    EXPECT_EQ(chosen(), "ITALIANO");
+    system::SetRegistryProgramFilesDirForTest(QString("C:\\PROGRAMMI"));  // case matters
+    EXPECT_EQ(chosen(), "ENGLISH");
+
+    setLingua("ESPANOL");
+    EXPECT_EQ(chosen(), "ESPANOL");
+    setLingua("espanol");  // the file is found whatever its case
+    EXPECT_EQ(chosen(), "espanol");
+}
+
+TEST_F(Lingua, MissingFileFallsBackByEdition) {
+    setLingua("DEUTSCH");
+    EXPECT_EQ(chosen(), "ENGLISH");
+
+    edition("QY");
+    setLingua("DEUTSCH");
+    EXPECT_EQ(chosen(), "ESPANOL");
+    removeLanguage("ESPANOL");
+    removeLanguage("ITALIANO");
+    EXPECT_EQ(chosen(), "ENGLISH");  // the only .LSR file left
+    removeLanguage("ENGLISH");
+    folder.write("francais.lsr", "");
+    EXPECT_EQ(chosen(), "francais");
+    QFile::remove(folder.file("francais.lsr"));
+    EXPECT_EQ(chosen(), "ITALIANO");  // no language file at all
+    EXPECT_EQ(LeggoTestoLingua("SceltaLingua", "CAPTION"), "");
+}
+
+TEST_F(Lingua, SettingThatIsNoBareNameCountsAsMissing) {
+    folder.write("sub/EVIL.LSR", "[X]\r\nA=1\r\n");
+    system::SetRegistryProgramFilesDirForTest(QString("C:\\Programmi"));
+    for (const char* bad : {"sub/EVIL", "sub\\EVIL", "../ITALIANO", "..", "*", "ENG?ISH", "", "C:ITALIANO"}) {
+        setLingua(QString::fromUtf8(bad));
+        EXPECT_EQ(chosen(), "ITALIANO") << bad;  // the registry's candidate, as with no key
+    }
+}

@@ -1,0 +1,114 @@
+// The program's message box: buttons and captions of every set, the result
+// codes, the default button's focus, and 99 when closed from outside.
+#include "app/File.h"
+#include "app/MsgBox1.h"
+#include "app/Stato.h"
+#include "platform/forms/Keys.h"
+#include "support/app/ProgramFolder.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace cadrix {
+namespace {
+
+using forms::CommandButton;
+
+std::vector<CommandButton*> Visibili(MsgBox1& box) {
+    std::vector<CommandButton*> v;
+    auto add = [&](CommandButton& b) {
+        if (b.Visible()) v.push_back(&b);
+    };
+    add(box.TastoOK);
+    for (auto* a : {&box.TastoOKCancel, &box.TastoAbortRetryIgnore, &box.TastoSiNoAnnulla, &box.TastoSiNo,
+                    &box.TastoRiprovaAnnulla})
+        a->Each([&](CommandButton& b, int16_t) { add(b); });
+    std::sort(v.begin(), v.end(), [](auto* a, auto* b) { return a->Left() < b->Left(); });
+    return v;
+}
+
+// Shows a message and lets `answer` act on the open box.
+int16_t Mostra(uint8_t stile, int16_t predefinito, const std::function<void(MsgBox1&)>& answer) {
+    forms::SetModalHook([&](forms::Form& f) { answer(static_cast<MsgBox1&>(f)); });
+    const int16_t r = VisualizzoMessaggio(QStringLiteral("Testo"), stile, QStringLiteral("Titolo"), predefinito);
+    forms::SetModalHook(nullptr);
+    return r;
+}
+
+class MessageBox : public test::ProgramFolderTest {};
+
+TEST_F(MessageBox, EveryButtonOfEverySetGivesItsCode) {
+    struct Caso {
+        uint8_t stile;
+        std::vector<QString> captions;
+        std::vector<int16_t> codes;
+    };
+    const std::vector<Caso> casi = {
+        {0x00, {"OK"}, {1}},
+        {0x40, {"OK"}, {1}},
+        {0x01, {"OK", "Annulla"}, {1, 2}},
+        {0x02, {"Interrompi", "Riprova", "Ignora"}, {3, 4, 5}},
+        {0x23, {"Sì", "No", "Annulla"}, {6, 7, 2}},
+        {0x24, {"Sì", "No"}, {6, 7}},
+        {0x05, {"Riprova", "Annulla"}, {4, 2}},
+    };
+    for (const Caso& c : casi) {
+        for (size_t i = 0; i < c.codes.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << "style " << int(c.stile) << " button " << i);
+            std::vector<QString> seen;
+            const int16_t r = Mostra(c.stile, 0, [&](MsgBox1& box) {
+                EXPECT_EQ(box.Caption(), "Titolo");
+                EXPECT_EQ(box.Segnalazione.Caption(), "Testo");
+                EXPECT_EQ(box.BackColor(), ColoreSfondo);
+                auto tasti = Visibili(box);
+                for (auto* b : tasti) seen.push_back(b->Caption());
+                ASSERT_EQ(tasti.size(), c.codes.size());
+                tasti[i]->Click();
+            });
+            EXPECT_EQ(seen, c.captions);
+            EXPECT_EQ(r, c.codes[i]);
+            EXPECT_EQ(RisultatoMessaggio, c.codes[i]);
+            EXPECT_EQ(forms::FindForm("MsgBox1"), nullptr);
+        }
+    }
+}
+
+TEST_F(MessageBox, TheDefaultIndexTakesTheFocus) {
+    Mostra(0x23, 2, [](MsgBox1& box) {
+        EXPECT_EQ(box.ActiveControl(), &box.TastoSiNoAnnulla[2]);
+        forms::PressKey(box, forms::vbKeySpace);  // the focused button answers
+    });
+    EXPECT_EQ(RisultatoMessaggio, 2);
+    Mostra(0x24, 0, [](MsgBox1& box) {
+        EXPECT_EQ(box.ActiveControl(), &box.TastoSiNo[0]);
+        box.TastoSiNo[1].Click();
+    });
+}
+
+TEST_F(MessageBox, ClosedWithoutAButtonGives99) {
+    // By name, as the link's give-up does, and by the window frame.
+    EXPECT_EQ(Mostra(0x24, 0, [](MsgBox1&) { EXPECT_TRUE(ChiudoFinestraPerNome("MSGBOX1")); }), 99);
+    EXPECT_EQ(Mostra(0x00, 0, [](MsgBox1& box) { box.CloseRequested(true); }), 99);
+    // A style without buttons waits for the close from outside.
+    EXPECT_EQ(Mostra(0x07, 0, [](MsgBox1& box) {
+                  EXPECT_TRUE(Visibili(box).empty());
+                  forms::Unload(box);
+              }),
+              99);
+}
+
+TEST_F(MessageBox, AMissingKeyGivesAnEmptyCaption) {
+    QString testo = folder.read("ITALIANO.LSR");
+    testo.replace(QStringLiteral("\r\nNO=No\r\n"), QStringLiteral("\r\n"));
+    folder.write("ITALIANO.LSR", testo.toUtf8());
+    Mostra(0x24, 0, [](MsgBox1& box) {
+        EXPECT_EQ(box.TastoSiNo[0].Caption(), "Sì");
+        EXPECT_EQ(box.TastoSiNo[1].Caption(), "");
+        box.TastoSiNo[0].Click();
+    });
+}
+
+}  // namespace
+}  // namespace cadrix

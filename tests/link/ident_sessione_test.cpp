@@ -1,0 +1,430 @@
+// Identification, session start and the continuation after it, against the
+// test ECU: each family's identification leads to its requests, an unknown
+// ECU to the diagnostics-only menu, and each kept flow code to its next step.
+#include "Banco.h"
+#include "ident_Banco.h"
+
+#include "app/Ini.h"
+#include "app/Lingua.h"
+#include "app/MsgBox1.h"
+#include "link/Gestori.h"
+#include "link/Identificazione.h"
+#include "link/ServiziPagine.h"
+#include "link/Trama.h"
+#include "platform/forms/MsgBox.h"
+#include "shell/Stato.h"
+
+#include <QFile>
+
+namespace cadrix::test {
+namespace {
+
+class IdentSessione : public Banco {
+protected:
+    void SetUp() override {
+        PaginaAttiva = 0;
+        PosizioneMenu = {};
+        ModoGuidato = ModoFuoriLinea = ImmagineLetta = ImmagineModificata = false;
+        PagineModificate.fill(false);
+        CreoTabellaCentraline(RigheCampione());
+        servizi_ = ServiziPagine;
+        ServiziPagine = {};
+        forms::SetMsgBoxSeam([this](const QString& testo, int32_t, const QString& titolo) {
+            finestre.push_back(titolo + QStringLiteral(" | ") + testo);
+            return forms::vbOK;
+        });
+        forms::SetModalHook([this](forms::Form& f) {
+            if (f.Name() == QLatin1String("MsgBox1"))
+                finestre.push_back(f.Caption() + QStringLiteral(" | ") + static_cast<MsgBox1&>(f).Segnalazione.Caption());
+            forms::Unload(f);
+        });
+    }
+    void TearDown() override {
+        forms::SetMsgBoxSeam(nullptr);
+        forms::SetModalHook(nullptr);
+        ServiziPagine = servizi_;
+    }
+
+    // The ECU answers as the family's sample; the send timer sets the link up
+    // and everything that follows runs.
+    void Collego(const char* famiglia) { Collego(*ecusim::SampleOf(QLatin1String(famiglia))); }
+    void Collego(const ecusim::SampleEcu& campione) {
+        ecusim::UseSample(ecu, campione);
+        ecu.clearRequests();
+        PossoInviare = true;
+        CollegamentoAttivo = false;
+        m().InvioMessaggio.SetEnabled(true);
+        ASSERT_TRUE(Invio());
+        Giro(60);
+    }
+    // The requests the ECU got, as hexadecimal text.
+    std::vector<QByteArray> Richieste() const {
+        std::vector<QByteArray> r;
+        for (const ecusim::Request& q : ecu.requests()) r.push_back(q.service.toHex().toUpper());
+        return r;
+    }
+    static QString Testo(const char* chiave) { return LeggoTestoLingua("SEGNALAZIONI", chiave); }
+
+    std::vector<QString> finestre;
+    RecordServiziPagine servizi_;
+};
+
+using V = std::vector<QByteArray>;
+
+TEST_F(IdentSessione, FastInitIdentificationThenSessionStart) {
+    struct Caso {
+        const char* famiglia;
+        const char* baud;
+        bool edizione10400;
+        const char* avvio;
+    };
+    const Caso casi[] = {
+        {"S&R", nullptr, false, "108603"}, {"Q31MY07", "19200", false, "108502"},
+        {"TDX", "10400", false, "108601"}, {"VLS", "9600", false, "108603"},
+        {"VLN", "veloce", false, "108603"}, {"Q31MY07", nullptr, true, "108103"},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.famiglia);
+        if (c.baud) ScrivoIni(IniImpostazioni(), "SERIALE", "BAUDRATE", c.baud);
+        FlagEdizione.Edizione10400 = c.edizione10400;
+        Collego(c.famiglia);
+        EXPECT_EQ(Richieste(), (V{"81", "3E", "1A80", c.avvio}));
+        EXPECT_TRUE(CollegamentoAttivo);
+        EXPECT_TRUE(CentralinaRiconosciuta);
+        EXPECT_TRUE(IdentificazioneRicevuta);
+        EXPECT_EQ(FamigliaCentralina, c.famiglia);
+        EXPECT_EQ(CodiceAtteso, -1);  // main menu
+        EXPECT_TRUE(finestre.empty());
+    }
+    const ecusim::StandardRecord& r = ecusim::SampleOf("Q31MY07")->record;
+    EXPECT_EQ(m().Segnalazione1.Caption(), "Q31MY07 : " + r.hardware + " - " + r.calibration);
+}
+
+TEST_F(IdentSessione, StatusLineOfTheRvkEdition) {
+    struct Caso {
+        const char* famiglia;
+        const char* prefisso;
+    };
+    for (const Caso& c : {Caso{"Q31MY10", "ZO-DOVIZ "}, Caso{"S&R", "VA-VOZ "}, Caso{"TDX", "YR-TDX "},
+                          Caso{"VLN", "Unknown "}}) {
+        FlagEdizione.EdizioneRVK = true;
+        Collego(c.famiglia);
+        const ecusim::StandardRecord& r = ecusim::SampleOf(c.famiglia)->record;
+        EXPECT_EQ(m().Segnalazione1.Caption(), c.prefisso + r.hardware + " - " + r.calibration) << c.famiglia;
+    }
+}
+
+TEST_F(IdentSessione, VlaAsksTheExtendedIdentificationFirst) {
+    Collego("VLA");
+    EXPECT_EQ(Richieste(), (V{"81", "3E", "1A80", "1A81", "108603"}));
+    EXPECT_TRUE(CollegamentoAttivo);
+    EXPECT_TRUE(IdentificazioneCompleta);
+    const ecusim::VariatorRecord v;
+    EXPECT_EQ(IdentificazioneCentralina.CodiceFirmwareVariatore, v.firmware);
+    EXPECT_EQ(IdentificazioneCentralina.CodiceSoftwareVariatore, v.software);
+    EXPECT_EQ(IdentificazioneCentralina.CodiceHardware, "7H394030-A1   ");
+
+    // A refusal passed on as an empty reply goes on to the session start
+    // with blank variator fields.
+    ecu.clearRequests();
+    CollegamentoAttivo = false;
+    IdentificazioneCompleta = false;
+    FaseCollegamento = 1;
+    RicevoIdentificazioneEstesa(QByteArray());
+    Giro(20);
+    EXPECT_EQ(Richieste(), V{"108603"});
+    EXPECT_EQ(IdentificazioneCentralina.CodiceFirmwareVariatore, "           ");
+    EXPECT_EQ(IdentificazioneCentralina.BetaSoftwareVariatore, "     ");
+    EXPECT_TRUE(CollegamentoAttivo);
+    EXPECT_TRUE(IdentificazioneCompleta);
+
+    // A reply too short for the four fields is dropped.
+    IdentificazioneCompleta = false;
+    RicevoIdentificazioneEstesa(H("5A81") + QByteArray(20, 'x'));
+    EXPECT_FALSE(IdentificazioneCompleta);
+    EXPECT_EQ(IdentificazioneCentralina.CodiceFirmwareVariatore, "           ");
+}
+
+TEST_F(IdentSessione, LaterIdentificationSendsNothingAndContinues) {
+    // A 5-baud link (its session started by the scheduler), or a later poll.
+    ASSERT_TRUE(m().Comunic.setPortOpen(true));
+    const ecusim::SampleEcu& s = *ecusim::SampleOf("S&R");
+    const QByteArray risposta = H("5A80") + s.record.bytes();
+    for (uint8_t pagina : {uint8_t(0), uint8_t(22)}) {
+        PaginaAttiva = pagina;
+        FaseCollegamento = 0;
+        CodiceAtteso = 1;
+        CollegamentoAttivo = false;
+        PossoInviare = false;
+        Scritti();
+        RicevoIdentificazione(risposta);
+        EXPECT_EQ(Esa(Scritti()), "") << int(pagina);
+        EXPECT_TRUE(CollegamentoAttivo);
+        EXPECT_TRUE(PossoInviare);
+        EXPECT_EQ(CodiceAtteso, pagina == 0 ? -1 : 1);  // the information page polls on
+    }
+    // Another option than 0x80 is ignored.
+    CollegamentoAttivo = false;
+    RicevoIdentificazione(H("5A82") + s.record.bytes());
+    EXPECT_FALSE(CollegamentoAttivo);
+}
+
+TEST_F(IdentSessione, UnknownEcuLeavesOnlyTheDiagnostics) {
+    struct Caso {
+        const char* famiglia;
+        const char* hardware;  // nullptr: the sample's
+        bool FlagsEdizione::*edizione;
+        const char* avviso;    // nullptr: none
+    };
+    const Caso casi[] = {
+        {"", nullptr, nullptr, "SEGNALAZIONE_65"},
+        {"", "7H392999", nullptr, "SEGNALAZIONE_67"},
+        {"", "7H394999", nullptr, nullptr},
+        {"Q31", nullptr, nullptr, "SEGNALAZIONE_67"},
+        {"BRX", nullptr, nullptr, nullptr},  // by its hardware code, H393
+        {"S&R", nullptr, &FlagsEdizione::EdizioneKitBRX, nullptr},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(std::string(c.famiglia) + (c.hardware ? c.hardware : ""));
+        FlagEdizione = {};
+        if (c.edizione) FlagEdizione.*c.edizione = true;
+        finestre.clear();
+        int ridisegni = 0;
+        ServiziPagine.DisegnoFunzioni = [&] { ++ridisegni; };
+        ModoGuidato = true;
+        PosizioneMenu = {2, 3};
+        ecusim::SampleEcu campione = *ecusim::SampleOf(QLatin1String(c.famiglia));
+        if (c.hardware) campione.record.hardware = c.hardware;
+        Collego(campione);
+        EXPECT_EQ(Richieste(), (V{"81", "3E", "1A80"}));
+        EXPECT_FALSE(CentralinaRiconosciuta);
+        EXPECT_TRUE(CollegamentoAttivo);
+        EXPECT_TRUE(PossoInviare);
+        EXPECT_EQ(CodiceAtteso, -1);
+        EXPECT_FALSE(ModoGuidato);
+        EXPECT_EQ(PosizioneMenu.Funzione, -1);
+        EXPECT_EQ(PosizioneMenu.Opzione, -1);
+        EXPECT_EQ(ridisegni, 1);
+        EXPECT_FALSE(TabellaMenu[kProgrammazione].Abilitata);
+        EXPECT_FALSE(TabellaMenu[kMessaPunto].Abilitata);
+        EXPECT_FALSE(TabellaMenu[kUtilita].Abilitata);
+        EXPECT_TRUE(TabellaMenu[kDiagnostica].Abilitata);
+        EXPECT_TRUE(TabellaMenu[kDiagnostica].Opzioni[0].Abilitata);
+        EXPECT_FALSE(TabellaMenu[kDiagnostica].Opzioni[2].Abilitata);
+        if (c.avviso)
+            EXPECT_EQ(finestre, std::vector<QString>{Testo("TITOLO_1") + " | " + Testo(c.avviso)});
+        else
+            EXPECT_TRUE(finestre.empty());
+    }
+
+    // With the information page open: the table changes, nothing else.
+    FlagEdizione = {};
+    finestre.clear();
+    PaginaAttiva = 22;
+    ModoGuidato = true;
+    CodiceAtteso = 1201;
+    FaseCollegamento = 0;
+    AzzeroStatoRicerca();
+    RicevoIdentificazione(H("5A80") + ecusim::SampleOf("")->record.bytes());
+    EXPECT_TRUE(finestre.empty());
+    EXPECT_EQ(CodiceAtteso, 1201);
+    EXPECT_TRUE(ModoGuidato);
+    EXPECT_FALSE(TabellaMenu[kProgrammazione].Abilitata);
+}
+
+TEST_F(IdentSessione, KeptFlowCodesResumeAfterTheSessionStart) {
+    struct Caso {
+        uint8_t pagina;
+        int16_t codice;
+        const char* ultima;   // last request the ECU got
+        int16_t codiceDopo;
+        bool possoInviare;
+        const char* etichetta;  // key of SEGNALAZIONI shown on the page, or ""
+    };
+    const Caso casi[] = {
+        {0, 1500, "108603", -1, true, ""},  // main menu: any code ends
+        {8, 1500, "2701", 1500, false, "SEGNALAZIONE_84"},
+        {8, 1511, "108603", -1, true, ""},
+        {20, 100, "2701", 100, false, "SEGNALAZIONE_82"},
+        {20, 168, "2701", 160, false, ""},
+        {20, 160, "2701", 160, false, ""},
+        {20, 126, "108603", -1, true, "SEGNALAZIONE_70"},
+        {21, 600, "2701", 600, false, "SEGNALAZIONE_82"},
+        {24, 800, "2701", 800, false, ""},
+        {24, 1020, "108603", -1, true, ""},
+        {13, 100, "108603", 100, true, ""},  // a page without a continuation
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(testing::Message() << int(c.pagina) << " / " << c.codice);
+        QString etichetta;
+        auto scrivo = [&](const QString& t) { etichetta = t; };
+        ServiziPagine.CancECU_Segnalazione = scrivo;
+        ServiziPagine.TaraturaA_Segnalazione1 = scrivo;
+        ServiziPagine.SalvaCDX_Segnalazione1 = scrivo;
+        auto accesso = ecusim::InstallSecurityAccess(ecu, QStringLiteral("S&R"));
+        PaginaAttiva = c.pagina;
+        CodiceAtteso = c.codice;
+        ContatoreRipetizioni = 7;
+        ByteInviatiProgrammazione = 99;
+        Collego("S&R");
+        const V r = Richieste();
+        ASSERT_FALSE(r.empty());
+        EXPECT_EQ(r.back(), c.ultima);
+        EXPECT_EQ(CodiceAtteso, c.codiceDopo);
+        EXPECT_EQ(PossoInviare, c.possoInviare);
+        EXPECT_TRUE(CollegamentoAttivo);
+        if (QByteArray(c.ultima) == "2701") {
+            EXPECT_EQ(accesso->seedRequests, 1);
+            EXPECT_EQ(ByteInviatiProgrammazione, 0);
+            EXPECT_TRUE(m().TimeOutReq.Enabled());
+            EXPECT_EQ(m().TimeOutReq.Interval(), 2000);
+        }
+        if (c.codice == 168) {
+            EXPECT_EQ(ContatoreRipetizioni, 0);
+        }
+        EXPECT_EQ(etichetta, *c.etichetta ? Testo(c.etichetta) : QString());
+    }
+}
+
+TEST_F(IdentSessione, AfterProgrammingTheGuidedStartPageReadsTheNewCalibration) {
+    cartella.write("CDXMAPPA.TMP", "000001\r\n");
+    cartella.write("CDXDIAGNOSI.TMP", "000002\r\n");
+    int16_t massimo = 0;
+    bool mostrata = false;
+    ServiziPagine.InizioTunnel_BarraLettura = [&](int16_t mx, bool mostra) {
+        massimo = mx;
+        mostrata = mostra;
+    };
+    ServiziPagine.SostituiscoEstensione = [](const QString& t, const QString& s, const QString& e) {
+        return t + "|" + s + "|" + e;
+    };
+    QString segnalazione;
+    ServiziPagine.InizioTunnel_Segnalazione = [&](const QString& t) { segnalazione = t; };
+    PaginaAttiva = 24;
+    CodiceAtteso = 826;
+    Collego("Q31MY07");
+    EXPECT_EQ(Richieste().back(), "108503");
+    EXPECT_FALSE(QFile::exists(cartella.file("CDXMAPPA.TMP")));
+    EXPECT_FALSE(QFile::exists(cartella.file("CDXDIAGNOSI.TMP")));
+    EXPECT_EQ(CodiceAtteso, -1);
+    EXPECT_EQ(IndirizzoInizioProgrammazione, 0xE0000);
+    EXPECT_EQ(IndirizzoFineProgrammazione, 0xE1F3F);
+    EXPECT_EQ(IndirizzoLetturaMemoria, 0xE0000);
+    EXPECT_EQ(massimo, 80);
+    EXPECT_TRUE(mostrata);
+    EXPECT_EQ(segnalazione, LeggoTestoLingua("InizioTunnel", "SEGNALAZIONE.7") + "|Fxx|.FWR");
+    EXPECT_EQ(Esa(RichiestaSingola.Messaggio), Esa(H("21F000000E32")));
+    EXPECT_EQ(RichiestaSingola.Codice, 847);
+    EXPECT_EQ(RichiestaSingola.TimeOut, 2000);
+    EXPECT_EQ(m().InvioMessaggio.Interval(), 100);
+    EXPECT_TRUE(PossoInviare);
+
+    // The scheduler sends it and the ECU answers with its memory.
+    ASSERT_TRUE(Invio());
+    Giro(20);
+    ASSERT_EQ(Richieste().back(), "21F000000E32");
+    EXPECT_EQ(CodiceAtteso, 847);
+}
+
+TEST_F(IdentSessione, ProgrammingPageNoticesAnotherEcu) {
+    int altra = 0;
+    ServiziPagine.TaraturaA_AltraCentralina = [&] { ++altra; };
+    // The page opened with the S&R unit.
+    Collego("S&R");
+    IdentitaCentralinaPrecedente = {IdentificazioneCentralina.CodiceHardware, IdentificazioneCentralina.InfoC11,
+                                    IdentificazioneCentralina.InfoC12};
+    PaginaAttiva = 20;
+    for (const char* famiglia : {"S&R", "VLS"}) {
+        SCOPED_TRACE(famiglia);
+        ImmagineLetta = true;
+        FileDaProgrammare = QStringLiteral("A.FSR");
+        SecondoFileDaProgrammare = QStringLiteral("B.FSR");
+        CodiceAtteso = -1;
+        Collego(famiglia);
+        const bool cambiata = QByteArray(famiglia) == "VLS";
+        EXPECT_EQ(altra, cambiata ? 1 : 0);
+        EXPECT_EQ(ImmagineLetta, !cambiata);
+        EXPECT_EQ(FileDaProgrammare.isEmpty(), cambiata);
+        EXPECT_EQ(SecondoFileDaProgrammare.isEmpty(), cambiata);
+    }
+}
+
+TEST_F(IdentSessione, SavePageEndsItsFlow) {
+    QString lab;
+    ServiziPagine.SalvaCDX_LabMenu = [&] { return lab; };
+    int tastiMenu = 0, tastiGuidati = 0, cancellati = 0, offline = 0;
+    int16_t evidenziata = -5;
+    ServiziPagine.SalvaCDX_TastiMenu = [&] { ++tastiMenu; };
+    ServiziPagine.SalvaCDX_TastiGuidati = [&] { ++tastiGuidati; };
+    ServiziPagine.CancelloFileTemporanei = [&] { ++cancellati; };
+    ServiziPagine.AbilitoFunzioni = [&] { ++offline; };
+    ServiziPagine.EvidenzioFunzione = [&](int16_t f) { evidenziata = f; };
+    PaginaAttiva = 21;
+
+    // Back to function 2 with the image changed: images deleted, polling set up.
+    lab = QStringLiteral("2");
+    ImmagineModificata = true;
+    PagineModificate.fill(true);
+    CodiceAtteso = 626;
+    Collego("S&R");
+    EXPECT_EQ(CodiceAtteso, -1);
+    EXPECT_EQ(PosizioneMenu.Funzione, 2);
+    EXPECT_EQ(evidenziata, 2);
+    EXPECT_EQ(cancellati, 1);
+    EXPECT_EQ(tastiMenu, 1);
+    EXPECT_FALSE(PagineModificate[5]);
+    EXPECT_EQ(Esa(ListaCiclica.Trame[0]), Esa(CostruiscoTrama(H("3E"))));
+    EXPECT_TRUE(ListaCiclica.Trame[1].isEmpty());
+    EXPECT_EQ(ListaCiclica.Intervallo, ParametriCollegamento.Distanza_TP);
+    EXPECT_EQ(ListaCiclica.TimeOut, ParametriCollegamento.Tempo_TP);
+    EXPECT_EQ(SequenzaLettura.Indice, -1);
+
+    // Function 1 keeps the working images; the guided session its own buttons.
+    lab = QStringLiteral("1");
+    CodiceAtteso = 626;
+    Collego("S&R");
+    EXPECT_EQ(cancellati, 1);
+    ModoGuidato = true;
+    CodiceAtteso = 626;
+    Collego("S&R");
+    EXPECT_EQ(tastiGuidati, 1);
+    EXPECT_EQ(tastiMenu, 2);
+
+    // 90: offline work, after an information box.
+    ModoGuidato = false;
+    lab = QStringLiteral("90");
+    CodiceAtteso = 626;
+    finestre.clear();
+    Collego("S&R");
+    EXPECT_TRUE(ModoFuoriLinea);
+    EXPECT_FALSE(CollegamentoAttivo);
+    EXPECT_EQ(offline, 1);
+    EXPECT_EQ(m().Caption(), LeggoTestoLingua("MDISEQF", "CAPTIONOFF"));
+    EXPECT_EQ(finestre, std::vector<QString>{Testo("TITOLO_1") + " | " + LeggoTestoLingua("SeqFasato", "MODALITA.1")});
+}
+
+TEST_F(IdentSessione, MissingColumnReportsAndSetsTheLinkUpAgain) {
+    CartellaApplicazione = cartella.path();
+    QFile::remove(cartella.file("SENSORI/" + NomeDatabaseSensori));
+    CreoTabellaCentraline({RigaDi("S&R")}, {}, {"VSR"});
+    Collego("S&R");
+    EXPECT_EQ(Richieste(), (V{"81", "3E", "1A80"}));
+    EXPECT_EQ(finestre, std::vector<QString>{"ERRORE | Database non aggiornato!"});
+    EXPECT_EQ(CodiceAtteso, 1);
+    EXPECT_TRUE(m().TimeOutReq.Enabled());
+    EXPECT_EQ(m().TimeOutReq.Interval(), 200);
+    EXPECT_FALSE(CollegamentoAttivo);
+
+    // The time-out drops the link and the next tick sets it up again.
+    ASSERT_TRUE(TimeOut());
+    EXPECT_FALSE(CollegamentoAttivo);
+    EXPECT_EQ(m().InvioMessaggio.Interval(), 50);
+    ecu.clearRequests();
+    ASSERT_TRUE(Invio());
+    Giro(60);
+    EXPECT_EQ(Richieste(), (V{"81", "3E", "1A80"}));
+    EXPECT_EQ(finestre.size(), 2u);
+}
+
+}  // namespace
+}  // namespace cadrix::test

@@ -1,0 +1,172 @@
+// Reply dispatch, the diagnosis indicator, the link-level replies and the
+// frame trace, with the ECU answering on the in-process line.
+#include "Banco.h"
+
+#include "app/Lingua.h"
+#include "app/Stato.h"
+#include "link/Inizializzazione.h"
+#include "link/Risposte.h"
+#include "link/Scheduler.h"
+#include "link/Trama.h"
+
+#include <QFile>
+
+namespace cadrix::test {
+namespace {
+
+TEST(Smistamento, HandlerByResponseAndSecondByte) {
+    struct Caso { const char* servizio; const char* gestore; };
+    const Caso casi[] = {
+        {"7E00", "RicevoTesterPresent"},
+        {"5803", "DecodificoElencoErrori"},
+        {"54", "RicevoCancellazioneErrori"},
+        {"57", "RicevoStatoErrore"},
+        {"6701", "RicevoAccessoSicurezza"},
+        {"51", "RicevoResetCentralina"},
+        {"7BDE", "DecodificoConfermaOBD"},
+        {"7BE0", "DecodificoConfermaOBD"},
+        {"7BB6", "RicevoScritturaDati"},
+        {"71", "RicevoAvvioRoutine"},
+        {"73", "RicevoRisultatiRoutine"},
+        {"74", "RicevoRichiestaDownload"},
+        {"76", "RicevoTrasferimentoDati"},
+        {"77", "RicevoFineTrasferimento"},
+        {"70", "RicevoControlloAttuatore"},
+        {"5A81", "RicevoIdentificazioneEstesa"},
+        {"5A80", "RicevoIdentificazione"},
+        {"5086", "RicevoAvvioSessione"},
+        {"6120", "DecodificoRispostaDatiLive"},
+        {"61C7", "DecodificoRispostaDatiLive"},
+        {"61AA", "DecodificoRispostaVSR"},
+        {"61DF", "DecodificoRispostaOBD"},
+        {"61B6", "DecodificoRispostaBlocchi"},
+        {"C1E98F", "RicevoAvvioFineComunicazione"},
+        {"C2", "RicevoAvvioFineComunicazione"},
+        {"7F2135", "RicevoRispostaNegativa"},
+        // Consumed only: unknown responses, and 7B/5A/61 without their second byte.
+        {"62", nullptr},
+        {"7B", nullptr},
+        {"5A", nullptr},
+        {"61", nullptr},
+        {"", nullptr},
+    };
+    for (const Caso& c : casi) {
+        const GestoreRisposta g = GestoreDi(H(c.servizio));
+        if (c.gestore) {
+            ASSERT_NE(g.Nome, nullptr) << c.servizio;
+            EXPECT_STREQ(g.Nome, c.gestore) << c.servizio;
+            EXPECT_NE(g.Funzione, nullptr) << c.servizio;
+        } else {
+            EXPECT_EQ(g.Funzione, nullptr) << c.servizio;
+        }
+    }
+}
+
+class Risposte : public Banco {};
+
+TEST_F(Risposte, DiagnosisIndicator) {
+    auto testo = [](const char* k) { return LeggoTestoLingua("MDISEQF", k); };
+    forms::Label& l = m().SegnalazioneDiagnosi;
+
+    // Before an ECU of version 5 or more is known, only the neutral text.
+    NumeroVersioneCentralina = 4;
+    AggiornoIndicatoreDiagnosi(H("7E03"));
+    EXPECT_EQ(l.Caption(), testo("SEGNALAZIONEDIAGNOSI.0"));
+    EXPECT_EQ(ErroriMemorizzati, -1);
+
+    NumeroVersioneCentralina = 5;
+    struct Passo { const char* risposta; bool cancellati; int32_t sfondo; int32_t colore; const char* chiave; bool cancellatiDopo; };
+    const Passo passi[] = {
+        {"7E03", false, forms::vbRed, forms::vbBlack, "SEGNALAZIONEDIAGNOSI.2", false},
+        {"7E00", false, forms::vbWhite, 0x800000, "SEGNALAZIONEDIAGNOSI.1", false},
+        {"7EFF", false, forms::vbWhite, forms::vbBlack, "SEGNALAZIONEDIAGNOSI.0", false},
+        {"7E00", true, forms::vbYellow, forms::vbBlack, "SEGNALAZIONEDIAGNOSI.3", true},
+        {"7EFF", true, forms::vbYellow, forms::vbBlack, "SEGNALAZIONEDIAGNOSI.3", true},
+        {"7E02", true, forms::vbRed, forms::vbBlack, "SEGNALAZIONEDIAGNOSI.2", false},
+    };
+    for (const Passo& p : passi) {
+        ErroriCancellati = p.cancellati;
+        AggiornoIndicatoreDiagnosi(H(p.risposta));
+        EXPECT_EQ(l.BackColor(), p.sfondo) << p.risposta;
+        EXPECT_EQ(l.ForeColor(), p.colore) << p.risposta;
+        EXPECT_EQ(ErroriCancellati, p.cancellatiDopo) << p.risposta;
+        QString atteso = testo(p.chiave);
+        if (QString(p.chiave).endsWith('2')) {
+            const qsizetype x = atteso.indexOf("XXX", 0, Qt::CaseInsensitive);
+            if (x >= 0) atteso.replace(x, 3, QString::number(uint8_t(H(p.risposta)[1])));
+        }
+        EXPECT_EQ(l.Caption(), atteso) << p.risposta;
+    }
+
+    // The same count again repaints nothing.
+    l.SetCaption("kept");
+    AggiornoIndicatoreDiagnosi(H("7E02"));
+    EXPECT_EQ(l.Caption(), "kept");
+}
+
+TEST_F(Risposte, TesterPresentReplyWhilePollingEndsTheCycle) {
+    ASSERT_TRUE(AproPortaCollegamento(19200));
+    m().Comunic.setRThreshold(1);
+    ListaCiclica.Trame[0] = CostruiscoTrama(H("3E"));
+    ListaCiclica.Intervallo = 500;
+    ListaCiclica.TimeOut = 400;
+    ListaCiclica.Indice = 0;
+    CollegamentoAttivo = true;
+    m().TimeOutReq.SetEnabled(true);
+    // Echo and reply in one chunk, as the line hands them over.
+    linea->ecuWrite(CostruiscoTrama(H("3E")) + ecusim::ReplyFrame(0x91, H("7E03")));
+    Giro();
+    EXPECT_TRUE(PossoInviare);
+    EXPECT_FALSE(m().TimeOutReq.Enabled());
+    EXPECT_TRUE(m().InvioMessaggio.Enabled());
+    EXPECT_EQ(m().InvioMessaggio.Interval(), 500);
+    EXPECT_EQ(m().Segnalazione.ForeColor(), forms::vbBlue);
+    EXPECT_EQ(m().Segnalazione.Caption(), CostruiscoTestoStato());
+    EXPECT_TRUE(BufferRicezione.isEmpty());
+}
+
+TEST_F(Risposte, StopCommunicationOnlyWhileAwaited) {
+    RichiestaSingola.Messaggio = H("82");
+    RichiestaSingola.Codice = 21;
+    for (int16_t codice : {int16_t(5), int16_t(20)}) {
+        CodiceAtteso = codice;
+        m().TimeOutReq.SetEnabled(true);
+        RicevoAvvioFineComunicazione(H("C2"));
+        if (codice == 20) {
+            EXPECT_EQ(CodiceAtteso, -1);
+            EXPECT_FALSE(m().TimeOutReq.Enabled());
+            EXPECT_TRUE(RichiestaSingola.Messaggio.isEmpty());
+            EXPECT_EQ(RichiestaSingola.Codice, -1);
+        } else {
+            EXPECT_EQ(CodiceAtteso, 5);
+            EXPECT_TRUE(m().TimeOutReq.Enabled());
+            EXPECT_EQ(RichiestaSingola.Codice, 21);
+        }
+        EXPECT_FALSE(PossoInviare);
+    }
+}
+
+TEST_F(Risposte, TraceFileOnlyInTheNrkEdition) {
+    const QString traccia = cartella.file("MESSAGGI.TXT");
+    ASSERT_TRUE(AproPortaCollegamento(19200));
+    m().Comunic.setRThreshold(1);
+
+    FlagEdizione.EdizioneNRK = false;
+    InvioDiretto(H("3E"), 400);
+    EXPECT_FALSE(QFile::exists(traccia));
+
+    FlagEdizione.EdizioneNRK = true;
+    InvioDiretto(H("21B6"), 400);
+    linea->ecuWrite(ecusim::ReplyFrame(0x91, H("61B60102")));
+    Giro();
+    ChiudoTracciaTrama();
+    const QStringList righe = cartella.read("MESSAGGI.TXT").split("\r\n");
+    ASSERT_EQ(righe.size(), 3);  // two lines and what follows the last line end
+    EXPECT_TRUE(righe[0].endsWith(" - 8291F121B6DB")) << qPrintable(righe[0]);
+    EXPECT_TRUE(righe[1].contains(" - 84F19161B60102")) << qPrintable(righe[1]);
+    EXPECT_TRUE(righe[2].isEmpty());
+    FlagEdizione.EdizioneNRK = false;
+}
+
+}  // namespace
+}  // namespace cadrix::test

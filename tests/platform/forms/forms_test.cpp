@@ -1,0 +1,385 @@
+// The forms layer driven headless: values set by code raise the events the
+// pages rely on, key preview, focus rules, timers, modal windows, MDI.
+#include "platform/forms/Forms.h"
+
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace cadrix::forms {
+namespace {
+
+class Sample : public Form {
+public:
+    Sample() : Form("Sample") {
+        Load = [this] { log.push_back("Load"); };
+        QueryUnload = [this](int16_t& cancel, int16_t mode) {
+            modes.push_back(mode);
+            if (refuseCloseBox && mode == vbFormControlMenu) cancel = -1;
+        };
+        Unload = [this](int16_t&) { log.push_back("Unload"); };
+        Lista.Click = [this] { log.push_back("Lista.Click " + QString::number(Lista.ListIndex())); };
+        Combo.Click = [this] { log.push_back("Combo.Click " + QString::number(Combo.ListIndex())); };
+        Spunta.Click = [this] { log.push_back("Spunta.Click " + QString::number(Spunta.Value())); };
+        Opz0.Click = [this] { log.push_back("Opz0.Click"); };
+        Opz1.Click = [this] { log.push_back("Opz1.Click"); };
+        Testo.Change = [this] { log.push_back("Testo.Change " + Testo.Text()); };
+        Testo.GotFocus = [this] { log.push_back("Testo.GotFocus"); };
+        Testo.LostFocus = [this] { log.push_back("Testo.LostFocus"); };
+        Esci.Click = [this] { log.push_back("Esci.Click"); };
+        Conta.OnTimer = [this] { ++ticks; };
+    }
+
+    ListBox Lista{*this};
+    ComboBox Combo{*this, vbComboDropdownList};
+    CheckBox Spunta{*this};
+    Frame Gruppo{*this};
+    OptionButton Opz0{Gruppo};
+    OptionButton Opz1{Gruppo};
+    TextBox Testo{*this};
+    TextBox Altro{*this};
+    CommandButton Esci{*this};
+    Label Etichetta{*this};
+    Timer Conta{*this, 0, true};
+
+    std::vector<QString> log;
+    std::vector<int16_t> modes;
+    bool refuseCloseBox = false;
+    int ticks = 0;
+};
+
+void Fill(Sample& s) {
+    for (const char* t : {"uno", "due", "tre"}) {
+        s.Lista.AddItem(t);
+        s.Combo.AddItem(t);
+    }
+}
+
+TEST(Forms, LoadRegistersByNameAndUnloadRemoves) {
+    Sample s;
+    EXPECT_EQ(FindForm("SAMPLE"), nullptr);
+    Load(s);
+    EXPECT_EQ(FindForm("sample"), &s);
+    s.refuseCloseBox = true;
+    EXPECT_FALSE(s.CloseRequested(true));  // the close box is refused
+    EXPECT_TRUE(s.Loaded());
+    EXPECT_TRUE(Unload(s));                // a close by code goes ahead
+    EXPECT_EQ(FindForm("Sample"), nullptr);
+    EXPECT_EQ(s.modes, (std::vector<int16_t>{vbFormControlMenu, vbFormCode}));
+    EXPECT_EQ(s.log, (std::vector<QString>{"Load", "Unload"}));
+}
+
+TEST(Forms, CodeSetValuesRaiseClickAsTheOriginalDid) {
+    Sample s;
+    Load(s);
+    Fill(s);
+    s.log.clear();
+    s.Lista.SetEnabled(false);  // events come also while disabled
+    s.Combo.SetEnabled(false);
+    s.Lista.SetListIndex(1);
+    s.Lista.SetListIndex(1);  // unchanged list: no Click
+    s.Combo.SetListIndex(2);
+    s.Combo.SetListIndex(2);  // a combo raises Click every time
+    s.Lista.SetListIndex(7);  // out of range: ignored
+    s.Spunta.SetValue(vbChecked);
+    s.Spunta.SetValue(vbChecked);
+    EXPECT_EQ(s.log, (std::vector<QString>{"Lista.Click 1", "Combo.Click 2", "Combo.Click 2",
+                                           "Spunta.Click 1"}));
+    EXPECT_EQ(s.Lista.Text(), "due");
+    EXPECT_EQ(s.Combo.Text(), "tre");
+    EXPECT_EQ(s.Lista.List(5), "");
+}
+
+TEST(Forms, ListsKeepItemDataSortingAndNewIndex) {
+    Sample s;
+    s.Lista.SetSorted(true);
+    for (const char* t : {"beta", "Alfa", "gamma", "ALFA"}) {
+        s.Lista.AddItem(t);
+        s.Lista.SetItemData(s.Lista.NewIndex(), s.Lista.NewIndex() * 10 + 1);
+    }
+    EXPECT_EQ(s.Lista.ListCount(), 4);
+    EXPECT_EQ(s.Lista.List(0), "Alfa");
+    EXPECT_EQ(s.Lista.List(1), "ALFA");
+    EXPECT_EQ(s.Lista.List(3), "gamma");
+    s.Lista.RemoveItem(0);
+    EXPECT_EQ(s.Lista.List(0), "ALFA");
+    EXPECT_EQ(s.Lista.ItemData(0), 11);  // item data follows its item
+    EXPECT_EQ(s.Combo.ListIndex(), -1);
+    s.Combo.AddItem("x");
+    EXPECT_EQ(s.Combo.ListIndex(), -1);  // adding does not choose an item
+    EXPECT_EQ(s.Combo.Text(), "");
+}
+
+TEST(Forms, OptionButtonsOfAContainerExcludeEachOther) {
+    Sample s;
+    s.Opz0.SetValue(true);
+    s.Opz1.SetValue(true);
+    EXPECT_FALSE(s.Opz0.Value());
+    EXPECT_TRUE(s.Opz1.Value());
+    s.Opz1.SetValue(false);  // none chosen, no event
+    EXPECT_FALSE(s.Opz1.Value());
+    EXPECT_EQ(s.log, (std::vector<QString>{"Opz0.Click", "Opz1.Click"}));
+}
+
+TEST(Forms, KeyPreviewRunsTheFormFirstAndCanSwallowOrReplace) {
+    Sample s;
+    s.SetKeyPreview(true);
+    std::vector<QString> seen;
+    s.KeyDown = [&](int16_t& code, int16_t shift) {
+        seen.push_back("Form.KeyDown " + QString::number(code) + "/" + QString::number(shift));
+        if (code == vbKeyF1 + 4) code = 0;  // F5 is the form's
+    };
+    s.KeyPress = [&](int16_t& ascii) {
+        if (ascii >= 'a' && ascii <= 'z') ascii = static_cast<int16_t>(ascii - 32);
+    };
+    s.Testo.KeyDown = [&](int16_t& code, int16_t) { seen.push_back("Testo.KeyDown " + QString::number(code)); };
+    Load(s);
+    s.Show();
+    s.Testo.SetFocus();
+    s.log.clear();
+    PressKey(s, vbKeyF1 + 4);
+    PressKey(s, vbKeyA + 1, vbShiftMask);
+    TypeText(s.Testo, "c1");
+    EXPECT_EQ(s.Testo.Text(), "BC1");
+    EXPECT_EQ(seen[0], "Form.KeyDown 116/0");
+    EXPECT_EQ(seen[1], "Form.KeyDown 66/1");
+    EXPECT_EQ(seen[2], "Testo.KeyDown 66");
+    EXPECT_EQ(seen.size(), 7u);  // F5 never reached the text box
+    Unload(s);
+}
+
+TEST(Forms, DisablingTheFocusedControlKeepsItsFocus) {
+    Sample s;
+    Load(s);
+    s.Show();
+    s.Testo.SetFocus();
+    ASSERT_EQ(s.ActiveControl(), &s.Testo);
+    s.log.clear();
+    s.Testo.SetEnabled(false);
+    EXPECT_EQ(s.ActiveControl(), &s.Testo);
+    s.Testo.SetEnabled(true);
+    EXPECT_EQ(s.ActiveControl(), &s.Testo);
+    EXPECT_TRUE(std::none_of(s.log.begin(), s.log.end(), [](const QString& l) { return l.contains("Focus"); }));
+
+    s.Esci.SetEnabled(false);
+    EXPECT_FALSE(s.Esci.SetFocus());  // a disabled control does not take the focus
+    EXPECT_EQ(s.ActiveControl(), &s.Testo);
+
+    s.SetEnabled(false);  // the whole window
+    s.SetEnabled(true);
+    EXPECT_EQ(s.ActiveControl(), &s.Testo);
+    EXPECT_TRUE(s.Testo.Enabled());
+
+    // While it is parked, the focus going elsewhere is its LostFocus.
+    s.Testo.SetEnabled(false);
+    s.Altro.SetFocus();
+    s.Testo.SetEnabled(true);
+    EXPECT_EQ(s.ActiveControl(), &s.Altro);
+    EXPECT_EQ(s.log, (std::vector<QString>{"Testo.LostFocus"}));
+    Unload(s);
+}
+
+TEST(Forms, TextChangesByCodeAndTypingLockedTakesNoText) {
+    Sample s;
+    Load(s);
+    s.Show();
+    s.Testo.SetText("12");
+    s.Testo.SetText("12");  // the same text: no Change
+    s.Testo.SetFocus();
+    s.Testo.SetSelStart(2);
+    TypeText(s.Testo, "3");
+    int16_t pressed = 0;
+    s.Testo.KeyPress = [&](int16_t& a) { pressed = a; };
+    s.Testo.SetLocked(true);
+    TypeText(s.Testo, "4");
+    EXPECT_EQ(pressed, '4');  // a locked box still raises its key events
+    EXPECT_EQ(s.Testo.Text(), "123");
+    EXPECT_EQ(std::count_if(s.log.begin(), s.log.end(), [](const QString& l) { return l.startsWith("Testo.Change"); }), 2);
+
+    TextBox note{s, true};
+    note.SetText("a\r\nb");
+    EXPECT_EQ(note.Text(), "a\r\nb");
+    Unload(s);
+}
+
+TEST(Forms, MouseEventsCarryTwipsAndAReleaseInsideClicks) {
+    Sample s;
+    s.Etichetta.Move(0, 0, 1500, 600);
+    std::vector<QString> seen;
+    s.Etichetta.MouseDown = [&](int16_t b, int16_t sh, float x, float y) {
+        seen.push_back(QString("down %1 %2 %3 %4").arg(b).arg(sh).arg(x).arg(y));
+    };
+    s.Etichetta.Click = [&] { seen.push_back("click"); };
+    QWidget* w = s.Etichetta.EventWidget();
+    QMouseEvent down(QEvent::MouseButtonPress, QPointF(10, 4), w->mapToGlobal(QPointF(10, 4)), Qt::LeftButton,
+                     Qt::LeftButton, Qt::ShiftModifier);
+    QMouseEvent up(QEvent::MouseButtonRelease, QPointF(10, 4), w->mapToGlobal(QPointF(10, 4)), Qt::LeftButton,
+                   Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &down);
+    QCoreApplication::sendEvent(w, &up);
+    EXPECT_EQ(seen, (std::vector<QString>{"down 1 1 150 60", "click"}));
+}
+
+TEST(Forms, GeometryInTwipsAndColoursWithRedLow) {
+    Sample s;
+    s.Etichetta.Move(120, 240, 4455, 1215);
+    EXPECT_EQ(s.Etichetta.Left(), 120);
+    EXPECT_EQ(s.Etichetta.Top(), 240);
+    EXPECT_EQ(s.Etichetta.Width(), 4455);
+    s.Etichetta.SetHeight(100);  // 6.7 pixels: the nearest pixel
+    EXPECT_EQ(s.Etichetta.Height(), 105);
+    EXPECT_EQ(ToQColor(RGB(255, 0, 0)), QColor(255, 0, 0));
+    EXPECT_EQ(ToQColor(0xE0E0E0), QColor(0xE0, 0xE0, 0xE0));
+    EXPECT_EQ(ToQColor(0xFF0000), QColor(0, 0, 255));
+    EXPECT_EQ(FromQColor(QColor(1, 2, 3)), 0x030201);
+}
+
+TEST(Forms, LabelCaptionsAndMnemonics) {
+    Sample s;
+    s.Etichetta.SetCaption("&Esci && rientra");
+    EXPECT_EQ(s.Etichetta.Caption(), "&Esci && rientra");
+    EXPECT_EQ(s.Etichetta.ShownText(), "Esci & rientra");
+    s.Etichetta.SetUseMnemonic(false);
+    EXPECT_EQ(s.Etichetta.ShownText(), "&Esci && rientra");
+}
+
+TEST(Forms, TimerIntervalEnabledAndFormLifetime) {
+    Sample s;
+    EXPECT_FALSE(s.Conta.Running());  // form not loaded
+    Load(s);
+    EXPECT_FALSE(s.Conta.Running());  // interval 0
+    s.Conta.SetInterval(50);
+    EXPECT_TRUE(s.Conta.Running());
+    s.Conta.SetInterval(0);
+    EXPECT_FALSE(s.Conta.Running());
+    EXPECT_TRUE(s.Conta.Enabled());
+    s.Conta.SetInterval(1000);
+    s.Conta.SetEnabled(false);
+    EXPECT_FALSE(s.Conta.Running());
+    s.Conta.Fire();  // a test fires the event directly
+    EXPECT_EQ(s.ticks, 1);
+    s.Conta.SetEnabled(true);
+    Unload(s);
+    EXPECT_FALSE(s.Conta.Running());
+    Load(s);
+    EXPECT_TRUE(s.Conta.Running());
+    Unload(s);
+}
+
+TEST(Forms, ModalShowRunsEventsAndReturnsWhenUnloaded) {
+    Sample s;
+    int ranWhileModal = 0;
+    SetModalHook([&](Form& f) {
+        EXPECT_EQ(&f, &s);
+        // Answered later from the event loop, as a user or a timer would.
+        QTimer::singleShot(0, [&] {
+            ++ranWhileModal;
+            s.Esci.Click();
+            Unload(s);
+        });
+    });
+    s.Show(vbModal);
+    SetModalHook(nullptr);
+    EXPECT_EQ(ranWhileModal, 1);
+    EXPECT_FALSE(s.Loaded());
+    EXPECT_EQ(s.log.back(), "Unload");
+}
+
+TEST(Forms, EnterAndEscClickTheDefaultAndCancelButtons) {
+    Sample s;
+    CommandButton ok{s};
+    int okClicks = 0;
+    ok.Click = [&] { ++okClicks; };
+    ok.SetDefault(true);
+    s.Esci.SetCancel(true);
+    Load(s);
+    s.Show();
+    s.Testo.SetFocus();
+    s.log.clear();
+    PressKey(s, vbKeyReturn);
+    PressKey(s, vbKeyEscape);
+    EXPECT_EQ(okClicks, 1);
+    EXPECT_EQ(s.log, (std::vector<QString>{"Esci.Click"}));
+    Unload(s);
+}
+
+TEST(Forms, ControlArraysLoadedAtRunTimeTakeElementZeroAndTheirHandlers) {
+    Sample s;
+    ControlArray<Label> etichette{s, 1};
+    etichette[0].Move(300, 600, 1500, 375);
+    std::vector<int16_t> clicked;
+    etichette.Wire([&](Label& l, int16_t i) { l.Click = [&clicked, i] { clicked.push_back(i); }; });
+    Label& nuova = etichette.Load(3);
+    EXPECT_EQ(nuova.Index(), 3);
+    EXPECT_EQ(nuova.Width(), 1500);
+    EXPECT_FALSE(nuova.Visible());
+    EXPECT_EQ(etichette.UBound(), 3);
+    etichette[3].Click();
+    etichette[0].Click();
+    EXPECT_EQ(clicked, (std::vector<int16_t>{3, 0}));
+}
+
+TEST(Forms, ScrollBarsFireChangeOnCodeSetsAndAcceptReversedRanges) {
+    Sample s;
+    VScrollBar barra{s};
+    int changes = 0;
+    barra.Change = [&] { ++changes; };
+    barra.SetMin(100);  // the value moves into the new range
+    EXPECT_EQ(barra.Value(), 100);
+    barra.SetMax(0);
+    barra.SetValue(40);
+    EXPECT_EQ(barra.Value(), 40);
+    barra.SetValue(140);  // clamped to the range
+    EXPECT_EQ(barra.Value(), 100);
+    barra.SetValue(100);  // unchanged: no event
+    EXPECT_EQ(changes, 3);
+}
+
+TEST(Forms, StandardMessageBoxGoesThroughTheSeam) {
+    QString seen;
+    SetMsgBoxSeam([&](const QString& p, int32_t b, const QString& t) {
+        seen = p + "|" + QString::number(b) + "|" + t;
+        return vbYes;
+    });
+    EXPECT_EQ(MsgBox("Uscire?", vbYesNo | vbQuestion, "Titolo"), vbYes);
+    EXPECT_EQ(seen, "Uscire?|36|Titolo");
+    SetMsgBoxSeam(nullptr);
+}
+
+class Principale : public MDIForm {
+public:
+    Principale() : MDIForm("Principale") {
+        Barra.SetAlign(2);
+        Barra.SetHeight(495);
+    }
+    PictureBox Barra{*this};
+};
+
+class Pagina : public Form {
+public:
+    Pagina() : Form("Pagina", FormKind::MdiChild) {
+        SetBorderStyle(vbBSNone);
+        QueryUnload = [this](int16_t&, int16_t mode) { this->mode = mode; };
+    }
+    int16_t mode = -1;
+};
+
+TEST(Forms, MdiChildrenLiveInTheMainWindow) {
+    Principale main;
+    main.Move(0, 0, 9000, 6000);
+    main.Show();
+    Pagina page;
+    page.Show();
+    EXPECT_EQ(main.ActiveForm(), &page);
+    EXPECT_EQ(main.Barra.Top() + main.Barra.Height(), main.Height() - (main.Height() - ToTwips(main.ClientWidget()->height())));
+    EXPECT_EQ(main.Barra.Width(), ToTwips(main.ClientWidget()->width()));
+    EXPECT_TRUE(Unload(main));
+    EXPECT_FALSE(page.Loaded());
+    EXPECT_EQ(page.mode, vbFormMDIForm);
+}
+
+}  // namespace
+}  // namespace cadrix::forms

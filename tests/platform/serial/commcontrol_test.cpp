@@ -1,0 +1,235 @@
+// The serial control on the in-process line, and how port numbers find devices.
+#include "platform/serial/CommControl.h"
+#include "platform/serial/InProcessLine.h"
+#include "platform/system/Clock.h"
+#include "platform/system/Program.h"
+#include "support/ClockTest.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace cadrix {
+namespace {
+
+QByteArray hex(const char* h) { return QByteArray::fromHex(h); }
+
+void spin(int turns = 5) {
+    for (int i = 0; i < turns; ++i) QCoreApplication::processEvents();
+}
+
+constexpr int kPort = 9;
+
+struct LineFixture : ::testing::Test {
+    std::shared_ptr<InProcessLine> line = std::make_shared<InProcessLine>();
+    CommControl comm;
+    std::vector<int> events;
+    QByteArray got;  // what the receive events handed over
+
+    void SetUp() override {
+        serial::AttachInProcess(kPort, line);
+        comm.setCommPort(kPort);
+        comm.OnComm = [this] {
+            events.push_back(comm.CommEvent());
+            if (comm.CommEvent() == kComEvReceive) got += comm.Input();
+        };
+    }
+    void TearDown() override {
+        comm.setPortOpen(false);
+        serial::DetachInProcess(kPort);
+        spin();
+    }
+};
+
+TEST(PortPath, ProgramFolderPortWinsOverSystemDevice) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath("PORTE"));
+    QFile f(dir.path() + "/PORTE/COM3");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    ASSERT_TRUE(QFile::link(dir.path() + "/missing", dir.path() + "/PORTE/COM4"));
+
+    serial::SetProgramFolder(dir.path());
+    EXPECT_EQ(serial::PortDevicePath(3), dir.path() + "/PORTE/COM3");
+    EXPECT_EQ(serial::PortDevicePath(4), "/dev/ttyS3");   // dangling link
+    EXPECT_EQ(serial::PortDevicePath(12), "/dev/ttyS11");
+
+    // Unset, the program folder is the one the system layer gives.
+    serial::SetProgramFolder({});
+    system::SetProgramFolderForTest(dir.path());
+    EXPECT_EQ(serial::PortDevicePath(3), dir.path() + "/PORTE/COM3");
+    system::SetProgramFolderForTest({});
+}
+
+TEST(PortPath, MissingDeviceFailsToOpenWithAReason) {
+    QTemporaryDir dir;
+    serial::SetProgramFolder(dir.path());
+    serial::SetBackendFactory([&](int) {
+        return serial::MakeDeviceBackend(dir.path() + "/PORTE/COM2");
+    });
+    CommControl comm;
+    comm.setCommPort(2);
+    EXPECT_FALSE(comm.setPortOpen(true));
+    EXPECT_FALSE(comm.PortOpen());
+    EXPECT_FALSE(comm.LastError().isEmpty());
+    EXPECT_FALSE(comm.Output(hex("813e")));
+    serial::SetBackendFactory(nullptr);
+    serial::SetProgramFolder({});
+}
+
+TEST_F(LineFixture, ClosedPortRefusesEverything) {
+    DeviceControlBlock dcb;
+    EXPECT_FALSE(comm.Output(hex("00")));
+    EXPECT_FALSE(comm.GetCommState(dcb));
+    EXPECT_FALSE(comm.SetCommBreak());
+    EXPECT_EQ(comm.CommID(), -1);
+    EXPECT_FALSE(comm.setCommPort(0));
+
+    ASSERT_TRUE(comm.setPortOpen(true));
+    const intptr_t h = comm.CommID();
+    EXPECT_FALSE(comm.setCommPort(3));  // not while open
+    EXPECT_TRUE(GetCommState(h, dcb));
+    comm.setPortOpen(false);
+    EXPECT_FALSE(GetCommState(h, dcb));  // stale handle
+    EXPECT_FALSE(SetCommBreak(h));
+}
+
+TEST_F(LineFixture, RateAndFrameGoToTheOpenPortThroughItsHandle) {
+    ASSERT_TRUE(comm.setPortOpen(true));
+    DeviceControlBlock dcb;
+    ASSERT_TRUE(GetCommState(comm.CommID(), dcb));
+    EXPECT_EQ(dcb.BaudRate, 9600);
+    dcb.BaudRate = 10400;
+    dcb.ByteSize = 8;
+    dcb.Parity = 0;
+    ASSERT_TRUE(SetCommState(comm.CommID(), dcb));
+    EXPECT_EQ(line->testerRate(), 10400);
+    EXPECT_EQ(line->testerState().ByteSize, 8);
+
+    DeviceControlBlock bad = dcb;
+    bad.ByteSize = 9;
+    EXPECT_FALSE(comm.SetCommState(bad));
+    EXPECT_EQ(line->testerRate(), 10400);
+}
+
+TEST_F(LineFixture, ReceiveEventFollowsThresholdAndBytesArriveOnlyLater) {
+    ASSERT_TRUE(comm.setPortOpen(true));
+    comm.setRThreshold(1);
+    line->ecuWrite(hex("83f19150"));
+    EXPECT_TRUE(events.empty());  // never inside the sender's call
+    spin();
+    EXPECT_EQ(events, std::vector<int>{kComEvReceive});
+    EXPECT_EQ(got, hex("83f19150"));
+
+    // Threshold 0: no events, the bytes wait in the buffer.
+    comm.setRThreshold(0);
+    line->ecuWrite(hex("55"));
+    line->ecuWrite(hex("e98f"));
+    spin();
+    EXPECT_EQ(events.size(), 1u);
+    EXPECT_EQ(comm.InBufferCount(), 3);
+    EXPECT_EQ(comm.Input(), hex("55e98f"));
+    EXPECT_EQ(comm.InBufferCount(), 0);
+}
+
+TEST_F(LineFixture, DiscardDropsBufferedAndInFlightBytes) {
+    ASSERT_TRUE(comm.setPortOpen(true));
+    line->ecuWrite(hex("0102"));
+    spin();
+    line->ecuWrite(hex("0304"));  // not yet delivered
+    comm.setInBufferCount(0);
+    spin();
+    EXPECT_EQ(comm.InBufferCount(), 0);
+    line->ecuWrite(hex("05"));
+    spin();
+    EXPECT_EQ(comm.Input(), hex("05"));
+}
+
+TEST_F(LineFixture, TesterWritesReachTheEcuSideWithTheirTime) {
+    test::FakeClock fake;
+    std::vector<std::pair<QByteArray, int64_t>> seen;
+    line->onTesterBytes = [&](const QByteArray& b, int64_t at) { seen.push_back({b, at}); };
+    ASSERT_TRUE(comm.setPortOpen(true));
+    clock::Advance(5000);
+    ASSERT_TRUE(comm.Output(hex("8191f18184")));
+    EXPECT_TRUE(seen.empty());
+    spin();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].first, hex("8191f18184"));
+    EXPECT_EQ(seen[0].second, 5000);
+    EXPECT_EQ(line->testerWritten(), hex("8191f18184"));
+}
+
+TEST_F(LineFixture, BreakCallsAreRecordedWithTheCounter) {
+    test::FakeClock fake;
+    ASSERT_TRUE(comm.setPortOpen(true));
+    const int64_t t0 = clock::PerformanceCounter();
+    comm.SetCommBreak();
+    clock::Advance(200000);
+    comm.SetCommBreak();  // same level again: a call, not an edge
+    clock::Advance(200000);
+    comm.ClearCommBreak();
+    EXPECT_FALSE(line->breakOn());
+
+    const auto& calls = line->breakCalls();
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_TRUE(calls[0].on);
+    EXPECT_EQ(calls[0].counter, t0);
+    EXPECT_EQ(calls[1].counter - t0, 200000);
+    EXPECT_EQ(calls[2].counter - t0, 400000);
+    const auto edges = line->breakEdges();
+    ASSERT_EQ(edges.size(), 2u);
+    EXPECT_EQ(edges[1].counter - edges[0].counter, 400000);
+
+    // Closing clears a break left on.
+    comm.SetCommBreak();
+    comm.setPortOpen(false);
+    EXPECT_FALSE(line->breakOn());
+    EXPECT_FALSE(line->breakCalls().back().on);
+}
+
+TEST_F(LineFixture, VanishedDeviceIsALostLinkNotACrash) {
+    ASSERT_TRUE(comm.setPortOpen(true));
+    comm.setRThreshold(1);
+    line->hangUp();
+    EXPECT_TRUE(comm.PortOpen());  // reported from the event loop
+    spin();
+    EXPECT_EQ(events, std::vector<int>{kComEventLinkLost});
+    EXPECT_FALSE(comm.PortOpen());
+    EXPECT_TRUE(comm.LinkLost());
+    EXPECT_FALSE(comm.Output(hex("00")));
+
+    EXPECT_FALSE(comm.setPortOpen(true));  // still gone
+    line->restore();
+    ASSERT_TRUE(comm.setPortOpen(true));
+    EXPECT_FALSE(comm.LinkLost());
+    line->ecuWrite(hex("aa"));
+    spin();
+    EXPECT_EQ(got, hex("aa"));
+}
+
+TEST_F(LineFixture, PortCanBeReopenedFromInsideItsReceiveEvent) {
+    ASSERT_TRUE(comm.setPortOpen(true));
+    comm.setRThreshold(1);
+    int reopened = 0;
+    comm.OnComm = [&] {
+        got += comm.Input();
+        if (reopened++ == 0) {  // as the session start does
+            comm.setPortOpen(false);
+            ASSERT_TRUE(comm.setPortOpen(true));
+            comm.setRThreshold(1);
+            comm.setInBufferCount(0);
+        }
+    };
+    line->ecuWrite(hex("8250"));
+    spin();
+    line->ecuWrite(hex("817e"));
+    spin();
+    EXPECT_EQ(got, hex("8250817e"));
+    EXPECT_EQ(line->rateHistory().size(), 2u);  // each open sets 9600 8N1
+}
+
+}  // namespace
+}  // namespace cadrix

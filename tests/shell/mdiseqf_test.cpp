@@ -1,0 +1,133 @@
+// The main window: its load, caption by edition and mode, status line,
+// timers and pictures, and the close box it refuses.
+#include "app/Stato.h"
+#include "link/Stato.h"
+#include "platform/forms/Keys.h"
+#include "shell/Immagini.h"
+#include "shell/MDISeqF.h"
+#include "shell/Stato.h"
+#include "support/app/ProgramFolder.h"
+
+#include <gtest/gtest.h>
+
+namespace cadrix {
+namespace {
+
+void Reset() {
+    ReleaseMDISeqF();
+    MostroSeqFasato = nullptr;
+    AzzeroStatoShell();
+}
+const bool registered = test::AddStateReset(&Reset);
+
+class MainWindow : public test::ProgramFolderTest {
+protected:
+    void TearDown() override { Reset(); }
+};
+
+TEST_F(MainWindow, LoadSetsColourMenuStateAndShowsTheMenu) {
+    PaginaAttiva = 7;
+    PosizioneMenu = {2, 3};
+    ColoreSfondo = forms::RGB(146, 206, 235);
+    int menus = 0;
+    MostroSeqFasato = [&] { ++menus; };
+    MDISeqF& m = FormMDISeqF();
+    m.Show();
+    EXPECT_EQ(FinestraMDISeqF, &m);
+    EXPECT_EQ(forms::FindForm("MDISEQF"), &m);
+    EXPECT_EQ(m.BackColor(), ColoreSfondo);
+    EXPECT_EQ(PaginaAttiva, 0);
+    EXPECT_EQ(PosizioneMenu.Funzione, -1);
+    EXPECT_EQ(PosizioneMenu.Opzione, 3);
+    EXPECT_EQ(NumeroFileTraccia, 200);
+    EXPECT_EQ(menus, 1);
+    EXPECT_FALSE(m.Icon().isNull());
+    EXPECT_EQ(m.WindowState(), forms::vbMaximized);
+}
+
+TEST_F(MainWindow, TimersAreStoppedWithTheirDesignIntervals) {
+    MDISeqF& m = FormMDISeqF();
+    m.Show();
+    EXPECT_EQ(m.InvioMessaggio.Interval(), 50);
+    EXPECT_EQ(m.TimeOutReq.Interval(), 1000);
+    EXPECT_EQ(m.DurataNeg.Interval(), 5000);
+    for (auto* t : {&m.InvioMessaggio, &m.TimeOutReq, &m.DurataNeg}) EXPECT_FALSE(t->Running());
+}
+
+TEST_F(MainWindow, CloseBoxIsRefusedButTheProgramCloseGoesAhead) {
+    MDISeqF& m = FormMDISeqF();
+    m.Show();
+    EXPECT_FALSE(m.CloseRequested(true));
+    EXPECT_TRUE(m.Loaded());
+    EXPECT_TRUE(forms::Unload(m));
+    EXPECT_FALSE(m.Loaded());
+}
+
+TEST_F(MainWindow, CaptionFollowsEditionAndOfflineMode) {
+    struct Caso {
+        const char* commento;
+        bool fuoriLinea;
+        const char* titolo;
+    };
+    const Caso casi[] = {
+        {"", false, "SEQUENZIALE FASATO"},
+        {"", true, "SEQUENZIALE FASATO - FUORI LINEA"},
+        {"QY", false, "SEQUENZIALE FASATO - QY"},
+        {"QY", true, "SEQUENZIALE FASATO - QY - FUORI LINEA"},
+        {"DIAGV1", false, "SEQUENZIALE FASATO - DIAGNOSI"},
+        {"DIAGV1", true, "SEQUENZIALE FASATO - FUORI LINEA"},
+        {"RVK", false, "SEQUENZIALE FASATO"},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(testing::Message() << c.commento << " offline " << c.fuoriLinea);
+        test::ProgramFolder edizione{QString::fromLatin1(c.commento)};
+        ModoFuoriLinea = c.fuoriLinea;
+        FormMDISeqF().Show();
+        EXPECT_EQ(FormMDISeqF().Caption(), QString::fromUtf8(c.titolo));
+        ReleaseMDISeqF();
+    }
+}
+
+TEST_F(MainWindow, StatusLineLaysThreeLabelsAcrossTheBar) {
+    MDISeqF& m = FormMDISeqF();
+    m.Move(0, 0, 12000, 9000);
+    m.SetWindowState(forms::vbNormal);
+    m.Show();
+    DisponoSegnalazioni();
+    const int32_t w = m.Segnalazione.Width();
+    EXPECT_NEAR(w, m.BoxMessaggi.Width() / 3 - 45, 15);
+    EXPECT_EQ(m.Segnalazione1.Width(), w);
+    EXPECT_EQ(m.Segnalazione1.Left(), m.Segnalazione.Left() + w + 15);
+    EXPECT_EQ(m.SegnalazioneDiagnosi.Left(), m.Segnalazione1.Left() + w + 15);
+    EXPECT_EQ(m.BoxMessaggi.Height(), 495);
+    EXPECT_EQ(m.BoxMessaggi.Top() + m.BoxMessaggi.Height(), forms::ToTwips(m.ClientWidget()->height()));
+    m.Segnalazione1.SetCaption("S&R 01");
+    EXPECT_EQ(m.Segnalazione1.ShownText(), "S&R 01");
+}
+
+TEST_F(MainWindow, ResizeSpreadsTheBackgroundOverTheWindow) {
+    MDISeqF& m = FormMDISeqF();
+    m.SetWindowState(forms::vbNormal);
+    m.Show();
+    m.Move(0, 0, 9000, 6000);
+    EXPECT_EQ(m.SfondoFinestre.Width(), m.Width());
+    EXPECT_EQ(m.SfondoFinestre.Height(), m.Height());
+    EXPECT_FALSE(m.Picture().isNull());
+}
+
+TEST_F(MainWindow, SwitchPicturesAreBorrowedByIndex) {
+    MDISeqF& m = FormMDISeqF();
+    forms::Image im{m.Picture1};
+    ImpostoImmagineComm(im, 5);
+    EXPECT_EQ(im.Picture().toImage(), m.ImmaginiComm[5].Picture().toImage());
+    ImpostoImmagineComm(im, 8);  // no such picture: unchanged
+    EXPECT_EQ(im.Picture().toImage(), m.ImmaginiComm[5].Picture().toImage());
+    EXPECT_NE(m.ImmaginiComm[2].Picture().toImage(), m.ImmaginiComm[3].Picture().toImage());
+    im.SetStretch(true);
+    im.SetWidth(960);
+    AdattoImmagineComm(im);
+    EXPECT_NEAR(im.Height(), 960 * m.ImmaginiComm[0].Height() / m.ImmaginiComm[0].Width(), 15);
+}
+
+}  // namespace
+}  // namespace cadrix

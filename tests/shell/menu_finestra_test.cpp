@@ -1,0 +1,134 @@
+// The main menu window: what its load sets, the version text, the layout
+// after a resize and the logo's about box.
+#include "menu_Banco.h"
+
+#include "app/Lingua.h"
+#include "link/ParametriCollegamento.h"
+#include "link/Trama.h"
+#include "platform/forms/Keys.h"
+
+#include <QFile>
+
+namespace cadrix {
+namespace {
+
+using test::MenuBanco;
+
+class MenuFinestra : public MenuBanco {};
+
+TEST_F(MenuFinestra, LoadLeavesALoneTesterPresentAndTheMenuPosition) {
+    EXPECT_TRUE(QFile::exists(folder.file(NomeIniCollegamento)));
+    ScaricoMenuPrincipale();
+    ListaCiclica.Trame[1] = QByteArray("\x82\x11\xF1\x21\xB6", 5);
+    ListaCiclica.Intervallo = 250;
+    SequenzaLettura.Indice = 4;
+    SequenzaLettura.Codici[0] = 310;
+    PossoInviare = false;
+    PosizioneMenu = {1, 5};
+    PaginaAttiva = 3;
+    FormMDISeqF().Segnalazione.SetCaption(QStringLiteral("vecchio"));
+    FormMDISeqF().SetEnabled(false);
+
+    CaricoMenuPrincipale();
+    EXPECT_EQ(PosizioneMenu.Funzione, 1);
+    EXPECT_EQ(PosizioneMenu.Opzione, -1);
+    EXPECT_EQ(PaginaAttiva, 0);
+    EXPECT_TRUE(PossoInviare);
+    EXPECT_EQ(SequenzaLettura.Indice, -1);
+    EXPECT_EQ(SequenzaLettura.Codici[0], -1);
+    EXPECT_EQ(ListaCiclica.Indice, 0);
+    EXPECT_EQ(ListaCiclica.Trame[0], CostruiscoTrama(QByteArray(1, '\x3E')));
+    EXPECT_TRUE(ListaCiclica.Trame[1].isEmpty());
+    EXPECT_EQ(ListaCiclica.Intervallo, 500);
+    EXPECT_EQ(ListaCiclica.TimeOut, ParametriCollegamento.Tempo_TP);
+    EXPECT_FALSE(FormMDISeqF().InvioMessaggio.Running());
+    EXPECT_TRUE(FormMDISeqF().Segnalazione.Caption().isEmpty());
+    EXPECT_TRUE(FormMDISeqF().Enabled());
+}
+
+TEST_F(MenuFinestra, TitleFollowsModeAndEdition) {
+    struct Caso {
+        void (*edizione)(FlagsEdizione&);
+        bool fuoriLinea;
+        const char* chiave;
+    };
+    const Caso casi[] = {
+        {[](FlagsEdizione& e) { e.EdizioneRVK = true; }, false, "CAPTION"},
+        {[](FlagsEdizione& e) { e.EdizioneRVK = true; }, true, "CAPTIONOFF"},
+        {[](FlagsEdizione& e) { e.EdizioneKitBRX = true; e.EdizioneDiagV1 = true; }, false, "CAPTIONDIAGNOSTIC"},
+        {[](FlagsEdizione& e) { e.EdizioneKitBRX = true; e.EdizioneDiagV1 = true; }, true, "CAPTIONBRXOFF"},
+        {[](FlagsEdizione& e) { e.EdizioneQY = true; }, true, "CAPTIONQYOFF"},
+        {[](FlagsEdizione& e) { e.EdizioneDovrani = true; }, false, "CAPTIONDOVRANI"},
+    };
+    for (const Caso& c : casi) {
+        FlagEdizione = {};
+        c.edizione(FlagEdizione);
+        ModoFuoriLinea = c.fuoriLinea;
+        ScaricoMenuPrincipale();
+        CaricoMenuPrincipale();
+        EXPECT_EQ(FormMDISeqF().Caption(), LeggoTestoLingua("MDISEQF", c.chiave)) << c.chiave;
+        EXPECT_FALSE(FormMDISeqF().Caption().isEmpty());
+    }
+}
+
+TEST(MenuVersione, MinorNumberHasTwoDigits) {
+    EXPECT_EQ(TestoVersione(" Versione ", 3, 8, 3, " Programma "), "Versione 3.08.3 Programma");
+    EXPECT_EQ(TestoVersione("V", 1, 123, 0, "X"), "V 1.23.0 X");
+    EXPECT_EQ(TestoVersione("V", 2, 10, 7, ""), "V 2.10.7 ");
+}
+
+TEST_F(MenuFinestra, ResizeLaysOutOnceAndNotWhileMinimised) {
+    SeqFasato& m = menu();
+    m.Funzione[0].SetLeft(4500);
+    m.Resize();
+    ASSERT_TRUE(m.Ridimensiono.Enabled());
+    m.Ridimensiono.Fire();
+    EXPECT_FALSE(m.Ridimensiono.Enabled());
+    EXPECT_EQ(m.Funzione[0].Left(), 0);
+    EXPECT_TRUE(m.Logo.Visible());
+    EXPECT_TRUE(m.Logo.Enabled());
+    EXPECT_EQ(m.Logo.Width(), m.Logo.Height());
+    EXPECT_EQ(m.Versione.Top(), m.Logo.Top() + m.Logo.Height());
+    EXPECT_FALSE(m.fraZLT.Visible());
+    const MDISeqF& p = FormMDISeqF();
+    EXPECT_EQ(p.Segnalazione1.Left(), p.Segnalazione.Left() + p.Segnalazione.Width() + 15);
+
+    FormMDISeqF().SetWindowState(forms::vbMinimized);
+    m.Funzione[0].SetLeft(4500);
+    m.Ridimensiono.SetEnabled(true);
+    m.Ridimensiono.Fire();
+    EXPECT_FALSE(m.Ridimensiono.Enabled());
+    EXPECT_EQ(m.Funzione[0].Left(), 4500);
+}
+
+TEST_F(MenuFinestra, LogoInDovraniAndServicePanelInZlt) {
+    FlagEdizione = {};
+    FlagEdizione.EdizioneDovrani = true;
+    FlagEdizione.EdizioneZLT = true;
+    RidisegnoMenu();
+    SeqFasato& m = menu();
+    EXPECT_NEAR(m.Logo.Height(), m.Logo.Width() * 0.23, 15);
+    EXPECT_TRUE(m.fraZLT.Visible());
+    EXPECT_TRUE(m.fraZLT.Enabled());
+    EXPECT_EQ(m.fraZLT.Top() + m.fraZLT.Height(), m.Logo.Top());
+}
+
+TEST_F(MenuFinestra, LogoOpensTheAboutBoxOverTheDisabledMenu) {
+    SeqFasato& m = menu();
+    m.Logo.Click();
+    forms::Form* infor = aperta("Infor");
+    ASSERT_NE(infor, nullptr);
+    EXPECT_FALSE(m.Enabled());
+    EXPECT_EQ(MenuPrincipale(), &m);
+    static_cast<Segnaposto*>(infor)->Esci.Click();
+    EXPECT_EQ(aperta("Infor"), nullptr);
+    EXPECT_TRUE(m.Enabled());
+}
+
+TEST_F(MenuFinestra, KeysReachTheMenuThroughKeyPreview) {
+    forms::PressKey(menu(), forms::vbKeyF1 + 1);
+    EXPECT_EQ(PosizioneMenu.Funzione, 1);
+}
+
+}  // namespace
+}  // namespace cadrix

@@ -1,0 +1,197 @@
+// The test ECU: a KWP2000 ECU on a K-line. It echoes every tester byte, wakes
+// up by the fast or the 5-baud initialisation, answers the services registered
+// in its table (setService adds more) and can be told to misbehave.
+#pragma once
+
+#include "ecusim/Identification.h"
+#include "ecusim/Line.h"
+#include "ecusim/Memory.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace cadrix::ecusim {
+
+inline constexpr uint8_t kTester = 0xF1;
+
+// Bytes({0x81, 0x91, 0xF1}).
+inline QByteArray Bytes(std::initializer_list<int> bytes) {
+    QByteArray b;
+    for (int v : bytes) b.append(char(uint8_t(v)));
+    return b;
+}
+
+// Sum of the bytes modulo 256.
+uint8_t Checksum(const QByteArray& bytes);
+// A reply frame: 0x80 + n, 0xF1, source, n service bytes, checksum (n <= 127).
+QByteArray ReplyFrame(uint8_t source, const QByteArray& service);
+
+struct EcuConfig {
+    uint8_t address = 0x91;
+    uint8_t synchro = 0x55;
+    uint8_t keyByte1 = 0xE9;
+    uint8_t keyByte2 = 0x8F;
+    bool echo = true;  // the K-line returns every tester byte
+    // 5-baud answer times in ms on the program clock (in-process line only).
+    double w1 = 40;  // stop bit of the address -> synchronisation byte
+    double w2 = 10;  // -> key byte 1
+    double w3 = 10;  // -> key byte 2
+    double w4 = 30;  // tester's inverted key byte 2 -> inverted address
+    double w4Max = 300;  // longest wait for the tester's inverted key byte
+    uint8_t storedErrors = 0;  // second byte of the TesterPresent reply (255: no information)
+    double p3Max = 5000;  // ms without a request after which it falls asleep (0: never)
+};
+
+enum class Fault {
+    Silent,       // no reply
+    BadChecksum,  // checksum + 1
+    Negative,     // 7F sid code instead of the reply
+    Truncate,     // only the first `keep` bytes of the frame
+    Noise,        // `noise` bytes before the frame
+    Split,        // the frame in two writes
+};
+
+struct FaultRule {
+    Fault kind = Fault::Silent;
+    int sid = -1;        // request service id it applies to, -1 any
+    int times = 1;       // replies it spoils, -1 every one
+    uint8_t code = 0x22; // Negative: response code
+    int keep = 3;        // Truncate
+    QByteArray noise;    // Noise
+
+    static FaultRule Silent(int sid = -1, int times = 1) { return make(Fault::Silent, sid, times); }
+    static FaultRule BadChecksum(int sid = -1, int times = 1) { return make(Fault::BadChecksum, sid, times); }
+    static FaultRule Negative(uint8_t code, int sid = -1, int times = 1) {
+        FaultRule r = make(Fault::Negative, sid, times);
+        r.code = code;
+        return r;
+    }
+    static FaultRule Truncate(int keep, int sid = -1, int times = 1) {
+        FaultRule r = make(Fault::Truncate, sid, times);
+        r.keep = keep;
+        return r;
+    }
+    static FaultRule Noise(const QByteArray& noise, int sid = -1, int times = 1) {
+        FaultRule r = make(Fault::Noise, sid, times);
+        r.noise = noise;
+        return r;
+    }
+    static FaultRule Split(int sid = -1, int times = 1) { return make(Fault::Split, sid, times); }
+
+private:
+    static FaultRule make(Fault kind, int sid, int times) {
+        FaultRule r;
+        r.kind = kind;
+        r.sid = sid;
+        r.times = times;
+        return r;
+    }
+};
+
+struct Request {
+    QByteArray service;  // service bytes of a well-formed frame
+    int32_t rate = 0;    // the tester's rate when it arrived (0 unknown)
+    int64_t counter = 0; // program-clock counter of the tester's write
+};
+
+class Ecu : public QObject {
+    Q_OBJECT
+public:
+    // Returns the reply's service bytes; empty for no reply.
+    using Service = std::function<QByteArray(Ecu&, const QByteArray& request)>;
+
+    explicit Ecu(EcuLine& line, EcuConfig config = {});
+    ~Ecu() override;
+
+    EcuConfig& config() { return cfg_; }
+    Memory& memory() { return memory_; }
+    Identification& identification() { return ident_; }
+
+    void setService(uint8_t sid, Service service);
+    void removeService(uint8_t sid);
+
+    // Local identifiers: a block of calibration memory, or a record of its own.
+    void defineBlock(uint8_t lid, uint32_t address, int length);
+    void setRecord(uint8_t lid, const QByteArray& bytes);
+    QByteArray record(uint8_t lid) const;
+
+    // Faults.
+    void setSilent(bool silent) { silent_ = silent; }
+    void addFault(const FaultRule& rule) { faults_.push_back(rule); }
+    void clearFaults();
+    void dropLinkAfter(int requests);  // answers that many more, then falls asleep
+    void hangUp() { line_.hangUp(); }
+
+    // State and record.
+    bool awake() const { return awake_; }
+    void sleep();
+    int32_t sessionRate() const { return sessionRate_; }  // rate asked by the last session start
+    int baudCode() const { return baudCode_; }
+    uint8_t session() const { return session_; }
+    const std::vector<Request>& requests() const { return requests_; }
+    void clearRequests() { requests_.clear(); }
+    int fastInits() const { return fastInits_; }
+    int fiveBaudInits() const { return fiveBaudInits_; }
+    std::function<void(const QString&)> log;
+    std::function<void(const Request&)> onRequest;  // each well-formed frame, before it is answered
+
+    static QByteArray negative(uint8_t sid, uint8_t code);
+
+private:
+    void bytesIn(const QByteArray& bytes, int64_t at);
+    void breakCall(const BreakCall& call);
+    void poll();
+    void parse(int64_t at);
+    void handle(const QByteArray& service, int64_t at);
+    void reply(uint8_t sid, QByteArray service);
+    void send(const QByteArray& bytes);
+    void sendAt(const QByteArray& bytes, int64_t counter);
+    void fiveBaudCheck();
+    bool levelAt(int64_t t) const;
+    int64_t ms(double m) const;
+    void say(const QString& s);
+    void registerBuiltins();
+
+    EcuLine& line_;
+    EcuConfig cfg_;
+    Memory memory_;
+    Identification ident_;
+    std::map<uint8_t, Service> services_;
+    struct Block {
+        uint32_t address;
+        int length;
+    };
+    std::map<uint8_t, Block> blocks_;
+    std::map<uint8_t, QByteArray> records_;
+
+    QByteArray rx_;
+    bool awake_ = false;
+    bool silent_ = false;
+    std::vector<FaultRule> faults_;
+    int dropAfter_ = -1;
+    int32_t sessionRate_ = 0;
+    int baudCode_ = -1;
+    uint8_t session_ = 0;
+    std::vector<Request> requests_;
+    int fastInits_ = 0;
+    int fiveBaudInits_ = 0;
+
+    // Line pattern since the last low edge.
+    std::vector<BreakCall> calls_;
+    int64_t wakeUpAt_ = -1;        // end of a valid fast-init low pulse
+    int64_t awaitKeyFrom_ = -1;    // 5-baud: waiting for the inverted key byte since
+    int64_t lastRequestAt_ = -1;
+    struct Timed {
+        QByteArray bytes;
+        int64_t at;
+    };
+    std::vector<Timed> timed_;
+};
+
+}  // namespace cadrix::ecusim
