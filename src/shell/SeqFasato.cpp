@@ -192,7 +192,7 @@ SeqFasato::SeqFasato() : Form(QStringLiteral("SeqFasato"), forms::FormKind::MdiC
     Versione.SetFontBold(true);
     Versione.SetUseMnemonic(false);
     Versione.SetWordWrap(true);
-    Versione.SetHeight(510);
+    Versione.SetHeight(780);
     fraZLT.SetCaption(QStringLiteral("ZLT"));
     fraZLT.SetFontBold(true);
     fraZLT.Move(0, 0, 3600, 2800);

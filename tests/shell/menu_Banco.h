@@ -53,6 +53,8 @@ protected:
         RichiestaCommutazione = -1;
         RichiestaLetturaImmagine = 0;
         AzzeroStatoShell();
+        CaratteristicheCentralina = {};
+        IdentificazioneCentralina = {};
         forms::SetMsgBoxSeam([this](const QString& t, int32_t p, const QString& ti) {
             messaggi.push_back({t, p, ti});
             return risposta;

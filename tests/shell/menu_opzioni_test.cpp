@@ -63,7 +63,7 @@ TEST_F(MenuOpzioni, ChangedPagesAskForTheSavePageBeforeAnotherPage) {
         for (int i : c.cambiate) PagineModificate[static_cast<size_t>(i)] = true;
         scelgo(1, c.opzione);
         if (c.salva) {
-            EXPECT_EQ(labMenu(), "1") << c.opzione;
+            ASSERT_EQ(labMenu(), "1") << c.opzione;
             EXPECT_EQ(dynamic_cast<Segnaposto*>(aperta("SalvaCDX"))->OpzMenu.Caption(), QString::number(c.opzione));
             EXPECT_EQ(PaginaAttiva, 21);
         } else {

@@ -124,7 +124,7 @@ TEST_F(MenuScelte, ChangingFunctionOffersTheSavePageWhenTheImageWasChanged) {
         CollegamentoAttivo = true;
         ScelgoFunzione(c.scelta);
         if (c.labMenu) {
-            EXPECT_EQ(labMenu(), c.labMenu);
+            ASSERT_EQ(labMenu(), c.labMenu);
             EXPECT_EQ(dynamic_cast<Segnaposto*>(aperta("SalvaCDX"))->OpzMenu.Caption(), "");
             EXPECT_FALSE(menu().Enabled());
             EXPECT_EQ(PosizioneMenu.Funzione, c.corrente);
