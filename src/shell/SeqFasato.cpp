@@ -229,7 +229,6 @@ SeqFasato::SeqFasato() : Form(QStringLiteral("SeqFasato"), forms::FormKind::MdiC
     LabUscita.MouseDown = [](int16_t, int16_t, float, float) { EvidenzioFunzione(kTastoUscita); };
     Logo.MouseMove = [this](int16_t, int16_t, float, float) { NessunTastoEvidenziato(); };
     SfondoFinestre.MouseMove = [this](int16_t, int16_t, float, float) { NessunTastoEvidenziato(); };
-    MouseMove = [this](int16_t, int16_t, float, float) { NessunTastoEvidenziato(); };
     Spunto.Wire([this](forms::Image& t, int16_t) {
         t.MouseDown = [this](int16_t, int16_t, float, float) { NessunTastoEvidenziato(); };
     });
@@ -277,6 +276,9 @@ void SeqFasato::Form_Resize() {
     ridimensionoAttivo_ = false;
     SetWindowState(forms::vbMaximized);
     ridimensionoAttivo_ = true;
+    // Maximising may not raise a resize of its own here (the window already
+    // has the area's size): the layout follows as the maximised resize would.
+    if (WindowState() == forms::vbMaximized) Ridimensiono.SetEnabled(true);
 }
 
 void SeqFasato::Logo_Click() {

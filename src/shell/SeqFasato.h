@@ -13,6 +13,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <memory>
 
 namespace cadrix {
 
@@ -37,8 +38,11 @@ public:
     forms::MenuKeyLabel LabUscita{*this};
     forms::Label Versione{*this};
 
-    // The service panel; its controls are the panel's own (PannelloServizio).
+    // The service panel; its controls are the panel's own, built into
+    // fraZLT when the menu loads (CaricoPannelloServizio) and kept here so
+    // that they go with this menu, before the frame.
     forms::Frame fraZLT{*this};
+    std::shared_ptr<void> PannelloServizio;
 
     // Templates of the four looks: function and exit keys, option keys.
     forms::Image TastoMain{*this};

@@ -6,6 +6,9 @@
 #include "platform/forms/Units.h"
 #include "shell/GestioneTasti.h"
 
+#include <QApplication>
+#include <QMouseEvent>
+#include <QWidget>
 #include <cmath>
 
 namespace cadrix {
@@ -160,6 +163,17 @@ TEST_F(MenuTasti, MouseOverKeysLightsThemAndTheBackgroundUnlightsThem) {
     EXPECT_EQ(aspetto(m.Uscita, true), kTastoEvidenziato);
     m.Logo.MouseMove(0, 0, 0, 0);
     EXPECT_EQ(aspetto(m.Uscita, true), kTastoNormale);
+}
+
+TEST_F(MenuTasti, APointerMovingOverACaptionLightsItsKey) {
+    // Through the window system: the move must not also reach the window
+    // behind the caption and unlight the key again.
+    ScelgoFunzione(3);
+    QWidget* w = menu().LabOpzioni[0].Widget();
+    QMouseEvent e(QEvent::MouseMove, QPointF(5, 5), w->mapToGlobal(QPointF(5, 5)), Qt::NoButton, Qt::NoButton,
+                  Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+    EXPECT_EQ(aspetto(menu().Opzioni[0], false), kTastoEvidenziato);
 }
 
 TEST_F(MenuTasti, LabelColoursAndFontsFollowTheEdition) {

@@ -1,0 +1,132 @@
+#include "app/SceltaLingua.h"
+
+#include "app/Ini.h"
+#include "app/Lingua.h"
+#include "app/Stato.h"
+#include "app/TabellaCanali.h"
+#include "platform/forms/Beep.h"
+#include "platform/forms/Keys.h"
+#include "shell/Finestre.h"
+#include "shell/Immagini.h"
+#include "shell/MDISeqF.h"
+#include "shell/Pagine.h"
+#include "shell/SeqFasato.h"
+
+#include <memory>
+
+namespace cadrix {
+
+namespace {
+
+const QString kSezione = QStringLiteral("SceltaLingua");
+
+constexpr int32_t kBlu = 0x800000;
+
+QString senzaEstensione(const QString& nome) { return nome.left(nome.size() - 4); }
+
+}  // namespace
+
+SceltaLingua::SceltaLingua() : Form(QStringLiteral("SceltaLingua"), forms::FormKind::MdiChild) {
+    SetBorderStyle(forms::vbBSNone);
+    SetControlBox(false);
+    SetMoveable(false);
+    SetKeyPreview(true);
+
+    SfondoFinestre.SetStretch(true);
+    LabLingua[0].SetBackStyle(0);
+    LabLingua[0].SetAlignment(1);
+    LabLingua[0].SetFontBold(true);
+    LabLingua[0].Move(0, 1500, 1800, 300);
+    ElencoLingue.Move(0, 1500, 3000, 2400);
+    ElencoLingue.SetFontSize(9.75);
+    Esci.Move(0, 0, 1500, 450);
+    Esci.SetToolTipText(QStringLiteral("ESC"));
+    Scegli.Move(0, 0, 1500, 450);
+
+    Load = [this] { Form_Load(); };
+    Resize = [this] { Form_Resize(); };
+    KeyDown = [this](int16_t& codice, int16_t maiuscole) {
+        if (maiuscole != 0 || codice != forms::vbKeyEscape) return;
+        if (!Esci.Enabled()) return;
+        codice = 0;
+        Esci_Click();
+    };
+    QueryUnload = [this](int16_t& annulla, int16_t modo) {
+        // A close from the window frame goes out as Esci does, or not at all.
+        if (modo == forms::vbFormControlMenu && !Esci.Enabled()) annulla = -1;
+    };
+    Unload = [this](int16_t&) {
+        RilascioIstanza(*this);
+        CaricoMenuPrincipale();
+    };
+    Scegli.Click = [this] { Scegli_Click(); };
+    Esci.Click = [this] { Esci_Click(); };
+}
+
+void SceltaLingua::Form_Load() {
+    SetBackColor(ColoreSfondo);
+    PosizionoPagina(*this, 0);
+    FormMDISeqF().SetCaption(LeggoTestoLingua(kSezione, QStringLiteral("CAPTION")));
+
+    LabLingua[0].SetCaption(LeggoTestoLingua(kSezione, QStringLiteral("LABLINGUA.0")));
+    LabLingua[0].SetForeColor(kBlu);
+    Scegli.SetCaption(LeggoTestoLingua(QStringLiteral("TASTI"), QStringLiteral("SCEGLI")));
+    Esci.SetCaption(LeggoTestoLingua(QStringLiteral("TASTI"), QStringLiteral("ESCI")));
+
+    ElencoLingue.SetPattern(QStringLiteral("*") + QLatin1String(kTestiInterfaccia));
+    ElencoLingue.SetPath(CartellaApplicazione);
+    ElencoLingue.SetListIndex(-1);
+    const QString corrente = LinguaCorrente.trimmed();
+    for (int32_t i = 0; i < ElencoLingue.ListCount(); ++i) {
+        if (senzaEstensione(ElencoLingue.List(i)).trimmed().compare(corrente, Qt::CaseInsensitive) == 0) {
+            ElencoLingue.SetListIndex(i);
+            break;
+        }
+    }
+    Form_Resize();
+}
+
+void SceltaLingua::Form_Resize() {
+    const int32_t w = ScaleWidth();
+    const int32_t h = ScaleHeight();
+    ImpostoSfondo(SfondoFinestre);
+    SfondoFinestre.Move(0, 0, w, h);
+    ElencoLingue.SetLeft(w / 2 - ElencoLingue.Width() / 2);
+    LabLingua[0].SetLeft(ElencoLingue.Left() - 60 - LabLingua[0].Width());
+    Esci.SetLeft(w / 2 - Esci.Width() / 2);
+    Esci.SetTop(h - 2 * Esci.Height() - 250);
+    Scegli.Move(static_cast<int32_t>(Esci.Left() + 1.2 * Esci.Width()), Esci.Top());
+    for (forms::CommandButton* b : {&Esci, &Scegli}) {
+        b->SetVisible(true);
+        b->SetEnabled(true);
+    }
+}
+
+void SceltaLingua::Scegli_Click() {
+    if (ElencoLingue.ListIndex() < 0) {
+        forms::Beep();
+        ElencoLingue.SetFocus();
+        return;
+    }
+    LinguaCorrente = senzaEstensione(ElencoLingue.List(ElencoLingue.ListIndex()));
+    ScrivoIni(IniImpostazioni(), QStringLiteral("IMPOSTAZIONI"), QStringLiteral("Lingua"), LinguaCorrente);
+    CostruiscoTabellaCanali();
+    forms::Unload(*this);
+}
+
+void SceltaLingua::Esci_Click() { forms::Unload(*this); }
+
+void AproSceltaLingua() {
+    if (forms::Form* vecchia = IstanzaTenuta(QStringLiteral("SceltaLingua"))) {
+        if (vecchia->Loaded()) {
+            vecchia->Unload = nullptr;
+            forms::Unload(*vecchia);
+        }
+        RilascioIstanza(*vecchia);
+    }
+    forms::Form& f = TengoIstanza(std::make_unique<SceltaLingua>());
+    forms::Load(f);
+    f.Show();
+}
+
+}  // namespace cadrix
