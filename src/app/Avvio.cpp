@@ -5,6 +5,8 @@
 #include "app/Impostazioni.h"
 #include "app/Ini.h"
 #include "app/Lingua.h"
+#include "app/Calendario.h"
+#include "app/PaginaInizio.h"
 #include "app/Stato.h"
 #include "app/StatoGlobale.h"
 #include "link/Attese.h"
@@ -26,11 +28,11 @@ namespace {
 void MostroFinestraPrincipale() {
     // Splash page in the Dovrani and QY editions, then the main window.
     if (FlagEdizione.EdizioneDovrani || FlagEdizione.EdizioneQY) {
-        // PaginaInizio: load and show here when the splash page exists.
+        MostroPaginaInizio();
         forms::DoEvents();
         AttendoSecondi(1);
         MostroMDISeqF();
-        // PaginaInizio: unload and release here.
+        ChiudoPaginaInizio();
     } else {
         MostroMDISeqF();
     }
@@ -66,7 +68,7 @@ bool Main() {
     // Clock check: today not later than the reference date (taken as its midnight).
     if (const QDate riferimento = DataRiferimentoOrologio(); riferimento.isValid()) {
         if (clock::Now() <= QDateTime(riferimento, QTime(0, 0))) {
-            const int16_t tasto = MostroCalendario ? MostroCalendario(riferimento) : int16_t{5};
+            const int16_t tasto = MostroCalendario ? MostroCalendario(riferimento) : ControlloOrologio(riferimento);
             if (tasto == 3) return false;
         }
     }

@@ -21,7 +21,7 @@ QDate DataRiferimentoOrologio();
 
 // The clock-check dialog: shows it modally with the reference date and
 // returns its Tasto_Premuto (1 Conferma, 3 Annulla, 5 closed otherwise).
-// Until the dialog exists the check goes on as if it were closed (5).
+// Empty: the dialog Calendario itself (ControlloOrologio, app/Calendario.h).
 inline std::function<int16_t(const QDate& riferimento)> MostroCalendario;
 
 }  // namespace cadrix

@@ -3,6 +3,7 @@
 #include "app/Lingua.h"
 #include "app/Stato.h"
 #include "platform/forms/Keys.h"
+#include "platform/forms/MdiShow.h"
 #include "platform/system/VersionInfo.h"
 #include "shell/Finestre.h"
 #include "shell/Immagini.h"
@@ -144,7 +145,7 @@ void AproInfor() {
     }
     forms::Form& f = TengoIstanza(std::make_unique<Infor>());
     forms::Load(f);
-    f.Show();
+    forms::ShowAtOwnSize(f);
 }
 
 }  // namespace cadrix

@@ -1,6 +1,7 @@
 #include "app/PaginaInizio.h"
 
 #include "app/Stato.h"
+#include "platform/forms/Screen.h"
 #include "shell/Immagini.h"
 
 #include <QFont>
@@ -25,6 +26,8 @@ PaginaInizio::PaginaInizio() : Form(QStringLiteral("PaginaInizio")) {
     SetControlBox(false);
     SetShowInTaskbar(false);
     SetWindowState(forms::vbMaximized);
+    // The whole screen also where no window manager maximises it.
+    Move(0, 0, forms::ScreenWidth(), forms::ScreenHeight());
     for (forms::Image* im : {&InizioQY, &InizioDovrani}) {
         im->SetStretch(true);
         im->SetVisible(false);

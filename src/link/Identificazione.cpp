@@ -121,6 +121,8 @@ void RicevoIdentificazione(const QByteArray& risposta) {
     if (r.Byte(2) != 0x80) return;
     MDISeqF& m = Principale();
     m.TimeOutReq.SetEnabled(false);
+    // The identification has come: TesterPresent replies are ordinary polling again.
+    IdentificazioneInAttesa = false;
     ErroriMemorizzati = -1;
     ErroriMemorizzatiPrecedenti = -1;
 

@@ -1,5 +1,8 @@
 #include "shell/Finestre.h"
 
+#include "app/Infor.h"
+#include "app/SceltaLingua.h"
+#include "link/Par5Baud.h"
 #include "platform/forms/Form.h"
 #include "shell/Segnaposto.h"
 #include "shell/SeqFasato.h"
@@ -120,14 +123,10 @@ void MostroCreaDisco() { AproSegnaposto(QStringLiteral("CreaDisco"), Tipo::Pagin
 void MostroEsportaReport() { AproSegnaposto(QStringLiteral("EsportaReport"), Tipo::Pagina, 0); }
 void MostroArchMappe() { AproSegnaposto(QStringLiteral("ArchMappe"), Tipo::Pagina, 0); }
 void MostroArchAcq() { AproSegnaposto(QStringLiteral("ArchAcq"), Tipo::Pagina, 0); }
-void MostroSceltaLingua() { AproSegnaposto(QStringLiteral("SceltaLingua"), Tipo::Dialogo, 0); }
-void MostroPar5Baud() { AproSegnaposto(QStringLiteral("Par5Baud"), Tipo::Dialogo, 0); }
-void MostroInfor() { AproSegnaposto(QStringLiteral("Infor"), Tipo::Sopra, 0); }
+void MostroSceltaLingua() { AproSceltaLingua(); }
+void MostroPar5Baud() { AproPar5Baud(); }
+void MostroInfor() { AproInfor(); }
 
-// ---- Service panel ------------------------------------------------------------------------
-
-void CaricoPannelloServizio(SeqFasato&) {}
-
-void ColoroPannelloServizio(SeqFasato&) {}
+// The service panel's CaricoPannelloServizio and ColoroPannelloServizio are in PannelloServizio.cpp.
 
 }  // namespace cadrix

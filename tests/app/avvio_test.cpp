@@ -11,6 +11,7 @@
 #include "link/ParametriCollegamento.h"
 #include "link/Stato.h"
 #include "platform/basic/Basic.h"
+#include "platform/forms/Form.h"
 #include "platform/system/Program.h"
 #include "platform/system/VersionInfo.h"
 #include "support/ClockTest.h"
@@ -240,4 +241,21 @@ TEST_F(Avvio, GlobalStateIsResetAndFollowsAnEditionSwitch) {
     EXPECT_EQ(ColoreSfondo, 232 + 256 * 232 + 65536 * 232);
     EXPECT_EQ(folder.read("QY_Init1.INI"), "[ULTIMI_PERCORSI]\r\nSALVAONLINE=\r\nSALVAFILEONLINE=\r\n"
                                            "SALVAOFFLINE=\r\nSALVAFILEOFFLINE=\r\n");
+}
+
+TEST_F(Avvio, SplashPageForOneSecondInTwoEditions) {
+    const struct {
+        const char* comment;
+        bool splash;
+    } cases[] = {{"", false}, {"QY", true}, {"DOVRANI", true}, {"RVK", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.comment);
+        version(QString::fromUtf8(c.comment));
+        const QDateTime before = clock::Now();
+        ASSERT_TRUE(Main());
+        const qint64 waited = before.msecsTo(clock::Now());
+        EXPECT_EQ(waited >= 1000, c.splash) << waited;
+        EXPECT_EQ(forms::FindForm("PaginaInizio"), nullptr);  // unloaded again
+        ReleaseMDISeqF();
+    }
 }

@@ -2,6 +2,7 @@
 // after a resize and the logo's about box.
 #include "menu_Banco.h"
 
+#include "app/Infor.h"
 #include "app/Lingua.h"
 #include "link/ParametriCollegamento.h"
 #include "link/Trama.h"
@@ -120,7 +121,9 @@ TEST_F(MenuFinestra, LogoOpensTheAboutBoxOverTheDisabledMenu) {
     ASSERT_NE(infor, nullptr);
     EXPECT_FALSE(m.Enabled());
     EXPECT_EQ(MenuPrincipale(), &m);
-    static_cast<Segnaposto*>(infor)->Esci.Click();
+    auto* about = dynamic_cast<Infor*>(infor);
+    ASSERT_NE(about, nullptr);
+    about->cmdOK_Click();
     EXPECT_EQ(aperta("Infor"), nullptr);
     EXPECT_TRUE(m.Enabled());
 }

@@ -1,8 +1,14 @@
 // ecusim --link <path>: the test ECU on a new pty, with <path> a symlink to it
 // (e.g. build/bin/PORTE/COM1, which the program opens as COM1). Runs until
 // SIGINT or SIGTERM, then removes the link.
+// ecusim --ecu-table <program folder>: puts the sample ECUs into the
+// program's ECU table (then goes on with --link when given).
+#include "app/Edizione.h"
+#include "app/Stato.h"
 #include "ecusim/Ecu.h"
+#include "ecusim/Identificazioni.h"
 #include "ecusim/Line.h"
+#include "ecusim/TabellaCentraline.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -10,6 +16,7 @@
 #include <QFileInfo>
 #include <QSocketNotifier>
 #include <csignal>
+#include <functional>
 #include <cstdio>
 #include <unistd.h>
 
@@ -42,8 +49,69 @@ int main(int argc, char** argv) {
                               QStringLiteral("n"), QStringLiteral("0"));
     QCommandLineOption quiet(QStringLiteral("quiet"), QStringLiteral("Print nothing but errors."));
     QCommandLineOption trace(QStringLiteral("trace"), QStringLiteral("Print every request."));
-    p.addOptions({link, address, errors, quiet, trace});
+    QCommandLineOption table(QStringLiteral("ecu-table"),
+                             QStringLiteral("Add the sample ECUs to the ECU table of this program folder."),
+                             QStringLiteral("folder"));
+    QCommandLineOption family(QStringLiteral("family"),
+                              QStringLiteral("Identify as the sample of this family, \"none\" for one the "
+                                             "table does not know (default S&R)."),
+                              QStringLiteral("name"), QStringLiteral("S&R"));
+    QCommandLineOption silentAfter(QStringLiteral("silent-after"),
+                                   QStringLiteral("Answer n requests, then nothing at all."), QStringLiteral("n"));
+    QCommandLineOption dropAfter(QStringLiteral("drop-after"),
+                                 QStringLiteral("Answer n requests, then drop the link (a new "
+                                                "initialisation wakes it)."),
+                                 QStringLiteral("n"));
+    QCommandLineOption badChecksum(QStringLiteral("bad-checksum"),
+                                   QStringLiteral("Spoil the checksum of the next reply to service sid "
+                                                  "(sid:n for n replies, sid:-1 for every one)."),
+                                   QStringLiteral("sid[:n]"));
+    p.addOptions({link, address, errors, quiet, trace, table, family, silentAfter, dropAfter, badChecksum});
     p.process(app);
+
+    if (p.isSet(table)) {
+        QString folder = QDir(p.value(table)).absolutePath();
+        cadrix::CartellaApplicazione = folder;
+        cadrix::ImpostoEdizione();
+        QString why;
+        const int added = cadrix::ecusim::FillEcuTable(folder, cadrix::NomeDatabaseSensori, &why);
+        if (added < 0) {
+            std::fprintf(stderr, "ecusim: %s\n", qPrintable(why));
+            return 1;
+        }
+        if (!p.isSet(quiet))
+            std::printf("ecusim: %d row(s) added to the ECU table of %s/SENSORI/%s\n", added, qPrintable(folder),
+                        qPrintable(cadrix::NomeDatabaseSensori));
+        if (!p.isSet(link)) return 0;
+    }
+
+    const QString familyName = p.value(family) == QLatin1String("none") ? QString() : p.value(family);
+    const cadrix::ecusim::SampleEcu* sample = cadrix::ecusim::SampleOf(familyName);
+    if (!sample) {
+        std::fprintf(stderr, "ecusim: no sample of family %s\n", qPrintable(p.value(family)));
+        return 2;
+    }
+    auto number = [&](const QCommandLineOption& o, int& out) {
+        if (!p.isSet(o)) return true;
+        bool good = false;
+        out = p.value(o).toInt(&good, 0);
+        if (good && out >= 0) return true;
+        std::fprintf(stderr, "ecusim: bad --%s\n", qPrintable(o.names().first()));
+        return false;
+    };
+    int silentN = -1, dropN = -1;
+    if (!number(silentAfter, silentN) || !number(dropAfter, dropN)) return 2;
+    int badSid = -1, badTimes = 1;
+    if (p.isSet(badChecksum)) {
+        const QStringList parts = p.value(badChecksum).split(QLatin1Char(':'));
+        bool good = parts.size() <= 2;
+        if (good) badSid = parts[0].toInt(&good, 0);
+        if (good && parts.size() == 2) badTimes = parts[1].toInt(&good, 0);
+        if (!good || badSid < 0 || badSid > 0xFF || badTimes == 0 || badTimes < -1) {
+            std::fprintf(stderr, "ecusim: bad --bad-checksum\n");
+            return 2;
+        }
+    }
 
     bool ok = false;
     cadrix::ecusim::EcuConfig cfg;
@@ -67,19 +135,31 @@ int main(int argc, char** argv) {
         return 1;
     }
     cadrix::ecusim::Ecu ecu(line, cfg);
+    cadrix::ecusim::UseSample(ecu, *sample);
+    cadrix::ecusim::InstallSecurityAccess(ecu, sample->family);
+    if (dropN >= 0) ecu.dropLinkAfter(dropN);
+    if (badSid >= 0) ecu.addFault(cadrix::ecusim::FaultRule::BadChecksum(badSid, badTimes));
+    int answered = 0;
+    std::function<void(const cadrix::ecusim::Request&)> printRequest;
+    ecu.onRequest = [&](const cadrix::ecusim::Request& r) {
+        if (printRequest) printRequest(r);
+        if (silentN >= 0 && ++answered > silentN) ecu.setSilent(true);
+    };
     if (!p.isSet(quiet)) {
         ecu.log = [](const QString& s) {
             std::printf("ecusim: %s\n", qPrintable(s));
             std::fflush(stdout);
         };
         if (p.isSet(trace)) {
-            ecu.onRequest = [&line](const cadrix::ecusim::Request& r) {
+            printRequest = [&line](const cadrix::ecusim::Request& r) {
                 std::printf("ecusim: <- %s (%d baud)\n", qPrintable(hex(r.service)), int(line.testerRate()));
                 std::fflush(stdout);
             };
         }
         std::printf("ecusim: ECU 0x%02X on %s%s%s\n", addr, qPrintable(line.slavePath()),
                     line.linkPath().isEmpty() ? "" : " linked from ", qPrintable(line.linkPath()));
+        std::printf("ecusim: identifies as %s (%s)\n", qPrintable(QString::fromLatin1(sample->record.hardware)),
+                    sample->family.isEmpty() ? "no table row" : qPrintable(sample->family));
         std::fflush(stdout);
     }
 

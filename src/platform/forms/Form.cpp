@@ -249,6 +249,10 @@ void Form::SetEnabled(bool on) {
         {
             const detail::MuteFocus mute;
             widget_->setEnabled(false);
+            // Windows it owns (dialogs over it) stay usable, as they did in
+            // the original runtime; Qt would disable them with their parent.
+            for (QWidget* w : widget_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                if (w->isWindow() && !w->testAttribute(Qt::WA_ForceDisabled)) w->setEnabled(true);
         }
         if (c) parked_ = c;
         return;
@@ -351,9 +355,11 @@ void Form::ApplyLook() {
     const QRect geo = widget_->geometry();
     auto* mdi = MDIForm::Instance();
     const bool owned = mdi && mdi != this && (!showInTaskbar_ || borderStyle_ == vbFixedDialog);
-    if (owned)
+    if (owned) {
         widget_->setParent(mdi->Widget(), fl);
-    else
+        // Not disabled with an owner that is disabled at this moment.
+        if (enabled_) widget_->setEnabled(true);
+    } else
         widget_->setParent(nullptr, fl);
     widget_->setGeometry(geo);
     if (fixed) {

@@ -9,9 +9,20 @@ namespace {
 class DeviceBackend : public SerialBackend {
 public:
     explicit DeviceBackend(const QString& path) : path_(path) {
+        // Handed over from the event loop, not from inside readyRead: the port
+        // emits no readyRead while one runs, so a window shown modally from
+        // the receive event would stop all reception until it closes.
         QObject::connect(&port_, &QSerialPort::readyRead, &port_, [this] {
-            QByteArray b = port_.readAll();
-            if (!b.isEmpty() && onBytes) onBytes(b);
+            if (queued_) return;
+            queued_ = true;
+            QMetaObject::invokeMethod(
+                &port_,
+                [this] {
+                    queued_ = false;
+                    QByteArray b = port_.readAll();
+                    if (!b.isEmpty() && onBytes) onBytes(b);
+                },
+                Qt::DirectConnection);
         });
         QObject::connect(&port_, &QSerialPort::errorOccurred, &port_,
                          [this](QSerialPort::SerialPortError e) {
@@ -74,6 +85,7 @@ private:
     QString path_;
     QSerialPort port_;
     QString error_;
+    bool queued_ = false;
 };
 
 }  // namespace

@@ -381,5 +381,30 @@ TEST(Forms, MdiChildrenLiveInTheMainWindow) {
     EXPECT_EQ(page.mode, vbFormMDIForm);
 }
 
+// A dialog the main window owns stays usable while the main window is
+// disabled behind it, whichever of the two happens first.
+TEST(Forms, DisabledMainWindowLeavesItsDialogsUsable) {
+    Principale main;
+    main.Show();
+    Sample before, after;
+    for (Sample* d : {&before, &after}) d->SetBorderStyle(vbFixedDialog);
+    before.Show();
+    main.SetEnabled(false);
+    after.Show();
+    for (Sample* d : {&before, &after}) {
+        EXPECT_TRUE(d->Widget()->isEnabled());
+        EXPECT_TRUE(d->Esci.Widget()->isEnabled());
+    }
+    EXPECT_FALSE(main.Widget()->isEnabled());
+    before.SetEnabled(false);  // a dialog disabled on its own stays so
+    main.SetEnabled(true);
+    main.SetEnabled(false);
+    EXPECT_FALSE(before.Widget()->isEnabled());
+    EXPECT_TRUE(after.Widget()->isEnabled());
+    Unload(before);
+    Unload(after);
+    Unload(main);
+}
+
 }  // namespace
 }  // namespace cadrix::forms

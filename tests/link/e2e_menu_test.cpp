@@ -1,0 +1,138 @@
+// The main menu against the test ECU, as a technician uses it: a function key
+// starts the link, and the send timer then runs the whole set-up and the
+// polling that follows it, for an ECU the table knows and for one it does not.
+#include "Banco.h"
+#include "ident_Banco.h"
+
+#include "app/Lingua.h"
+#include "app/MsgBox1.h"
+#include "link/Gestori.h"
+#include "platform/forms/MsgBox.h"
+#include "shell/SeqFasato.h"
+#include "shell/Stato.h"
+#include "shell/TastiMenu.h"
+
+namespace cadrix::test {
+namespace {
+
+class E2eMenu : public Banco {
+protected:
+    void SetUp() override {
+        AzzeroStatoShell();
+        CreoTabellaCentraline(RigheCampione());
+        forms::SetMsgBoxSeam([this](const QString& testo, int32_t, const QString& titolo) {
+            finestre.push_back(titolo + QStringLiteral(" | ") + testo);
+            return forms::vbOK;
+        });
+        forms::SetModalHook([this](forms::Form& f) {
+            if (f.Name() == QLatin1String("MsgBox1"))
+                finestre.push_back(f.Caption() + QStringLiteral(" | ") +
+                                   static_cast<MsgBox1&>(f).Segnalazione.Caption());
+            forms::Unload(f);
+        });
+        AzzeroFamigliaCentralina();
+        m().Show();
+        CaricoMenuPrincipale();
+        RidisegnoMenu();
+    }
+    void TearDown() override {
+        ScaricoMenuPrincipale();
+        forms::SetMsgBoxSeam(nullptr);
+        forms::SetModalHook(nullptr);
+    }
+
+    // `volte` ticks of the send timer, each followed by the ECU's answer.
+    void Scorro(int volte) {
+        for (int i = 0; i < volte; ++i) {
+            Invio();
+            Giro(20);
+        }
+    }
+    std::vector<QByteArray> Richieste() const {
+        std::vector<QByteArray> r;
+        for (const ecusim::Request& q : ecu.requests()) r.push_back(q.service.toHex().toUpper());
+        return r;
+    }
+    int OpzioniVisibili() {
+        int n = 0;
+        if (SeqFasato* s = MenuPrincipale())
+            for (int i = 0; i < kTastiOpzione; ++i) n += s->Opzioni[i].Visible();
+        return n;
+    }
+
+    std::vector<QString> finestre;
+};
+
+using V = std::vector<QByteArray>;
+
+// After the identification the TesterPresent replies are ordinary polling:
+// the identification is asked once, and an unknown ECU warns once.
+TEST_F(E2eMenu, IdentificationIsAskedOnceThenTheLinkPolls) {
+    struct Caso {
+        const char* famiglia;
+        V inizio;           // requests up to the polling
+        size_t avvisi;      // warnings shown
+        int opzioni;        // option keys shown at the end
+    };
+    const Caso casi[] = {
+        {"", V{"81", "3E", "1A80"}, 1, 0},
+        {"S&R", V{"81", "3E", "1A80", "108603"}, 0, 4},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.famiglia);
+        ecusim::UseSample(ecu, *ecusim::SampleOf(QLatin1String(c.famiglia)));
+        ecu.clearRequests();
+        finestre.clear();
+        m().Comunic.setPortOpen(false);
+        CollegamentoAttivo = false;
+        ScelgoFunzione(kDiagnostica);
+        Scorro(12);
+
+        V r = Richieste();
+        ASSERT_GT(r.size(), c.inizio.size() + 3);
+        EXPECT_EQ(V(r.begin(), r.begin() + qsizetype(c.inizio.size())), c.inizio);
+        for (size_t i = c.inizio.size(); i < r.size(); ++i) EXPECT_EQ(r[i], "3E") << i;
+        EXPECT_EQ(finestre.size(), c.avvisi);
+        if (c.avvisi) {
+            EXPECT_EQ(finestre[0], LeggoTestoLingua("SEGNALAZIONI", "TITOLO_1") + " | " +
+                                       LeggoTestoLingua("SEGNALAZIONI", "SEGNALAZIONE_65"));
+        }
+        EXPECT_TRUE(CollegamentoAttivo);
+        EXPECT_FALSE(IdentificazioneInAttesa);
+        EXPECT_EQ(CentralinaRiconosciuta, c.avvisi == 0);
+        EXPECT_EQ(OpzioniVisibili(), c.opzioni);
+    }
+}
+
+// On the real serial path, replies keep coming while the unknown-ECU warning
+// is open over the receive event that showed it: the link polls on and no
+// second warning follows.
+class E2ePty : public BancoPty {};
+
+TEST_F(E2ePty, RepliesArriveWhileTheWarningIsOpen) {
+    CreoTabellaCentraline(RigheCampione());
+    PaginaAttiva = 0;
+    ecusim::UseSample(*ecu, *ecusim::SampleOf(QString()));
+    int avvisi = 0, risposteDurante = 0;
+    forms::SetModalHook([&](forms::Form& f) {
+        ++avvisi;
+        for (int i = 0; i < 3; ++i) {
+            if (!Invio()) break;
+            if (Attendo([] { return PossoInviare; }, 1500)) ++risposteDurante;
+        }
+        forms::Unload(f);
+    });
+    ListaCiclicaTesterPresent(100, ParametriCollegamento.Tempo_TP);
+    PossoInviare = true;
+    CollegamentoAttivo = false;
+    m().InvioMessaggio.SetEnabled(true);
+    ASSERT_TRUE(Invio());
+    EXPECT_TRUE(Attendo([&] { return avvisi > 0 && CollegamentoAttivo; }, 3000));
+    forms::SetModalHook(nullptr);
+    EXPECT_EQ(avvisi, 1);
+    EXPECT_EQ(risposteDurante, 3);
+    EXPECT_FALSE(IdentificazioneInAttesa);
+}
+
+}  // namespace
+}  // namespace cadrix::test
