@@ -22,7 +22,7 @@ public:
                     QByteArray b = port_.readAll();
                     if (!b.isEmpty() && onBytes) onBytes(b);
                 },
-                Qt::DirectConnection);
+                Qt::QueuedConnection);
         });
         QObject::connect(&port_, &QSerialPort::errorOccurred, &port_,
                          [this](QSerialPort::SerialPortError e) {
