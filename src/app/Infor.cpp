@@ -136,15 +136,7 @@ QString TestoVersioneInfor(const QString& prefisso, int maggiore, int minore, in
 }
 
 void AproInfor() {
-    if (forms::Form* vecchia = IstanzaTenuta(QStringLiteral("Infor"))) {
-        if (vecchia->Loaded()) {
-            vecchia->Unload = nullptr;
-            forms::Unload(*vecchia);
-        }
-        RilascioIstanza(*vecchia);
-    }
-    forms::Form& f = TengoIstanza(std::make_unique<Infor>());
-    forms::Load(f);
+    forms::Form& f = TengoNuovaIstanza(std::make_unique<Infor>());
     forms::ShowAtOwnSize(f);
 }
 

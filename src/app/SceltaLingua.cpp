@@ -117,15 +117,7 @@ void SceltaLingua::Scegli_Click() {
 void SceltaLingua::Esci_Click() { forms::Unload(*this); }
 
 void AproSceltaLingua() {
-    if (forms::Form* vecchia = IstanzaTenuta(QStringLiteral("SceltaLingua"))) {
-        if (vecchia->Loaded()) {
-            vecchia->Unload = nullptr;
-            forms::Unload(*vecchia);
-        }
-        RilascioIstanza(*vecchia);
-    }
-    forms::Form& f = TengoIstanza(std::make_unique<SceltaLingua>());
-    forms::Load(f);
+    forms::Form& f = TengoNuovaIstanza(std::make_unique<SceltaLingua>());
     f.Show();
 }
 

@@ -379,15 +379,7 @@ void Par5Baud::Annulla_Click() {
 }
 
 void AproPar5Baud() {
-    if (forms::Form* vecchia = IstanzaTenuta(QStringLiteral("Par5Baud"))) {
-        if (vecchia->Loaded()) {
-            vecchia->Unload = nullptr;
-            forms::Unload(*vecchia);
-        }
-        RilascioIstanza(*vecchia);
-    }
-    forms::Form& f = TengoIstanza(std::make_unique<Par5Baud>());
-    forms::Load(f);
+    forms::Form& f = TengoNuovaIstanza(std::make_unique<Par5Baud>());
     f.Show();
 }
 

@@ -129,4 +129,17 @@ void MostroInfor() { AproInfor(); }
 
 // The service panel's CaricoPannelloServizio and ColoroPannelloServizio are in PannelloServizio.cpp.
 
+forms::Form& TengoNuovaIstanza(std::unique_ptr<forms::Form> finestra) {
+    if (forms::Form* vecchia = IstanzaTenuta(finestra->Name())) {
+        if (vecchia->Loaded()) {
+            vecchia->Unload = nullptr;
+            forms::Unload(*vecchia);
+        }
+        RilascioIstanza(*vecchia);
+    }
+    forms::Form& f = TengoIstanza(std::move(finestra));
+    forms::Load(f);
+    return f;
+}
+
 }  // namespace cadrix

@@ -81,5 +81,8 @@ bool RilascioIstanza(forms::Form& finestra);
 forms::Form* IstanzaTenuta(const QString& nome);
 // Unloads and releases every kept window (end of the program, tests).
 void RilascioIstanze();
+// Drops the kept instance of the window of that name (unloading it without its
+// Unload handler), then keeps and loads the new one in its place.
+forms::Form& TengoNuovaIstanza(std::unique_ptr<forms::Form> finestra);
 
 }  // namespace cadrix

@@ -300,14 +300,7 @@ void RidisegnoMenu() {
     MDISeqF& principale = FormMDISeqF();
     if (principale.WindowState() == forms::vbMinimized) return;
 
-    forms::Label& s0 = principale.Segnalazione;
-    forms::Label& s1 = principale.Segnalazione1;
-    forms::Label& s2 = principale.SegnalazioneDiagnosi;
-    s0.SetLeft(15);
-    s0.SetTop(30);
-    s0.SetWidth(principale.BoxMessaggi.Width() / 3 - 3 * s0.Left());
-    s1.Move(s0.Left() + s0.Width() + 15, s0.Top(), s0.Width());
-    s2.Move(s1.Left() + s1.Width() + 15, s0.Top(), s0.Width());
+    DisponoSegnalazioni();
 
     const int32_t larghezza = menu->ScaleWidth();
     ImpostoSfondo(menu->SfondoFinestre);
