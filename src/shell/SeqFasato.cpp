@@ -83,23 +83,6 @@ void disegnoModelli(SeqFasato& m) {
     }
 }
 
-QString titoloFinestraPrincipale() {
-    const FlagsEdizione& e = FlagEdizione;
-    const char* chiave;
-    if (ModoFuoriLinea)
-        chiave = e.EdizioneKitBRX    ? "CAPTIONBRXOFF"
-                 : e.EdizioneDovrani ? "CAPTIONDOVRANIOFF"
-                 : e.EdizioneQY      ? "CAPTIONQYOFF"
-                                     : "CAPTIONOFF";
-    else
-        chiave = e.EdizioneDiagV1    ? "CAPTIONDIAGNOSTIC"
-                 : e.EdizioneKitBRX  ? "CAPTIONBRX"
-                 : e.EdizioneDovrani ? "CAPTIONDOVRANI"
-                 : e.EdizioneQY      ? "CAPTIONQY"
-                                     : "CAPTION";
-    return LeggoTestoLingua(QStringLiteral("MDISEQF"), QLatin1String(chiave));
-}
-
 // What the link and the pages reach of the menu through their seams.
 void registroServizi() {
     MostroSeqFasato = [] { CaricoMenuPrincipale(); };
@@ -246,7 +229,7 @@ void SeqFasato::NessunTastoEvidenziato() {
 void SeqFasato::Form_Load() {
     ridimensionoAttivo_ = true;
     MDISeqF& principale = FormMDISeqF();
-    principale.SetCaption(titoloFinestraPrincipale());
+    principale.SetCaption(TitoloPrincipale());
     PosizioneMenu.Opzione = -1;
     PaginaAttiva = 0;
 
