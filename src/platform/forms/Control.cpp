@@ -38,6 +38,9 @@ Control::Control(Container& parent, QWidget* widget, QWidget* eventWidget)
     auto* hook = new detail::Hook(this, eventWidget_);
     eventWidget_->installEventFilter(hook);
     eventWidget_->setMouseTracking(true);
+    // A control's mouse events are its own: what it leaves unhandled does
+    // not go on to its container or form.
+    widget_->setAttribute(Qt::WA_NoMousePropagation);
     if (eventWidget_ != widget_) {
         auto* outerHook = new detail::Hook(this, widget_);
         widget_->installEventFilter(outerHook);

@@ -13,6 +13,8 @@
 //   KeyPress for a character key, then KeyUp; a handler that sets the key
 //   code or the character to 0 swallows the key; a changed character replaces
 //   the typed one.
+// - Mouse events belong to the control under the pointer: they do not go on
+//   to its container or form.
 // - Events raised by code setting a value (Click, Change) are raised also
 //   while the control is disabled.
 #pragma once

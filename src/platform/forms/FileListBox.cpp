@@ -2,8 +2,6 @@
 
 #include "platform/system/Paths.h"
 
-#include <QAbstractItemView>
-
 namespace cadrix::forms {
 
 FileListBox::FileListBox(Container& parent) : ListBox(parent) {}
@@ -26,10 +24,6 @@ void FileListBox::Refresh() {
     // "*.*" matches every name, also one without a dot.
     const QString p = pattern_ == QLatin1String("*.*") ? QStringLiteral("*") : pattern_;
     for (const QString& nome : system::ListFolder(path_, p, false)) AddItem(nome);
-    // No entry chosen stays so when the list takes the focus (the view
-    // would otherwise make its first entry current).
-    for (QWidget* w : {Widget(), EventWidget()})
-        if (auto* v = qobject_cast<QAbstractItemView*>(w)) v->setCurrentIndex(QModelIndex());
 }
 
 }  // namespace cadrix::forms

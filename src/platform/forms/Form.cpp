@@ -90,6 +90,16 @@ bool FormWidget::event(QEvent* e) {
     return QWidget::event(e);
 }
 
+bool FormWidget::eventFilter(QObject* watched, QEvent* e) {
+    // A child window none of whose controls takes the focus leaves it on its
+    // sub-window: the keys that reach the sub-window itself are the form's.
+    if (form_ && (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease) && watched == parentWidget()) {
+        auto* sub = static_cast<QWidget*>(watched);
+        if (sub->window()->focusWidget() == sub) return isEnabled() ? form_->HandleFormKey(e) : true;
+    }
+    return QWidget::eventFilter(watched, e);
+}
+
 ClientWidget::ClientWidget(Form* f, QWidget* parent) : QWidget(parent), form_(f) {
     setMouseTracking(true);
 }

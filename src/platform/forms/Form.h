@@ -20,7 +20,8 @@
 // - Disabling a form disables all its controls; the focused control is kept
 //   and gets the focus back, without focus events, when the form is enabled.
 // - KeyPreview: the form's KeyDown/KeyPress/KeyUp run before the focused
-//   control's (Control.h).
+//   control's (Control.h). A form with no control holding the focus takes
+//   the keys itself, also as an MDI child (while it is enabled).
 // - An MDI child (built with `FormKind::MdiChild`) is shown inside the one
 //   MDIForm of the program.
 #pragma once

@@ -6,8 +6,33 @@
 
 namespace cadrix::forms {
 
+namespace {
+
+// Taking the focus leaves the list without a current entry when it has none
+// (the view would make its first entry current).
+class ListWidget : public QListWidget {
+public:
+    explicit ListWidget(QWidget* parent) : QListWidget(parent) {}
+
+protected:
+    void focusInEvent(QFocusEvent* e) override {
+        focusing_ = true;
+        QListWidget::focusInEvent(e);
+        focusing_ = false;
+    }
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override {
+        if (focusing_) return {};
+        return QListWidget::moveCursor(action, modifiers);
+    }
+
+private:
+    bool focusing_ = false;
+};
+
+}  // namespace
+
 ListBox::ListBox(Container& parent, int16_t multiSelect)
-    : Control(parent, new QListWidget(parent.ClientWidget())), multiSelect_(multiSelect) {
+    : Control(parent, new ListWidget(parent.ClientWidget())), multiSelect_(multiSelect) {
     list_ = static_cast<QListWidget*>(Widget());
     list_->setFocusPolicy(Qt::StrongFocus);
     list_->setSelectionMode(multiSelect == 1   ? QAbstractItemView::MultiSelection

@@ -3,6 +3,7 @@
 // selection and when code sets ListIndex to another value (also while
 // disabled). MultiSelect 0 one item, 1 simple, 2 extended; Selected(i) then
 // tells each item. Sorted keeps items in order without regard to case.
+// Taking the focus chooses nothing: ListIndex stays -1, no Click.
 #pragma once
 #include "platform/forms/Control.h"
 

@@ -61,6 +61,7 @@ void MDIForm::AddChild(Form& child) {
             fl |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
         QMdiSubWindow* s = area_->addSubWindow(child.widget_, fl);
         s->setAttribute(Qt::WA_DeleteOnClose, false);
+        s->installEventFilter(child.widget_);
         s->setGeometry(geo);
         child.sub_ = s;
     }

@@ -34,8 +34,9 @@ QPixmap DrawTickMark(int size, int32_t colour);
 // Sets the control's MousePointer; vbCustom also puts the hand pointer on it.
 void SetPointerWithIcon(Control& c, int16_t pointer);
 
-// Gives the keyboard to a window that has no control taking the focus (the
-// menu of picture keys), so that its KeyDown sees every key.
+// Puts the keyboard focus on the window itself (the menu of picture keys), so
+// that its KeyDown sees every key. A window without a focused control gets
+// its keys also without this (Form.h).
 void TakeFormFocus(Form& f);
 
 }  // namespace cadrix::forms

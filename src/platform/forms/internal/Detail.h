@@ -42,6 +42,8 @@ protected:
     void paintEvent(QPaintEvent* e) override;
     void changeEvent(QEvent* e) override;
     bool event(QEvent* e) override;
+    // Watches the MDI sub-window that holds the form.
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     Form* form_;

@@ -1,0 +1,178 @@
+// Input as the window system delivers it: focus on lists, keys on a window
+// that has no control taking the focus, mouse events kept by their control.
+#include "platform/forms/Forms.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace cadrix::forms {
+namespace {
+
+// Activates the form's window and lets the window system's events run.
+void Activate(Form& f) {
+    QWidget* w = f.HostWidget()->window();
+    w->activateWindow();
+    QCoreApplication::processEvents();
+}
+
+// Sends a key to the widget that holds the window's focus, as the keyboard does.
+void KeyboardPress(QWidget* window, Qt::Key key) {
+    QWidget* target = window->focusWidget() ? window->focusWidget() : window;
+    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(target, &down);
+    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier);
+    QApplication::sendEvent(target, &up);
+}
+
+class Elenchi : public Form {
+public:
+    Elenchi() : Form("Elenchi") {
+        Lista.Click = [this] { ++clicks; };
+        for (const char* t : {"uno", "due", "tre"}) Lista.AddItem(t);
+    }
+    TextBox Testo{*this};
+    ListBox Lista{*this};
+    int clicks = 0;
+};
+
+TEST(FormsInput, AListTakingTheFocusChoosesNothing) {
+    Elenchi f;
+    f.Show();
+    Activate(f);
+    ASSERT_TRUE(f.Testo.HasFocus());
+    for (Qt::FocusReason reason : {Qt::TabFocusReason, Qt::OtherFocusReason}) {
+        f.Lista.EventWidget()->setFocus(reason);
+        EXPECT_TRUE(f.Lista.HasFocus());
+        EXPECT_EQ(f.Lista.ListIndex(), -1);
+        EXPECT_EQ(f.Lista.SelCount(), 0);
+        EXPECT_EQ(f.clicks, 0);
+        f.Testo.SetFocus();
+        f.Lista.Clear();  // a list filled again is no different
+        for (const char* t : {"a", "b"}) f.Lista.AddItem(t);
+    }
+    // A chosen entry stays chosen; the keyboard still moves from it.
+    f.Lista.SetListIndex(1);
+    f.Lista.SetFocus();
+    EXPECT_EQ(f.Lista.ListIndex(), 1);
+    PressKey(f.Lista, vbKeyUp);
+    EXPECT_EQ(f.Lista.ListIndex(), 0);
+    EXPECT_EQ(f.clicks, 2);
+    Unload(f);
+}
+
+class Principale : public MDIForm {
+public:
+    Principale() : MDIForm("Principale") {}
+};
+
+class Tasti : public Form {
+public:
+    explicit Tasti(bool withText) : Form("Tasti", FormKind::MdiChild) {
+        SetKeyPreview(true);
+        KeyDown = [this](int16_t& code, int16_t) { keys.push_back(code); };
+        if (withText) text = std::make_unique<TextBox>(*this);
+    }
+    Label Nota{*this};
+    std::unique_ptr<TextBox> text;
+    std::vector<int16_t> keys;
+};
+
+TEST(FormsInput, AChildWindowWithoutFocusableControlsTakesTheKeys) {
+    Principale main;
+    main.Show();
+    Tasti page(false);
+    page.Show();
+    Activate(main);
+    KeyboardPress(main.Widget(), Qt::Key_F2);
+    KeyboardPress(main.Widget(), Qt::Key_Down);
+    EXPECT_EQ(page.keys, (std::vector<int16_t>{vbKeyF1 + 1, vbKeyDown}));
+
+    // None while the window is disabled; again once it is enabled.
+    page.SetEnabled(false);
+    page.keys.clear();
+    KeyboardPress(main.Widget(), Qt::Key_F4);
+    EXPECT_TRUE(page.keys.empty());
+    page.SetEnabled(true);
+    KeyboardPress(main.Widget(), Qt::Key_F3);
+    EXPECT_EQ(page.keys, (std::vector<int16_t>{vbKeyF1 + 2}));
+    Unload(main);
+}
+
+TEST(FormsInput, AKeyTheFocusedControlLeavesReachesItsFormOnce) {
+    Principale main;
+    main.Show();
+    Tasti page(true);
+    page.Show();
+    Activate(main);
+    ASSERT_TRUE(page.text->HasFocus());
+    KeyboardPress(main.Widget(), Qt::Key_F5);  // the text box has no use for it
+    EXPECT_EQ(page.keys, (std::vector<int16_t>{vbKeyF1 + 4}));
+    Unload(main);
+}
+
+class Superficie : public Form {
+public:
+    Superficie() : Form("Superficie") {
+        MouseDown = [this](int16_t, int16_t, float, float) { seen.push_back("Form.MouseDown"); };
+        MouseMove = [this](int16_t, int16_t, float, float) { seen.push_back("Form.MouseMove"); };
+        Click = [this] { seen.push_back("Form.Click"); };
+        Gruppo.Move(3000, 0, 3000, 2000);
+        Dentro.Move(300, 300, 1000, 300);
+        Quadro.Move(0, 1000, 1500, 900);
+        for (Control* c : std::initializer_list<Control*>{&Etichetta, &Immagine, &Quadro, &Gruppo, &Dentro}) {
+            c->MouseMove = [this, c](int16_t, int16_t, float, float) { seen.push_back(c->Name().toStdString() + ".MouseMove"); };
+            c->MouseDown = [this, c](int16_t, int16_t, float, float) { seen.push_back(c->Name().toStdString() + ".MouseDown"); };
+            c->Click = [this, c] { seen.push_back(c->Name().toStdString() + ".Click"); };
+        }
+        Etichetta.SetName("Etichetta");
+        Immagine.SetName("Immagine");
+        Quadro.SetName("Quadro");
+        Gruppo.SetName("Gruppo");
+        Dentro.SetName("Dentro");
+    }
+    Label Etichetta{*this};
+    Image Immagine{*this};
+    PictureBox Quadro{*this};
+    Frame Gruppo{*this};
+    Label Dentro{Gruppo};
+    std::vector<std::string> seen;
+};
+
+void Mouse(QWidget* w, QEvent::Type type, Qt::MouseButton button) {
+    const QPointF at(3, 3);
+    const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::MouseButtons(button) : Qt::NoButton;
+    QMouseEvent e(type, at, w->mapToGlobal(at), button, held, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+TEST(FormsInput, MouseEventsOfAControlStayWithIt) {
+    Superficie f;
+    f.Show();
+    const std::vector<Control*> controls{&f.Etichetta, &f.Immagine, &f.Quadro, &f.Gruppo, &f.Dentro};
+    for (Control* c : controls) {
+        f.seen.clear();
+        QWidget* w = c->EventWidget();
+        Mouse(w, QEvent::MouseMove, Qt::NoButton);
+        Mouse(w, QEvent::MouseButtonPress, Qt::LeftButton);
+        Mouse(w, QEvent::MouseButtonRelease, Qt::LeftButton);
+        const std::string n = c->Name().toStdString();
+        const std::vector<std::string> want{n + ".MouseMove", n + ".MouseDown", n + ".Click"};
+        EXPECT_EQ(f.seen, want);
+    }
+    // The form's own surface still has its events.
+    f.seen.clear();
+    Mouse(f.ClientWidget(), QEvent::MouseMove, Qt::NoButton);
+    Mouse(f.ClientWidget(), QEvent::MouseButtonPress, Qt::LeftButton);
+    Mouse(f.ClientWidget(), QEvent::MouseButtonRelease, Qt::LeftButton);
+    EXPECT_EQ(f.seen, (std::vector<std::string>{"Form.MouseMove", "Form.MouseDown", "Form.Click"}));
+    Unload(f);
+}
+
+}  // namespace
+}  // namespace cadrix::forms
