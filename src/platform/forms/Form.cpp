@@ -254,6 +254,7 @@ void Form::SetWindowState(int16_t s) {
 void Form::SetEnabled(bool on) {
     enabled_ = on;
     if (!on) {
+        // Qt drops the focus of a disabled window for good: keep who had it.
         QWidget* fw = widget_->focusWidget();
         Control* c = Control::FromWidget(fw);
         {
@@ -264,14 +265,33 @@ void Form::SetEnabled(bool on) {
             for (QWidget* w : widget_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
                 if (w->isWindow() && !w->testAttribute(Qt::WA_ForceDisabled)) w->setEnabled(true);
         }
-        if (c) parked_ = c;
+        // A control stays the focused one of its own form (a child window's
+        // control when this is the MDI form); anything else, such as the
+        // sub-window of a child without focusable controls, is kept here.
+        if (c) {
+            c->Parent().parked_ = c;
+            if (&c->Parent() != this) focusBack_ = fw;
+        } else if (fw && fw != focusSink_) {
+            focusBack_ = fw;
+        }
         return;
     }
     {
         const detail::MuteFocus mute;
         widget_->setEnabled(true);
     }
-    if (parked_) RestoreFocus(parked_);
+    const QPointer<QWidget> back = focusBack_;
+    focusBack_ = nullptr;
+    if (parked_) {
+        RestoreFocus(parked_);
+    } else if (back) {
+        if (Control* c = Control::FromWidget(back); c && &c->Parent() != this) {
+            c->Parent().RestoreFocus(c);  // waits there while its form is disabled
+        } else if (!widget_->window()->focusWidget() && back->isEnabled() && back->isVisible()) {
+            const detail::MuteFocus mute;
+            back->setFocus(Qt::OtherFocusReason);
+        }
+    }
 }
 
 bool Form::Visible() const { return loaded_ && !HostWidget()->isHidden(); }
@@ -677,6 +697,7 @@ bool Unload(Form& f, int16_t mode) {
     if (auto* mdi = MDIForm::Instance(); mdi && mdi != &f) mdi->RemoveChild(f);
     f.shownOnce_ = false;
     f.parked_ = nullptr;
+    f.focusBack_ = nullptr;
     f.unloading_ = false;
     return true;
 }

@@ -233,6 +233,7 @@ protected:
     std::vector<Timer*> timers_;
     std::vector<Menu*> menus_;
     Control* parked_ = nullptr;
+    QPointer<QWidget> focusBack_;  // had the focus when the form was disabled
     QEventLoop* modalLoop_ = nullptr;
     bool unloading_ = false;
 };

@@ -116,6 +116,33 @@ TEST(FormsInput, AKeyTheFocusedControlLeavesReachesItsFormOnce) {
     Unload(main);
 }
 
+// The link disables the main window and its active child while it sets up
+// and enables them again: the keys must still reach the child afterwards,
+// whether it has a focused control or takes them itself.
+TEST(FormsInput, KeysReachTheChildAfterTheMainWindowWasDisabled) {
+    for (bool withText : {false, true}) {
+        SCOPED_TRACE(withText ? "focused text box" : "no focusable control");
+        Principale main;
+        main.Show();
+        Tasti page(withText);
+        page.Show();
+        Activate(main);
+        for (bool childFirst : {true, false}) {
+            main.SetEnabled(false);
+            page.SetEnabled(false);
+            if (childFirst) page.SetEnabled(true);
+            main.SetEnabled(true);
+            if (!childFirst) page.SetEnabled(true);
+            if (withText) EXPECT_TRUE(page.text->HasFocus());
+            page.keys.clear();
+            KeyboardPress(main.Widget(), Qt::Key_F3);
+            KeyboardPress(main.Widget(), Qt::Key_F4);
+            EXPECT_EQ(page.keys, (std::vector<int16_t>{vbKeyF1 + 2, vbKeyF1 + 3}));
+        }
+        Unload(main);
+    }
+}
+
 class Superficie : public Form {
 public:
     Superficie() : Form("Superficie") {
