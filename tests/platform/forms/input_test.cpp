@@ -133,7 +133,9 @@ TEST(FormsInput, KeysReachTheChildAfterTheMainWindowWasDisabled) {
             if (childFirst) page.SetEnabled(true);
             main.SetEnabled(true);
             if (!childFirst) page.SetEnabled(true);
-            if (withText) EXPECT_TRUE(page.text->HasFocus());
+            if (withText) {
+                EXPECT_TRUE(page.text->HasFocus());
+            }
             page.keys.clear();
             KeyboardPress(main.Widget(), Qt::Key_F3);
             KeyboardPress(main.Widget(), Qt::Key_F4);
