@@ -10,6 +10,7 @@
 #include "platform/forms/Form.h"
 #include "platform/forms/MsgBox.h"
 #include "shell/Finestre.h"
+#include "support/app/Finestre.h"
 #include "shell/GestioneTasti.h"
 #include "shell/MDISeqF.h"
 #include "shell/SeqFasato.h"
@@ -48,14 +49,7 @@ protected:
 
     void TearDown() override {
         forms::SetModalHook(nullptr);
-        ScaricoMenuPrincipale();
-        RilascioIstanze();
-        forms::DoEvents();
-        ReleaseMDISeqF();
-        forms::DoEvents();
-        forms::SetMsgBoxSeam(nullptr);
-        TerminoProgramma = nullptr;
-        MostroSeqFasato = nullptr;
+        ChiudoFinestreMenu();
     }
 
     // Beeps since the test began.

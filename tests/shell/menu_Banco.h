@@ -12,6 +12,7 @@
 #include "platform/forms/Form.h"
 #include "platform/forms/MsgBox.h"
 #include "shell/Finestre.h"
+#include "support/app/Finestre.h"
 #include "shell/GestioneTasti.h"
 #include "shell/MDISeqF.h"
 #include "shell/Segnaposto.h"
@@ -70,14 +71,7 @@ protected:
     }
 
     void TearDown() override {
-        ScaricoMenuPrincipale();
-        RilascioIstanze();
-        forms::DoEvents();
-        ReleaseMDISeqF();
-        forms::DoEvents();
-        forms::SetMsgBoxSeam(nullptr);
-        TerminoProgramma = nullptr;
-        MostroSeqFasato = nullptr;
+        ChiudoFinestreMenu();
     }
 
     SeqFasato& menu() {

@@ -180,15 +180,22 @@ private:
     std::set<qint64> copied_;
 };
 
+// The source must exist and the destination must not; the source is locked for the copy.
+int PrepareCopy(const QString& source, const QString& destination, QString& src, QString& dst,
+                std::shared_ptr<FileLock>& lock) {
+    src = FilePath(source);
+    dst = FilePath(destination);
+    if (QFileInfo::exists(dst)) return Fail(err::DatabaseExists, QStringLiteral("database already exists: ") + dst);
+    if (!QFileInfo::exists(src)) return Fail(err::FileNotFound, QStringLiteral("could not find file ") + src);
+    return AcquireLock(src, true, lock);
+}
+
 }  // namespace
 
 int CompactDatabase(const QString& source, const QString& destination, const QString& connect) {
-    const QString src = FilePath(source);
-    const QString dst = FilePath(destination);
-    if (QFileInfo::exists(dst)) return Fail(err::DatabaseExists, QStringLiteral("database already exists: ") + dst);
-    if (!QFileInfo::exists(src)) return Fail(err::FileNotFound, QStringLiteral("could not find file ") + src);
+    QString src, dst;
     std::shared_ptr<FileLock> lock;
-    if (int e = AcquireLock(src, true, lock)) return e;
+    if (int e = PrepareCopy(source, destination, src, dst, lock)) return e;
     Conn c;
     bool encrypted = false;
     if (int e = Connect(src, PasswordOf(connect), false, false, true, c.db, &encrypted)) return e;
@@ -216,12 +223,9 @@ int CompactDatabase(const QString& source, const QString& destination, const QSt
 }
 
 int RepairDatabase(const QString& source, const QString& destination, const QString& connect) {
-    const QString src = FilePath(source);
-    const QString dst = FilePath(destination);
-    if (QFileInfo::exists(dst)) return Fail(err::DatabaseExists, QStringLiteral("database already exists: ") + dst);
-    if (!QFileInfo::exists(src)) return Fail(err::FileNotFound, QStringLiteral("could not find file ") + src);
+    QString src, dst;
     std::shared_ptr<FileLock> lock;
-    if (int e = AcquireLock(src, true, lock)) return e;
+    if (int e = PrepareCopy(source, destination, src, dst, lock)) return e;
     Conn in;
     bool encrypted = false;
     if (int e = Connect(src, PasswordOf(connect), false, false, false, in.db, &encrypted)) return e;
