@@ -1,7 +1,7 @@
 #include "app/Calendario.h"
 
-#include "app/Lingua.h"
-#include "app/MsgBox1.h"
+#include "base/Lingua.h"
+#include "base/MsgBox1.h"
 #include "platform/basic/Basic.h"
 #include "platform/forms/Keys.h"
 #include "platform/system/Program.h"

@@ -1,7 +1,7 @@
 #include "app/Infor.h"
 
-#include "app/Lingua.h"
-#include "app/Stato.h"
+#include "base/Lingua.h"
+#include "base/Stato.h"
 #include "platform/forms/Keys.h"
 #include "platform/forms/MdiShow.h"
 #include "platform/system/VersionInfo.h"

@@ -1,6 +1,6 @@
 #include "app/PaginaInizio.h"
 
-#include "app/Stato.h"
+#include "base/Stato.h"
 #include "platform/forms/Screen.h"
 #include "shell/Immagini.h"
 

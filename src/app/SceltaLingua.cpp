@@ -1,9 +1,9 @@
 #include "app/SceltaLingua.h"
 
-#include "app/Ini.h"
-#include "app/Lingua.h"
-#include "app/Stato.h"
-#include "app/TabellaCanali.h"
+#include "base/Ini.h"
+#include "base/Lingua.h"
+#include "base/Stato.h"
+#include "base/TabellaCanali.h"
 #include "platform/forms/Beep.h"
 #include "platform/forms/Keys.h"
 #include "shell/Finestre.h"

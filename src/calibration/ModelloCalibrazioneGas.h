@@ -1,7 +1,7 @@
 // Automatic-mapping and gas-calibration models (ECU blocks 0xCC, 0xD0, 0xC0).
 #pragma once
 
-#include "calibration/RecordParametro.h"
+#include "base/RecordParametro.h"
 
 namespace cadrix {
 

@@ -1,7 +1,7 @@
 // Changeover page model (ECU block 0xC3) and VSR model (0xD3, 0xB5 0x70 + row).
 #pragma once
 
-#include "calibration/RecordParametro.h"
+#include "base/RecordParametro.h"
 
 #include <array>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Lambda-deformation page model: per probe two 16 x 16 maps over RPM and MAP.
 #pragma once
 
-#include "calibration/RecordParametro.h"
+#include "base/RecordParametro.h"
 
 #include <array>
 

@@ -1,7 +1,7 @@
 // RPM-signal page model (ECU block 0xC8). Values are held in page units.
 #pragma once
 
-#include "calibration/RecordParametro.h"
+#include "base/RecordParametro.h"
 
 #include <array>
 

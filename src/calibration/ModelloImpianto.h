@@ -2,7 +2,7 @@
 // the RPM and MAP breakpoint tables (shared with the transients page).
 #pragma once
 
-#include "calibration/RecordParametro.h"
+#include "base/RecordParametro.h"
 
 #include <array>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // OBD settings of the ECU (block 0xE0): the value as read is the saved copy.
 #pragma once
 
-#include "calibration/RecordParametro.h"
+#include "base/RecordParametro.h"
 
 namespace cadrix {
 

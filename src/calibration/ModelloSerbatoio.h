@@ -1,7 +1,7 @@
 // Tank-level page model (ECU block 0xB6).
 #pragma once
 
-#include "calibration/RecordParametro.h"
+#include "base/RecordParametro.h"
 
 #include <array>
 

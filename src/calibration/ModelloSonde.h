@@ -2,7 +2,7 @@
 // block, and the two probes.
 #pragma once
 
-#include "calibration/RecordParametro.h"
+#include "base/RecordParametro.h"
 
 #include <array>
 

@@ -3,7 +3,7 @@
 // curve and ParametriSonde(0) (ModelloSonde.h).
 #pragma once
 
-#include "calibration/RecordParametro.h"
+#include "base/RecordParametro.h"
 
 #include <array>
 

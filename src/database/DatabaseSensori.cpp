@@ -1,8 +1,8 @@
 #include "database/DatabaseSensori.h"
 
-#include "app/Database.h"
-#include "app/File.h"
-#include "app/Stato.h"
+#include "base/Database.h"
+#include "base/File.h"
+#include "base/Stato.h"
 #include "database/Stato.h"
 
 namespace cadrix {

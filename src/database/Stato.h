@@ -6,7 +6,7 @@
 namespace cadrix {
 
 // The open sensor database, set by AproDatabaseSensori and emptied by
-// ChiudoDatabaseSensori (app/Database.h).
+// ChiudoDatabaseSensori (base/Database.h).
 inline dao::Database DatabaseSensori;
 
 // A second handle on the same file for the ECU look-up, set by

@@ -1,6 +1,6 @@
 #include "link/ChiaveAccesso.h"
 
-#include "app/Ini.h"
+#include "base/Ini.h"
 
 namespace cadrix {
 namespace {

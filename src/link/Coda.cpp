@@ -1,6 +1,6 @@
 #include "link/Coda.h"
 
-#include "app/Lingua.h"
+#include "base/Lingua.h"
 #include "link/Principale.h"
 #include "link/Scheduler.h"
 #include "link/Stato.h"

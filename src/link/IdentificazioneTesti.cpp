@@ -1,5 +1,5 @@
-#include "app/Conversioni.h"
-#include "app/Stato.h"
+#include "base/Conversioni.h"
+#include "base/Stato.h"
 #include "link/Identificazione.h"
 #include "link/Risposta.h"
 #include "platform/basic/Basic.h"

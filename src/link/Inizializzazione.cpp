@@ -1,9 +1,9 @@
 #include "link/Inizializzazione.h"
 
-#include "app/Impostazioni.h"
-#include "app/Ini.h"
-#include "app/Lingua.h"
-#include "app/Stato.h"
+#include "base/Impostazioni.h"
+#include "base/Ini.h"
+#include "base/Lingua.h"
+#include "base/Stato.h"
 #include "link/Attese.h"
 #include "link/Coda.h"
 #include "link/ParametriCollegamento.h"

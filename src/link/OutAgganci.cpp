@@ -1,8 +1,8 @@
 #include "link/OutAgganci.h"
 
-#include "app/File.h"
-#include "app/Lingua.h"
-#include "app/Stato.h"
+#include "base/File.h"
+#include "base/Lingua.h"
+#include "base/Stato.h"
 #include "link/Principale.h"
 #include "link/Stato.h"
 #include "platform/basic/Basic.h"

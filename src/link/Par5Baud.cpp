@@ -1,9 +1,9 @@
 #include "link/Par5Baud.h"
 
-#include "app/Conversioni.h"
-#include "app/Ini.h"
-#include "app/Lingua.h"
-#include "app/Stato.h"
+#include "base/Conversioni.h"
+#include "base/Ini.h"
+#include "base/Lingua.h"
+#include "base/Stato.h"
 #include "platform/basic/Basic.h"
 #include "platform/forms/Beep.h"
 #include "platform/forms/Keys.h"

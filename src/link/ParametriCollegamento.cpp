@@ -1,7 +1,7 @@
 #include "link/ParametriCollegamento.h"
 
-#include "app/File.h"
-#include "app/Ini.h"
+#include "base/File.h"
+#include "base/Ini.h"
 #include "platform/basic/Basic.h"
 
 #include <optional>

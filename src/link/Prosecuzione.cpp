@@ -1,9 +1,9 @@
 // ProseguoSessione: once the session is up, the flow that asked for the link
 // goes on by the open page and the request code that survived the re-link.
-#include "app/Conversioni.h"
-#include "app/File.h"
-#include "app/Lingua.h"
-#include "app/Stato.h"
+#include "base/Conversioni.h"
+#include "base/File.h"
+#include "base/Lingua.h"
+#include "base/Stato.h"
 #include "link/Attese.h"
 #include "link/Coda.h"
 #include "link/Gestori.h"

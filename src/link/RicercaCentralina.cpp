@@ -1,9 +1,9 @@
 #include "link/RicercaCentralina.h"
 
-#include "app/Database.h"
-#include "app/Lingua.h"
-#include "app/Stato.h"
-#include "app/TabellaCanali.h"
+#include "base/Database.h"
+#include "base/Lingua.h"
+#include "base/Stato.h"
+#include "base/TabellaCanali.h"
 #include "database/DatabaseCentraline.h"
 #include "database/Stato.h"
 #include "link/Gestori.h"

@@ -1,6 +1,6 @@
 #include "link/Risposte.h"
 
-#include "app/Lingua.h"
+#include "base/Lingua.h"
 #include "link/Attese.h"
 #include "link/Coda.h"
 #include "link/Gestori.h"

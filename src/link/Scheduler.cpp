@@ -1,7 +1,7 @@
 #include "link/Scheduler.h"
 
-#include "app/Lingua.h"
-#include "app/Stato.h"
+#include "base/Lingua.h"
+#include "base/Stato.h"
 #include "link/Coda.h"
 #include "link/Gestori.h"
 #include "link/Inizializzazione.h"

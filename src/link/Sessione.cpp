@@ -1,6 +1,6 @@
 #include "link/Sessione.h"
 
-#include "app/Ini.h"
+#include "base/Ini.h"
 #include "link/Gestori.h"
 #include "link/Inizializzazione.h"
 #include "link/ParametriCollegamento.h"

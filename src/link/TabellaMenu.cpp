@@ -1,6 +1,6 @@
 #include "link/TabellaMenu.h"
 
-#include "app/Stato.h"
+#include "base/Stato.h"
 #include "link/Identificazione.h"
 #include "link/Stato.h"
 #include "platform/basic/Basic.h"

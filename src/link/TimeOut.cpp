@@ -2,9 +2,9 @@
 
 #include <limits>
 
-#include "app/Conversioni.h"
-#include "app/File.h"
-#include "app/Lingua.h"
+#include "base/Conversioni.h"
+#include "base/File.h"
+#include "base/Lingua.h"
 #include "link/Coda.h"
 #include "link/Gestori.h"
 #include "link/OutAgganci.h"

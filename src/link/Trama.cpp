@@ -2,7 +2,7 @@
 
 #include <QFile>
 
-#include "app/Stato.h"
+#include "base/Stato.h"
 #include "link/ParametriCollegamento.h"
 #include "link/Principale.h"
 #include "link/Stato.h"

@@ -1,7 +1,7 @@
 #include "shell/GestioneTasti.h"
 
-#include "app/Lingua.h"
-#include "app/Stato.h"
+#include "base/Lingua.h"
+#include "base/Stato.h"
 #include "link/Stato.h"
 #include "platform/forms/MenuKeyFace.h"
 #include "platform/forms/MenuKeyLabel.h"

@@ -1,7 +1,7 @@
 #include "shell/MDISeqF.h"
 
-#include "app/Lingua.h"
-#include "app/Stato.h"
+#include "base/Lingua.h"
+#include "base/Stato.h"
 #include "link/Scheduler.h"
 #include "link/Stato.h"
 #include "shell/Immagini.h"

@@ -1,8 +1,8 @@
 #include "shell/Pagine.h"
 
-#include "app/Database.h"
-#include "app/File.h"
-#include "app/Ini.h"
+#include "base/Database.h"
+#include "base/File.h"
+#include "base/Ini.h"
 #include "calibration/ModelloCalibrazioneGas.h"
 #include "link/Coda.h"
 #include "link/Stato.h"

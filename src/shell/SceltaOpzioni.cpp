@@ -1,6 +1,6 @@
 #include "shell/SceltaOpzioni.h"
 
-#include "app/Stato.h"
+#include "base/Stato.h"
 #include "link/ParametriCollegamento.h"
 #include "link/Scheduler.h"
 #include "link/Stato.h"

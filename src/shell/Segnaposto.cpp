@@ -1,7 +1,7 @@
 #include "shell/Segnaposto.h"
 
-#include "app/Lingua.h"
-#include "app/Stato.h"
+#include "base/Lingua.h"
+#include "base/Stato.h"
 #include "shell/Finestre.h"
 #include "shell/Immagini.h"
 #include "shell/Pagine.h"

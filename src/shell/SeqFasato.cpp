@@ -1,7 +1,7 @@
 #include "shell/SeqFasato.h"
 
-#include "app/Lingua.h"
-#include "app/Stato.h"
+#include "base/Lingua.h"
+#include "base/Stato.h"
 #include "link/ParametriCollegamento.h"
 #include "link/ServiziPagine.h"
 #include "link/Stato.h"

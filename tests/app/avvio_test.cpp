@@ -1,9 +1,9 @@
 #include "app/Avvio.h"
 
-#include "app/Edizione.h"
-#include "app/Stato.h"
-#include "app/StatoGlobale.h"
-#include "app/TabellaCanali.h"
+#include "base/Edizione.h"
+#include "base/Stato.h"
+#include "shell/StatoGlobale.h"
+#include "base/TabellaCanali.h"
 #include "calibration/ModelloCommutazione.h"
 #include "replies/Stato.h"
 #include "shell/MDISeqF.h"

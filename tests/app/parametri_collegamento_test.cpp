@@ -1,6 +1,6 @@
 #include "link/ParametriCollegamento.h"
 
-#include "app/Stato.h"
+#include "base/Stato.h"
 #include "support/app/ProgramFolder.h"
 
 #include <gtest/gtest.h>

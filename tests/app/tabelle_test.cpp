@@ -1,7 +1,7 @@
 // The live-data channel table and the page-model descriptors.
-#include "app/Descrittori.h"
-#include "app/Stato.h"
-#include "app/TabellaCanali.h"
+#include "calibration/Descrittori.h"
+#include "base/Stato.h"
+#include "base/TabellaCanali.h"
 #include "calibration/ModelloCalibrazioneGas.h"
 #include "calibration/ModelloCommutazione.h"
 #include "calibration/ModelloDeformazione.h"

@@ -1,7 +1,7 @@
 // A fresh program folder with the sensor database's helpers.
 #pragma once
-#include "app/Database.h"
-#include "app/Stato.h"
+#include "base/Database.h"
+#include "base/Stato.h"
 #include "database/DatabaseSensori.h"
 #include "support/app/ProgramFolder.h"
 

@@ -2,7 +2,7 @@
 // the closers.
 #include "SensoriFixture.h"
 
-#include "app/Ini.h"
+#include "base/Ini.h"
 #include "database/DatabaseCentraline.h"
 
 #include <sys/file.h>

@@ -2,9 +2,9 @@
 // dialogs that open from the menu: beeps and the program's end counted,
 // the standard message box answered, the program clock on a fake.
 #pragma once
-#include "app/Edizione.h"
-#include "app/Lingua.h"
-#include "app/Stato.h"
+#include "base/Edizione.h"
+#include "base/Lingua.h"
+#include "base/Stato.h"
 #include "link/Stato.h"
 #include "platform/forms/Beep.h"
 #include "platform/forms/Form.h"

@@ -2,8 +2,8 @@
 // key filter, and what Conferma and Annulla do to the start-up.
 #include "app/Avvio.h"
 #include "app/Calendario.h"
-#include "app/Lingua.h"
-#include "app/MsgBox1.h"
+#include "base/Lingua.h"
+#include "base/MsgBox1.h"
 #include "platform/forms/Keys.h"
 #include "platform/system/Program.h"
 #include "platform/system/VersionInfo.h"

@@ -2,8 +2,8 @@
 // switch and the port boxes.
 #include "Banco.h"
 
-#include "app/Ini.h"
-#include "app/TabellaCanali.h"
+#include "base/Ini.h"
+#include "base/TabellaCanali.h"
 #include "platform/forms/Keys.h"
 #include "shell/PannelloServizio.h"
 

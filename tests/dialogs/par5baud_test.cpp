@@ -2,8 +2,8 @@
 // the box editing, the advanced frame and what reaches the link afterwards.
 #include "Banco.h"
 
-#include "app/Impostazioni.h"
-#include "app/Ini.h"
+#include "base/Impostazioni.h"
+#include "base/Ini.h"
 #include "link/ParametriCollegamento.h"
 #include "link/Par5Baud.h"
 #include "platform/forms/Keys.h"

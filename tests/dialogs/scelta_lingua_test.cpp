@@ -2,9 +2,9 @@
 // what comes up in the new language, and the ways out without a choice.
 #include "Banco.h"
 
-#include "app/Ini.h"
+#include "base/Ini.h"
 #include "app/SceltaLingua.h"
-#include "app/TabellaCanali.h"
+#include "base/TabellaCanali.h"
 #include "platform/forms/Keys.h"
 
 namespace cadrix {

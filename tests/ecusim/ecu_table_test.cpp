@@ -1,7 +1,7 @@
 // The test ECU's rows in the program's ECU table: made in a fresh program
 // folder through the program's database layer, the look-up then recognises
 // every sample family the edition serves, and a second fill adds nothing.
-#include "app/Stato.h"
+#include "base/Stato.h"
 #include "ecusim/Identificazioni.h"
 #include "ecusim/TabellaCentraline.h"
 #include "link/Gestori.h"

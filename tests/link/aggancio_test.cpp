@@ -2,8 +2,8 @@
 // ECU on the in-process line (break calls recorded on the program clock).
 #include "Banco.h"
 
-#include "app/Ini.h"
-#include "app/Stato.h"
+#include "base/Ini.h"
+#include "base/Stato.h"
 #include "link/Inizializzazione.h"
 #include "link/OutAgganci.h"
 #include "link/Scheduler.h"

@@ -1,8 +1,8 @@
 // The link-lost advice window.
 #include "Banco.h"
 
-#include "app/Ini.h"
-#include "app/Lingua.h"
+#include "base/Ini.h"
+#include "base/Lingua.h"
 #include "link/OutAgganci.h"
 
 namespace cadrix::test {

@@ -2,7 +2,7 @@
 // not needed: what matters is what leaves the tester and in which order).
 #include "Banco.h"
 
-#include "app/Lingua.h"
+#include "base/Lingua.h"
 #include "link/Coda.h"
 #include "link/Inizializzazione.h"
 #include "link/Scheduler.h"

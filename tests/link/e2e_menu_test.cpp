@@ -4,8 +4,8 @@
 #include "Banco.h"
 #include "ident_Banco.h"
 
-#include "app/Lingua.h"
-#include "app/MsgBox1.h"
+#include "base/Lingua.h"
+#include "base/MsgBox1.h"
 #include "link/Gestori.h"
 #include "platform/forms/MsgBox.h"
 #include "shell/SeqFasato.h"

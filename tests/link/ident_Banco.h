@@ -8,8 +8,8 @@
 #include <map>
 #include <vector>
 
-#include "app/Database.h"
-#include "app/Stato.h"
+#include "base/Database.h"
+#include "base/Stato.h"
 #include "database/DatabaseCentraline.h"
 #include "database/Stato.h"
 #include "ecusim/Identificazioni.h"

@@ -2,7 +2,7 @@
 // file, checked by the test ECU with the same computation.
 #include <gtest/gtest.h>
 
-#include "app/Ini.h"
+#include "base/Ini.h"
 #include "ecusim/Bench.h"
 #include "ecusim/Identificazioni.h"
 #include "link/ChiaveAccesso.h"

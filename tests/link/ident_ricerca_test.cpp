@@ -2,8 +2,8 @@
 // proposals and the failure of a table that lacks a column.
 #include "ident_Banco.h"
 
-#include "app/Lingua.h"
-#include "app/TabellaCanali.h"
+#include "base/Lingua.h"
+#include "base/TabellaCanali.h"
 #include "link/Identificazione.h"
 #include "link/RicercaCentralina.h"
 

@@ -4,9 +4,9 @@
 #include "Banco.h"
 #include "ident_Banco.h"
 
-#include "app/Ini.h"
-#include "app/Lingua.h"
-#include "app/MsgBox1.h"
+#include "base/Ini.h"
+#include "base/Lingua.h"
+#include "base/MsgBox1.h"
 #include "link/Gestori.h"
 #include "link/Identificazione.h"
 #include "link/ServiziPagine.h"

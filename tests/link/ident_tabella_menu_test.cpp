@@ -1,7 +1,7 @@
 // The main-menu table: reset table by edition, recognised-ECU rules, unknown ECU.
 #include <gtest/gtest.h>
 
-#include "app/Stato.h"
+#include "base/Stato.h"
 #include "link/Identificazione.h"
 #include "link/Stato.h"
 #include "link/TabellaMenu.h"

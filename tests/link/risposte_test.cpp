@@ -2,8 +2,8 @@
 // frame trace, with the ECU answering on the in-process line.
 #include "Banco.h"
 
-#include "app/Lingua.h"
-#include "app/Stato.h"
+#include "base/Lingua.h"
+#include "base/Stato.h"
 #include "link/Inizializzazione.h"
 #include "link/Risposte.h"
 #include "link/Scheduler.h"

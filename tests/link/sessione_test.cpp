@@ -3,7 +3,7 @@
 // noise and split replies. On the in-process line: the reply's edge cases.
 #include "Banco.h"
 
-#include "app/Ini.h"
+#include "base/Ini.h"
 #include "link/Coda.h"
 #include "link/Inizializzazione.h"
 #include "link/Sessione.h"

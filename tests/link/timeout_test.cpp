@@ -2,7 +2,7 @@
 // link-lost advice, and the link coming back by itself.
 #include "Banco.h"
 
-#include "app/Lingua.h"
+#include "base/Lingua.h"
 #include "link/OutAgganci.h"
 #include "link/Scheduler.h"
 #include "link/TimeOut.h"

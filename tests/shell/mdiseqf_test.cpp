@@ -1,6 +1,6 @@
 // The main window: its load, caption by edition and mode, status line,
 // timers and pictures, and the close box it refuses.
-#include "app/Stato.h"
+#include "base/Stato.h"
 #include "link/Stato.h"
 #include "platform/forms/Keys.h"
 #include "shell/Immagini.h"

@@ -3,8 +3,8 @@
 // enabled and present, the standard message box answered by the test and
 // the program's end recorded.
 #pragma once
-#include "app/Edizione.h"
-#include "app/Stato.h"
+#include "base/Edizione.h"
+#include "base/Stato.h"
 #include "link/Stato.h"
 #include "pages/guided/Stato.h"
 #include "programming/Stato.h"

@@ -3,7 +3,7 @@
 #include "menu_Banco.h"
 
 #include "app/Infor.h"
-#include "app/Lingua.h"
+#include "base/Lingua.h"
 #include "link/ParametriCollegamento.h"
 #include "link/Trama.h"
 #include "platform/forms/Keys.h"

@@ -2,7 +2,7 @@
 // (link, memory read, save page, guided start, utilities without the ECU).
 #include "menu_Banco.h"
 
-#include "app/Ini.h"
+#include "base/Ini.h"
 #include "link/ParametriCollegamento.h"
 #include "link/Trama.h"
 #include "pages/guided/Stato.h"

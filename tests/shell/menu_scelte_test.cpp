@@ -2,7 +2,7 @@
 // page, the link start of a function, the hot letters and Ctrl+F5.
 #include "menu_Banco.h"
 
-#include "app/Lingua.h"
+#include "base/Lingua.h"
 #include "link/ParametriCollegamento.h"
 #include "link/Trama.h"
 #include "pages/guided/Stato.h"

@@ -1,6 +1,6 @@
 #include "ecusim/TabellaCentraline.h"
 
-#include "app/Database.h"
+#include "base/Database.h"
 #include "database/DatabaseCentraline.h"
 #include "database/DatabaseSensori.h"
 #include "database/Stato.h"

@@ -3,8 +3,8 @@
 // SIGINT or SIGTERM, then removes the link.
 // ecusim --ecu-table <program folder>: puts the sample ECUs into the
 // program's ECU table (then goes on with --link when given).
-#include "app/Edizione.h"
-#include "app/Stato.h"
+#include "base/Edizione.h"
+#include "base/Stato.h"
 #include "ecusim/Ecu.h"
 #include "ecusim/Identificazioni.h"
 #include "ecusim/Line.h"

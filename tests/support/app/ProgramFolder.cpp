@@ -1,7 +1,7 @@
 #include "support/app/ProgramFolder.h"
 
-#include "app/Edizione.h"
-#include "app/Stato.h"
+#include "base/Edizione.h"
+#include "base/Stato.h"
 #include "platform/basic/Basic.h"
 #include "platform/system/Files.h"
 #include "platform/system/Program.h"

@@ -1,7 +1,7 @@
 // The shared-state resets of every subsystem, run by each fresh program folder.
 #include "support/app/ProgramFolder.h"
 
-#include "app/Stato.h"
+#include "base/Stato.h"
 #include "link/ParametriCollegamento.h"
 #include "link/Stato.h"
 

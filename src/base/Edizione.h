@@ -1,7 +1,7 @@
 // Editions: flags from the version comment, per-edition file names, the
 // background colour and the service edition's port table.
 #pragma once
-#include "app/Stato.h"
+#include "base/Stato.h"
 
 #include <QString>
 #include <array>

@@ -1,8 +1,8 @@
 // The program's message box: buttons and captions of every set, the result
 // codes, the default button's focus, and 99 when closed from outside.
-#include "app/File.h"
-#include "app/MsgBox1.h"
-#include "app/Stato.h"
+#include "base/File.h"
+#include "base/MsgBox1.h"
+#include "base/Stato.h"
 #include "platform/forms/Keys.h"
 #include "support/app/ProgramFolder.h"
 

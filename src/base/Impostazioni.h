@@ -14,6 +14,6 @@ void CreoIniImpostazioni();
 int16_t NumeroPortaImpostazioni();
 
 // PasswordDatabaseSensori() and PasswordDatabaseDiagnosi() are declared in
-// app/Stato.h (section DATABASE, keys PasswordSensori / PasswordDiagnosi).
+// base/Stato.h (section DATABASE, keys PasswordSensori / PasswordDiagnosi).
 
 }  // namespace cadrix

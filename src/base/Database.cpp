@@ -1,4 +1,4 @@
-#include "app/Database.h"
+#include "base/Database.h"
 
 #include "platform/system/Paths.h"
 

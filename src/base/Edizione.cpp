@@ -1,8 +1,8 @@
-#include "app/Edizione.h"
+#include "base/Edizione.h"
 
-#include "app/File.h"
-#include "app/Ini.h"
-#include "app/Stato.h"
+#include "base/File.h"
+#include "base/Ini.h"
+#include "base/Stato.h"
 #include "platform/basic/Basic.h"
 #include "platform/system/VersionInfo.h"
 

@@ -1,4 +1,4 @@
-#include "app/Descrittori.h"
+#include "calibration/Descrittori.h"
 
 #include "calibration/ModelloCalibrazioneGas.h"
 #include "calibration/ModelloCommutazione.h"

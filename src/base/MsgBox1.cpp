@@ -1,7 +1,7 @@
-#include "app/MsgBox1.h"
+#include "base/MsgBox1.h"
 
-#include "app/Lingua.h"
-#include "app/Stato.h"
+#include "base/Lingua.h"
+#include "base/Stato.h"
 #include "shell/Immagini.h"
 #include "shell/MDISeqF.h"
 #include "shell/Stato.h"

@@ -1,6 +1,6 @@
-#include "app/Ini.h"
+#include "base/Ini.h"
 
-#include "app/Stato.h"
+#include "base/Stato.h"
 #include "platform/profile/Profile.h"
 
 namespace cadrix {

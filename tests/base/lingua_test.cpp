@@ -1,8 +1,8 @@
-#include "app/Lingua.h"
+#include "base/Lingua.h"
 
-#include "app/Edizione.h"
-#include "app/Ini.h"
-#include "app/Stato.h"
+#include "base/Edizione.h"
+#include "base/Ini.h"
+#include "base/Stato.h"
 #include "platform/system/Program.h"
 #include "platform/system/VersionInfo.h"
 #include "support/app/ProgramFolder.h"

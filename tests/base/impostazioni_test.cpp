@@ -1,7 +1,7 @@
-#include "app/Impostazioni.h"
+#include "base/Impostazioni.h"
 
-#include "app/Ini.h"
-#include "app/Stato.h"
+#include "base/Ini.h"
+#include "base/Stato.h"
 #include "platform/profile/Profile.h"
 #include "support/app/ProgramFolder.h"
 

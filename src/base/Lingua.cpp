@@ -1,8 +1,8 @@
-#include "app/Lingua.h"
+#include "base/Lingua.h"
 
-#include "app/File.h"
-#include "app/Ini.h"
-#include "app/Stato.h"
+#include "base/File.h"
+#include "base/Ini.h"
+#include "base/Stato.h"
 #include "platform/system/Program.h"
 
 namespace cadrix {

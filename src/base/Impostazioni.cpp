@@ -1,8 +1,8 @@
-#include "app/Impostazioni.h"
+#include "base/Impostazioni.h"
 
-#include "app/File.h"
-#include "app/Ini.h"
-#include "app/Stato.h"
+#include "base/File.h"
+#include "base/Ini.h"
+#include "base/Stato.h"
 
 namespace cadrix {
 

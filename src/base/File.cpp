@@ -1,4 +1,4 @@
-#include "app/File.h"
+#include "base/File.h"
 
 #include "platform/forms/Form.h"
 #include "platform/system/Files.h"

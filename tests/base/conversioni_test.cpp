@@ -1,6 +1,6 @@
-#include "app/Conversioni.h"
+#include "base/Conversioni.h"
 
-#include "app/Stato.h"
+#include "base/Stato.h"
 #include "link/Stato.h"
 #include "support/app/ProgramFolder.h"
 

@@ -1,4 +1,4 @@
-#include "app/Stato.h"
+#include "base/Stato.h"
 
 namespace cadrix {
 

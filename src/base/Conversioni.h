@@ -1,7 +1,7 @@
 // Number, text and ECU-unit conversions. Stateless; they read only
 // BaseTempiCentralina and FamigliaCentralina.
 #pragma once
-#include "calibration/RecordParametro.h"
+#include "base/RecordParametro.h"
 
 #include <QByteArray>
 #include <QString>

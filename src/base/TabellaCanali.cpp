@@ -1,7 +1,7 @@
-#include "app/TabellaCanali.h"
+#include "base/TabellaCanali.h"
 
-#include "app/Lingua.h"
-#include "app/Stato.h"
+#include "base/Lingua.h"
+#include "base/Stato.h"
 
 namespace cadrix {
 

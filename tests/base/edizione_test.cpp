@@ -1,6 +1,6 @@
-#include "app/Edizione.h"
+#include "base/Edizione.h"
 
-#include "app/Stato.h"
+#include "base/Stato.h"
 #include "platform/system/VersionInfo.h"
 #include "support/app/ProgramFolder.h"
 
