@@ -6,6 +6,7 @@
 #include "base/Ini.h"
 #include "base/Lingua.h"
 #include "app/Calendario.h"
+#include "link/Servizi.h"
 #include "app/PaginaInizio.h"
 #include "base/Stato.h"
 #include "shell/StatoGlobale.h"
@@ -68,7 +69,7 @@ bool Main() {
     // Clock check: today not later than the reference date (taken as its midnight).
     if (const QDate riferimento = DataRiferimentoOrologio(); riferimento.isValid()) {
         if (clock::Now() <= QDateTime(riferimento, QTime(0, 0))) {
-            const int16_t tasto = MostroCalendario ? MostroCalendario(riferimento) : ControlloOrologio(riferimento);
+            const int16_t tasto = RisultatoServizio(Servizi().MostroCalendario, int16_t{5}, riferimento);
             if (tasto == 3) return false;
         }
     }

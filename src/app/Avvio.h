@@ -19,9 +19,5 @@ bool Main();
 // invalid date when the notice is not one.
 QDate DataRiferimentoOrologio();
 
-// The clock-check dialog: shows it modally with the reference date and
-// returns its Tasto_Premuto (1 Conferma, 3 Annulla, 5 closed otherwise).
-// Empty: the dialog Calendario itself (ControlloOrologio, app/Calendario.h).
-inline std::function<int16_t(const QDate& riferimento)> MostroCalendario;
 
 }  // namespace cadrix

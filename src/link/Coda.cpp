@@ -2,6 +2,11 @@
 
 #include "base/Lingua.h"
 #include "link/Principale.h"
+#include "platform/forms/Label.h"
+#include "platform/forms/MDIForm.h"
+#include "platform/forms/Timer.h"
+#include "platform/forms/Units.h"
+#include "platform/serial/CommControl.h"
 #include "link/Scheduler.h"
 #include "link/Stato.h"
 #include "link/Trama.h"
@@ -34,7 +39,7 @@ bool InvioProssimaRichiesta(SequenzaRichieste& s) {
 }
 
 void ConcludoSequenza() {
-    MDISeqF& m = Principale();
+    ControlliPrincipale& m = Principale();
     m.TimeOutReq.SetEnabled(false);
     DipingoSegnalazione(CostruiscoTestoStato(), forms::vbBlue);
     m.InvioMessaggio.SetEnabled(false);

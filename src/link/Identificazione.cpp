@@ -9,15 +9,19 @@
 #include "link/Gestori.h"
 #include "link/ParametriCollegamento.h"
 #include "link/Principale.h"
+#include "platform/forms/Label.h"
+#include "platform/forms/MDIForm.h"
+#include "platform/forms/Timer.h"
+#include "platform/forms/Units.h"
+#include "platform/serial/CommControl.h"
 #include "link/RicercaCentralina.h"
 #include "link/Risposta.h"
-#include "link/ServiziPagine.h"
+#include "link/Servizi.h"
 #include "link/TabellaMenu.h"
 #include "link/Trama.h"
 #include "platform/basic/Basic.h"
 #include "platform/dao/Dao.h"
 #include "platform/forms/MsgBox.h"
-#include "shell/MDISeqF.h"
 #include "shell/Stato.h"
 
 namespace cadrix {
@@ -46,7 +50,7 @@ void proseguo() {
 }
 
 void centralinaRiconosciuta() {
-    Servizio(ServiziPagine.CostruiscoTabellaCodici, NumeroVersioneCentralina);
+    Servizio(Servizi().CostruiscoTabellaCodici, NumeroVersioneCentralina);
     IdentificazioneCompleta = true;
     if (FaseCollegamento != 1) {
         proseguo();
@@ -71,13 +75,13 @@ void centralinaSconosciuta() {
     if (PaginaAttiva == 22) return;
     PosizioneMenu = {-1, -1};
     if (PaginaAttiva == 0) {
-        Servizio(ServiziPagine.DisegnoFunzioni);
-        Servizio(ServiziPagine.RiempioOpzioni);
+        Servizio(Servizi().DisegnoFunzioni);
+        Servizio(Servizi().RiempioOpzioni);
     } else {
-        if (forms::Form* figlia = Principale().ActiveForm()) forms::Unload(*figlia);
-        if (MostroSeqFasato) MostroSeqFasato();
+        if (forms::Form* figlia = Principale().Finestra.ActiveForm()) forms::Unload(*figlia);
+        Servizio(Servizi().CaricoMenuPrincipale);
     }
-    Servizio(ServiziPagine.MostroLogoMenu);
+    Servizio(Servizi().MostroLogoMenu);
     const QString chiave = chiaveAvviso();
     if (!chiave.isEmpty()) {
         const QString sezione = QStringLiteral("SEGNALAZIONI");
@@ -115,11 +119,11 @@ void InvioAvvioSessione() {
     InvioDiretto(servizio, 2000);
 }
 
-void RicevoIdentificazione(const QByteArray& risposta) {
+void RicevoIdentificazione(const Risposta& risposta) {
     const int16_t codice = CodiceAtteso;
-    const Risposta r(risposta);
+    const Risposta& r = risposta;
     if (r.Byte(2) != 0x80) return;
-    MDISeqF& m = Principale();
+    ControlliPrincipale& m = Principale();
     m.TimeOutReq.SetEnabled(false);
     // The identification has come: TesterPresent replies are ordinary polling again.
     IdentificazioneInAttesa = false;
@@ -163,11 +167,11 @@ void RicevoIdentificazione(const QByteArray& risposta) {
         centralinaSconosciuta();
 }
 
-void RicevoIdentificazioneEstesa(const QByteArray& risposta) {
+void RicevoIdentificazioneEstesa(const Risposta& risposta) {
     // A reply too short for the four fields is dropped: 0x1A 0x81 then times out.
-    if (!risposta.isEmpty() && risposta.size() < 34) return;
+    if (risposta.Lunghezza() > 0 && risposta.Lunghezza() < 34) return;
     RecordIdentificazione& id = IdentificazioneCentralina;
-    auto testo = [&](int da, int conta) { return PrendoTestoDaRisposta(risposta, int16_t(da), int16_t(conta)); };
+    auto testo = [&](int da, int conta) { return PrendoTestoDaRisposta(risposta.Dati(), int16_t(da), int16_t(conta)); };
     id.CodiceFirmwareVariatore = TestoFisso(testo(3, 11), 11);
     id.BetaFirmwareVariatore = TestoFisso(testo(14, 5), 5);
     id.CodiceSoftwareVariatore = TestoFisso(testo(19, 11), 11);

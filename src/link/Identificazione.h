@@ -4,6 +4,8 @@
 // RicevoIdentificazione and RicevoIdentificazioneEstesa are in link/Gestori.h.
 #pragma once
 #include <QByteArray>
+
+#include "link/Risposta.h"
 #include <QString>
 #include <cstdint>
 
@@ -25,7 +27,7 @@ QString ConvertoDataCentralina(const QByteArray& data);
 // with `versione` from characters 6-8 of the calibration code. False when the
 // reply is shorter than 64 bytes: the fields up to the calibration code and
 // `versione` are set, the others are left as they were.
-bool DecodificoIdentificazione(const QByteArray& risposta, RecordIdentificazione& r,
+bool DecodificoIdentificazione(const Risposta& risposta, RecordIdentificazione& r,
                                int16_t& versione);
 
 // The ECU status line: family (or the RVK product prefix), hardware code and

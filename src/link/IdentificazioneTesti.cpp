@@ -59,10 +59,10 @@ QString ConvertoDataCentralina(const QByteArray& data) {
            basic::Format(anno, QStringLiteral("#0000"));
 }
 
-bool DecodificoIdentificazione(const QByteArray& risposta, RecordIdentificazione& id, int16_t& versione) {
-    const Risposta r(risposta);
+bool DecodificoIdentificazione(const Risposta& risposta, RecordIdentificazione& id, int16_t& versione) {
+    const Risposta& r = risposta;
     const int n = r.Lunghezza();
-    auto testo = [&](int da, int conta) { return PrendoTestoDaRisposta(risposta, int16_t(da), int16_t(conta)); };
+    auto testo = [&](int da, int conta) { return PrendoTestoDaRisposta(risposta.Dati(), int16_t(da), int16_t(conta)); };
 
     QString hardware = testo(3, 8);
     if (!TrimSpazi(testo(11, 2)).isEmpty()) hardware += QLatin1Char('-') + testo(11, 2);

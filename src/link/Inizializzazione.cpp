@@ -8,6 +8,11 @@
 #include "link/Coda.h"
 #include "link/ParametriCollegamento.h"
 #include "link/Principale.h"
+#include "platform/forms/Label.h"
+#include "platform/forms/MDIForm.h"
+#include "platform/forms/Timer.h"
+#include "platform/forms/Units.h"
+#include "platform/serial/CommControl.h"
 #include "link/Stato.h"
 #include "link/Trama.h"
 #include "platform/basic/Basic.h"
@@ -62,7 +67,7 @@ bool AproPortaCollegamento(double velocita) {
 }
 
 bool AggancioVeloce() {
-    MDISeqF& m = Principale();
+    ControlliPrincipale& m = Principale();
     CommControl& porta = m.Comunic;
     m.Segnalazione.SetForeColor(forms::vbBlack);
     const int64_t frequenza = clock::PerformanceFrequency();
@@ -108,7 +113,7 @@ bool AggancioVeloce() {
 }
 
 bool AggancioCinqueBaud() {
-    MDISeqF& m = Principale();
+    ControlliPrincipale& m = Principale();
     CommControl& porta = m.Comunic;
     const RecordParametriCollegamento& p = ParametriCollegamento;
     m.Segnalazione.SetForeColor(forms::vbBlack);

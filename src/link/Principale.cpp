@@ -1,13 +1,30 @@
 #include "link/Principale.h"
+#include "platform/forms/Timer.h"
+#include "platform/forms/Units.h"
+#include "platform/serial/CommControl.h"
 
+#include "link/Servizi.h"
 #include "platform/forms/Form.h"
+#include "platform/forms/Label.h"
+#include "platform/forms/MDIForm.h"
 
 namespace cadrix {
+namespace {
 
-MDISeqF& Principale() { return FormMDISeqF(); }
+ControlliPrincipale* controlli = nullptr;
+
+}  // namespace
+
+void ImpostoPrincipale(ControlliPrincipale* c) { controlli = c; }
+
+ControlliPrincipale& Principale() {
+    if (!controlli) Servizio(Servizi().CreoPrincipale);
+    Q_ASSERT(controlli);
+    return *controlli;
+}
 
 void AbilitoFinestraAttiva(bool abilitata) {
-    if (forms::Form* f = Principale().ActiveForm()) f->SetEnabled(abilitata);
+    if (forms::Form* f = Principale().Finestra.ActiveForm()) f->SetEnabled(abilitata);
 }
 
 void DipingoSegnalazione(const QString& testo, int32_t colore) {

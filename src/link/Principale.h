@@ -1,15 +1,35 @@
-// The main window's controls as the link code uses them.
+// The main window's controls as the link uses them: one record of references,
+// bound by the main window when it is built.
 #pragma once
 #include <QString>
 #include <cstdint>
 
-#include "platform/forms/Units.h"
-#include "shell/MDISeqF.h"
-
 namespace cadrix {
 
-// The main window; the link runs only while it exists.
-MDISeqF& Principale();
+class CommControl;
+namespace forms {
+class Label;
+class MDIForm;
+class Timer;
+}  // namespace forms
+
+struct ControlliPrincipale {
+    forms::MDIForm& Finestra;
+    forms::Timer& InvioMessaggio;  // send scheduler
+    forms::Timer& TimeOutReq;      // reply time-out
+    forms::Timer& DurataNeg;       // end of a temporary status text
+    CommControl& Comunic;          // the K-line port
+    forms::Label& Segnalazione;
+    forms::Label& Segnalazione1;
+    forms::Label& SegnalazioneDiagnosi;
+};
+
+// Binds (or, with nullptr, unbinds) the main window's record.
+void ImpostoPrincipale(ControlliPrincipale* controlli);
+
+// The main window's controls. The main window is built first when it does
+// not exist yet; the link runs only while it exists.
+ControlliPrincipale& Principale();
 
 // Enables or disables the active child window (the open page or the menu).
 void AbilitoFinestraAttiva(bool abilitata);

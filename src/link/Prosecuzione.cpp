@@ -10,8 +10,13 @@
 #include "link/Identificazione.h"
 #include "link/ParametriCollegamento.h"
 #include "link/Principale.h"
+#include "platform/forms/Label.h"
+#include "platform/forms/MDIForm.h"
+#include "platform/forms/Timer.h"
+#include "platform/forms/Units.h"
+#include "platform/serial/CommControl.h"
 #include "link/Scheduler.h"
-#include "link/ServiziPagine.h"
+#include "link/Servizi.h"
 #include "link/Stato.h"
 #include "link/Trama.h"
 #include "platform/basic/Basic.h"
@@ -26,7 +31,7 @@
 namespace cadrix {
 namespace {
 
-const RecordServiziPagine& s() { return ServiziPagine; }
+const RecordServizi& s() { return Servizi(); }
 
 QString testo(const char* sezione, const char* chiave) {
     return LeggoTestoLingua(QLatin1String(sezione), QLatin1String(chiave));
@@ -125,7 +130,7 @@ void salvaCDXFine() {
         ModoFuoriLinea = true;
         forms::MsgBox(LeggoTestoLingua(QStringLiteral("SeqFasato"), QStringLiteral("MODALITA.1")),
                       forms::vbOKOnly | forms::vbInformation, testo("SEGNALAZIONI", "TITOLO_1"));
-        Principale().SetCaption(testo("MDISEQF", "CAPTIONOFF"));
+        Principale().Finestra.SetCaption(testo("MDISEQF", "CAPTIONOFF"));
         Servizio(s().AbilitoFunzioni);
         return;
     }

@@ -8,7 +8,9 @@ namespace cadrix {
 
 class Risposta {
 public:
-    explicit Risposta(QByteArray dati) : dati_(std::move(dati)) {}
+    // The service bytes of one reply, response byte first.
+    Risposta(QByteArray dati) : dati_(std::move(dati)) {}  // NOLINT: implicit on purpose
+    Risposta(const char* dati, int n) : dati_(dati, n) {}
 
     int Lunghezza() const { return static_cast<int>(dati_.size()); }
     bool Contiene(int pos) const { return pos >= 1 && pos <= dati_.size(); }

@@ -4,9 +4,14 @@
 #include "link/Attese.h"
 #include "link/Coda.h"
 #include "link/Gestori.h"
-#include "link/OutAgganci.h"
+#include "link/Servizi.h"
 #include "link/ParametriCollegamento.h"
 #include "link/Principale.h"
+#include "platform/forms/Label.h"
+#include "platform/forms/MDIForm.h"
+#include "platform/forms/Timer.h"
+#include "platform/forms/Units.h"
+#include "platform/serial/CommControl.h"
 #include "link/Risposta.h"
 #include "link/Scheduler.h"
 #include "link/Sessione.h"
@@ -17,16 +22,22 @@
 namespace cadrix {
 namespace {
 
-void elencoErrori(const QByteArray& r) {
-    ErroriCancellati = false;
-    ErroriMemorizzatiPrecedenti = -1;
-    DecodificoElencoErrori(r);
+// The handler bound to slot S, called when the reply comes.
+template <Gestore TabellaGestori::*S>
+void viaTabella(const Risposta& r) {
+    if (const Gestore g = Gestori().*S) g(r);
 }
 
-void resetCentralina(const QByteArray& r) {
+void elencoErrori(const Risposta& r) {
     ErroriCancellati = false;
     ErroriMemorizzatiPrecedenti = -1;
-    RicevoResetCentralina(r);
+    viaTabella<&TabellaGestori::DecodificoElencoErrori>(r);
+}
+
+void resetCentralina(const Risposta& r) {
+    ErroriCancellati = false;
+    ErroriMemorizzatiPrecedenti = -1;
+    viaTabella<&TabellaGestori::RicevoResetCentralina>(r);
 }
 
 void indicatore(const QString& chiave, int32_t testo, int32_t sfondo, const QString& conteggio = {}) {
@@ -53,28 +64,35 @@ void FallimentoRisposta(int16_t codiceIngresso) {
     t.SetEnabled(true);
 }
 
-GestoreRisposta GestoreDi(const QByteArray& s) {
-    if (s.isEmpty()) return {};
-    const uint8_t sid = uint8_t(s[0]);
-    const std::optional<uint8_t> secondo = s.size() >= 2 ? std::optional<uint8_t>(uint8_t(s[1])) : std::nullopt;
+TabellaGestori& Gestori() {
+    static TabellaGestori tabella;
+    return tabella;
+}
+
+GestoreRisposta GestoreDi(const Risposta& s) {
+    const std::optional<uint8_t> primo = s.Leggo(1);
+    if (!primo) return {};
+    const uint8_t sid = *primo;
+    const std::optional<uint8_t> secondo = s.Leggo(2);
 #define G(f) GestoreRisposta{#f, &f}
+#define T(f) GestoreRisposta{#f, &viaTabella<&TabellaGestori::f>}
     switch (sid) {
     case 0x7E: return G(RicevoTesterPresent);
     case 0x58: return {"DecodificoElencoErrori", &elencoErrori};
-    case 0x54: return G(RicevoCancellazioneErrori);
-    case 0x57: return G(RicevoStatoErrore);
-    case 0x67: return G(RicevoAccessoSicurezza);
+    case 0x54: return T(RicevoCancellazioneErrori);
+    case 0x57: return T(RicevoStatoErrore);
+    case 0x67: return T(RicevoAccessoSicurezza);
     case 0x51: return {"RicevoResetCentralina", &resetCentralina};
     case 0x7B:
         if (!secondo) return {};
-        if (*secondo == 0xDE || *secondo == 0xE0) return G(DecodificoConfermaOBD);
-        return G(RicevoScritturaDati);
-    case 0x71: return G(RicevoAvvioRoutine);
-    case 0x73: return G(RicevoRisultatiRoutine);
-    case 0x74: return G(RicevoRichiestaDownload);
-    case 0x76: return G(RicevoTrasferimentoDati);
-    case 0x77: return G(RicevoFineTrasferimento);
-    case 0x70: return G(RicevoControlloAttuatore);
+        if (*secondo == 0xDE || *secondo == 0xE0) return T(DecodificoConfermaOBD);
+        return T(RicevoScritturaDati);
+    case 0x71: return T(RicevoAvvioRoutine);
+    case 0x73: return T(RicevoRisultatiRoutine);
+    case 0x74: return T(RicevoRichiestaDownload);
+    case 0x76: return T(RicevoTrasferimentoDati);
+    case 0x77: return T(RicevoFineTrasferimento);
+    case 0x70: return T(RicevoControlloAttuatore);
     case 0x5A:
         if (!secondo) return {};
         if (*secondo == 0x81) return G(RicevoIdentificazioneEstesa);
@@ -84,20 +102,21 @@ GestoreRisposta GestoreDi(const QByteArray& s) {
         if (!secondo) return {};
         switch (*secondo) {
         case 0x20: case 0x37: case 0xA1: case 0xA3: case 0xA4: case 0xA6: case 0xA8: case 0xA9: case 0xC7:
-            return G(DecodificoRispostaDatiLive);
-        case 0xAA: return G(DecodificoRispostaVSR);
-        case 0xDC: case 0xDE: case 0xDF: case 0xE0: return G(DecodificoRispostaOBD);
-        default: return G(DecodificoRispostaBlocchi);
+            return T(DecodificoRispostaDatiLive);
+        case 0xAA: return T(DecodificoRispostaVSR);
+        case 0xDC: case 0xDE: case 0xDF: case 0xE0: return T(DecodificoRispostaOBD);
+        default: return T(DecodificoRispostaBlocchi);
         }
     case 0xC1:
     case 0xC2: return G(RicevoAvvioFineComunicazione);
-    case 0x7F: return G(RicevoRispostaNegativa);
+    case 0x7F: return T(RicevoRispostaNegativa);
     default: return {};
     }
 #undef G
+#undef T
 }
 
-void SmistoRisposta(const QByteArray& servizio) {
+void SmistoRisposta(const Risposta& servizio) {
     const GestoreRisposta g = GestoreDi(servizio);
     if (g.Funzione) g.Funzione(servizio);
 }
@@ -116,13 +135,13 @@ void RicevoRisposta() {
     SmistoRisposta(trama->mid(3, trama->size() - 4));
 }
 
-void AggiornoIndicatoreDiagnosi(const QByteArray& risposta) {
+void AggiornoIndicatoreDiagnosi(const Risposta& risposta) {
     ErroriMemorizzatiPrecedenti = ErroriMemorizzati;
-    if (NumeroVersioneCentralina <= 4 || risposta.size() < 2) {
+    if (NumeroVersioneCentralina <= 4 || risposta.Lunghezza() < 2) {
         indicatore(QStringLiteral("SEGNALAZIONEDIAGNOSI.0"), forms::vbBlack, forms::vbWhite);
         return;
     }
-    ErroriMemorizzati = uint8_t(risposta[1]);
+    ErroriMemorizzati = risposta.Byte(2);
     if (ErroriMemorizzati == ErroriMemorizzatiPrecedenti) return;
     if (ErroriMemorizzati == 255) {
         if (ErroriCancellati)
@@ -140,7 +159,7 @@ void AggiornoIndicatoreDiagnosi(const QByteArray& risposta) {
     }
 }
 
-void RicevoTesterPresent(const QByteArray& risposta) {
+void RicevoTesterPresent(const Risposta& risposta) {
     AggiornoIndicatoreDiagnosi(risposta);
     if (!IdentificazioneInAttesa) {
         ConcludoSequenza();
@@ -149,16 +168,17 @@ void RicevoTesterPresent(const QByteArray& risposta) {
     Principale().TimeOutReq.SetEnabled(false);
     AttendoSecondi(ParametriCollegamento.MsgSuccessivi);
     DipingoSegnalazione(CostruiscoTestoStato(), forms::vbBlue);
-    if (TentativiFalliti > 0) ChiudoAvvisoAgganci();
+    if (TentativiFalliti > 0) Servizio(Servizi().ChiudoAvvisoAgganci);
     TentativiFalliti = 0;
     CancelloIdentificazione();
     if (!CodiceDiFlusso(CodiceAtteso)) CodiceAtteso = 1;
     InvioDiretto(QByteArray::fromHex("1A80"), 2000);
 }
 
-void RicevoAvvioFineComunicazione(const QByteArray& risposta) {
-    if (risposta.isEmpty()) return;
-    const uint8_t sid = uint8_t(risposta[0]);
+void RicevoAvvioFineComunicazione(const Risposta& risposta) {
+    const std::optional<uint8_t> primo = risposta.Leggo(1);
+    if (!primo) return;
+    const uint8_t sid = *primo;
     if (sid == 0xC1) {
         Principale().TimeOutReq.SetEnabled(false);
         AttendoSecondi(ParametriCollegamento.MsgSuccessivi);

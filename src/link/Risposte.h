@@ -2,6 +2,8 @@
 // link-level reply handlers (TesterPresent, StartCommunication, StopCommunication).
 #pragma once
 #include <QByteArray>
+
+#include "link/Risposta.h"
 #include <cstdint>
 #include <optional>
 
@@ -13,15 +15,15 @@ namespace cadrix {
 std::optional<QByteArray> EstraggoRisposta(QByteArray& buffer, uint8_t indirizzo);
 
 // Hands a reply's service bytes to the handler of its response identifier.
-void SmistoRisposta(const QByteArray& servizio);
+void SmistoRisposta(const Risposta& servizio);
 
 // At most one echo and one reply out of BufferRicezione.
 void RicevoRisposta();
 
 // Diagnosis indicator from a reply whose second byte is the stored-error count.
-void AggiornoIndicatoreDiagnosi(const QByteArray& risposta);
+void AggiornoIndicatoreDiagnosi(const Risposta& risposta);
 // 0xC1 / 0xC2 replies.
-void RicevoAvvioFineComunicazione(const QByteArray& risposta);
+void RicevoAvvioFineComunicazione(const Risposta& risposta);
 
 }  // namespace cadrix
 
@@ -30,12 +32,12 @@ namespace cadrix {
 // The handler a reply goes to: its name and entry (none: consumed only).
 struct GestoreRisposta {
     const char* Nome = nullptr;
-    void (*Funzione)(const QByteArray&) = nullptr;
+    void (*Funzione)(const Risposta&) = nullptr;
 };
-GestoreRisposta GestoreDi(const QByteArray& servizio);
+GestoreRisposta GestoreDi(const Risposta& servizio);
 
 // TesterPresent reply: diagnosis indicator, then the end of the cycle or,
 // after a fast initialisation, the identification request.
-void RicevoTesterPresent(const QByteArray& risposta);
+void RicevoTesterPresent(const Risposta& risposta);
 
 }  // namespace cadrix

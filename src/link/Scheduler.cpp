@@ -5,9 +5,14 @@
 #include "link/Coda.h"
 #include "link/Gestori.h"
 #include "link/Inizializzazione.h"
-#include "link/OutAgganci.h"
+#include "link/Servizi.h"
 #include "link/ParametriCollegamento.h"
 #include "link/Principale.h"
+#include "platform/forms/Label.h"
+#include "platform/forms/MDIForm.h"
+#include "platform/forms/Timer.h"
+#include "platform/forms/Units.h"
+#include "platform/serial/CommControl.h"
 #include "link/Stato.h"
 #include "link/Trama.h"
 #include "platform/basic/Basic.h"
@@ -17,7 +22,7 @@ namespace {
 
 // Frames, traces and sends a request of the single request or the read sequence.
 void invioRichiesta(const QByteArray& servizio, int16_t codice, int32_t timeOut) {
-    MDISeqF& m = Principale();
+    ControlliPrincipale& m = Principale();
     ImpostoPuntatore(forms::vbHourglass);
     AbilitoFinestraAttiva(false);
     const QByteArray trama = CostruiscoTrama(servizio);
@@ -28,7 +33,7 @@ void invioRichiesta(const QByteArray& servizio, int16_t codice, int32_t timeOut)
 }
 
 void invioCiclico() {
-    MDISeqF& m = Principale();
+    ControlliPrincipale& m = Principale();
     m.InvioMessaggio.SetInterval(ListaCiclica.Intervallo);
     if (ListaCiclica.Indice < 0 || ListaCiclica.Indice >= kSlotCiclici) ListaCiclica.Indice = 0;
     const QByteArray& trama = ListaCiclica.Trame[ListaCiclica.Indice];
@@ -44,7 +49,7 @@ void invioUnaRichiesta() {
     if (!RichiestaSingola.Messaggio.isEmpty()) {
         RichiestaSingola.Messaggio = CostruiscoTrama(RichiestaSingola.Messaggio);
         // The record now holds the frame; send it as it stands.
-        MDISeqF& m = Principale();
+        ControlliPrincipale& m = Principale();
         ImpostoPuntatore(forms::vbHourglass);
         AbilitoFinestraAttiva(false);
         m.TimeOutReq.SetInterval(RichiestaSingola.TimeOut);
@@ -65,11 +70,11 @@ void invioUnaRichiesta() {
 
 // One attempt at setting the link up.
 void impostoCollegamento() {
-    MDISeqF& m = Principale();
+    ControlliPrincipale& m = Principale();
     FaseCollegamento = -1;
     PossoInviare = false;
     m.InvioMessaggio.SetEnabled(false);
-    m.SetEnabled(false);
+    m.Finestra.SetEnabled(false);
 
     bool riuscito = false;
     if (ParametriCollegamento.Tipo_Agg != 0) {
@@ -83,7 +88,7 @@ void impostoCollegamento() {
         riuscito = CollegamentoAttivo;
         if (riuscito) {
             DipingoSegnalazione(LeggoTestoLingua("SEGNALAZIONI", "SEGNALAZIONE_2"), forms::vbBlue);
-            if (TentativiFalliti > 0) ChiudoAvvisoAgganci();
+            if (TentativiFalliti > 0) Servizio(Servizi().ChiudoAvvisoAgganci);
             TentativiFalliti = 0;
             CancelloIdentificazione();
             CodiceAtteso = -1;
@@ -98,14 +103,14 @@ void impostoCollegamento() {
         PossoInviare = true;
         const int16_t prima = TentativiFalliti;
         ++TentativiFalliti;
-        if (prima < kTentativiAvviso && TentativiFalliti >= kTentativiAvviso) MostroAvvisoAgganci();
+        if (prima < kTentativiAvviso && TentativiFalliti >= kTentativiAvviso) Servizio(Servizi().MostroAvvisoAgganci);
         VisualizzoTentativi(0);
     }
 
     m.InvioMessaggio.SetInterval(ParametriCollegamento.Distanza_TP);
     m.InvioMessaggio.SetEnabled(true);
     // The advice keeps the main window disabled until it closes.
-    if (!AvvisoAgganciAperto()) m.SetEnabled(true);
+    if (!RisultatoServizio(Servizi().AvvisoAgganciAperto, false)) m.Finestra.SetEnabled(true);
 }
 
 }  // namespace
@@ -119,7 +124,7 @@ void InvioMessaggio_Timer() {
 }
 
 void AzzeroCollegamento() {
-    MDISeqF& m = Principale();
+    ControlliPrincipale& m = Principale();
     m.InvioMessaggio.SetEnabled(false);
     PossoInviare = false;
     m.Segnalazione.SetCaption(QString());
@@ -149,7 +154,7 @@ QString CostruiscoTestoStato() {
 }
 
 void RipristinoSegnalazione() {
-    MDISeqF& m = Principale();
+    ControlliPrincipale& m = Principale();
     m.DurataNeg.SetEnabled(false);
     m.Segnalazione1.SetCaption(QString());
     QString testo;

@@ -1,8 +1,12 @@
 // Bodies of the main window's link events, and the link-state helpers.
 #pragma once
 #include <QString>
+#include <cstdint>
 
 namespace cadrix {
+
+// Failed initialisations in a row that bring the link-lost advice up.
+inline constexpr int16_t kTentativiAvviso = 5;
 
 void InvioMessaggio_Timer();    // send scheduler, one request per tick
 void GestiscoTimeOut();         // reply time-out

@@ -5,6 +5,11 @@
 #include "link/Inizializzazione.h"
 #include "link/ParametriCollegamento.h"
 #include "link/Principale.h"
+#include "platform/forms/Label.h"
+#include "platform/forms/MDIForm.h"
+#include "platform/forms/Timer.h"
+#include "platform/forms/Units.h"
+#include "platform/serial/CommControl.h"
 #include "link/Risposta.h"
 #include "link/Scheduler.h"
 #include "link/Stato.h"
@@ -23,7 +28,7 @@ double VelocitaLavoro() {
 }
 
 bool RiaproPortaSeriale(double velocita) {
-    MDISeqF& m = Principale();
+    ControlliPrincipale& m = Principale();
     VelocitaSeriale = velocita;
     ParametriCollegamento.MsgSuccessivi = 0;
     const QString pausa = LeggoIni(IniCollegamento(), "5_BAUD", "MsgSuccessivi", "0");
@@ -37,9 +42,9 @@ bool RiaproPortaSeriale(double velocita) {
     return true;
 }
 
-void RicevoAvvioSessione(const QByteArray& risposta) {
+void RicevoAvvioSessione(const Risposta& risposta) {
     const int16_t codice = CodiceAtteso;
-    const Risposta r(risposta);
+    const Risposta& r = risposta;
     const std::optional<uint8_t> sessione = r.Leggo(2);
     if (!sessione) {
         FallimentoRisposta(codice);
@@ -47,7 +52,7 @@ void RicevoAvvioSessione(const QByteArray& risposta) {
     }
     if (*sessione != 0x81 && *sessione != 0x85 && *sessione != 0x86) return;
 
-    MDISeqF& m = Principale();
+    ControlliPrincipale& m = Principale();
     m.TimeOutReq.SetEnabled(false);
     m.Comunic.setPortOpen(false);
     AbilitoFinestraAttiva(true);

@@ -1,13 +1,13 @@
 // Session start: the positive reply 0x50 moves the port to the working rate.
 #pragma once
-#include <QByteArray>
+#include "link/Risposta.h"
 
 namespace cadrix {
 
 // Reply 0x50: reopens the port at the working rate, marks the link up and
 // continues the flow that asked for it. A failure restores CodiceAtteso and
 // lets the reply time-out fire 200 ms later.
-void RicevoAvvioSessione(const QByteArray& risposta);
+void RicevoAvvioSessione(const Risposta& risposta);
 
 // Closes and reopens the port at `velocita`, re-reads the pause between
 // requests and paints the link status. False when the port cannot be opened.

@@ -1,8 +1,8 @@
 #include "shell/Finestre.h"
 
-#include "app/Infor.h"
-#include "app/SceltaLingua.h"
-#include "link/Par5Baud.h"
+#include "link/Registro.h"
+#include "link/Servizi.h"
+
 #include "platform/forms/Form.h"
 #include "shell/Segnaposto.h"
 #include "shell/SeqFasato.h"
@@ -59,73 +59,66 @@ void RilascioIstanze() {
     }
 }
 
-// ---- Programming, memory read and save ----------------------------------------
+// ---- Windows not built yet: their placeholders ---------------------------------
 
-void MostroTaraturaA() { AproSegnaposto(QStringLiteral("TaraturaA"), Tipo::Pagina, 20); }
-void MostroLeggoCdx() { AproSegnaposto(QStringLiteral("LeggoCdx"), Tipo::Sopra, 0); }
+namespace {
 
-void MostroSalvaCDX(const QString& labMenu, const QString& opzMenu) {
-    Segnaposto& s = AproSegnaposto(QStringLiteral("SalvaCDX"), Tipo::Sopra, 21, false);
-    s.LabMenu.SetCaption(labMenu);
-    s.OpzMenu.SetCaption(opzMenu);
-    s.Show();
+struct Segnaposti {
+    const char* nome;
+    Tipo tipo;
+    uint8_t pagina;
+};
+
+// Every window the menu and the navigation open, with its page id.
+constexpr Segnaposti kSegnaposti[] = {
+    {"TaraturaA", Tipo::Pagina, 20},   {"LeggoCdx", Tipo::Sopra, 0},      {"SalvaCDX", Tipo::Sopra, 21},
+    {"UpLoad", Tipo::Pagina, 30},      {"CancECU", Tipo::Pagina, 8},      {"VidInfor", Tipo::Pagina, 0},
+    {"T_Impianto", Tipo::Pagina, 10},  {"T_TPS", Tipo::Pagina, 15},       {"ModiLight", Tipo::Pagina, 19},
+    {"TranRil", Tipo::Pagina, 2},      {"Commutazione", Tipo::Pagina, 17}, {"Serbatoio", Tipo::Pagina, 3},
+    {"T_Giri", Tipo::Pagina, 13},      {"T_MAP", Tipo::Pagina, 11},       {"T_PressBenz", Tipo::Pagina, 12},
+    {"T_ParOBD", Tipo::Pagina, 18},    {"T_Lambda", Tipo::Pagina, 14},    {"Deformazione", Tipo::Pagina, 5},
+    {"PagVSR", Tipo::Pagina, 4},       {"InizioTunnel", Tipo::Pagina, 24}, {"FineTunnel", Tipo::Pagina, 25},
+    {"VisInf", Tipo::Pagina, 22},      {"TestAttuatori", Tipo::Pagina, 7}, {"VisualDati", Tipo::Pagina, 1},
+    {"Diagnostica", Tipo::Pagina, 31}, {"AggModel", Tipo::Pagina, 0},     {"CreaDisco", Tipo::Pagina, 0},
+    {"EsportaReport", Tipo::Pagina, 0}, {"ArchMappe", Tipo::Pagina, 0},   {"ArchAcq", Tipo::Pagina, 0},
+};
+
+const Segnaposti* segnaposto(const QString& nome) {
+    for (const Segnaposti& s : kSegnaposti)
+        if (nome.compare(QLatin1String(s.nome), Qt::CaseInsensitive) == 0) return &s;
+    return nullptr;
 }
 
-void MostroSalvaCDXPasso() {
-    if (forms::Form* f = IstanzaTenuta(QStringLiteral("SalvaCDX")); f && f->Loaded()) {
-        f->Show();
+}  // namespace
+
+void AproFinestra(const QString& nome) {
+    if (const VoceFinestra* v = FinestraRegistrata(nome); v && v->Apri) {
+        v->Apri();
         return;
     }
-    AproSegnaposto(QStringLiteral("SalvaCDX"), Tipo::Pagina, 21);
+    if (const Segnaposti* s = segnaposto(nome)) AproSegnaposto(QLatin1String(s->nome), s->tipo, s->pagina);
 }
 
-void ImpostoNomiSalvataggioGuidato(const QString& percorso) {
-    Segnaposto& s = AproSegnaposto(QStringLiteral("SalvaCDX"), Tipo::Pagina, 21, false);
-    s.Dettaglio.SetCaption(s.Dettaglio.Caption() + QStringLiteral("\n") + percorso);
+void RegistroSegnaposti() {
+    RecordServizi& s = Servizi();
+    s.MostroSalvaCDX = [](const QString& labMenu, const QString& opzMenu) {
+        Segnaposto& p = AproSegnaposto(QStringLiteral("SalvaCDX"), Tipo::Sopra, 21, false);
+        p.LabMenu.SetCaption(labMenu);
+        p.OpzMenu.SetCaption(opzMenu);
+        p.Show();
+    };
+    s.MostroSalvaCDXPasso = [] {
+        if (forms::Form* f = IstanzaTenuta(QStringLiteral("SalvaCDX")); f && f->Loaded()) {
+            f->Show();
+            return;
+        }
+        AproSegnaposto(QStringLiteral("SalvaCDX"), Tipo::Pagina, 21);
+    };
+    s.ImpostoNomiSalvataggioGuidato = [](const QString& percorso) {
+        Segnaposto& p = AproSegnaposto(QStringLiteral("SalvaCDX"), Tipo::Pagina, 21, false);
+        p.Dettaglio.SetCaption(p.Dettaglio.Caption() + QStringLiteral("\n") + percorso);
+    };
 }
-
-void MostroUpLoad() { AproSegnaposto(QStringLiteral("UpLoad"), Tipo::Pagina, 30); }
-void MostroCancECU() { AproSegnaposto(QStringLiteral("CancECU"), Tipo::Pagina, 8); }
-void MostroVidInfor() { AproSegnaposto(QStringLiteral("VidInfor"), Tipo::Pagina, 0); }
-
-// ---- Calibration pages ----------------------------------------------------------
-
-void MostroT_Impianto() { AproSegnaposto(QStringLiteral("T_Impianto"), Tipo::Pagina, 10); }
-void MostroT_TPS() { AproSegnaposto(QStringLiteral("T_TPS"), Tipo::Pagina, 15); }
-void MostroModiLight() { AproSegnaposto(QStringLiteral("ModiLight"), Tipo::Pagina, 19); }
-void MostroTranRil() { AproSegnaposto(QStringLiteral("TranRil"), Tipo::Pagina, 2); }
-void MostroCommutazione() { AproSegnaposto(QStringLiteral("Commutazione"), Tipo::Pagina, 17); }
-void MostroSerbatoio() { AproSegnaposto(QStringLiteral("Serbatoio"), Tipo::Pagina, 3); }
-void MostroT_Giri() { AproSegnaposto(QStringLiteral("T_Giri"), Tipo::Pagina, 13); }
-void MostroT_MAP() { AproSegnaposto(QStringLiteral("T_MAP"), Tipo::Pagina, 11); }
-void MostroT_PressBenz() { AproSegnaposto(QStringLiteral("T_PressBenz"), Tipo::Pagina, 12); }
-void MostroT_ParOBD() { AproSegnaposto(QStringLiteral("T_ParOBD"), Tipo::Pagina, 18); }
-void MostroT_Lambda() { AproSegnaposto(QStringLiteral("T_Lambda"), Tipo::Pagina, 14); }
-void MostroDeformazione() { AproSegnaposto(QStringLiteral("Deformazione"), Tipo::Pagina, 5); }
-void MostroPagVSR() { AproSegnaposto(QStringLiteral("PagVSR"), Tipo::Pagina, 4); }
-
-// ---- Guided session ---------------------------------------------------------------
-
-void MostroInizioTunnel() { AproSegnaposto(QStringLiteral("InizioTunnel"), Tipo::Pagina, 24); }
-void MostroFineTunnel() { AproSegnaposto(QStringLiteral("FineTunnel"), Tipo::Pagina, 25); }
-
-// ---- Diagnostics and live data -------------------------------------------------------
-
-void MostroVisInf() { AproSegnaposto(QStringLiteral("VisInf"), Tipo::Pagina, 22); }
-void MostroTestAttuatori() { AproSegnaposto(QStringLiteral("TestAttuatori"), Tipo::Pagina, 7); }
-void MostroVisualDati() { AproSegnaposto(QStringLiteral("VisualDati"), Tipo::Pagina, 1); }
-void MostroDiagnostica() { AproSegnaposto(QStringLiteral("Diagnostica"), Tipo::Pagina, 31); }
-
-// ---- Utilities and dialogs -------------------------------------------------------------
-
-void MostroAggModel() { AproSegnaposto(QStringLiteral("AggModel"), Tipo::Pagina, 0); }
-void MostroCreaDisco() { AproSegnaposto(QStringLiteral("CreaDisco"), Tipo::Pagina, 0); }
-void MostroEsportaReport() { AproSegnaposto(QStringLiteral("EsportaReport"), Tipo::Pagina, 0); }
-void MostroArchMappe() { AproSegnaposto(QStringLiteral("ArchMappe"), Tipo::Pagina, 0); }
-void MostroArchAcq() { AproSegnaposto(QStringLiteral("ArchAcq"), Tipo::Pagina, 0); }
-void MostroSceltaLingua() { AproSceltaLingua(); }
-void MostroPar5Baud() { AproPar5Baud(); }
-void MostroInfor() { AproInfor(); }
 
 // The service panel's CaricoPannelloServizio and ColoroPannelloServizio are in PannelloServizio.cpp.
 

@@ -1,11 +1,8 @@
-// Openers of the windows that the main menu and the page navigation show.
-// Each window has one opener; until the window is built its opener shows a
-// placeholder page (Segnaposto.h) named after it. A subsystem that builds a
-// window replaces the body of its opener in Finestre.cpp with a call of its
-// own.
-//
-// Every opener loads and shows its window (not modal). Pages that replace the
-// menu leave the unloading of the menu to the caller.
+// Opening the windows that the main menu and the page navigation show, by
+// name: a library that builds a window registers it (link/Registro.h); until
+// then its placeholder page (Segnaposto.h) stands in. Every opener loads and
+// shows its window (not modal); pages that replace the menu leave the
+// unloading of the menu to the caller. Also the instances of windows kept here.
 #pragma once
 #include <QString>
 #include <memory>
@@ -17,54 +14,12 @@ class Form;
 }
 class SeqFasato;
 
-// ---- Programming, memory read and save (subsystem 13) ------------------------
-void MostroTaraturaA();  // focuses its folder tree LMappe when that is enabled
-void MostroLeggoCdx();   // over the disabled menu; reads when RichiestaLetturaImmagine is 1
-// The save page over the disabled menu, with its LabMenu and OpzMenu captions.
-void MostroSalvaCDX(const QString& labMenu, const QString& opzMenu);
-// The save page as a guided step (code 6; code 8 after ImpostoNomiSalvataggioGuidato).
-void MostroSalvaCDXPasso();
-// Loads the save page and prepares it for the second guided save from the
-// path of the first one (folder tree off, names filled and locked).
-void ImpostoNomiSalvataggioGuidato(const QString& percorso);
-void MostroUpLoad();
-void MostroCancECU();
-void MostroVidInfor();
-
-// ---- Calibration pages 0..12 (subsystems 10, 11, 12, 16, 17, 18) --------------
-void MostroT_Impianto();
-void MostroT_TPS();
-void MostroModiLight();
-void MostroTranRil();
-void MostroCommutazione();
-void MostroSerbatoio();
-void MostroT_Giri();
-void MostroT_MAP();
-void MostroT_PressBenz();
-void MostroT_ParOBD();
-void MostroT_Lambda();
-void MostroDeformazione();
-void MostroPagVSR();
-
-// ---- Guided session's first and last pages (subsystem 10) ----------------------
-void MostroInizioTunnel();
-void MostroFineTunnel();
-
-// ---- Diagnostics and live data (subsystems 6, 14, 15) --------------------------
-void MostroVisInf();
-void MostroTestAttuatori();
-void MostroVisualDati();
-void MostroDiagnostica();
-
-// ---- Utilities (subsystems 6, 19) and dialogs ----------------------------------
-void MostroAggModel();
-void MostroCreaDisco();
-void MostroEsportaReport();
-void MostroArchMappe();
-void MostroArchAcq();
-void MostroSceltaLingua();  // its unload brings the menu back
-void MostroPar5Baud();      // its unload brings the menu back
-void MostroInfor();         // about box over the menu; its unload enables the menu again
+// Opens window `nome` (any case) through its registered entry (link/Registro.h);
+// a window not registered yet shows its placeholder page, and a name that is
+// no window of the program does nothing.
+void AproFinestra(const QString& nome);
+// The placeholder services of the windows not built yet (the save page's openers).
+void RegistroSegnaposti();
 
 // ---- The service panel inside the main menu (frame fraZLT) ---------------------
 // The menu has loaded: select the edition and ECU type, fill the port boxes.

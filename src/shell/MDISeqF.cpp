@@ -2,6 +2,13 @@
 
 #include "base/Lingua.h"
 #include "base/Stato.h"
+#include "link/Principale.h"
+#include "platform/forms/Label.h"
+#include "platform/forms/MDIForm.h"
+#include "platform/forms/Timer.h"
+#include "platform/forms/Units.h"
+#include "platform/serial/CommControl.h"
+#include "link/Servizi.h"
 #include "link/Scheduler.h"
 #include "link/Stato.h"
 #include "shell/Immagini.h"
@@ -63,11 +70,17 @@ MDISeqF::MDISeqF() : MDIForm(QStringLiteral("MDISeqF")) {
     InvioMessaggio.OnTimer = [] { InvioMessaggio_Timer(); };
     TimeOutReq.OnTimer = [] { GestiscoTimeOut(); };
     DurataNeg.OnTimer = [] { RipristinoSegnalazione(); };
+    controlli_.reset(new ControlliPrincipale{*this, InvioMessaggio, TimeOutReq, DurataNeg, Comunic,
+                                             Segnalazione, Segnalazione1, SegnalazioneDiagnosi});
+    ImpostoPrincipale(controlli_.get());
 }
 
 MDISeqF::~MDISeqF() {
     Comunic.OnComm = nullptr;
-    if (FinestraMDISeqF == this) FinestraMDISeqF = nullptr;
+    if (FinestraMDISeqF == this) {
+        FinestraMDISeqF = nullptr;
+        ImpostoPrincipale(nullptr);
+    }
 }
 
 void MDISeqF::MDIForm_Resize() {
@@ -77,7 +90,7 @@ void MDISeqF::MDIForm_Resize() {
         SfondoFinestre.SetPicture(DisegnoSfondo(forms::ToPixels(Width()), forms::ToPixels(Height()), ColoreSfondo));
     ImpostoSfondoPrincipale();
     // The main menu lays the status line out at its resize; without it, here.
-    if (!MostroSeqFasato) DisponoSegnalazioni();
+    if (!MenuPrincipale()) DisponoSegnalazioni();
 }
 
 MDISeqF& FormMDISeqF() {
@@ -110,10 +123,7 @@ void CaricoFinestraPrincipale() {
     PosizioneMenu.Funzione = -1;
     PaginaAttiva = 0;
     // SeqFasato: the main menu is loaded and shown here.
-    if (MostroSeqFasato)
-        MostroSeqFasato();
-    else
-        CaricoMenuPrincipale();
+    Servizio(Servizi().CaricoMenuPrincipale);
     NumeroFileTraccia = 200;
 }
 

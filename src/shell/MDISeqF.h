@@ -11,9 +11,11 @@
 #include "platform/serial/CommControl.h"
 
 #include <QString>
-#include <functional>
+#include <memory>
 
 namespace cadrix {
+
+struct ControlliPrincipale;
 
 class MDISeqF : public forms::MDIForm {
 public:
@@ -43,6 +45,8 @@ public:
 
 private:
     void MDIForm_Resize();
+
+    std::unique_ptr<ControlliPrincipale> controlli_;
 };
 
 // The main window, built on first use.
@@ -56,10 +60,6 @@ void CaricoFinestraPrincipale();
 
 // Loads and shows the main window (start-up).
 void MostroMDISeqF();
-
-// Loads and shows the main menu SeqFasato inside the main window; set by the
-// main menu's module. Empty until the main menu exists.
-inline std::function<void()> MostroSeqFasato;
 
 // The main window's title for the edition and the online or offline mode:
 // the text of one key of section MDISEQF, the first match winning.

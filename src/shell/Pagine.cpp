@@ -30,14 +30,12 @@ void PosizionoPagina(forms::Form& pagina, int32_t riduzione) {
 }
 
 void AproPaginaTaratura(int16_t indice) {
-    using Apri = void (*)();
-    static constexpr Apri pagine[] = {
-        MostroT_Impianto, MostroT_TPS,    MostroModiLight,  MostroTranRil,     MostroCommutazione,
-        MostroSerbatoio,  MostroT_Giri,   MostroT_MAP,      MostroT_PressBenz, MostroT_ParOBD,
-        MostroT_Lambda,   MostroDeformazione, MostroPagVSR,
+    static constexpr const char* pagine[] = {
+        "T_Impianto", "T_TPS",  "ModiLight", "TranRil",     "Commutazione", "Serbatoio", "T_Giri",
+        "T_MAP",      "T_PressBenz", "T_ParOBD", "T_Lambda", "Deformazione", "PagVSR",
     };
     if (indice < 0 || indice >= static_cast<int16_t>(std::size(pagine))) return;
-    pagine[indice]();
+    AproFinestra(QLatin1String(pagine[indice]));
     ScaricoMenuPrincipale();
 }
 

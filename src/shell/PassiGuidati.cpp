@@ -3,6 +3,7 @@
 #include "calibration/ModelloImpianto.h"
 #include "platform/basic/Basic.h"
 #include "programming/Stato.h"
+#include "link/Servizi.h"
 #include "shell/Finestre.h"
 #include "shell/SeqFasato.h"
 #include "shell/Stato.h"
@@ -44,19 +45,19 @@ void AproPassoGuidato(int16_t& passo) {
     const int16_t codice = elenco[static_cast<size_t>(passo)];
     CodicePaginaPasso = codice;
     switch (codice) {
-    case kPassoInizio: MostroInizioTunnel(); break;
-    case kPassoImpianto: MostroT_Impianto(); break;
-    case kPassoMAP: MostroT_MAP(); break;
-    case kPassoGiri: MostroT_Giri(); break;
-    case kPassoLambda: MostroT_Lambda(); break;
-    case kPassoPressBenz: MostroT_PressBenz(); break;
-    case kPassoPrimoSalvataggio: MostroSalvaCDXPasso(); break;
-    case kPassoTaratura: MostroT_TPS(); break;
+    case kPassoInizio: AproFinestra(QStringLiteral("InizioTunnel")); break;
+    case kPassoImpianto: AproFinestra(QStringLiteral("T_Impianto")); break;
+    case kPassoMAP: AproFinestra(QStringLiteral("T_MAP")); break;
+    case kPassoGiri: AproFinestra(QStringLiteral("T_Giri")); break;
+    case kPassoLambda: AproFinestra(QStringLiteral("T_Lambda")); break;
+    case kPassoPressBenz: AproFinestra(QStringLiteral("T_PressBenz")); break;
+    case kPassoPrimoSalvataggio: Servizio(Servizi().MostroSalvaCDXPasso); break;
+    case kPassoTaratura: AproFinestra(QStringLiteral("T_TPS")); break;
     case kPassoSecondoSalvataggio:
-        ImpostoNomiSalvataggioGuidato(PercorsoUltimoSalvataggio);
-        MostroSalvaCDXPasso();
+        Servizio(Servizi().ImpostoNomiSalvataggioGuidato, PercorsoUltimoSalvataggio);
+        Servizio(Servizi().MostroSalvaCDXPasso);
         break;
-    case kPassoFine: MostroFineTunnel(); break;
+    case kPassoFine: AproFinestra(QStringLiteral("FineTunnel")); break;
     default: break;
     }
     ScaricoMenuPrincipale();

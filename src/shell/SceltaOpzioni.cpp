@@ -6,6 +6,7 @@
 #include "link/Stato.h"
 #include "pages/guided/Stato.h"
 #include "platform/basic/Basic.h"
+#include "link/Servizi.h"
 #include "shell/Finestre.h"
 #include "shell/GestioneTasti.h"
 #include "shell/MDISeqF.h"
@@ -23,7 +24,7 @@ QString numero(int16_t n) { return basic::Format(n, QStringLiteral("#0")); }
 
 // The save page over the disabled menu, to go on with (f, o) afterwards.
 void salvoPrima(const QString& f, const QString& o) {
-    MostroSalvaCDX(f, o);
+    Servizio(Servizi().MostroSalvaCDX, f, o);
     AbilitoMenuPrincipale(false);
 }
 
@@ -31,13 +32,13 @@ void salvoPrima(const QString& f, const QString& o) {
 // chosen window when the read has ended.
 void leggoMemoriaPrima() {
     RichiestaLetturaImmagine = 1;
-    MostroLeggoCdx();
+    AproFinestra(QStringLiteral("LeggoCdx"));
     AbilitoMenuPrincipale(false);
 }
 
 // A window in place of the menu.
-void apro(void (*mostro)()) {
-    mostro();
+void apro(const char* finestra) {
+    AproFinestra(QLatin1String(finestra));
     ScaricoMenuPrincipale();
 }
 
@@ -86,23 +87,23 @@ void diagnostica(int16_t n) {
     const bool collegato = CollegamentoAttivo;
     switch (n) {
     case 0:
-        if (collegato) apro(MostroVisInf);
+        if (collegato) apro("VisInf");
         break;
     case 1:
         if (ImmagineModificata)
             salvoPrima(numero(2), QString());
         else if (collegato)
-            apro(MostroTestAttuatori);
+            apro("TestAttuatori");
         break;
     case 2:
-        if (collegato) apro(MostroVisualDati);
+        if (collegato) apro("VisualDati");
         break;
     case 3:
         if (IdentificazioneCentralina.CodiceCalibrazione.trimmed().isEmpty() || !collegato) break;
         if (ImmagineModificata)
             salvoPrima(numero(2), QString());
         else if (ImmagineLetta)
-            apro(MostroDiagnostica);
+            apro("Diagnostica");
         else
             leggoMemoriaPrima();
         break;
@@ -133,14 +134,13 @@ void utilita(int16_t n) {
             avvioCollegamentoUtilita();
             return;
         }
-        apro(n == 0 ? MostroUpLoad : MostroCancECU);
+        apro(n == 0 ? "UpLoad" : "CancECU");
         return;
     }
     // The other utilities work without the ECU.
     AzzeroCollegamento();
-    using Apri = void (*)();
-    static constexpr Apri finestre[] = {MostroAggModel,      MostroSceltaLingua, MostroPar5Baud, MostroVidInfor,
-                                        MostroCreaDisco,     MostroEsportaReport, MostroArchMappe, MostroArchAcq};
+    static constexpr const char* finestre[] = {"AggModel",  "SceltaLingua",  "Par5Baud",  "VidInfor",
+                                               "CreaDisco", "EsportaReport", "ArchMappe", "ArchAcq"};
     if (n >= 2 && n <= 9) apro(finestre[n - 2]);
 }
 
@@ -167,7 +167,7 @@ void ScelgoOpzione(int16_t n) {
 void AvvioProgrammazione(int16_t opzione) {
     if (opzione == -1) return;
     if (opzione == 0) {
-        MostroTaraturaA();
+        AproFinestra(QStringLiteral("TaraturaA"));
     } else if (opzione == 1) {
         ModoGuidato = true;
         PassoGuidato = 0;

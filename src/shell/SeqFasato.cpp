@@ -3,7 +3,6 @@
 #include "base/Lingua.h"
 #include "base/Stato.h"
 #include "link/ParametriCollegamento.h"
-#include "link/ServiziPagine.h"
 #include "link/Stato.h"
 #include "platform/basic/Basic.h"
 #include "platform/forms/MenuKeyFace.h"
@@ -81,29 +80,6 @@ void disegnoModelli(SeqFasato& m) {
         forms::SetPointerWithIcon(*x.immagine,
                                   x.aspetto == forms::KeyLook::Highlighted ? forms::vbCustom : forms::vbDefault);
     }
-}
-
-// What the link and the pages reach of the menu through their seams.
-void registroServizi() {
-    MostroSeqFasato = [] { CaricoMenuPrincipale(); };
-    RecordServiziPagine& s = ServiziPagine;
-    s.DisegnoFunzioni = [] { DisegnoFunzioni(); };
-    s.RiempioOpzioni = [] { RiempioOpzioni(); };
-    s.EvidenzioFunzione = [](int16_t n) { EvidenzioFunzione(n); };
-    s.EvidenzioOpzione = [](int16_t n) { EvidenzioOpzione(n); };
-    s.MostroLogoMenu = [] {
-        if (SeqFasato* m = MenuPrincipale()) {
-            m->Logo.SetEnabled(true);
-            m->Logo.SetVisible(true);
-        }
-    };
-    s.ChiudoPagina = [](bool guidato) {
-        if (!FinestraMDISeqF) return;
-        forms::Form* pagina = FinestraMDISeqF->ActiveForm();
-        if (pagina && pagina != MenuPrincipale()) ChiudoPagina(*pagina, guidato);
-    };
-    s.CancelloFileTemporanei = [] { CancelloFileTemporanei(); };
-    s.AbilitoFunzioni = [] { AbilitoFunzioni(); };
 }
 
 }  // namespace
@@ -265,7 +241,7 @@ void SeqFasato::Form_Resize() {
 }
 
 void SeqFasato::Logo_Click() {
-    MostroInfor();
+    AproFinestra(QStringLiteral("Infor"));
     SetEnabled(false);
 }
 
@@ -323,7 +299,6 @@ SeqFasato* MenuPrincipale() {
 }
 
 void CaricoMenuPrincipale() {
-    registroServizi();
     if (!ColoriTastiImpostati()) ImpostoColoriTasti();
     auto& p = istanza();
     if (!p || !p->Loaded()) {

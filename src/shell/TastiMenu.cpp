@@ -4,6 +4,7 @@
 #include "base/Stato.h"
 #include "link/ParametriCollegamento.h"
 #include "link/Stato.h"
+#include "link/Servizi.h"
 #include "link/Trama.h"
 #include "pages/guided/Stato.h"
 #include "platform/basic/Basic.h"
@@ -118,7 +119,7 @@ void ScelgoFunzione(int16_t n) {
     const bool controllo = n != PosizioneMenu.Funzione && (n == 0 || n == 3 || !SoftwareVariatoreScelto.isEmpty());
     if (controllo) {
         if (ImmagineModificata) {
-            MostroSalvaCDX(basic::Format(n, QStringLiteral("#0")), QString());
+            Servizio(Servizi().MostroSalvaCDX, basic::Format(n, QStringLiteral("#0")), QString());
             AbilitoMenuPrincipale(false);
             return;
         }
@@ -145,15 +146,15 @@ void EscoProgramma() {
     const int16_t f = PosizioneMenu.Funzione;
     if (!ModoFuoriLinea && (f == 1 || f == 2) && (ImmagineModificata || DiagnosiModificata)) {
         PosizioneMenu.Opzione = -1;
-        MostroSalvaCDX(QStringLiteral("99"), QString());
+        Servizio(Servizi().MostroSalvaCDX, QStringLiteral("99"), QString());
         AbilitoMenuPrincipale(false);
         return;
     }
     ChiudoTracciaTrama();
     ScaricoMenuPrincipale();
     if (FinestraMDISeqF && FinestraMDISeqF->Loaded()) forms::Unload(*FinestraMDISeqF);
-    if (TerminoProgramma)
-        TerminoProgramma();
+    if (Servizi().TerminoProgramma)
+        Servizi().TerminoProgramma();
     else
         QCoreApplication::exit(0);
 }

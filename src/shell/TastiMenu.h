@@ -18,10 +18,6 @@ void ScelgoFunzione(int16_t n);
 // diagnostic setting was changed in function 1 or 2 online.
 void EscoProgramma();
 
-// The end of the program once its windows are unloaded; tests replace it.
-// Empty: the application's event loop is left.
-inline std::function<void()> TerminoProgramma;
-
 // Puts a lone TesterPresent into the cyclic list (slot 0, end mark in slot 1).
 void ListaCiclicaTesterPresent(int32_t intervallo, int32_t timeOut);
 

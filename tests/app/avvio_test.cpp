@@ -1,3 +1,5 @@
+#include "app/Registrazione.h"
+#include "link/Servizi.h"
 #include "app/Avvio.h"
 
 #include "base/Edizione.h"
@@ -31,7 +33,7 @@ class Avvio : public ::testing::Test {
 protected:
     void SetUp() override { clock::SetAutoAdvance(1000); }  // waits end at once
     ~Avvio() override {
-        MostroCalendario = nullptr;
+        RegistroModuli();
         ReleaseMDISeqF();
     }
 
@@ -138,7 +140,7 @@ TEST_F(Avvio, ClockCheck) {
         clock::UseFake(c.now);
         clock::SetAutoAdvance(1000);
         std::vector<QDate> asked;
-        MostroCalendario = [&](const QDate& d) {
+        Servizi().MostroCalendario = [&](const QDate& d) {
             asked.push_back(d);
             return int16_t{1};
         };
@@ -154,13 +156,13 @@ TEST_F(Avvio, CancelledClockCheckEndsBeforeAnythingIsPrepared) {
     version("", "15/12/2026");
     clock::UseFake(QDateTime(QDate(2026, 12, 1), QTime(9, 0)));
     leaveLastRun();
-    MostroCalendario = [](const QDate&) { return int16_t{3}; };
+    Servizi().MostroCalendario = [](const QDate&) { return int16_t{3}; };
     EXPECT_FALSE(Main());
     EXPECT_FALSE(isDir("USER_MAPS"));
     EXPECT_FALSE(QFileInfo::exists(folder.file("CADRIXVLK.INI")));
     EXPECT_TRUE(lastRunLeft());
 
-    MostroCalendario = [](const QDate&) { return int16_t{5}; };  // closed otherwise: goes on
+    Servizi().MostroCalendario = [](const QDate&) { return int16_t{5}; };  // closed otherwise: goes on
     EXPECT_TRUE(Main());
     EXPECT_TRUE(isDir("USER_MAPS/LPG"));
 }

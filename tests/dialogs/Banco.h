@@ -2,6 +2,8 @@
 // dialogs that open from the menu: beeps and the program's end counted,
 // the standard message box answered, the program clock on a fake.
 #pragma once
+#include "app/Registrazione.h"
+#include "link/Servizi.h"
 #include "base/Edizione.h"
 #include "base/Lingua.h"
 #include "base/Stato.h"
@@ -33,14 +35,14 @@ protected:
     void SetUp() override {
         AzzeroStatoShell();
         forms::SetMsgBoxSeam([](const QString&, int32_t, const QString&) { return forms::vbOK; });
-        TerminoProgramma = [] {};
+        Servizi().TerminoProgramma = [] {};
         for (auto& f : TabellaMenu) {
             f.Abilitata = true;
             for (auto& o : f.Opzioni) o = {true, true};
         }
         ImpostoColoriTasti();
         ColoreSfondo = CalcoloColoreSfondo();
-        MostroSeqFasato = nullptr;
+        RegistroModuli();
         FormMDISeqF().Show();
         forms::DoEvents();
         RidisegnoMenu();

@@ -1,5 +1,6 @@
 // The clock-check dialog: which dates it accepts, what it opens with, the
 // key filter, and what Conferma and Annulla do to the start-up.
+#include "app/Registrazione.h"
 #include "app/Avvio.h"
 #include "app/Calendario.h"
 #include "base/Lingua.h"
@@ -23,7 +24,7 @@ class DialogoCalendario : public ::testing::Test {
 protected:
     ~DialogoCalendario() override {
         forms::SetModalHook(nullptr);
-        MostroCalendario = nullptr;
+        RegistroModuli();
         ReleaseMDISeqF();
         system::ResetVersion();
     }

@@ -1,5 +1,7 @@
 // The about box (texts by edition, version text, closing) and the splash
 // page of the start-up.
+#include "app/Registrazione.h"
+#include "link/Servizi.h"
 #include "Banco.h"
 
 #include "app/Avvio.h"
@@ -105,7 +107,7 @@ struct SplashVisto {
 class Splash : public ::testing::Test {
 protected:
     ~Splash() override {
-        MostroSeqFasato = nullptr;
+        RegistroModuli();
         ReleaseMDISeqF();
         system::ResetVersion();
     }
@@ -116,7 +118,7 @@ protected:
         v.Comments = edizione;
         system::SetVersionForTest(v);
         SplashVisto visto;
-        MostroSeqFasato = [&visto] {
+        Servizi().CaricoMenuPrincipale = [&visto] {
             auto* s = dynamic_cast<PaginaInizio*>(forms::FindForm("PaginaInizio"));
             if (!s) return;
             visto.mostrata = s->Visible();

@@ -5,7 +5,7 @@
 #include "base/Impostazioni.h"
 #include "base/Ini.h"
 #include "link/ParametriCollegamento.h"
-#include "link/Par5Baud.h"
+#include "shell/Par5Baud.h"
 #include "platform/forms/Keys.h"
 
 #include <functional>
@@ -15,7 +15,7 @@ namespace {
 
 class Pagina5Baud : public test::Banco {
 protected:
-    Par5Baud& pagina() { return apro<Par5Baud>(MostroPar5Baud, "Par5Baud"); }
+    Par5Baud& pagina() { return apro<Par5Baud>([] { AproFinestra(QStringLiteral("Par5Baud")); }, "Par5Baud"); }
     static QString collegamento(const char* chiave) {
         return LeggoIni(IniCollegamento(), QStringLiteral("5_BAUD"), QLatin1String(chiave), QStringLiteral("?"));
     }

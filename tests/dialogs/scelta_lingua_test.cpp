@@ -12,7 +12,7 @@ namespace {
 
 class DialogoLingua : public test::Banco {
 protected:
-    SceltaLingua& dialogo() { return apro<SceltaLingua>(MostroSceltaLingua, "SceltaLingua"); }
+    SceltaLingua& dialogo() { return apro<SceltaLingua>([] { AproFinestra(QStringLiteral("SceltaLingua")); }, "SceltaLingua"); }
     static QString linguaScritta() {
         return LeggoIni(IniImpostazioni(), QStringLiteral("IMPOSTAZIONI"), QStringLiteral("Lingua"), QStringLiteral("-"));
     }

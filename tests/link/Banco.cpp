@@ -1,6 +1,6 @@
 #include "Banco.h"
 
-#include "link/OutAgganci.h"
+#include "shell/OutAgganci.h"
 #include "platform/forms/Form.h"
 #include "platform/system/Clock.h"
 

@@ -5,7 +5,7 @@
 #include "base/Ini.h"
 #include "base/Stato.h"
 #include "link/Inizializzazione.h"
-#include "link/OutAgganci.h"
+#include "shell/OutAgganci.h"
 #include "link/Scheduler.h"
 #include "link/Trama.h"
 

@@ -3,7 +3,7 @@
 
 #include "base/Ini.h"
 #include "base/Lingua.h"
-#include "link/OutAgganci.h"
+#include "shell/OutAgganci.h"
 
 namespace cadrix::test {
 namespace {

@@ -9,7 +9,7 @@
 #include "base/MsgBox1.h"
 #include "link/Gestori.h"
 #include "link/Identificazione.h"
-#include "link/ServiziPagine.h"
+#include "link/Servizi.h"
 #include "link/Trama.h"
 #include "platform/forms/MsgBox.h"
 #include "shell/Stato.h"
@@ -27,8 +27,8 @@ protected:
         ModoGuidato = ModoFuoriLinea = ImmagineLetta = ImmagineModificata = false;
         PagineModificate.fill(false);
         CreoTabellaCentraline(RigheCampione());
-        servizi_ = ServiziPagine;
-        ServiziPagine = {};
+        servizi_ = Servizi();
+        Servizi() = {};
         forms::SetMsgBoxSeam([this](const QString& testo, int32_t, const QString& titolo) {
             finestre.push_back(titolo + QStringLiteral(" | ") + testo);
             return forms::vbOK;
@@ -42,7 +42,7 @@ protected:
     void TearDown() override {
         forms::SetMsgBoxSeam(nullptr);
         forms::SetModalHook(nullptr);
-        ServiziPagine = servizi_;
+        Servizi() = servizi_;
     }
 
     // The ECU answers as the family's sample; the send timer sets the link up
@@ -66,7 +66,7 @@ protected:
     static QString Testo(const char* chiave) { return LeggoTestoLingua("SEGNALAZIONI", chiave); }
 
     std::vector<QString> finestre;
-    RecordServiziPagine servizi_;
+    RecordServizi servizi_;
 };
 
 using V = std::vector<QByteArray>;
@@ -190,7 +190,7 @@ TEST_F(IdentSessione, UnknownEcuLeavesOnlyTheDiagnostics) {
         if (c.edizione) FlagEdizione.*c.edizione = true;
         finestre.clear();
         int ridisegni = 0;
-        ServiziPagine.DisegnoFunzioni = [&] { ++ridisegni; };
+        Servizi().DisegnoFunzioni = [&] { ++ridisegni; };
         ModoGuidato = true;
         PosizioneMenu = {2, 3};
         ecusim::SampleEcu campione = *ecusim::SampleOf(QLatin1String(c.famiglia));
@@ -258,9 +258,9 @@ TEST_F(IdentSessione, KeptFlowCodesResumeAfterTheSessionStart) {
         SCOPED_TRACE(testing::Message() << int(c.pagina) << " / " << c.codice);
         QString etichetta;
         auto scrivo = [&](const QString& t) { etichetta = t; };
-        ServiziPagine.CancECU_Segnalazione = scrivo;
-        ServiziPagine.TaraturaA_Segnalazione1 = scrivo;
-        ServiziPagine.SalvaCDX_Segnalazione1 = scrivo;
+        Servizi().CancECU_Segnalazione = scrivo;
+        Servizi().TaraturaA_Segnalazione1 = scrivo;
+        Servizi().SalvaCDX_Segnalazione1 = scrivo;
         auto accesso = ecusim::InstallSecurityAccess(ecu, QStringLiteral("S&R"));
         PaginaAttiva = c.pagina;
         CodiceAtteso = c.codice;
@@ -291,15 +291,15 @@ TEST_F(IdentSessione, AfterProgrammingTheGuidedStartPageReadsTheNewCalibration) 
     cartella.write("CDXDIAGNOSI.TMP", "000002\r\n");
     int16_t massimo = 0;
     bool mostrata = false;
-    ServiziPagine.InizioTunnel_BarraLettura = [&](int16_t mx, bool mostra) {
+    Servizi().InizioTunnel_BarraLettura = [&](int16_t mx, bool mostra) {
         massimo = mx;
         mostrata = mostra;
     };
-    ServiziPagine.SostituiscoEstensione = [](const QString& t, const QString& s, const QString& e) {
+    Servizi().SostituiscoEstensione = [](const QString& t, const QString& s, const QString& e) {
         return t + "|" + s + "|" + e;
     };
     QString segnalazione;
-    ServiziPagine.InizioTunnel_Segnalazione = [&](const QString& t) { segnalazione = t; };
+    Servizi().InizioTunnel_Segnalazione = [&](const QString& t) { segnalazione = t; };
     PaginaAttiva = 24;
     CodiceAtteso = 826;
     Collego("Q31MY07");
@@ -328,7 +328,7 @@ TEST_F(IdentSessione, AfterProgrammingTheGuidedStartPageReadsTheNewCalibration) 
 
 TEST_F(IdentSessione, ProgrammingPageNoticesAnotherEcu) {
     int altra = 0;
-    ServiziPagine.TaraturaA_AltraCentralina = [&] { ++altra; };
+    Servizi().TaraturaA_AltraCentralina = [&] { ++altra; };
     // The page opened with the S&R unit.
     Collego("S&R");
     IdentitaCentralinaPrecedente = {IdentificazioneCentralina.CodiceHardware, IdentificazioneCentralina.InfoC11,
@@ -351,14 +351,14 @@ TEST_F(IdentSessione, ProgrammingPageNoticesAnotherEcu) {
 
 TEST_F(IdentSessione, SavePageEndsItsFlow) {
     QString lab;
-    ServiziPagine.SalvaCDX_LabMenu = [&] { return lab; };
+    Servizi().SalvaCDX_LabMenu = [&] { return lab; };
     int tastiMenu = 0, tastiGuidati = 0, cancellati = 0, offline = 0;
     int16_t evidenziata = -5;
-    ServiziPagine.SalvaCDX_TastiMenu = [&] { ++tastiMenu; };
-    ServiziPagine.SalvaCDX_TastiGuidati = [&] { ++tastiGuidati; };
-    ServiziPagine.CancelloFileTemporanei = [&] { ++cancellati; };
-    ServiziPagine.AbilitoFunzioni = [&] { ++offline; };
-    ServiziPagine.EvidenzioFunzione = [&](int16_t f) { evidenziata = f; };
+    Servizi().SalvaCDX_TastiMenu = [&] { ++tastiMenu; };
+    Servizi().SalvaCDX_TastiGuidati = [&] { ++tastiGuidati; };
+    Servizi().CancelloFileTemporanei = [&] { ++cancellati; };
+    Servizi().AbilitoFunzioni = [&] { ++offline; };
+    Servizi().EvidenzioFunzione = [&](int16_t f) { evidenziata = f; };
     PaginaAttiva = 21;
 
     // Back to function 2 with the image changed: images deleted, polling set up.

@@ -3,7 +3,7 @@
 #include "Banco.h"
 
 #include "base/Lingua.h"
-#include "link/OutAgganci.h"
+#include "shell/OutAgganci.h"
 #include "link/Scheduler.h"
 #include "link/TimeOut.h"
 #include "link/Trama.h"

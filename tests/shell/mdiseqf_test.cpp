@@ -1,5 +1,7 @@
 // The main window: its load, caption by edition and mode, status line,
 // timers and pictures, and the close box it refuses.
+#include "app/Registrazione.h"
+#include "link/Servizi.h"
 #include "base/Stato.h"
 #include "link/Stato.h"
 #include "platform/forms/Keys.h"
@@ -15,7 +17,7 @@ namespace {
 
 void Reset() {
     ReleaseMDISeqF();
-    MostroSeqFasato = nullptr;
+    RegistroModuli();
     AzzeroStatoShell();
 }
 const bool registered = test::AddStateReset(&Reset);
@@ -30,7 +32,7 @@ TEST_F(MainWindow, LoadSetsColourMenuStateAndShowsTheMenu) {
     PosizioneMenu = {2, 3};
     ColoreSfondo = forms::RGB(146, 206, 235);
     int menus = 0;
-    MostroSeqFasato = [&] { ++menus; };
+    Servizi().CaricoMenuPrincipale = [&] { ++menus; };
     MDISeqF& m = FormMDISeqF();
     m.Show();
     EXPECT_EQ(FinestraMDISeqF, &m);

@@ -3,6 +3,8 @@
 // enabled and present, the standard message box answered by the test and
 // the program's end recorded.
 #pragma once
+#include "app/Registrazione.h"
+#include "link/Servizi.h"
 #include "base/Edizione.h"
 #include "base/Stato.h"
 #include "link/Stato.h"
@@ -60,11 +62,11 @@ protected:
             messaggi.push_back({t, p, ti});
             return risposta;
         });
-        TerminoProgramma = [this] { ++terminato; };
+        Servizi().TerminoProgramma = [this] { ++terminato; };
         TabellaMenuCompleta();
         ImpostoColoriTasti();
         ColoreSfondo = CalcoloColoreSfondo();
-        MostroSeqFasato = nullptr;
+        RegistroModuli();
         FormMDISeqF().Show();
         forms::DoEvents();
         RidisegnoMenu();

@@ -1,5 +1,7 @@
 // Closes every window a menu test opened and drops the window seams.
 #pragma once
+#include "app/Registrazione.h"
+#include "link/Servizi.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/MsgBox.h"
 #include "shell/Finestre.h"
@@ -16,8 +18,8 @@ inline void ChiudoFinestreMenu() {
     ReleaseMDISeqF();
     forms::DoEvents();
     forms::SetMsgBoxSeam(nullptr);
-    TerminoProgramma = nullptr;
-    MostroSeqFasato = nullptr;
+    Servizi().TerminoProgramma = nullptr;
+    RegistroModuli();
 }
 
 }  // namespace cadrix::test

@@ -1,6 +1,7 @@
 #include "support/app/ProgramFolder.h"
 
 #include "base/Edizione.h"
+#include "app/Registrazione.h"
 #include "base/Stato.h"
 #include "platform/basic/Basic.h"
 #include "platform/system/Files.h"
@@ -17,6 +18,7 @@ ProgramFolder::ProgramFolder(const QString& versionComment) {
     EXPECT_TRUE(dir_.isValid());
     EXPECT_TRUE(system::CopyFolderTree(QStringLiteral(CADRIX_DATI_DIR), dir_.path()));
     ResetAllState();
+    RegistroModuli();
 
     system::VersionInfo v = system::BuiltInVersion();
     v.Comments = versionComment;

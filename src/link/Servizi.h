@@ -1,16 +1,17 @@
-// Services of the main menu, of the diagnostic model and of the pages that
-// the identification and the session continuation call. Each one is empty
-// until the subsystem that owns the window or procedure sets it (when its
-// module starts or its window loads); an empty service does nothing, and one
-// with a result gives the default stated beside it.
+// Calls up the layers: what the link, the decoders and the pages reach of
+// the libraries above them (menu, navigation, pages, start-up). Each field is
+// filled by its owner's registration function; an empty one does nothing, and
+// one with a result gives the default stated beside it.
 #pragma once
+#include <QDate>
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <type_traits>
 
 namespace cadrix {
 
-struct RecordServiziPagine {
+struct RecordServizi {
     // ---- Main menu SeqFasato and page navigation ----
     std::function<void()> DisegnoFunzioni;            // redraws the function keys
     std::function<void()> RiempioOpzioni;             // redraws the option keys
@@ -20,6 +21,32 @@ struct RecordServiziPagine {
     std::function<void(bool guidato)> ChiudoPagina;
     std::function<void()> CancelloFileTemporanei;
     std::function<void()> AbilitoFunzioni;            // the menu set up for offline work
+    std::function<void()> CaricoMenuPrincipale;       // the main menu loaded and shown
+    std::function<void(const QString& nome)> AproFinestra;  // a window by name (navigation)
+
+    // ---- Link-lost advice OutAgganci ----
+    std::function<void()> MostroAvvisoAgganci;   // shown, main window disabled
+    std::function<void()> ChiudoAvvisoAgganci;   // closed when loaded
+    std::function<bool()> AvvisoAgganciAperto;   // empty: false
+
+    // ---- Main window ----
+    std::function<void()> CreoPrincipale;        // builds the main window (which binds Principale)
+
+    // ---- Start-up ----
+    // The end of the program once its windows are unloaded; empty: the
+    // application's event loop is left.
+    std::function<void()> TerminoProgramma;
+    // The clock-check dialog, shown modally with the reference date: its
+    // Tasto_Premuto (1 Conferma, 3 Annulla, 5 closed otherwise).
+    std::function<int16_t(const QDate& riferimento)> MostroCalendario;
+
+    // ---- SalvaCDX (page 21), opened by the menu and the guided steps ----
+    // Over the disabled menu, with its LabMenu and OpzMenu captions.
+    std::function<void(const QString& labMenu, const QString& opzMenu)> MostroSalvaCDX;
+    // As a guided step (code 6; code 8 after ImpostoNomiSalvataggioGuidato).
+    std::function<void()> MostroSalvaCDXPasso;
+    // Loaded and prepared for the second guided save from the first one's path.
+    std::function<void(const QString& percorso)> ImpostoNomiSalvataggioGuidato;
 
     // ---- Diagnostic model ----
     std::function<bool(int16_t versione)> CostruiscoTabellaCodici;  // empty: false
@@ -61,12 +88,19 @@ struct RecordServiziPagine {
     std::function<void()> InizioTunnel_DisabilitoInviaTar;
 };
 
-inline RecordServiziPagine ServiziPagine;
+// The one record, filled at registration.
+RecordServizi& Servizi();
 
 // Calls a service when it is set.
 template <class F, class... A>
 void Servizio(const F& f, A&&... argomenti) {
     if (f) f(std::forward<A>(argomenti)...);
+}
+
+// The result of a service, or `predefinito` when it is not set.
+template <class R, class... A, class... B>
+R RisultatoServizio(const std::function<R(A...)>& f, std::type_identity_t<R> predefinito, B&&... argomenti) {
+    return f ? f(std::forward<B>(argomenti)...) : predefinito;
 }
 
 }  // namespace cadrix

@@ -11,8 +11,6 @@
 
 namespace cadrix {
 
-// Failed initialisations in a row that bring the advice up.
-inline constexpr int16_t kTentativiAvviso = 5;
 
 class OutAgganci : public forms::Form {
 public:

@@ -1,9 +1,9 @@
-#include "link/OutAgganci.h"
+#include "shell/OutAgganci.h"
 
 #include "base/File.h"
 #include "base/Lingua.h"
 #include "base/Stato.h"
-#include "link/Principale.h"
+#include "shell/MDISeqF.h"
 #include "link/Stato.h"
 #include "platform/basic/Basic.h"
 
@@ -53,7 +53,7 @@ OutAgganci::OutAgganci() : Form(QStringLiteral("OutAgganci")) {
 
 void OutAgganci::Form_Load() {
     SetBackColor(ColoreSfondo);
-    SetIcon(Principale().Logo.Picture());
+    SetIcon(FormMDISeqF().Logo.Picture());
     StatoAvviso = 0;
     SetCaption(LeggoTestoLingua("SEGNALAZIONI", "TITOLO_1"));
     Esci.SetCaption(LeggoTestoLingua("TASTI", "OK"));
@@ -77,7 +77,7 @@ void OutAgganci::CosaFaccio_Timer() {
 }
 
 void OutAgganci::Form_Unload() {
-    Principale().SetEnabled(true);
+    FormMDISeqF().SetEnabled(true);
     TentativiFalliti = 0;
     if (istanza().get() == this) forms::Release(istanza());
 }
@@ -94,7 +94,7 @@ void MostroAvvisoAgganci() {
     OutAgganci& f = *istanza();
     f.Show(forms::vbModeless);
     f.SetFocus();
-    Principale().SetEnabled(false);
+    FormMDISeqF().SetEnabled(false);
 }
 
 void ChiudoAvvisoAgganci() {

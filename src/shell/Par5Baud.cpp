@@ -1,4 +1,4 @@
-#include "link/Par5Baud.h"
+#include "shell/Par5Baud.h"
 
 #include "base/Conversioni.h"
 #include "base/Ini.h"

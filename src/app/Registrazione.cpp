@@ -1,0 +1,27 @@
+#include "app/Registrazione.h"
+
+#include "app/Calendario.h"
+#include "app/Infor.h"
+#include "app/SceltaLingua.h"
+#include "link/Registro.h"
+#include "link/Servizi.h"
+#include "shell/Registrazione.h"
+
+namespace cadrix {
+namespace {
+
+void registroAvvio() {
+    RecordServizi& s = Servizi();
+    s.MostroCalendario = [](const QDate& riferimento) { return ControlloOrologio(riferimento); };
+    RegistroFinestra(QStringLiteral("SceltaLingua"), {.Apri = [] { AproSceltaLingua(); }});
+    RegistroFinestra(QStringLiteral("Infor"), {.Apri = [] { AproInfor(); }});
+}
+
+}  // namespace
+
+void RegistroModuli() {
+    RegistroShell();
+    registroAvvio();
+}
+
+}  // namespace cadrix

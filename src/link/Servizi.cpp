@@ -1,0 +1,10 @@
+#include "link/Servizi.h"
+
+namespace cadrix {
+
+RecordServizi& Servizi() {
+    static RecordServizi servizi;
+    return servizi;
+}
+
+}  // namespace cadrix

@@ -1,0 +1,50 @@
+#include "shell/Registrazione.h"
+
+#include "link/Registro.h"
+#include "link/Servizi.h"
+#include "platform/forms/Form.h"
+#include "shell/AbilitazioneMenu.h"
+#include "shell/Finestre.h"
+#include "shell/GestioneTasti.h"
+#include "shell/MDISeqF.h"
+#include "shell/OutAgganci.h"
+#include "shell/Pagine.h"
+#include "shell/Par5Baud.h"
+#include "shell/SeqFasato.h"
+#include "shell/Stato.h"
+
+namespace cadrix {
+
+void RegistroShell() {
+    RecordServizi& s = Servizi();
+    s.CreoPrincipale = [] { FormMDISeqF(); };
+
+    s.DisegnoFunzioni = [] { DisegnoFunzioni(); };
+    s.RiempioOpzioni = [] { RiempioOpzioni(); };
+    s.EvidenzioFunzione = [](int16_t n) { EvidenzioFunzione(n); };
+    s.EvidenzioOpzione = [](int16_t n) { EvidenzioOpzione(n); };
+    s.MostroLogoMenu = [] {
+        if (SeqFasato* m = MenuPrincipale()) {
+            m->Logo.SetEnabled(true);
+            m->Logo.SetVisible(true);
+        }
+    };
+    s.ChiudoPagina = [](bool guidato) {
+        if (!FinestraMDISeqF) return;
+        forms::Form* pagina = FinestraMDISeqF->ActiveForm();
+        if (pagina && pagina != MenuPrincipale()) ChiudoPagina(*pagina, guidato);
+    };
+    s.CancelloFileTemporanei = [] { CancelloFileTemporanei(); };
+    s.AbilitoFunzioni = [] { AbilitoFunzioni(); };
+    s.CaricoMenuPrincipale = [] { CaricoMenuPrincipale(); };
+    s.AproFinestra = [](const QString& nome) { AproFinestra(nome); };
+
+    s.MostroAvvisoAgganci = [] { MostroAvvisoAgganci(); };
+    s.ChiudoAvvisoAgganci = [] { ChiudoAvvisoAgganci(); };
+    s.AvvisoAgganciAperto = [] { return AvvisoAgganciAperto(); };
+
+    RegistroFinestra(QStringLiteral("Par5Baud"), {.Apri = [] { AproPar5Baud(); }});
+    RegistroSegnaposti();
+}
+
+}  // namespace cadrix

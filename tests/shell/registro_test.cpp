@@ -1,0 +1,92 @@
+// A later window plugs in by registration alone: opened by the menu, handed
+// its replies and given its time-out row, with no edit of the link or shell.
+#include "link/Gestori.h"
+#include "link/Registro.h"
+#include "link/Risposte.h"
+#include "link/Scheduler.h"
+#include "menu_Banco.h"
+#include "shell/SceltaOpzioni.h"
+
+namespace cadrix {
+namespace {
+
+// The live-data window as a later library would build it.
+class FinestraProva : public forms::Form {
+public:
+    FinestraProva() : Form(QStringLiteral("VisualDati"), forms::FormKind::MdiChild) {
+        Load = [] { PaginaAttiva = 1; };
+    }
+};
+
+std::unique_ptr<FinestraProva> finestra;
+std::vector<QByteArray> risposte;
+int righeTimeOut = 0;
+
+void registroFinestraProva() {
+    RegistroFinestra(QStringLiteral("VisualDati"),
+                     {.Apri =
+                          [] {
+                              finestra = std::make_unique<FinestraProva>();
+                              forms::Load(*finestra);
+                              finestra->Show();
+                          },
+                      .TimeOut = [](ContestoTimeOut& c) {
+                          ++righeTimeOut;
+                          c.Conteggio = false;
+                      },
+                      .Pagina = 1});
+    Gestori().DecodificoRispostaDatiLive = [](const Risposta& r) { risposte.push_back(r.Dati()); };
+}
+
+class Registro : public test::MenuBanco {
+protected:
+    void TearDown() override {
+        if (finestra && finestra->Loaded()) forms::Unload(*finestra);
+        finestra.reset();
+        risposte.clear();
+        righeTimeOut = 0;
+        Gestori().DecodificoRispostaDatiLive = nullptr;
+        AzzeroRegistroFinestre();
+        MenuBanco::TearDown();
+        RegistroModuli();
+    }
+};
+
+TEST_F(Registro, ARegisteredWindowOpensTakesItsRepliesAndItsTimeOutRow) {
+    // Unregistered: the placeholder page stands in.
+    CollegamentoAttivo = true;
+    PosizioneMenu.Funzione = 2;
+    ScelgoOpzione(2);
+    EXPECT_NE(dynamic_cast<Segnaposto*>(aperta("VisualDati")), nullptr);
+    RilascioIstanze();
+
+    registroFinestraProva();
+    CaricoMenuPrincipale();
+    PosizioneMenu.Funzione = 2;
+    ScelgoOpzione(2);
+    ASSERT_NE(finestra, nullptr);
+    EXPECT_EQ(aperta("VisualDati"), finestra.get());
+    EXPECT_EQ(MenuPrincipale(), nullptr);
+    EXPECT_EQ(PaginaAttiva, 1);
+
+    SmistoRisposta(QByteArray::fromHex("61A10102"));
+    ASSERT_EQ(risposte.size(), 1u);
+    EXPECT_EQ(risposte[0], QByteArray::fromHex("61A10102"));
+
+    const int16_t tentativi = TentativiFalliti;
+    CodiceAtteso = -1;
+    GestiscoTimeOut();
+    EXPECT_EQ(righeTimeOut, 1);
+    EXPECT_EQ(TentativiFalliti, tentativi);  // the row kept the loss from the count
+}
+
+TEST_F(Registro, AnUnboundSlotLeavesTheReplyToItsTimeOut) {
+    Gestori().DecodificoRispostaDatiLive = nullptr;
+    const int16_t codice = CodiceAtteso = 77;
+    SmistoRisposta(QByteArray::fromHex("61A1"));
+    EXPECT_EQ(CodiceAtteso, codice);
+    EXPECT_TRUE(risposte.empty());
+}
+
+}  // namespace
+}  // namespace cadrix
