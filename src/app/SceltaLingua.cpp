@@ -45,20 +45,7 @@ SceltaLingua::SceltaLingua() : Form(QStringLiteral("SceltaLingua"), forms::FormK
 
     Load = [this] { Form_Load(); };
     Resize = [this] { Form_Resize(); };
-    KeyDown = [this](int16_t& codice, int16_t maiuscole) {
-        if (maiuscole != 0 || codice != forms::vbKeyEscape) return;
-        if (!Esci.Enabled()) return;
-        codice = 0;
-        Esci_Click();
-    };
-    QueryUnload = [this](int16_t& annulla, int16_t modo) {
-        // A close from the window frame goes out as Esci does, or not at all.
-        if (modo == forms::vbFormControlMenu && !Esci.Enabled()) annulla = -1;
-    };
-    Unload = [this](int16_t&) {
-        RilascioIstanza(*this);
-        CaricoMenuPrincipale();
-    };
+    ColloUscitaVersoMenu(*this, Esci);
     Scegli.Click = [this] { Scegli_Click(); };
     Esci.Click = [this] { Esci_Click(); };
 }

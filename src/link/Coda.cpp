@@ -1,6 +1,8 @@
 #include "link/Coda.h"
 
+
 #include "base/Lingua.h"
+#include "link/Codici.h"
 #include "link/Principale.h"
 #include "platform/forms/Label.h"
 #include "platform/forms/MDIForm.h"
@@ -54,7 +56,7 @@ void AnnulloRichieste() {
         s->Codici[0] = -1;
     }
     RichiestaSingola.Messaggio.clear();
-    RichiestaSingola.Codice = -1;
+    RichiestaSingola.Codice = codice::Nessuno;
 }
 
 void AvanzoIndiceCiclico() {
@@ -79,9 +81,11 @@ void ImpostoIntervalloInvio(int16_t intervallo) {
 
 bool CodiceDiFlusso(int16_t codice) {
     switch (codice) {
-    case 100: case 126: case 160: case 168: case 600: case 626: case 800: case 826:
-    case 1020: case 1035: case 1040: case 1050: case 1060: case 1070: case 1080: case 1100:
-    case 1500: case 1511:
+    using namespace codice;
+    case ProgrammazioneAccesso: case ProgrammazioneFine: case CaricatoreAccesso: case CaricatoreRipresa:
+    case SalvataggioAccesso: case SalvataggioFine: case GuidatoAccesso: case GuidatoLettura:
+    case Reset1020: case Reset1035: case Reset1040: case Reset1050: case Reset1060: case Reset1070:
+    case Reset1080: case Reset1100: case CancellazioneAccesso: case CancellazioneFine:
         return true;
     default:
         return false;

@@ -6,6 +6,7 @@
 #include "base/MsgBox1.h"
 #include "base/Stato.h"
 #include "link/Attese.h"
+#include "link/Codici.h"
 #include "link/Gestori.h"
 #include "link/ParametriCollegamento.h"
 #include "link/Principale.h"
@@ -88,7 +89,7 @@ void centralinaSconosciuta() {
         VisualizzoMessaggio(LeggoTestoLingua(sezione, chiave), 16, LeggoTestoLingua(sezione, QStringLiteral("TITOLO_1")), 0);
     }
     ModoGuidato = false;
-    CodiceAtteso = -1;
+    CodiceAtteso = codice::Nessuno;
 }
 
 }  // namespace

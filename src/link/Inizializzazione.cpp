@@ -6,6 +6,7 @@
 #include "base/Stato.h"
 #include "link/Attese.h"
 #include "link/Coda.h"
+#include "link/Codici.h"
 #include "link/ParametriCollegamento.h"
 #include "link/Principale.h"
 #include "platform/forms/Label.h"
@@ -93,7 +94,7 @@ bool AggancioVeloce() {
     if (!ClearCommBreak(handle)) return false;
     AttendoContatore(inizio, 2 * impulso, false);
 
-    if (!CodiceDiFlusso(CodiceAtteso)) CodiceAtteso = -1;
+    if (!CodiceDiFlusso(CodiceAtteso)) CodiceAtteso = codice::Nessuno;
 
     porta.setRThreshold(1);
     porta.setSThreshold(0);

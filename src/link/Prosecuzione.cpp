@@ -6,6 +6,7 @@
 #include "base/Stato.h"
 #include "link/Attese.h"
 #include "link/Coda.h"
+#include "link/Codici.h"
 #include "link/Gestori.h"
 #include "link/Identificazione.h"
 #include "link/ParametriCollegamento.h"
@@ -54,7 +55,7 @@ bool stessaIdentita(const QString& a, const QString& b, int lunghezza) {
 }
 
 void menuPrincipale() {
-    CodiceAtteso = -1;
+    CodiceAtteso = codice::Nessuno;
     PosizioneMenu.Opzione = -1;
     Servizio(s().DisegnoFunzioni);
     Servizio(s().RiempioOpzioni);
@@ -62,13 +63,13 @@ void menuPrincipale() {
 
 void cancECU() {
     switch (CodiceAtteso) {
-    case 1500:
+    case codice::CancellazioneAccesso:
         attesaAccesso();
         Servizio(s().CancECU_Segnalazione, testo("SEGNALAZIONI", "SEGNALAZIONE_84"));
         invioRichiestaSeme();
         break;
-    case 1511:
-        CodiceAtteso = -1;
+    case codice::CancellazioneFine:
+        CodiceAtteso = codice::Nessuno;
         Servizio(s().CancECU_Segnalazione, testo("CancECU", "SEGNALAZIONE.0"));
         AbilitoFinestraAttiva(true);
         Servizio(s().CancECU_FuocoEsci);
@@ -82,23 +83,23 @@ void cancECU() {
 
 void taraturaA() {
     switch (CodiceAtteso) {
-    case 100:
+    case codice::ProgrammazioneAccesso:
         attesaAccesso();
         Servizio(s().TaraturaA_Segnalazione1, testo("SEGNALAZIONI", "SEGNALAZIONE_82"));
         invioRichiestaSeme();
         break;
-    case 126:
+    case codice::ProgrammazioneFine:
         ImmagineLetta = false;
         Servizio(s().TaraturaA_Segnalazione1, testo("SEGNALAZIONI", "SEGNALAZIONE_70"));
         AbilitoFinestraAttiva(true);
         Servizio(s().TaraturaA_AbilitoBoxProg);
-        CodiceAtteso = -1;
+        CodiceAtteso = codice::Nessuno;
         break;
-    case 160:
-    case 168:
+    case codice::CaricatoreAccesso:
+    case codice::CaricatoreRipresa:
         attesaAccesso();
         ContatoreRipetizioni = 0;
-        CodiceAtteso = 160;
+        CodiceAtteso = codice::CaricatoreAccesso;
         invioRichiestaSeme();
         break;
     default: {
@@ -121,7 +122,7 @@ void taraturaA() {
 
 // The save page's flow ended with the ECU back after programming.
 void salvaCDXFine() {
-    CodiceAtteso = -1;
+    CodiceAtteso = codice::Nessuno;
     const QString lab = s().SalvaCDX_LabMenu ? s().SalvaCDX_LabMenu() : QString();
     const double menu = ConvertoTestoInNumero(lab);
     if (menu == 90) {
@@ -162,17 +163,17 @@ void salvaCDXFine() {
 
 void salvaCDX() {
     switch (CodiceAtteso) {
-    case 600:
+    case codice::SalvataggioAccesso:
         attesaAccesso();
         Servizio(s().SalvaCDX_Segnalazione1, testo("SEGNALAZIONI", "SEGNALAZIONE_82"));
         invioRichiestaSeme();
         break;
-    case 626:
+    case codice::SalvataggioFine:
         salvaCDXFine();
         break;
     default:
         if (!ModoGuidato) Servizio(s().SalvaCDX_RiempioAlbero);
-        CodiceAtteso = -1;
+        CodiceAtteso = codice::Nessuno;
         break;
     }
 }
@@ -202,11 +203,11 @@ void inizioTunnelLettura() {
     PossoInviare = true;
     const QByteArray lettura = QByteArray("\x21\xF0", 2) +
                                ConvertoNumeroInByte(IndirizzoInizioProgrammazione, 3, 0) + '\x32';
-    AccodoRichiesta(lettura, 847, 2000, 100);
+    AccodoRichiesta(lettura, codice::LetturaMemoriaGuidata, 2000, 100);
 }
 
 void inizioTunnel() {
-    if (CodiceAtteso == 800) {
+    if (CodiceAtteso == codice::GuidatoAccesso) {
         attesaAccesso();
         Servizio(s().InizioTunnel_Segnalazione1, QString());
         Servizio(s().InizioTunnel_Segnalazione, testo("SEGNALAZIONI", "SEGNALAZIONE_82"));
@@ -214,9 +215,9 @@ void inizioTunnel() {
         invioRichiestaSeme();
         return;
     }
-    const int16_t codice = CodiceAtteso;
-    CodiceAtteso = -1;
-    if (codice == 826) inizioTunnelLettura();
+    const int16_t atteso = CodiceAtteso;
+    CodiceAtteso = codice::Nessuno;
+    if (atteso == codice::GuidatoLettura) inizioTunnelLettura();
 }
 
 }  // namespace

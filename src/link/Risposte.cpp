@@ -3,6 +3,7 @@
 #include "base/Lingua.h"
 #include "link/Attese.h"
 #include "link/Coda.h"
+#include "link/Codici.h"
 #include "link/Gestori.h"
 #include "link/Servizi.h"
 #include "link/ParametriCollegamento.h"
@@ -171,7 +172,7 @@ void RicevoTesterPresent(const Risposta& risposta) {
     if (TentativiFalliti > 0) Servizio(Servizi().ChiudoAvvisoAgganci);
     TentativiFalliti = 0;
     CancelloIdentificazione();
-    if (!CodiceDiFlusso(CodiceAtteso)) CodiceAtteso = 1;
+    if (!CodiceDiFlusso(CodiceAtteso)) CodiceAtteso = codice::Identificazione;
     InvioDiretto(QByteArray::fromHex("1A80"), 2000);
 }
 
@@ -183,12 +184,12 @@ void RicevoAvvioFineComunicazione(const Risposta& risposta) {
         Principale().TimeOutReq.SetEnabled(false);
         AttendoSecondi(ParametriCollegamento.MsgSuccessivi);
         InvioDiretto(QByteArray(1, char(0x3E)), ParametriCollegamento.Tempo_TP);
-    } else if (sid == 0xC2 && CodiceAtteso == 20) {
+    } else if (sid == 0xC2 && CodiceAtteso == codice::FineComunicazione) {
         Principale().TimeOutReq.SetEnabled(false);
         ImpostoPuntatore(forms::vbDefault);
-        CodiceAtteso = -1;
+        CodiceAtteso = codice::Nessuno;
         RichiestaSingola.Messaggio.clear();
-        RichiestaSingola.Codice = -1;
+        RichiestaSingola.Codice = codice::Nessuno;
     }
 }
 

@@ -3,6 +3,7 @@
 #include "base/Lingua.h"
 #include "base/Stato.h"
 #include "link/Coda.h"
+#include "link/Codici.h"
 #include "link/Gestori.h"
 #include "link/Inizializzazione.h"
 #include "link/Servizi.h"
@@ -57,7 +58,7 @@ void invioUnaRichiesta() {
         InvioTrama(RichiestaSingola.Messaggio);
         CodiceAtteso = RichiestaSingola.Codice;
         RichiestaSingola.Messaggio.clear();
-        RichiestaSingola.Codice = -1;
+        RichiestaSingola.Codice = codice::Nessuno;
     } else if (VoceValida(SequenzaLettura, SequenzaLettura.Indice)) {
         const int i = SequenzaLettura.Indice;
         invioRichiesta(SequenzaLettura.Messaggi[i], SequenzaLettura.Codici[i], SequenzaLettura.TimeOut[i]);
@@ -91,7 +92,7 @@ void impostoCollegamento() {
             if (TentativiFalliti > 0) Servizio(Servizi().ChiudoAvvisoAgganci);
             TentativiFalliti = 0;
             CancelloIdentificazione();
-            CodiceAtteso = -1;
+            CodiceAtteso = codice::Nessuno;
             FaseCollegamento = 0;
             AbilitoFinestraAttiva(false);
             const char sessione = FlagEdizione.Edizione10400 ? char(0x81) : char(0x86);

@@ -1,5 +1,6 @@
 #include "link/TimeOut.h"
 
+#include "link/Codici.h"
 #include <limits>
 
 #include "base/Conversioni.h"
@@ -37,16 +38,17 @@ void GestiscoTimeOut() {
     c.Limite = LimiteTentativiTimeOut();
     const int16_t primaDelConteggio = TentativiFalliti;
 
-    if (CodiceAtteso == 1 || CodiceAtteso == 2 || CodiceAtteso == -1) {
+    if (CodiceAtteso == codice::Identificazione || CodiceAtteso == codice::Collegamento ||
+        CodiceAtteso == codice::Nessuno) {
         AbilitoFinestraAttiva(true);
         DipingoSegnalazione(LeggoTestoLingua("SEGNALAZIONI", "SEGNALAZIONE_7"), forms::vbRed);
-    } else if (CodiceAtteso >= 240 && CodiceAtteso <= 249) {
+    } else if (CodiceAtteso >= codice::LetturaMemoriaPrimo && CodiceAtteso <= codice::LetturaMemoriaUltimo) {
         if (const RigaTimeOut riga = Gestori().TimeOutLeggoCdx) riga(c);
     }
 
     if (const RigaTimeOut riga = RigaTimeOutPagina(PaginaAttiva)) riga(c);
 
-    if (c.Conteggio && CodiceAtteso == -1) {
+    if (c.Conteggio && CodiceAtteso == codice::Nessuno) {
         ++TentativiFalliti;
         // Once, when the count first reaches or passes the limit in this run.
         if (primaDelConteggio < c.Limite && TentativiFalliti >= c.Limite) {
@@ -56,7 +58,7 @@ void GestiscoTimeOut() {
         VisualizzoTentativi(0);
     }
 
-    if (!CodiceDiFlusso(CodiceAtteso)) CodiceAtteso = -1;
+    if (!CodiceDiFlusso(CodiceAtteso)) CodiceAtteso = codice::Nessuno;
     CollegamentoAttivo = false;
     SequenzaLettura.Indice = SequenzaLettura.Codici[0] != -1 ? 0 : -1;
     PossoInviare = true;

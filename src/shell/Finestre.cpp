@@ -3,7 +3,9 @@
 #include "link/Registro.h"
 #include "link/Servizi.h"
 
+#include "platform/forms/CommandButton.h"
 #include "platform/forms/Form.h"
+#include "platform/forms/Keys.h"
 #include "shell/Segnaposto.h"
 #include "shell/SeqFasato.h"
 
@@ -121,6 +123,21 @@ void RegistroSegnaposti() {
 }
 
 // The service panel's CaricoPannelloServizio and ColoroPannelloServizio are in PannelloServizio.cpp.
+
+void ColloUscitaVersoMenu(forms::Form& pagina, forms::CommandButton& esci) {
+    pagina.KeyDown = [&esci](int16_t& codice, int16_t maiuscole) {
+        if (maiuscole != 0 || codice != forms::vbKeyEscape || !esci.Enabled()) return;
+        codice = 0;
+        if (esci.Click) esci.Click();
+    };
+    pagina.QueryUnload = [&esci](int16_t& annulla, int16_t modo) {
+        if (modo == forms::vbFormControlMenu && !esci.Enabled()) annulla = -1;
+    };
+    pagina.Unload = [&pagina](int16_t&) {
+        RilascioIstanza(pagina);
+        CaricoMenuPrincipale();
+    };
+}
 
 forms::Form& TengoNuovaIstanza(std::unique_ptr<forms::Form> finestra) {
     if (forms::Form* vecchia = IstanzaTenuta(finestra->Name())) {

@@ -10,8 +10,9 @@
 namespace cadrix {
 
 namespace forms {
+class CommandButton;
 class Form;
-}
+}  // namespace forms
 class SeqFasato;
 
 // Opens window `nome` (any case) through its registered entry (link/Registro.h);
@@ -26,6 +27,12 @@ void RegistroSegnaposti();
 void CaricoPannelloServizio(SeqFasato& menu);
 // The menu is laid out: the panel's inner frames and buttons take ColoreSfondo.
 void ColoroPannelloServizio(SeqFasato& menu);
+
+// ---- Pages that come back to the menu ----------------------------------------
+// Wires a page's way out: Esc acts as `esci` while `esci` is enabled, a close
+// from the window frame goes out the same way or not at all, and its unload
+// releases the kept instance and brings the main menu back.
+void ColloUscitaVersoMenu(forms::Form& pagina, forms::CommandButton& esci);
 
 // ---- Instances of windows opened here ------------------------------------------
 // Keeps a window opened through an opener until it is closed.

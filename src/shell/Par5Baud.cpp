@@ -156,19 +156,7 @@ Par5Baud::Par5Baud() : Form(QStringLiteral("Par5Baud"), forms::FormKind::MdiChil
 
     Load = [this] { Form_Load(); };
     Resize = [this] { Form_Resize(); };
-    KeyDown = [this](int16_t& codice, int16_t maiuscole) {
-        if (maiuscole != 0 || codice != forms::vbKeyEscape || !Esci.Enabled()) return;
-        codice = 0;
-        Esci_Click();
-    };
-    QueryUnload = [this](int16_t& annulla, int16_t modo) {
-        // A close from the window frame goes out as Esci does, or not at all.
-        if (modo == forms::vbFormControlMenu && !Esci.Enabled()) annulla = -1;
-    };
-    Unload = [this](int16_t&) {
-        RilascioIstanza(*this);
-        CaricoMenuPrincipale();
-    };
+    ColloUscitaVersoMenu(*this, Esci);
     for (int16_t i = 0; i < kCaselle; ++i) {
         forms::TextBox& t = Parametri5B(i);
         t.KeyPress = [this, i](int16_t& tasto) { Parametri5B_KeyPress(i, tasto); };

@@ -7,6 +7,7 @@
 #include "base/TabellaCanali.h"
 #include "autocal/Stato.h"
 #include "calibration/ModelloCommutazione.h"
+#include "link/Codici.h"
 #include "link/Stato.h"
 #include "pages/guided/Stato.h"
 #include "programming/Stato.h"
@@ -31,9 +32,9 @@ void InizializzoStatoGlobale() {
     SequenzaLettura.Indice = -1;
     ListaCiclica.Indice = -1;
     TentativiFalliti = 0;
-    CodiceAtteso = -1;
+    CodiceAtteso = codice::Nessuno;
     FaseCollegamento = -1;
-    RichiestaSingola.Codice = -1;
+    RichiestaSingola.Codice = codice::Nessuno;
     RichiestaSingola.Messaggio.clear();
     BufferRicezione.clear();
 
