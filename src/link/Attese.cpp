@@ -1,6 +1,6 @@
 #include "link/Attese.h"
 
-#include <QThread>
+#include <algorithm>
 #include <cmath>
 
 #include "platform/system/Clock.h"
@@ -14,12 +14,6 @@ double trascorso(double inizio) {
     return d;
 }
 
-// A real clock lets the thread sleep in short steps; a fake one moves only
-// when read, so it is polled.
-void pausaBreve(int64_t microsecondi) {
-    if (!clock::IsFake() && microsecondi > 0) QThread::usleep(static_cast<unsigned long>(microsecondi));
-}
-
 }  // namespace
 
 void AttendoSecondi(double secondi) {
@@ -27,7 +21,7 @@ void AttendoSecondi(double secondi) {
     for (;;) {
         const double resto = secondi - trascorso(inizio);
         if (resto <= 0) return;
-        pausaBreve(std::min<int64_t>(1000, static_cast<int64_t>(resto * 1e6)));
+        clock::Sleep(std::clamp<int64_t>(static_cast<int64_t>(resto * 1e6), 1, 1000));
     }
 }
 
@@ -44,11 +38,13 @@ bool ControlloScadenzaContatore(int64_t inizio, int64_t durata) {
 void AttendoContatore(int64_t inizio, int64_t durata, bool riposo) {
     const int64_t freq = clock::PerformanceFrequency();
     while (!ControlloScadenzaContatore(inizio, durata)) {
-        if (!riposo || clock::IsFake()) continue;
         const int64_t resto = durata - (clock::PerformanceCounter() - inizio);
-        // Sleep only while more than 3 ms remain; spin over the last stretch.
         const int64_t resto_us = resto * 1000000 / freq;
-        if (resto_us > 3000) QThread::usleep(static_cast<unsigned long>(resto_us - 2000));
+        // Sleep only while more than 3 ms remain; spin over the last stretch.
+        if (riposo && resto_us > 3000)
+            clock::Sleep(resto_us - 2000);
+        else
+            clock::Spin(resto_us);
     }
 }
 

@@ -20,7 +20,6 @@
 #include "platform/forms/Form.h"
 #include "platform/system/Clock.h"
 
-#include <QThread>
 
 namespace cadrix {
 namespace {
@@ -35,7 +34,7 @@ bool raccolgo(QByteArray& raccolti, int64_t inizio, int64_t durata, Fatto fatto)
         raccolti += porta.Input();
         if (fatto(raccolti)) return true;
         if (ControlloScadenzaContatore(inizio, durata)) return false;
-        if (!clock::IsFake()) QThread::usleep(300);
+        clock::Sleep(300);
     }
 }
 

@@ -20,6 +20,20 @@ TEST(Attese, AttendoSecondiWaitsOnTheClockAcrossMidnight) {
     EXPECT_LT(clock::Timer(), 1.0);  // after midnight
 }
 
+TEST(Attese, WaitsEndOnAFrozenFakeClock) {
+    test::FakeClock fake(alle(10, 0, 0));
+    for (bool riposo : {true, false}) {
+        const int64_t inizio = clock::PerformanceCounter();
+        AttendoContatore(inizio, 27027, riposo);
+        const int64_t passati = clock::PerformanceCounter() - inizio;
+        EXPECT_GE(passati, 27027) << riposo;
+        EXPECT_LT(passati, 27100) << riposo;
+    }
+    const double prima = clock::Timer();
+    AttendoSecondi(0.25);
+    EXPECT_NEAR(clock::Timer() - prima, 0.25, 0.0015);
+}
+
 TEST(Attese, ControlloTempoTrascorsoCutsTheStartToHundredths) {
     test::FakeClock fake(alle(0, 0, 10, 349));
     const double inizio = clock::Timer();  // 10.349 -> 10.34

@@ -1,6 +1,8 @@
 #include "platform/system/Clock.h"
 
 #include <QElapsedTimer>
+#include <QThread>
+#include <algorithm>
 
 namespace cadrix::clock {
 namespace {
@@ -53,6 +55,18 @@ int64_t PerformanceFrequency() { return 1000000; }
 QDateTime Now() {
     if (IsFake()) return state().fakeStart.addMSecs(state().fakeMicros / 1000);
     return QDateTime::currentDateTime();
+}
+
+void Sleep(int64_t microseconds) {
+    if (microseconds <= 0) return;
+    if (IsFake())
+        Advance(microseconds);
+    else
+        QThread::usleep(static_cast<unsigned long>(microseconds));
+}
+
+void Spin(int64_t microsecondsLeft) {
+    if (IsFake()) Advance(std::max<int64_t>(1, microsecondsLeft));
 }
 
 void UseFake(const QDateTime& start) {

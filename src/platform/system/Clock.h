@@ -12,6 +12,14 @@ int64_t PerformanceCounter();       // ticks of PerformanceFrequency()
 int64_t PerformanceFrequency();     // ticks per second
 QDateTime Now();                    // local date and time
 
+// Waits `microseconds`: the real clock sleeps the thread, the fake one moves on
+// by that much at once.
+void Sleep(int64_t microseconds);
+// One turn of a busy wait that has `microsecondsLeft` to go: nothing on the
+// real clock (the caller spins), the fake one moves on by that much (at least
+// 1), so that a wait polling a frozen fake ends.
+void Spin(int64_t microsecondsLeft);
+
 // Test seam.
 void UseFake(const QDateTime& start);
 void Advance(int64_t microseconds);

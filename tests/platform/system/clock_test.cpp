@@ -16,6 +16,20 @@ TEST(Clock, FakeMovesOnlyWhenTold) {
     EXPECT_EQ(clock::PerformanceCounter(), a + 10);
 }
 
+TEST(Clock, SleepAndSpinMoveTheFakeOnly) {
+    test::FakeClock fake;
+    const int64_t a = clock::PerformanceCounter();
+    clock::Sleep(1500);
+    EXPECT_EQ(clock::PerformanceCounter(), a + 1500);
+    clock::Sleep(0);
+    clock::Sleep(-5);
+    EXPECT_EQ(clock::PerformanceCounter(), a + 1500);
+    clock::Spin(200);
+    EXPECT_EQ(clock::PerformanceCounter(), a + 1700);
+    clock::Spin(0);  // a spin always moves a fake on
+    EXPECT_EQ(clock::PerformanceCounter(), a + 1701);
+}
+
 TEST(Clock, RealIsMonotonic) {
     int64_t a = clock::PerformanceCounter();
     int64_t b = clock::PerformanceCounter();
