@@ -5,6 +5,7 @@
 #include "base/Impostazioni.h"
 #include "base/Ini.h"
 #include "base/Lingua.h"
+#include "base/AzzeroStato.h"
 #include "app/Calendario.h"
 #include "link/Servizi.h"
 #include "app/PaginaInizio.h"
@@ -13,6 +14,7 @@
 #include "link/Attese.h"
 #include "link/ParametriCollegamento.h"
 #include "link/Scheduler.h"
+#include "link/Stato.h"
 #include "platform/basic/Basic.h"
 #include "platform/forms/Form.h"
 #include "platform/system/Clock.h"
@@ -54,6 +56,7 @@ QDate DataRiferimentoOrologio() {
 }
 
 bool Main() {
+    AzzeroStato();
     const QString cartella = system::ProgramFolder();
     QDir::setCurrent(cartella);
     SeparatoreDecimale = CalcoloSeparatoreDecimale();

@@ -1,9 +1,17 @@
-// Shared state of the automatic calibration and fine tuning.
+// Shared state of the automatic calibration and fine tuning. One record,
+// reset by AzzeroStato.
 #pragma once
 
 namespace cadrix {
 
-// Added by the start-up foundation (reset by InizializzoStatoGlobale).
-inline bool AcquisizionePuntiAffinamento = false;  // the fine-tuning page collects working points
+struct StatoAutocal {
+    bool AcquisizionePuntiAffinamento = false;  // the fine-tuning page collects working points
+
+    bool operator==(const StatoAutocal&) const = default;
+};
+
+inline StatoAutocal Autocal_;
+
+inline bool& AcquisizionePuntiAffinamento = Autocal_.AcquisizionePuntiAffinamento;
 
 }  // namespace cadrix

@@ -1,5 +1,6 @@
 #include "base/Database.h"
 
+#include "database/Stato.h"
 #include "platform/system/Paths.h"
 
 #include <QFile>
@@ -54,11 +55,6 @@ void ChiudoDatabaseCentraline() {
     Chiudo(RecordsetECU);
     Chiudo(RecordsetAidedProcedure);
     Chiudo(DatabaseCentraline);
-}
-
-void AzzeroStatoDatabase() {
-    ChiudoDatabaseSensori();
-    ChiudoDatabaseCentraline();
 }
 
 }  // namespace cadrix

@@ -13,7 +13,15 @@ void CreoIniImpostazioni();
 // SERIALE/PORTA "COMn": n when it is a whole number 1..255, else 1 ("COM1").
 int16_t NumeroPortaImpostazioni();
 
-// PasswordDatabaseSensori() and PasswordDatabaseDiagnosi() are declared in
-// base/Stato.h (section DATABASE, keys PasswordSensori / PasswordDiagnosi).
+// Database passwords: section and keys of the settings file; a missing key
+// gives the default. The defaults are never written into the file.
+inline constexpr const char* kSezionePassword = "DATABASE";
+inline constexpr const char* kChiavePasswordSensori = "PasswordSensori";    // sensor and OBD databases
+inline constexpr const char* kChiavePasswordDiagnosi = "PasswordDiagnosi";  // diagnostic database
+inline constexpr const char* kPasswordSensoriPredefinita = "mirta";
+inline constexpr const char* kPasswordDiagnosiPredefinita = "QERTMB";
+
+QString PasswordDatabaseSensori();
+QString PasswordDatabaseDiagnosi();
 
 }  // namespace cadrix

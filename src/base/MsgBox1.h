@@ -11,9 +11,6 @@
 
 namespace cadrix {
 
-// The code of the pressed button of the last message box; 99 while none.
-inline int16_t RisultatoMessaggio = 99;
-
 class MsgBox1 : public forms::Form {
 public:
     MsgBox1();

@@ -18,6 +18,7 @@ struct RecordParametro {
     double Valore = 0;       // current value, shown and edited
     double ValoreLetto = 0;  // value last read from the ECU or the image
     int16_t NumByte = 0;     // bytes in the ECU block
+    bool operator==(const RecordParametro&) const = default;
 };
 
 // Installation, sensor, injector and calibration models.
@@ -29,6 +30,7 @@ struct RecordParametroTaratura {
     int16_t NumByte = 0;
     double Minimo = 0;
     double Massimo = 0;
+    bool operator==(const RecordParametroTaratura&) const = default;
 };
 
 // Changeover, transients, RPM-signal and VSR models.
@@ -41,6 +43,7 @@ struct RecordParametroLimiti {
     int16_t NumByte = 0;
     double Minimo = 0;
     double Massimo = 0;
+    bool operator==(const RecordParametroLimiti&) const = default;
 };
 
 // A value with a descriptor and no copies (the open-loop option byte).
@@ -50,6 +53,7 @@ struct RecordParametroSemplice {
     int16_t NumByte = 0;
     double Minimo = 0;
     double Massimo = 0;
+    bool operator==(const RecordParametroSemplice&) const = default;
 };
 
 // One descriptor for every cell of a map.
@@ -58,6 +62,7 @@ struct LimitiMappa {
     int16_t NumByte = 0;
     double Minimo = 0;
     double Massimo = 0;
+    bool operator==(const LimitiMappa&) const = default;
 };
 
 // Sets a record's descriptor; the value and its copies are left alone.

@@ -1,25 +1,11 @@
-// Shared state of start-up, editions, settings and the shared helpers.
-// Procedures: Avvio.h (Main), Edizione.h, Lingua.h, Impostazioni.h,
-// StatoGlobale.h, File.h, Conversioni.h, Ini.h.
+// Shared state of start-up, editions, settings and the shared helpers: one
+// record, reset by AzzeroStato (a fresh record is the program-start state).
 #pragma once
 #include <QString>
 #include <array>
 #include <cstdint>
 
 namespace cadrix {
-
-// ---- Program folder and locale --------------------------------------------
-
-// The program folder, without a trailing separator: root of every file path.
-inline QString CartellaApplicazione;
-
-// Character code of the locale's decimal separator (44 ',' or 46 '.').
-inline uint8_t SeparatoreDecimale = 46;
-
-// Base name of the current language's files (ITALIANO -> ITALIANO.LSR/.DSR).
-inline QString LinguaCorrente;
-
-// ---- Editions ---------------------------------------------------------------
 
 // The thirteen edition flags, set at start-up from the version comment.
 struct FlagsEdizione {
@@ -36,65 +22,118 @@ struct FlagsEdizione {
     bool EdizioneMarevo = false;
     bool EdizioneRVK = false;
     bool EdizioneTLVA = false;
+    bool operator==(const FlagsEdizione&) const = default;
 };
-inline FlagsEdizione FlagEdizione;
-
-// Per-edition file names (relative to CartellaApplicazione; databases in SENSORI).
-inline QString NomeDatabaseSensori;
-inline QString NomeDatabaseEOBD;
-inline QString NomeDatabaseDiagnosi;
-inline QString NomeIniProdotti;
-inline QString CartellaMappe;
-inline QString NomeIniImpostazioni;
-inline QString NomeIniCollegamento;
-inline QString EstensioneImmagineMappa;  // ".MSR" until the ECU family says otherwise
-inline QString EstensioneFileMappa;      // ".FSR"
-
-// ECU constants.
-inline double BaseTempiCentralina = 0;  // microseconds per ECU timer tick (8.0)
-inline int16_t EsponenteScala = 0;      // injection-time scaling 2^9
-
-// Background colour of every window, red in the low byte.
-inline int32_t ColoreSfondo = 0;
 
 // Service edition: COM port per ECU type (0 "S&R", 1 "TDX", 2 "MY07", 3 "S&R_QVR").
 struct PortaZLT {
     QString NomeTipo;
     int16_t Porta = 0;
+    bool operator==(const PortaZLT&) const = default;
 };
-inline std::array<PortaZLT, 4> PorteZLT{};
-inline int16_t TipoCentralinaZLT = 0;
-inline int16_t EdizioneSceltaZLT = 0;
 
-// ---- INI access -------------------------------------------------------------
+// The live-data channel table: one descriptor per ECU channel number 0 to 52.
+inline constexpr int kNumeroCanali = 53;
+inline constexpr int kLunghezzaNomeCanale = 20;
 
-// The one INI read buffer (255 characters) and the count of the last call.
+struct DescrittoreCanale {
+    QString Nome;               // exactly 20 characters once built; readers trim it
+    uint8_t AsseTitolo = 0;     // 0: name in the value axis label, else in its vertical label
+    uint8_t ScalaFissa = 0;     // 1: axis fixed from Minimo to Massimo; 0: automatic
+    QString Unita;              // empty when the channel has none
+    double Minimo = 0;
+    double Massimo = 0;
+    int32_t Colore = 0;         // red + 256 green + 65536 blue
+    uint8_t StileA = 0;         // first line code; 1 also makes the axis texts bold
+    uint8_t StileB = 0;         // second line code
+    int16_t StileC = 0;         // 1: a marker at each sample
+    int16_t StileD = 0;         // marker code
+    int16_t LineeGriglia = 0;   // grid lines across a fixed scale, both ends included
+    bool Graficabile = false;   // may be charted in the live-data window
+    bool Visualizzabile = false;  // may be shown in a value box
+    QString Formato;            // "#0", "#0.0", "#0.00", "#0.000"
+    uint8_t NumByte = 0;        // bytes in the live-data record (0: not sent by the ECU)
+    bool operator==(const DescrittoreCanale&) const = default;
+};
+
+// The one INI read buffer holds 255 characters.
 inline constexpr int kLunghezzaBufferIni = 255;
-inline QString BufferIni;
-inline int32_t EsitoIni = 0;
 
-// ---- Last save folders (mirrored in ULTIMI_PERCORSI of the settings file) ----
+struct StatoBase {
+    // ---- Program folder and locale ----
+    QString CartellaApplicazione;     // the program folder, no trailing separator
+    uint8_t SeparatoreDecimale = 46;  // the locale's decimal separator (44 ',' or 46 '.')
+    QString LinguaCorrente;           // base name of the language files (ITALIANO)
 
-inline QString UltimoPercorsoOnline;
-inline QString UltimoFileOnline;
-inline QString UltimoPercorsoOffline;
-inline QString UltimoFileOffline;
+    // ---- Editions ----
+    FlagsEdizione FlagEdizione;
+    // Per-edition file names (relative to CartellaApplicazione; databases in SENSORI).
+    QString NomeDatabaseSensori;
+    QString NomeDatabaseEOBD;
+    QString NomeDatabaseDiagnosi;
+    QString NomeIniProdotti;
+    QString CartellaMappe;
+    QString NomeIniImpostazioni;
+    QString NomeIniCollegamento;
+    QString EstensioneImmagineMappa;  // ".MSR" until the ECU family says otherwise
+    QString EstensioneFileMappa;      // ".FSR"
+    // ECU constants.
+    double BaseTempiCentralina = 0;   // microseconds per ECU timer tick (8.0)
+    int16_t EsponenteScala = 0;       // injection-time scaling 2^9
+    // Background colour of every window, red in the low byte.
+    int32_t ColoreSfondo = 0;
+    // Service edition.
+    std::array<PortaZLT, 4> PorteZLT{};
+    int16_t TipoCentralinaZLT = 0;
+    int16_t EdizioneSceltaZLT = 0;
 
-// ---- Database passwords (settings; see Impostazioni.h) -----------------------
+    // ---- INI access: the read buffer and the count of the last call ----
+    QString BufferIni;
+    int32_t EsitoIni = 0;
 
-// Section and keys of the settings file; a missing key gives the default.
-// The defaults are never written into the file.
-inline constexpr const char* kSezionePassword = "DATABASE";
-inline constexpr const char* kChiavePasswordSensori = "PasswordSensori";    // sensor and OBD databases
-inline constexpr const char* kChiavePasswordDiagnosi = "PasswordDiagnosi";  // diagnostic database
-inline constexpr const char* kPasswordSensoriPredefinita = "mirta";
-inline constexpr const char* kPasswordDiagnosiPredefinita = "QERTMB";
+    // ---- Last save folders (mirrored in ULTIMI_PERCORSI of the settings file) ----
+    QString UltimoPercorsoOnline;
+    QString UltimoFileOnline;
+    QString UltimoPercorsoOffline;
+    QString UltimoFileOffline;
 
-// Reads the passwords from the settings file (defaults above).
-QString PasswordDatabaseSensori();
-QString PasswordDatabaseDiagnosi();
+    // ---- The program's message box: the code of the last pressed button, 99 while none ----
+    int16_t RisultatoMessaggio = 99;
 
-// Puts every variable of this header back to its value at program start.
-void AzzeroStatoApplicazione();
+    // ---- Live-data channel table (CostruiscoTabellaCanali) ----
+    std::array<DescrittoreCanale, kNumeroCanali> TabellaCanali{};
+
+    bool operator==(const StatoBase&) const = default;
+};
+
+inline StatoBase Base_;
+
+inline QString& CartellaApplicazione = Base_.CartellaApplicazione;
+inline uint8_t& SeparatoreDecimale = Base_.SeparatoreDecimale;
+inline QString& LinguaCorrente = Base_.LinguaCorrente;
+inline FlagsEdizione& FlagEdizione = Base_.FlagEdizione;
+inline QString& NomeDatabaseSensori = Base_.NomeDatabaseSensori;
+inline QString& NomeDatabaseEOBD = Base_.NomeDatabaseEOBD;
+inline QString& NomeDatabaseDiagnosi = Base_.NomeDatabaseDiagnosi;
+inline QString& NomeIniProdotti = Base_.NomeIniProdotti;
+inline QString& CartellaMappe = Base_.CartellaMappe;
+inline QString& NomeIniImpostazioni = Base_.NomeIniImpostazioni;
+inline QString& NomeIniCollegamento = Base_.NomeIniCollegamento;
+inline QString& EstensioneImmagineMappa = Base_.EstensioneImmagineMappa;
+inline QString& EstensioneFileMappa = Base_.EstensioneFileMappa;
+inline double& BaseTempiCentralina = Base_.BaseTempiCentralina;
+inline int16_t& EsponenteScala = Base_.EsponenteScala;
+inline int32_t& ColoreSfondo = Base_.ColoreSfondo;
+inline std::array<PortaZLT, 4>& PorteZLT = Base_.PorteZLT;
+inline int16_t& TipoCentralinaZLT = Base_.TipoCentralinaZLT;
+inline int16_t& EdizioneSceltaZLT = Base_.EdizioneSceltaZLT;
+inline QString& BufferIni = Base_.BufferIni;
+inline int32_t& EsitoIni = Base_.EsitoIni;
+inline QString& UltimoPercorsoOnline = Base_.UltimoPercorsoOnline;
+inline QString& UltimoFileOnline = Base_.UltimoFileOnline;
+inline QString& UltimoPercorsoOffline = Base_.UltimoPercorsoOffline;
+inline QString& UltimoFileOffline = Base_.UltimoFileOffline;
+inline int16_t& RisultatoMessaggio = Base_.RisultatoMessaggio;
+inline std::array<DescrittoreCanale, kNumeroCanali>& TabellaCanali = Base_.TabellaCanali;
 
 }  // namespace cadrix

@@ -113,8 +113,6 @@ QString NomeCanaleFisso(const QString& testo) {
     return testo.left(kLunghezzaNomeCanale).leftJustified(kLunghezzaNomeCanale, QLatin1Char(' '));
 }
 
-void AzzeroTabellaCanali() { TabellaCanali = {}; }
-
 void CostruiscoTabellaCanali() {
     for (const RigaCanale& r : kRighe) {
         DescrittoreCanale& d = TabellaCanali[r.canale];

@@ -1,14 +1,7 @@
 #include "calibration/Descrittori.h"
 
-#include "calibration/ModelloCalibrazioneGas.h"
-#include "calibration/ModelloCommutazione.h"
-#include "calibration/ModelloDeformazione.h"
-#include "calibration/ModelloGiri.h"
-#include "calibration/ModelloImpianto.h"
-#include "calibration/ModelloOBD.h"
-#include "calibration/ModelloSerbatoio.h"
-#include "calibration/ModelloSonde.h"
-#include "calibration/ModelloTranRil.h"
+#include "base/RecordParametro.h"
+#include "calibration/Stato.h"
 
 #include <array>
 #include <cstddef>
@@ -292,61 +285,6 @@ void DescrittoriOBD() {
 }
 
 }  // namespace
-
-void AzzeroModelli() {
-    TipoImpianto = {};
-    ConfigurazioneImpianto = {};
-    ConfigurazioneSensori = {};
-    SensoreP1TGAS = {};
-    ParametriImpianto = {};
-    TaraturaSensoreP1 = {};
-    TaraturaSensoreMAP = {};
-    TaraturaSensoreAggiuntivo = {};
-    CurvaTemperaturaGas = {};
-    CurvaTemperaturaAcqua = {};
-    ParametriIniettore = {};
-    TabellaPuntiGiri = {};
-    TabellaPuntiMAP = {};
-    CentriPuntiGiri = {};
-    CentriPuntiMAP = {};
-    ParametriMAP = {};
-    ParametriGiri = {};
-    NumeroSondaLetta = {};
-    ConfigurazioneImpiantoLambda = {};
-    ConfigurazioneSensoriLambda = {};
-    SorgenteGiriLambda = {};
-    ParametriSonde = {};
-    ParametriCalibrazioneGas = {};
-    ParametriBloccoC0 = {};
-    SorgenteGiriTranRil = {};
-    TipoImpiantoTranRil = {};
-    ConfigurazioneImpiantoTranRil = {};
-    ConfigurazioneSensoriTranRil = {};
-    ParametriRitorno = {};
-    ParametriFreddo = {};
-    ParametriTransitori = {};
-    OpzioniOL = {};
-    AbilitazioneOL = {};
-    CorrezioneTAria = {};
-    PercentualeOL = {};
-    CurvaCorrezioneOL = {};
-    ParametriAnticipi = {};
-    VettoriAnticipi = {};
-    MappaAnticipi = {};
-    ParametriSerbatoio = {};
-    ParametriCommutazione = {};
-    NumeroParametriCommutazione = 25;
-    ParametriVSR = {};
-    MappeDeformazione = {};
-    LimitiMappaAnt = {};
-    LimitiMappaRit = {};
-    PuntiGiriDeformazione = {};
-    PuntiMAPDeformazione = {};
-    CentriGiriDeformazione = {};
-    CentriMAPDeformazione = {};
-    TipoCollegamentoOBD = {};
-    ModoMemory6 = {};
-}
 
 void ImpostoDescrittoriModelli() {
     DescrittoriCommutazione();

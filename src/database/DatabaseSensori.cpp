@@ -3,6 +3,7 @@
 #include "base/Database.h"
 #include "base/File.h"
 #include "base/Stato.h"
+#include "base/Impostazioni.h"
 #include "database/Stato.h"
 
 namespace cadrix {

@@ -2,6 +2,7 @@
 
 #include "base/File.h"
 #include "base/Ini.h"
+#include "link/Stato.h"
 #include "platform/basic/Basic.h"
 
 #include <optional>

@@ -4,29 +4,10 @@
 // its default (bytes 00..FF; the TesterPresent interval and time-out and the
 // live-data period 1..32767 ms; the other times 0..32767 ms).
 #pragma once
-#include <cstdint>
 
 namespace cadrix {
 
-struct RecordParametriCollegamento {
-    uint8_t Code_adresse = 0;          // ECU address
-    uint8_t Synchro = 0;               // synchronisation byte of the 5-baud initialisation
-    int16_t Tempo_Synchro = 0;         // ms
-    uint8_t MotClef_1 = 0;             // first key byte
-    int16_t Tempo_MotClef1 = 0;        // ms
-    uint8_t MotClef_2 = 0;             // second key byte
-    int16_t Tempo_MotClef2 = 0;        // ms
-    int16_t Tempo_MotClef2Neg = 0;     // ms
-    int16_t Tempo_CodeAdresseNeg = 0;  // ms
-    int16_t Distanza_TP = 0;           // ms between TesterPresent requests and link attempts
-    int16_t Tempo_TP = 0;              // ms, reply time-out of the link-keeping requests
-    int16_t Tipo_Agg = 0;              // 1 fast initialisation, 0 5-baud
-    float MsgSuccessivi = 0;           // s, pause before the next request of a sequence
-    int16_t TempoAcqDati = 0;          // ms, live-data polling period
-};
-
-// The global record read by the link code (all zero until the main menu loads).
-inline RecordParametriCollegamento ParametriCollegamento;
+struct RecordParametriCollegamento;  // link/Stato.h
 
 // Fills the record from the file, writing the fourteen defaults first when
 // the file is missing. MsgSuccessivi is read only when conRitardo is true.

@@ -1,5 +1,6 @@
-// Shared state of the ECU link: request queue, link words, receive buffer,
-// diagnosis indicator and the identification of the connected ECU.
+// Shared state of the ECU link: request queue, link words and parameters,
+// receive buffer, diagnosis indicator, the identification of the connected ECU
+// and what its look-up found. One record, reset by AzzeroStato.
 #pragma once
 #include <QByteArray>
 #include <QString>
@@ -18,6 +19,7 @@ struct RecordRichiestaSingola {
     QByteArray Messaggio;  // empty = nothing pending
     int16_t Codice = -1;
     int32_t TimeOut = 0;   // ms
+    bool operator==(const RecordRichiestaSingola&) const = default;
 };
 
 // A request sequence: the first entry whose code is -1 ends it.
@@ -30,6 +32,7 @@ struct SequenzaRichieste {
     }();
     std::array<int32_t, kVociSequenza> TimeOut{};
     int16_t Indice = -1;  // -1 = idle
+    bool operator==(const SequenzaRichieste&) const = default;
 };
 
 // The cyclic polling list: complete frames, the first blank slot ends it.
@@ -38,35 +41,30 @@ struct RecordListaCiclica {
     int32_t Intervallo = 0;  // ms, the scheduler's tick while polling
     int32_t TimeOut = 0;     // ms, reply time-out of a polled frame
     int16_t Indice = -1;
+    bool operator==(const RecordListaCiclica&) const = default;
 };
 
-inline RecordRichiestaSingola RichiestaSingola;
-inline SequenzaRichieste SequenzaLettura;
-inline SequenzaRichieste SequenzaScrittura;
-inline RecordListaCiclica ListaCiclica;
+// ---- Link parameters -----------------------------------------------------
 
-// ---- Link words ----------------------------------------------------------
-
-inline int16_t CodiceAtteso = -1;      // request code of the awaited reply
-inline int16_t FaseCollegamento = -1;  // -1 connecting/after session, 1 fast, 0 5-baud
-inline bool PossoInviare = false;
-inline bool CollegamentoAttivo = false;
-inline bool IdentificazioneInAttesa = false;
-inline int16_t TentativiFalliti = 0;
-inline int16_t TaraturaInCorso = -1;   // 4, 5 lambda probes; 6 rpm; 100 autocal
-
-inline double VelocitaSeriale = 0;     // baud
-
-// Number under which the frame trace is opened (200 once the main window loaded).
-inline int16_t NumeroFileTraccia = 0;
-
-// ---- Receive side --------------------------------------------------------
-
-inline QByteArray BufferRicezione;
-
-inline int16_t ErroriMemorizzati = -1;
-inline int16_t ErroriMemorizzatiPrecedenti = -1;
-inline bool ErroriCancellati = false;
+// Section 5_BAUD of the link file (ParametriCollegamento.h), all zero until
+// the main menu loads.
+struct RecordParametriCollegamento {
+    uint8_t Code_adresse = 0;          // ECU address
+    uint8_t Synchro = 0;               // synchronisation byte of the 5-baud initialisation
+    int16_t Tempo_Synchro = 0;         // ms
+    uint8_t MotClef_1 = 0;             // first key byte
+    int16_t Tempo_MotClef1 = 0;        // ms
+    uint8_t MotClef_2 = 0;             // second key byte
+    int16_t Tempo_MotClef2 = 0;        // ms
+    int16_t Tempo_MotClef2Neg = 0;     // ms
+    int16_t Tempo_CodeAdresseNeg = 0;  // ms
+    int16_t Distanza_TP = 0;           // ms between TesterPresent requests and link attempts
+    int16_t Tempo_TP = 0;              // ms, reply time-out of the link-keeping requests
+    int16_t Tipo_Agg = 0;              // 1 fast initialisation, 0 5-baud
+    float MsgSuccessivi = 0;           // s, pause before the next request of a sequence
+    int16_t TempoAcqDati = 0;          // ms, live-data polling period
+    bool operator==(const RecordParametriCollegamento&) const = default;
+};
 
 // ---- Identification of the connected ECU ----------------------------------
 
@@ -92,25 +90,17 @@ struct RecordIdentificazione {
     double InfoC16A = -1;
     double InfoC16B = -1;
     QString CodiceMicroprocessore = QString(4, ' ');
+    bool operator==(const RecordIdentificazione&) const = default;
 };
 
 struct RecordIdentitaPrecedente {
     QString CodiceHardware = QString(14, ' ');
     QString InfoC11 = QString(11, ' ');
     QString InfoC12 = QString(4, ' ');
+    bool operator==(const RecordIdentitaPrecedente&) const = default;
 };
 
-inline RecordIdentificazione IdentificazioneCentralina;
-inline RecordIdentitaPrecedente IdentitaCentralinaPrecedente;
-inline int16_t NumeroVersioneCentralina = 0;
-inline bool IdentificazioneRicevuta = false;
-inline bool IdentificazioneCompleta = true;
-inline bool CentralinaRiconosciuta = true;
-
-// Family code of the connected ECU from the ECU table (empty when unknown).
-inline QString FamigliaCentralina;
-
-// ---- ECU look-up: capabilities, family values, main-menu table (ident) ----
+// ---- ECU look-up: capabilities, programming blocks, main-menu table -------
 
 // Capability and lock columns of the ECU's row; flags hold -1 (true) or 0.
 // The fields ending in Guidato are the guided installation's proposals.
@@ -140,14 +130,11 @@ struct RecordCaratteristiche {
     int16_t Dis_MessaPunto = 0;
     int16_t Dis_Prog = 0;
     int16_t Dis_Delete = 0;
+    bool operator==(const RecordCaratteristiche&) const = default;
 };
-inline RecordCaratteristiche CaratteristicheCentralina;
 
-// Product display name of the recognised family (not reset between ECUs).
-inline QString NomeProdottoCentralina;
 // Block numbers of the writes 0x3B 0xB7 (programming, erase, session closing).
 inline constexpr std::array<double, 6> kBlocchiProgrammazioneBase{2412, 3712, 3807, 2368, 2391, 2366};
-inline std::array<double, 6> BlocchiProgrammazione = kBlocchiProgrammazioneBase;
 
 // Main-menu table: four functions of 14 option entries each.
 inline constexpr int kFunzioniMenu = 4;
@@ -159,18 +146,88 @@ inline constexpr int kUtilita = 3;
 struct VoceOpzioneMenu {
     bool Abilitata = false;  // may be chosen (else drawn disabled)
     bool Presente = false;   // shown at all
+    bool operator==(const VoceOpzioneMenu&) const = default;
 };
 struct VoceFunzioneMenu {
     bool Abilitata = false;
     std::array<VoceOpzioneMenu, kOpzioniMenu> Opzioni{};
+    bool operator==(const VoceFunzioneMenu&) const = default;
 };
-inline std::array<VoceFunzioneMenu, kFunzioniMenu> TabellaMenu{};
 
-}  // namespace cadrix
+struct StatoCollegamento {
+    // ---- Request queue ----
+    RecordRichiestaSingola RichiestaSingola;
+    SequenzaRichieste SequenzaLettura;
+    SequenzaRichieste SequenzaScrittura;
+    RecordListaCiclica ListaCiclica;
 
-namespace cadrix {
+    // ---- Link words ----
+    int16_t CodiceAtteso = -1;      // request code of the awaited reply
+    int16_t FaseCollegamento = -1;  // -1 connecting/after session, 1 fast, 0 5-baud
+    bool PossoInviare = false;
+    bool CollegamentoAttivo = false;
+    bool IdentificazioneInAttesa = false;
+    int16_t TentativiFalliti = 0;
+    int16_t TaraturaInCorso = -1;   // 4, 5 lambda probes; 6 rpm; 100 autocal
+    double VelocitaSeriale = 0;     // baud
+    RecordParametriCollegamento ParametriCollegamento;
+    // Number under which the frame trace is opened (200 once the main window loaded).
+    int16_t NumeroFileTraccia = 0;
 
-// Puts every variable of this header back to its value at program start.
-void AzzeroStatoCollegamento();
+    // ---- Receive side ----
+    QByteArray BufferRicezione;
+    int16_t ErroriMemorizzati = -1;
+    int16_t ErroriMemorizzatiPrecedenti = -1;
+    bool ErroriCancellati = false;
+
+    // ---- Identification of the connected ECU ----
+    RecordIdentificazione IdentificazioneCentralina;
+    RecordIdentitaPrecedente IdentitaCentralinaPrecedente;
+    int16_t NumeroVersioneCentralina = 0;
+    bool IdentificazioneRicevuta = false;
+    bool IdentificazioneCompleta = true;
+    bool CentralinaRiconosciuta = true;
+    QString FamigliaCentralina;     // family code from the ECU table, empty when unknown
+
+    // ---- ECU look-up ----
+    RecordCaratteristiche CaratteristicheCentralina;
+    QString NomeProdottoCentralina;  // product name of the recognised family (kept between ECUs)
+    std::array<double, 6> BlocchiProgrammazione = kBlocchiProgrammazioneBase;
+    std::array<VoceFunzioneMenu, kFunzioniMenu> TabellaMenu{};
+
+    bool operator==(const StatoCollegamento&) const = default;
+};
+
+inline StatoCollegamento Collegamento_;
+
+inline RecordRichiestaSingola& RichiestaSingola = Collegamento_.RichiestaSingola;
+inline SequenzaRichieste& SequenzaLettura = Collegamento_.SequenzaLettura;
+inline SequenzaRichieste& SequenzaScrittura = Collegamento_.SequenzaScrittura;
+inline RecordListaCiclica& ListaCiclica = Collegamento_.ListaCiclica;
+inline int16_t& CodiceAtteso = Collegamento_.CodiceAtteso;
+inline int16_t& FaseCollegamento = Collegamento_.FaseCollegamento;
+inline bool& PossoInviare = Collegamento_.PossoInviare;
+inline bool& CollegamentoAttivo = Collegamento_.CollegamentoAttivo;
+inline bool& IdentificazioneInAttesa = Collegamento_.IdentificazioneInAttesa;
+inline int16_t& TentativiFalliti = Collegamento_.TentativiFalliti;
+inline int16_t& TaraturaInCorso = Collegamento_.TaraturaInCorso;
+inline double& VelocitaSeriale = Collegamento_.VelocitaSeriale;
+inline RecordParametriCollegamento& ParametriCollegamento = Collegamento_.ParametriCollegamento;
+inline int16_t& NumeroFileTraccia = Collegamento_.NumeroFileTraccia;
+inline QByteArray& BufferRicezione = Collegamento_.BufferRicezione;
+inline int16_t& ErroriMemorizzati = Collegamento_.ErroriMemorizzati;
+inline int16_t& ErroriMemorizzatiPrecedenti = Collegamento_.ErroriMemorizzatiPrecedenti;
+inline bool& ErroriCancellati = Collegamento_.ErroriCancellati;
+inline RecordIdentificazione& IdentificazioneCentralina = Collegamento_.IdentificazioneCentralina;
+inline RecordIdentitaPrecedente& IdentitaCentralinaPrecedente = Collegamento_.IdentitaCentralinaPrecedente;
+inline int16_t& NumeroVersioneCentralina = Collegamento_.NumeroVersioneCentralina;
+inline bool& IdentificazioneRicevuta = Collegamento_.IdentificazioneRicevuta;
+inline bool& IdentificazioneCompleta = Collegamento_.IdentificazioneCompleta;
+inline bool& CentralinaRiconosciuta = Collegamento_.CentralinaRiconosciuta;
+inline QString& FamigliaCentralina = Collegamento_.FamigliaCentralina;
+inline RecordCaratteristiche& CaratteristicheCentralina = Collegamento_.CaratteristicheCentralina;
+inline QString& NomeProdottoCentralina = Collegamento_.NomeProdottoCentralina;
+inline std::array<double, 6>& BlocchiProgrammazione = Collegamento_.BlocchiProgrammazione;
+inline std::array<VoceFunzioneMenu, kFunzioniMenu>& TabellaMenu = Collegamento_.TabellaMenu;
 
 }  // namespace cadrix

@@ -1,34 +1,35 @@
-// Shared state of ECU software, calibration files and programming.
+// Shared state of ECU software, calibration files and programming. One
+// record, reset by AzzeroStato.
 #pragma once
+#include <QString>
 #include <cstdint>
 
 namespace cadrix {
 
-// Added by the start-up foundation (reset by InizializzoStatoGlobale).
-inline int16_t NumeroFileProgrammazione = -1;  // programming file being sent, -1 none
+struct StatoProgrammazione {
+    int16_t NumeroFileProgrammazione = -1;  // programming file being sent, -1 none
+    // The session continuation resumes the programming flows with these.
+    QString FileDaProgrammare;               // first file of a programming run, empty none
+    QString SecondoFileDaProgrammare;        // optional second file
+    int32_t IndirizzoInizioProgrammazione = 0;  // first address of the range
+    int32_t IndirizzoFineProgrammazione = 0;    // last address of the range
+    int32_t ByteInviatiProgrammazione = 0;      // bytes sent so far
+    bool ProgrammazioneRifiutata = false;       // NO to programming on SalvaCDX
+    // Path, without extension, of the calibration file the save page last wrote.
+    QString PercorsoUltimoSalvataggio;
 
-}  // namespace cadrix
+    bool operator==(const StatoProgrammazione&) const = default;
+};
 
-// Added by the ECU identification (the session continuation resumes the
-// programming flows with these).
-#include <QString>
-namespace cadrix {
+inline StatoProgrammazione Programmazione_;
 
-inline QString FileDaProgrammare;           // first file of a programming run, empty none
-inline QString SecondoFileDaProgrammare;    // optional second file
-inline int32_t IndirizzoInizioProgrammazione = 0;  // first address of the range
-inline int32_t IndirizzoFineProgrammazione = 0;    // last address of the range
-inline int32_t ByteInviatiProgrammazione = 0;      // bytes sent so far
-inline bool ProgrammazioneRifiutata = false;       // NO to programming on SalvaCDX
-
-}  // namespace cadrix
-
-// Added by the main menu (read by the guided session's second save).
-#include <QString>
-
-namespace cadrix {
-
-// Path, without extension, of the calibration file the save page last wrote.
-inline QString PercorsoUltimoSalvataggio;
+inline int16_t& NumeroFileProgrammazione = Programmazione_.NumeroFileProgrammazione;
+inline QString& FileDaProgrammare = Programmazione_.FileDaProgrammare;
+inline QString& SecondoFileDaProgrammare = Programmazione_.SecondoFileDaProgrammare;
+inline int32_t& IndirizzoInizioProgrammazione = Programmazione_.IndirizzoInizioProgrammazione;
+inline int32_t& IndirizzoFineProgrammazione = Programmazione_.IndirizzoFineProgrammazione;
+inline int32_t& ByteInviatiProgrammazione = Programmazione_.ByteInviatiProgrammazione;
+inline bool& ProgrammazioneRifiutata = Programmazione_.ProgrammazioneRifiutata;
+inline QString& PercorsoUltimoSalvataggio = Programmazione_.PercorsoUltimoSalvataggio;
 
 }  // namespace cadrix

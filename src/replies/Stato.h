@@ -1,33 +1,33 @@
-// Shared state of the read-data reply decoders.
+// Shared state of the reply decoders. One record, reset by AzzeroStato.
 #pragma once
 #include <array>
 #include <cstdint>
 
 namespace cadrix {
 
-// Added by the start-up foundation (reset by InizializzoStatoGlobale).
-// The configured channel list: the layout of the ECU's live-data record.
+// An entry of the configured channel list: the layout of the ECU's live-data record.
 struct VoceListaCanali {
     int16_t Canale = -1;      // channel number of TabellaCanali, -1 none
     int16_t Memorizzato = 0;  // recorded: 1 checked, 0 unchecked
+    bool operator==(const VoceListaCanali&) const = default;
 };
-inline std::array<VoceListaCanali, 53> ListaCanali{};
 
-}  // namespace cadrix
+struct StatoRisposte {
+    std::array<VoceListaCanali, 53> ListaCanali{};
+    // Petrol/gas changeover request: -1 idle, 0 asked by a page, 1 command sent.
+    int16_t RichiestaCommutazione = -1;
+    // The session continuation starts a memory read and a new security access with these.
+    int16_t ContatoreRipetizioni = 0;     // repeats after busy / pending negative replies
+    int32_t IndirizzoLetturaMemoria = 0;  // address of the next memory-read block
 
-// Added by the main menu (ChiudoPagina sets it back to -1).
-namespace cadrix {
+    bool operator==(const StatoRisposte&) const = default;
+};
 
-// Petrol/gas changeover request: -1 idle, 0 asked by a page, 1 command sent.
-inline int16_t RichiestaCommutazione = -1;
+inline StatoRisposte Risposte_;
 
-}  // namespace cadrix
-
-// Added by the ECU identification (the session continuation starts a memory
-// read and a new security access with these).
-namespace cadrix {
-
-inline int16_t ContatoreRipetizioni = 0;     // repeats after busy / pending negative replies
-inline int32_t IndirizzoLetturaMemoria = 0;  // address of the next memory-read block
+inline std::array<VoceListaCanali, 53>& ListaCanali = Risposte_.ListaCanali;
+inline int16_t& RichiestaCommutazione = Risposte_.RichiestaCommutazione;
+inline int16_t& ContatoreRipetizioni = Risposte_.ContatoreRipetizioni;
+inline int32_t& IndirizzoLetturaMemoria = Risposte_.IndirizzoLetturaMemoria;
 
 }  // namespace cadrix

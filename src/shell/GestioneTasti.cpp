@@ -14,7 +14,6 @@ namespace cadrix {
 namespace {
 
 const QString kSezione = QStringLiteral("SeqFasato");
-bool g_coloriImpostati = false;
 
 bool funzioneValida(int16_t f) { return f >= 0 && f < kFunzioniMenu; }
 
@@ -86,10 +85,10 @@ void ImpostoColoriTasti() {
     StileUscita.ColoriFunzione = funzione;
     PosizioneMenu.Funzione = -1;
     PosizioneMenu.Opzione = -1;
-    g_coloriImpostati = true;
+    Shell_.ColoriTastiImpostati = true;
 }
 
-bool ColoriTastiImpostati() { return g_coloriImpostati; }
+bool ColoriTastiImpostati() { return Shell_.ColoriTastiImpostati; }
 
 void ImpostoCaratteriTasti(forms::Control& etichetta, bool grande) {
     const FlagsEdizione& e = FlagEdizione;

@@ -3,7 +3,7 @@
 #include "base/Database.h"
 #include "base/File.h"
 #include "base/Ini.h"
-#include "calibration/ModelloCalibrazioneGas.h"
+#include "calibration/Stato.h"
 #include "link/Coda.h"
 #include "link/Stato.h"
 #include "platform/basic/Basic.h"

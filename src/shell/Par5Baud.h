@@ -4,6 +4,7 @@
 // box first; nothing reaches the running link before it is set up again.
 #pragma once
 #include "link/ParametriCollegamento.h"
+#include "link/Stato.h"  // RecordParametriCollegamento
 #include "platform/forms/CheckBox.h"
 #include "platform/forms/ComboBox.h"
 #include "platform/forms/CommandButton.h"

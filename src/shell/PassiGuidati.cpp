@@ -1,6 +1,6 @@
 #include "shell/PassiGuidati.h"
 
-#include "calibration/ModelloImpianto.h"
+#include "calibration/Stato.h"
 #include "platform/basic/Basic.h"
 #include "programming/Stato.h"
 #include "link/Servizi.h"

@@ -6,7 +6,7 @@
 #include "base/Stato.h"
 #include "base/TabellaCanali.h"
 #include "autocal/Stato.h"
-#include "calibration/ModelloCommutazione.h"
+#include "calibration/Stato.h"
 #include "link/Codici.h"
 #include "link/Stato.h"
 #include "pages/guided/Stato.h"

@@ -6,7 +6,8 @@
 #include "base/Stato.h"
 #include "shell/StatoGlobale.h"
 #include "base/TabellaCanali.h"
-#include "calibration/ModelloCommutazione.h"
+#include "calibration/Stato.h"
+#include "programming/Stato.h"
 #include "replies/Stato.h"
 #include "shell/MDISeqF.h"
 #include "shell/Stato.h"
@@ -63,6 +64,11 @@ TEST_F(Avvio, EmptyFolderStart) {
     leaveLastRun();
     CartellaApplicazione.clear();
     CodiceAtteso = 123;
+    // What a start does not set itself starts fresh as well.
+    CaratteristicheCentralina.Dis_Delete = -1;
+    BlocchiProgrammazione[5] = 1;
+    NomeProdottoCentralina = "Prodotto";
+    FileDaProgrammare = "a.s19";
 
     QElapsedTimer elapsed;
     elapsed.start();
@@ -89,6 +95,10 @@ TEST_F(Avvio, EmptyFolderStart) {
     EXPECT_EQ(CodiceAtteso, -1);
     EXPECT_EQ(ErroriMemorizzati, -1);
     EXPECT_FALSE(CollegamentoAttivo);
+    EXPECT_EQ(CaratteristicheCentralina.Dis_Delete, 0);
+    EXPECT_EQ(BlocchiProgrammazione, kBlocchiProgrammazioneBase);
+    EXPECT_TRUE(NomeProdottoCentralina.isEmpty());
+    EXPECT_TRUE(FileDaProgrammare.isEmpty());
     EXPECT_EQ(ColoreSfondo, 146 + 256 * 206 + 65536 * 235);
     EXPECT_TRUE(folder.datesSet().empty());
     ASSERT_NE(FinestraMDISeqF, nullptr);  // the main window is up

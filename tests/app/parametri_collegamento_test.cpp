@@ -1,6 +1,7 @@
 #include "link/ParametriCollegamento.h"
 
 #include "base/Stato.h"
+#include "link/Stato.h"
 #include "support/app/ProgramFolder.h"
 
 #include <gtest/gtest.h>

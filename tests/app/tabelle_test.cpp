@@ -2,24 +2,13 @@
 #include "calibration/Descrittori.h"
 #include "base/Stato.h"
 #include "base/TabellaCanali.h"
-#include "calibration/ModelloCalibrazioneGas.h"
-#include "calibration/ModelloCommutazione.h"
-#include "calibration/ModelloDeformazione.h"
-#include "calibration/ModelloGiri.h"
-#include "calibration/ModelloImpianto.h"
-#include "calibration/ModelloOBD.h"
-#include "calibration/ModelloSerbatoio.h"
-#include "calibration/ModelloSonde.h"
-#include "calibration/ModelloTranRil.h"
+#include "calibration/Stato.h"
 #include "support/app/ProgramFolder.h"
 
 #include <gtest/gtest.h>
 
 namespace cadrix {
 namespace {
-
-const bool registrati = test::AddStateReset(&AzzeroTabellaCanali) &&
-                        test::AddStateReset(&AzzeroModelli);
 
 QString Nome(int canale) { return TabellaCanali[canale].Nome.trimmed(); }
 
@@ -37,7 +26,6 @@ void ScrivoParCanali(const test::ProgramFolder& folder, const QByteArray& righe)
 class TabellaCanaliTest : public test::ProgramFolderTest {};
 
 TEST_F(TabellaCanaliTest, RigheCampione) {
-    ASSERT_TRUE(registrati);
     CostruiscoTabellaCanali();
 
     struct Caso {

@@ -3,7 +3,9 @@
 #include "SensoriFixture.h"
 
 #include "base/Ini.h"
+#include "base/Impostazioni.h"
 #include "database/DatabaseCentraline.h"
+#include "database/Stato.h"
 
 #include <sys/file.h>
 #include <fcntl.h>
@@ -13,8 +15,6 @@ using namespace cadrix;
 using cadrix::test::SensoriTest;
 
 namespace {
-
-const bool registered = cadrix::test::AddStateReset(&AzzeroStatoDatabase);
 
 const DefinizioneTabella& Tabella(const QString& nome) {
     for (const DefinizioneTabella& t : SchemaSensori())
@@ -41,7 +41,6 @@ void TabellaVecchia(dao::Database& db, const QString& nome, const QStringList& s
 }  // namespace
 
 TEST_F(SensoriTest, AMissingFileIsCreatedEncryptedWithTheWholeSchema) {
-    ASSERT_TRUE(registered);
     ASSERT_FALSE(QFile::exists(folder.file(QStringLiteral("SENSORI"))));
     ASSERT_TRUE(AproDatabaseSensori(CartellaApplicazione, NomeDatabaseSensori));
     ASSERT_TRUE(DatabaseSensori.IsOpen());

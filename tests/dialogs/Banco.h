@@ -33,7 +33,6 @@ protected:
     explicit Banco(const QString& edizione = QString()) : folder(edizione) {}
 
     void SetUp() override {
-        AzzeroStatoShell();
         forms::SetMsgBoxSeam([](const QString&, int32_t, const QString&) { return forms::vbOK; });
         Servizi().TerminoProgramma = [] {};
         for (auto& f : TabellaMenu) {

@@ -5,14 +5,7 @@
 #include "platform/system/Clock.h"
 
 namespace cadrix::test {
-namespace {
-
-const bool registrato = AddStateReset(&AzzeroStatoCollegamento);
-
-}  // namespace
-
 BancoBase::BancoBase() {
-    (void)registrato;
     // Busy waits and pauses end at once: every clock read moves it by 20 us.
     clock::SetAutoAdvance(20);
     LeggoParametriCollegamento(ParametriCollegamento, false);

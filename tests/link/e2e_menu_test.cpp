@@ -18,7 +18,6 @@ namespace {
 class E2eMenu : public Banco {
 protected:
     void SetUp() override {
-        AzzeroStatoShell();
         CreoTabellaCentraline(RigheCampione());
         forms::SetMsgBoxSeam([this](const QString& testo, int32_t, const QString& titolo) {
             finestre.push_back(titolo + QStringLiteral(" | ") + testo);

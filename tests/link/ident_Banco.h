@@ -21,21 +21,6 @@
 
 namespace cadrix::test {
 
-// Puts the look-up's state and the names the continuation uses back to start.
-inline void AzzeroStatoRicerca() {
-    CaratteristicheCentralina = {};
-    NomeProdottoCentralina.clear();
-    BlocchiProgrammazione = kBlocchiProgrammazioneBase;
-    TabellaMenu = {};
-    FileDaProgrammare.clear();
-    SecondoFileDaProgrammare.clear();
-    IndirizzoInizioProgrammazione = IndirizzoFineProgrammazione = ByteInviatiProgrammazione = 0;
-    ProgrammazioneRifiutata = false;
-    ContatoreRipetizioni = 0;
-    IndirizzoLetturaMemoria = 0;
-}
-inline const bool kRicercaAzzerata = AddStateReset(&AzzeroStatoRicerca);
-
 // A row of table ECU (or AIDED_PROCEDURE): the code and the values that
 // differ from the defaults (N_Cilindri 4, SparkAdv 0, every flag false).
 struct Riga {

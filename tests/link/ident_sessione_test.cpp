@@ -22,10 +22,6 @@ namespace {
 class IdentSessione : public Banco {
 protected:
     void SetUp() override {
-        PaginaAttiva = 0;
-        PosizioneMenu = {};
-        ModoGuidato = ModoFuoriLinea = ImmagineLetta = ImmagineModificata = false;
-        PagineModificate.fill(false);
         CreoTabellaCentraline(RigheCampione());
         servizi_ = Servizi();
         Servizi() = {};
@@ -224,7 +220,9 @@ TEST_F(IdentSessione, UnknownEcuLeavesOnlyTheDiagnostics) {
     ModoGuidato = true;
     CodiceAtteso = 1201;
     FaseCollegamento = 0;
-    AzzeroStatoRicerca();
+    CaratteristicheCentralina = {};
+    TabellaMenu = {};
+    TabellaMenu[kProgrammazione].Abilitata = true;
     RicevoIdentificazione(H("5A80") + ecusim::SampleOf("")->record.bytes());
     EXPECT_TRUE(finestre.empty());
     EXPECT_EQ(CodiceAtteso, 1201);

@@ -18,9 +18,7 @@ namespace {
 void Reset() {
     ReleaseMDISeqF();
     RegistroModuli();
-    AzzeroStatoShell();
 }
-const bool registered = test::AddStateReset(&Reset);
 
 class MainWindow : public test::ProgramFolderTest {
 protected:

@@ -50,14 +50,6 @@ protected:
     explicit MenuBanco(const QString& edizione = QString()) : folder(edizione) {}
 
     void SetUp() override {
-        // State of the neighbours that the fresh program folder does not reset.
-        SoftwareVariatoreScelto.clear();
-        PercorsoUltimoSalvataggio.clear();
-        RichiestaCommutazione = -1;
-        RichiestaLetturaImmagine = 0;
-        AzzeroStatoShell();
-        CaratteristicheCentralina = {};
-        IdentificazioneCentralina = {};
         forms::SetMsgBoxSeam([this](const QString& t, int32_t p, const QString& ti) {
             messaggi.push_back({t, p, ti});
             return risposta;

@@ -2,8 +2,7 @@
 // guided session's steps.
 #include "menu_Banco.h"
 
-#include "calibration/ModelloCalibrazioneGas.h"
-#include "calibration/ModelloImpianto.h"
+#include "calibration/Stato.h"
 #include "link/Coda.h"
 #include "platform/basic/Basic.h"
 #include "programming/Stato.h"

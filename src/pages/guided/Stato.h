@@ -1,10 +1,17 @@
-// Shared state of the guided-session pages.
+// Shared state of the guided-session pages. One record, reset by AzzeroStato.
 #pragma once
 #include <QString>
 
 namespace cadrix {
 
-// Added by the start-up foundation (reset by InizializzoStatoGlobale).
-inline QString SoftwareVariatoreScelto;  // variator software chosen on the RPM page
+struct StatoGuidata {
+    QString SoftwareVariatoreScelto;  // variator software chosen on the RPM page
+
+    bool operator==(const StatoGuidata&) const = default;
+};
+
+inline StatoGuidata Guidata_;
+
+inline QString& SoftwareVariatoreScelto = Guidata_.SoftwareVariatoreScelto;
 
 }  // namespace cadrix

@@ -3,6 +3,7 @@
 #include "base/Edizione.h"
 #include "app/Registrazione.h"
 #include "base/Stato.h"
+#include "base/AzzeroStato.h"
 #include "platform/basic/Basic.h"
 #include "platform/system/Files.h"
 #include "platform/system/Program.h"
@@ -17,7 +18,7 @@ namespace cadrix::test {
 ProgramFolder::ProgramFolder(const QString& versionComment) {
     EXPECT_TRUE(dir_.isValid());
     EXPECT_TRUE(system::CopyFolderTree(QStringLiteral(CADRIX_DATI_DIR), dir_.path()));
-    ResetAllState();
+    AzzeroStato();
     RegistroModuli();
 
     system::VersionInfo v = system::BuiltInVersion();
@@ -39,6 +40,7 @@ ProgramFolder::ProgramFolder(const QString& versionComment) {
 }
 
 ProgramFolder::~ProgramFolder() {
+    AzzeroStato();  // closes the databases before the folder goes
     system::ReleaseSingleInstance();
     system::SetInstanceLockPathForTest(QString());
     system::SetProgramFolderForTest(QString());

@@ -8,17 +8,13 @@
 //   cadrix::test::ProgramFolder qy(QStringLiteral("QY"));      // another edition
 //
 // The constructor makes a temporary folder, copies dati/ into it, resets the
-// shared state of every subsystem (ResetState.cpp), points
+// shared state of every subsystem (AzzeroStato), points
 // CartellaApplicazione and the platform's program folder at it, sets the
 // edition from the given version comment (ImpostoEdizione) and the language
 // to ITALIANO. The system date cannot be changed (SetSystemDate records the
 // date and fails), there is no registry value, the single-instance lock lives
 // in the folder and the decimal separator is ".". The destructor undoes the
 // platform settings and deletes the folder.
-//
-// To reset your subsystem's state too, add one call to ResetAllState() in
-// ResetState.cpp, or register it from your own test folder:
-//   static const bool registered = cadrix::test::AddStateReset(&MyReset);
 #pragma once
 #include <gtest/gtest.h>
 
@@ -55,11 +51,6 @@ class ProgramFolderTest : public ::testing::Test {
 protected:
     ProgramFolder folder;
 };
-
-// Resets the shared state of every subsystem to its program-start values.
-void ResetAllState();
-// Adds a reset run by ResetAllState after the built-in ones.
-bool AddStateReset(void (*reset)());
 
 }  // namespace cadrix::test
 

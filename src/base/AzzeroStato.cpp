@@ -1,0 +1,31 @@
+#include "base/AzzeroStato.h"
+
+#include "base/Database.h"
+#include "base/Stato.h"
+#include "autocal/Stato.h"
+#include "calibration/Stato.h"
+#include "database/Stato.h"
+#include "link/Stato.h"
+#include "pages/guided/Stato.h"
+#include "programming/Stato.h"
+#include "replies/Stato.h"
+#include "shell/Stato.h"
+
+namespace cadrix {
+
+void AzzeroStato() {
+    ChiudoDatabaseSensori();
+    ChiudoDatabaseCentraline();
+    Database_ = {};
+
+    Base_ = {};
+    Collegamento_ = {};
+    Calibrazione_ = {};
+    Risposte_ = {};
+    Programmazione_ = {};
+    Autocal_ = {};
+    Guidata_ = {};
+    Shell_ = {};
+}
+
+}  // namespace cadrix

@@ -1,0 +1,128 @@
+// AzzeroStato: every state record back to a fresh one, the open databases closed.
+#include "base/AzzeroStato.h"
+
+#include "base/Database.h"
+#include "base/Stato.h"
+#include "autocal/Stato.h"
+#include "calibration/Stato.h"
+#include "database/DatabaseCentraline.h"
+#include "database/DatabaseSensori.h"
+#include "database/Stato.h"
+#include "link/Stato.h"
+#include "pages/guided/Stato.h"
+#include "programming/Stato.h"
+#include "replies/Stato.h"
+#include "shell/Stato.h"
+#include "support/app/ProgramFolder.h"
+
+#include <gtest/gtest.h>
+
+namespace cadrix {
+namespace {
+
+// Each record with values off its defaults, through the names the code uses;
+// the fields the earlier per-header resets left alone are among them.
+void Sporco() {
+    CartellaApplicazione = QStringLiteral("/x");
+    SeparatoreDecimale = 44;
+    FlagEdizione.EdizioneQY = true;
+    NomeIniCollegamento = QStringLiteral("A.INI");
+    PorteZLT[3] = {QStringLiteral("S&R_QVR"), 7};
+    BufferIni = QStringLiteral("buffer");
+    UltimoFileOffline = QStringLiteral("f");
+    RisultatoMessaggio = 6;
+    TabellaCanali[52].Nome = QStringLiteral("canale");
+
+    RichiestaSingola = {QByteArray("\x3e"), 5, 100};
+    SequenzaScrittura.Codici[120] = 7;
+    ListaCiclica.Trame[5] = "\x21\x01";
+    CodiceAtteso = 1500;
+    ParametriCollegamento.MsgSuccessivi = 0.5f;
+    NumeroFileTraccia = 200;
+    BufferRicezione = "\x83";
+    IdentificazioneCentralina.InfoC16B = 3;
+    FamigliaCentralina = QStringLiteral("S&R");
+    CaratteristicheCentralina.Dis_Delete = -1;
+    NomeProdottoCentralina = QStringLiteral("Prodotto");
+    BlocchiProgrammazione[5] = 1;
+    TabellaMenu[kUtilita].Opzioni[13] = {true, true};
+
+    TipoImpianto.Valore = 1;
+    CentriGiri[15].Formato = QStringLiteral("#0");  // an alias of CentriPuntiGiri
+    MappeDeformazione[1].Opzioni.Copia2 = 2;
+    MappeDeformazione[1].MappaRit[15][15].ValoreLetto = 3;
+    AbilitazioneStrategiaOL.ValoreConfermato = 4;
+    NumeroParametriCommutazione = 3;
+    ParametriVSR.TabellaPercentualeBenzina[3][7].Massimo = 9;
+    ModoMemory6.NumByte = 1;
+
+    ListaCanali[52] = {7, 1};
+    RichiestaCommutazione = 1;
+    IndirizzoLetturaMemoria = 0xE0000;
+
+    NumeroFileProgrammazione = 2;
+    SecondoFileDaProgrammare = QStringLiteral("b.s19");
+    ProgrammazioneRifiutata = true;
+    PercorsoUltimoSalvataggio = QStringLiteral("/p");
+
+    AcquisizionePuntiAffinamento = true;
+    SoftwareVariatoreScelto = QStringLiteral("sw");
+
+    PosizioneMenu = {2, 3};
+    StileTasti[3].ColoriOpzione[13].ColorePremuto = 5;
+    Shell_.ColoriTastiImpostati = true;
+    RichiestaLetturaImmagine = 1;
+    PaginaAttiva = 22;
+    PagineModificate[12] = true;
+    NumeroPassiGuidati = 4;
+}
+
+template <class Record>
+void NonPredefinito(const Record& r, const char* nome) {
+    EXPECT_FALSE(r == Record{}) << nome;
+}
+template <class Record>
+void Predefinito(const Record& r, const char* nome) {
+    EXPECT_TRUE(r == Record{}) << nome;
+}
+
+class AzzeroStatoTest : public test::ProgramFolderTest {};
+
+TEST_F(AzzeroStatoTest, EveryRecordComesBackFresh) {
+    Sporco();
+#define OGNI_RECORD(F)                      \
+    F(Base_, "base");                       \
+    F(Collegamento_, "link");               \
+    F(Calibrazione_, "calibration");        \
+    F(Risposte_, "replies");                \
+    F(Programmazione_, "programming");      \
+    F(Autocal_, "autocal");                 \
+    F(Guidata_, "guided");                  \
+    F(Shell_, "shell")
+    OGNI_RECORD(NonPredefinito);
+    AzzeroStato();
+    OGNI_RECORD(Predefinito);
+#undef OGNI_RECORD
+    // The names are the record's fields, not copies of them.
+    EXPECT_EQ(&CodiceAtteso, &Collegamento_.CodiceAtteso);
+    EXPECT_EQ(&CentriGiri, &Calibrazione_.CentriPuntiGiri);
+    EXPECT_EQ(BlocchiProgrammazione, kBlocchiProgrammazioneBase);
+    EXPECT_EQ(NumeroParametriCommutazione, 25);
+    EXPECT_EQ(RisultatoMessaggio, 99);
+}
+
+TEST_F(AzzeroStatoTest, OpenDatabasesAndTheirRecordsetsAreClosed) {
+    ASSERT_TRUE(AproDatabaseSensori(CartellaApplicazione, NomeDatabaseSensori));
+    ASSERT_EQ(DatabaseSensori.OpenTable(QStringLiteral("SERBATOIO"), RecordsetSerbatoio), dao::err::Ok);
+    ASSERT_TRUE(AproDatabaseCentraline(CartellaApplicazione, NomeDatabaseSensori));
+    ASSERT_EQ(DatabaseCentraline.OpenTable(QStringLiteral("ECU"), RecordsetECU), dao::err::Ok);
+    const dao::Database copia = DatabaseSensori;  // a handle kept elsewhere shares the file
+
+    AzzeroStato();
+    EXPECT_FALSE(copia.IsOpen());
+    for (const dao::Database* d : {&DatabaseSensori, &DatabaseCentraline}) EXPECT_FALSE(d->IsOpen());
+    for (const dao::Recordset* r : {&RecordsetSerbatoio, &RecordsetECU}) EXPECT_FALSE(r->IsOpen());
+}
+
+}  // namespace
+}  // namespace cadrix
