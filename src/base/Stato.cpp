@@ -1,5 +1,7 @@
 #include "base/Stato.h"
 
+#include "base/Avvisi.h"
+
 namespace cadrix {
 
 void AzzeroStatoApplicazione() {
@@ -28,6 +30,7 @@ void AzzeroStatoApplicazione() {
     UltimoFileOnline.clear();
     UltimoPercorsoOffline.clear();
     UltimoFileOffline.clear();
+    AzzeroAvvisi();
 }
 
 }  // namespace cadrix
