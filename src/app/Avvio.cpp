@@ -1,5 +1,6 @@
 #include "app/Avvio.h"
 
+#include "base/Avvisi.h"
 #include "base/Edizione.h"
 #include "base/File.h"
 #include "base/Impostazioni.h"
@@ -41,6 +42,17 @@ void MostroFinestraPrincipale() {
     }
 }
 
+// A second start says so, in the language of the settings; it leaves the
+// shared state as it was (the choice of language only reads files).
+void AvvisoSecondoAvvio(const QString& cartella) {
+    const QString cartellaPrima = CartellaApplicazione, linguaPrima = LinguaCorrente;
+    CartellaApplicazione = cartella;
+    ScelgoLingua();
+    MostroAvviso(Avviso::GiaInEsecuzione);
+    CartellaApplicazione = cartellaPrima;
+    LinguaCorrente = linguaPrima;
+}
+
 }  // namespace
 
 uint8_t CalcoloSeparatoreDecimale() {
@@ -60,7 +72,10 @@ bool Main() {
     const QString cartella = system::ProgramFolder();
     QDir::setCurrent(cartella);
     SeparatoreDecimale = CalcoloSeparatoreDecimale();
-    if (!system::AcquireSingleInstance()) return false;
+    if (!system::AcquireSingleInstance()) {
+        AvvisoSecondoAvvio(cartella);
+        return false;
+    }
 
     CartellaApplicazione = cartella.trimmed();
     while (CartellaApplicazione.endsWith('/') || CartellaApplicazione.endsWith('\\'))
@@ -68,6 +83,7 @@ bool Main() {
 
     ImpostoEdizione();
     ScelgoLingua();
+    VerificoFileLingua();
 
     // Clock check: today not later than the reference date (taken as its midnight).
     if (const QDate riferimento = DataRiferimentoOrologio(); riferimento.isValid()) {

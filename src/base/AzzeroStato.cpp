@@ -1,5 +1,6 @@
 #include "base/AzzeroStato.h"
 
+#include "base/Avvisi.h"
 #include "base/Database.h"
 #include "base/Stato.h"
 #include "autocal/Stato.h"
@@ -26,6 +27,7 @@ void AzzeroStato() {
     Autocal_ = {};
     Guidata_ = {};
     Shell_ = {};
+    AzzeroAvvisi();  // messages shown once per run
 }
 
 }  // namespace cadrix

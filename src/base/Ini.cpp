@@ -1,7 +1,10 @@
 #include "base/Ini.h"
 
+#include "base/Avvisi.h"
 #include "base/Stato.h"
 #include "platform/profile/Profile.h"
+
+#include <QFileInfo>
 
 namespace cadrix {
 
@@ -16,7 +19,16 @@ QString LeggoIni(const QString& file, const QString& sezione, const QString& chi
 
 void ScrivoIni(const QString& file, const QString& sezione, const QString& chiave,
                const QString& valore) {
-    EsitoIni = profile::WriteString(sezione, chiave, valore, file) ? 1 : 0;
+    const profile::WriteResult r = profile::Write(sezione, chiave, valore, file);
+    if (r != profile::WriteResult::Written) {
+        const QString buffer = BufferIni;  // the message reads its texts through it
+        if (r == profile::WriteResult::Refused)
+            MostroAvviso(Avviso::ValoreRifiutato, file, sezione + QLatin1Char('/') + chiave);
+        else
+            MostroAvviso(Avviso::FileNonScrivibile, file, QFileInfo(file).absolutePath());
+        BufferIni = buffer;
+    }
+    EsitoIni = r == profile::WriteResult::Written ? 1 : 0;
 }
 
 QString IniImpostazioni() { return PercorsoProgramma(NomeIniImpostazioni); }

@@ -1,8 +1,10 @@
 #include "base/Lingua.h"
 
+#include "base/Avvisi.h"
 #include "base/File.h"
 #include "base/Ini.h"
 #include "base/Stato.h"
+#include "platform/profile/Profile.h"
 #include "platform/system/Program.h"
 
 namespace cadrix {
@@ -51,6 +53,19 @@ void ScelgoLingua() {
         return;
     }
     LinguaCorrente = QStringLiteral("ITALIANO");
+}
+
+void VerificoFileLingua() {
+    // A file that cannot be read, or holds no button texts, leaves the windows blank.
+    if (profile::Keys(QStringLiteral("TASTI"), FileLingua()).isEmpty()) {
+        MostroAvviso(Avviso::LinguaIlleggibile, FileLingua());
+        return;
+    }
+    const QString scelta = LeggoIni(IniImpostazioni(), QStringLiteral("IMPOSTAZIONI"), QStringLiteral("Lingua"),
+                                    QString());
+    if (nomeSemplice(scelta) && scelta.compare(LinguaCorrente, Qt::CaseInsensitive) != 0 &&
+        !VerificoEsistenzaFile(PercorsoProgramma(scelta + ".LSR"), kSoloFile))
+        MostroAvviso(Avviso::LinguaMancante, PercorsoProgramma(scelta + ".LSR"), LinguaCorrente);
 }
 
 }  // namespace cadrix

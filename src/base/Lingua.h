@@ -20,4 +20,9 @@ QString FileTestiDiagnosi();  // CartellaApplicazione/<LinguaCorrente>.DSR
 // edition's fall-back file, the first .LSR file, else "ITALIANO".
 void ScelgoLingua();
 
+// After ScelgoLingua: says so when the language file cannot be read (or holds
+// no button texts), or when the language of the settings has no file and
+// another one is used. The choice is not changed.
+void VerificoFileLingua();
+
 }  // namespace cadrix

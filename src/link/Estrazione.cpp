@@ -13,10 +13,10 @@ struct Candidato {
     qsizetype fine = 0;    // one past the checksum
 };
 
-// The frame around the first pair (a, b) that has a byte before it.
-Candidato cerco(const QByteArray& buf, uint8_t a, uint8_t b) {
+// The frame around the first pair (a, b) at or after `da` that has a byte before it.
+Candidato candidato(const QByteArray& buf, uint8_t a, uint8_t b, qsizetype da) {
     const char coppia[2] = {static_cast<char>(a), static_cast<char>(b)};
-    const qsizetype p = buf.indexOf(QByteArrayView(coppia, 2), 1);
+    const qsizetype p = buf.indexOf(QByteArrayView(coppia, 2), std::max<qsizetype>(da, 1));
     if (p < 1) return {};
     const qsizetype inizio = p - 1;
     const uint8_t formato = static_cast<uint8_t>(buf[inizio]);
@@ -31,19 +31,28 @@ Candidato cerco(const QByteArray& buf, uint8_t a, uint8_t b) {
     return {Esito::Buono, inizio, inizio + lunghezza};
 }
 
+// The first good frame with header (a, b). A candidate that cannot be a frame
+// (no format byte, or complete with a bad checksum) is looked past; one that
+// is still incomplete may yet become a frame and ends the search.
+Candidato cerco(const QByteArray& buf, uint8_t a, uint8_t b) {
+    qsizetype da = 1;
+    for (;;) {
+        const Candidato c = candidato(buf, a, b, da);
+        if (c.esito != Esito::NonFormato && c.esito != Esito::ChecksumErrato) return c;
+        da = c.inizio + 2;
+    }
+}
+
 }  // namespace
 
 std::optional<QByteArray> EstraggoRisposta(QByteArray& buffer, uint8_t indirizzo) {
     // Echo of our request. A pair that lies behind the start of a complete
     // good reply is part of that reply's data, not an echo.
     const Candidato eco = cerco(buffer, indirizzo, kTester);
-    if (eco.esito != Esito::Nessuno) {
+    if (eco.esito == Esito::Buono) {
         const Candidato prima = cerco(buffer, kTester, indirizzo);
         const bool dentroRisposta = prima.esito == Esito::Buono && prima.inizio < eco.inizio;
-        if (!dentroRisposta) {
-            if (eco.esito == Esito::NonFormato) return std::nullopt;
-            if (eco.esito == Esito::Buono) buffer.remove(0, eco.fine);
-        }
+        if (!dentroRisposta) buffer.remove(0, eco.fine);
     }
 
     const Candidato r = cerco(buffer, kTester, indirizzo);

@@ -101,8 +101,7 @@ bool AggancioVeloce() {
     m.TimeOutReq.SetInterval(ParametriCollegamento.Tempo_TP);
     porta.setInBufferCount(0);
 
-    const QString pausa = LeggoIni(IniCollegamento(), "5_BAUD", "MsgSuccessivi", "150");
-    if (basic::IsNumeric(pausa)) ParametriCollegamento.MsgSuccessivi = float(basic::Val(pausa) / 1000.0);
+    if (auto s = LeggoPausaMessaggi(QStringLiteral("150"))) ParametriCollegamento.MsgSuccessivi = *s;
     if (ParametriCollegamento.MsgSuccessivi < 0.15f) ParametriCollegamento.MsgSuccessivi = 0.15f;
 
     const QByteArray trama = CostruiscoTrama(QByteArray(1, char(0x81)));

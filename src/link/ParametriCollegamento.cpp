@@ -5,6 +5,7 @@
 #include "link/Stato.h"
 #include "platform/basic/Basic.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace cadrix {
@@ -51,11 +52,28 @@ uint8_t byteChiave(const QString& file, const Chiave& c) {
 }
 
 int16_t tempoChiave(const QString& file, const Chiave& c, int minimo) {
-    auto v = intero(leggo(file, c.nome, c.predefinito), minimo, 32767);
+    auto v = intero(leggo(file, c.nome, c.predefinito), minimo, std::min(kMassimoTempoMs, 32767));
     return static_cast<int16_t>(v ? *v : QByteArray(c.predefinito).toInt());
 }
 
+// Milliseconds of a pause text: a number from 0 to the bound, else nothing.
+std::optional<double> pausaMs(const QString& t) {
+    if (!basic::IsNumeric(t)) return std::nullopt;
+    const double ms = basic::Val(QString(t).replace(',', '.'));
+    if (!(ms >= 0 && ms <= kMassimoMsgSuccessiviMs)) return std::nullopt;
+    return ms;
+}
+
 }  // namespace
+
+std::optional<float> LeggoPausaMessaggi(const QString& predefinito) {
+    const QString t = LeggoIni(IniCollegamento(), kSezione, QLatin1String(kChiavi[12].nome), predefinito);
+    if (!basic::IsNumeric(t)) return std::nullopt;
+    // A number out of range is as a missing key: the default applies.
+    std::optional<double> ms = pausaMs(t);
+    if (!ms) ms = pausaMs(predefinito);
+    return static_cast<float>(ms.value_or(0) / 1000);
+}
 
 void LeggoParametriCollegamento(RecordParametriCollegamento& p, bool conRitardo) {
     const QString file = IniCollegamento();
@@ -82,11 +100,7 @@ void LeggoParametriCollegamento(RecordParametriCollegamento& p, bool conRitardo)
 
     if (conRitardo) {
         p.MsgSuccessivi = 0;
-        const QString t = leggo(file, kChiavi[12].nome, kChiavi[12].predefinito);
-        if (basic::IsNumeric(t)) {
-            const double ms = basic::Val(QString(t).replace(',', '.'));
-            if (ms > 0) p.MsgSuccessivi = static_cast<float>(ms / 1000);
-        }
+        if (auto s = LeggoPausaMessaggi(QLatin1String(kChiavi[12].predefinito))) p.MsgSuccessivi = *s;
     }
 
     p.TempoAcqDati = tempoChiave(file, kChiavi[13], 1);  // timer interval

@@ -1,5 +1,6 @@
 #include "link/RicercaCentralina.h"
 
+#include "base/Avvisi.h"
 #include "base/Database.h"
 #include "base/Lingua.h"
 #include "base/Stato.h"
@@ -201,6 +202,9 @@ bool CercoCentralina(int* errore) {
             riconosciuta = false;
             if (errore) *errore = rc;
         }
+    } else {
+        MostroAvviso(Avviso::DatabaseInutilizzabile,
+                     CartellaApplicazione + QStringLiteral("/SENSORI/") + NomeDatabaseSensori);
     }
     ChiudoDatabaseCentraline();
     return riconosciuta;

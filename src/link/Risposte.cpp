@@ -20,6 +20,8 @@
 #include "link/Trama.h"
 #include "platform/basic/Basic.h"
 
+#include <QTimer>
+
 namespace cadrix {
 namespace {
 
@@ -134,6 +136,11 @@ void RicevoRisposta() {
     if (!trama) return;
     ScrivoTracciaTrama(*trama);
     SmistoRisposta(trama->mid(3, trama->size() - 4));
+    // A burst leaves complete replies behind: the next one is handled from the
+    // event loop, not only when more bytes arrive.
+    QByteArray resto = BufferRicezione;
+    if (EstraggoRisposta(resto, ParametriCollegamento.Code_adresse))
+        QTimer::singleShot(0, &Principale().Comunic, [] { RicevoRisposta(); });
 }
 
 void AggiornoIndicatoreDiagnosi(const Risposta& risposta) {

@@ -31,8 +31,7 @@ bool RiaproPortaSeriale(double velocita) {
     ControlliPrincipale& m = Principale();
     VelocitaSeriale = velocita;
     ParametriCollegamento.MsgSuccessivi = 0;
-    const QString pausa = LeggoIni(IniCollegamento(), "5_BAUD", "MsgSuccessivi", "0");
-    if (basic::IsNumeric(pausa)) ParametriCollegamento.MsgSuccessivi = float(basic::Val(pausa) / 1000.0);
+    if (auto s = LeggoPausaMessaggi(QStringLiteral("0"))) ParametriCollegamento.MsgSuccessivi = *s;
     if (!AproPortaCollegamento(VelocitaSeriale)) return false;
     m.Comunic.setRThreshold(1);
     m.Comunic.setSThreshold(0);

@@ -2,7 +2,9 @@
 #include "link/Servizi.h"
 #include "app/Avvio.h"
 
+#include "base/Avvisi.h"
 #include "base/Edizione.h"
+#include "base/Impostazioni.h"
 #include "base/Stato.h"
 #include "shell/StatoGlobale.h"
 #include "base/TabellaCanali.h"
@@ -15,6 +17,7 @@
 #include "link/Stato.h"
 #include "platform/basic/Basic.h"
 #include "platform/forms/Form.h"
+#include "platform/forms/MsgBox.h"
 #include "platform/system/Program.h"
 #include "platform/system/VersionInfo.h"
 #include "support/ClockTest.h"
@@ -22,7 +25,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 
@@ -52,6 +58,17 @@ protected:
                QFileInfo::exists(folder.file("cdxdiagnosi.tmp"));
     }
     bool isDir(const QString& name) const { return QFileInfo(folder.file(name)).isDir(); }
+    // The messages that `fai` shows.
+    static QStringList messaggi(const std::function<void()>& fai) {
+        QStringList detti;
+        forms::SetMsgBoxSeam([&](const QString& testo, int32_t, const QString&) {
+            detti << testo;
+            return forms::vbOK;
+        });
+        fai();
+        forms::SetMsgBoxSeam(nullptr);
+        return detti;
+    }
 
     test::FakeClock fake{QDateTime(QDate(2026, 12, 15), QTime(10, 0))};
     test::ProgramFolder folder;
@@ -177,16 +194,69 @@ TEST_F(Avvio, CancelledClockCheckEndsBeforeAnythingIsPrepared) {
     EXPECT_TRUE(isDir("USER_MAPS/LPG"));
 }
 
-TEST_F(Avvio, SecondInstanceEndsAtOnce) {
+TEST_F(Avvio, SecondInstanceSaysSoAndEndsAtOnce) {
     version("");
     leaveLastRun();
+    folder.write("CADRIXVLK.INI", "[IMPOSTAZIONI]\r\nLingua=ITALIANO\r\n");
     QLockFile other(folder.file(".instance.lock"));
     ASSERT_TRUE(other.tryLock(0));
     CartellaApplicazione.clear();
-    EXPECT_FALSE(Main());
+    LinguaCorrente.clear();
+    const QStringList detti = messaggi([] { EXPECT_FALSE(Main()); });
+    // In the language of the settings.
+    ASSERT_EQ(detti.size(), 1);
+    EXPECT_EQ(detti[0], QString::fromUtf8("Il programma \xC3\xA8 gi\xC3\xA0 in esecuzione."));
     EXPECT_TRUE(CartellaApplicazione.isEmpty());
+    EXPECT_TRUE(LinguaCorrente.isEmpty());
     EXPECT_TRUE(lastRunLeft());
     EXPECT_FALSE(isDir("USER_MAPS"));
+}
+
+TEST_F(Avvio, LanguageFileProblemsAreSaidOnce) {
+    version("");
+    // The language of the settings has no file: another is used, and said so.
+    folder.write("CADRIXVLK.INI", "[IMPOSTAZIONI]\r\nLingua=FRANCAIS\r\n");
+    QStringList detti = messaggi([] { ASSERT_TRUE(Main()); });
+    EXPECT_EQ(LinguaCorrente, "ENGLISH");
+    ASSERT_EQ(detti.size(), 1);
+    EXPECT_EQ(detti[0], TestoAvviso(Avviso::LinguaMancante, folder.file("FRANCAIS.LSR"), "ENGLISH"));
+    ReleaseMDISeqF();
+
+    // A language file without its texts (damaged): said in our English.
+    folder.write("CADRIXVLK.INI", "[IMPOSTAZIONI]\r\nLingua=ITALIANO\r\n");
+    folder.write("ITALIANO.LSR", QByteArray("\0\x13garbage", 9));
+    detti = messaggi([] { ASSERT_TRUE(Main()); });
+    EXPECT_EQ(LinguaCorrente, "ITALIANO");
+    ASSERT_EQ(detti.size(), 1);
+    EXPECT_TRUE(detti[0].startsWith("No language file can be read (" + folder.file("ITALIANO.LSR")))
+        << qPrintable(detti[0]);
+    ReleaseMDISeqF();
+
+    // No language file at all.
+    AzzeroAvvisi();
+    for (const char* l : {"ITALIANO", "ENGLISH", "ESPANOL"}) QFile::remove(folder.file(QString(l) + ".LSR"));
+    detti = messaggi([] { ASSERT_TRUE(Main()); });
+    ASSERT_EQ(detti.size(), 1);
+    EXPECT_TRUE(detti[0].startsWith("No language file can be read")) << qPrintable(detti[0]);
+}
+
+TEST_F(Avvio, SettingsWithAStrayByteKeepEveryLineAcrossStarts) {
+    version("");
+    // UTF-8 texts and one Windows-1252 byte, as a hand edit leaves them.
+    const QByteArray righe =
+        "[IMPOSTAZIONI]\r\nLingua=ITALIANO\r\nCitta=Citt\xC3\xA0 \xC2\xB0" "C\r\nNota=caf\xE9\r\n"
+        "[DATABASE]\r\nPasswordSensori=p\xC3\xA4ssw\xC3\xB6rd\r\n[SERIALE]\r\nPORTA=COM1\r\n";
+    folder.write("CADRIXVLK.INI", righe);
+    for (int avvio = 0; avvio < 2; ++avvio) {
+        ASSERT_TRUE(Main());
+        ReleaseMDISeqF();
+        QFile f(folder.file("CADRIXVLK.INI"));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray dopo = f.readAll();
+        // What the start writes (the last save folders) comes after; the rest is as it was.
+        EXPECT_TRUE(dopo.startsWith(righe)) << dopo.toStdString();
+        EXPECT_EQ(PasswordDatabaseSensori(), QString::fromUtf8("p\xC3\xA4ssw\xC3\xB6rd"));
+    }
 }
 
 TEST_F(Avvio, GlobalStateIsResetAndFollowsAnEditionSwitch) {

@@ -76,6 +76,8 @@ TEST_F(ParametriCollegamentoTest, ValuesOutOfRangeReadAsTheDefault) {
         {"Tempo_Synchro=0", &RecordParametriCollegamento::Tempo_Synchro, 0},
         {"Tempo_Synchro=x", &RecordParametriCollegamento::Tempo_Synchro, 250},
         {"Tempo_MotClef2Neg=32767", &RecordParametriCollegamento::Tempo_MotClef2Neg, 32767},
+        {"Tempo_MotClef2Neg=60000", &RecordParametriCollegamento::Tempo_MotClef2Neg, 300},
+        {"Tempo_TP=1e9", &RecordParametriCollegamento::Tempo_TP, 400},
         {"Tipo_Agg=2", &RecordParametriCollegamento::Tipo_Agg, 0},
         {"Tipo_Agg=0", &RecordParametriCollegamento::Tipo_Agg, 0},
         {"Tipo_Agg=1", &RecordParametriCollegamento::Tipo_Agg, 1},
@@ -101,7 +103,10 @@ TEST_F(ParametriCollegamentoTest, PauseBetweenRequests) {
         const char* line;
         float seconds;
     } cases[] = {{"MsgSuccessivi=20", 0.02f}, {"MsgSuccessivi=abc", 0}, {"MsgSuccessivi=", 0},
-                 {"MsgSuccessivi=-50", 0}, {"MsgSuccessivi=2.5", 0.0025f}};
+                 {"MsgSuccessivi=-50", 0}, {"MsgSuccessivi=2.5", 0.0025f},
+                 // At most 5 s: a longer pause reads as the missing key.
+                 {"MsgSuccessivi=5000", 5}, {"MsgSuccessivi=5001", 0}, {"MsgSuccessivi=60000", 0},
+                 {"MsgSuccessivi=1e9", 0}, {"MsgSuccessivi=1E+300", 0}};
     for (const auto& c : cases) {
         file(QByteArray(c.line) + "\r\n");
         EXPECT_FLOAT_EQ(read(true).MsgSuccessivi, c.seconds) << c.line;

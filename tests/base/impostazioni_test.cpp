@@ -1,17 +1,32 @@
 #include "base/Impostazioni.h"
 
+#include "base/Avvisi.h"
 #include "base/Ini.h"
+#include "base/Lingua.h"
 #include "base/Stato.h"
+#include "platform/forms/MsgBox.h"
 #include "platform/profile/Profile.h"
 #include "support/app/ProgramFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+
 using namespace cadrix;
 
 namespace {
 
-class Impostazioni : public test::ProgramFolderTest {};
+class Impostazioni : public test::ProgramFolderTest {
+protected:
+    Impostazioni() {
+        forms::SetMsgBoxSeam([this](const QString& testo, int32_t, const QString&) {
+            messaggi << testo;
+            return forms::vbOK;
+        });
+    }
+    ~Impostazioni() override { forms::SetMsgBoxSeam(nullptr); }
+    QStringList messaggi;
+};
 
 }  // namespace
 
@@ -73,4 +88,50 @@ TEST_F(Impostazioni, IniReadsGoThroughTheSharedBuffer) {
     EXPECT_EQ(EsitoIni, 0);
     ScrivoIni(IniImpostazioni(), "S", "K", "V");
     EXPECT_EQ(EsitoIni, 1);
+    EXPECT_EQ(messaggi, QStringList{TestoAvviso(Avviso::FileNonScrivibile, folder.file("no/such/folder/X.INI"),
+                                                folder.file("no/such/folder"))});
+}
+
+TEST_F(Impostazioni, SettingsFileThatCannotBeWrittenSaysSoOnce) {
+    // A folder where the file should be: nothing can be written there.
+    QDir().mkpath(IniImpostazioni());
+    CreoIniImpostazioni();
+    ScrivoIni(IniImpostazioni(), "IMPOSTAZIONI", "Lingua", "ENGLISH");
+    EXPECT_EQ(EsitoIni, 0);
+    ASSERT_EQ(messaggi.size(), 1);
+    EXPECT_TRUE(messaggi[0].contains(IniImpostazioni())) << qPrintable(messaggi[0]);
+    EXPECT_EQ(messaggi[0], TestoAvviso(Avviso::FileNonScrivibile, IniImpostazioni(), folder.path()));
+    // The defaults apply, as before.
+    EXPECT_EQ(NumeroPortaImpostazioni(), 1);
+    EXPECT_EQ(PasswordDatabaseSensori(), "mirta");
+}
+
+TEST_F(Impostazioni, ValueWithALineBreakIsRefusedAndSaidSo) {
+    folder.write(NomeIniImpostazioni, "[ULTIMI_PERCORSI]\r\nSALVAONLINE=C:\\MAPPE\r\n");
+    const QString prima = folder.read(NomeIniImpostazioni);
+    for (const char* valore : {"x\r\n[DATABASE]\r\nPasswordSensori=altra", "x\n[DATABASE]", "x\ry"}) {
+        ScrivoIni(IniImpostazioni(), "ULTIMI_PERCORSI", "SALVAONLINE", QString::fromLatin1(valore));
+        EXPECT_EQ(EsitoIni, 0) << valore;
+        EXPECT_EQ(folder.read(NomeIniImpostazioni), prima) << valore;
+    }
+    EXPECT_EQ(PasswordDatabaseSensori(), "mirta");
+    // Each refusal is said, naming the file and the key.
+    ASSERT_EQ(messaggi.size(), 3);
+    EXPECT_EQ(messaggi[0], TestoAvviso(Avviso::ValoreRifiutato, IniImpostazioni(), "ULTIMI_PERCORSI/SALVAONLINE"));
+    EXPECT_TRUE(messaggi[0].contains("SALVAONLINE"));
+}
+
+TEST_F(Impostazioni, MessagesInTheLanguageOrInEnglish) {
+    const QString file = folder.file("X.INI");
+    LinguaCorrente = "ITALIANO";
+    const QString italiano = TestoAvviso(Avviso::FileNonScrivibile, file, folder.path());
+    EXPECT_TRUE(italiano.contains(file));
+    EXPECT_FALSE(italiano.contains("%1"));
+    LinguaCorrente = "ENGLISH";
+    const QString inglese = TestoAvviso(Avviso::FileNonScrivibile, file, folder.path());
+    EXPECT_NE(italiano, inglese);
+    // No language file: our English texts.
+    LinguaCorrente = "NESSUNA";
+    EXPECT_EQ(TestoAvviso(Avviso::FileNonScrivibile, file, folder.path()), inglese);
+    EXPECT_EQ(TestoAvviso(Avviso::GiaInEsecuzione), "The program is already running.");
 }

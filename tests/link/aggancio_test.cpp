@@ -67,6 +67,9 @@ TEST_F(Aggancio, FastInitialisationKeepsOnlyFlowCodesAndReadsThePause) {
         {"", "100", 826, 826, 0.15f, 19200},
         {"", "300", 310, -1, 0.3f, 19200},
         {"si", "abc", 1511, 1511, 0.15f, 10400},
+        // Beyond 5 s the default of 150 ms applies.
+        {"", "60000", 310, -1, 0.15f, 19200},
+        {"", "1e9", 310, -1, 0.15f, 19200},
     };
     for (const Caso& c : casi) {
         FlagEdizione.Edizione10400 = *c.edizione10400 != 0;

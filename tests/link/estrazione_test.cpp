@@ -36,8 +36,20 @@ TEST(Estrazione, CutsOneReplyAndDropsEchoAndNoise) {
         {"garbage before the echo goes with it", H("0012FF") + eco + tp, kTp, {}},
         {"two replies: the second waits", eco + tp + tp0, kTp, tp0},
         {"echo with a bad checksum goes with the reply", H("8191F13E42") + tp, kTp, {}},
-        {"reply with a bad checksum blocks", H("82F1917E0386") + tp0, nullptr, H("82F1917E0386") + tp0},
-        {"byte before the pair is no format byte", H("05F1917E") + tp, nullptr, H("05F1917E") + tp},
+        // A candidate that cannot be a frame does not hide a good one behind it.
+        {"reply with a bad checksum, then a good one", H("82F1917E0386") + tp0, kTp0, {}},
+        {"byte before the pair is no format byte", H("05F1917E") + tp, kTp, {}},
+        {"noise that looks like a header", eco + H("0083F191") + tp, kTp, {}},
+        {"echo-like noise before the echo", H("0091F1") + eco + tp, kTp, {}},
+        {"echo-like noise between echo and reply", H("0091F1") + tp, kTp, {}},
+        {"echo with a bad checksum, then the echo", H("8191F13E42") + eco + tp, kTp, {}},
+        // With no good frame the buffer waits for the time-out's recovery.
+        {"reply with a bad checksum alone blocks", H("82F1917E0386") + tp0.left(4), nullptr,
+         H("82F1917E0386") + tp0.left(4)},
+        {"no format byte alone blocks", H("05F1917E") + tp.left(5), nullptr, H("05F1917E") + tp.left(5)},
+        {"echo-like noise alone waits", H("0091F1"), nullptr, H("0091F1")},
+        // An incomplete candidate may still become a frame: what lies inside it waits.
+        {"incomplete candidate hides what follows", H("8FF191") + tp, nullptr, H("8FF191") + tp},
         {"pair at the very first position is skipped", H("F191") + tp, kTp, {}},
         {"over-long format byte waits", H("FFF1917E00"), nullptr, H("FFF1917E00")},
     };
@@ -77,6 +89,27 @@ TEST(Estrazione, SplitReplyIsReassembled) {
     ASSERT_TRUE(r.has_value());
     EXPECT_EQ(*r, H(kTp));
     EXPECT_TRUE(b.isEmpty());
+}
+
+TEST(Estrazione, NoisyLineGivesEveryReplyInAnyChunking) {
+    // Each cycle: echo, noise, reply, as a line with noise before every reply
+    // delivers them; fed in chunks of every size from 1 to 7 bytes.
+    for (const char* rumore : {"0083F191", "0091F1", "00F191", "8391F1"}) {
+        QByteArray flusso;
+        for (int i = 0; i < 6; ++i) flusso += H(kEco) + H(rumore) + H(i % 2 ? kTp : kTp0);
+        for (int pezzo = 1; pezzo <= 7; ++pezzo) {
+            QByteArray b;
+            int risposte = 0;
+            for (qsizetype i = 0; i < flusso.size(); i += pezzo) {
+                b += flusso.mid(i, pezzo);
+                while (const auto r = EstraggoRisposta(b, 0x91)) {
+                    EXPECT_EQ(*r, H(risposte % 2 ? kTp : kTp0)) << rumore << " " << pezzo;
+                    ++risposte;
+                }
+            }
+            EXPECT_EQ(risposte, 6) << rumore << " chunks of " << pezzo;
+        }
+    }
 }
 
 }  // namespace

@@ -2,10 +2,16 @@
 // proposals and the failure of a table that lacks a column.
 #include "ident_Banco.h"
 
+#include "base/Avvisi.h"
+#include "base/Ini.h"
 #include "base/Lingua.h"
+#include "base/Stato.h"
 #include "base/TabellaCanali.h"
 #include "link/Identificazione.h"
 #include "link/RicercaCentralina.h"
+#include "platform/forms/MsgBox.h"
+
+#include <QFile>
 
 namespace cadrix::test {
 namespace {
@@ -198,6 +204,42 @@ TEST_F(IdentRicerca, MissingColumnAbandonsTheLookUp) {
     // An ECU not in the table is still looked up without error.
     EXPECT_FALSE(Cerco(QStringLiteral("7H396999"), &errore));
     EXPECT_EQ(errore, 0);
+}
+
+TEST_F(IdentRicerca, UnusableDatabaseIsSaidOnceWhenFirstNeeded) {
+    QStringList detti;
+    forms::SetMsgBoxSeam([&](const QString& testo, int32_t, const QString&) {
+        detti << testo;
+        return forms::vbOK;
+    });
+    const QString file = CartellaApplicazione + "/SENSORI/" + NomeDatabaseSensori;
+    CreoTabellaCentraline(RigheCampione());
+    const QString codice = ecusim::TableCode(*ecusim::SampleOf("S&R"));
+
+    // Another password in the settings: the file does not open, also not after its repair.
+    ScrivoIni(IniImpostazioni(), "DATABASE", "PasswordSensori", "altra");
+    EXPECT_FALSE(Cerco(codice));
+    EXPECT_FALSE(Cerco(codice));
+    ASSERT_EQ(detti.size(), 1);
+    EXPECT_EQ(detti[0], TestoAvviso(Avviso::DatabaseInutilizzabile, file));
+    EXPECT_TRUE(detti[0].contains(file));
+
+    // Its password again: recognised, nothing more said.
+    ScrivoIni(IniImpostazioni(), "DATABASE", "PasswordSensori", "mirta");
+    EXPECT_TRUE(Cerco(codice));
+
+    // A damaged file that no repair can save: the same one message per run.
+    AzzeroAvvisi();
+    ChiudoDatabaseCentraline();
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QByteArray(4096, '\x5A'));
+    }
+    EXPECT_FALSE(Cerco(codice));
+    EXPECT_FALSE(Cerco(codice));
+    EXPECT_EQ(detti.size(), 2);
+    forms::SetMsgBoxSeam(nullptr);
 }
 
 }  // namespace

@@ -125,6 +125,31 @@ TEST_F(Risposte, TesterPresentReplyWhilePollingEndsTheCycle) {
     EXPECT_TRUE(BufferRicezione.isEmpty());
 }
 
+TEST_F(Risposte, BurstIsDrainedFromTheEventLoopOneReplyPerCall) {
+    ASSERT_TRUE(AproPortaCollegamento(19200));
+    m().Comunic.setRThreshold(1);
+    NumeroVersioneCentralina = 5;
+    forms::Label& l = m().SegnalazioneDiagnosi;
+    // Echo and three replies in one chunk, as an ECU answering its backlog sends them.
+    BufferRicezione = CostruiscoTrama(H("3E")) + ecusim::ReplyFrame(0x91, H("7E01")) +
+                      ecusim::ReplyFrame(0x91, H("7E02")) + ecusim::ReplyFrame(0x91, H("7E03"));
+    RicevoRisposta();
+    EXPECT_EQ(ErroriMemorizzati, 1);  // one reply per call
+    EXPECT_EQ(BufferRicezione, ecusim::ReplyFrame(0x91, H("7E02")) + ecusim::ReplyFrame(0x91, H("7E03")));
+    // No more bytes arrive: the event loop hands on the rest, in order.
+    Giro();
+    EXPECT_EQ(ErroriMemorizzati, 3);
+    EXPECT_TRUE(BufferRicezione.isEmpty());
+    EXPECT_TRUE(l.Caption().contains('3')) << qPrintable(l.Caption());
+
+    // What is left that is no complete reply waits for more bytes.
+    BufferRicezione = ecusim::ReplyFrame(0x91, H("7E04")) + ecusim::ReplyFrame(0x91, H("7E05")).left(3);
+    RicevoRisposta();
+    Giro();
+    EXPECT_EQ(ErroriMemorizzati, 4);
+    EXPECT_EQ(BufferRicezione, ecusim::ReplyFrame(0x91, H("7E05")).left(3));
+}
+
 TEST_F(Risposte, StopCommunicationOnlyWhileAwaited) {
     RichiestaSingola.Messaggio = H("82");
     RichiestaSingola.Codice = 21;

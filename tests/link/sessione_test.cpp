@@ -121,7 +121,8 @@ TEST_F(Sessione, FailuresFallIntoTheTimeOutTrap) {
 
 TEST_F(Sessione, PauseIsReadAgainFromTheLinkFile) {
     struct Caso { const char* pausa; float secondi; };
-    for (const Caso& c : {Caso{"20", 0.02f}, Caso{"abc", 0.0f}, Caso{"150", 0.15f}}) {
+    for (const Caso& c : {Caso{"20", 0.02f}, Caso{"abc", 0.0f}, Caso{"150", 0.15f}, Caso{"60000", 0.0f},
+                        Caso{"1e9", 0.0f}}) {
         ScrivoIni(IniCollegamento(), "5_BAUD", "MsgSuccessivi", c.pausa);
         ASSERT_TRUE(RiaproPortaSeriale(38400));
         EXPECT_FLOAT_EQ(ParametriCollegamento.MsgSuccessivi, c.secondi) << c.pausa;

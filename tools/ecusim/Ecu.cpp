@@ -76,6 +76,13 @@ void Ecu::clearFaults() {
 
 void Ecu::dropLinkAfter(int requests) { dropAfter_ = requests; }
 
+void Ecu::releaseHeld() {
+    holding_ = false;
+    const QByteArray burst = held_;
+    held_.clear();
+    if (!burst.isEmpty()) send(burst);
+}
+
 void Ecu::sleep() {
     awake_ = false;
     rx_.clear();
@@ -282,7 +289,9 @@ void Ecu::reply(uint8_t sid, QByteArray service) {
     if (badSum) frame[frame.size() - 1] = char(uint8_t(frame.back()) + 1);
     if (keep >= 0) frame = frame.left(keep);
     frame.prepend(noise);
-    if (split && frame.size() > 1) {
+    if (holding_) {
+        held_ += frame;
+    } else if (split && frame.size() > 1) {
         const int half = int(frame.size() / 2);
         send(frame.left(half));
         QByteArray rest = frame.mid(half);

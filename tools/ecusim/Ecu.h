@@ -126,6 +126,10 @@ public:
     void addFault(const FaultRule& rule) { faults_.push_back(rule); }
     void clearFaults();
     void dropLinkAfter(int requests);  // answers that many more, then falls asleep
+    // A stall: replies are held (the echo is not), then all sent in one write.
+    void holdReplies() { holding_ = true; }
+    void releaseHeld();
+    bool holding() const { return holding_; }
     void hangUp() { line_.hangUp(); }
 
     // State and record.
@@ -173,6 +177,8 @@ private:
     QByteArray rx_;
     bool awake_ = false;
     bool silent_ = false;
+    bool holding_ = false;
+    QByteArray held_;
     std::vector<FaultRule> faults_;
     int dropAfter_ = -1;
     int32_t sessionRate_ = 0;

@@ -1,6 +1,7 @@
 // ecusim --link <path>: the test ECU on a new pty, with <path> a symlink to it
 // (e.g. build/bin/PORTE/COM1, which the program opens as COM1). Runs until
 // SIGINT or SIGTERM, then removes the link.
+// Fault options (--silent-after, --noise-before, --stall, ...): README.md.
 // ecusim --ecu-table <program folder>: puts the sample ECUs into the
 // program's ECU table (then goes on with --link when given).
 #include "base/Edizione.h"
@@ -15,6 +16,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <csignal>
 #include <functional>
 #include <cstdio>
@@ -66,7 +68,15 @@ int main(int argc, char** argv) {
                                    QStringLiteral("Spoil the checksum of the next reply to service sid "
                                                   "(sid:n for n replies, sid:-1 for every one)."),
                                    QStringLiteral("sid[:n]"));
-    p.addOptions({link, address, errors, quiet, trace, table, family, silentAfter, dropAfter, badChecksum});
+    QCommandLineOption noiseBefore(QStringLiteral("noise-before"),
+                                   QStringLiteral("Send these bytes (hex, e.g. 0083F191) before every reply."),
+                                   QStringLiteral("hex"));
+    QCommandLineOption stall(QStringLiteral("stall"),
+                             QStringLiteral("Answer n requests, then hold every reply for s seconds and send "
+                                            "them all at once (n:s; with :r again r requests after a stall began)."),
+                             QStringLiteral("n:s[:r]"));
+    p.addOptions({link, address, errors, quiet, trace, table, family, silentAfter, dropAfter, badChecksum,
+                  noiseBefore, stall});
     p.process(app);
 
     if (p.isSet(table)) {
@@ -113,6 +123,29 @@ int main(int argc, char** argv) {
         }
     }
 
+    QByteArray noise;
+    if (p.isSet(noiseBefore)) {
+        const QString h = p.value(noiseBefore).remove(QLatin1Char(' '));
+        noise = QByteArray::fromHex(h.toLatin1());
+        if (h.isEmpty() || h.size() % 2 != 0 || noise.toHex().toUpper() != h.toUpper().toLatin1()) {
+            std::fprintf(stderr, "ecusim: bad --noise-before\n");
+            return 2;
+        }
+    }
+    int stallAfter = -1, stallEvery = 0;
+    double stallSeconds = 0;
+    if (p.isSet(stall)) {
+        const QStringList parts = p.value(stall).split(QLatin1Char(':'));
+        bool good = parts.size() == 2 || parts.size() == 3;
+        if (good) stallAfter = parts[0].toInt(&good);
+        if (good) stallSeconds = parts[1].toDouble(&good);
+        if (good && parts.size() == 3) stallEvery = parts[2].toInt(&good);
+        if (!good || stallAfter < 0 || !(stallSeconds > 0 && stallSeconds <= 3600) || stallEvery < 0) {
+            std::fprintf(stderr, "ecusim: bad --stall\n");
+            return 2;
+        }
+    }
+
     bool ok = false;
     cadrix::ecusim::EcuConfig cfg;
     const uint addr = p.value(address).toUInt(&ok, 0);
@@ -139,11 +172,23 @@ int main(int argc, char** argv) {
     cadrix::ecusim::InstallSecurityAccess(ecu, sample->family);
     if (dropN >= 0) ecu.dropLinkAfter(dropN);
     if (badSid >= 0) ecu.addFault(cadrix::ecusim::FaultRule::BadChecksum(badSid, badTimes));
+    if (!noise.isEmpty()) ecu.addFault(cadrix::ecusim::FaultRule::Noise(noise, -1, -1));
     int answered = 0;
+    int nextStall = stallAfter;
     std::function<void(const cadrix::ecusim::Request&)> printRequest;
     ecu.onRequest = [&](const cadrix::ecusim::Request& r) {
         if (printRequest) printRequest(r);
-        if (silentN >= 0 && ++answered > silentN) ecu.setSilent(true);
+        ++answered;
+        if (silentN >= 0 && answered > silentN) ecu.setSilent(true);
+        if (nextStall >= 0 && answered > nextStall && !ecu.holding()) {
+            nextStall = stallEvery > 0 ? answered + stallEvery : -1;
+            ecu.holdReplies();
+            if (ecu.log) ecu.log(QStringLiteral("stalled for %1 s").arg(stallSeconds));
+            QTimer::singleShot(int(stallSeconds * 1000), &ecu, [&ecu] {
+                ecu.releaseHeld();
+                if (ecu.log) ecu.log(QStringLiteral("stall over: the held replies in one burst"));
+            });
+        }
     };
     if (!p.isSet(quiet)) {
         ecu.log = [](const QString& s) {

@@ -3,38 +3,104 @@
 #include "platform/system/Paths.h"
 
 #include <QFile>
+#include <QHash>
 #include <QSaveFile>
 #include <QStringDecoder>
 
+#include <sys/stat.h>
+
+#include <ctime>
+
+#include <memory>
 #include <optional>
+#include <vector>
 
 namespace cadrix::profile {
 namespace {
 
-QStringList readLines(const QString& path, bool* exists) {
-    QFile f(path);
-    *exists = f.open(QIODevice::ReadOnly);
-    if (!*exists) return {};
-    const QByteArray bytes = f.readAll();
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8(bytes);
-    if (utf8.hasError()) {
-        QStringDecoder ansi("windows-1252");
-        text = ansi.isValid() ? ansi(bytes) : QString::fromLatin1(bytes);
+// ---- Windows-1252 ----
+
+// 0x80..0x9F; the five unassigned bytes stand for the C1 control of their value.
+constexpr char16_t kAnsi80[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+QString fromAnsi(QByteArrayView b) {
+    QString s(b.size(), Qt::Uninitialized);
+    QChar* d = s.data();
+    for (qsizetype i = 0; i < b.size(); ++i) {
+        const uint8_t c = uint8_t(b[i]);
+        d[i] = QChar(c >= 0x80 && c < 0xA0 ? kAnsi80[c - 0x80] : char16_t(c));
     }
-    if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
-    QStringList lines = text.split('\n');
-    for (QString& l : lines)
-        if (l.endsWith('\r')) l.chop(1);
-    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
-    return lines;
+    return s;
 }
+
+std::optional<QByteArray> toAnsi(const QString& s) {
+    QByteArray out;
+    out.reserve(s.size());
+    for (QChar ch : s) {
+        const char16_t u = ch.unicode();
+        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
+            out.append(char(u));
+            continue;
+        }
+        int found = -1;
+        for (int i = 0; i < 32; ++i)
+            if (kAnsi80[i] == u) found = 0x80 + i;
+        if (found < 0) return std::nullopt;
+        out.append(char(found));
+    }
+    return out;
+}
+
+bool asciiOnly(QByteArrayView b) {
+    for (char c : b)
+        if (uint8_t(c) >= 0x80) return false;
+    return true;
+}
+
+std::optional<QString> fromUtf8(QByteArrayView b) {
+    QStringDecoder d(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString s = d(b);
+    if (d.hasError()) return std::nullopt;
+    return s;
+}
+
+// ---- the parsed file ----
+
+enum class Encoding { Utf8, Ansi };
+
+struct Line {
+    QByteArray bytes;  // without its line end
+    QByteArray end;    // "\r\n", "\n" or "" (last line without one)
+    QString text;      // decoded; a UTF-8 line when valid, else Windows-1252
+};
+
+struct Parsed {
+    bool exists = false;
+    std::vector<Line> lines;
+    Encoding encoding = Encoding::Utf8;  // what new and changed lines are written in
+    QByteArray eol = "\r\n";             // the line end of new lines
+    // First occurrence of each section (case folded): its header line, and
+    // its keys' first lines.
+    struct Section {
+        int header = -1;
+        int end = -1;  // one past its last line
+        QHash<QString, int> keys;
+        QStringList order;  // key names in file order
+    };
+    QHash<QString, Section> sections;
+};
+
+QString fold(const QString& s) { return s.toCaseFolded(); }
 
 // Section name of a header line, or nullopt.
 std::optional<QString> sectionOf(const QString& line) {
     const QString t = line.trimmed();
     if (!t.startsWith('[')) return std::nullopt;
-    const int end = t.indexOf(']');
+    const qsizetype end = t.indexOf(']');
     if (end < 0) return std::nullopt;
     return t.mid(1, end - 1).trimmed();
 }
@@ -43,13 +109,11 @@ std::optional<QString> sectionOf(const QString& line) {
 std::optional<QString> keyOf(const QString& line, QString* value) {
     const QString t = line.trimmed();
     if (t.isEmpty() || t.startsWith(';')) return std::nullopt;
-    const int eq = t.indexOf('=');
+    const qsizetype eq = t.indexOf('=');
     if (eq < 0) return std::nullopt;
     if (value) *value = t.mid(eq + 1).trimmed();
     return t.left(eq).trimmed();
 }
-
-bool same(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 QString unquote(const QString& v) {
     if (v.size() >= 2 && ((v.startsWith('"') && v.endsWith('"')) || (v.startsWith('\'') && v.endsWith('\''))))
@@ -57,32 +121,208 @@ QString unquote(const QString& v) {
     return v;
 }
 
-std::optional<QString> lookup(const QStringList& lines, const QString& section, const QString& key) {
-    bool in = false;
-    bool seen = false;
-    for (const QString& l : lines) {
+QString decodeLine(QByteArrayView b) {
+    if (asciiOnly(b)) return QString::fromLatin1(b);
+    if (auto s = fromUtf8(b)) return *s;
+    return fromAnsi(b);
+}
+
+void index(Parsed& p) {
+    Parsed::Section* current = nullptr;
+    QString currentName;
+    for (int i = 0; i < int(p.lines.size()); ++i) {
+        const QString& l = p.lines[size_t(i)].text;
         if (auto s = sectionOf(l)) {
-            if (in) return std::nullopt;  // first occurrence of the section only
-            in = same(*s, section) && !seen;
-            seen = seen || in;
+            if (current) current->end = i;
+            current = nullptr;
+            const QString f = fold(*s);
+            if (!p.sections.contains(f)) {
+                current = &p.sections[f];
+                current->header = i;
+            }
             continue;
         }
-        if (!in) continue;
-        QString v;
-        if (auto k = keyOf(l, &v); k && same(*k, key)) return unquote(v);
+        if (!current) continue;
+        if (auto k = keyOf(l, nullptr)) {
+            const QString f = fold(*k);
+            if (!current->keys.contains(f)) current->keys.insert(f, i);
+            current->order << *k;
+        }
     }
-    return std::nullopt;
+    if (current) current->end = int(p.lines.size());
+}
+
+std::shared_ptr<Parsed> parse(const QByteArray& bytes) {
+    auto p = std::make_shared<Parsed>();
+    p->exists = true;
+    qsizetype start = 0;
+    int crlf = 0, lf = 0;
+    bool utf8Text = false, ansiText = false;
+    while (start < bytes.size()) {
+        qsizetype nl = bytes.indexOf('\n', start);
+        Line line;
+        if (nl < 0) {
+            line.bytes = bytes.mid(start);
+            start = bytes.size();
+        } else {
+            qsizetype stop = nl;
+            if (stop > start && bytes[stop - 1] == '\r') {
+                --stop;
+                ++crlf;
+                line.end = "\r\n";
+            } else {
+                ++lf;
+                line.end = "\n";
+            }
+            line.bytes = bytes.mid(start, stop - start);
+            start = nl + 1;
+        }
+        QByteArrayView body(line.bytes);
+        if (p->lines.empty() && body.startsWith("\xEF\xBB\xBF")) body = body.sliced(3);
+        if (!asciiOnly(body)) {
+            if (auto s = fromUtf8(body)) {
+                line.text = *s;
+                utf8Text = true;
+            } else {
+                line.text = fromAnsi(body);
+                ansiText = true;
+            }
+        } else {
+            line.text = QString::fromLatin1(body);
+        }
+        p->lines.push_back(std::move(line));
+    }
+    // A file whose only non-ASCII text is Windows-1252 is written in it;
+    // every other file in UTF-8.
+    p->encoding = ansiText && !utf8Text ? Encoding::Ansi : Encoding::Utf8;
+    p->eol = (lf > crlf) ? QByteArray("\n") : QByteArray("\r\n");
+    index(*p);
+    return p;
+}
+
+// ---- the cache of parsed files ----
+
+struct Stamp {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = 0;
+    timespec mtime{};
+    timespec ctime{};
+    bool operator==(const Stamp& o) const {
+        return dev == o.dev && ino == o.ino && size == o.size && mtime.tv_sec == o.mtime.tv_sec &&
+               mtime.tv_nsec == o.mtime.tv_nsec && ctime.tv_sec == o.ctime.tv_sec &&
+               ctime.tv_nsec == o.ctime.tv_nsec;
+    }
+};
+
+std::optional<Stamp> stampOf(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    return Stamp{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+}
+
+struct Cached {
+    Stamp stamp;
+    QByteArray bytes;
+    bool racy = false;  // changed so shortly before it was read that its times prove nothing
+    std::shared_ptr<const Parsed> parsed;
+};
+
+QHash<QString, Cached>& cache() {
+    static QHash<QString, Cached> c;
+    return c;
+}
+
+constexpr qsizetype kCacheFiles = 64;
+constexpr time_t kTimeGrain = 2;  // s; coarser than any file system's time stamps
+
+std::shared_ptr<const Parsed> missing() {
+    static const auto m = std::make_shared<const Parsed>();
+    return m;
+}
+
+bool recent(const Stamp& s) {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return s.mtime.tv_sec + kTimeGrain >= now.tv_sec || s.ctime.tv_sec + kTimeGrain >= now.tv_sec;
+}
+
+std::optional<QByteArray> readAll(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+    return f.readAll();
+}
+
+// The file as it is now: from the cache while its stamp is unchanged (and,
+// for a file changed just before it was read, while its bytes are).
+std::shared_ptr<const Parsed> load(const QString& path) {
+    auto& c = cache();
+    const std::optional<Stamp> before = stampOf(path);
+    if (!before) {
+        c.remove(path);
+        const auto bytes = readAll(path);  // not a regular file: it may still open
+        return bytes ? parse(*bytes) : missing();
+    }
+    auto it = c.find(path);
+    if (it != c.end() && it->stamp == *before && !it->racy) return it->parsed;
+    const std::optional<QByteArray> bytes = readAll(path);
+    if (!bytes) {
+        c.remove(path);
+        return missing();
+    }
+    if (it != c.end() && it->stamp == *before && it->bytes == *bytes) {
+        it->racy = recent(*before);
+        return it->parsed;
+    }
+    std::shared_ptr<const Parsed> p = parse(*bytes);
+    const auto after = stampOf(path);
+    if (after && *after == *before && after->size == bytes->size()) {
+        if (c.size() >= kCacheFiles) c.clear();
+        c.insert(path, {*before, *bytes, recent(*before), p});
+    } else {
+        c.remove(path);  // changed while it was read
+    }
+    return p;
+}
+
+std::optional<QString> lookup(const Parsed& p, const QString& section, const QString& key) {
+    const auto s = p.sections.constFind(fold(section));
+    if (s == p.sections.constEnd()) return std::nullopt;
+    const auto k = s->keys.constFind(fold(key));
+    if (k == s->keys.constEnd()) return std::nullopt;
+    QString v;
+    keyOf(p.lines[size_t(*k)].text, &v);
+    return unquote(v);
+}
+
+bool hasAny(const QString& s, std::initializer_list<char> chars) {
+    for (char c : chars)
+        if (s.contains(QLatin1Char(c))) return true;
+    return false;
+}
+
+// Names and values that would not read back as one key of one section.
+bool acceptable(const QString& section, const QString& key, const QString& value) {
+    if (hasAny(section, {'\r', '\n', '\0', ']'}) || section.trimmed().isEmpty()) return false;
+    if (hasAny(key, {'\r', '\n', '\0', '='}) || key.trimmed().isEmpty() || key != key.trimmed()) return false;
+    if (key.startsWith(';') || key.startsWith('[')) return false;
+    return !hasAny(value, {'\r', '\n', '\0'});
+}
+
+// A line in the file's encoding, when that encoding holds it and it reads back.
+std::optional<QByteArray> encode(const QString& text, Encoding e) {
+    std::optional<QByteArray> b;
+    if (e == Encoding::Ansi) b = toAnsi(text);
+    else b = text.toUtf8();
+    if (!b || decodeLine(*b) != text) return std::nullopt;
+    return b;
 }
 
 }  // namespace
 
 int32_t GetString(const QString& section, const QString& key, const QString& defaultValue,
                   QString& buffer, int32_t size, const QString& file) {
-    bool exists = false;
-    const QStringList lines = readLines(system::ResolvePath(file), &exists);
-    QString value = defaultValue;
-    if (exists)
-        if (auto v = lookup(lines, section, key)) value = *v;
+    const QString value = Read(section, key, defaultValue, file);
     const int32_t room = size > 0 ? size - 1 : 0;
     const QString part = value.left(room);
     buffer = part;
@@ -92,84 +332,83 @@ int32_t GetString(const QString& section, const QString& key, const QString& def
 
 QString Read(const QString& section, const QString& key, const QString& defaultValue,
              const QString& file) {
-    bool exists = false;
-    const QStringList lines = readLines(system::ResolvePath(file), &exists);
-    if (exists)
-        if (auto v = lookup(lines, section, key)) return *v;
+    const auto p = load(system::ResolvePath(file));
+    if (auto v = lookup(*p, section, key)) return *v;
     return defaultValue;
 }
 
 QStringList Keys(const QString& section, const QString& file) {
-    bool exists = false;
-    const QStringList lines = readLines(system::ResolvePath(file), &exists);
-    QStringList out;
-    bool in = false;
-    bool seen = false;
-    for (const QString& l : lines) {
-        if (auto s = sectionOf(l)) {
-            if (in) break;
-            in = same(*s, section) && !seen;
-            seen = seen || in;
-            continue;
-        }
-        if (in)
-            if (auto k = keyOf(l, nullptr)) out << *k;
+    const auto p = load(system::ResolvePath(file));
+    const auto s = p->sections.constFind(fold(section));
+    return s == p->sections.constEnd() ? QStringList() : s->order;
+}
+
+WriteResult Write(const QString& section, const QString& key, const QString& value, const QString& file) {
+    if (!acceptable(section, key, value)) return WriteResult::Refused;
+    const QString path = system::ResolvePath(file);
+    const std::shared_ptr<const Parsed> p = load(path);
+    std::vector<Line> lines = p->lines;
+    const QByteArray eol = p->eol;
+
+    auto newLine = [&](const QString& text) -> std::optional<Line> {
+        auto b = encode(text, p->encoding);
+        if (!b) return std::nullopt;
+        return Line{*b, eol, text};
+    };
+    // A line that is followed by another needs its line end.
+    auto endLast = [&](size_t before) {
+        if (before > 0 && lines[before - 1].end.isEmpty()) lines[before - 1].end = eol;
+    };
+
+    const std::optional<Line> entry = newLine(key + '=' + value);
+    if (!entry) return WriteResult::Refused;
+    const auto s = p->sections.constFind(fold(section));
+    if (s == p->sections.constEnd()) {
+        const std::optional<Line> header = newLine('[' + section + ']');
+        if (!header) return WriteResult::Refused;
+        endLast(lines.size());
+        lines.push_back(*header);
+        lines.push_back(*entry);
+    } else if (const auto k = s->keys.constFind(fold(key)); k != s->keys.constEnd()) {
+        Line& old = lines[size_t(*k)];
+        const QByteArray end = old.end;
+        old = *entry;
+        old.end = end;  // the line keeps its own line end
+    } else {
+        // After the last non-blank line of the section (comments stay above the new key).
+        int last = s->header;
+        for (int i = s->header + 1; i < s->end; ++i)
+            if (!lines[size_t(i)].text.trimmed().isEmpty()) last = i;
+        endLast(size_t(last) + 1);
+        lines.insert(lines.begin() + last + 1, *entry);
     }
-    return out;
+
+    QByteArray bytes;
+    for (const Line& l : lines) bytes += l.bytes + l.end;
+    if (p->exists && lines.size() == p->lines.size()) {
+        // Nothing to do when the key already holds exactly these bytes.
+        QByteArray was;
+        for (const Line& l : p->lines) was += l.bytes + l.end;
+        if (was == bytes) return WriteResult::Written;
+    }
+
+    QSaveFile out(path);
+    out.setDirectWriteFallback(true);  // a writable file in a folder that is not
+    if (!out.open(QIODevice::WriteOnly)) return WriteResult::Failed;
+    if (out.write(bytes) != bytes.size()) {
+        out.cancelWriting();
+        return WriteResult::Failed;
+    }
+    cache().remove(path);
+    if (!out.commit()) return WriteResult::Failed;
+    return WriteResult::Written;
 }
 
 bool WriteString(const QString& section, const QString& key, const QString& value,
                  const QString& file) {
-    const QString path = system::ResolvePath(file);
-    bool exists = false;
-    QStringList lines = readLines(path, &exists);
-    const QString entry = key + '=' + value;
-
-    int sectionStart = -1;  // index of the header line
-    int sectionEnd = -1;    // one past the last line of the section
-    for (int i = 0; i < lines.size(); ++i) {
-        if (auto s = sectionOf(lines[i])) {
-            if (sectionStart >= 0) {
-                sectionEnd = i;
-                break;
-            }
-            if (same(*s, section)) sectionStart = i;
-        }
-    }
-    if (sectionStart >= 0 && sectionEnd < 0) sectionEnd = static_cast<int>(lines.size());
-
-    if (sectionStart < 0) {
-        lines << ('[' + section + ']') << entry;
-    } else {
-        int found = -1;
-        int lastKey = sectionStart;
-        for (int i = sectionStart + 1; i < sectionEnd; ++i) {
-            if (auto k = keyOf(lines[i], nullptr)) {
-                lastKey = i;
-                if (same(*k, key)) {
-                    found = i;
-                    break;
-                }
-            } else if (!lines[i].trimmed().isEmpty()) {
-                lastKey = i;  // keep comments inside the section above the new key
-            }
-        }
-        if (found >= 0) lines[found] = entry;
-        else lines.insert(lastKey + 1, entry);
-    }
-
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly)) return false;
-    QByteArray bytes;
-    for (const QString& l : lines) {
-        bytes += l.toUtf8();
-        bytes += "\r\n";
-    }
-    if (out.write(bytes) != bytes.size()) {
-        out.cancelWriting();
-        return false;
-    }
-    return out.commit();
+    return Write(section, key, value, file) == WriteResult::Written;
 }
+
+void ForgetCachedFiles() { cache().clear(); }
 
 }  // namespace cadrix::profile

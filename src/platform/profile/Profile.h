@@ -3,10 +3,13 @@
 // occurrence counts; a missing file, section or key gives the caller's
 // default; values lose surrounding blanks and one pair of surrounding quotes;
 // "key=" is an empty value; lines starting with ";" are comments.
-// A write changes one key and keeps every other line, appends a new key at
-// the end of its section and a new section at the end of the file, and
-// creates the file on the first write. Files are written in UTF-8 with CRLF
-// line ends; files that are not valid UTF-8 are read as Windows-1252.
+// A write changes one key's line and keeps every other line byte for byte,
+// appends a new key at the end of its section and a new section at the end of
+// the file, and creates the file on the first write. A line reads as UTF-8
+// when it is valid UTF-8, else as Windows-1252; new and changed lines are
+// written in Windows-1252 when that is the only non-ASCII text of the file,
+// else in UTF-8, with the file's line ends (CRLF for a new file).
+// Parsed files are kept while their size and times are unchanged.
 #pragma once
 #include <QString>
 #include <QStringList>
@@ -20,7 +23,14 @@ namespace cadrix::profile {
 int32_t GetString(const QString& section, const QString& key, const QString& defaultValue,
                   QString& buffer, int32_t size, const QString& file);
 
-// Writes one key; false when the file cannot be written.
+enum class WriteResult {
+    Written,
+    Refused,  // CR, LF or NUL in the value, a name that would not read back, or a
+              // value the file's encoding cannot hold: the file is not changed
+    Failed,   // the file cannot be written
+};
+WriteResult Write(const QString& section, const QString& key, const QString& value, const QString& file);
+// Write() == Written.
 bool WriteString(const QString& section, const QString& key, const QString& value,
                  const QString& file);
 
@@ -30,5 +40,8 @@ QString Read(const QString& section, const QString& key, const QString& defaultV
 
 // Names of the keys of a section, in file order (empty when missing).
 QStringList Keys(const QString& section, const QString& file);
+
+// Drops every parsed file (the next read reads the file again).
+void ForgetCachedFiles();
 
 }  // namespace cadrix::profile

@@ -4,11 +4,15 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QLockFile>
+#include <QFile>
 
 #include <cstdlib>
 #include <ctime>
 #include <memory>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace cadrix::system {
@@ -17,7 +21,8 @@ namespace {
 struct State {
     QString programFolder;
     QString lockPath;
-    std::unique_ptr<QLockFile> lock;
+    int lockFd = -1;
+    QString lockHeld;  // the file of lockFd
     std::function<bool(const QDate&)> dateSetter;
     bool registrySet = false;
     std::optional<QString> registryValue;
@@ -28,8 +33,50 @@ State& state() {
     return s;
 }
 
-QString defaultLockPath() {
-    return QDir::tempPath() + QStringLiteral("/cadrix-%1.lock").arg(getuid());
+// The user's runtime folder, when it is there and private to the user.
+QString runtimeFolder() {
+    const QByteArray dir = qgetenv("XDG_RUNTIME_DIR");
+    if (dir.isEmpty() || !dir.startsWith('/')) return {};
+    struct stat st {};
+    if (::stat(dir.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() ||
+        (st.st_mode & 077) != 0)
+        return {};
+    return QFile::decodeName(dir);
+}
+
+// Where the lock may live, in order: the runtime folder; without one, the
+// program folder, then the home folder (a file there that is not ours is passed).
+QStringList lockCandidates(const State& s) {
+    if (!s.lockPath.isEmpty()) return {s.lockPath, s.lockPath + QStringLiteral(".alt")};
+    if (const QString r = runtimeFolder(); !r.isEmpty()) return {r + QStringLiteral("/cadrix.lock")};
+    const QString name = QStringLiteral("cadrix-%1.lock").arg(::geteuid());
+    return {ProgramFolder() + '/' + name, QDir::homePath() + QStringLiteral("/.") + name};
+}
+
+enum class Lock { Taken, Held, Unusable };
+
+// An advisory lock on the file: the system drops it when its process ends,
+// so a lock left by a run that died is free again.
+Lock tryLockFile(const QString& path, int& fd) {
+    fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return Lock::Unusable;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
+        ::close(fd);  // another user's file: not our lock
+        fd = -1;
+        return Lock::Unusable;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const bool held = errno == EWOULDBLOCK;
+        ::close(fd);
+        fd = -1;
+        return held ? Lock::Held : Lock::Unusable;
+    }
+    const QByteArray pid = QByteArray::number(qint64(::getpid())) + '\n';
+    if (::ftruncate(fd, 0) == 0) {
+        [[maybe_unused]] const ssize_t n = ::write(fd, pid.constData(), size_t(pid.size()));
+    }
+    return Lock::Taken;
 }
 
 bool setRealDate(const QDate& date) {
@@ -57,15 +104,31 @@ void SetProgramFolderForTest(const QString& folder) { state().programFolder = fo
 
 bool AcquireSingleInstance() {
     State& s = state();
-    if (s.lock && s.lock->isLocked()) return true;
-    s.lock = std::make_unique<QLockFile>(s.lockPath.isEmpty() ? defaultLockPath() : s.lockPath);
-    s.lock->setStaleLockTime(0);  // a lock left by a crashed run is taken over by its dead pid
-    if (s.lock->tryLock(0)) return true;
-    s.lock.reset();
-    return false;
+    if (s.lockFd >= 0) return true;
+    for (const QString& path : lockCandidates(s)) {
+        int fd = -1;
+        switch (tryLockFile(path, fd)) {
+        case Lock::Taken:
+            s.lockFd = fd;
+            s.lockHeld = path;
+            return true;
+        case Lock::Held: return false;  // another running instance
+        case Lock::Unusable: break;
+        }
+    }
+    return true;  // nowhere to keep a lock: the program runs all the same
 }
 
-void ReleaseSingleInstance() { state().lock.reset(); }
+void ReleaseSingleInstance() {
+    State& s = state();
+    if (s.lockFd < 0) return;
+    ::unlink(QFile::encodeName(s.lockHeld).constData());
+    ::close(s.lockFd);
+    s.lockFd = -1;
+    s.lockHeld.clear();
+}
+
+QString InstanceLockPath() { return state().lockHeld; }
 
 void SetInstanceLockPathForTest(const QString& path) {
     ReleaseSingleInstance();

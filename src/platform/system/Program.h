@@ -13,10 +13,18 @@ QString ProgramFolder();
 void SetProgramFolderForTest(const QString& folder);  // empty: back to the executable's
 
 // True when this process holds the single-instance lock (taken on the first
-// call and kept); false when another running instance holds it.
-// The lock file defaults to one per user in the temporary folder.
+// call and kept), or when no lock can be kept anywhere; false when another
+// running instance of this user holds it. The lock is an advisory lock on a
+// file in the user's runtime folder (XDG_RUNTIME_DIR, when it is private to
+// the user); without one, on cadrix-<uid>.lock in the program folder, or, when
+// that file belongs to another user or cannot be made, in the home folder.
+// The system releases it when the process ends, so a lock of a run that died
+// does not block a start.
 bool AcquireSingleInstance();
-void SetInstanceLockPathForTest(const QString& path);  // releases a held lock
+// The lock file in use ("" when none is held).
+QString InstanceLockPath();
+// A test's lock file (its fall-back: path + ".alt"); releases a held lock.
+void SetInstanceLockPathForTest(const QString& path);
 void ReleaseSingleInstance();
 
 // Sets the system date, keeping the time of day. False when it fails

@@ -104,3 +104,95 @@ TEST(Profile, WriteFailureIsReported) {
     Ini ini;
     EXPECT_FALSE(profile::WriteString("S", "K", "v", ini.dir.path() + "/no/such/folder/X.INI"));
 }
+
+TEST(Profile, WriteKeepsEveryOtherLineByteForByte) {
+    // Mostly UTF-8 with one stray Windows-1252 byte, LF and CRLF line ends,
+    // a BOM, and a last line without its line end.
+    Ini ini;
+    const QByteArray original =
+        "\xEF\xBB\xBF; Citt\xC3\xA0 \xC2\xB0" "C\r\n[DATABASE]\r\nPasswordSensori=p\xC3\xA4ssw\xC3\xB6rd\r\n"
+        "Nota=caf\xE9\n[SERIALE]\r\nPORTA=COM1\r\n  BAUDRATE = 38400  \r\n[ALTRO]\r\nx=1";
+    ini.put(original);
+    EXPECT_EQ(ini.get("DATABASE", "PasswordSensori"), QString::fromUtf8("p\xC3\xA4ssw\xC3\xB6rd"));
+    EXPECT_EQ(ini.get("DATABASE", "Nota"), QString::fromUtf8("caf\xC3\xA9"));
+
+    EXPECT_TRUE(profile::WriteString("SERIALE", "BAUDRATE", "19200", ini.path));
+    QByteArray atteso = original;
+    atteso.replace("  BAUDRATE = 38400  \r\n", "BAUDRATE=19200\r\n");
+    EXPECT_EQ(ini.bytes(), atteso);
+
+    // Non-ASCII values go in UTF-8, the text this file already holds.
+    EXPECT_TRUE(profile::WriteString("ALTRO", "Citta", QString::fromUtf8("Citt\xC3\xA0"), ini.path));
+    atteso.replace("x=1", "x=1\r\nCitta=Citt\xC3\xA0\r\n");
+    EXPECT_EQ(ini.bytes(), atteso);
+    EXPECT_EQ(ini.get("DATABASE", "PasswordSensori"), QString::fromUtf8("p\xC3\xA4ssw\xC3\xB6rd"));
+}
+
+TEST(Profile, AnsiFileIsWrittenInAnsiAndRefusesWhatItCannotHold) {
+    Ini ini;
+    const QByteArray original = "[S]\nK=caf\xE9\nL=1\n";
+    ini.put(original);
+    EXPECT_TRUE(profile::WriteString("S", "L", QString::fromUtf8("\xC2\xB0" "C \xE2\x82\xAC"), ini.path));
+    EXPECT_EQ(ini.bytes(), QByteArray("[S]\nK=caf\xE9\nL=\xB0" "C \x80\n"));
+    EXPECT_EQ(ini.get("S", "L"), QString::fromUtf8("\xC2\xB0" "C \xE2\x82\xAC"));
+    const QByteArray prima = ini.bytes();
+    for (const char* v : {"\xCE\xA9", "\xE4\xB8\xAD", "\xC3\x83\xC2\xA9"}) {  // Omega, a CJK sign, "Ã©"
+        EXPECT_EQ(profile::Write("S", "L", QString::fromUtf8(v), ini.path), profile::WriteResult::Refused) << v;
+        EXPECT_EQ(ini.bytes(), prima) << v;
+    }
+}
+
+TEST(Profile, LineBreaksAndNulsAreRefused) {
+    Ini ini;
+    ini.put("[ULTIMI_PERCORSI]\r\nSALVAONLINE=C:\\\r\n[DATABASE]\r\nPasswordSensori=vera\r\n");
+    const QByteArray prima = ini.bytes();
+    const struct {
+        const char* section;
+        const char* key;
+        QString value;
+    } cases[] = {
+        {"ULTIMI_PERCORSI", "SALVAONLINE", "x\r\n[DATABASE]\r\nPasswordSensori=falsa"},
+        {"ULTIMI_PERCORSI", "SALVAONLINE", "x\n[DB2]\nk=v"},
+        {"ULTIMI_PERCORSI", "SALVAONLINE", "x\rk=v"},
+        {"ULTIMI_PERCORSI", "SALVAONLINE", QString("x") + QChar(0) + "y"},
+        {"ULTIMI\r\n[X", "k", "v"},
+        {"A]B", "k", "v"},
+        {"S", "k=v", "w"},
+        {"S", "k\nj", "w"},
+        {"S", "", "w"},
+        {"S", ";k", "w"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(profile::Write(c.section, c.key, c.value, ini.path), profile::WriteResult::Refused)
+            << c.section << "/" << c.key;
+        EXPECT_EQ(ini.bytes(), prima);
+    }
+    EXPECT_EQ(ini.get("DATABASE", "PasswordSensori"), "vera");
+    EXPECT_EQ(ini.get("DB2", "k"), "DEF");
+    EXPECT_EQ(profile::Write("S", "K", "v", ini.dir.path() + "/no/such/folder/X.INI"), profile::WriteResult::Failed);
+}
+
+TEST(Profile, LfFileGetsLfLinesAndALastLineEnd) {
+    Ini ini;
+    ini.put("[A]\nx=1");
+    EXPECT_TRUE(profile::WriteString("A", "y", "2", ini.path));
+    EXPECT_TRUE(profile::WriteString("B", "z", "3", ini.path));
+    EXPECT_EQ(ini.bytes(), QByteArray("[A]\nx=1\ny=2\n[B]\nz=3\n"));
+}
+
+TEST(Profile, ReadsSeeEveryChangeOfTheFile) {
+    // The parsed file is kept between reads: a change of the same size made
+    // at once, a new file in its place and our own writes all show.
+    Ini ini;
+    ini.put("[S]\r\nK=1\r\n");
+    EXPECT_EQ(ini.get("S", "K"), "1");
+    ini.put("[S]\r\nK=2\r\n");
+    EXPECT_EQ(ini.get("S", "K"), "2");
+    QFile::remove(ini.path);
+    EXPECT_EQ(ini.get("S", "K"), "DEF");
+    ini.put("[S]\r\nK=3\r\n");
+    EXPECT_EQ(ini.get("S", "K"), "3");
+    EXPECT_TRUE(profile::WriteString("S", "K", "4", ini.path));
+    EXPECT_EQ(ini.get("S", "K"), "4");
+    EXPECT_EQ(profile::Keys("S", ini.path), QStringList({"K"}));
+}

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
@@ -92,6 +95,58 @@ TEST(Program, SingleInstanceLock) {
     EXPECT_FALSE(second.tryLock(0));
     system::SetInstanceLockPathForTest(QString());
     EXPECT_TRUE(second.tryLock(0));  // released
+}
+
+TEST(Program, LockOfARunThatDiedOrOfAnotherUserDoesNotBlock) {
+    QTemporaryDir d;
+    const QString lock = d.path() + "/cadrix.lock";
+    system::SetInstanceLockPathForTest(lock);
+    // A run that took the lock and died: its file stays, its lock does not.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        system::AcquireSingleInstance();
+        _exit(0);  // ends without releasing
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(QFileInfo::exists(lock));
+    EXPECT_TRUE(system::AcquireSingleInstance());
+    EXPECT_EQ(system::InstanceLockPath(), lock);
+    system::ReleaseSingleInstance();
+    EXPECT_FALSE(QFileInfo::exists(lock));
+
+    // Another user's file where ours would be: passed over.
+    if (geteuid() == 0) {
+        QFile f(lock);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.close();
+        ASSERT_EQ(chown(QFile::encodeName(lock).constData(), 65534, 65534), 0);
+        EXPECT_TRUE(system::AcquireSingleInstance());
+        EXPECT_EQ(system::InstanceLockPath(), lock + ".alt");
+    }
+    system::SetInstanceLockPathForTest(QString());
+}
+
+TEST(Program, LockLivesInTheUsersRuntimeFolder) {
+    QTemporaryDir runtime, program;
+    system::SetInstanceLockPathForTest(QString());
+    system::SetProgramFolderForTest(program.path());
+    const QByteArray before = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_TRUE(system::AcquireSingleInstance());
+    EXPECT_EQ(system::InstanceLockPath(), runtime.path() + "/cadrix.lock");
+    system::ReleaseSingleInstance();
+    // A runtime folder that others may enter is not used: the program folder is.
+    QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                              QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther);
+    EXPECT_TRUE(system::AcquireSingleInstance());
+    EXPECT_EQ(system::InstanceLockPath(), program.path() + QString("/cadrix-%1.lock").arg(geteuid()));
+    system::ReleaseSingleInstance();
+    if (before.isNull()) qunsetenv("XDG_RUNTIME_DIR");
+    else qputenv("XDG_RUNTIME_DIR", before);
+    system::SetProgramFolderForTest(QString());
 }
 
 TEST(Program, ProgramFolderAndRegistry) {

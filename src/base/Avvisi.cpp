@@ -1,0 +1,84 @@
+#include "base/Avvisi.h"
+
+#include "base/Lingua.h"
+#include "platform/forms/MsgBox.h"
+
+#include <QSet>
+
+namespace cadrix {
+namespace {
+
+struct Testo {
+    const char* chiave;
+    const char* inglese;
+};
+
+Testo testoDi(Avviso a) {
+    switch (a) {
+    case Avviso::DatabaseInutilizzabile:
+        return {"DATABASE",
+                "The database %1 cannot be opened, not even after a repair: it is damaged, in use by another "
+                "program, or it does not match the password in the settings file. ECUs will show as unknown. "
+                "Restore the file from a backup, or correct the password."};
+    case Avviso::LinguaMancante:
+        return {"LINGUA_MANCANTE",
+                "The language file %1 is missing: the texts are shown in %2. Choose the language again, or "
+                "install the program again to restore the file."};
+    case Avviso::LinguaIlleggibile:
+        return {"LINGUA_ILLEGGIBILE",
+                "No language file can be read (%1 is missing or damaged): the program's texts will be missing. "
+                "Install the program again to restore the language files."};
+    case Avviso::FileNonScrivibile:
+        return {"NON_SCRIVIBILE",
+                "The file %1 cannot be written: what the program saves there is lost and the defaults apply. "
+                "Make sure that the folder %2 can be written to."};
+    case Avviso::ValoreRifiutato:
+        return {"VALORE_RIFIUTATO",
+                "The value of %2 was not saved in %1: it holds a line break or a character that the file "
+                "cannot hold."};
+    case Avviso::GiaInEsecuzione:
+        return {"GIA_IN_ESECUZIONE", "The program is already running."};
+    }
+    return {"", ""};
+}
+
+QString testoLingua(const char* chiave, const char* inglese) {
+    const QString t = LeggoTestoLingua(QStringLiteral("AVVISI"), QLatin1String(chiave));
+    return t.trimmed().isEmpty() ? QString::fromUtf8(inglese) : t;
+}
+
+QSet<QString>& mostrati() {
+    static QSet<QString> s;
+    return s;
+}
+
+}  // namespace
+
+QString TestoAvviso(Avviso avviso, const QString& file, const QString& altro) {
+    const Testo t = testoDi(avviso);
+    const QString s = testoLingua(t.chiave, t.inglese);
+    QString out;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        if (s[i] == '%' && i + 1 < s.size() && (s[i + 1] == '1' || s[i + 1] == '2')) {
+            out += s[i + 1] == '1' ? file : altro;
+            ++i;
+        } else {
+            out += s[i];
+        }
+    }
+    return out;
+}
+
+void MostroAvviso(Avviso avviso, const QString& file, const QString& altro) {
+    if (avviso != Avviso::ValoreRifiutato && avviso != Avviso::GiaInEsecuzione) {
+        const QString chiave = QString::number(int(avviso)) + QLatin1Char('|') + file;
+        if (mostrati().contains(chiave)) return;
+        mostrati().insert(chiave);
+    }
+    forms::MsgBox(TestoAvviso(avviso, file, altro), forms::vbOKOnly | forms::vbExclamation,
+                  testoLingua("TITOLO", "Cadrix"));
+}
+
+void AzzeroAvvisi() { mostrati().clear(); }
+
+}  // namespace cadrix

@@ -1,0 +1,29 @@
+// Messages about files the program cannot use and about a second start. The
+// texts come from section AVVISI of the language file, with English texts of
+// our own when the language file cannot give them.
+#pragma once
+#include <QString>
+
+namespace cadrix {
+
+enum class Avviso {
+    DatabaseInutilizzabile,  // a database that does not open after its one repair
+    LinguaMancante,          // the language file of the settings is missing: another is used
+    LinguaIlleggibile,       // no language file that can be read
+    FileNonScrivibile,       // an INI file that cannot be written
+    ValoreRifiutato,         // a value that its INI file cannot hold (line break, character)
+    GiaInEsecuzione,         // a second start
+};
+
+// The text of a message: `file` is the file it is about, `altro` the second
+// name it names (the language used, the folder, the key).
+QString TestoAvviso(Avviso avviso, const QString& file = {}, const QString& altro = {});
+
+// Shows the message. The messages about a file are shown once per file and
+// run; ValoreRifiutato and GiaInEsecuzione each time.
+void MostroAvviso(Avviso avviso, const QString& file = {}, const QString& altro = {});
+
+// Forgets which messages were shown.
+void AzzeroAvvisi();
+
+}  // namespace cadrix
