@@ -78,6 +78,8 @@ void ClearReadOnly(const QString& file) {
     QFile::setPermissions(f, QFile::permissions(f) | QFile::WriteOwner);
 }
 
+QString PartPath(const QString& target) { return target + QStringLiteral(".PART"); }
+
 bool ReplaceByRename(const QString& part, const QString& target) {
     const QString from = ResolvePath(part);
     const QString to = ResolvePath(target);

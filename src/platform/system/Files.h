@@ -16,5 +16,7 @@ void ClearReadOnly(const QString& file);         // errors ignored
 // The part's data reach the disk before the rename. False on failure; the
 // part then stays where it is.
 bool ReplaceByRename(const QString& part, const QString& target);
+// The name a file is written under beside `target` before it replaces it.
+QString PartPath(const QString& target);  // target + ".PART"
 
 }  // namespace cadrix::system

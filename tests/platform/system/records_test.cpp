@@ -83,7 +83,8 @@ TEST(RecordFile, OpeningAMissingFileNeverMakesIt) {
 TEST(ReplaceByRename, ThePartGoesOverTheTargetOrTheTargetStays) {
     QTemporaryDir d;
     const QString target = d.path() + "/CDX.TMP";
-    const QString part = d.path() + "/CDX.PART";
+    const QString part = system::PartPath(target);
+    EXPECT_EQ(part, d.path() + "/CDX.TMP.PART");
 
     write(part, "new");
     EXPECT_TRUE(system::ReplaceByRename(part, target));  // no target yet
