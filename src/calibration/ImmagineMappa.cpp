@@ -1,7 +1,7 @@
 #include "calibration/ImmagineMappa.h"
 
-#include "app/Conversioni.h"
-#include "app/Stato.h"
+#include "base/Conversioni.h"
+#include "base/Stato.h"
 
 namespace cadrix {
 

@@ -1,6 +1,6 @@
 #include "calibration/ScritturaBlocchi.h"
 
-#include "app/Conversioni.h"
+#include "base/Conversioni.h"
 #include "link/Coda.h"
 #include "link/Principale.h"
 #include "link/Stato.h"

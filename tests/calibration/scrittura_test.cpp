@@ -1,6 +1,6 @@
 // The block-writer pattern on a writer of the test's own: field bytes,
 // slots and end mark, deferred and started sequences, TimeOutReq kept.
-#include "calibration/RecordParametro.h"
+#include "base/RecordParametro.h"
 #include "calibration/ScritturaBlocchi.h"
 
 #include "link/Principale.h"
