@@ -4,6 +4,7 @@
 #include "link/Coda.h"
 #include "link/Principale.h"
 #include "link/Stato.h"
+#include "platform/forms/Timer.h"
 
 namespace cadrix {
 
