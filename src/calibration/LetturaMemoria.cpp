@@ -5,6 +5,7 @@
 #include "base/Stato.h"
 #include "calibration/ImmagineMappa.h"
 #include "link/Attese.h"
+#include "link/Codici.h"
 #include "link/ParametriCollegamento.h"
 #include "link/Principale.h"
 #include "link/Servizi.h"
@@ -39,7 +40,7 @@ bool senzaSegno(int32_t record) { return record >= 481 && record <= 492; }
 void finisco() {
     RecordServizi& s = Servizi();
     switch (CodiceAtteso) {
-    case 847:
+    case codice::LetturaMemoriaGuidata:
         ImpostoPuntatore(forms::vbDefault);
         CodiceAtteso = -1;
         Servizio(s.InizioTunnel_Scarico);
@@ -57,7 +58,7 @@ void finisco() {
         ++PassoGuidato;
         Servizio(s.AproPassoGuidato, PassoGuidato);
         break;
-    case 900:
+    case codice::LetturaMemoriaUpLoad:
         SequenzaLettura.Indice = -1;
         SequenzaLettura.Codici[0] = -1;
         ImpostoPuntatore(forms::vbDefault);
@@ -65,7 +66,7 @@ void finisco() {
         Servizio(s.UpLoad_AvvioConverto);
         CodiceAtteso = -1;
         break;
-    default:  // 240
+    default:  // codice::LetturaMemoria
         ImpostoPuntatore(forms::vbDefault);
         CodiceAtteso = -1;
         SequenzaScrittura.Indice = -1;
@@ -86,8 +87,8 @@ void finisco() {
 void avanzamento(int16_t valore) {
     RecordServizi& s = Servizi();
     switch (CodiceAtteso) {
-    case 847: Servizio(s.InizioTunnel_ValoreBarra, valore); break;
-    case 900: Servizio(s.UpLoad_ValoreBarra, valore); break;
+    case codice::LetturaMemoriaGuidata: Servizio(s.InizioTunnel_ValoreBarra, valore); break;
+    case codice::LetturaMemoriaUpLoad: Servizio(s.UpLoad_ValoreBarra, valore); break;
     default: Servizio(s.LeggoCdx_ValoreBarra, valore); break;
     }
 }
@@ -128,7 +129,9 @@ void AvvioLetturaUpLoad() {
 }
 
 bool DecodificoLetturaMemoria(const Risposta& risposta) {
-    if (CodiceAtteso != 240 && CodiceAtteso != 847 && CodiceAtteso != 900) return true;
+    if (CodiceAtteso != codice::LetturaMemoria && CodiceAtteso != codice::LetturaMemoriaGuidata &&
+        CodiceAtteso != codice::LetturaMemoriaUpLoad)
+        return true;
     forms::Timer& timeOut = Principale().TimeOutReq;
     timeOut.SetEnabled(false);
 
@@ -155,7 +158,7 @@ bool DecodificoLetturaMemoria(const Risposta& risposta) {
         IndirizzoLetturaMemoria += 2 * kParoleBlocco;
         avanzamento(static_cast<int16_t>((IndirizzoLetturaMemoria - IndirizzoInizioProgrammazione) /
                                          (2 * kParoleBlocco)));
-        if (CodiceAtteso == 240) {
+        if (CodiceAtteso == codice::LetturaMemoria) {
             CodiceAtteso = SequenzaScrittura.Codici[0];
             timeOut.SetInterval(SequenzaScrittura.TimeOut[0]);
         }

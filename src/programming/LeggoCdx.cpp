@@ -4,6 +4,7 @@
 #include "base/Stato.h"
 #include "calibration/LetturaMemoria.h"
 #include "link/Coda.h"
+#include "link/Codici.h"
 #include "link/Servizi.h"
 #include "link/Stato.h"
 #include "platform/forms/Units.h"
@@ -17,7 +18,6 @@ namespace cadrix {
 namespace {
 
 const QString kSezione = QStringLiteral("LeggoCdx");
-constexpr int16_t kCodiceLettura = 240;
 
 // Kept here only while no keeper of instances is registered.
 std::unique_ptr<LeggoCdx>& istanzaLocale() {
@@ -71,10 +71,10 @@ void LeggoCdx::Form_Load() {
     SequenzaRichieste& s = SequenzaScrittura;
     s.Indice = 0;
     s.Messaggi[0] = RichiestaLetturaMemoria(IndirizzoInizioProgrammazione);
-    s.Codici[0] = kCodiceLettura;
+    s.Codici[0] = codice::LetturaMemoria;
     s.TimeOut[0] = 2000;
     s.Codici[1] = -1;
-    AccodoRichiesta(s.Messaggi[0], kCodiceLettura, 2000, 100);
+    AccodoRichiesta(s.Messaggi[0], codice::LetturaMemoria, 2000, 100);
 }
 
 void LeggoCdx::Form_Unload() { Servizio(Servizi().AbilitoMenuPrincipale, true); }
