@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <cstdio>
@@ -73,13 +74,21 @@ inline QByteArray TramaLettura(int k) {
 
 class BancoLettura : public ::testing::Test {
 protected:
-    BancoLettura() {
+    // On the in-process line, or with `pty` on a pty linked from PORTE/COM1
+    // (the real serial path: the waits for bytes are then in real time).
+    explicit BancoLettura(bool pty = false)
+        : riga(pty ? std::unique_ptr<ecusim::EcuLine>(new ecusim::PtyLine(cartellaPorte() + "/COM1"))
+                   : std::unique_ptr<ecusim::EcuLine>(new ecusim::PairLine(linea))),
+          ecuPropria(std::make_unique<ecusim::Ecu>(*riga)),
+          ecu(*ecuPropria),
+          pty_(pty) {
         clock::SetAutoAdvance(20);
         LeggoParametriCollegamento(ParametriCollegamento, false);
         ParametriCollegamento.MsgSuccessivi = 0.15f;
         serial::SetProgramFolder(cartella.path());
-        serial::AttachInProcess(1, linea);
+        if (!pty_) serial::AttachInProcess(1, linea);
         ecusim::FillSample(ecu.memory());
+        AzzeroStatoShell();
         RichiestaLetturaImmagine = 0;
         TabellaMenuCompleta();
         ImpostoColoriTasti();
@@ -95,7 +104,7 @@ protected:
         ChiudoFinestreMenu();
         Servizi() = RecordServizi{};  // services a test filled with its own
         RegistroModuli();
-        serial::DetachInProcess(1);
+        if (!pty_) serial::DetachInProcess(1);
         serial::SetProgramFolder({});
         Giro();
     }
@@ -121,6 +130,7 @@ protected:
     bool Scorro(const std::function<bool()>& fatto, int volte = 400) {
         for (int i = 0; i < volte && !fatto(); ++i) {
             Invio();
+            if (pty_) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
             Giro(4);
         }
         return fatto();
@@ -155,11 +165,18 @@ protected:
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 
+    QString cartellaPorte() {
+        QDir(cartella.path()).mkpath(QStringLiteral("PORTE"));
+        return cartella.path() + QStringLiteral("/PORTE");
+    }
+
     ProgramFolder cartella;
     FakeClock orologio;
     std::shared_ptr<InProcessLine> linea = std::make_shared<InProcessLine>();
-    ecusim::PairLine coppia{linea};
-    ecusim::Ecu ecu{coppia};
+    std::unique_ptr<ecusim::EcuLine> riga;
+    std::unique_ptr<ecusim::Ecu> ecuPropria;
+    ecusim::Ecu& ecu;
+    bool pty_;
 };
 
 }  // namespace cadrix::test

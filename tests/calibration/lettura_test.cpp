@@ -20,6 +20,7 @@ namespace {
 
 class Lettura : public BancoLettura {
 protected:
+    explicit Lettura(bool pty = false) : BancoLettura(pty) {}
     void SetUp() override {
         CreoTabellaCentraline(RigheCampione());
         ecusim::UseSample(ecu, *ecusim::SampleOf(QStringLiteral("S&R")));
@@ -191,6 +192,30 @@ TEST_F(Lettura, AFaultAtRead40AbandonsTheReadAndTheNextOneIsWhole) {
         PosizioneMenu = {};
         TabellaMenuCompleta();
     }
+}
+
+// The same over a pty, the serial path a technician's adapter takes.
+class LetturaPty : public Lettura {
+protected:
+    LetturaPty() : Lettura(true) {}
+};
+
+TEST_F(LetturaPty, TheWholeReadOverThePort) {
+    ASSERT_TRUE(Collego(kMessaPunto));
+    ecu.clearRequests();
+    ScelgoOpzione(5);
+    ASSERT_NE(FinestraLeggoCdx(), nullptr);
+    EXPECT_EQ(FinestraLeggoCdx()->BarraLettura.Max(), 80);
+    ASSERT_TRUE(Scorro([] { return FinestraLeggoCdx() == nullptr; }, 4000));
+    const std::vector<QByteArray> letture = LettureMemoria();
+    ASSERT_EQ(letture.size(), 80u);
+    for (int k = 1; k <= 80; ++k) EXPECT_EQ(letture[size_t(k - 1)], TramaLettura(k).mid(3, 6)) << k;
+    std::vector<int> barraAttesa;
+    for (int v = 0; v < 80; ++v) barraAttesa.push_back(v);
+    EXPECT_EQ(barra, barraAttesa);
+    EXPECT_EQ(Immagine(), ImmagineAttesa());
+    EXPECT_TRUE(ImmagineLetta);
+    EXPECT_NE(forms::FindForm(QStringLiteral("Serbatoio")), nullptr);
 }
 
 // The flows driven reply by reply: the frames the program sends are read off
