@@ -46,6 +46,10 @@ bool FileImmagine::ScrivoRiga(int32_t n, const QByteArray& riga) {
     return file_.Put(n, riga, RigaVuotaImmagine());
 }
 
+bool FileImmagine::ScrivoRighe(int32_t n, const QByteArray& righe) {
+    return file_.PutRun(n, righe, RigaVuotaImmagine());
+}
+
 double LeggoValoreImmagine(const QString& percorso, int32_t n) {
     FileImmagine f;
     return f.Apro(percorso, true) ? f.Valore(n) : 0;

@@ -45,6 +45,8 @@ public:
     bool Scrivo(int32_t n, double valore);
     // A whole record, line end included.
     bool ScrivoRiga(int32_t n, const QByteArray& riga);
+    // Whole records from n on, in one write.
+    bool ScrivoRighe(int32_t n, const QByteArray& righe);
     bool Sincronizzo() { return file_.Sync(); }
 
 private:

@@ -145,13 +145,16 @@ bool DecodificoLetturaMemoria(const Risposta& risposta) {
     if (!(primo ? parte.Creo(PercorsoParteImmagine()) : parte.Apro(PercorsoParteImmagine()))) return false;
     const int32_t base = (IndirizzoLetturaMemoria - kIndirizzoRecord1) / 2;
     if (base < 0) return false;
+    QByteArray righe;
+    righe.reserve(parole * kLunghezzaRigaImmagine);
     for (int k = 0; k < parole; ++k) {
         const int pos = 3 + 2 * k;
         double valore = risposta.Byte(pos) + 256.0 * risposta.Byte(pos + 1);
         const int32_t record = base + k + 1;
         if (!senzaSegno(record)) valore = ConvertoInteroConSegno(valore);
-        if (!parte.ScrivoRiga(record, RigaImmagineMappa(valore))) return false;
+        righe += RigaImmagineMappa(valore);
     }
+    if (parole > 0 && !parte.ScrivoRighe(base + 1, righe)) return false;
 
     if (IndirizzoLetturaMemoria + 2 * kParoleBlocco < IndirizzoFineProgrammazione) {
         parte.Chiudo();

@@ -16,6 +16,7 @@
 #include "replies/Stato.h"
 #include "support/app/ProgramFolder.h"
 
+#include <QFile>
 #include <cstdlib>
 
 namespace {
@@ -55,9 +56,22 @@ void BM_BloccoLettura(benchmark::State& state) {
         ++b;
     }
     state.SetItemsProcessed(state.iterations());
+    QFile parte(PercorsoParteImmagine());
+    if (CodiceAtteso != 240 || parte.size() < 50 * 8) state.SkipWithError("the blocks were not decoded");
 }
 // Time per iteration is the program's cost per block.
 BENCHMARK(BM_BloccoLettura)->Unit(benchmark::kMicrosecond);
+
+// Of that, cutting the echo and the reply out of the receive buffer.
+void BM_EstrazioneBlocco(benchmark::State& state) {
+    const QByteArray flusso = CostruiscoTrama(RichiestaLetturaMemoria(0xE0000), 0x91) + rispostaLettura(0);
+    for (auto _ : state) {
+        QByteArray buffer = flusso;
+        benchmark::DoNotOptimize(EstraggoRisposta(buffer, 0x91));
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_EstrazioneBlocco)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

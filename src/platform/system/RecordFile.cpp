@@ -48,18 +48,23 @@ QByteArray RecordFile::fit(const QByteArray& r) const {
 }
 
 bool RecordFile::Put(int64_t n, const QByteArray& record, const QByteArray& filler) {
-    if (!IsOpen() || !writable_ || n < 1) return false;
+    return PutRun(n, fit(record), filler);
+}
+
+bool RecordFile::PutRun(int64_t n, const QByteArray& records, const QByteArray& filler) {
+    if (!IsOpen() || !writable_ || n < 1 || records.isEmpty() || records.size() % length_ != 0) return false;
     const int64_t count = Count();
+    QByteArray out;
+    int64_t from = n;
     if (n > count + 1) {
         // The gap, from the first record that is not whole.
         const QByteArray f = fit(filler);
-        QByteArray gap;
-        gap.reserve(int((n - 1 - count) * length_));
-        for (int64_t i = count + 1; i < n; ++i) gap += f;
-        if (!file_.seek(count * length_) || file_.write(gap) != gap.size()) return false;
+        out.reserve(int((n - 1 - count) * length_ + records.size()));
+        for (int64_t i = count + 1; i < n; ++i) out += f;
+        from = count + 1;
     }
-    const QByteArray r = fit(record);
-    return file_.seek((n - 1) * length_) && file_.write(r) == r.size();
+    out += records;
+    return file_.seek((from - 1) * length_) && file_.write(out) == out.size();
 }
 
 bool RecordFile::Sync() {

@@ -38,6 +38,9 @@ public:
     // the end, the records between take `filler` (cut or padded the same way).
     // False on n < 1, a read-only or closed file, or a write error.
     bool Put(int64_t n, const QByteArray& record, const QByteArray& filler = {});
+    // Records n, n + 1, ... in one write: `records` holds whole records
+    // (false when its length is no multiple of the record length).
+    bool PutRun(int64_t n, const QByteArray& records, const QByteArray& filler = {});
     // Writes what is buffered through to the disk (before a rename).
     bool Sync();
 

@@ -45,8 +45,15 @@ TEST(RecordFile, RecordsFromOneAndAPutPastTheEndFillsTheGap) {
     // Cut or padded to the record length; the records around stay.
     EXPECT_TRUE(f.Put(2, "0000020000"));
     EXPECT_TRUE(f.Put(3, "3"));
+    // A run of whole records in one write, past the end too.
+    EXPECT_TRUE(f.PutRun(6, "RUN6RUN6RUN7RUN7", "--------"));
+    EXPECT_FALSE(f.PutRun(1, "odd"));
+    EXPECT_EQ(f.Count(), 7);
+    EXPECT_EQ(f.Get(5), "--------");
+    EXPECT_EQ(f.Get(7), "RUN7RUN7");
     f.Close();
-    EXPECT_EQ(contents(p), QByteArray("000001\r\n00000200") + "3       " + "000004\r\n");
+    EXPECT_EQ(contents(p), QByteArray("000001\r\n00000200") + "3       " + "000004\r\n" + "--------" +
+                               "RUN6RUN6RUN7RUN7");
 }
 
 TEST(RecordFile, AShortTailIsNoRecordAndTheGapStartsThere) {
