@@ -3,8 +3,10 @@
 #include "app/Calendario.h"
 #include "app/Infor.h"
 #include "app/SceltaLingua.h"
+#include "calibration/Registrazione.h"
 #include "link/Registro.h"
 #include "link/Servizi.h"
+#include "programming/Registrazione.h"
 #include "shell/Registrazione.h"
 
 namespace cadrix {
@@ -20,6 +22,8 @@ void registroAvvio() {
 }  // namespace
 
 void RegistroModuli() {
+    RegistroCalibrazione();
+    RegistroProgrammazione();
     RegistroShell();
     registroAvvio();
 }

@@ -35,7 +35,9 @@ inline constexpr int16_t CancellazioneFine = 1511;     // CancECU: ECU back afte
 
 // Memory read into the working image.
 inline constexpr int16_t LetturaMemoriaPrimo = 240;   // LeggoCdx's range
+inline constexpr int16_t LetturaMemoria = 240;        // LeggoCdx's read (the one code of its range)
 inline constexpr int16_t LetturaMemoriaUltimo = 249;
 inline constexpr int16_t LetturaMemoriaGuidata = 847;  // after the guided session's programming
+inline constexpr int16_t LetturaMemoriaUpLoad = 900;   // UpLoad: after its 0x3B 0xCE write
 
 }  // namespace cadrix::codice

@@ -22,6 +22,7 @@
 #include "link/Trama.h"
 #include "platform/basic/Basic.h"
 #include "platform/forms/MsgBox.h"
+#include "platform/system/Files.h"
 #include "platform/system/Paths.h"
 #include "programming/Stato.h"
 #include "replies/Stato.h"
@@ -187,6 +188,7 @@ void cancelloSeEsiste(const QString& nome) {
 void inizioTunnelLettura() {
     cancelloSeEsiste(QStringLiteral("CDXMAPPA.TMP"));
     cancelloSeEsiste(QStringLiteral("CDXDIAGNOSI.TMP"));
+    cancelloSeEsiste(system::PartPath(QStringLiteral("CDXMAPPA.TMP")));
     AttendoSecondi(ParametriCollegamento.MsgSuccessivi);
     IndirizzoInizioProgrammazione = 0xE0000;
     IndirizzoFineProgrammazione = 0xE1F3F;

@@ -7,9 +7,14 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <type_traits>
 
 namespace cadrix {
+
+namespace forms {
+class Form;
+}
 
 struct RecordServizi {
     // ---- Main menu SeqFasato and page navigation ----
@@ -23,6 +28,14 @@ struct RecordServizi {
     std::function<void()> AbilitoFunzioni;            // the menu set up for offline work
     std::function<void()> CaricoMenuPrincipale;       // the main menu loaded and shown
     std::function<void(const QString& nome)> AproFinestra;  // a window by name (navigation)
+    std::function<void(bool abilitato)> AbilitoMenuPrincipale;  // enabled (and focused) or disabled
+    std::function<void()> ScaricoMenuPrincipale;      // the main menu unloaded
+    std::function<void(int16_t opzione)> AproPaginaTaratura;  // calibration page 0..12, menu unloaded
+    std::function<void(int16_t& passo)> AproPassoGuidato;     // the guided step at that position
+    // The one keeper of window instances: keeps a window (replacing one of the
+    // same name) until it is released or every window is released at the end.
+    std::function<forms::Form&(std::unique_ptr<forms::Form> finestra)> TengoIstanza;
+    std::function<bool(forms::Form& finestra)> RilascioIstanza;  // empty: false
 
     // ---- Link-lost advice OutAgganci ----
     std::function<void()> MostroAvvisoAgganci;   // shown, main window disabled
@@ -86,6 +99,19 @@ struct RecordServizi {
     // BarraLettura gets the maximum; with `mostra` also visible, enabled and at 0.
     std::function<void(int16_t massimo, bool mostra)> InizioTunnel_BarraLettura;
     std::function<void()> InizioTunnel_DisabilitoInviaTar;
+    std::function<void(int16_t valore)> InizioTunnel_ValoreBarra;  // BarraLettura's value
+    std::function<void()> InizioTunnel_Scarico;                    // the page unloaded
+
+    // ---- LeggoCdx (memory-read page, over the menu) ----
+    std::function<void(int16_t valore)> LeggoCdx_ValoreBarra;  // BarraLettura's value
+    std::function<void()> LeggoCdx_Scarico;                    // unloaded, its instance dropped
+
+    // ---- UpLoad (page 30) ----
+    // BarraPercentuale gets the maximum; with `mostra` also visible, enabled and at 0.
+    std::function<void(int16_t massimo, bool mostra)> UpLoad_BarraPercentuale;
+    std::function<void(int16_t valore)> UpLoad_ValoreBarra;    // BarraPercentuale's value
+    std::function<void(const QString&)> UpLoad_Segnalazione1;
+    std::function<void()> UpLoad_AvvioConverto;                // its timer Converto started
 };
 
 // The one record, filled at registration.

@@ -9,6 +9,7 @@
 #include "shell/MDISeqF.h"
 #include "shell/OutAgganci.h"
 #include "shell/Pagine.h"
+#include "shell/PassiGuidati.h"
 #include "shell/Par5Baud.h"
 #include "shell/SeqFasato.h"
 #include "shell/Stato.h"
@@ -38,6 +39,12 @@ void RegistroShell() {
     s.AbilitoFunzioni = [] { AbilitoFunzioni(); };
     s.CaricoMenuPrincipale = [] { CaricoMenuPrincipale(); };
     s.AproFinestra = [](const QString& nome) { AproFinestra(nome); };
+    s.AbilitoMenuPrincipale = [](bool abilitato) { AbilitoMenuPrincipale(abilitato); };
+    s.ScaricoMenuPrincipale = [] { ScaricoMenuPrincipale(); };
+    s.AproPaginaTaratura = [](int16_t opzione) { AproPaginaTaratura(opzione); };
+    s.AproPassoGuidato = [](int16_t& passo) { AproPassoGuidato(passo); };
+    s.TengoIstanza = [](std::unique_ptr<forms::Form> f) -> forms::Form& { return TengoIstanza(std::move(f)); };
+    s.RilascioIstanza = [](forms::Form& f) { return RilascioIstanza(f); };
 
     s.MostroAvvisoAgganci = [] { MostroAvvisoAgganci(); };
     s.ChiudoAvvisoAgganci = [] { ChiudoAvvisoAgganci(); };

@@ -224,7 +224,7 @@ TEST(EcuServices, CalibrationMemoryReadAndWrite) {
     EXPECT_EQ(b.ask(hex("3bb601020304")), hex("7bb6"));
     EXPECT_EQ(b.ask(hex("21b6")), hex("61b601020304"));
     EXPECT_EQ(m.read(0xE0100, 4), hex("01020304"));
-    EXPECT_EQ(b.ask(hex("21f000010e02")), hex("61f001020304"));
+    EXPECT_EQ(b.ask(hex("21f000010e02")), hex("61f002010403"));  // words go out low byte first
     EXPECT_EQ(b.ask(hex("3bb60102030405")), hex("7f3b13"));  // longer than the block
 
     // A record of its own (live data, say), and one made by a write.
@@ -244,6 +244,54 @@ TEST(EcuServices, CalibrationMemoryReadAndWrite) {
         {"21f000000e", "7f2113"},    // address without count
     };
     for (const Bad& c : bad) EXPECT_EQ(b.ask(hex(c.request)), hex(c.reply)) << c.request;
+}
+
+TEST(EcuServices, MemoryHoldsHighBytesAtEvenAddressesAndRepliesSwapEachWord) {
+    PairBench b;
+    ASSERT_TRUE(b.fastInit());
+    Memory& m = b.ecu.memory();
+    m.write(0xE0000, hex("1234"));
+    EXPECT_EQ(m.word(0xE0000), 0x1234);
+    m.setWord(0xE1F3E, 0xABCD);  // the last word of the calibration area
+    EXPECT_EQ(m.read(0xE1F3E, 2), hex("abcd"));
+    m.write(0xE0002, hex("91f1f191"));  // the address pair both ways inside the data
+    EXPECT_EQ(b.ask(hex("21f000000e03")), hex("61f03412f191 91f1"));
+    EXPECT_EQ(b.ask(hex("21f03e1f0e01")), hex("61f0cdab"));
+
+    // The sample the executable starts with.
+    FillSample(m);
+    EXPECT_EQ(m.word(0xE0000 + 2 * 199), 0xFFFF);  // record 200
+    EXPECT_EQ(m.word(0xE0000 + 2 * 480), 0x8000);  // record 481
+    EXPECT_EQ(m.read(0xE0000 + 2 * 203, 4), hex("91f1f191"));
+    EXPECT_EQ(m.read(0xE0004, 12), "ECUSIM CAL01");
+}
+
+TEST(EcuFaults, AMemoryReadFaultStrikesTheReadItIsAimedAt) {
+    struct Caso {
+        MemoryReadFault fault;
+        const char* reply;  // of read 2; "" none
+    } casi[] = {
+        {{MemoryReadFault::WrongCount, 2, 1}, "61f00000"},
+        {{MemoryReadFault::Silent, 2}, ""},
+        {{MemoryReadFault::Negative, 2, 0, 0x22}, "7f2122"},
+        {{MemoryReadFault::BadChecksum, 2}, ""},
+        {{MemoryReadFault::Drop, 2}, ""},
+    };
+    for (const Caso& c : casi) {
+        PairBench b;
+        ASSERT_TRUE(b.fastInit());
+        b.ecu.failMemoryRead(c.fault);
+        const QByteArray whole = hex("61f0") + QByteArray(4, '\0');
+        EXPECT_EQ(b.ask(hex("21f000000e02")), whole) << c.fault.kind;
+        EXPECT_EQ(b.ask(hex("21f004000e02")), hex(c.reply)) << c.fault.kind;
+        EXPECT_EQ(b.ecu.memoryReads(), 2);
+        // Read 3 is whole again, after a new initialisation when the link dropped.
+        if (c.fault.kind == MemoryReadFault::Drop) {
+            EXPECT_TRUE(b.ask(hex("21f008000e02")).isEmpty());
+            ASSERT_TRUE(b.fastInit());
+        }
+        EXPECT_EQ(b.ask(hex("21f008000e02")), whole) << c.fault.kind;
+    }
 }
 
 TEST(EcuServices, AddedServiceIsAnswered) {

@@ -317,10 +317,15 @@ TEST_F(IdentSessione, AfterProgrammingTheGuidedStartPageReadsTheNewCalibration) 
     EXPECT_EQ(m().InvioMessaggio.Interval(), 100);
     EXPECT_TRUE(PossoInviare);
 
-    // The scheduler sends it and the ECU answers with its memory.
+    // The scheduler sends it, the ECU answers with its memory and the reply
+    // decoder asks for the next block itself.
+    const size_t prima = Richieste().size();
     ASSERT_TRUE(Invio());
     Giro(20);
-    ASSERT_EQ(Richieste().back(), "21F000000E32");
+    const std::vector<QByteArray> r = Richieste();
+    ASSERT_GE(r.size(), prima + 2);
+    EXPECT_EQ(r[prima], "21F000000E32");
+    EXPECT_EQ(r[prima + 1], "21F064000E32");
     EXPECT_EQ(CodiceAtteso, 847);
 }
 

@@ -70,6 +70,7 @@ QByteArray Ecu::record(uint8_t lid) const {
 
 void Ecu::clearFaults() {
     faults_.clear();
+    readFaults_.clear();
     silent_ = false;
     dropAfter_ = -1;
 }
@@ -81,6 +82,11 @@ void Ecu::releaseHeld() {
     const QByteArray burst = held_;
     held_.clear();
     if (!burst.isEmpty()) send(burst);
+}
+
+void Ecu::failMemoryRead(const MemoryReadFault& fault) {
+    readFaults_.push_back(fault);
+    memoryReads_ = 0;
 }
 
 void Ecu::sleep() {
@@ -342,10 +348,27 @@ void Ecu::registerBuiltins() {
         if (lid == 0xF0) {
             if (r.size() != 6) return negative(0x21, 0x13);
             const uint32_t a = uint8_t(r[2]) | uint32_t(uint8_t(r[3])) << 8 | uint32_t(uint8_t(r[4])) << 16;
-            const int words = uint8_t(r[5]);
-            if (words == 0 || 2 + 2 * words > 127 || !e.memory_.contains(a, 2 * words))
+            int words = uint8_t(r[5]);
+            ++e.memoryReads_;
+            for (auto f = e.readFaults_.begin(); f != e.readFaults_.end(); ++f) {
+                if (f->read != e.memoryReads_) continue;
+                const MemoryReadFault fault = *f;
+                e.readFaults_.erase(f);
+                e.say(QStringLiteral("memory read %1: fault %2").arg(e.memoryReads_).arg(int(fault.kind)));
+                switch (fault.kind) {
+                case MemoryReadFault::WrongCount: words = fault.words; break;
+                case MemoryReadFault::Silent: return QByteArray();
+                case MemoryReadFault::Negative: return negative(0x21, fault.code);
+                case MemoryReadFault::BadChecksum: e.addFault(FaultRule::BadChecksum(0x21)); break;
+                case MemoryReadFault::Drop:
+                    e.sleep();
+                    return QByteArray();
+                }
+                break;
+            }
+            if (uint8_t(r[5]) == 0 || 2 + 2 * words > 127 || !e.memory_.contains(a, 2 * words))
                 return negative(0x21, 0x31);
-            return head + e.memory_.read(a, 2 * words);
+            return head + e.memory_.readWordsLowFirst(a, words);
         }
         if (!e.blocks_.count(lid) && !e.records_.count(lid)) return negative(0x21, 0x31);
         return head + e.record(lid);

@@ -94,6 +94,21 @@ private:
     }
 };
 
+// A fault aimed at one memory read (21 F0): the `read`-th since it was armed.
+struct MemoryReadFault {
+    enum Kind {
+        WrongCount,   // `words` words instead of those asked
+        Silent,       // no reply
+        Negative,     // 7F 21 code
+        BadChecksum,  // the reply with checksum + 1
+        Drop,         // no reply, and the link is down until a new initialisation
+    };
+    Kind kind = Silent;
+    int read = 1;
+    int words = 49;
+    uint8_t code = 0x22;
+};
+
 struct Request {
     QByteArray service;  // service bytes of a well-formed frame
     int32_t rate = 0;    // the tester's rate when it arrived (0 unknown)
@@ -130,6 +145,9 @@ public:
     void holdReplies() { holding_ = true; }
     void releaseHeld();
     bool holding() const { return holding_; }
+    // Arms one fault of the memory read and counts the reads from 0 again.
+    void failMemoryRead(const MemoryReadFault& fault);
+    int memoryReads() const { return memoryReads_; }  // 21 F0 requests since the last failMemoryRead
     void hangUp() { line_.hangUp(); }
 
     // State and record.
@@ -181,6 +199,8 @@ private:
     QByteArray held_;
     std::vector<FaultRule> faults_;
     int dropAfter_ = -1;
+    std::vector<MemoryReadFault> readFaults_;
+    int memoryReads_ = 0;
     int32_t sessionRate_ = 0;
     int baudCode_ = -1;
     uint8_t session_ = 0;

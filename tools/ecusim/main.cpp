@@ -19,6 +19,8 @@
 #include <QTimer>
 #include <csignal>
 #include <functional>
+#include <map>
+#include <optional>
 #include <cstdio>
 #include <unistd.h>
 
@@ -75,8 +77,12 @@ int main(int argc, char** argv) {
                              QStringLiteral("Answer n requests, then hold every reply for s seconds and send "
                                             "them all at once (n:s; with :r again r requests after a stall began)."),
                              QStringLiteral("n:s[:r]"));
+    QCommandLineOption readFault(QStringLiteral("read-fault"),
+                                 QStringLiteral("Spoil memory read k (21 F0): silent:k, negative:k, checksum:k, "
+                                                "drop:k or words:k:m (m words instead of those asked)."),
+                                 QStringLiteral("kind:k[:m]"));
     p.addOptions({link, address, errors, quiet, trace, table, family, silentAfter, dropAfter, badChecksum,
-                  noiseBefore, stall});
+                  noiseBefore, stall, readFault});
     p.process(app);
 
     if (p.isSet(table)) {
@@ -145,6 +151,30 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    std::optional<cadrix::ecusim::MemoryReadFault> memoryFault;
+    if (p.isSet(readFault)) {
+        using F = cadrix::ecusim::MemoryReadFault;
+        const QStringList parts = p.value(readFault).split(QLatin1Char(':'));
+        const std::map<QString, F::Kind> kinds = {{"silent", F::Silent},       {"negative", F::Negative},
+                                                  {"checksum", F::BadChecksum}, {"drop", F::Drop},
+                                                  {"words", F::WrongCount}};
+        F f;
+        bool good = parts.size() >= 2 && kinds.count(parts[0]) != 0;
+        if (good) {
+            f.kind = kinds.at(parts[0]);
+            f.read = parts[1].toInt(&good);
+            good = good && f.read >= 1 && parts.size() == (f.kind == F::WrongCount ? 3 : 2);
+        }
+        if (good && f.kind == F::WrongCount) {
+            f.words = parts[2].toInt(&good);
+            good = good && f.words >= 0 && f.words <= 62;
+        }
+        if (!good) {
+            std::fprintf(stderr, "ecusim: bad --read-fault\n");
+            return 2;
+        }
+        memoryFault = f;
+    }
 
     bool ok = false;
     cadrix::ecusim::EcuConfig cfg;
@@ -170,6 +200,8 @@ int main(int argc, char** argv) {
     cadrix::ecusim::Ecu ecu(line, cfg);
     cadrix::ecusim::UseSample(ecu, *sample);
     cadrix::ecusim::InstallSecurityAccess(ecu, sample->family);
+    cadrix::ecusim::FillSample(ecu.memory());
+    if (memoryFault) ecu.failMemoryRead(*memoryFault);
     if (dropN >= 0) ecu.dropLinkAfter(dropN);
     if (badSid >= 0) ecu.addFault(cadrix::ecusim::FaultRule::BadChecksum(badSid, badTimes));
     if (!noise.isEmpty()) ecu.addFault(cadrix::ecusim::FaultRule::Noise(noise, -1, -1));

@@ -17,6 +17,7 @@
 #include "platform/forms/MsgBox.h"
 #include "platform/forms/OptionButton.h"
 #include "platform/forms/PictureBox.h"
+#include "platform/forms/ProgressBar.h"
 #include "platform/forms/ScrollBar.h"
 #include "platform/forms/Shape.h"
 #include "platform/forms/TextBox.h"

@@ -7,6 +7,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace cadrix::system {
 namespace {
 
@@ -72,6 +76,29 @@ void ClearReadOnly(const QString& file) {
     const QString f = ResolvePath(file);
     if (!QFileInfo(f).isFile()) return;
     QFile::setPermissions(f, QFile::permissions(f) | QFile::WriteOwner);
+}
+
+QString PartPath(const QString& target) { return target + QStringLiteral(".PART"); }
+
+bool ReplaceByRename(const QString& part, const QString& target) {
+    const QString from = ResolvePath(part);
+    const QString to = ResolvePath(target);
+    if (!QFileInfo(from).isFile() || QFileInfo(to).isDir()) return false;
+    const QByteArray f = QFile::encodeName(from);
+    const QByteArray t = QFile::encodeName(to);
+    const int fd = ::open(f.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    if (!synced || std::rename(f.constData(), t.constData()) != 0) return false;
+    // The rename itself reaches the disk with the folder.
+    const QByteArray dir = QFile::encodeName(QFileInfo(to).absolutePath());
+    const int dfd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+    return true;
 }
 
 }  // namespace cadrix::system

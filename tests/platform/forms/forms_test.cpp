@@ -338,6 +338,29 @@ TEST(Forms, ScrollBarsFireChangeOnCodeSetsAndAcceptReversedRanges) {
     EXPECT_EQ(changes, 3);
 }
 
+TEST(Forms, ProgressBarKeepsItsValueWithinMinAndMax) {
+    Sample s;
+    ProgressBar barra{s};
+    EXPECT_EQ(barra.Max(), 100);
+    barra.SetMax(80);
+    struct Caso {
+        int32_t imposto, letto;
+    } casi[] = {{0, 0}, {79, 79}, {80, 80}, {81, 80}, {-1, 0}, {40, 40}};
+    for (const Caso& c : casi) {
+        barra.SetValue(c.imposto);
+        EXPECT_EQ(barra.Value(), c.letto) << c.imposto;
+    }
+    barra.SetMax(20);  // a smaller range takes the value with it
+    EXPECT_EQ(barra.Value(), 20);
+    barra.SetMin(30);
+    EXPECT_EQ(barra.Value(), 30);
+    EXPECT_EQ(barra.Max(), 30);
+    barra.SetEnabled(false);
+    barra.SetVisible(false);
+    EXPECT_FALSE(barra.Enabled());
+    EXPECT_FALSE(barra.Visible());
+}
+
 TEST(Forms, StandardMessageBoxGoesThroughTheSeam) {
     QString seen;
     SetMsgBoxSeam([&](const QString& p, int32_t b, const QString& t) {

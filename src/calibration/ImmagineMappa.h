@@ -1,0 +1,60 @@
+// The working calibration image: a file of 8-byte records, one per 16-bit ECU
+// word (record n is the word at 0xE0000 + 2(n - 1)): six characters of signed,
+// zero-padded decimal text, then CR LF. CDXMAPPA.TMP and its diagnostics copy
+// CDXDIAGNOSI.TMP share the format.
+//
+// Reading or writing a record never makes a missing image: only the memory
+// read and the writers of a whole image create one (FileImmagine::Creo).
+#pragma once
+#include "platform/system/RecordFile.h"
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+
+namespace cadrix {
+
+inline constexpr int kLunghezzaRigaImmagine = 8;
+inline constexpr int32_t kIndirizzoRecord1 = 0xE0000;  // ECU address of record 1
+
+QString PercorsoImmagineMappa();     // <program folder>/CDXMAPPA.TMP
+QString PercorsoImmagineDiagnosi();  // <program folder>/CDXDIAGNOSI.TMP
+
+// One whole record of a value: its six characters and CR LF.
+QByteArray RigaImmagineMappa(double valore);
+// The record put into gaps: 000000 CR LF.
+QByteArray RigaVuotaImmagine();
+
+class FileImmagine {
+public:
+    // An image that is there; false when it is missing (nothing is made).
+    bool Apro(const QString& percorso, bool soloLettura = false);
+    // A new, empty image (an old one at that path is emptied).
+    bool Creo(const QString& percorso);
+    void Chiudo() { file_.Close(); }
+    bool Aperto() const { return file_.IsOpen(); }
+
+    int32_t NumeroRecord() const { return static_cast<int32_t>(file_.Count()); }
+    // The six characters of record n; empty when the record is missing.
+    QString Testo(int32_t n);
+    // Record n's value: 0 when the record is missing or its text is no integer.
+    double Valore(int32_t n);
+    // Characters 1-6 of record n take the value's text, the line end stays.
+    // Past the end the records between are 000000 CR LF and the new one ends
+    // in CR LF. False on a closed or read-only image and on a write error.
+    bool Scrivo(int32_t n, double valore);
+    // A whole record, line end included.
+    bool ScrivoRiga(int32_t n, const QByteArray& riga);
+    // Whole records from n on, in one write.
+    bool ScrivoRighe(int32_t n, const QByteArray& righe);
+    bool Sincronizzo() { return file_.Sync(); }
+
+private:
+    system::RecordFile file_;
+};
+
+// One record of the image at `percorso`, opened and closed around the call.
+double LeggoValoreImmagine(const QString& percorso, int32_t n);
+bool ScrivoValoreImmagine(const QString& percorso, int32_t n, double valore);
+
+}  // namespace cadrix

@@ -1,0 +1,180 @@
+#include "calibration/LetturaMemoria.h"
+
+#include "base/Conversioni.h"
+#include "base/Lingua.h"
+#include "base/Stato.h"
+#include "calibration/ImmagineMappa.h"
+#include "link/Attese.h"
+#include "link/Codici.h"
+#include "link/ParametriCollegamento.h"
+#include "link/Principale.h"
+#include "link/Servizi.h"
+#include "link/Stato.h"
+#include "link/Trama.h"
+#include "platform/basic/Basic.h"
+#include "platform/forms/Timer.h"
+#include "platform/forms/Form.h"
+#include "platform/forms/Units.h"
+#include "platform/system/Files.h"
+#include "platform/system/Paths.h"
+#include "programming/Stato.h"
+#include "replies/Stato.h"
+#include "shell/Stato.h"
+
+#include <QFile>
+
+namespace cadrix {
+
+namespace {
+
+constexpr int16_t kParoleBlocco = 50;
+
+void cancello(const QString& percorso) {
+    const QString p = system::ResolvePath(percorso);
+    if (QFile::exists(p)) QFile::remove(p);
+}
+
+bool senzaSegno(int32_t record) { return record >= 481 && record <= 492; }
+
+// The read is complete: the image goes over CDXMAPPA.TMP, then the flow ends.
+void finisco() {
+    RecordServizi& s = Servizi();
+    switch (CodiceAtteso) {
+    case codice::LetturaMemoriaGuidata:
+        ImpostoPuntatore(forms::vbDefault);
+        CodiceAtteso = -1;
+        Servizio(s.InizioTunnel_Scarico);
+        SequenzaLettura.Indice = -1;
+        SequenzaLettura.Codici[0] = -1;
+        ListaCiclica.Trame[0] = CostruiscoTrama(QByteArray(1, '\x3E'));
+        ListaCiclica.Trame[1].clear();
+        ListaCiclica.Intervallo = ParametriCollegamento.Distanza_TP;
+        ListaCiclica.TimeOut = ParametriCollegamento.Tempo_TP;
+        ListaCiclica.Indice = 0;
+        TentativiFalliti = 0;
+        PossoInviare = true;
+        Principale().InvioMessaggio.SetInterval(50);
+        Principale().InvioMessaggio.SetEnabled(true);
+        ++PassoGuidato;
+        Servizio(s.AproPassoGuidato, PassoGuidato);
+        break;
+    case codice::LetturaMemoriaUpLoad:
+        SequenzaLettura.Indice = -1;
+        SequenzaLettura.Codici[0] = -1;
+        ImpostoPuntatore(forms::vbDefault);
+        PossoInviare = true;
+        Servizio(s.UpLoad_AvvioConverto);
+        CodiceAtteso = -1;
+        break;
+    default:  // codice::LetturaMemoria
+        ImpostoPuntatore(forms::vbDefault);
+        CodiceAtteso = -1;
+        SequenzaScrittura.Indice = -1;
+        SequenzaScrittura.Codici[0] = -1;
+        Servizio(s.LeggoCdx_Scarico);
+        PossoInviare = true;
+        ImmagineLetta = true;
+        if (PosizioneMenu.Funzione == 1) {
+            Servizio(s.AproPaginaTaratura, PosizioneMenu.Opzione);
+        } else if (PosizioneMenu.Funzione == 2) {
+            Servizio(s.AproFinestra, QStringLiteral("Diagnostica"));
+            Servizio(s.ScaricoMenuPrincipale);
+        }
+        break;
+    }
+}
+
+void avanzamento(int16_t valore) {
+    RecordServizi& s = Servizi();
+    switch (CodiceAtteso) {
+    case codice::LetturaMemoriaGuidata: Servizio(s.InizioTunnel_ValoreBarra, valore); break;
+    case codice::LetturaMemoriaUpLoad: Servizio(s.UpLoad_ValoreBarra, valore); break;
+    default: Servizio(s.LeggoCdx_ValoreBarra, valore); break;
+    }
+}
+
+}  // namespace
+
+QString PercorsoParteImmagine() { return system::PartPath(PercorsoImmagineMappa()); }
+
+int16_t PreparoLetturaMemoria() {
+    cancello(PercorsoImmagineMappa());
+    cancello(PercorsoImmagineDiagnosi());
+    cancello(PercorsoParteImmagine());
+    IndirizzoInizioProgrammazione = kInizioLetturaMemoria;
+    IndirizzoFineProgrammazione = kFineLetturaMemoria;
+    IndirizzoLetturaMemoria = kInizioLetturaMemoria;
+    const int32_t parole = (IndirizzoFineProgrammazione - IndirizzoInizioProgrammazione + 1) / 2;
+    return static_cast<int16_t>(parole / kParoleBlocco + (parole % kParoleBlocco != 0 ? 1 : 0));
+}
+
+int16_t ParoleLetturaMemoria(int32_t indirizzo) {
+    if (IndirizzoFineProgrammazione >= indirizzo + 2 * kParoleBlocco) return kParoleBlocco;
+    return basic::CInt((IndirizzoFineProgrammazione - indirizzo + 1) * 0.5);
+}
+
+QByteArray RichiestaLetturaMemoria(int32_t indirizzo) {
+    return QByteArray("\x21\xF0", 2) + ConvertoNumeroInByte(indirizzo, 3, 0) +
+           char(static_cast<uint8_t>(ParoleLetturaMemoria(indirizzo)));
+}
+
+void AvvioLetturaUpLoad() {
+    RecordServizi& s = Servizi();
+    const int16_t passi = PreparoLetturaMemoria();
+    Servizio(s.UpLoad_BarraPercentuale, passi, true);
+    QString testo = LeggoTestoLingua(QStringLiteral("UpLoad"), QStringLiteral("SEGNALAZIONE1.5"));
+    if (s.SostituiscoEstensione) testo = s.SostituiscoEstensione(testo, QStringLiteral("Fxx"), EstensioneFileMappa);
+    Servizio(s.UpLoad_Segnalazione1, testo);
+    InvioDiretto(RichiestaLetturaMemoria(IndirizzoLetturaMemoria));
+}
+
+bool DecodificoLetturaMemoria(const Risposta& risposta) {
+    if (CodiceAtteso != codice::LetturaMemoria && CodiceAtteso != codice::LetturaMemoriaGuidata &&
+        CodiceAtteso != codice::LetturaMemoriaUpLoad)
+        return true;
+    forms::Timer& timeOut = Principale().TimeOutReq;
+    timeOut.SetEnabled(false);
+
+    // Exactly the words asked, or nothing of the reply is kept.
+    const int16_t parole = ParoleLetturaMemoria(IndirizzoLetturaMemoria);
+    if (risposta.Lunghezza() != 2 + 2 * parole) return false;
+
+    // Word k of the reply is the record of its address, whatever came before.
+    FileImmagine parte;
+    const bool primo = IndirizzoLetturaMemoria == IndirizzoInizioProgrammazione;
+    if (!(primo ? parte.Creo(PercorsoParteImmagine()) : parte.Apro(PercorsoParteImmagine()))) return false;
+    const int32_t base = (IndirizzoLetturaMemoria - kIndirizzoRecord1) / 2;
+    if (base < 0) return false;
+    QByteArray righe;
+    righe.reserve(parole * kLunghezzaRigaImmagine);
+    for (int k = 0; k < parole; ++k) {
+        const int pos = 3 + 2 * k;
+        double valore = risposta.Byte(pos) + 256.0 * risposta.Byte(pos + 1);
+        const int32_t record = base + k + 1;
+        if (!senzaSegno(record)) valore = ConvertoInteroConSegno(valore);
+        righe += RigaImmagineMappa(valore);
+    }
+    if (parole > 0 && !parte.ScrivoRighe(base + 1, righe)) return false;
+
+    if (IndirizzoLetturaMemoria + 2 * kParoleBlocco < IndirizzoFineProgrammazione) {
+        parte.Chiudo();
+        IndirizzoLetturaMemoria += 2 * kParoleBlocco;
+        avanzamento(static_cast<int16_t>((IndirizzoLetturaMemoria - IndirizzoInizioProgrammazione) /
+                                         (2 * kParoleBlocco)));
+        if (CodiceAtteso == codice::LetturaMemoria) {
+            CodiceAtteso = SequenzaScrittura.Codici[0];
+            timeOut.SetInterval(SequenzaScrittura.TimeOut[0]);
+        }
+        AttendoSecondi(ParametriCollegamento.MsgSuccessivi);
+        InvioDiretto(RichiestaLetturaMemoria(IndirizzoLetturaMemoria));
+        return true;
+    }
+
+    if (!parte.Scrivo(2, 0)) return false;
+    parte.Chiudo();
+    if (!system::ReplaceByRename(PercorsoParteImmagine(), PercorsoImmagineMappa())) return false;
+    finisco();
+    return true;
+}
+
+}  // namespace cadrix

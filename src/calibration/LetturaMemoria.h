@@ -1,0 +1,44 @@
+// The memory read: the ECU's calibration memory 0xE0000-0xE1F3F copied into
+// the working image by a chain of 0x21 0xF0 requests of 50 words, for the
+// memory-read page (code 240), the guided start page (847) and the upload
+// page (900). The records go into a part file beside the image, which goes
+// over CDXMAPPA.TMP in one step after the last block: a read cut short leaves
+// no image.
+#pragma once
+#include "link/Risposta.h"
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+
+namespace cadrix {
+
+inline constexpr int32_t kInizioLetturaMemoria = 0xE0000;
+inline constexpr int32_t kFineLetturaMemoria = 0xE1F3F;
+
+// The part file of the memory read, beside CDXMAPPA.TMP.
+QString PercorsoParteImmagine();
+
+// What every starter does before its first request: CDXMAPPA.TMP,
+// CDXDIAGNOSI.TMP and the part file deleted, the range set to
+// 0xE0000-0xE1F3F and the read address to its start. Returns the number of
+// requests of the range (80), the progress bar's maximum.
+int16_t PreparoLetturaMemoria();
+
+// Words asked at `indirizzo`: 50, or what is left of the range.
+int16_t ParoleLetturaMemoria(int32_t indirizzo);
+// 0x21 0xF0, the address (3 bytes, least significant first), the word count.
+QByteArray RichiestaLetturaMemoria(int32_t indirizzo);
+
+// The upload page's read (code 900), started from the acknowledgement of its
+// 0x3B 0xCE write while CodiceAtteso is 900: prepared as above, its progress
+// bar at 0 of 80, enabled and shown, its Segnalazione1 "SEGNALAZIONE1.5" of
+// section UpLoad ("Fxx" the calibration-file extension), then the first
+// request framed, traced and sent at once with TimeOutReq started.
+void AvvioLetturaUpLoad();
+
+// Handler of the 0x61 0xF0 block; false when the reply cannot be used
+// (not exactly the words asked, a file error): nothing of it is kept.
+bool DecodificoLetturaMemoria(const Risposta& risposta);
+
+}  // namespace cadrix

@@ -1,0 +1,110 @@
+#include "programming/LeggoCdx.h"
+
+#include "base/Lingua.h"
+#include "base/Stato.h"
+#include "calibration/LetturaMemoria.h"
+#include "link/Coda.h"
+#include "link/Codici.h"
+#include "link/Servizi.h"
+#include "link/Stato.h"
+#include "platform/forms/Units.h"
+#include "programming/Stato.h"
+#include "shell/Stato.h"
+
+#include <memory>
+
+namespace cadrix {
+
+namespace {
+
+const QString kSezione = QStringLiteral("LeggoCdx");
+
+// Kept here only while no keeper of instances is registered.
+std::unique_ptr<LeggoCdx>& istanzaLocale() {
+    static std::unique_ptr<LeggoCdx> f;
+    return f;
+}
+
+}  // namespace
+
+LeggoCdx::LeggoCdx() : Form(QStringLiteral("LeggoCdx"), forms::FormKind::MdiChild) {
+    SetBorderStyle(forms::vbFixedSingle);
+    SetControlBox(false);
+    SetMinButton(false);
+    SetMaxButton(false);
+
+    Segnalazione.SetName(QStringLiteral("Segnalazione"));
+    Segnalazione.Move(240, 240, 6570, 855);
+    Segnalazione.SetAlignment(2);
+    Segnalazione.SetWordWrap(true);
+    Segnalazione.SetBackStyle(0);
+    Segnalazione.SetFontSize(9.75);
+    Segnalazione.SetFontBold(true);
+    BarraLettura.SetName(QStringLiteral("BarraLettura"));
+    BarraLettura.Move(480, 1320, 6090, 375);
+
+    Load = [this] { Form_Load(); };
+    Unload = [this](int16_t&) { Form_Unload(); };
+}
+
+void LeggoCdx::Form_Load() {
+    SetBackColor(ColoreSfondo);
+    Segnalazione.SetForeColor(forms::vbBlack);
+    SetCaption(LeggoTestoLingua(kSezione, QStringLiteral("CAPTION")));
+    SetWidth(7170);
+    SetHeight(2565);
+    if (const forms::Form* menu = forms::FindForm(QStringLiteral("SeqFasato"))) {
+        SetLeft((menu->Width() - Width()) / 2);
+        SetTop((menu->Height() - Height()) / 2);
+    }
+    Segnalazione.SetCaption(LeggoTestoLingua(kSezione, QStringLiteral("SEGNALAZIONE.0")));
+    if (RichiestaLetturaImmagine != 1) return;
+
+    SequenzaLettura.Indice = -1;
+    SequenzaLettura.Codici[0] = -1;
+    ImmagineModificata = false;
+    DiagnosiModificata = false;
+    const int16_t passi = PreparoLetturaMemoria();
+    BarraLettura.SetMax(passi);
+    BarraLettura.SetValue(0);
+
+    SequenzaRichieste& s = SequenzaScrittura;
+    s.Indice = 0;
+    s.Messaggi[0] = RichiestaLetturaMemoria(IndirizzoInizioProgrammazione);
+    s.Codici[0] = codice::LetturaMemoria;
+    s.TimeOut[0] = 2000;
+    s.Codici[1] = -1;
+    AccodoRichiesta(s.Messaggi[0], codice::LetturaMemoria, 2000, 100);
+}
+
+void LeggoCdx::Form_Unload() { Servizio(Servizi().AbilitoMenuPrincipale, true); }
+
+void AproLeggoCdx() {
+    ScaricoLeggoCdx();
+    auto nuova = std::make_unique<LeggoCdx>();
+    LeggoCdx& f = *nuova;
+    if (Servizi().TengoIstanza) Servizi().TengoIstanza(std::move(nuova));
+    else istanzaLocale() = std::move(nuova);
+    forms::Load(f);
+    if (f.Loaded()) f.Show();
+}
+
+LeggoCdx* FinestraLeggoCdx() { return dynamic_cast<LeggoCdx*>(forms::FindForm(QStringLiteral("LeggoCdx"))); }
+
+void ScaricoLeggoCdx() {
+    if (LeggoCdx* f = FinestraLeggoCdx()) {
+        forms::Unload(*f);
+        if (f == istanzaLocale().get()) forms::Release(istanzaLocale());
+        else RisultatoServizio(Servizi().RilascioIstanza, false, static_cast<forms::Form&>(*f));
+    }
+}
+
+void TimeOutLeggoCdx(ContestoTimeOut&) {
+    SequenzaScrittura.Indice = -1;
+    PosizioneMenu.Opzione = -1;
+    Servizio(Servizi().DisegnoFunzioni);
+    if (LeggoCdx* f = FinestraLeggoCdx()) f->SetEnabled(true);
+    ScaricoLeggoCdx();
+}
+
+}  // namespace cadrix

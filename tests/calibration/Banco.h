@@ -1,0 +1,182 @@
+// The memory read against the test ECU: a fresh program folder, the main
+// window shown with the menu, the program clock on a fake that moves a little
+// at every read, and the ECU (its memory filled with the sample) on COM1
+// through the in-process line.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "app/Registrazione.h"
+#include "base/Edizione.h"
+#include "base/Lingua.h"
+#include "base/Stato.h"
+#include "calibration/ImmagineMappa.h"
+#include "calibration/LetturaMemoria.h"
+#include "ecusim/Ecu.h"
+#include "ecusim/Line.h"
+#include "link/ParametriCollegamento.h"
+#include "link/Servizi.h"
+#include "link/Stato.h"
+#include "platform/serial/CommControl.h"
+#include "platform/serial/InProcessLine.h"
+#include "platform/system/Clock.h"
+#include "programming/LeggoCdx.h"
+#include "shell/GestioneTasti.h"
+#include "shell/MDISeqF.h"
+#include "shell/OutAgganci.h"
+#include "shell/SeqFasato.h"
+#include "shell/Stato.h"
+#include "support/ClockTest.h"
+#include "support/app/Finestre.h"
+#include "support/app/ProgramFolder.h"
+
+namespace cadrix::test {
+
+inline QByteArray H(const char* hex) { return QByteArray::fromHex(hex); }
+
+inline void Giro(int volte = 8) {
+    for (int i = 0; i < volte; ++i) QCoreApplication::processEvents();
+}
+
+// Record n of a whole image as the test expects it from the ECU's word:
+// signed but records 481-492, record 2 zero, six characters and CR LF.
+inline QByteArray RigaAttesa(int n, uint16_t parola) {
+    int v = parola;
+    if (n == 2) v = 0;
+    else if ((n < 481 || n > 492) && v >= 32768) v -= 65536;
+    char t[16];
+    if (v < 0) std::snprintf(t, sizeof t, "-%05d\r\n", -v);
+    else std::snprintf(t, sizeof t, "%06d\r\n", v);
+    return QByteArray(t);
+}
+
+// The frame of read k (1-based) of the range, built here byte by byte.
+inline QByteArray TramaLettura(int k) {
+    const uint32_t a = 0xE0000 + 100 * uint32_t(k - 1);
+    QByteArray f = H("8691F121F0");
+    f.append(char(a & 0xFF));
+    f.append(char((a >> 8) & 0xFF));
+    f.append(char(a >> 16));
+    f.append(char(0x32));
+    unsigned s = 0;
+    for (char c : f) s += uint8_t(c);
+    f.append(char(s & 0xFF));
+    return f;
+}
+
+class BancoLettura : public ::testing::Test {
+protected:
+    // On the in-process line, or with `pty` on a pty linked from PORTE/COM1
+    // (the real serial path: the waits for bytes are then in real time).
+    explicit BancoLettura(bool pty = false)
+        : riga(pty ? std::unique_ptr<ecusim::EcuLine>(new ecusim::PtyLine(cartellaPorte() + "/COM1"))
+                   : std::unique_ptr<ecusim::EcuLine>(new ecusim::PairLine(linea))),
+          ecuPropria(std::make_unique<ecusim::Ecu>(*riga)),
+          ecu(*ecuPropria),
+          pty_(pty) {
+        clock::SetAutoAdvance(20);
+        LeggoParametriCollegamento(ParametriCollegamento, false);
+        ParametriCollegamento.MsgSuccessivi = 0.15f;
+        serial::SetProgramFolder(cartella.path());
+        if (!pty_) serial::AttachInProcess(1, linea);
+        ecusim::FillSample(ecu.memory());
+        AzzeroStatoShell();
+        RichiestaLetturaImmagine = 0;
+        TabellaMenuCompleta();
+        ImpostoColoriTasti();
+        ColoreSfondo = CalcoloColoreSfondo();
+        RegistroModuli();
+        FormMDISeqF().Show();
+        forms::DoEvents();
+        RidisegnoMenu();
+    }
+    ~BancoLettura() override {
+        ChiudoAvvisoAgganci();
+        FormMDISeqF().Comunic.setPortOpen(false);
+        ChiudoFinestreMenu();
+        Servizi() = RecordServizi{};  // services a test filled with its own
+        RegistroModuli();
+        if (!pty_) serial::DetachInProcess(1);
+        serial::SetProgramFolder({});
+        Giro();
+    }
+
+    static void TabellaMenuCompleta() {
+        for (auto& f : TabellaMenu) {
+            f.Abilitata = true;
+            for (auto& o : f.Opzioni) o = {true, true};
+        }
+    }
+
+    MDISeqF& m() { return FormMDISeqF(); }
+    bool Scatta(forms::Timer& t) {
+        if (!t.Enabled() || t.Interval() <= 0) return false;
+        t.Fire();
+        return true;
+    }
+    bool Invio() { return Scatta(m().InvioMessaggio); }
+    bool TimeOut() { return Scatta(m().TimeOutReq); }
+
+    // Ticks of the send timer, each followed by the ECU's answers, until
+    // `fatto` or the bound.
+    bool Scorro(const std::function<bool()>& fatto, int volte = 400) {
+        for (int i = 0; i < volte && !fatto(); ++i) {
+            Invio();
+            if (pty_) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+            Giro(4);
+        }
+        return fatto();
+    }
+    // The menu's function on an identified ECU, link up and polling.
+    bool Collego(int16_t funzione) {
+        if (PosizioneMenu.Funzione != funzione) ScelgoFunzione(funzione);
+        const bool su = Scorro([] { return CollegamentoAttivo && PossoInviare && CodiceAtteso == -1; });
+        TabellaMenuCompleta();
+        return su;
+    }
+    // The memory read runs in the receive events: until the page is gone.
+    bool LetturaFinita() {
+        return Scorro([] { return FinestraLeggoCdx() == nullptr; }, 2000);
+    }
+
+    std::vector<QByteArray> LettureMemoria() const {
+        std::vector<QByteArray> r;
+        for (const ecusim::Request& q : ecu.requests())
+            if (q.service.startsWith(H("21F0"))) r.push_back(q.service);
+        return r;
+    }
+    uint16_t Parola(int n) { return ecu.memory().word(0xE0000 + 2 * uint32_t(n - 1)); }
+    // The whole image, as read from the ECU's memory.
+    QByteArray ImmagineAttesa() {
+        QByteArray t;
+        for (int n = 1; n <= 4000; ++n) t += RigaAttesa(n, Parola(n));
+        return t;
+    }
+    QByteArray Immagine() const {
+        QFile f(PercorsoImmagineMappa());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    QString cartellaPorte() {
+        QDir(cartella.path()).mkpath(QStringLiteral("PORTE"));
+        return cartella.path() + QStringLiteral("/PORTE");
+    }
+
+    ProgramFolder cartella;
+    FakeClock orologio;
+    std::shared_ptr<InProcessLine> linea = std::make_shared<InProcessLine>();
+    std::unique_ptr<ecusim::EcuLine> riga;
+    std::unique_ptr<ecusim::Ecu> ecuPropria;
+    ecusim::Ecu& ecu;
+    bool pty_;
+};
+
+}  // namespace cadrix::test
