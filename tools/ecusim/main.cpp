@@ -17,6 +17,7 @@
 #include <QSocketNotifier>
 #include <csignal>
 #include <functional>
+#include <vector>
 #include <cstdio>
 #include <unistd.h>
 
@@ -66,7 +67,11 @@ int main(int argc, char** argv) {
                                    QStringLiteral("Spoil the checksum of the next reply to service sid "
                                                   "(sid:n for n replies, sid:-1 for every one)."),
                                    QStringLiteral("sid[:n]"));
-    p.addOptions({link, address, errors, quiet, trace, table, family, silentAfter, dropAfter, badChecksum});
+    QCommandLineOption fault(QStringLiteral("fault"),
+                             QStringLiteral("Spoil replies: KIND:SID[/SUB][@N][*TIMES][=VALUE], KIND silent, "
+                                            "negative, repeat, result, short or checksum (repeatable)."),
+                             QStringLiteral("rule"));
+    p.addOptions({link, address, errors, quiet, trace, table, family, silentAfter, dropAfter, badChecksum, fault});
     p.process(app);
 
     if (p.isSet(table)) {
@@ -113,6 +118,16 @@ int main(int argc, char** argv) {
         }
     }
 
+    std::vector<cadrix::ecusim::FaultRule> rules;
+    for (const QString& text : p.values(fault)) {
+        cadrix::ecusim::FaultRule r;
+        if (!cadrix::ecusim::FaultRule::Parse(text, r)) {
+            std::fprintf(stderr, "ecusim: bad --fault %s\n", qPrintable(text));
+            return 2;
+        }
+        rules.push_back(r);
+    }
+
     bool ok = false;
     cadrix::ecusim::EcuConfig cfg;
     const uint addr = p.value(address).toUInt(&ok, 0);
@@ -139,6 +154,7 @@ int main(int argc, char** argv) {
     cadrix::ecusim::InstallSecurityAccess(ecu, sample->family);
     if (dropN >= 0) ecu.dropLinkAfter(dropN);
     if (badSid >= 0) ecu.addFault(cadrix::ecusim::FaultRule::BadChecksum(badSid, badTimes));
+    for (const cadrix::ecusim::FaultRule& r : rules) ecu.addFault(r);
     int answered = 0;
     std::function<void(const cadrix::ecusim::Request&)> printRequest;
     ecu.onRequest = [&](const cadrix::ecusim::Request& r) {
