@@ -12,6 +12,7 @@
 #include "shell/Par5Baud.h"
 #include "shell/SeqFasato.h"
 #include "shell/Stato.h"
+#include "shell/TastiMenu.h"
 
 namespace cadrix {
 
@@ -38,6 +39,14 @@ void RegistroShell() {
     s.AbilitoFunzioni = [] { AbilitoFunzioni(); };
     s.CaricoMenuPrincipale = [] { CaricoMenuPrincipale(); };
     s.AproFinestra = [](const QString& nome) { AproFinestra(nome); };
+    s.AbilitoPagina = [](const QString& nome, bool abilitata) {
+        forms::Form* pagina = IstanzaTenuta(nome);
+        if (pagina && pagina->Loaded() && pagina != MenuPrincipale()) pagina->SetEnabled(abilitata);
+    };
+    s.ChiudoPaginaDi = [](const QString& nome, bool guidato) {
+        if (forms::Form* pagina = IstanzaTenuta(nome); pagina && pagina->Loaded()) ChiudoPagina(*pagina, guidato);
+    };
+    s.FineProgramma = [] { ChiudoProgramma(); };
 
     s.MostroAvvisoAgganci = [] { MostroAvvisoAgganci(); };
     s.ChiudoAvvisoAgganci = [] { ChiudoAvvisoAgganci(); };

@@ -1,0 +1,97 @@
+// RicevoResetCentralina: the ECU restarts; by the flow, a wait, the page, the
+// code under which the flow goes on after the new link, and the re-link.
+#include "replies/GestoriServizio.h"
+
+#include "base/Conversioni.h"
+#include "link/Attese.h"
+#include "link/Principale.h"
+#include "link/Servizi.h"
+#include "link/Stato.h"
+#include "replies/Passi.h"
+#include "shell/Stato.h"
+
+namespace cadrix {
+
+using namespace risposte;
+
+namespace {
+
+// The link is set up again from the next scheduler tick.
+void ricollego() {
+    PossoInviare = true;
+    CollegamentoAttivo = false;
+    forms::Timer& invio = Principale().InvioMessaggio;
+    invio.SetEnabled(false);
+    invio.SetInterval(50);
+    invio.SetEnabled(true);
+}
+
+}  // namespace
+
+void RicevoResetCentralina(const Risposta& risposta) {
+    const int16_t ingresso = CodiceAtteso;
+    const std::optional<uint8_t> modo = risposta.Leggo(2);
+    if (!modo) {
+        FallimentoRisposta(ingresso);
+        return;
+    }
+    if (*modo != 0x01) return;
+    const RecordServizi& s = Servizi();
+    switch (ingresso) {
+    case 100:
+    case 160:
+    case 600:
+    case 800:
+    case 9999:
+        Fermo();
+        AttendoSecondi(3);
+        ricollego();
+        break;
+    case 1500:
+        Fermo();
+        AttendoSecondi(5);
+        ricollego();
+        break;
+    case 125:
+        Fermo();
+        AttendoSecondi(2);
+        ImpostoPuntatore(forms::vbDefault);
+        Servizio(s.TaraturaA_BarraPercentuale, false);
+        PagineModificate.fill(false);
+        Abilito("TaraturaA");
+        Servizio(s.TaraturaA_FuocoEsci);
+        CodiceAtteso = 126;
+        ricollego();
+        break;
+    case 625: {
+        const QString menu = s.SalvaCDX_LabMenu ? s.SalvaCDX_LabMenu() : QString();
+        if (ConvertoTestoInNumero(menu) == 99) {
+            Servizio(s.FineProgramma);
+            return;
+        }
+        Fermo();
+        Servizio(s.SalvaCDX_AbilitoEsci);
+        AttendoSecondi(3);
+        CodiceAtteso = 626;
+        ricollego();
+        break;
+    }
+    case 825:
+    case 890:
+        CodiceAtteso = int16_t(ingresso + 1);
+        Fermo();
+        AttendoSecondi(3);
+        ricollego();
+        break;
+    case 1510:
+        Fermo();
+        AttendoSecondi(5);
+        CodiceAtteso = 1511;
+        ricollego();
+        break;
+    default:
+        break;
+    }
+}
+
+}  // namespace cadrix
