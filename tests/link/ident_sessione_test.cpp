@@ -266,6 +266,7 @@ TEST_F(IdentSessione, KeptFlowCodesResumeAfterTheSessionStart) {
         CodiceAtteso = c.codice;
         ContatoreRipetizioni = 7;
         ByteInviatiProgrammazione = 99;
+        RichiesteSemeRipetute = 0;  // each case is a flow's first re-ask
         Collego("S&R");
         const V r = Richieste();
         ASSERT_FALSE(r.empty());
@@ -283,6 +284,38 @@ TEST_F(IdentSessione, KeptFlowCodesResumeAfterTheSessionStart) {
             EXPECT_EQ(ContatoreRipetizioni, 0);
         }
         EXPECT_EQ(etichetta, *c.etichetta ? Testo(c.etichetta) : QString());
+    }
+}
+
+// The continuation asks the seed again at most three times in a row; the
+// fourth time it sends nothing and the flow ends with the page usable.
+TEST_F(IdentSessione, SeedIsAskedAgainThreeTimesThenTheFlowEnds) {
+    struct Caso {
+        uint8_t pagina;
+        int16_t codice;
+    };
+    for (const Caso& c : {Caso{8, 1500}, Caso{20, 100}, Caso{20, 160}, Caso{21, 600}, Caso{24, 800}}) {
+        SCOPED_TRACE(testing::Message() << int(c.pagina) << " / " << c.codice);
+        std::vector<int16_t> rifiuti;
+        ServiziPagine.RispostaNegativa_SemeNegato = [&](int16_t codice) { rifiuti.push_back(codice); };
+        auto accesso = ecusim::InstallSecurityAccess(ecu, QStringLiteral("S&R"));
+        RichiesteSemeRipetute = 0;
+        PaginaAttiva = c.pagina;
+        CodiceAtteso = c.codice;
+        for (int volta = 1; volta <= 3; ++volta) {
+            Collego("S&R");
+            EXPECT_EQ(Richieste().back(), "2701") << volta;
+            EXPECT_EQ(CodiceAtteso, c.codice) << volta;
+            EXPECT_EQ(RichiesteSemeRipetute, volta);
+        }
+        Collego("S&R");
+        EXPECT_EQ(Richieste().back(), "108603");
+        EXPECT_EQ(accesso->seedRequests, 3);
+        EXPECT_EQ(CodiceAtteso, -1);
+        EXPECT_TRUE(PossoInviare);
+        EXPECT_EQ(RichiesteSemeRipetute, 0);
+        EXPECT_EQ(rifiuti, std::vector<int16_t>{c.codice});
+        ServiziPagine.RispostaNegativa_SemeNegato = nullptr;
     }
 }
 
