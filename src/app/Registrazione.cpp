@@ -5,6 +5,7 @@
 #include "app/SceltaLingua.h"
 #include "link/Registro.h"
 #include "link/Servizi.h"
+#include "replies/Registrazione.h"
 #include "shell/Registrazione.h"
 
 namespace cadrix {
@@ -21,6 +22,7 @@ void registroAvvio() {
 
 void RegistroModuli() {
     RegistroShell();
+    RegistroRisposte();
     registroAvvio();
 }
 

@@ -262,6 +262,8 @@ TEST_F(IdentSessione, KeptFlowCodesResumeAfterTheSessionStart) {
         Servizi().TaraturaA_Segnalazione1 = scrivo;
         Servizi().SalvaCDX_Segnalazione1 = scrivo;
         auto accesso = ecusim::InstallSecurityAccess(ecu, QStringLiteral("S&R"));
+        ecu.clearFaults();
+        ecu.addFault(ecusim::FaultRule::Silent(0x27, -1));  // the seed is asked; the flow stops there
         PaginaAttiva = c.pagina;
         CodiceAtteso = c.codice;
         ContatoreRipetizioni = 7;
@@ -297,8 +299,10 @@ TEST_F(IdentSessione, SeedIsAskedAgainThreeTimesThenTheFlowEnds) {
     for (const Caso& c : {Caso{8, 1500}, Caso{20, 100}, Caso{20, 160}, Caso{21, 600}, Caso{24, 800}}) {
         SCOPED_TRACE(testing::Message() << int(c.pagina) << " / " << c.codice);
         std::vector<int16_t> rifiuti;
-        ServiziPagine.RispostaNegativa_SemeNegato = [&](int16_t codice) { rifiuti.push_back(codice); };
+        Servizi().RispostaNegativa_SemeNegato = [&](int16_t codice) { rifiuti.push_back(codice); };
         auto accesso = ecusim::InstallSecurityAccess(ecu, QStringLiteral("S&R"));
+        ecu.clearFaults();
+        ecu.addFault(ecusim::FaultRule::Silent(0x27, -1));
         RichiesteSemeRipetute = 0;
         PaginaAttiva = c.pagina;
         CodiceAtteso = c.codice;
@@ -315,7 +319,7 @@ TEST_F(IdentSessione, SeedIsAskedAgainThreeTimesThenTheFlowEnds) {
         EXPECT_TRUE(PossoInviare);
         EXPECT_EQ(RichiesteSemeRipetute, 0);
         EXPECT_EQ(rifiuti, std::vector<int16_t>{c.codice});
-        ServiziPagine.RispostaNegativa_SemeNegato = nullptr;
+        Servizi().RispostaNegativa_SemeNegato = nullptr;
     }
 }
 

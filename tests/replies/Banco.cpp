@@ -25,8 +25,8 @@ BancoRisposte::BancoRisposte() {
     f.Comunic.setPortOpen(true);
     CollegamentoAttivo = true;
 
-    servizi_ = ServiziPagine;
-    RecordServiziPagine& s = ServiziPagine;
+    servizi_ = Servizi();
+    RecordServizi& s = Servizi();
     auto testo = [this](const char* nome) {
         return [this, nome](const QString& t) { eventi_.push_back(QLatin1String(nome) + QLatin1Char(':') + t); };
     };
@@ -83,7 +83,7 @@ BancoRisposte::BancoRisposte() {
 }
 
 BancoRisposte::~BancoRisposte() {
-    ServiziPagine = servizi_;
+    Servizi() = servizi_;
     m().Comunic.setPortOpen(false);
     ReleaseMDISeqF();
     forms::SetScreenMousePointer(forms::vbDefault);

@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "link/ServiziPagine.h"
+#include "link/Servizi.h"
 #include "link/Risposta.h"
 #include "platform/serial/InProcessLine.h"
 #include "shell/MDISeqF.h"
@@ -50,7 +50,7 @@ protected:
     std::shared_ptr<InProcessLine> linea = std::make_shared<InProcessLine>();
     qsizetype letti_ = 0;
     std::vector<QString> eventi_;
-    RecordServiziPagine servizi_;
+    RecordServizi servizi_;
     bool cancellaErrori = false;   // CancellaErrori of SalvaCDX
     QString labMenu;               // LabMenu of SalvaCDX
 };
