@@ -5,6 +5,7 @@
 #include "base/Stato.h"
 #include "link/ChiaveAccesso.h"
 #include "link/Coda.h"
+#include "link/Codici.h"
 #include "link/Principale.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Timer.h"
@@ -60,7 +61,9 @@ void RicevoAccessoSicurezza(const Risposta& risposta) {
         FallimentoRisposta(ingresso);
         return;
     }
-    if (*sotto == 0x01 && Tra(ingresso, {100, 160, 600, 800, 900, 1500})) {
+    if (*sotto == 0x01 &&
+        Tra(ingresso, {codice::ProgrammazioneAccesso, codice::CaricatoreAccesso, codice::SalvataggioAccesso,
+                       codice::GuidatoAccesso, codice::LetturaCalibrazione, codice::CancellazioneAccesso})) {
         // A seed of fewer than four bytes is a failed reply.
         if (risposta.Lunghezza() < 6) {
             FallimentoRisposta(ingresso);
@@ -78,7 +81,9 @@ void RicevoAccessoSicurezza(const Risposta& risposta) {
         Invio(QByteArray("\x27\x02", 2) + chiave);
         return;
     }
-    if (*sotto == 0x02 && Tra(ingresso, {101, 161, 601, 801, 1501})) {
+    if (*sotto == 0x02 &&
+        Tra(ingresso, {codice::ProgrammazioneChiave, codice::CaricatoreChiave, codice::SalvataggioChiave,
+                       codice::GuidatoChiave, codice::CancellazioneChiave})) {
         Fermo();
         Pausa();
         IdentificazioneCentralina.IdentificazioneTester = CostruiscoIdentificazioneTester();
@@ -86,7 +91,7 @@ void RicevoAccessoSicurezza(const Risposta& risposta) {
         Invio(QByteArray("\x3B\x98", 2) + IdentificazioneCentralina.IdentificazioneTester.toLatin1());
         return;
     }
-    if (*sotto == 0x02 && ingresso == 901) {
+    if (*sotto == 0x02 && ingresso == codice::BlocDiagChiave) {
         Fermo();
         Pausa();
         if (InvioProssimaRichiesta(SequenzaScrittura)) return;

@@ -9,11 +9,11 @@
 
 namespace cadrix {
 
-void RicevoScritturaDati(const Risposta& risposta);      // 0x7B
-void RicevoAccessoSicurezza(const Risposta& risposta);   // 0x67
-void RicevoAvvioRoutine(const Risposta& risposta);       // 0x71
-void RicevoRisultatiRoutine(const Risposta& risposta);   // 0x73
-void RicevoResetCentralina(const Risposta& risposta);    // 0x51
+void RicevoScritturaDati(const Risposta& risposta);     // 0x7B
+void RicevoAccessoSicurezza(const Risposta& risposta);  // 0x67
+void RicevoAvvioRoutine(const Risposta& risposta);      // 0x71
+void RicevoRisultatiRoutine(const Risposta& risposta);  // 0x73
+void RicevoResetCentralina(const Risposta& risposta);   // 0x51
 
 // Dates "dd/mm/yyyy": true when b is no valid date (month 1-12, day 1-31) or
 // a is not earlier than b. Numbers are read leniently (no digits: 0).

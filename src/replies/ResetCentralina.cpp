@@ -4,6 +4,7 @@
 
 #include "base/Conversioni.h"
 #include "link/Attese.h"
+#include "link/Codici.h"
 #include "link/Principale.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Timer.h"
@@ -41,21 +42,21 @@ void RicevoResetCentralina(const Risposta& risposta) {
     if (*modo != 0x01) return;
     const RecordServizi& s = Servizi();
     switch (ingresso) {
-    case 100:
-    case 160:
-    case 600:
-    case 800:
-    case 9999:
+    case codice::ProgrammazioneAccesso:
+    case codice::CaricatoreAccesso:
+    case codice::SalvataggioAccesso:
+    case codice::GuidatoAccesso:
+    case codice::RifiutoProgrammazione:
         Fermo();
         AttendoSecondi(3);
         ricollego();
         break;
-    case 1500:
+    case codice::CancellazioneAccesso:
         Fermo();
         AttendoSecondi(5);
         ricollego();
         break;
-    case 125:
+    case codice::ProgrammazioneReset:
         Fermo();
         AttendoSecondi(2);
         ImpostoPuntatore(forms::vbDefault);
@@ -63,10 +64,10 @@ void RicevoResetCentralina(const Risposta& risposta) {
         PagineModificate.fill(false);
         Abilito("TaraturaA");
         Servizio(s.TaraturaA_FuocoEsci);
-        CodiceAtteso = 126;
+        CodiceAtteso = codice::ProgrammazioneFine;
         ricollego();
         break;
-    case 625: {
+    case codice::SalvataggioReset: {
         const QString menu = s.SalvaCDX_LabMenu ? s.SalvaCDX_LabMenu() : QString();
         if (ConvertoTestoInNumero(menu) == 99) {
             Servizio(s.FineProgramma);
@@ -75,21 +76,21 @@ void RicevoResetCentralina(const Risposta& risposta) {
         Fermo();
         Servizio(s.SalvaCDX_AbilitoEsci);
         AttendoSecondi(3);
-        CodiceAtteso = 626;
+        CodiceAtteso = codice::SalvataggioFine;
         ricollego();
         break;
     }
-    case 825:
-    case 890:
+    case codice::GuidatoReset:
+    case codice::GuidatoRifiuto:
         CodiceAtteso = int16_t(ingresso + 1);
         Fermo();
         AttendoSecondi(3);
         ricollego();
         break;
-    case 1510:
+    case codice::CancellazioneReset:
         Fermo();
         AttendoSecondi(5);
-        CodiceAtteso = 1511;
+        CodiceAtteso = codice::CancellazioneFine;
         ricollego();
         break;
     default:

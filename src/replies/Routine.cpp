@@ -6,6 +6,7 @@
 #include "base/Stato.h"
 #include "link/Attese.h"
 #include "link/Coda.h"
+#include "link/Codici.h"
 #include "link/Principale.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Timer.h"
@@ -30,7 +31,9 @@ void RicevoAvvioRoutine(const Risposta& risposta) {
         FallimentoRisposta(ingresso);
         return;
     }
-    if (*routine == 0x01 && Tra(ingresso, {121, 151, 181, 621, 821, 851})) {
+    if (*routine == 0x01 && Tra(ingresso, {codice::ProgrammazioneControllo, codice::ProgrammazioneControlloSecondo,
+                                           codice::CaricatoreControllo, codice::SalvataggioControllo,
+                                           codice::GuidatoControllo, codice::GuidatoControlloSecondo})) {
         Fermo();
         Pausa();
         PossoInviare = true;
@@ -40,7 +43,9 @@ void RicevoAvvioRoutine(const Risposta& risposta) {
         return;
     }
     // A start without its status byte has no status 0x00.
-    if (*routine == 0x02 && risposta.Leggo(3) == uint8_t(0x00) && Tra(ingresso, {104, 164, 604, 804, 1505})) {
+    if (*routine == 0x02 && risposta.Leggo(3) == uint8_t(0x00) &&
+        Tra(ingresso, {codice::ProgrammazioneCancellazione, codice::CaricatoreCancellazione,
+                       codice::SalvataggioCancellazione, codice::GuidatoCancellazione, codice::CancellazioneRoutine})) {
         Fermo();
         Pausa();
         ContatoreRipetizioni = 0;
@@ -58,7 +63,7 @@ void controlloRiuscito(int16_t codice) {
     const RecordServizi& s = Servizi();
     Fermo();
     switch (codice) {
-    case 182:  // end of the loader update: no ECU reset
+    case codice::CaricatoreEsitoControllo:  // end of the loader update: no ECU reset
         AttendoSecondi(5);
         PossoInviare = true;
         ImpostoPuntatore(forms::vbDefault);
@@ -72,22 +77,22 @@ void controlloRiuscito(int16_t codice) {
         Servizio(s.TaraturaA_ProgrammaC, false);
         Servizio(s.TaraturaA_FuocoAnnullaCar);
         break;
-    case 622: {
+    case codice::SalvataggioEsitoControllo: {
         Servizio(s.SalvaCDX_BarraPercentuale, false);
         PagineModificate.fill(false);
         const QString diagnosi = CartellaApplicazione + QStringLiteral("/CDXDIAGNOSI.TMP");
         if (VerificoEsistenzaFile(diagnosi)) QFile::remove(diagnosi);
         Servizio(s.SalvaCDX_Segnalazione1, Testo("SEGNALAZIONI", "SEGNALAZIONE_76"));
-        CodiceAtteso = 625;
+        CodiceAtteso = codice::SalvataggioReset;
         Invio(reset());
         break;
     }
-    case 822:
-    case 852:
+    case codice::GuidatoEsitoControllo:
+    case codice::GuidatoEsitoControlloSecondo:
         Servizio(s.InizioTunnel_Segnalazione, Testo("InizioTunnel", "SEGNALAZIONE.14"));
         Servizio(s.InizioTunnel_Segnalazione1, QString());
         Servizio(s.InizioTunnel_NascondoBarraLettura);
-        CodiceAtteso = 825;
+        CodiceAtteso = codice::GuidatoReset;
         Invio(reset());
         break;
     default:  // 122, 152
@@ -95,7 +100,7 @@ void controlloRiuscito(int16_t codice) {
         Abilito("TaraturaA", false);
         PagineModificate.fill(false);
         Servizio(s.TaraturaA_Segnalazione1, Testo("SEGNALAZIONI", "SEGNALAZIONE_76"));
-        CodiceAtteso = 125;
+        CodiceAtteso = codice::ProgrammazioneReset;
         Invio(reset());
         break;
     }
@@ -111,7 +116,10 @@ void RicevoRisultatiRoutine(const Risposta& risposta) {
         return;
     }
     const std::optional<uint8_t> esito = risposta.Leggo(3);
-    if (*routine == 0x01 && Tra(ingresso, {122, 152, 182, 622, 822, 852})) {
+    if (*routine == 0x01 &&
+        Tra(ingresso, {codice::ProgrammazioneEsitoControllo, codice::ProgrammazioneEsitoControlloSecondo,
+                       codice::CaricatoreEsitoControllo, codice::SalvataggioEsitoControllo,
+                       codice::GuidatoEsitoControllo, codice::GuidatoEsitoControlloSecondo})) {
         // Only 0x00, or no result at all, is a passed check; anything else is
         // a refusal and runs none of the success.
         if (esito && *esito != 0x00) {
@@ -122,22 +130,24 @@ void RicevoRisultatiRoutine(const Risposta& risposta) {
         return;
     }
     if (*routine != 0x02 || esito != uint8_t(0x00)) return;
-    if (Tra(ingresso, {105, 165, 605, 805})) {
+    if (Tra(ingresso, {codice::ProgrammazioneEsitoCancellazione, codice::CaricatoreEsitoCancellazione,
+                       codice::SalvataggioEsitoCancellazione, codice::GuidatoEsitoCancellazione})) {
         Fermo();
         Pausa();
         Principale().TimeOutReq.SetInterval(5000);
         const QByteArray s = QByteArray(1, '\x34') + Numero(IndirizzoInizioProgrammazione, 3, true) +
-                             char(ingresso == 165 ? 0x05 : 0x00) + Numero(IndirizzoFineProgrammazione, 3, true);
+                             char(ingresso == codice::CaricatoreEsitoCancellazione ? 0x05 : 0x00) +
+                             Numero(IndirizzoFineProgrammazione, 3, true);
         CodiceAtteso = int16_t(ingresso + 5);
         Invio(s);
         return;
     }
-    if (ingresso == 1506) {
+    if (ingresso == codice::CancellazioneEsito) {
         Fermo();
         Pausa();
         Principale().TimeOutReq.SetInterval(2000);
         Servizio(Servizi().CancECU_Segnalazione, Testo("SEGNALAZIONI", "SEGNALAZIONE_76"));
-        CodiceAtteso = 1510;
+        CodiceAtteso = codice::CancellazioneReset;
         Invio(reset());
     }
 }

@@ -13,6 +13,7 @@
 #include "calibration/ModelloTranRil.h"
 #include "link/Attese.h"
 #include "link/Coda.h"
+#include "link/Codici.h"
 #include "link/Principale.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Timer.h"
@@ -41,9 +42,9 @@ enum class Esito { Ignorata, Fatta, Errore };
 struct Scrittura {
     const char* finestra;
     SequenzaRichieste* sequenza = &SequenzaScrittura;
-    bool indiceTenuto = false;      // the write sequence's index is left as it is
-    int fase = 0;                   // FaseAutomappatura moved by this on completion
-    std::function<void()> azione;   // last
+    bool indiceTenuto = false;     // the write sequence's index is left as it is
+    int fase = 0;                  // FaseAutomappatura moved by this on completion
+    std::function<void()> azione;  // last
 };
 
 Esito scrivo(const Scrittura& w) {
@@ -102,8 +103,7 @@ Esito pagVSR(int16_t codice, const std::function<void()>& copie) {
 // The automatic gas calibration's step (295) and stop (297).
 Esito tpsPassoStop(int16_t codice) {
     if (codice == 295) return scrivo({"T_TPS", &SequenzaScrittura, false, 1, {}});
-    return scrivo({"T_TPS", &SequenzaScrittura, false, 0,
-                   [] { Servizio(Servizi().InterrompoAutomappatura, false); }});
+    return scrivo({"T_TPS", &SequenzaScrittura, false, 0, [] { Servizio(Servizi().InterrompoAutomappatura, false); }});
 }
 
 // The changeover page's exit (401) and edit (402) writes: both advance; the
@@ -146,7 +146,9 @@ double numeroDa(const QString& t, int da, int n) { return ConvertoTestoInNumero(
 
 // 0x98: the programming date follows, never earlier than the ECU's own.
 Esito tester(int16_t codice) {
-    if (!Tra(codice, {102, 162, 602, 802, 1502})) return Esito::Ignorata;
+    if (!Tra(codice, {codice::ProgrammazioneTester, codice::CaricatoreTester, codice::SalvataggioTester,
+                      codice::GuidatoTester, codice::CancellazioneTester}))
+        return Esito::Ignorata;
     Fermo();
     Pausa();
     const QString adesso = oggi();
@@ -175,7 +177,9 @@ QByteArray inizioSecondoGiro() {
 
 // 0x99: the second block sweep or the erase follows.
 Esito data(int16_t codice) {
-    if (!Tra(codice, {103, 163, 603, 803, 1503})) return Esito::Ignorata;
+    if (!Tra(codice, {codice::ProgrammazioneData, codice::CaricatoreData, codice::SalvataggioData, codice::GuidatoData,
+                      codice::CancellazioneData}))
+        return Esito::Ignorata;
     Fermo();
     Pausa();
     const RecordServizi& s = Servizi();
@@ -185,36 +189,36 @@ Esito data(int16_t codice) {
     int16_t nuovo = -1;
     const QByteArray cancellazione = RichiestaCancellazione(IndirizzoInizioProgrammazione, IndirizzoFineProgrammazione);
     switch (codice) {
-    case 103:
+    case codice::ProgrammazioneData:
         Servizio(s.TaraturaA_Segnalazione1, t66);
-        nuovo = 130;
+        nuovo = codice::ProgrammazioneSecondoGiro;
         prossima = inizioSecondoGiro();
         break;
-    case 163:
+    case codice::CaricatoreData:
         Servizio(s.TaraturaA_Segnalazione1, t23);
-        nuovo = 164;
+        nuovo = codice::CaricatoreCancellazione;
         prossima = cancellazione;
         break;
-    case 603:
+    case codice::SalvataggioData:
         if (s.SalvaCDX_CancellaErrori && s.SalvaCDX_CancellaErrori()) {
             Servizio(s.SalvaCDX_Segnalazione1, t66);
             Servizio(s.SalvaCDX_Segnalazione, QString());
-            nuovo = 660;
+            nuovo = codice::SalvataggioSecondoGiro;
             prossima = inizioSecondoGiro();
         } else {
             Servizio(s.SalvaCDX_Segnalazione1, t23);
-            nuovo = 604;
+            nuovo = codice::SalvataggioCancellazione;
             prossima = cancellazione;
         }
         break;
-    case 803:
+    case codice::GuidatoData:
         Servizio(s.InizioTunnel_Segnalazione, t66);
-        nuovo = 845;
+        nuovo = codice::GuidatoSecondoGiro;
         prossima = inizioSecondoGiro();
         break;
     default:  // 1503
         Servizio(s.CancECU_Segnalazione, t66);
-        nuovo = 1504;
+        nuovo = codice::CancellazioneSecondoGiro;
         prossima = inizioSecondoGiro();
         break;
     }
@@ -242,21 +246,21 @@ Esito bloccoB7(int16_t codice) {
         if (codice == 412) Chiudo("Serbatoio", ModoGuidato);
         CodiceAtteso = -1;
         return Esito::Fatta;
-    case 600:
+    case codice::SalvataggioAccesso:
         Fermo();
         Pausa();
         RichiesteSemeRipetute = 0;
         Invio(QByteArray("\x27\x01", 2), 10000);
         return Esito::Fatta;
-    case 870:
+    case codice::GuidatoComando:
         Fermo();
         Pausa();
-        CodiceAtteso = 835;
+        CodiceAtteso = codice::GuidatoPrimoBlocco;
         Invio(ScritturaBlocco(BlocchiProgrammazione[0], MascheraPrimoBlocco()));
         return Esito::Fatta;
-    case 135:
-    case 835:
-    case 1535: {
+    case codice::ProgrammazionePrimoBlocco:
+    case codice::GuidatoPrimoBlocco:
+    case codice::CancellazionePrimoBlocco: {
         if (BlocchiProgrammazione[4] - BlocchiProgrammazione[3] + 1 < 0) return Esito::Errore;
         Fermo();
         Pausa();
@@ -264,9 +268,9 @@ Esito bloccoB7(int16_t codice) {
         BloccoCorrente = BlocchiProgrammazione[3];
         return primoGiro();
     }
-    case 136:
-    case 836:
-    case 1536:
+    case codice::ProgrammazionePrimoGiro:
+    case codice::GuidatoPrimoGiro:
+    case codice::CancellazionePrimoGiro:
         Fermo();
         Pausa();
         BloccoCorrente += 8;
@@ -277,10 +281,10 @@ Esito bloccoB7(int16_t codice) {
             return Esito::Fatta;
         }
         return primoGiro();
-    case 130:
-    case 660:
-    case 845:
-    case 1504: {
+    case codice::ProgrammazioneSecondoGiro:
+    case codice::SalvataggioSecondoGiro:
+    case codice::GuidatoSecondoGiro:
+    case codice::CancellazioneSecondoGiro: {
         Fermo();
         AttendoSecondi(0.02);
         BloccoCorrente += 8;
@@ -292,21 +296,21 @@ Esito bloccoB7(int16_t codice) {
         const QString t23 = Testo("SEGNALAZIONI", "SEGNALAZIONE_23");
         int32_t inizio = IndirizzoInizioProgrammazione, fine = IndirizzoFineProgrammazione;
         switch (codice) {
-        case 130:
+        case codice::ProgrammazioneSecondoGiro:
             Servizio(s.TaraturaA_Segnalazione1, t23);
-            CodiceAtteso = 104;
+            CodiceAtteso = codice::ProgrammazioneCancellazione;
             break;
-        case 660:
+        case codice::SalvataggioSecondoGiro:
             Servizio(s.SalvaCDX_Segnalazione1, t23);
-            CodiceAtteso = 604;
+            CodiceAtteso = codice::SalvataggioCancellazione;
             break;
-        case 845:
+        case codice::GuidatoSecondoGiro:
             Servizio(s.InizioTunnel_Segnalazione, t23);
-            CodiceAtteso = 804;
+            CodiceAtteso = codice::GuidatoCancellazione;
             break;
         default:  // 1504: the whole region, whatever the addresses hold
             Servizio(s.CancECU_Segnalazione, Testo("SEGNALAZIONI", "SEGNALAZIONE_69"));
-            CodiceAtteso = 1505;
+            CodiceAtteso = codice::CancellazioneRoutine;
             inizio = 0x0E0000;
             fine = 0x0FBFF0;
             break;
@@ -455,22 +459,22 @@ Esito comando(int16_t codice) {
         if (codice == 524) Servizio(s.ImpostoStatoPaginaGiri, int16_t(0));
         if (codice == 525) Servizio(s.ImpostoStatoPaginaGiri, int16_t(1));
         return Esito::Fatta;
-    case 625:
+    case codice::SalvataggioReset:
         Fermo();
         Pausa();
         Invio(QByteArray("\x11\x01", 2));
         return Esito::Fatta;
-    case 870:
+    case codice::GuidatoComando:
         Fermo();
         Pausa();
         Invio(QByteArray("\x3B\xB7", 2) + Numero(BlocchiProgrammazione[5], 2) + QByteArray("\x02\x00\x00", 3), 10000);
         return Esito::Fatta;
-    case 900:
+    case codice::LetturaCalibrazione:
         Fermo();
         Pausa();
         letturaCalibrazione();
         return Esito::Fatta;
-    case 1600:
+    case codice::FineTunnel:
         Fermo();
         Pausa();
         if (InvioProssimaRichiesta(SequenzaScrittura)) return Esito::Fatta;
@@ -489,8 +493,10 @@ Esito comando(int16_t codice) {
 
 Esito riga(uint8_t lid, int16_t c, int p) {
     switch (lid) {
-    case 0x98: return tester(c);
-    case 0x99: return data(c);
+    case 0x98:
+        return tester(c);
+    case 0x99:
+        return data(c);
     case 0x9B:
     case 0x9C:
         if (p == 22 && c == 1200) return scrivo({"VisInf", &SequenzaScrittura, false, 0, {}});
@@ -501,7 +507,8 @@ Esito riga(uint8_t lid, int16_t c, int p) {
     case 0xB4:
     case 0xC5:
     case 0xC6:
-        if (p == 10 && c == 421) return scrivo({"T_Impianto", &SequenzaScrittura, false, 0, chiudoGuidato("T_Impianto")});
+        if (p == 10 && c == 421)
+            return scrivo({"T_Impianto", &SequenzaScrittura, false, 0, chiudoGuidato("T_Impianto")});
         break;
     case 0xB5:
         if (p == 5 && Tra(c, {235, 237}))
@@ -521,7 +528,8 @@ Esito riga(uint8_t lid, int16_t c, int p) {
     case 0xB6:
         if (Tra(c, {311, 312})) return serbatoio(c);
         break;
-    case 0xB7: return bloccoB7(c);
+    case 0xB7:
+        return bloccoB7(c);
     case 0xBA:
         if (p == 5 && Tra(c, {236, 237}))
             return scrivo({"Deformazione", &SequenzaScrittura, false, 0,
@@ -533,8 +541,8 @@ Esito riga(uint8_t lid, int16_t c, int p) {
     case 0xC0:
         if (p == 15 && Tra(c, {295, 297})) return tpsPassoStop(c);
         if (p == 19 && c == 280)
-            return scrivo({"ModiLight", &SequenzaLettura, false, 0,
-                           [] { Servizio(Servizi().ModiLight_AbilitoBoxTar); }});
+            return scrivo(
+                {"ModiLight", &SequenzaLettura, false, 0, [] { Servizio(Servizi().ModiLight_AbilitoBoxTar); }});
         if (p == 19 && c == 282) return scrivo({"ModiLight", &SequenzaScrittura, false, 0, chiudoMenu("ModiLight")});
         break;
     case 0xC3:
@@ -554,7 +562,8 @@ Esito riga(uint8_t lid, int16_t c, int p) {
         if (Tra(c, {301, 302})) return tranRil(c, [] { confermo(ParametriRitorno); });
         break;
     case 0xCC:
-        if (p == 10 && c == 421) return scrivo({"T_Impianto", &SequenzaScrittura, false, 0, chiudoGuidato("T_Impianto")});
+        if (p == 10 && c == 421)
+            return scrivo({"T_Impianto", &SequenzaScrittura, false, 0, chiudoGuidato("T_Impianto")});
         if (p == 15 && c == 292) return scrivo({"T_TPS", &SequenzaScrittura, false, 0, chiudoGuidato("T_TPS")});
         if (p == 15 && Tra(c, {294, 299})) return scrivo({"T_TPS", &SequenzaScrittura, false, 1, {}});
         break;
@@ -564,18 +573,19 @@ Esito riga(uint8_t lid, int16_t c, int p) {
                            c == 502 ? chiudoMenu("TestAttuatori") : std::function<void()>{}});
         if (p == 19 && c == 285) return scrivo({"ModiLight", &SequenzaScrittura, false, 1, {}});
         if (p == 19 && c == 287)
-            return scrivo({"ModiLight", &SequenzaScrittura, false, 0,
-                           [] { Servizio(Servizi().FermoRegolazioneMinimo, false); }});
+            return scrivo(
+                {"ModiLight", &SequenzaScrittura, false, 0, [] { Servizio(Servizi().FermoRegolazioneMinimo, false); }});
         if (p == 15 && Tra(c, {295, 297})) return tpsPassoStop(c);
         break;
-    case 0xCE: return comando(c);
+    case 0xCE:
+        return comando(c);
     case 0xD0:
         if (p == 15 && c == 292) return scrivo({"T_TPS", &SequenzaScrittura, false, 0, chiudoGuidato("T_TPS")});
         if (p == 15 && Tra(c, {294, 299})) return scrivo({"T_TPS", &SequenzaScrittura, false, 1, {}});
         if (p == 15 && c == 297) return tpsPassoStop(c);
         if (p == 19 && c == 281)
-            return scrivo({"ModiLight", &SequenzaScrittura, true, 0,
-                           [] { Servizio(Servizi().ModiLight_AbilitoBoxTar); }});
+            return scrivo(
+                {"ModiLight", &SequenzaScrittura, true, 0, [] { Servizio(Servizi().ModiLight_AbilitoBoxTar); }});
         if (p == 19 && Tra(c, {284, 289})) return scrivo({"ModiLight", &SequenzaScrittura, true, 1, {}});
         if (p == 19 && c == 282) return scrivo({"ModiLight", &SequenzaScrittura, true, 0, {}});
         break;
@@ -619,7 +629,8 @@ Esito riga(uint8_t lid, int16_t c, int p) {
                 for (RecordParametroLimiti* r : {&AbilitazioneOL, &CorrezioneTAria, &PercentualeOL})
                     r->ValoreConfermato = r->Valore;
             });
-        if (p == 10 && c == 421) return scrivo({"T_Impianto", &SequenzaScrittura, false, 0, chiudoGuidato("T_Impianto")});
+        if (p == 10 && c == 421)
+            return scrivo({"T_Impianto", &SequenzaScrittura, false, 0, chiudoGuidato("T_Impianto")});
         break;
     case 0xDC:
         if (p == 15 && c == 295) return scrivo({"T_TPS", &SequenzaScrittura, false, 1, {}});

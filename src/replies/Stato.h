@@ -35,8 +35,8 @@ inline int32_t IndirizzoLetturaMemoria = 0;  // address of the next memory-read 
 // Added by the service reply handlers.
 namespace cadrix {
 
-inline double BloccoCorrente = 0;          // block of the block write in progress
-inline int16_t RichiesteSemeRipetute = 0;  // seed requests the continuation made in a row
+inline double BloccoCorrente = 0;                    // block of the block write in progress
+inline int16_t RichiesteSemeRipetute = 0;            // seed requests the continuation made in a row
 inline constexpr int16_t kRichiesteSemeMassime = 3;  // then the flow ends as a final refusal
 
 }  // namespace cadrix

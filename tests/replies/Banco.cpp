@@ -37,7 +37,8 @@ BancoRisposte::BancoRisposte() {
         };
     };
     auto numero = [this](const char* nome) {
-        return [this, nome](int16_t n) { eventi_.push_back(QLatin1String(nome) + QLatin1Char(':') + QString::number(n)); };
+        return
+            [this, nome](int16_t n) { eventi_.push_back(QLatin1String(nome) + QLatin1Char(':') + QString::number(n)); };
     };
     s.AbilitoPagina = [this](const QString& nome, bool b) {
         eventi_.push_back(QStringLiteral("Abilito:") + nome + QLatin1Char(':') + QLatin1String(b ? "1" : "0"));

@@ -40,7 +40,7 @@ protected:
     struct Dopo {
         int16_t codice;
         bool possoInviare;
-        bool timeOut;      // TimeOutReq enabled
+        bool timeOut;  // TimeOutReq enabled
         int32_t intervallo;
     };
     Dopo Stato() const;
@@ -51,8 +51,8 @@ protected:
     qsizetype letti_ = 0;
     std::vector<QString> eventi_;
     RecordServizi servizi_;
-    bool cancellaErrori = false;   // CancellaErrori of SalvaCDX
-    QString labMenu;               // LabMenu of SalvaCDX
+    bool cancellaErrori = false;  // CancellaErrori of SalvaCDX
+    QString labMenu;              // LabMenu of SalvaCDX
 };
 
 double SecondiOrologio();

@@ -46,17 +46,22 @@ struct Passo {
     const char* risposta;
     V inviate;
     int16_t dopo;
-    int32_t intervallo;   // TimeOutReq after the step (running)
-    double attesa;        // seconds waited, at least
+    int32_t intervallo;  // TimeOutReq after the step (running)
+    double attesa;       // seconds waited, at least
 };
 
 void (*GestoreDi(uint8_t sid))(const Risposta&) {
     switch (sid) {
-    case 0x7B: return &RicevoScritturaDati;
-    case 0x67: return &RicevoAccessoSicurezza;
-    case 0x71: return &RicevoAvvioRoutine;
-    case 0x73: return &RicevoRisultatiRoutine;
-    default: return &RicevoResetCentralina;
+    case 0x7B:
+        return &RicevoScritturaDati;
+    case 0x67:
+        return &RicevoAccessoSicurezza;
+    case 0x71:
+        return &RicevoAvvioRoutine;
+    case 0x73:
+        return &RicevoRisultatiRoutine;
+    default:
+        return &RicevoResetCentralina;
     }
 }
 
@@ -68,8 +73,20 @@ TEST_F(Flussi, EachStepSendsTheNextWithItsCodeAndTimeOut) {
     const Passo passi[] = {
         {"seed of the erase", 1500, "67013C910E57", {"2702" + chiave}, 1501, 2000, 0.15},
         {"seed of the save page", 600, "67013C910E57", {"2702" + chiave}, 601, 2000, 0.15},
-        {"access granted", 1501, "6702", {"3B98" + CostruiscoIdentificazioneTester().toLatin1().toHex().toUpper()}, 1502, 2000, 0.15},
-        {"access granted, loader", 161, "6702", {"3B98" + CostruiscoIdentificazioneTester().toLatin1().toHex().toUpper()}, 162, 2000, 0.15},
+        {"access granted",
+         1501,
+         "6702",
+         {"3B98" + CostruiscoIdentificazioneTester().toLatin1().toHex().toUpper()},
+         1502,
+         2000,
+         0.15},
+        {"access granted, loader",
+         161,
+         "6702",
+         {"3B98" + CostruiscoIdentificazioneTester().toLatin1().toHex().toUpper()},
+         162,
+         2000,
+         0.15},
         {"date written, erase page", 1503, "7B99", {"3BB7800E080000000000000000"}, 1504, 10000, 0.15},
         {"date written, programming", 103, "7B99", {"3BB7800E080000000000000000"}, 130, 10000, 0.15},
         {"date written, loader", 163, "7B99", {"31020E00000FBFF0"}, 164, 10000, 0.15},
@@ -140,18 +157,30 @@ TEST_F(Flussi, BlockSweepsWriteEveryEighthBlockUpToTheLast) {
     struct Caso {
         const char* nome;
         std::array<double, 6> blocchi;
-        int16_t primo;         // code of the first write's acknowledgement
+        int16_t primo;  // code of the first write's acknowledgement
         int scritture;
         const char* maschera;  // mask of every write ("" first sweep: n bytes FF)
         QByteArray fine;       // the request after the sweep
         int16_t codiceFine;
-        double pausa;          // wait per write
+        double pausa;  // wait per write
     } casi[] = {
         {"first sweep 2368-2391", {2412, 3712, 3807, 2368, 2391, 2366}, 1535, 3, "", "2701", 1500, 0.15},
-        {"second sweep 3712-3807", {2412, 3712, 3807, 2368, 2391, 2366}, 1503, 12, "0000000000000000",
-         "31020E00000FBFF0", 1505, 0.02},
-        {"second sweep 552-1272", {551, 552, 1272, 513, 532, 512}, 103, 91, "FFFFFFFFFFFFFFFF",
-         "31020E10000E1FFF", 104, 0.02},
+        {"second sweep 3712-3807",
+         {2412, 3712, 3807, 2368, 2391, 2366},
+         1503,
+         12,
+         "0000000000000000",
+         "31020E00000FBFF0",
+         1505,
+         0.02},
+        {"second sweep 552-1272",
+         {551, 552, 1272, 513, 532, 512},
+         103,
+         91,
+         "FFFFFFFFFFFFFFFF",
+         "31020E10000E1FFF",
+         104,
+         0.02},
     };
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.nome);
@@ -168,8 +197,7 @@ TEST_F(Flussi, BlockSweepsWriteEveryEighthBlockUpToTheLast) {
             ASSERT_EQ(v.size(), 1u) << i;
             const double blocco = c.blocchi[primo ? 3 : 1] + 8 * i;
             const int n = primo ? std::min(8, int(c.blocchi[4] - blocco + 1)) : 8;
-            const QByteArray atteso = QByteArray("3BB7") +
-                                      QByteArray(1, char(int(blocco) & 0xFF)).toHex().toUpper() +
+            const QByteArray atteso = QByteArray("3BB7") + QByteArray(1, char(int(blocco) & 0xFF)).toHex().toUpper() +
                                       QByteArray(1, char(int(blocco) >> 8)).toHex().toUpper() +
                                       QByteArray(1, char(n)).toHex().toUpper() +
                                       (primo ? QByteArray(2 * n, 'F') : QByteArray(c.maschera));
@@ -273,11 +301,10 @@ TEST(ConfrontoDate, LaterOrEqualOrAnInvalidSecondDateIsTrue) {
         const char* b;
         bool atteso;
     } casi[] = {
-        {"01/02/2025", "15/03/2031", false}, {"15/03/2031", "01/02/2025", true},
-        {"01/02/2025", "01/02/2025", true},  {"01/02/2025", "02/02/2025", false},
-        {"01/03/2025", "28/02/2025", true},  {"01/02/2025", "31/13/2020", true},
-        {"01/02/2025", "00/01/2030", true},  {"01/02/2025", "32/01/2030", true},
-        {"01/02/2025", "xx/yy/zzzz", true},  {"01/02/2025", "05/06/abcd", true},
+        {"01/02/2025", "15/03/2031", false}, {"15/03/2031", "01/02/2025", true}, {"01/02/2025", "01/02/2025", true},
+        {"01/02/2025", "02/02/2025", false}, {"01/03/2025", "28/02/2025", true}, {"01/02/2025", "31/13/2020", true},
+        {"01/02/2025", "00/01/2030", true},  {"01/02/2025", "32/01/2030", true}, {"01/02/2025", "xx/yy/zzzz", true},
+        {"01/02/2025", "05/06/abcd", true},
     };
     for (const Caso& c : casi)
         EXPECT_EQ(ConfrontoDate(QLatin1String(c.a), QLatin1String(c.b)), c.atteso) << c.a << " " << c.b;
@@ -383,10 +410,10 @@ TEST_F(Flussi, RepliesThatDoNotFitChangeNothing) {
         int16_t codice;
         const char* risposta;
     } casi[] = {
-        {104, "7B98"},   {700, "7BCE"},  {126, "5101"},   {125, "5102"},  {900, "6702"},
-        {101, "67013C910E57"}, {104, "710201"}, {104, "7102"}, {1505, "7103"}, {700, "730100"},
-        {105, "730201"}, {105, "7302"},  {1506, "730100"}, {122, "730200"}, {135, "7B99"},
-        {1600, "7BB8"},  {-1, "7BB7"},   {100, "7B90"},   {100, "7BDD"},
+        {104, "7B98"},         {700, "7BCE"},   {126, "5101"},    {125, "5102"},   {900, "6702"},
+        {101, "67013C910E57"}, {104, "710201"}, {104, "7102"},    {1505, "7103"},  {700, "730100"},
+        {105, "730201"},       {105, "7302"},   {1506, "730100"}, {122, "730200"}, {135, "7B99"},
+        {1600, "7BB8"},        {-1, "7BB7"},    {100, "7B90"},    {100, "7BDD"},
     };
     for (const Caso& c : casi) {
         SCOPED_TRACE(testing::Message() << c.codice << " " << c.risposta);
@@ -471,15 +498,24 @@ TEST_F(Flussi, CheckDoneEndsEachFlowItsWay) {
         E eventi;
     };
     const Caso casi[] = {
-        {182, {}, -1, 5.0,
+        {182,
+         {},
+         -1,
+         5.0,
          {"TaraturaA_BarraPercentuale:0", "TaraturaA_Segnalazione1:", "Abilito:TaraturaA:1",
           "TaraturaA_SegnalazioneCar:" + T("SEGNALAZIONE_70"), "TaraturaA_Segnalazione1:" + T("SEGNALAZIONE_70"),
           "TaraturaA_ProgrammaC:0", "TaraturaA_FuocoAnnullaCar"}},
         {622, {"1101"}, 625, 0, {"SalvaCDX_BarraPercentuale:0", "SalvaCDX_Segnalazione1:" + T("SEGNALAZIONE_76")}},
-        {822, {"1101"}, 825, 0,
+        {822,
+         {"1101"},
+         825,
+         0,
          {"InizioTunnel_Segnalazione:" + LeggoTestoLingua("InizioTunnel", "SEGNALAZIONE.14"),
           "InizioTunnel_Segnalazione1:", "InizioTunnel_NascondoBarraLettura"}},
-        {152, {"1101"}, 125, 0,
+        {152,
+         {"1101"},
+         125,
+         0,
          {"TaraturaA_BarraPercentuale:0", "Abilito:TaraturaA:0", "TaraturaA_Segnalazione1:" + T("SEGNALAZIONE_76")}},
     };
     for (const Caso& c : casi) {

@@ -68,7 +68,9 @@ void NoteWrite(Ecu& e, uint8_t lid, const QByteArray& data) {
     case 0xB7:
         if (data.size() < 2) return;
         p.blocks.push_back(uint16_t(uint8_t(data[0]) | uint8_t(data[1]) << 8));
-        e.say(QStringLiteral("block %1: %2").arg(p.blocks.back()).arg(QString::fromLatin1(data.mid(2).toHex(' ').toUpper())));
+        e.say(QStringLiteral("block %1: %2")
+                  .arg(p.blocks.back())
+                  .arg(QString::fromLatin1(data.mid(2).toHex(' ').toUpper())));
         return;
     case 0x98:
         p.tester = data;
