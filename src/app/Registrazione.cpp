@@ -7,6 +7,7 @@
 #include "link/Registro.h"
 #include "link/Servizi.h"
 #include "programming/Registrazione.h"
+#include "replies/Registrazione.h"
 #include "shell/Registrazione.h"
 
 namespace cadrix {
@@ -22,9 +23,10 @@ void registroAvvio() {
 }  // namespace
 
 void RegistroModuli() {
-    RegistroCalibrazione();
-    RegistroProgrammazione();
     RegistroShell();
+    RegistroCalibrazione();
+    RegistroRisposte();
+    RegistroProgrammazione();
     registroAvvio();
 }
 

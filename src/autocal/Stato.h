@@ -15,3 +15,12 @@ inline StatoAutocal Autocal_;
 inline bool& AcquisizionePuntiAffinamento = Autocal_.AcquisizionePuntiAffinamento;
 
 }  // namespace cadrix
+
+// Added by the service reply handlers.
+#include <cstdint>
+namespace cadrix {
+
+inline int16_t FaseAutomappatura = -1;         // phase of the automatic procedure, -1 none
+inline bool RegolazioneMinimoInCorso = false;  // the fine-tuning page adjusts idle
+
+}  // namespace cadrix

@@ -45,6 +45,23 @@ void invioRichiestaSeme() {
     InvioDiretto(QByteArray("\x27\x01", 2));
 }
 
+// The seed is asked again at most three times in a row (a delivered seed
+// starts the count again); the fourth time nothing is sent and the flow ends
+// as a final refusal of the security access.
+bool possoRichiedereSeme() {
+    if (RichiesteSemeRipetute < kRichiesteSemeMassime) {
+        ++RichiesteSemeRipetute;
+        return true;
+    }
+    const int16_t codice = CodiceAtteso;
+    RichiesteSemeRipetute = 0;
+    CodiceAtteso = -1;
+    ImpostoPuntatore(forms::vbDefault);
+    AbilitoFinestraAttiva(true);
+    Servizio(s().RispostaNegativa_SemeNegato, codice);
+    return false;
+}
+
 // The page is disabled while its flow waits for the ECU.
 void attesaAccesso() {
     PossoInviare = false;
@@ -65,6 +82,7 @@ void menuPrincipale() {
 void cancECU() {
     switch (CodiceAtteso) {
     case codice::CancellazioneAccesso:
+        if (!possoRichiedereSeme()) break;
         attesaAccesso();
         Servizio(s().CancECU_Segnalazione, testo("SEGNALAZIONI", "SEGNALAZIONE_84"));
         invioRichiestaSeme();
@@ -85,6 +103,7 @@ void cancECU() {
 void taraturaA() {
     switch (CodiceAtteso) {
     case codice::ProgrammazioneAccesso:
+        if (!possoRichiedereSeme()) break;
         attesaAccesso();
         Servizio(s().TaraturaA_Segnalazione1, testo("SEGNALAZIONI", "SEGNALAZIONE_82"));
         invioRichiestaSeme();
@@ -98,6 +117,7 @@ void taraturaA() {
         break;
     case codice::CaricatoreAccesso:
     case codice::CaricatoreRipresa:
+        if (!possoRichiedereSeme()) break;
         attesaAccesso();
         ContatoreRipetizioni = 0;
         CodiceAtteso = codice::CaricatoreAccesso;
@@ -165,6 +185,7 @@ void salvaCDXFine() {
 void salvaCDX() {
     switch (CodiceAtteso) {
     case codice::SalvataggioAccesso:
+        if (!possoRichiedereSeme()) break;
         attesaAccesso();
         Servizio(s().SalvaCDX_Segnalazione1, testo("SEGNALAZIONI", "SEGNALAZIONE_82"));
         invioRichiestaSeme();
@@ -210,6 +231,7 @@ void inizioTunnelLettura() {
 
 void inizioTunnel() {
     if (CodiceAtteso == codice::GuidatoAccesso) {
+        if (!possoRichiedereSeme()) return;
         attesaAccesso();
         Servizio(s().InizioTunnel_Segnalazione1, QString());
         Servizio(s().InizioTunnel_Segnalazione, testo("SEGNALAZIONI", "SEGNALAZIONE_82"));

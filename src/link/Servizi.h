@@ -112,6 +112,43 @@ struct RecordServizi {
     std::function<void(int16_t valore)> UpLoad_ValoreBarra;    // BarraPercentuale's value
     std::function<void(const QString&)> UpLoad_Segnalazione1;
     std::function<void()> UpLoad_AvvioConverto;                // its timer Converto started
+
+    // ---- Services of the service reply handlers ----
+    // Navigation: the window of that name (any case) enabled or disabled when
+    // it is loaded; ChiudoPagina with it; the main menu's end of the program
+    // (trace closed, windows unloaded, TerminoProgramma).
+    std::function<void(const QString& finestra, bool abilitata)> AbilitoPagina;
+    std::function<void(const QString& finestra, bool guidato)> ChiudoPaginaDi;
+    std::function<void()> FineProgramma;
+    // ECU software and calibration files: the programming file closed when open.
+    std::function<void()> Programmazione_ChiudoFile;
+    // Negative replies: a check result other than 0x00 under `codice`; the
+    // continuation gave up re-asking the seed under `codice` (as 7F 27 22).
+    std::function<void(int16_t codice)> RispostaNegativa_ControlloRifiutato;
+    std::function<void(int16_t codice)> RispostaNegativa_SemeNegato;
+    // Page services and page models.
+    std::function<void()> ApplicoCaratteristicheCentralina;
+    std::function<void(const QString& codiceHardware)> AggiornoPaginaImpianto;
+    std::function<void(int16_t stato)> ImpostoStatoPaginaGiri;
+    std::function<void(bool invio)> InterrompoAutomappatura;
+    std::function<void(bool invio)> FermoRegolazioneMinimo;
+    // TaraturaA: BarraPercentuale enabled and shown (or not); SegnalazioneCar;
+    // ProgrammaC enabled and shown (or not); focus to AnnullaCar, to Esci.
+    std::function<void(bool mostra)> TaraturaA_BarraPercentuale;
+    std::function<void(const QString&)> TaraturaA_SegnalazioneCar;
+    std::function<void(bool mostra)> TaraturaA_ProgrammaC;
+    std::function<void()> TaraturaA_FuocoAnnullaCar;
+    std::function<void()> TaraturaA_FuocoEsci;
+    // SalvaCDX: CancellaErrori checked (empty: false); BarraPercentuale
+    // enabled and shown (or not); Esci enabled.
+    std::function<bool()> SalvaCDX_CancellaErrori;
+    std::function<void(bool mostra)> SalvaCDX_BarraPercentuale;
+    std::function<void()> SalvaCDX_AbilitoEsci;
+    // InizioTunnel: BarraLettura hidden and disabled.
+    std::function<void()> InizioTunnel_NascondoBarraLettura;
+    // T_Giri: Avanzate enabled. ModiLight: every frame of BoxTar enabled.
+    std::function<void()> T_Giri_AbilitoAvanzate;
+    std::function<void()> ModiLight_AbilitoBoxTar;
 };
 
 // The one record, filled at registration.

@@ -31,3 +31,12 @@ inline int16_t& ContatoreRipetizioni = Risposte_.ContatoreRipetizioni;
 inline int32_t& IndirizzoLetturaMemoria = Risposte_.IndirizzoLetturaMemoria;
 
 }  // namespace cadrix
+
+// Added by the service reply handlers.
+namespace cadrix {
+
+inline double BloccoCorrente = 0;                    // block of the block write in progress
+inline int16_t RichiesteSemeRipetute = 0;            // seed requests the continuation made in a row
+inline constexpr int16_t kRichiesteSemeMassime = 3;  // then the flow ends as a final refusal
+
+}  // namespace cadrix

@@ -13,6 +13,7 @@
 #include "shell/Par5Baud.h"
 #include "shell/SeqFasato.h"
 #include "shell/Stato.h"
+#include "shell/TastiMenu.h"
 
 namespace cadrix {
 
@@ -45,6 +46,14 @@ void RegistroShell() {
     s.AproPassoGuidato = [](int16_t& passo) { AproPassoGuidato(passo); };
     s.TengoIstanza = [](std::unique_ptr<forms::Form> f) -> forms::Form& { return TengoIstanza(std::move(f)); };
     s.RilascioIstanza = [](forms::Form& f) { return RilascioIstanza(f); };
+    s.AbilitoPagina = [](const QString& nome, bool abilitata) {
+        forms::Form* pagina = IstanzaTenuta(nome);
+        if (pagina && pagina->Loaded() && pagina != MenuPrincipale()) pagina->SetEnabled(abilitata);
+    };
+    s.ChiudoPaginaDi = [](const QString& nome, bool guidato) {
+        if (forms::Form* pagina = IstanzaTenuta(nome); pagina && pagina->Loaded()) ChiudoPagina(*pagina, guidato);
+    };
+    s.FineProgramma = [] { ChiudoProgramma(); };
 
     s.MostroAvvisoAgganci = [] { MostroAvvisoAgganci(); };
     s.ChiudoAvvisoAgganci = [] { ChiudoAvvisoAgganci(); };

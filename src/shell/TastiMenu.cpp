@@ -150,6 +150,10 @@ void EscoProgramma() {
         AbilitoMenuPrincipale(false);
         return;
     }
+    ChiudoProgramma();
+}
+
+void ChiudoProgramma() {
     ChiudoTracciaTrama();
     ScaricoMenuPrincipale();
     if (FinestraMDISeqF && FinestraMDISeqF->Loaded()) forms::Unload(*FinestraMDISeqF);

@@ -17,6 +17,8 @@ void ScelgoFunzione(int16_t n);
 // Ends the program, or shows the save page first when a calibration or a
 // diagnostic setting was changed in function 1 or 2 online.
 void EscoProgramma();
+// The end steps of the exit: trace closed, windows unloaded, TerminoProgramma.
+void ChiudoProgramma();
 
 // Puts a lone TesterPresent into the cyclic list (slot 0, end mark in slot 1).
 void ListaCiclicaTesterPresent(int32_t intervallo, int32_t timeOut);

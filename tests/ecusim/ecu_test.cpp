@@ -158,7 +158,7 @@ TEST(EcuServices, LinkServices) {
         {"1085", "5085"},
         {"109002", "7f1012"},
         {"10", "7f1013"},
-        {"31", "7f3111"},  // not a service of this ECU
+        {"23", "7f2311"},  // not a service of this ECU
         {"1a82", "7f1a12"},
     };
     for (const Case& c : cases) EXPECT_EQ(b.ask(hex(c.request)), hex(c.reply)) << c.request;

@@ -119,5 +119,41 @@ TEST(EcuProgram, LinksAPtyAndAnswersUntilStopped) {
     EXPECT_FALSE(QFileInfo::exists(link));
 }
 
+TEST(EcuProgram, FaultOptionsStrikeTheRequestsTheyName) {
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath("PORTE");
+    const QString link = dir.path() + "/PORTE/COM1";
+    const QString program = QCoreApplication::applicationDirPath() + "/ecusim";
+    if (!QFileInfo::exists(program)) GTEST_SKIP() << "ecusim not built";
+    {
+        QProcess bad;
+        bad.start(program, {"--link", link, "--quiet", "--fault", "loud:0x27"});
+        ASSERT_TRUE(bad.waitForFinished(5000));
+        EXPECT_EQ(bad.exitCode(), 2);
+    }
+    QProcess sim;
+    sim.start(program, {"--link", link, "--quiet", "--fault", "negative:0x3e@2=0x21", "--fault", "repeat:0x11/1"});
+    ASSERT_TRUE(sim.waitForStarted(5000));
+    ASSERT_TRUE(WaitFor([&] { return QFileInfo::exists(link); }, 5000));
+
+    serial::SetProgramFolder(dir.path());
+    Tester t;
+    ASSERT_TRUE(t.open(1)) << qPrintable(t.comm.LastError());
+    auto exchange = [&](const QByteArray& service, int bytes) {
+        t.rx.clear();
+        t.comm.Output(TesterFrame(service));
+        WaitFor([&] { return t.rx.size() >= bytes; });
+        return t.rx.mid(TesterFrame(service).size());
+    };
+    EXPECT_EQ(exchange(hex("81"), 12), kStartReply);
+    EXPECT_EQ(exchange(hex("3e"), 11), hex("82f1917e0082"));
+    EXPECT_EQ(exchange(hex("3e"), 12), ReplyFrame(0x91, hex("7f3e21")));
+    EXPECT_EQ(exchange(hex("1101"), 5 + 10), ReplyFrame(0x91, hex("5101")) + ReplyFrame(0x91, hex("5101")));
+    t.comm.setPortOpen(false);
+    serial::SetProgramFolder({});
+    sim.terminate();
+    ASSERT_TRUE(sim.waitForFinished(5000));
+}
+
 }  // namespace
 }  // namespace cadrix::ecusim::test

@@ -260,10 +260,13 @@ TEST_F(IdentSessione, KeptFlowCodesResumeAfterTheSessionStart) {
         Servizi().TaraturaA_Segnalazione1 = scrivo;
         Servizi().SalvaCDX_Segnalazione1 = scrivo;
         auto accesso = ecusim::InstallSecurityAccess(ecu, QStringLiteral("S&R"));
+        ecu.clearFaults();
+        ecu.addFault(ecusim::FaultRule::Silent(0x27, -1));  // the seed is asked; the flow stops there
         PaginaAttiva = c.pagina;
         CodiceAtteso = c.codice;
         ContatoreRipetizioni = 7;
         ByteInviatiProgrammazione = 99;
+        RichiesteSemeRipetute = 0;  // each case is a flow's first re-ask
         Collego("S&R");
         const V r = Richieste();
         ASSERT_FALSE(r.empty());
@@ -281,6 +284,40 @@ TEST_F(IdentSessione, KeptFlowCodesResumeAfterTheSessionStart) {
             EXPECT_EQ(ContatoreRipetizioni, 0);
         }
         EXPECT_EQ(etichetta, *c.etichetta ? Testo(c.etichetta) : QString());
+    }
+}
+
+// The continuation asks the seed again at most three times in a row; the
+// fourth time it sends nothing and the flow ends with the page usable.
+TEST_F(IdentSessione, SeedIsAskedAgainThreeTimesThenTheFlowEnds) {
+    struct Caso {
+        uint8_t pagina;
+        int16_t codice;
+    };
+    for (const Caso& c : {Caso{8, 1500}, Caso{20, 100}, Caso{20, 160}, Caso{21, 600}, Caso{24, 800}}) {
+        SCOPED_TRACE(testing::Message() << int(c.pagina) << " / " << c.codice);
+        std::vector<int16_t> rifiuti;
+        Servizi().RispostaNegativa_SemeNegato = [&](int16_t codice) { rifiuti.push_back(codice); };
+        auto accesso = ecusim::InstallSecurityAccess(ecu, QStringLiteral("S&R"));
+        ecu.clearFaults();
+        ecu.addFault(ecusim::FaultRule::Silent(0x27, -1));
+        RichiesteSemeRipetute = 0;
+        PaginaAttiva = c.pagina;
+        CodiceAtteso = c.codice;
+        for (int volta = 1; volta <= 3; ++volta) {
+            Collego("S&R");
+            EXPECT_EQ(Richieste().back(), "2701") << volta;
+            EXPECT_EQ(CodiceAtteso, c.codice) << volta;
+            EXPECT_EQ(RichiesteSemeRipetute, volta);
+        }
+        Collego("S&R");
+        EXPECT_EQ(Richieste().back(), "108603");
+        EXPECT_EQ(accesso->seedRequests, 3);
+        EXPECT_EQ(CodiceAtteso, -1);
+        EXPECT_TRUE(PossoInviare);
+        EXPECT_EQ(RichiesteSemeRipetute, 0);
+        EXPECT_EQ(rifiuti, std::vector<int16_t>{c.codice});
+        Servizi().RispostaNegativa_SemeNegato = nullptr;
     }
 }
 

@@ -95,6 +95,13 @@ void Ecu::sleep() {
     awaitKeyFrom_ = -1;
 }
 
+void Ecu::restart() {
+    sleep();
+    session_ = 0;
+    sessionRate_ = 0;
+    baudCode_ = -1;
+}
+
 int64_t Ecu::ms(double m) const { return int64_t(m * double(clock::PerformanceFrequency()) / 1000.0); }
 
 void Ecu::say(const QString& s) {
@@ -264,16 +271,18 @@ void Ecu::handle(const QByteArray& service, int64_t at) {
     auto it = services_.find(sid);
     QByteArray answer = it == services_.end() ? negative(sid, 0x11) : it->second(*this, service);
     if (answer.isEmpty()) return;
-    reply(sid, answer);
+    reply(service, answer);
 }
 
-void Ecu::reply(uint8_t sid, QByteArray service) {
+void Ecu::reply(const QByteArray& request, QByteArray service) {
     if (silent_) return;
+    const uint8_t sid = uint8_t(request[0]);
+    const int sub = request.size() >= 2 ? uint8_t(request[1]) : -1;
     QByteArray noise;
-    bool badSum = false, split = false;
+    bool badSum = false, split = false, twice = false;
     int keep = -1;
     for (auto it = faults_.begin(); it != faults_.end();) {
-        if (it->sid != -1 && it->sid != sid) {
+        if ((it->sid != -1 && it->sid != sid) || (it->sub != -1 && it->sub != sub) || ++it->seen < it->nth) {
             ++it;
             continue;
         }
@@ -284,7 +293,14 @@ void Ecu::reply(uint8_t sid, QByteArray service) {
             case Fault::Truncate: keep = it->keep; break;
             case Fault::Noise: noise += it->noise; break;
             case Fault::Split: split = true; break;
+            case Fault::Repeat: twice = true; break;
+            case Fault::Result:
+                if (service.size() < 3) service.resize(3, '\0');
+                service[2] = char(it->code);
+                break;
+            case Fault::Cut: service = service.left(std::max(it->keep, 1)); break;
         }
+        say(QStringLiteral("fault on the reply to %1").arg(QString::fromLatin1(request.left(2).toHex(' ').toUpper())));
         if (it->times > 0 && --it->times == 0)
             it = faults_.erase(it);
         else
@@ -295,6 +311,7 @@ void Ecu::reply(uint8_t sid, QByteArray service) {
     if (badSum) frame[frame.size() - 1] = char(uint8_t(frame.back()) + 1);
     if (keep >= 0) frame = frame.left(keep);
     frame.prepend(noise);
+    if (twice) frame += frame;
     if (holding_) {
         held_ += frame;
     } else if (split && frame.size() > 1) {
@@ -384,8 +401,68 @@ void Ecu::registerBuiltins() {
         } else {
             e.records_[lid] = data;
         }
+        NoteWrite(e, lid, data);
         return Bytes({0x7B, lid});
     });
+    InstallProgramming(*this);
+}
+
+}  // namespace cadrix::ecusim
+
+namespace cadrix::ecusim {
+
+bool FaultRule::Parse(const QString& text, FaultRule& out) {
+    const int colon = int(text.indexOf(QLatin1Char(':')));
+    if (colon <= 0) return false;
+    const QString kind = text.left(colon).toLower();
+    QString rest = text.mid(colon + 1);
+    auto number = [](const QString& t, int& v) {
+        bool good = false;
+        v = t.toInt(&good, 0);
+        return good;
+    };
+    // Splits off the part after the last `mark`, if any.
+    auto take = [&rest](QChar mark, QString& part) {
+        const int at = int(rest.lastIndexOf(mark));
+        if (at < 0) return false;
+        part = rest.mid(at + 1);
+        rest = rest.left(at);
+        return true;
+    };
+    QString valueText, timesText, nthText, subText;
+    const bool hasValue = take(QLatin1Char('='), valueText);
+    const bool hasTimes = take(QLatin1Char('*'), timesText);
+    const bool hasNth = take(QLatin1Char('@'), nthText);
+    const bool hasSub = take(QLatin1Char('/'), subText);
+    int sid = 0, sub = -1, nth = 1, times = 1, value = -1;
+    if (!number(rest, sid) || sid < 0 || sid > 0xFF) return false;
+    if (hasSub && (!number(subText, sub) || sub < 0 || sub > 0xFF)) return false;
+    if (hasNth && (!number(nthText, nth) || nth < 1)) return false;
+    if (hasTimes && (!number(timesText, times) || times == 0 || times < -1)) return false;
+    if (hasValue && (!number(valueText, value) || value < 0 || value > 0xFF)) return false;
+
+    FaultRule r;
+    if (kind == QLatin1String("silent")) {
+        r = Silent(sid, times);
+    } else if (kind == QLatin1String("negative")) {
+        r = Negative(uint8_t(hasValue ? value : 0x22), sid, times);
+    } else if (kind == QLatin1String("repeat")) {
+        r = Repeat(sid, times);
+    } else if (kind == QLatin1String("result")) {
+        r = Result(uint8_t(hasValue ? value : 0x01), sid, times);
+    } else if (kind == QLatin1String("short")) {
+        r = Cut(hasValue ? value : 2, sid, times);
+    } else if (kind == QLatin1String("checksum")) {
+        r = BadChecksum(sid, times);
+    } else {
+        return false;
+    }
+    if ((kind == QLatin1String("silent") || kind == QLatin1String("repeat") ||
+         kind == QLatin1String("checksum")) && hasValue)
+        return false;
+    r.at(sub, nth);
+    out = r;
+    return true;
 }
 
 }  // namespace cadrix::ecusim

@@ -6,6 +6,7 @@
 #include "ecusim/Identification.h"
 #include "ecusim/Line.h"
 #include "ecusim/Memory.h"
+#include "ecusim/Programming.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -55,15 +56,32 @@ enum class Fault {
     Truncate,     // only the first `keep` bytes of the frame
     Noise,        // `noise` bytes before the frame
     Split,        // the frame in two writes
+    Repeat,       // the same frame twice
+    Result,       // reply byte 3 (a routine's status or result) becomes `code`
+    Cut,          // only the first `keep` service bytes, in a sound frame
 };
 
+// A rule strikes the replies to the requests it matches: service `sid` (-1
+// any) and, when `sub` is not -1, the request's second byte (sub-function,
+// routine or local identifier). It lets `nth` - 1 matching requests pass,
+// then spoils `times` replies in a row (-1 every one).
 struct FaultRule {
     Fault kind = Fault::Silent;
     int sid = -1;        // request service id it applies to, -1 any
     int times = 1;       // replies it spoils, -1 every one
-    uint8_t code = 0x22; // Negative: response code
-    int keep = 3;        // Truncate
+    uint8_t code = 0x22; // Negative: response code; Result: the byte
+    int keep = 3;        // Truncate: frame bytes; Cut: service bytes
     QByteArray noise;    // Noise
+    int sub = -1;        // request byte 2 it applies to, -1 any
+    int nth = 1;         // first matching request it strikes (1: the next)
+    int seen = 0;        // matching requests so far
+
+    // Aimed at request `nth` of service `sid` with second byte `sub`.
+    FaultRule& at(int sub_, int nth_ = 1) {
+        sub = sub_;
+        nth = nth_;
+        return *this;
+    }
 
     static FaultRule Silent(int sid = -1, int times = 1) { return make(Fault::Silent, sid, times); }
     static FaultRule BadChecksum(int sid = -1, int times = 1) { return make(Fault::BadChecksum, sid, times); }
@@ -83,6 +101,23 @@ struct FaultRule {
         return r;
     }
     static FaultRule Split(int sid = -1, int times = 1) { return make(Fault::Split, sid, times); }
+    static FaultRule Repeat(int sid = -1, int times = 1) { return make(Fault::Repeat, sid, times); }
+    static FaultRule Result(uint8_t value, int sid = -1, int times = 1) {
+        FaultRule r = make(Fault::Result, sid, times);
+        r.code = value;
+        return r;
+    }
+    static FaultRule Cut(int keep, int sid = -1, int times = 1) {
+        FaultRule r = make(Fault::Cut, sid, times);
+        r.keep = keep;
+        return r;
+    }
+    // A rule from its text, as the executable's --fault takes it:
+    // KIND:SID[/SUB][@N][*TIMES][=VALUE], KIND one of silent, negative (VALUE
+    // the response code, default 0x22), repeat, result (VALUE the byte,
+    // default 0x01), short (VALUE the service bytes kept, default 2),
+    // checksum. Numbers in C notation (0x27). False on a bad text.
+    static bool Parse(const QString& text, FaultRule& out);
 
 private:
     static FaultRule make(Fault kind, int sid, int times) {
@@ -127,6 +162,7 @@ public:
     EcuConfig& config() { return cfg_; }
     Memory& memory() { return memory_; }
     Identification& identification() { return ident_; }
+    Programming& programming() { return programming_; }
 
     void setService(uint8_t sid, Service service);
     void removeService(uint8_t sid);
@@ -153,6 +189,7 @@ public:
     // State and record.
     bool awake() const { return awake_; }
     void sleep();
+    void restart();  // after ECUReset: asleep, no session
     int32_t sessionRate() const { return sessionRate_; }  // rate asked by the last session start
     int baudCode() const { return baudCode_; }
     uint8_t session() const { return session_; }
@@ -161,6 +198,7 @@ public:
     int fastInits() const { return fastInits_; }
     int fiveBaudInits() const { return fiveBaudInits_; }
     std::function<void(const QString&)> log;
+    void say(const QString& s);
     std::function<void(const Request&)> onRequest;  // each well-formed frame, before it is answered
 
     static QByteArray negative(uint8_t sid, uint8_t code);
@@ -171,19 +209,19 @@ private:
     void poll();
     void parse(int64_t at);
     void handle(const QByteArray& service, int64_t at);
-    void reply(uint8_t sid, QByteArray service);
+    void reply(const QByteArray& request, QByteArray service);
     void send(const QByteArray& bytes);
     void sendAt(const QByteArray& bytes, int64_t counter);
     void fiveBaudCheck();
     bool levelAt(int64_t t) const;
     int64_t ms(double m) const;
-    void say(const QString& s);
     void registerBuiltins();
 
     EcuLine& line_;
     EcuConfig cfg_;
     Memory memory_;
     Identification ident_;
+    Programming programming_;
     std::map<uint8_t, Service> services_;
     struct Block {
         uint32_t address;

@@ -21,6 +21,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <vector>
 #include <cstdio>
 #include <unistd.h>
 
@@ -81,8 +82,12 @@ int main(int argc, char** argv) {
                                  QStringLiteral("Spoil memory read k (21 F0): silent:k, negative:k, checksum:k, "
                                                 "drop:k or words:k:m (m words instead of those asked)."),
                                  QStringLiteral("kind:k[:m]"));
+    QCommandLineOption fault(QStringLiteral("fault"),
+                             QStringLiteral("Spoil replies: KIND:SID[/SUB][@N][*TIMES][=VALUE], KIND silent, "
+                                            "negative, repeat, result, short or checksum (repeatable)."),
+                             QStringLiteral("rule"));
     p.addOptions({link, address, errors, quiet, trace, table, family, silentAfter, dropAfter, badChecksum,
-                  noiseBefore, stall, readFault});
+                  noiseBefore, stall, readFault, fault});
     p.process(app);
 
     if (p.isSet(table)) {
@@ -174,6 +179,14 @@ int main(int argc, char** argv) {
             return 2;
         }
         memoryFault = f;
+    std::vector<cadrix::ecusim::FaultRule> rules;
+    for (const QString& text : p.values(fault)) {
+        cadrix::ecusim::FaultRule r;
+        if (!cadrix::ecusim::FaultRule::Parse(text, r)) {
+            std::fprintf(stderr, "ecusim: bad --fault %s\n", qPrintable(text));
+            return 2;
+        }
+        rules.push_back(r);
     }
 
     bool ok = false;
@@ -205,6 +218,7 @@ int main(int argc, char** argv) {
     if (dropN >= 0) ecu.dropLinkAfter(dropN);
     if (badSid >= 0) ecu.addFault(cadrix::ecusim::FaultRule::BadChecksum(badSid, badTimes));
     if (!noise.isEmpty()) ecu.addFault(cadrix::ecusim::FaultRule::Noise(noise, -1, -1));
+    for (const cadrix::ecusim::FaultRule& r : rules) ecu.addFault(r);
     int answered = 0;
     int nextStall = stallAfter;
     std::function<void(const cadrix::ecusim::Request&)> printRequest;

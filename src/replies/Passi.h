@@ -1,0 +1,51 @@
+// What the service reply handlers share: the steps of their common frame
+// (stop the reply time-out, wait, send the next step, release), the page
+// effects they reach through the services record, and the request builders
+// of the programming flows.
+#pragma once
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <initializer_list>
+
+namespace cadrix::risposte {
+
+// Stops TimeOutReq.
+void Fermo();
+// The inter-message delay (MsgSuccessivi).
+void Pausa();
+// Sends the service bytes now: frame, trace, write, TimeOutReq started
+// (with that interval when > 0, else the one it has).
+void Invio(const QByteArray& servizio, int32_t timeOutMs = 0);
+// Releases a flow: pointer back, PossoInviare true, CodiceAtteso -1.
+void Rilascio();
+
+// The page of that window name enabled (or not); the main menu is never touched.
+void Abilito(const char* finestra, bool abilitata = true);
+// ChiudoPagina with the page of that window name.
+void Chiudo(const char* finestra, bool guidato);
+// A text of the interface language file.
+QString Testo(const char* sezione, const char* chiave);
+
+// True when `codice` is one of `codici`.
+bool Tra(int16_t codice, std::initializer_list<int16_t> codici);
+
+// `n` bytes of a value, least significant first (MSB first with `msb`).
+QByteArray Numero(double valore, int n, bool msb = false);
+
+// Block write 0x3B 0xB7, block (2 bytes LSB first), count, the bytes.
+QByteArray ScritturaBlocco(double blocco, const QByteArray& dati);
+// The first block write's eight mask bytes for the connected family.
+QByteArray MascheraPrimoBlocco();
+// A second-sweep write's eight mask bytes: 0x00 from block 1280 on, else 0xFF.
+QByteArray MascheraSecondoGiro(double blocco);
+// Erase routine 0x31 0x02, start and end (3 bytes MSB first each).
+QByteArray RichiestaCancellazione(int32_t inizio, int32_t fine);
+// The four families whose first block write and tank page differ.
+bool FamigliaEstesa();
+
+// FaseAutomappatura moved by `passo` with 16-bit overflow checking; false
+// (phase unchanged) on overflow.
+bool MuovoFase(int passo);
+
+}  // namespace cadrix::risposte

@@ -1,0 +1,650 @@
+// RicevoScritturaDati: the acknowledgement 0x7B of a write by local
+// identifier. Page writes advance their sequence and complete; the rows of
+// the programming, session and changeover flows send their next step.
+#include "calibration/LetturaMemoria.h"
+#include "replies/GestoriServizio.h"
+
+#include "base/Conversioni.h"
+#include "base/File.h"
+#include "base/Stato.h"
+#include "autocal/Stato.h"
+#include "calibration/ModelloCommutazione.h"
+#include "calibration/ModelloGiri.h"
+#include "calibration/ModelloSerbatoio.h"
+#include "calibration/ModelloTranRil.h"
+#include "link/Attese.h"
+#include "link/Coda.h"
+#include "link/Codici.h"
+#include "link/Principale.h"
+#include "platform/forms/Form.h"
+#include "platform/forms/Timer.h"
+#include "platform/forms/Units.h"
+#include "link/Servizi.h"
+#include "link/Stato.h"
+#include "platform/system/Clock.h"
+#include "programming/Stato.h"
+#include "replies/Passi.h"
+#include "replies/Stato.h"
+#include "shell/Stato.h"
+
+#include <QFile>
+#include <algorithm>
+#include <functional>
+
+namespace cadrix {
+namespace {
+
+using namespace risposte;
+
+enum class Esito { Ignorata, Fatta, Errore };
+
+// A page write's row: the page form, the sequence it advances, and what its
+// completion does besides the common steps.
+struct Scrittura {
+    const char* finestra;
+    SequenzaRichieste* sequenza = &SequenzaScrittura;
+    bool indiceTenuto = false;     // the write sequence's index is left as it is
+    int fase = 0;                  // FaseAutomappatura moved by this on completion
+    std::function<void()> azione;  // last
+};
+
+Esito scrivo(const Scrittura& w) {
+    Fermo();
+    Pausa();
+    if (InvioProssimaRichiesta(*w.sequenza)) return Esito::Fatta;
+    // The phase is checked before anything changes, so an overflow leaves the
+    // write as it came for the trap.
+    if (w.fase != 0) {
+        const int nuova = int(FaseAutomappatura) + w.fase;
+        if (nuova > INT16_MAX || nuova < INT16_MIN) return Esito::Errore;
+    }
+    ImpostoPuntatore(forms::vbDefault);
+    Abilito(w.finestra);
+    PossoInviare = true;
+    CodiceAtteso = -1;
+    if (w.sequenza == &SequenzaLettura)
+        SequenzaLettura.Indice = -1;
+    else if (!w.indiceTenuto)
+        SequenzaScrittura.Indice = -1;
+    if (w.fase != 0) MuovoFase(w.fase);
+    if (w.azione) w.azione();
+    return Esito::Fatta;
+}
+
+std::function<void()> chiudoGuidato(const char* finestra) {
+    return [finestra] { Chiudo(finestra, ModoGuidato); };
+}
+std::function<void()> chiudoMenu(const char* finestra) {
+    return [finestra] { Chiudo(finestra, false); };
+}
+
+// The acknowledged values become the ECU's: the second reference copy.
+template <class Tabella>
+void confermo(Tabella& t) {
+    for (auto& r : t) r.ValoreConfermato = r.Valore;
+}
+// The third copy of the VSR records.
+template <class Tabella>
+void terzaCopia(Tabella& t) {
+    for (auto& r : t) r.TerzaCopia = r.Valore;
+}
+
+// The transients page's edit (301) and exit (302) writes.
+Esito tranRil(int16_t codice, const std::function<void()>& copie) {
+    if (codice == 301) return scrivo({"TranRil", &SequenzaScrittura, false, 0, copie});
+    return scrivo({"TranRil", &SequenzaScrittura, false, 0, chiudoMenu("TranRil")});
+}
+
+// The VSR page's edit (351) and exit (352) writes.
+Esito pagVSR(int16_t codice, const std::function<void()>& copie) {
+    if (codice == 351) return scrivo({"PagVSR", &SequenzaScrittura, false, 0, copie});
+    return scrivo({"PagVSR", &SequenzaScrittura, false, 0, chiudoMenu("PagVSR")});
+}
+
+// The automatic gas calibration's step (295) and stop (297).
+Esito tpsPassoStop(int16_t codice) {
+    if (codice == 295) return scrivo({"T_TPS", &SequenzaScrittura, false, 1, {}});
+    return scrivo({"T_TPS", &SequenzaScrittura, false, 0, [] { Servizio(Servizi().InterrompoAutomappatura, false); }});
+}
+
+// The changeover page's exit (401) and edit (402) writes: both advance; the
+// exit closes the page after its last message.
+Esito commutazione(int16_t codice) {
+    Scrittura w{"Commutazione", &SequenzaScrittura, true, 0, {}};
+    if (codice == 401) w.azione = chiudoGuidato("Commutazione");
+    return scrivo(w);
+}
+
+// The tank page's block 0xB6; four families have a second block 0xB7.
+Esito serbatoio(int16_t codice) {
+    if (FamigliaEstesa()) {
+        CodiceAtteso = int16_t(codice + 100);
+        QByteArray s = QByteArray("\x3B\xB7", 2) + Numero(BlocchiProgrammazione[3] + 4, 2) + '\x0E';
+        for (int i = 0; i < 7; ++i) {
+            const LivelloSerbatoio& l = ParametriSerbatoio.Livelli[size_t(i)];
+            const RecordParametroTaratura& r = i < 2 ? l.Elettrico : l.Percentuale;
+            const double v = codice == 311 ? r.Valore : r.ValoreLetto;
+            s += Numero(ConvertoInteroSenzaSegno(v), r.NumByte, true);
+        }
+        // Enabling the running time-out restarts its count with the interval it has.
+        Invio(s);
+        return Esito::Fatta;
+    }
+    Fermo();
+    Abilito("Serbatoio");
+    ImpostoPuntatore(forms::vbDefault);
+    PossoInviare = true;
+    if (codice == 312) Chiudo("Serbatoio", ModoGuidato);
+    CodiceAtteso = -1;
+    return Esito::Fatta;
+}
+
+// ---- 0x98, 0x99, 0xB7: the programming flows ----
+
+QString oggi() { return clock::Now().date().toString(QStringLiteral("dd/MM/yyyy")); }
+
+double numeroDa(const QString& t, int da, int n) { return ConvertoTestoInNumero(t.mid(da - 1, n)); }
+
+// 0x98: the programming date follows, never earlier than the ECU's own.
+Esito tester(int16_t codice) {
+    if (!Tra(codice, {codice::ProgrammazioneTester, codice::CaricatoreTester, codice::SalvataggioTester,
+                      codice::GuidatoTester, codice::CancellazioneTester}))
+        return Esito::Ignorata;
+    Fermo();
+    Pausa();
+    const QString adesso = oggi();
+    auto& date = IdentificazioneCentralina.DataProgrammazione;
+    if (date[0].trimmed().isEmpty()) {
+        date[0] = adesso;
+        date[1] = adesso;
+    } else {
+        date[1] = ConfrontoDate(adesso, date[0]) ? adesso : date[0];
+    }
+    const QString& d = date[1];
+    const int anno = int(numeroDa(d, 7, 4));
+    const int mese = int(numeroDa(d, 4, 2)) & 0xFF;
+    const int giorno = int(numeroDa(d, 1, 2)) & 0xFF;
+    const QByteArray s = QByteArray("\x3B\x99", 2) + Numero(anno, 2, true) + char(mese) + char(giorno);
+    CodiceAtteso = int16_t(codice + 1);
+    Invio(s);
+    return Esito::Fatta;
+}
+
+// The first write of the second block sweep.
+QByteArray inizioSecondoGiro() {
+    BloccoCorrente = BlocchiProgrammazione[1];
+    return ScritturaBlocco(BloccoCorrente, MascheraSecondoGiro(BloccoCorrente));
+}
+
+// 0x99: the second block sweep or the erase follows.
+Esito data(int16_t codice) {
+    if (!Tra(codice, {codice::ProgrammazioneData, codice::CaricatoreData, codice::SalvataggioData, codice::GuidatoData,
+                      codice::CancellazioneData}))
+        return Esito::Ignorata;
+    Fermo();
+    Pausa();
+    const RecordServizi& s = Servizi();
+    const QString t66 = Testo("SEGNALAZIONI", "SEGNALAZIONE_66");
+    const QString t23 = Testo("SEGNALAZIONI", "SEGNALAZIONE_23");
+    QByteArray prossima;
+    int16_t nuovo = -1;
+    const QByteArray cancellazione = RichiestaCancellazione(IndirizzoInizioProgrammazione, IndirizzoFineProgrammazione);
+    switch (codice) {
+    case codice::ProgrammazioneData:
+        Servizio(s.TaraturaA_Segnalazione1, t66);
+        nuovo = codice::ProgrammazioneSecondoGiro;
+        prossima = inizioSecondoGiro();
+        break;
+    case codice::CaricatoreData:
+        Servizio(s.TaraturaA_Segnalazione1, t23);
+        nuovo = codice::CaricatoreCancellazione;
+        prossima = cancellazione;
+        break;
+    case codice::SalvataggioData:
+        if (s.SalvaCDX_CancellaErrori && s.SalvaCDX_CancellaErrori()) {
+            Servizio(s.SalvaCDX_Segnalazione1, t66);
+            Servizio(s.SalvaCDX_Segnalazione, QString());
+            nuovo = codice::SalvataggioSecondoGiro;
+            prossima = inizioSecondoGiro();
+        } else {
+            Servizio(s.SalvaCDX_Segnalazione1, t23);
+            nuovo = codice::SalvataggioCancellazione;
+            prossima = cancellazione;
+        }
+        break;
+    case codice::GuidatoData:
+        Servizio(s.InizioTunnel_Segnalazione, t66);
+        nuovo = codice::GuidatoSecondoGiro;
+        prossima = inizioSecondoGiro();
+        break;
+    default:  // 1503
+        Servizio(s.CancECU_Segnalazione, t66);
+        nuovo = codice::CancellazioneSecondoGiro;
+        prossima = inizioSecondoGiro();
+        break;
+    }
+    CodiceAtteso = nuovo;
+    Invio(prossima, 10000);
+    return Esito::Fatta;
+}
+
+// A first-sweep write at BloccoCorrente: n = min(8, last - block + 1) bytes 0xFF.
+Esito primoGiro() {
+    const double n = std::min(8.0, BlocchiProgrammazione[4] - BloccoCorrente + 1);
+    if (n < 0) return Esito::Errore;
+    Invio(ScritturaBlocco(BloccoCorrente, QByteArray(int(n), char(0xFF))));
+    return Esito::Fatta;
+}
+
+Esito bloccoB7(int16_t codice) {
+    switch (codice) {
+    case 411:
+    case 412:
+        Fermo();
+        Abilito("Serbatoio");
+        ImpostoPuntatore(forms::vbDefault);
+        PossoInviare = true;
+        if (codice == 412) Chiudo("Serbatoio", ModoGuidato);
+        CodiceAtteso = -1;
+        return Esito::Fatta;
+    case codice::SalvataggioAccesso:
+        Fermo();
+        Pausa();
+        RichiesteSemeRipetute = 0;
+        Invio(QByteArray("\x27\x01", 2), 10000);
+        return Esito::Fatta;
+    case codice::GuidatoComando:
+        Fermo();
+        Pausa();
+        CodiceAtteso = codice::GuidatoPrimoBlocco;
+        Invio(ScritturaBlocco(BlocchiProgrammazione[0], MascheraPrimoBlocco()));
+        return Esito::Fatta;
+    case codice::ProgrammazionePrimoBlocco:
+    case codice::GuidatoPrimoBlocco:
+    case codice::CancellazionePrimoBlocco: {
+        if (BlocchiProgrammazione[4] - BlocchiProgrammazione[3] + 1 < 0) return Esito::Errore;
+        Fermo();
+        Pausa();
+        CodiceAtteso = int16_t(codice + 1);
+        BloccoCorrente = BlocchiProgrammazione[3];
+        return primoGiro();
+    }
+    case codice::ProgrammazionePrimoGiro:
+    case codice::GuidatoPrimoGiro:
+    case codice::CancellazionePrimoGiro:
+        Fermo();
+        Pausa();
+        BloccoCorrente += 8;
+        if (BloccoCorrente > BlocchiProgrammazione[4]) {
+            CodiceAtteso = int16_t(codice - 36);
+            RichiesteSemeRipetute = 0;
+            Invio(QByteArray("\x27\x01", 2), 10000);
+            return Esito::Fatta;
+        }
+        return primoGiro();
+    case codice::ProgrammazioneSecondoGiro:
+    case codice::SalvataggioSecondoGiro:
+    case codice::GuidatoSecondoGiro:
+    case codice::CancellazioneSecondoGiro: {
+        Fermo();
+        AttendoSecondi(0.02);
+        BloccoCorrente += 8;
+        if (BloccoCorrente <= BlocchiProgrammazione[2]) {
+            Invio(ScritturaBlocco(BloccoCorrente, MascheraSecondoGiro(BloccoCorrente)));
+            return Esito::Fatta;
+        }
+        const RecordServizi& s = Servizi();
+        const QString t23 = Testo("SEGNALAZIONI", "SEGNALAZIONE_23");
+        int32_t inizio = IndirizzoInizioProgrammazione, fine = IndirizzoFineProgrammazione;
+        switch (codice) {
+        case codice::ProgrammazioneSecondoGiro:
+            Servizio(s.TaraturaA_Segnalazione1, t23);
+            CodiceAtteso = codice::ProgrammazioneCancellazione;
+            break;
+        case codice::SalvataggioSecondoGiro:
+            Servizio(s.SalvaCDX_Segnalazione1, t23);
+            CodiceAtteso = codice::SalvataggioCancellazione;
+            break;
+        case codice::GuidatoSecondoGiro:
+            Servizio(s.InizioTunnel_Segnalazione, t23);
+            CodiceAtteso = codice::GuidatoCancellazione;
+            break;
+        default:  // 1504: the whole region, whatever the addresses hold
+            Servizio(s.CancECU_Segnalazione, Testo("SEGNALAZIONI", "SEGNALAZIONE_69"));
+            CodiceAtteso = codice::CancellazioneRoutine;
+            inizio = 0x0E0000;
+            fine = 0x0FBFF0;
+            break;
+        }
+        Invio(RichiestaCancellazione(inizio, fine), 10000);
+        return Esito::Fatta;
+    }
+    default:
+        return Esito::Ignorata;
+    }
+}
+
+// ---- 0xCE: the changeover (mode) command ----
+
+// The upload page's calibration read: the whole image read from scratch.
+void letturaCalibrazione() { AvvioLetturaUpLoad(); }
+
+Esito comando(int16_t codice) {
+    const RecordServizi& s = Servizi();
+    switch (codice) {
+    case 232:
+        Fermo();
+        Pausa();
+        RichiestaCommutazione = -1;
+        Abilito("Deformazione");
+        Rilascio();
+        return Esito::Fatta;
+    case 281:
+        Fermo();
+        Pausa();
+        RichiestaCommutazione = -1;
+        Abilito("ModiLight");
+        if (!RegolazioneMinimoInCorso && !AcquisizionePuntiAffinamento) Servizio(s.ModiLight_AbilitoBoxTar);
+        Rilascio();
+        return Esito::Fatta;
+    case 282:
+    case 285:
+    case 287: {
+        Fermo();
+        Pausa();
+        RichiestaCommutazione = -1;
+        if (InvioProssimaRichiesta(SequenzaScrittura)) return Esito::Fatta;
+        if (codice == 285 && FaseAutomappatura == INT16_MAX) return Esito::Errore;
+        Abilito("ModiLight");
+        Rilascio();
+        if (codice == 285) {
+            MuovoFase(1);
+        } else {
+            Servizio(s.ModiLight_AbilitoBoxTar);
+            if (codice == 282)
+                Chiudo("ModiLight", false);
+            else
+                Servizio(s.FermoRegolazioneMinimo, false);
+        }
+        return Esito::Fatta;
+    }
+    case 295:
+    case 297:
+        Fermo();
+        Pausa();
+        if (InvioProssimaRichiesta(SequenzaScrittura)) return Esito::Fatta;
+        if (codice == 295 && FaseAutomappatura == INT16_MAX) return Esito::Errore;
+        Abilito("T_TPS");
+        Rilascio();
+        if (codice == 295)
+            MuovoFase(1);
+        else
+            Servizio(s.InterrompoAutomappatura, false);
+        return Esito::Fatta;
+    case 309:
+    case 399:
+    case 1300:
+        Fermo();
+        RichiestaCommutazione = -1;
+        Abilito(codice == 309 ? "TranRil" : codice == 399 ? "PagVSR" : "VisualDati");
+        CodiceAtteso = -1;
+        PossoInviare = true;
+        return Esito::Fatta;
+    case 403:
+        Fermo();
+        Pausa();
+        RichiestaCommutazione = -1;
+        Rilascio();
+        return Esito::Fatta;
+    case 420:
+        Fermo();
+        Pausa();
+        if (InvioProssimaRichiesta(SequenzaLettura)) return Esito::Fatta;
+        Servizio(s.ApplicoCaratteristicheCentralina);
+        ImpostoPuntatore(forms::vbDefault);
+        if (PaginaAttiva == 10) Servizio(s.AggiornoPaginaImpianto, IdentificazioneCentralina.CodiceHardware.left(8));
+        CodiceAtteso = -1;
+        SequenzaLettura.Indice = -1;
+        Abilito("T_Impianto");
+        PossoInviare = true;
+        return Esito::Fatta;
+    case 505:
+        Fermo();
+        Pausa();
+        PossoInviare = true;
+        ImpostoPuntatore(forms::vbDefault);
+        Abilito("TestAttuatori");
+        CodiceAtteso = -1;
+        RichiestaCommutazione = -1;
+        return Esito::Fatta;
+    case 522:
+    case 523:
+    case 524:
+    case 525:
+        Fermo();
+        Pausa();
+        RichiestaCommutazione = -1;
+        if (InvioProssimaRichiesta(SequenzaScrittura)) return Esito::Fatta;
+        PossoInviare = true;
+        ImpostoPuntatore(forms::vbDefault);
+        SequenzaScrittura.Indice = -1;
+        Abilito("T_Giri");
+        CodiceAtteso = -1;
+        if (codice == 522 && ParametriGiri.SorgenteGiri.Valore != 1) Servizio(s.T_Giri_AbilitoAvanzate);
+        if (codice == 523) Chiudo("T_Giri", ModoGuidato);
+        if (codice == 524) Servizio(s.ImpostoStatoPaginaGiri, int16_t(0));
+        if (codice == 525) Servizio(s.ImpostoStatoPaginaGiri, int16_t(1));
+        return Esito::Fatta;
+    case codice::SalvataggioReset:
+        Fermo();
+        Pausa();
+        Invio(QByteArray("\x11\x01", 2));
+        return Esito::Fatta;
+    case codice::GuidatoComando:
+        Fermo();
+        Pausa();
+        Invio(QByteArray("\x3B\xB7", 2) + Numero(BlocchiProgrammazione[5], 2) + QByteArray("\x02\x00\x00", 3), 10000);
+        return Esito::Fatta;
+    case codice::LetturaCalibrazione:
+        Fermo();
+        Pausa();
+        letturaCalibrazione();
+        return Esito::Fatta;
+    case codice::FineTunnel:
+        Fermo();
+        Pausa();
+        if (InvioProssimaRichiesta(SequenzaScrittura)) return Esito::Fatta;
+        PossoInviare = true;
+        ImpostoPuntatore(forms::vbDefault);
+        SequenzaScrittura.Indice = -1;
+        Abilito("FineTunnel");
+        CodiceAtteso = -1;
+        return Esito::Fatta;
+    default:
+        return Esito::Ignorata;
+    }
+}
+
+// ---- dispatch ----
+
+Esito riga(uint8_t lid, int16_t c, int p) {
+    switch (lid) {
+    case 0x98:
+        return tester(c);
+    case 0x99:
+        return data(c);
+    case 0x9B:
+    case 0x9C:
+        if (p == 22 && c == 1200) return scrivo({"VisInf", &SequenzaScrittura, false, 0, {}});
+        break;
+    case 0x9D:
+        if (p == 4) return scrivo({"PagVSR", &SequenzaScrittura, false, 0, {}});
+        break;
+    case 0xB4:
+    case 0xC5:
+    case 0xC6:
+        if (p == 10 && c == 421)
+            return scrivo({"T_Impianto", &SequenzaScrittura, false, 0, chiudoGuidato("T_Impianto")});
+        break;
+    case 0xB5:
+        if (p == 5 && Tra(c, {235, 237}))
+            return scrivo({"Deformazione", &SequenzaScrittura, false, 0, [c] {
+                               SequenzaLettura.Indice = -1;
+                               if (c == 237) Chiudo("Deformazione", false);
+                           }});
+        if (p == 2 && Tra(c, {301, 302}))
+            return tranRil(c, [] {
+                for (auto& riga : MappaAnticipi) confermo(riga);
+            });
+        if (p == 4 && Tra(c, {351, 352}))
+            return pagVSR(c, [] {
+                for (auto& riga : ParametriVSR.TabellaPercentualeBenzina) terzaCopia(riga);
+            });
+        break;
+    case 0xB6:
+        if (Tra(c, {311, 312})) return serbatoio(c);
+        break;
+    case 0xB7:
+        return bloccoB7(c);
+    case 0xBA:
+        if (p == 5 && Tra(c, {236, 237}))
+            return scrivo({"Deformazione", &SequenzaScrittura, false, 0,
+                           c == 237 ? chiudoMenu("Deformazione") : std::function<void()>{}});
+        if (p == 14 && Tra(c, {251, 252}))
+            return scrivo({"T_Lambda", &SequenzaScrittura, false, 0,
+                           c == 252 ? chiudoGuidato("T_Lambda") : std::function<void()>{}});
+        break;
+    case 0xC0:
+        if (p == 15 && Tra(c, {295, 297})) return tpsPassoStop(c);
+        if (p == 19 && c == 280)
+            return scrivo(
+                {"ModiLight", &SequenzaLettura, false, 0, [] { Servizio(Servizi().ModiLight_AbilitoBoxTar); }});
+        if (p == 19 && c == 282) return scrivo({"ModiLight", &SequenzaScrittura, false, 0, chiudoMenu("ModiLight")});
+        break;
+    case 0xC3:
+        if (Tra(c, {401, 402})) return commutazione(c);
+        break;
+    case 0xC8:
+        if (p == 13 && c >= 522 && c <= 525)
+            return scrivo({"T_Giri", &SequenzaScrittura, false, 0, [c] {
+                               if (c == 522 && ParametriGiri.SorgenteGiri.Valore != 1)
+                                   Servizio(Servizi().T_Giri_AbilitoAvanzate);
+                               if (c == 523) Chiudo("T_Giri", ModoGuidato);
+                               if (c == 524) Servizio(Servizi().ImpostoStatoPaginaGiri, int16_t(0));
+                               if (c == 525) Servizio(Servizi().ImpostoStatoPaginaGiri, int16_t(1));
+                           }});
+        break;
+    case 0xC9:
+        if (Tra(c, {301, 302})) return tranRil(c, [] { confermo(ParametriRitorno); });
+        break;
+    case 0xCC:
+        if (p == 10 && c == 421)
+            return scrivo({"T_Impianto", &SequenzaScrittura, false, 0, chiudoGuidato("T_Impianto")});
+        if (p == 15 && c == 292) return scrivo({"T_TPS", &SequenzaScrittura, false, 0, chiudoGuidato("T_TPS")});
+        if (p == 15 && Tra(c, {294, 299})) return scrivo({"T_TPS", &SequenzaScrittura, false, 1, {}});
+        break;
+    case 0xCD:
+        if (p == 7 && Tra(c, {501, 502}))
+            return scrivo({"TestAttuatori", &SequenzaScrittura, false, 0,
+                           c == 502 ? chiudoMenu("TestAttuatori") : std::function<void()>{}});
+        if (p == 19 && c == 285) return scrivo({"ModiLight", &SequenzaScrittura, false, 1, {}});
+        if (p == 19 && c == 287)
+            return scrivo(
+                {"ModiLight", &SequenzaScrittura, false, 0, [] { Servizio(Servizi().FermoRegolazioneMinimo, false); }});
+        if (p == 15 && Tra(c, {295, 297})) return tpsPassoStop(c);
+        break;
+    case 0xCE:
+        return comando(c);
+    case 0xD0:
+        if (p == 15 && c == 292) return scrivo({"T_TPS", &SequenzaScrittura, false, 0, chiudoGuidato("T_TPS")});
+        if (p == 15 && Tra(c, {294, 299})) return scrivo({"T_TPS", &SequenzaScrittura, false, 1, {}});
+        if (p == 15 && c == 297) return tpsPassoStop(c);
+        if (p == 19 && c == 281)
+            return scrivo(
+                {"ModiLight", &SequenzaScrittura, true, 0, [] { Servizio(Servizi().ModiLight_AbilitoBoxTar); }});
+        if (p == 19 && Tra(c, {284, 289})) return scrivo({"ModiLight", &SequenzaScrittura, true, 1, {}});
+        if (p == 19 && c == 282) return scrivo({"ModiLight", &SequenzaScrittura, true, 0, {}});
+        break;
+    case 0xD1:
+        if (p == 2 && Tra(c, {301, 302})) return tranRil(c, [] { confermo(ParametriAnticipi); });
+        break;
+    case 0xD2:
+        if (p == 2 && Tra(c, {301, 302}))
+            return tranRil(c, [] {
+                confermo(VettoriAnticipi.Giri);
+                confermo(VettoriAnticipi.MAP);
+            });
+        break;
+    case 0xD3:
+        if (p == 17 && Tra(c, {401, 402})) return commutazione(c);
+        if (p == 4 && Tra(c, {351, 352}))
+            return pagVSR(c, [] {
+                ParametriVSR.TOnMinimo.TerzaCopia = ParametriVSR.TOnMinimo.Valore;
+                ParametriVSR.GiriMinimi.TerzaCopia = ParametriVSR.GiriMinimi.Valore;
+                terzaCopia(ParametriVSR.VettoreGiri);
+                terzaCopia(ParametriVSR.VettoreMAP);
+            });
+        break;
+    case 0xD7:
+        if (p == 2 && Tra(c, {301, 302})) return tranRil(c, [] { confermo(ParametriFreddo); });
+        break;
+    case 0xD8:
+        if (p == 2 && Tra(c, {301, 302})) return tranRil(c, [] { confermo(ParametriTransitori); });
+        break;
+    case 0xD9:
+        if (p == 11 && c == 551) return scrivo({"T_MAP", &SequenzaScrittura, false, 0, chiudoGuidato("T_MAP")});
+        break;
+    case 0xDA:
+        if (p == 12 && c == 751)
+            return scrivo({"T_PressBenz", &SequenzaScrittura, false, 0, chiudoGuidato("T_PressBenz")});
+        break;
+    case 0xDB:
+        if (p == 2 && Tra(c, {301, 302}))
+            return tranRil(c, [] {
+                confermo(CurvaCorrezioneOL);
+                for (RecordParametroLimiti* r : {&AbilitazioneOL, &CorrezioneTAria, &PercentualeOL})
+                    r->ValoreConfermato = r->Valore;
+            });
+        if (p == 10 && c == 421)
+            return scrivo({"T_Impianto", &SequenzaScrittura, false, 0, chiudoGuidato("T_Impianto")});
+        break;
+    case 0xDC:
+        if (p == 15 && c == 295) return scrivo({"T_TPS", &SequenzaScrittura, false, 1, {}});
+        if (p == 15 && c == 296) return scrivo({"T_TPS", &SequenzaScrittura, false, -1, {}});
+        break;
+    default:
+        break;
+    }
+    return Esito::Ignorata;
+}
+
+}  // namespace
+
+bool ConfrontoDate(const QString& a, const QString& b) {
+    const double meseB = numeroDa(b, 4, 2), giornoB = numeroDa(b, 1, 2);
+    if (meseB < 1 || meseB > 12 || giornoB < 1 || giornoB > 31) return true;
+    const double annoA = numeroDa(a, 7, 4), annoB = numeroDa(b, 7, 4);
+    if (annoA > annoB) return true;
+    if (annoA != annoB) return false;
+    const double meseA = numeroDa(a, 4, 2);
+    if (meseA > meseB) return true;
+    if (meseA != meseB) return false;
+    return numeroDa(a, 1, 2) >= giornoB;
+}
+
+void RicevoScritturaDati(const Risposta& risposta) {
+    const int16_t ingresso = CodiceAtteso;
+    const std::optional<uint8_t> lid = risposta.Leggo(2);
+    if (!lid) {
+        Servizio(Servizi().Programmazione_ChiudoFile);
+        FallimentoRisposta(ingresso);
+        return;
+    }
+    if (*lid < 0x98 || *lid > 0xDC) return;
+    if (riga(*lid, ingresso, PaginaAttiva) == Esito::Errore) {
+        Servizio(Servizi().Programmazione_ChiudoFile);
+        FallimentoRisposta(ingresso);
+    }
+}
+
+}  // namespace cadrix

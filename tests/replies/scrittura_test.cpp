@@ -1,0 +1,392 @@
+// Write acknowledgements of the calibration and service pages, on the
+// placeholder pages the navigation opens: each acknowledgement sends the next
+// message of the write or completes it (page enabled, scheduler released,
+// then the row's own action).
+#include "Banco.h"
+
+#include "app/Registrazione.h"
+#include "autocal/Stato.h"
+#include "base/Lingua.h"
+#include "base/Stato.h"
+#include "replies/Stato.h"
+#include "calibration/ModelloCommutazione.h"
+#include "calibration/ModelloGiri.h"
+#include "calibration/ModelloSerbatoio.h"
+#include "calibration/ModelloTranRil.h"
+#include "link/ParametriCollegamento.h"
+#include "link/Stato.h"
+#include "platform/forms/Form.h"
+#include "platform/forms/Timer.h"
+#include "replies/GestoriServizio.h"
+#include "shell/Finestre.h"
+#include "shell/SeqFasato.h"
+#include "shell/Stato.h"
+
+namespace cadrix::test {
+namespace {
+
+using V = std::vector<QByteArray>;
+using E = std::vector<QString>;
+
+class Scritture : public BancoRisposte {
+protected:
+    void SetUp() override {
+        ParametriCollegamento.MsgSuccessivi = 0.15f;
+        RegistroModuli();  // the navigation's own page services
+        m().Show();
+        CaricoMenuPrincipale();
+        ModoGuidato = false;
+        FaseAutomappatura = -1;
+    }
+    void TearDown() override {
+        ScaricoMenuPrincipale();
+        RilascioIstanze();
+        SequenzaScrittura = {};
+        SequenzaLettura = {};
+        ModoGuidato = false;
+        PassoGuidato = 0;
+        FamigliaCentralina.clear();
+        BlocchiProgrammazione = kBlocchiProgrammazioneBase;
+    }
+    // Opens a window's placeholder page as the menu does, disabled as the
+    // scheduler leaves it when it sends the write's first message.
+    forms::Form& Apro(const char* nome) {
+        AproFinestra(QLatin1String(nome));
+        ScaricoMenuPrincipale();
+        forms::Form* f = IstanzaTenuta(QLatin1String(nome));
+        EXPECT_NE(f, nullptr) << nome;
+        f->SetEnabled(false);
+        return *f;
+    }
+    // The write's messages queued as a page queues them; the first is sent.
+    void Scrivo(std::initializer_list<std::pair<const char*, int16_t>> messaggi, SequenzaRichieste& s = SequenzaScrittura) {
+        int i = 0;
+        for (const auto& [m, c] : messaggi) {
+            s.Messaggi[size_t(i)] = H(m);
+            s.Codici[size_t(i)] = c;
+            s.TimeOut[size_t(i)] = 2000;
+            ++i;
+        }
+        s.Codici[size_t(i)] = -1;
+        s.Indice = 0;
+        CodiceAtteso = s.Codici[0];
+        PossoInviare = false;
+        m().TimeOutReq.SetInterval(2000);
+        m().TimeOutReq.SetEnabled(true);
+        Inviate();
+    }
+    static QString Aperta() {
+        forms::Form* f = FormMDISeqF().ActiveForm();
+        return f ? f->Name() : QString();
+    }
+};
+
+TEST_F(Scritture, InstallationPageWritesBothMessagesThenClosesToTheNextGuidedStep) {
+    for (bool guidato : {false, true}) {
+        SCOPED_TRACE(guidato);
+        ModoGuidato = guidato;
+        PassoGuidato = 0;  // InizioTunnel next
+        forms::Form& pagina = Apro("T_Impianto");
+        EXPECT_EQ(PaginaAttiva, 10);
+        Scrivo({{"3BC50102", 421}, {"3BCC0304", 421}});
+        const double s = Durata([] { RicevoScritturaDati(Risposta(H("7BC5"))); });
+        EXPECT_GE(s, 0.1485);
+        EXPECT_EQ(Inviate(), V{"3BCC0304"});
+        EXPECT_EQ(CodiceAtteso, 421);
+        EXPECT_FALSE(PossoInviare);
+        EXPECT_FALSE(pagina.Enabled());
+        RicevoScritturaDati(Risposta(H("7BCC")));
+        EXPECT_TRUE(Inviate().empty());
+        EXPECT_EQ(CodiceAtteso, -1);
+        EXPECT_TRUE(PossoInviare);
+        EXPECT_EQ(SequenzaScrittura.Indice, -1);
+        EXPECT_EQ(IstanzaTenuta(QStringLiteral("T_Impianto")), nullptr);
+        if (guidato)
+            EXPECT_EQ(Aperta(), QStringLiteral("InizioTunnel"));
+        else
+            EXPECT_NE(MenuPrincipale(), nullptr);
+        RilascioIstanze();
+        CaricoMenuPrincipale();
+    }
+}
+
+TEST_F(Scritture, AcknowledgementsThatFailTheirGuardChangeNothing) {
+    struct Caso {
+        const char* pagina;
+        int16_t codice;
+        const char* risposta;
+    } casi[] = {
+        {"T_MAP", 550, "7BD9"},       // the row wants 551
+        {"T_Impianto", 421, "7BB8"},  // no row
+        {"T_Impianto", 421, "7B90"},  // below the table
+        {"T_Impianto", 421, "7BD9"},  // another page's identifier
+        {"T_TPS", 293, "7BD0"},       // a code the row does not name
+        {"TranRil", 301, "7BD3"},     // 0xD3 belongs to Commutazione and PagVSR
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.risposta);
+        forms::Form& pagina = Apro(c.pagina);
+        Scrivo({{"3BD90102", c.codice}, {"3BD90304", c.codice}});
+        RicevoScritturaDati(Risposta(H(c.risposta)));
+        EXPECT_TRUE(Inviate().empty());
+        EXPECT_EQ(CodiceAtteso, c.codice);
+        EXPECT_FALSE(PossoInviare);
+        EXPECT_FALSE(pagina.Enabled());
+        EXPECT_TRUE(m().TimeOutReq.Enabled());
+        EXPECT_EQ(SequenzaScrittura.Indice, 0);
+        RilascioIstanze();
+    }
+}
+
+TEST_F(Scritture, TankPageSecondBlockForTheFourFamilies) {
+    ParametriCollegamento.MsgSuccessivi = 0.15f;
+    for (int i = 0; i < 7; ++i) {
+        LivelloSerbatoio& l = ParametriSerbatoio.Livelli[size_t(i)];
+        l.Elettrico = {double(1000 + i), double(2000 + i), 0, {}, 2, 0, 0};
+        l.Percentuale = {double(10 * i), double(-i), 0, {}, 2, 0, 0};
+    }
+    BlocchiProgrammazione = {551, 552, 1272, 513, 532, 512};
+    struct Caso {
+        const char* famiglia;
+        int16_t codice;
+        V inviate;
+        int16_t dopo;
+        bool chiusa;
+    } casi[] = {
+        {"VLA", 311, {"3BB705020E03E803E90014001E00280032003C"}, 411, false},
+        {"VLS", 312, {"3BB705020E07D007D1FFFEFFFDFFFCFFFBFFFA"}, 412, false},
+        {"TDX", 311, {}, -1, false},
+        {"TDX", 312, {}, -1, true},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(testing::Message() << c.famiglia << " " << c.codice);
+        FamigliaCentralina = QLatin1String(c.famiglia);
+        forms::Form& pagina = Apro("Serbatoio");
+        Scrivo({{"3BB6", c.codice}});
+        m().TimeOutReq.SetInterval(2000);
+        const double s = Durata([] { RicevoScritturaDati(Risposta(H("7BB6"))); });
+        EXPECT_LT(s, 0.05);  // no wait either way
+        EXPECT_EQ(Inviate(), c.inviate);
+        EXPECT_EQ(CodiceAtteso, c.dopo);
+        EXPECT_EQ(IstanzaTenuta(QStringLiteral("Serbatoio")) == nullptr, c.chiusa);
+        if (c.dopo != -1) {
+            // The second block's acknowledgement completes the write.
+            EXPECT_TRUE(m().TimeOutReq.Enabled());
+            EXPECT_EQ(m().TimeOutReq.Interval(), 2000);
+            EXPECT_FALSE(PossoInviare);
+            EXPECT_FALSE(pagina.Enabled());
+            RicevoScritturaDati(Risposta(H("7BB7")));
+            EXPECT_EQ(CodiceAtteso, -1);
+            EXPECT_TRUE(PossoInviare);
+            EXPECT_FALSE(m().TimeOutReq.Enabled());
+            EXPECT_EQ(IstanzaTenuta(QStringLiteral("Serbatoio")) == nullptr, c.codice == 312);
+        }
+        if (IstanzaTenuta(QStringLiteral("Serbatoio"))) {
+            EXPECT_TRUE(pagina.Enabled());
+        }
+        EXPECT_TRUE(PossoInviare);
+        RilascioIstanze();
+    }
+}
+
+// The changeover page leaving (401) sends every queued message, then closes;
+// the edit write (402) stays on the page with the sequence's index kept.
+TEST_F(Scritture, ChangeoverExitSendsEveryMessageThenCloses) {
+    Apro("Commutazione");
+    Scrivo({{"3BC30102", 401}, {"3BD30304", 401}});
+    RicevoScritturaDati(Risposta(H("7BC3")));
+    EXPECT_EQ(Inviate(), V{"3BD30304"});
+    EXPECT_NE(IstanzaTenuta(QStringLiteral("Commutazione")), nullptr);
+    RicevoScritturaDati(Risposta(H("7BD3")));
+    EXPECT_TRUE(Inviate().empty());
+    EXPECT_EQ(IstanzaTenuta(QStringLiteral("Commutazione")), nullptr);
+    EXPECT_EQ(CodiceAtteso, -1);
+    EXPECT_TRUE(PossoInviare);
+
+    forms::Form& pagina = Apro("Commutazione");
+    Scrivo({{"3BC30102", 402}});
+    RicevoScritturaDati(Risposta(H("7BC3")));
+    EXPECT_TRUE(pagina.Enabled());
+    EXPECT_EQ(SequenzaScrittura.Indice, 1);  // index kept
+    EXPECT_NE(IstanzaTenuta(QStringLiteral("Commutazione")), nullptr);
+}
+
+// The automatic procedures' phase: one up or down, checked for overflow.
+TEST_F(Scritture, AutomaticProcedurePhase) {
+    struct Caso {
+        const char* pagina;
+        const char* risposta;
+        int16_t codice;
+        int16_t prima, dopo;
+    } casi[] = {
+        {"T_TPS", "7BDC", 295, 5, 6}, {"T_TPS", "7BDC", 296, 5, 4}, {"T_TPS", "7BCC", 294, 0, 1},
+        {"T_TPS", "7BD0", 299, 7, 8}, {"T_TPS", "7BC0", 295, 1, 2}, {"ModiLight", "7BCD", 285, 2, 3},
+        {"ModiLight", "7BD0", 289, 3, 4}, {"T_TPS", "7BCE", 295, 9, 10},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(testing::Message() << c.risposta << " " << c.codice);
+        Apro(c.pagina);
+        FaseAutomappatura = c.prima;
+        Scrivo({{"3BDC00", c.codice}});
+        RicevoScritturaDati(Risposta(H(c.risposta)));
+        EXPECT_EQ(FaseAutomappatura, c.dopo);
+        EXPECT_EQ(CodiceAtteso, -1);
+        RilascioIstanze();
+    }
+    // 32767 + 1: the trap, nothing completed.
+    for (const char* risposta : {"7BCC", "7BCE"}) {
+        SCOPED_TRACE(risposta);
+        forms::Form& pagina = Apro("T_TPS");
+        FaseAutomappatura = 32767;
+        Scrivo({{"3BCC00", int16_t(QByteArray(risposta) == "7BCC" ? 294 : 295)}});
+        const int16_t codice = CodiceAtteso;
+        Eventi();
+        RicevoScritturaDati(Risposta(H(risposta)));
+        EXPECT_EQ(FaseAutomappatura, 32767);
+        EXPECT_EQ(CodiceAtteso, codice);
+        EXPECT_FALSE(PossoInviare);
+        EXPECT_FALSE(pagina.Enabled());
+        EXPECT_EQ(m().TimeOutReq.Interval(), 200);
+        EXPECT_TRUE(m().TimeOutReq.Enabled());
+        EXPECT_EQ(Eventi(), E{"Programmazione_ChiudoFile"});
+        RilascioIstanze();
+    }
+}
+
+// Reference copies after the edit writes only.
+TEST_F(Scritture, ReferenceCopiesAfterEditWritesOnly) {
+    for (int16_t codice : {302, 301}) {
+        SCOPED_TRACE(codice);
+        Apro("TranRil");
+        for (auto& r : ParametriFreddo) r = {7, 1, 2, 0, {}, 1, 0, 0};
+        for (auto& r : ParametriRitorno) r = {8, 1, 2, 0, {}, 1, 0, 0};
+        Scrivo({{"3BD700", codice}, {"3BC900", codice}});
+        RicevoScritturaDati(Risposta(H("7BD7")));
+        RicevoScritturaDati(Risposta(H("7BC9")));
+        // The copy is the completion's: only the last message's row copies.
+        EXPECT_EQ(ParametriFreddo[0].ValoreConfermato, 2);
+        EXPECT_EQ(ParametriRitorno[9].ValoreConfermato, codice == 301 ? 8 : 2);
+        EXPECT_EQ(IstanzaTenuta(QStringLiteral("TranRil")) == nullptr, codice == 302);
+        RilascioIstanze();
+        CaricoMenuPrincipale();
+    }
+    Apro("PagVSR");
+    for (auto& riga : ParametriVSR.TabellaPercentualeBenzina)
+        for (auto& r : riga) r = {5, 1, 0, {}, 1, 0, 0};
+    ParametriVSR.VettoreGiri[7] = {6, 1, 0, {}, 1, 0, 0};
+    ParametriVSR.Opzioni = {9, 1, 0, 0, {}, 1, 0, 0};
+    Scrivo({{"3BB500", 351}});
+    RicevoScritturaDati(Risposta(H("7BB5")));
+    EXPECT_EQ(ParametriVSR.TabellaPercentualeBenzina[3][7].TerzaCopia, 5);
+    EXPECT_EQ(ParametriVSR.VettoreGiri[7].TerzaCopia, 0);
+    Scrivo({{"3BD300", 351}});
+    RicevoScritturaDati(Risposta(H("7BD3")));
+    EXPECT_EQ(ParametriVSR.VettoreGiri[7].TerzaCopia, 6);
+    EXPECT_EQ(ParametriVSR.Opzioni.ValoreConfermato, 0);  // shared with the changeover page
+    Scrivo({{"3BD300", 352}});
+    ParametriVSR.VettoreGiri[7].Valore = 11;
+    RicevoScritturaDati(Risposta(H("7BD3")));
+    EXPECT_EQ(ParametriVSR.VettoreGiri[7].TerzaCopia, 6);
+    EXPECT_EQ(IstanzaTenuta(QStringLiteral("PagVSR")), nullptr);
+}
+
+TEST_F(Scritture, PageRowsCallTheirPageServices) {
+    struct Caso {
+        const char* pagina;
+        const char* risposta;
+        int16_t codice;
+        double sorgente;
+        E eventi;
+        bool chiusa;
+    } casi[] = {
+        {"T_Giri", "7BC8", 522, 0, {"T_Giri_AbilitoAvanzate"}, false},
+        {"T_Giri", "7BC8", 522, 1, {}, false},
+        {"T_Giri", "7BCE", 522, 2, {"T_Giri_AbilitoAvanzate"}, false},
+        {"T_Giri", "7BC8", 524, 0, {"ImpostoStatoPaginaGiri:0"}, false},
+        {"T_Giri", "7BCE", 525, 0, {"ImpostoStatoPaginaGiri:1"}, false},
+        {"T_Giri", "7BC8", 523, 0, {}, true},
+        {"T_TPS", "7BD0", 297, 0, {"InterrompoAutomappatura:0"}, false},
+        {"T_TPS", "7BCE", 297, 0, {"InterrompoAutomappatura:0"}, false},
+        {"ModiLight", "7BCD", 287, 0, {"FermoRegolazioneMinimo:0"}, false},
+        {"ModiLight", "7BCE", 287, 0, {"ModiLight_AbilitoBoxTar", "FermoRegolazioneMinimo:0"}, false},
+        {"ModiLight", "7BD0", 281, 0, {"ModiLight_AbilitoBoxTar"}, false},
+        {"ModiLight", "7BC0", 282, 0, {}, true},
+        {"VisInf", "7B9C", 1200, 0, {}, false},
+        {"PagVSR", "7B9D", 0, 0, {}, false},
+        {"TestAttuatori", "7BCD", 502, 0, {}, true},
+        {"Deformazione", "7BBA", 237, 0, {}, true},
+        {"T_Lambda", "7BBA", 252, 0, {}, true},
+        {"T_MAP", "7BD9", 551, 0, {}, true},
+        {"T_PressBenz", "7BDA", 751, 0, {}, true},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(testing::Message() << c.pagina << " " << c.risposta << " " << c.codice);
+        forms::Form& pagina = Apro(c.pagina);
+        ParametriGiri.SorgenteGiri.Valore = c.sorgente;
+        Scrivo({{"3B0000", c.codice}});
+        Eventi();
+        RicevoScritturaDati(Risposta(H(c.risposta)));
+        EXPECT_EQ(Eventi(), c.eventi);
+        EXPECT_EQ(CodiceAtteso, -1);
+        EXPECT_TRUE(PossoInviare);
+        EXPECT_EQ(IstanzaTenuta(QLatin1String(c.pagina)) == nullptr, c.chiusa);
+        if (!c.chiusa) {
+            EXPECT_TRUE(pagina.Enabled());
+        }
+        RilascioIstanze();
+        CaricoMenuPrincipale();
+    }
+}
+
+// ModiLight's load carries one write among its reads: its acknowledgement
+// advances the read sequence.
+TEST_F(Scritture, FineTuningLoadWriteAdvancesTheReadSequence) {
+    Apro("ModiLight");
+    Scrivo({{"3BC00102", 280}, {"21C1", 280}}, SequenzaLettura);
+    SequenzaScrittura.Indice = 3;
+    RicevoScritturaDati(Risposta(H("7BC0")));
+    EXPECT_EQ(Inviate(), V{"21C1"});
+    EXPECT_EQ(SequenzaLettura.Indice, 1);
+    CodiceAtteso = 280;
+    SequenzaLettura.Codici[2] = -1;
+    RicevoScritturaDati(Risposta(H("7BC0")));
+    EXPECT_EQ(SequenzaLettura.Indice, -1);
+    EXPECT_EQ(SequenzaScrittura.Indice, 3);
+    EXPECT_EQ(Eventi(), E{"ModiLight_AbilitoBoxTar"});
+}
+
+// The installation page's read sequence ends with the mode command: the
+// capabilities are applied and the page refreshed.
+TEST_F(Scritture, InstallationReadEndsWithTheModeCommand) {
+    forms::Form& pagina = Apro("T_Impianto");
+    IdentificazioneCentralina.CodiceHardware = QStringLiteral("7H393010AB    ");
+    Scrivo({{"21C5", 420}, {"3BCE00", 420}}, SequenzaLettura);
+    SequenzaLettura.Indice = 1;
+    RicevoScritturaDati(Risposta(H("7BCE")));
+    EXPECT_EQ(Eventi(), (E{"ApplicoCaratteristicheCentralina", "AggiornoPaginaImpianto:7H393010"}));
+    EXPECT_EQ(SequenzaLettura.Indice, -1);
+    EXPECT_TRUE(pagina.Enabled());
+    EXPECT_TRUE(PossoInviare);
+    EXPECT_EQ(CodiceAtteso, -1);
+}
+
+// The upload page's mode command starts the calibration read.
+TEST_F(Scritture, UploadModeCommandStartsTheCalibrationRead) {
+    cartella.write("CDXMAPPA.TMP", "000001\r\n");
+    cartella.write("CDXDIAGNOSI.TMP", "000002\r\n");
+    EstensioneFileMappa = QStringLiteral(".FSR");
+    Apro("UpLoad");
+    Scrivo({{"3BCE00", 900}});
+    RicevoScritturaDati(Risposta(H("7BCE")));
+    EXPECT_EQ(Inviate(), V{"21F000000E32"});
+    EXPECT_EQ(CodiceAtteso, 900);
+    EXPECT_EQ(IndirizzoLetturaMemoria, 0xE0000);
+    EXPECT_TRUE(cartella.read("CDXMAPPA.TMP").isEmpty());
+    EXPECT_TRUE(cartella.read("CDXDIAGNOSI.TMP").isEmpty());
+    QString testo = LeggoTestoLingua("UpLoad", "SEGNALAZIONE1.5");
+    testo.replace(QStringLiteral("Fxx"), QStringLiteral("FSR"));
+    EXPECT_EQ(Eventi(), (E{"UpLoad_BarraPercentuale:80", "UpLoad_Segnalazione1:" + testo}));
+}
+
+}  // namespace
+}  // namespace cadrix::test
