@@ -24,9 +24,7 @@ function(cadrix_library name dir)
     add_library(${name} STATIC ${srcs})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC ${qt} ${ARG_LINKS} PRIVATE ${private_qt} ${ARG_PRIVATE_LINKS})
-    if(CADRIX_UNITY)
-      set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${CADRIX_UNITY_BATCH})
-    endif()
+    cadrix_unity(${name})
   else()
     # Only headers (state records): nothing to compile.
     add_library(${name} INTERFACE ${srcs})
@@ -40,10 +38,18 @@ function(cadrix_library name dir)
   endif()
 endfunction()
 
-# cadrix_unity(target...): the targets compile in batches, as the libraries do.
+# cadrix_unity(target...): the targets compile in batches. In a batch every
+# source is an included file, so GCC's check for types of no linkage used in
+# headers would flag each fixture of a source's anonymous namespace: it stays on
+# for the build without batches, where it means what it says.
 function(cadrix_unity)
   if(CADRIX_UNITY)
     set_target_properties(${ARGN} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${CADRIX_UNITY_BATCH})
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      foreach(t ${ARGN})
+        target_compile_options(${t} PRIVATE -Wno-subobject-linkage)
+      endforeach()
+    endif()
   endif()
 endfunction()
 
