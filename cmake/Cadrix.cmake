@@ -54,8 +54,7 @@ function(cadrix_unity)
 endfunction()
 
 # Every library links only libraries of its own layer or below (cmake/layers.txt);
-# within an "ordered" layer only the folders before its own. Exceptions, as
-# "lib>above" in CADRIX_LINKS_NOT_YET_APART, are only for a move under way.
+# within an "ordered" layer only the folders before its own.
 function(cadrix_check_layers)
   file(STRINGS ${CMAKE_SOURCE_DIR}/cmake/layers.txt lines)
   set(n 0)
@@ -112,9 +111,7 @@ function(cadrix_check_layers)
              AND NOT pos_${dfolder} LESS pos_${folder})
         set(up TRUE)
       endif()
-      if(up AND "${lib}>${d}" IN_LIST CADRIX_LINKS_NOT_YET_APART)
-        message(STATUS "Library ${lib} links ${d}, above it, until they are apart")
-      elseif(up)
+      if(up)
         message(FATAL_ERROR "Library ${lib} (${folder}) links ${d} (${dfolder}), which is above it")
       endif()
     endforeach()

@@ -1,12 +1,12 @@
 #include "app/Calendario.h"
 
+#include "base/Disegni.h"
 #include "base/Lingua.h"
 #include "base/MsgBox1.h"
 #include "platform/basic/Basic.h"
 #include "platform/forms/Keys.h"
 #include "platform/system/Program.h"
 #include "platform/system/Clock.h"
-#include "shell/Immagini.h"
 #include "shell/MDISeqF.h"
 #include "shell/Stato.h"
 
