@@ -1,12 +1,12 @@
 #include "app/Calendario.h"
 
+#include "base/Disegni.h"
 #include "base/Lingua.h"
 #include "base/MsgBox1.h"
 #include "platform/basic/Basic.h"
 #include "platform/forms/Keys.h"
 #include "platform/system/Program.h"
 #include "platform/system/Clock.h"
-#include "shell/Immagini.h"
 #include "shell/MDISeqF.h"
 #include "shell/Stato.h"
 
@@ -16,7 +16,7 @@ namespace cadrix {
 
 namespace {
 
-const QString kSezione = QStringLiteral("Calendario");
+const QString kSezioneCalendario = QStringLiteral("Calendario");
 
 constexpr int32_t kVerde = 0x00FF00;
 constexpr int32_t kRosso = 0x0000FF;
@@ -98,10 +98,10 @@ Calendario::Calendario() : Form(QStringLiteral("Calendario")) {
 }
 
 void Calendario::Form_Load() {
-    SetCaption(LeggoTestoLingua(kSezione, QStringLiteral("CAPTION.0")));
+    SetCaption(LeggoTestoLingua(kSezioneCalendario, QStringLiteral("CAPTION.0")));
     SetIcon(FinestraMDISeqF ? FinestraMDISeqF->Logo.Picture() : DisegnoLogo());
     lblCal.Each([](forms::Label& l, int16_t i) {
-        l.SetCaption(LeggoTestoLingua(kSezione, QStringLiteral("LBLCAL.") + basic::Format(i, QStringLiteral("#0"))));
+        l.SetCaption(LeggoTestoLingua(kSezioneCalendario, QStringLiteral("LBLCAL.") + basic::Format(i, QStringLiteral("#0"))));
     });
     cmdAnnulla.SetCaption(LeggoTestoLingua(QStringLiteral("TASTI"), QStringLiteral("ANNULLA1")));
     cmdConferma.SetCaption(LeggoTestoLingua(QStringLiteral("TASTI"), QStringLiteral("CONFERMA")));
@@ -151,7 +151,7 @@ void Calendario::cmdConferma_Click() {
                      basic::CInt(basic::Val(txtGiorno.Text())));
     if (!system::SetSystemDate(data)) {
         // Setting the date needs privileges: say so, and go on with the clock as it is.
-        VisualizzoMessaggio(LeggoTestoLingua(kSezione, QStringLiteral("ERRORE.0")), 0,
+        VisualizzoMessaggio(LeggoTestoLingua(kSezioneCalendario, QStringLiteral("ERRORE.0")), 0,
                             LeggoTestoLingua(QStringLiteral("SEGNALAZIONI"), QStringLiteral("TITOLO_1")), 0);
     }
     tastoPremuto_ = kCalendarioConferma;

@@ -16,7 +16,7 @@ namespace cadrix {
 
 namespace {
 
-const QString kSezione = QStringLiteral("Infor");
+const QString kSezioneInfor = QStringLiteral("Infor");
 constexpr int32_t kBluScuro = 0x800000;
 
 }  // namespace
@@ -107,13 +107,13 @@ void Infor::Form_Load() {
         caption = "CAPTIONRVK";
         titolo = "LBLTITLERVK";
     }
-    SetCaption(LeggoTestoLingua(kSezione, QLatin1String(caption)));
-    lblTitle.SetCaption(LeggoTestoLingua(kSezione, QLatin1String(titolo)));
+    SetCaption(LeggoTestoLingua(kSezioneInfor, QLatin1String(caption)));
+    lblTitle.SetCaption(LeggoTestoLingua(kSezioneInfor, QLatin1String(titolo)));
     lblTitle.SetForeColor(forms::vbBlack);
     SetBackColor(ColoreSfondo);
 
     const system::VersionInfo& v = system::Version();
-    lblVersion.SetCaption(TestoVersioneInfor(LeggoTestoLingua(kSezione, QStringLiteral("LBLVERSION")), v.Major,
+    lblVersion.SetCaption(TestoVersioneInfor(LeggoTestoLingua(kSezioneInfor, QStringLiteral("LBLVERSION")), v.Major,
                                              v.Minor, v.Revision));
     lblDescription.SetCaption(v.FileDescription);
     lblDisclaimer.SetCaption(QString(v.CompanyName).replace(QLatin1Char('#'), QLatin1Char('\n')));

@@ -1,8 +1,8 @@
 #include "app/PaginaInizio.h"
 
+#include "base/Disegni.h"
 #include "base/Stato.h"
 #include "platform/forms/Screen.h"
-#include "shell/Immagini.h"
 
 #include <QFont>
 #include <QLinearGradient>

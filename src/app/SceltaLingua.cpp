@@ -18,7 +18,7 @@ namespace cadrix {
 
 namespace {
 
-const QString kSezione = QStringLiteral("SceltaLingua");
+const QString kSezioneSceltaLingua = QStringLiteral("SceltaLingua");
 
 constexpr int32_t kBlu = 0x800000;
 
@@ -53,9 +53,9 @@ SceltaLingua::SceltaLingua() : Form(QStringLiteral("SceltaLingua"), forms::FormK
 void SceltaLingua::Form_Load() {
     SetBackColor(ColoreSfondo);
     PosizionoPagina(*this, 0);
-    FormMDISeqF().SetCaption(LeggoTestoLingua(kSezione, QStringLiteral("CAPTION")));
+    FormMDISeqF().SetCaption(LeggoTestoLingua(kSezioneSceltaLingua, QStringLiteral("CAPTION")));
 
-    LabLingua[0].SetCaption(LeggoTestoLingua(kSezione, QStringLiteral("LABLINGUA.0")));
+    LabLingua[0].SetCaption(LeggoTestoLingua(kSezioneSceltaLingua, QStringLiteral("LABLINGUA.0")));
     LabLingua[0].SetForeColor(kBlu);
     Scegli.SetCaption(LeggoTestoLingua(QStringLiteral("TASTI"), QStringLiteral("SCEGLI")));
     Esci.SetCaption(LeggoTestoLingua(QStringLiteral("TASTI"), QStringLiteral("ESCI")));

@@ -1,10 +1,8 @@
 #include "base/MsgBox1.h"
 
+#include "base/Disegni.h"
 #include "base/Lingua.h"
 #include "base/Stato.h"
-#include "shell/Immagini.h"
-#include "shell/MDISeqF.h"
-#include "shell/Stato.h"
 
 namespace cadrix {
 
@@ -46,7 +44,7 @@ MsgBox1::MsgBox1() : Form(QStringLiteral("MsgBox1")) {
 
     Load = [this] {
         SetBackColor(ColoreSfondo);
-        SetIcon(FinestraMDISeqF ? FinestraMDISeqF->Logo.Picture() : DisegnoLogo());
+        SetIcon(DisegnoLogo());  // the picture of the main window's Logo
         Segnalazione.SetForeColor(forms::vbBlack);
     };
     TastoOK.Click = [this] { Premuto(1); };

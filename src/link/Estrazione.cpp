@@ -1,9 +1,8 @@
 #include "link/Risposte.h"
+#include "link/Trama.h"
 
 namespace cadrix {
 namespace {
-
-constexpr uint8_t kTester = 0xF1;
 
 enum class Esito { Nessuno, NonFormato, Incompleto, ChecksumErrato, Buono };
 
@@ -48,14 +47,14 @@ Candidato cerco(const QByteArray& buf, uint8_t a, uint8_t b) {
 std::optional<QByteArray> EstraggoRisposta(QByteArray& buffer, uint8_t indirizzo) {
     // Echo of our request. A pair that lies behind the start of a complete
     // good reply is part of that reply's data, not an echo.
-    const Candidato eco = cerco(buffer, indirizzo, kTester);
+    const Candidato eco = cerco(buffer, indirizzo, IndirizzoTester);
     if (eco.esito == Esito::Buono) {
-        const Candidato prima = cerco(buffer, kTester, indirizzo);
+        const Candidato prima = cerco(buffer, IndirizzoTester, indirizzo);
         const bool dentroRisposta = prima.esito == Esito::Buono && prima.inizio < eco.inizio;
         if (!dentroRisposta) buffer.remove(0, eco.fine);
     }
 
-    const Candidato r = cerco(buffer, kTester, indirizzo);
+    const Candidato r = cerco(buffer, IndirizzoTester, indirizzo);
     if (r.esito != Esito::Buono) return std::nullopt;
     QByteArray trama = buffer.mid(r.inizio, r.fine - r.inizio);
     buffer.remove(0, r.fine);

@@ -11,7 +11,7 @@
 namespace cadrix {
 namespace {
 
-const QString kSezione = QStringLiteral("5_BAUD");
+const QString kSezione5Baud = QStringLiteral("5_BAUD");
 
 struct Chiave {
     const char* nome;
@@ -43,7 +43,7 @@ std::optional<int> intero(const QString& t, int minimo, int massimo) {
 }
 
 QString leggo(const QString& file, const char* chiave, const char* predefinito) {
-    return LeggoIni(file, kSezione, QLatin1String(chiave), QLatin1String(predefinito));
+    return LeggoIni(file, kSezione5Baud, QLatin1String(chiave), QLatin1String(predefinito));
 }
 
 uint8_t byteChiave(const QString& file, const Chiave& c) {
@@ -79,7 +79,7 @@ void LeggoParametriCollegamento(RecordParametriCollegamento& p, bool conRitardo)
     const QString file = IniCollegamento();
     if (!VerificoEsistenzaFile(file, kSoloFile))
         for (const Chiave& c : kChiavi)
-            ScrivoIni(file, kSezione, QLatin1String(c.nome), QLatin1String(c.predefinito));
+            ScrivoIni(file, kSezione5Baud, QLatin1String(c.nome), QLatin1String(c.predefinito));
 
     p.Code_adresse = byteChiave(file, kChiavi[0]);
     p.Synchro = byteChiave(file, kChiavi[1]);

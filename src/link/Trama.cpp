@@ -17,8 +17,6 @@
 namespace cadrix {
 namespace {
 
-constexpr uint8_t kTester = 0xF1;
-
 QFile& fileTraccia() {
     static QFile f;
     return f;
@@ -52,7 +50,7 @@ QByteArray CostruiscoTrama(const QByteArray& servizio, uint8_t indirizzo) {
     t.reserve(n + 4);
     t.append(static_cast<char>(0x80 + n));
     t.append(static_cast<char>(indirizzo));
-    t.append(static_cast<char>(kTester));
+    t.append(static_cast<char>(IndirizzoTester));
     t.append(servizio);
     t.append(static_cast<char>(SommaByte(t)));
     return t;

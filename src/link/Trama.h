@@ -6,6 +6,8 @@
 
 namespace cadrix {
 
+inline constexpr uint8_t IndirizzoTester = 0xF1;  // the tester's address in every frame
+
 // Frame of the service bytes for the ECU at `indirizzo`:
 // 0x80+n, indirizzo, 0xF1, service bytes, checksum. Empty when n > 127.
 QByteArray CostruiscoTrama(const QByteArray& servizio, uint8_t indirizzo);

@@ -1,7 +1,6 @@
-// The pictures that every window borrows from the main window, and the
-// drawings that stand in for the program's own pictures.
+// The pictures that every window borrows from the main window (the drawings
+// themselves: base/Disegni.h).
 #pragma once
-#include <QPixmap>
 #include <cstdint>
 
 namespace cadrix {
@@ -22,12 +21,5 @@ void ImpostoImmagineComm(forms::Image& immagine, int16_t indice);
 // The given image's height follows its width in the proportions of the
 // switch pictures.
 void AdattoImmagineComm(forms::Image& immagine);
-
-// Drawings.
-QPixmap DisegnoLogo(int lato = 128);
-QPixmap DisegnoSfondo(int larghezza, int altezza, int32_t colore);
-// Switch state: bit 0 the position (0 petrol, 1 gas), the rest the supply
-// state (0 unknown, 1 off, 2 waiting, 3 on).
-QPixmap DisegnoCommutatore(int16_t indice);
 
 }  // namespace cadrix

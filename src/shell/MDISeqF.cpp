@@ -1,5 +1,6 @@
 #include "shell/MDISeqF.h"
 
+#include "base/Disegni.h"
 #include "base/Lingua.h"
 #include "base/Stato.h"
 #include "link/Principale.h"

@@ -1,5 +1,6 @@
 #include "shell/PannelloServizio.h"
 
+#include "base/Disegni.h"
 #include "base/Edizione.h"
 #include "base/Ini.h"
 #include "base/Lingua.h"

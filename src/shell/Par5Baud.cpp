@@ -17,7 +17,7 @@ namespace cadrix {
 
 namespace {
 
-const QString kSezione = QStringLiteral("Par5Baud");
+const QString kSezionePar5Baud = QStringLiteral("Par5Baud");
 const QString kSezioneTesti = QStringLiteral("PAR5BAUD");
 
 constexpr int32_t kBlu = 0x800000;
@@ -186,8 +186,8 @@ void Par5Baud::Form_Load() {
     SetBackColor(ColoreSfondo);
     PosizionoPagina(*this, 0);
 
-    FormMDISeqF().SetCaption(LeggoTestoLingua(kSezione, QStringLiteral("CAPTION")));
-    BoxAvanzate.SetCaption(LeggoTestoLingua(kSezione, QStringLiteral("BOXAVANZATE.CAPTION")));
+    FormMDISeqF().SetCaption(LeggoTestoLingua(kSezionePar5Baud, QStringLiteral("CAPTION")));
+    BoxAvanzate.SetCaption(LeggoTestoLingua(kSezionePar5Baud, QStringLiteral("BOXAVANZATE.CAPTION")));
     BoxAvanzate.SetForeColor(forms::vbBlack);
     for (int16_t i = 0; i < kEtichette; ++i) {
         Lab5Baud(i).SetCaption(LeggoTestoLingua(kSezioneTesti, QStringLiteral("LAB5BAUD.") + QString::number(i)));
@@ -197,7 +197,7 @@ void Par5Baud::Form_Load() {
         UMi5B(i).SetCaption(LeggoTestoLingua(kSezioneTesti, QStringLiteral("UMI5B.") + QString::number(i)));
         UMi5B(i).SetForeColor(kBlu);
     }
-    Segnalazione.SetCaption(LeggoTestoLingua(kSezione, QStringLiteral("SEGNALAZIONE.0")));
+    Segnalazione.SetCaption(LeggoTestoLingua(kSezionePar5Baud, QStringLiteral("SEGNALAZIONE.0")));
     Segnalazione.SetForeColor(forms::vbBlack);
     TipoAgg.SetCaption(LeggoTestoLingua(kSezioneTesti, QStringLiteral("TIPOAGG")));
     const QString tasti = QStringLiteral("TASTI");
@@ -221,10 +221,10 @@ void Par5Baud::Form_Load() {
     Parametri5B(kTempoAcqDati).SetText(testoDecimale(parametri5B_.TempoAcqDati));
     TipoAgg.SetValue(parametri5B_.Tipo_Agg == 1 ? forms::vbChecked : forms::vbUnchecked);
 
-    const QString prefisso = LeggoTestoLingua(kSezione, QStringLiteral("PARAMETRI5B.TOOLTIPTEXT"));
+    const QString prefisso = LeggoTestoLingua(kSezionePar5Baud, QStringLiteral("PARAMETRI5B.TOOLTIPTEXT"));
     txtSeriale.SetToolTipText(prefisso + QStringLiteral(" = COM1"));
     Baud.SetToolTipText(prefisso + QStringLiteral(" = 38400"));
-    TipoAgg.SetToolTipText(LeggoTestoLingua(kSezione, QStringLiteral("TIPOAGG.TOOLTIPTEXT")));
+    TipoAgg.SetToolTipText(LeggoTestoLingua(kSezionePar5Baud, QStringLiteral("TIPOAGG.TOOLTIPTEXT")));
     for (int16_t i = 0; i <= kMsgSuccessivi; ++i)
         Parametri5B(i).SetToolTipText(prefisso + QLatin1String(kSuggerimenti[i]));
     Parametri5B(kTempoAcqDati).SetToolTipText(QStringLiteral("50 .. 1000"));

@@ -15,9 +15,9 @@ namespace cadrix {
 
 namespace {
 
-const QString kSezione = QStringLiteral("Segnaposto");
+const QString kSezioneSegnaposto = QStringLiteral("Segnaposto");
 
-QString testo(const QString& chiave) { return LeggoTestoLingua(kSezione, chiave); }
+QString testo(const QString& chiave) { return LeggoTestoLingua(kSezioneSegnaposto, chiave); }
 
 }  // namespace
 

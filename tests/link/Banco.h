@@ -20,11 +20,11 @@
 #include "platform/serial/InProcessLine.h"
 #include "shell/MDISeqF.h"
 #include "support/ClockTest.h"
+#include "support/Hex.h"
 #include "support/app/ProgramFolder.h"
 
 namespace cadrix::test {
 
-inline QByteArray H(const char* hex) { return QByteArray::fromHex(hex); }
 inline QByteArray Esa(const QByteArray& b) { return b.toHex(' ').toUpper(); }
 
 // Runs the event loop until `fatto` (bounded in real time: pty bytes need it).

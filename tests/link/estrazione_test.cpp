@@ -1,11 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "link/Risposte.h"
+#include "support/Hex.h"
 
 namespace cadrix {
 namespace {
 
-QByteArray H(const char* hex) { return QByteArray::fromHex(hex); }
+using test::H;
 
 QByteArray conChecksum(QByteArray t) {
     unsigned s = 0;

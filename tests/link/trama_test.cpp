@@ -2,11 +2,12 @@
 
 #include "link/Trama.h"
 #include "platform/basic/Basic.h"
+#include "support/Hex.h"
 
 namespace cadrix {
 namespace {
 
-QByteArray H(const char* hex) { return QByteArray::fromHex(hex); }
+using test::H;
 
 TEST(Trama, FramesOfKnownRequests) {
     struct Caso { const char* servizio; const char* trama; };

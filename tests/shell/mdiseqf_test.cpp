@@ -10,6 +10,7 @@
 #include "shell/Stato.h"
 #include "support/app/ProgramFolder.h"
 
+#include <QWidget>
 #include <gtest/gtest.h>
 
 namespace cadrix {

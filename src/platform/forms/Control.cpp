@@ -50,6 +50,9 @@ Control::Control(Container& parent, QWidget* widget, QWidget* eventWidget)
     widget_->setVisible(true);
 }
 
+QWidget* Control::Widget() const { return widget_; }
+QWidget* Control::EventWidget() const { return eventWidget_; }
+
 Control::~Control() {
     if (form_) form_->UnregisterControl(this);
     if (widget_) {

@@ -22,13 +22,13 @@
 #include "platform/forms/Units.h"
 
 #include <QPointer>
-#include <QWidget>
 #include <QString>
 #include <cstdint>
 #include <vector>
 
 class QEvent;
 class QObject;
+class QWidget;
 
 namespace cadrix::forms {
 
@@ -130,8 +130,8 @@ public:
     Event<int16_t, int16_t, float, float> MouseUp;
 
     // For the layer: the outer widget, and the one that takes input.
-    QWidget* Widget() const { return widget_; }
-    QWidget* EventWidget() const { return eventWidget_; }
+    QWidget* Widget() const;
+    QWidget* EventWidget() const;
     static Control* FromWidget(const QWidget* w);  // the control a widget belongs to
 
 protected:

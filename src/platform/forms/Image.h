@@ -6,6 +6,8 @@
 
 #include <QPixmap>
 
+class QPainter;
+
 namespace cadrix::forms {
 
 class Image : public Control {
@@ -19,7 +21,7 @@ public:
     int16_t BorderStyle() const { return borderStyle_; }
     void SetBorderStyle(int16_t s);
 
-    void PaintOn(class QPainter& p);  // for the layer
+    void PaintOn(QPainter& p);  // for the layer
 
 protected:
     bool Opaque() const override { return false; }

@@ -11,7 +11,9 @@
 #include <QImage>
 #include <QPixmap>
 #include <QPointer>
-#include <QWidget>
+
+class QPainter;
+class QWidget;
 
 namespace cadrix::forms {
 
@@ -52,7 +54,7 @@ public:
     Form& ParentForm() override { return Parent(); }
 
     // For the layer.
-    void PaintClient(class QPainter& p);
+    void PaintClient(QPainter& p);
     void ClientResized();
 
 protected:

@@ -5,6 +5,8 @@
 #pragma once
 #include "platform/forms/Control.h"
 
+class QPainter;
+
 namespace cadrix::forms {
 
 class Shape : public Control {
@@ -26,7 +28,7 @@ public:
     int16_t BorderStyle() const { return borderStyle_; }
     void SetBorderStyle(int16_t s);
 
-    void PaintOn(class QPainter& p);  // for the layer
+    void PaintOn(QPainter& p);  // for the layer
 
 protected:
     bool Opaque() const override { return false; }

@@ -6,6 +6,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -66,9 +67,9 @@ TEST(FormsInput, AListTakingTheFocusChoosesNothing) {
     Unload(f);
 }
 
-class Principale : public MDIForm {
+class FinestraTasti : public MDIForm {
 public:
-    Principale() : MDIForm("Principale") {}
+    FinestraTasti() : MDIForm("Principale") {}
 };
 
 class Tasti : public Form {
@@ -84,7 +85,7 @@ public:
 };
 
 TEST(FormsInput, AChildWindowWithoutFocusableControlsTakesTheKeys) {
-    Principale main;
+    FinestraTasti main;
     main.Show();
     Tasti page(false);
     page.Show();
@@ -105,7 +106,7 @@ TEST(FormsInput, AChildWindowWithoutFocusableControlsTakesTheKeys) {
 }
 
 TEST(FormsInput, AKeyTheFocusedControlLeavesReachesItsFormOnce) {
-    Principale main;
+    FinestraTasti main;
     main.Show();
     Tasti page(true);
     page.Show();
@@ -122,7 +123,7 @@ TEST(FormsInput, AKeyTheFocusedControlLeavesReachesItsFormOnce) {
 TEST(FormsInput, KeysReachTheChildAfterTheMainWindowWasDisabled) {
     for (bool withText : {false, true}) {
         SCOPED_TRACE(withText ? "focused text box" : "no focusable control");
-        Principale main;
+        FinestraTasti main;
         main.Show();
         Tasti page(withText);
         page.Show();

@@ -1,0 +1,3 @@
+#pragma once
+#include "platform/forms/Timer.h"
+#include "link/Stato.h"

@@ -1,0 +1,4 @@
+#include "link/Trama.h"
+#include "base/Ini.h"
+#include "shell/Stato.h"
+#include "generated_elsewhere.h"

@@ -1,0 +1,2 @@
+#include "link/Trama.h"
+#include "shell/Stato.h"
