@@ -47,6 +47,7 @@ void MostroFinestraPrincipale() {
 void AvvisoSecondoAvvio(const QString& cartella) {
     const QString cartellaPrima = CartellaApplicazione, linguaPrima = LinguaCorrente;
     CartellaApplicazione = cartella;
+    ImpostoEdizione();  // the settings file of the edition names the language
     ScelgoLingua();
     MostroAvviso(Avviso::GiaInEsecuzione);
     CartellaApplicazione = cartellaPrima;

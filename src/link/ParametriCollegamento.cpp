@@ -67,7 +67,7 @@ std::optional<double> pausaMs(const QString& t) {
 }  // namespace
 
 std::optional<float> LeggoPausaMessaggi(const QString& predefinito) {
-    const QString t = LeggoIni(IniCollegamento(), kSezione, QLatin1String(kChiavi[12].nome), predefinito);
+    const QString t = LeggoIni(IniCollegamento(), kSezione5Baud, QLatin1String(kChiavi[12].nome), predefinito);
     if (!basic::IsNumeric(t)) return std::nullopt;
     // A number out of range is as a missing key: the default applies.
     std::optional<double> ms = pausaMs(t);

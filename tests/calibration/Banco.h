@@ -88,7 +88,6 @@ protected:
         serial::SetProgramFolder(cartella.path());
         if (!pty_) serial::AttachInProcess(1, linea);
         ecusim::FillSample(ecu.memory());
-        AzzeroStatoShell();
         RichiestaLetturaImmagine = 0;
         TabellaMenuCompleta();
         ImpostoColoriTasti();

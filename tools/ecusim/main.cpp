@@ -179,6 +179,7 @@ int main(int argc, char** argv) {
             return 2;
         }
         memoryFault = f;
+    }
     std::vector<cadrix::ecusim::FaultRule> rules;
     for (const QString& text : p.values(fault)) {
         cadrix::ecusim::FaultRule r;

@@ -20,7 +20,7 @@ void write(const QString& path, const QByteArray& bytes) {
     f.write(bytes);
 }
 
-QByteArray contents(const QString& path) {
+QByteArray contenutoRecord(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
@@ -52,7 +52,7 @@ TEST(RecordFile, RecordsFromOneAndAPutPastTheEndFillsTheGap) {
     EXPECT_EQ(f.Get(5), "--------");
     EXPECT_EQ(f.Get(7), "RUN7RUN7");
     f.Close();
-    EXPECT_EQ(contents(p), QByteArray("000001\r\n00000200") + "3       " + "000004\r\n" + "--------" +
+    EXPECT_EQ(contenutoRecord(p), QByteArray("000001\r\n00000200") + "3       " + "000004\r\n" + "--------" +
                                "RUN6RUN6RUN7RUN7");
 }
 
@@ -66,7 +66,7 @@ TEST(RecordFile, AShortTailIsNoRecordAndTheGapStartsThere) {
     EXPECT_EQ(f.Get(3), "CCCC");
     EXPECT_TRUE(f.Put(4, "DDDDDDDD", "--------"));
     f.Close();
-    EXPECT_EQ(contents(p), "AAAAAAAABBBBBBBB--------DDDDDDDD");
+    EXPECT_EQ(contenutoRecord(p), "AAAAAAAABBBBBBBB--------DDDDDDDD");
 }
 
 TEST(RecordFile, OpeningAMissingFileNeverMakesIt) {
@@ -95,23 +95,23 @@ TEST(ReplaceByRename, ThePartGoesOverTheTargetOrTheTargetStays) {
 
     write(part, "new");
     EXPECT_TRUE(system::ReplaceByRename(part, target));  // no target yet
-    EXPECT_EQ(contents(target), "new");
+    EXPECT_EQ(contenutoRecord(target), "new");
     EXPECT_FALSE(QFileInfo::exists(part));
 
     write(part, "newer");
     EXPECT_TRUE(system::ReplaceByRename(part, d.path() + "/cdx.tmp"));  // the target as on disk
-    EXPECT_EQ(contents(target), "newer");
+    EXPECT_EQ(contenutoRecord(target), "newer");
     EXPECT_EQ(QDir(d.path()).entryList(QDir::Files), QStringList{"CDX.TMP"});
 
     // No part: the target is left alone.
     EXPECT_FALSE(system::ReplaceByRename(part, target));
-    EXPECT_EQ(contents(target), "newer");
+    EXPECT_EQ(contenutoRecord(target), "newer");
 
     // A target that cannot be replaced: both stay as they were.
     QDir().mkpath(d.path() + "/BUSY");
     write(d.path() + "/BUSY/x", "x");
     write(part, "part");
     EXPECT_FALSE(system::ReplaceByRename(part, d.path() + "/BUSY"));
-    EXPECT_EQ(contents(part), "part");
-    EXPECT_EQ(contents(d.path() + "/BUSY/x"), "x");
+    EXPECT_EQ(contenutoRecord(part), "part");
+    EXPECT_EQ(contenutoRecord(d.path() + "/BUSY/x"), "x");
 }
