@@ -7,6 +7,13 @@
 #include <QApplication>
 
 #include "app/Registrazione.h"
+#include "ecusim/Ecu.h"
+#include "ecusim/Line.h"
+#include "ecusim/Memory.h"
+#include "link/Codici.h"
+#include "link/Principale.h"
+#include "platform/serial/CommControl.h"
+#include "calibration/ImmagineMappa.h"
 #include "calibration/LetturaMemoria.h"
 #include "link/ParametriCollegamento.h"
 #include "link/Risposte.h"
@@ -16,6 +23,8 @@
 #include "replies/Stato.h"
 #include "support/app/ProgramFolder.h"
 
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <cstdlib>
 
@@ -72,6 +81,45 @@ void BM_EstrazioneBlocco(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_EstrazioneBlocco)->Unit(benchmark::kMicrosecond);
+
+// The whole read of 80 blocks over a pty, with no pause between the
+// messages: the program's and the test ECU's work and the pty's latency,
+// without the wire time of a real K-line (a pty carries no rate).
+void BM_LetturaPty(benchmark::State& state) {
+    test::ProgramFolder cartella;
+    RegistroModuli();
+    ParametriCollegamento.Code_adresse = 0x91;
+    ParametriCollegamento.MsgSuccessivi = 0;
+    QDir(cartella.path()).mkpath(QStringLiteral("PORTE"));
+    ecusim::PtyLine linea(cartella.path() + QStringLiteral("/PORTE/COM1"));
+    ecusim::Ecu ecu(linea);
+    ecusim::FillSample(ecu.memory());
+    serial::SetProgramFolder(cartella.path());
+    ControlliPrincipale& m = Principale();
+    m.Comunic.setCommPort(1);
+    m.Comunic.setPortOpen(true);
+    m.Comunic.setRThreshold(1);
+    // Awake: the pty shows no break, StartCommunication alone wakes the ECU.
+    InvioDiretto(QByteArray(1, '\x81'));
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 300) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    bool intera = true;
+    for (auto _ : state) {
+        CodiceAtteso = codice::LetturaMemoriaUpLoad;
+        BufferRicezione.clear();
+        AvvioLetturaUpLoad();
+        QElapsedTimer limite;
+        limite.start();
+        while (CodiceAtteso != -1 && limite.elapsed() < 20000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        intera = intera && CodiceAtteso == -1 && QFile(PercorsoImmagineMappa()).size() == 32000;
+    }
+    m.Comunic.setPortOpen(false);
+    serial::SetProgramFolder({});
+    if (!intera) state.SkipWithError("the read did not end with the whole image");
+}
+BENCHMARK(BM_LetturaPty)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 }  // namespace
 
