@@ -421,6 +421,12 @@ void Form::Show(int16_t modal) {
         widget_->setWindowModality(modal ? Qt::ApplicationModal : Qt::NonModal);
     }
     QWidget* h = HostWidget();
+    // A child that cannot be maximised keeps its size over a maximised one,
+    // which stays maximised behind it.
+    QMdiArea* area = kind_ == FormKind::MdiChild && mdi ? mdi->Area() : nullptr;
+    const bool normale = area && !maxButton_ && windowState_ == vbNormal;
+    const bool opzione = area && area->testOption(QMdiArea::DontMaximizeSubWindowOnActivation);
+    if (normale) area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, true);
     if (windowState_ == vbMaximized)
         h->showMaximized();
     else if (windowState_ == vbMinimized)
@@ -429,8 +435,9 @@ void Form::Show(int16_t modal) {
         h->show();
     if (kind_ == FormKind::MdiChild) {
         widget_->show();
-        if (sub_ && mdi) mdi->Area()->setActiveSubWindow(sub_);
+        if (sub_ && area) area->setActiveSubWindow(sub_);
     }
+    if (normale) area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, opzione);
     if (!shownOnce_) {
         shownOnce_ = true;
         FocusNext(false);

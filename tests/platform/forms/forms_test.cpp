@@ -405,6 +405,30 @@ TEST(Forms, MdiChildrenLiveInTheMainWindow) {
     EXPECT_EQ(page.mode, vbFormMDIForm);
 }
 
+// A child without a maximise button keeps its size and place over a
+// maximised one (the menu), which stays maximised behind it.
+TEST(Forms, AChildThatCannotBeMaximisedStaysNormalOverAMaximisedOne) {
+    Principale main;
+    main.Move(0, 0, 12000, 9000);
+    main.Show();
+    Pagina menu;
+    menu.SetWindowState(vbMaximized);
+    menu.Show();
+    Form sopra("Sopra", FormKind::MdiChild);
+    sopra.SetBorderStyle(vbFixedSingle);
+    sopra.SetControlBox(false);
+    sopra.SetMaxButton(false);
+    sopra.Move(1500, 1200, 7170, 2565);
+    sopra.Show();
+    DoEvents();
+    EXPECT_EQ(main.ActiveForm(), &sopra);
+    EXPECT_EQ(sopra.WindowState(), vbNormal);
+    EXPECT_EQ(sopra.Width(), 7170);
+    EXPECT_EQ(sopra.Left(), 1500);
+    EXPECT_EQ(menu.WindowState(), vbMaximized);
+    EXPECT_TRUE(Unload(main));
+}
+
 // A dialog the main window owns stays usable while the main window is
 // disabled behind it, whichever of the two happens first.
 TEST(Forms, DisabledMainWindowLeavesItsDialogsUsable) {
