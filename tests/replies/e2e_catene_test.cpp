@@ -1,0 +1,270 @@
+// The flows end to end over a pty against the test ECU, queued as their pages
+// will queue them: every frame, in order, and the program-clock time each
+// one leaves after the reply before it. With CADRIX_OROLOGIO_REALE set the
+// program clock is the real one (the waits are really waited) and the erase
+// chain's time is printed.
+#include <gtest/gtest.h>
+
+#include "app/Registrazione.h"
+#include "base/Ini.h"
+#include "base/Lingua.h"
+#include "base/Stato.h"
+#include "ecusim/Ecu.h"
+#include "ecusim/Identificazioni.h"
+#include "ecusim/Line.h"
+#include "link/Coda.h"
+#include "link/ParametriCollegamento.h"
+#include "link/Servizi.h"
+#include "link/Stato.h"
+#include "link/Trama.h"
+#include "platform/forms/Form.h"
+#include "platform/forms/Timer.h"
+#include "platform/serial/CommControl.h"
+#include "platform/system/Clock.h"
+#include "programming/Stato.h"
+#include "replies/Stato.h"
+#include "shell/Finestre.h"
+#include "shell/MDISeqF.h"
+#include "shell/SeqFasato.h"
+#include "shell/Stato.h"
+#include "shell/TastiMenu.h"
+#include "support/ClockTest.h"
+#include "support/app/ProgramFolder.h"
+#include "link/ident_Banco.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+namespace cadrix::test {
+namespace {
+
+QByteArray H(const char* hex) { return QByteArray::fromHex(QByteArray(hex).replace(' ', "")); }
+
+bool Attendo(const std::function<bool()>& fatto, int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (!fatto()) {
+        if (t.elapsed() > ms) return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    }
+    return true;
+}
+
+bool OrologioReale() { return qEnvironmentVariableIsSet("CADRIX_OROLOGIO_REALE"); }
+
+class Catene : public ::testing::Test {
+protected:
+    Catene() {
+        if (!OrologioReale()) {
+            orologio.emplace();
+            clock::SetAutoAdvance(20);
+        }
+        serial::SetProgramFolder(cartella.path());
+        QDir(cartella.path()).mkpath(QStringLiteral("PORTE"));
+        linea = std::make_unique<ecusim::PtyLine>(cartella.path() + QStringLiteral("/PORTE/COM1"));
+        ecu = std::make_unique<ecusim::Ecu>(*linea);
+        ecusim::UseSample(*ecu, *ecusim::SampleOf(QStringLiteral("S&R")));
+        accesso = ecusim::InstallSecurityAccess(*ecu, QStringLiteral("S&R"));
+        CreoTabellaCentraline(RigheCampione());
+        LeggoParametriCollegamento(ParametriCollegamento, true);
+        // The working session takes the delay from the link settings file.
+        ScrivoIni(IniCollegamento(), QStringLiteral("5_BAUD"), QStringLiteral("MsgSuccessivi"), QStringLiteral("150"));
+        RegistroModuli();
+        servizi = Servizi();
+        Servizi().CancECU_Segnalazione = [this](const QString& t) { segnalazioni.push_back(t); };
+        FormMDISeqF().Show();
+        CaricoMenuPrincipale();
+    }
+    ~Catene() override {
+        Servizi() = servizi;
+        ScaricoMenuPrincipale();
+        RilascioIstanze();
+        FormMDISeqF().Comunic.setPortOpen(false);
+        ReleaseMDISeqF();
+        serial::SetProgramFolder({});
+        for (int i = 0; i < 8; ++i) QCoreApplication::processEvents();
+    }
+
+    // The link set up as a main-menu function does, then polled.
+    void Collego() {
+        ListaCiclicaTesterPresent(ParametriCollegamento.Distanza_TP, ParametriCollegamento.Tempo_TP);
+        PossoInviare = true;
+        CollegamentoAttivo = false;
+        MDISeqF& m = FormMDISeqF();
+        m.InvioMessaggio.SetInterval(50);
+        m.InvioMessaggio.SetEnabled(true);
+        ASSERT_TRUE(Attendo([] { return CollegamentoAttivo && PossoInviare && CodiceAtteso == -1; }, 5000));
+        ASSERT_EQ(FamigliaCentralina, QStringLiteral("S&R"));
+    ASSERT_FLOAT_EQ(ParametriCollegamento.MsgSuccessivi, 0.15f);
+    }
+
+    // The frames the ECU got from the request numbered `da` on.
+    std::vector<QByteArray> Trame(size_t da) const {
+        std::vector<QByteArray> r;
+        const auto& q = ecu->requests();
+        for (size_t i = da; i < q.size(); ++i)
+            r.push_back(CostruiscoTrama(q[i].service, 0x91).toHex(' ').toUpper());
+        return r;
+    }
+    // Seconds of program clock between request i - 1 and request i.
+    double Intervallo(size_t i) const {
+        const auto& q = ecu->requests();
+        return double(q[i].counter - q[i - 1].counter) / double(clock::PerformanceFrequency());
+    }
+
+    std::optional<FakeClock> orologio;
+    ProgramFolder cartella{QStringLiteral("QY")};  // the edition as delivered
+    std::unique_ptr<ecusim::PtyLine> linea;
+    std::unique_ptr<ecusim::Ecu> ecu;
+    std::shared_ptr<ecusim::SecurityAccess> accesso;
+    RecordServizi servizi;
+    std::vector<QString> segnalazioni;
+};
+
+QByteArray Esa(const QByteArray& servizio) { return CostruiscoTrama(servizio, 0x91).toHex(' ').toUpper(); }
+
+TEST_F(Catene, EraseChainFrameByFrame) {
+    Collego();
+    const QDate oggi = clock::Now().date();
+    // The erase page as its CosaFaccio timer does: the first block write, 1535.
+    AproFinestra(QStringLiteral("CancECU"));
+    ScaricoMenuPrincipale();
+    ASSERT_EQ(PaginaAttiva, 8);
+    const size_t inizio = ecu->requests().size();
+    QElapsedTimer tempo;
+    tempo.start();
+    const double orologioInizio = clock::Timer();
+    AccodoRichiesta(H("3B B7 6C 09 08 00 00 00 00 FF FF FF FF"), 1535, 2000, 100);
+    ASSERT_TRUE(Attendo([&] { return ecu->programming().resets == 1 && CollegamentoAttivo && CodiceAtteso == -1 && PossoInviare; }, 30000))
+        << CodiceAtteso;
+    const double secondi = tempo.elapsed() / 1000.0;
+    const double secondiOrologio = clock::Timer() - orologioInizio;
+
+    std::vector<QByteArray> attese = {
+        "8D 91 F1 3B B7 6C 09 08 00 00 00 00 FF FF FF FF 7A",
+        Esa(H("3B B7 40 09 08 FF FF FF FF FF FF FF FF")),
+        Esa(H("3B B7 48 09 08 FF FF FF FF FF FF FF FF")),
+        Esa(H("3B B7 50 09 08 FF FF FF FF FF FF FF FF")),
+        "82 91 F1 27 01 2C",
+        Esa(H("27 02") + CalcoloChiave(accesso->seed, accesso->constants)),
+        "8C 91 F1 3B 98 51 59 20 53 54 44 31 2E 30 30 55",
+        Esa(H("3B 99") + QByteArray(1, char(oggi.year() >> 8)) + char(oggi.year() & 0xFF) + char(oggi.month()) +
+            char(oggi.day())),
+    };
+    for (int b = 3712; b <= 3800; b += 8)
+        attese.push_back(Esa(H("3B B7") + char(b & 0xFF) + char(b >> 8) + H("08 00 00 00 00 00 00 00 00")));
+    attese.push_back("88 91 F1 31 02 0E 00 00 0F BF F0 09");
+    attese.push_back("82 91 F1 33 02 39");
+    attese.push_back("82 91 F1 11 01 16");
+    // The new link: StartCommunication, TesterPresent, identification, session.
+    for (const char* s : {"81", "3E", "1A 80", "10 86 03"}) attese.push_back(Esa(H(s)));
+    const std::vector<QByteArray> trame = Trame(inizio);
+    EXPECT_EQ(trame.size(), attese.size());
+    for (size_t i = 0; i < std::min(trame.size(), attese.size()); ++i)
+        EXPECT_EQ(trame[i].toStdString(), attese[i].toStdString()) << i;
+
+    // Each step leaves its wait after the reply before it.
+    const double msg = ParametriCollegamento.MsgSuccessivi;
+    for (size_t i = 1; i + inizio < ecu->requests().size(); ++i) {
+        double attesa = msg;
+        if (i >= 9 && i <= 20) attesa = 0.02;  // after each second-sweep write
+        if (i == 23) attesa = 5;               // the new link after the reset
+        if (i > 23) continue;                  // the link set-up's own pace
+        EXPECT_GE(Intervallo(inizio + i), attesa - 0.0015) << i;
+        if (!OrologioReale()) {
+            EXPECT_LT(Intervallo(inizio + i), attesa + 0.5) << i;
+        }
+    }
+    EXPECT_EQ(ecu->programming().erased.size(), 1u);
+    EXPECT_EQ(ecu->memory().read(0xE0000, 2), H("FF FF"));
+    EXPECT_EQ(ecu->programming().resets, 1);
+    EXPECT_EQ(accesso->wrongKeys, 0);
+    EXPECT_EQ(segnalazioni.back(), LeggoTestoLingua(QStringLiteral("CancECU"), QStringLiteral("SEGNALAZIONE.0")));
+    EXPECT_TRUE(IstanzaTenuta(QStringLiteral("CancECU"))->Enabled());
+
+    // The floor: the waits and the wire time at 38400 baud (10 bits a byte,
+    // each request and its echo, then the reply).
+    double filo = 0;
+    const size_t fine = inizio + 23;  // up to the reset, before the new link
+    for (size_t i = inizio; i < fine; ++i) {
+        const QByteArray& q = ecu->requests()[i].service;
+        int risposta = 2;                                   // 7B lid, 67 02, 51 01
+        if (q.startsWith(H("27 01"))) risposta = 6;         // 67 01 and the seed
+        if (q.startsWith(H("31")) || q.startsWith(H("33"))) risposta = 3;
+        filo += double(q.size() + 4 + risposta + 4) * 10 / 38400;
+    }
+    const double attese_s = 10 * msg + 12 * 0.02 + 5;
+    const auto& q = ecu->requests();
+    const double catena = double(q[inizio + 23].counter - q[inizio].counter) / double(clock::PerformanceFrequency());
+    std::printf("erase chain: first frame to the new link's first frame %.3f s; to the link back %.3f s "
+                "(program clock %.3f s); floor %.3f s waits + %.3f s wire\n",
+                catena, secondi, secondiOrologio, attese_s, filo);
+}
+
+// A seed cut short every time is asked again three times, then the flow ends
+// with the page usable and nothing more sent (a silent one: the link's test).
+TEST_F(Catene, SilentSeedEndsAfterThreeReAsks) {
+    if (OrologioReale()) GTEST_SKIP();
+    for (const char* guasto : {"short:0x27/1*-1=5"}) {
+        SCOPED_TRACE(guasto);
+        ecusim::FaultRule r;
+        ASSERT_TRUE(ecusim::FaultRule::Parse(QLatin1String(guasto), r));
+        ecu->clearFaults();
+        ecu->addFault(r);
+        RichiesteSemeRipetute = 0;
+        int16_t rifiuto = 0;
+        Servizi().RispostaNegativa_SemeNegato = [&](int16_t c) { rifiuto = c; };
+        Collego();
+        AproFinestra(QStringLiteral("CancECU"));
+        ScaricoMenuPrincipale();
+        const size_t inizio = ecu->requests().size();
+        AccodoRichiesta(H("3B B7 6C 09 08 00 00 00 00 FF FF FF FF"), 1535, 2000, 100);
+        ASSERT_TRUE(Attendo([&] { return rifiuto != 0; }, 60000));
+        EXPECT_EQ(rifiuto, 1500);
+        int semi = 0;
+        for (size_t i = inizio; i < ecu->requests().size(); ++i) semi += ecu->requests()[i].service == H("2701");
+        EXPECT_EQ(semi, 4);  // the flow's own and three re-asks
+        EXPECT_EQ(CodiceAtteso, -1);
+        EXPECT_TRUE(PossoInviare);
+        EXPECT_TRUE(IstanzaTenuta(QStringLiteral("CancECU"))->Enabled());
+        // Only the polling follows.
+        const size_t dopo = ecu->requests().size();
+        Attendo([&] { return ecu->requests().size() > dopo + 2; }, 3000);
+        for (size_t i = dopo; i < ecu->requests().size(); ++i) EXPECT_EQ(ecu->requests()[i].service, H("3E"));
+        RilascioIstanze();
+        CaricoMenuPrincipale();
+    }
+}
+
+// The check routine under 121 (sent as the transfer-exit handler will): its
+// result about a second later, the reset, the new link and the page's text.
+TEST_F(Catene, ProgrammingCheckToTheEndOfTheRun) {
+    if (OrologioReale()) GTEST_SKIP();
+    std::vector<QString> testi;
+    Servizi().TaraturaA_Segnalazione1 = [&](const QString& t) { testi.push_back(t); };
+    Collego();
+    AproFinestra(QStringLiteral("TaraturaA"));
+    ScaricoMenuPrincipale();
+    IndirizzoInizioProgrammazione = 0x0E0000;
+    IndirizzoFineProgrammazione = 0x0FBFF0;
+    PagineModificate.fill(true);
+    const size_t inizio = ecu->requests().size();
+    PossoInviare = false;
+    CodiceAtteso = 121;
+    InvioDiretto(H("31 01 0E 00 00 0F BF F0 00 00"), 5000);
+    ASSERT_TRUE(Attendo([&] { return testi.size() >= 2 && CodiceAtteso == -1 && PossoInviare; }, 20000));
+    const std::vector<QByteArray> t = Trame(inizio);
+    ASSERT_GE(t.size(), 4u);
+    EXPECT_EQ(t[1], "82 91 F1 33 01 38");
+    EXPECT_EQ(t[2], "82 91 F1 11 01 16");
+    EXPECT_EQ(t[3], Esa(H("81")));
+    EXPECT_GE(Intervallo(inizio + 3), 2 - 0.0015);
+    EXPECT_EQ(testi.back(), LeggoTestoLingua(QStringLiteral("SEGNALAZIONI"), QStringLiteral("SEGNALAZIONE_70")));
+}
+
+}  // namespace
+}  // namespace cadrix::test
