@@ -35,6 +35,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -135,6 +136,22 @@ TEST_F(Catene, EraseChainFrameByFrame) {
     ScaricoMenuPrincipale();
     ASSERT_EQ(PaginaAttiva, 8);
     const size_t inizio = ecu->requests().size();
+    // With CADRIX_SCHERMATE=<folder> (and a display) the screen is captured
+    // at the seed, in the second sweep, at the reset and at the new link.
+    const QString schermate = qEnvironmentVariable("CADRIX_SCHERMATE");
+    if (!schermate.isEmpty()) {
+        ecu->onRequest = [schermate](const ecusim::Request& r) {
+            const char* nome = nullptr;
+            if (r.service == H("27 01")) nome = "seme";
+            if (r.service.startsWith(H("3B B7 B0 0E"))) nome = "giro";
+            if (r.service == H("11 01")) nome = "reset";
+            if (r.service == H("81")) nome = "ricollegamento";
+            if (!nome) return;
+            QProcess::startDetached(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"),
+                                                         schermate + QLatin1Char('/') + QLatin1String(nome) +
+                                                             QStringLiteral(".png")});
+        };
+    }
     QElapsedTimer tempo;
     tempo.start();
     const double orologioInizio = clock::Timer();
