@@ -91,7 +91,8 @@ protected:
     }
 
     // The link set up as a main-menu function does, then polled.
-    void Collego() {
+    void Collego(const QString& famiglia = QStringLiteral("S&R")) {
+        ecusim::UseSample(*ecu, *ecusim::SampleOf(famiglia));
         ListaCiclicaTesterPresent(ParametriCollegamento.Distanza_TP, ParametriCollegamento.Tempo_TP);
         PossoInviare = true;
         CollegamentoAttivo = false;
@@ -99,7 +100,7 @@ protected:
         m.InvioMessaggio.SetInterval(50);
         m.InvioMessaggio.SetEnabled(true);
         ASSERT_TRUE(Attendo([] { return CollegamentoAttivo && PossoInviare && CodiceAtteso == -1; }, 5000));
-        ASSERT_EQ(FamigliaCentralina, QStringLiteral("S&R"));
+        ASSERT_EQ(FamigliaCentralina, famiglia);
     ASSERT_FLOAT_EQ(ParametriCollegamento.MsgSuccessivi, 0.15f);
     }
 
@@ -220,6 +221,106 @@ TEST_F(Catene, EraseChainFrameByFrame) {
     std::printf("erase chain: first frame to the new link's first frame %.3f s; to the link back %.3f s "
                 "(program clock %.3f s); floor %.3f s waits + %.3f s wire\n",
                 catena, secondi, secondiOrologio, attese_s, filo);
+}
+
+// Each chain queued as its page will, up to the step it hands over to
+// another library (the download request, the memory read).
+TEST_F(Catene, ChainsToTheirHandOver) {
+    if (OrologioReale()) GTEST_SKIP();
+    const QByteArray chiave = CalcoloChiave(accesso->seed, accesso->constants);
+    const QDate oggi = clock::Now().date();
+    const QByteArray data = H("3B 99") + char(oggi.year() >> 8) + char(oggi.year() & 0xFF) + char(oggi.month()) +
+                            char(oggi.day());
+    const QByteArray tester = H("3B 98") + QByteArray("QY STD1.00");
+    auto secondoGiro = [](int da, int a, char maschera) {
+        std::vector<QByteArray> v;
+        for (int b = da; b <= a; b += 8) v.push_back(H("3B B7") + char(b & 0xFF) + char(b >> 8) + '\x08' + QByteArray(8, maschera));
+        return v;
+    };
+    const std::vector<QByteArray> primoGiro = {H("3B B7 40 09 08 FF FF FF FF FF FF FF FF"),
+                                               H("3B B7 48 09 08 FF FF FF FF FF FF FF FF"),
+                                               H("3B B7 50 09 08 FF FF FF FF FF FF FF FF")};
+    const QByteArray primoBlocco = H("3B B7 6C 09 08 00 00 00 00 FF FF FF FF");
+    auto unisco = [](std::initializer_list<std::vector<QByteArray>> parti) {
+        std::vector<QByteArray> v;
+        for (const auto& p : parti) v.insert(v.end(), p.begin(), p.end());
+        return v;
+    };
+    const std::vector<QByteArray> accessoData = {H("27 01"), H("27 02") + chiave, tester, data};
+    struct Caso {
+        const char* nome;
+        const char* famiglia;
+        const char* pagina;
+        int32_t inizio, fine;
+        QByteArray primo;
+        int16_t codice;
+        bool cancellaErrori;
+        std::vector<QByteArray> attese;  // the last is the hand-over
+    };
+    const Caso casi[] = {
+        {"programming page", "S&R", "TaraturaA", 0x0E0000, 0x0FBFF0, primoBlocco, 135, false,
+         unisco({{primoBlocco}, primoGiro, accessoData, secondoGiro(3712, 3807, 0),
+                 {H("31 02 0E 00 00 0F BF F0"), H("33 02"), H("34 0E 00 00 00 0F BF F0")}})},
+        {"loader update", "S&R", "TaraturaA", 0x0E4000, 0x0E8000, H("27 01"), 160, false,
+         unisco({accessoData, {H("31 02 0E 40 00 0E 80 00"), H("33 02"), H("34 0E 40 00 05 0E 80 00")}})},
+        {"save page, errors cleared", "S&R", "SalvaCDX", 0x0E0000, 0x0E3FF0, primoBlocco, 600, true,
+         unisco({{primoBlocco}, accessoData, secondoGiro(3712, 3807, 0),
+                 {H("31 02 0E 00 00 0E 3F F0"), H("33 02"), H("34 0E 00 00 00 0E 3F F0")}})},
+        {"save page", "S&R", "SalvaCDX", 0x0E0000, 0x0E3FF0, primoBlocco, 600, false,
+         unisco({{primoBlocco}, accessoData, {H("31 02 0E 00 00 0E 3F F0"), H("33 02"), H("34 0E 00 00 00 0E 3F F0")}})},
+        {"guided start", "S&R", "InizioTunnel", 0x0E0000, 0x0FBFF0, H("3B CE 00"), 870, false,
+         unisco({{H("3B CE 00"), H("3B B7 3E 09 02 00 00"), primoBlocco}, primoGiro, accessoData,
+                 secondoGiro(3712, 3807, 0), {H("31 02 0E 00 00 0F BF F0"), H("33 02"), H("34 0E 00 00 00 0F BF F0")}})},
+        {"erase, family VLA", "VLA", "CancECU", 0, 0, H("3B B7 27 02 08 FF FF FF FF FF FF FF FF"), 1535, false,
+         unisco({{H("3B B7 27 02 08 FF FF FF FF FF FF FF FF"), H("3B B7 01 02 08 FF FF FF FF FF FF FF FF"),
+                  H("3B B7 09 02 08 FF FF FF FF FF FF FF FF"), H("3B B7 11 02 04 FF FF FF FF")},
+                 accessoData, secondoGiro(552, 1272, char(0xFF)), {H("31 02 0E 00 00 0F BF F0"), H("33 02"), H("11 01")}})},
+        {"upload", "S&R", "UpLoad", 0, 0, H("3B CE 00"), 900, false, {H("3B CE 00"), H("21 F0 00 00 0E 32")}},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        cartella.write("CDXMAPPA.TMP", "000001\r\n");
+        cartella.write("CDXDIAGNOSI.TMP", "000002\r\n");
+        int16_t barra = 0;
+        Servizi().UpLoad_BarraPercentuale = [&](int16_t n) { barra = n; };
+        Servizi().SalvaCDX_CancellaErrori = [&] { return c.cancellaErrori; };
+        accesso = ecusim::InstallSecurityAccess(*ecu, QLatin1String(c.famiglia));
+        Collego(QLatin1String(c.famiglia));
+        AproFinestra(QLatin1String(c.pagina));
+        ScaricoMenuPrincipale();
+        IndirizzoInizioProgrammazione = c.inizio;
+        IndirizzoFineProgrammazione = c.fine;
+        const size_t inizio = ecu->requests().size();
+        AccodoRichiesta(c.primo, c.codice, 2000, 100);
+        const QByteArray ultimo = c.attese.back();
+        ASSERT_TRUE(Attendo([&] {
+            const auto& q = ecu->requests();
+            return q.size() > inizio && q.back().service == ultimo;
+        }, 20000));
+        std::vector<QByteArray> attese, trame;
+        for (const QByteArray& a : c.attese) attese.push_back(Esa(a));
+        trame = Trame(inizio);
+        EXPECT_EQ(trame.size(), attese.size());
+        for (size_t i = 0; i < std::min(trame.size(), attese.size()); ++i)
+            EXPECT_EQ(trame[i].toStdString(), attese[i].toStdString()) << i;
+        if (c.codice == 900) {
+            EXPECT_EQ(trame.back(), "86 91 F1 21 F0 00 00 0E 32 59");
+            EXPECT_EQ(barra, 80);
+            EXPECT_TRUE(cartella.read("CDXMAPPA.TMP").isEmpty());
+            EXPECT_TRUE(cartella.read("CDXDIAGNOSI.TMP").isEmpty());
+        }
+        if (c.codice == 870) {
+            EXPECT_EQ(trame[0], "83 91 F1 3B CE 00 0E");
+            EXPECT_EQ(trame[1], "87 91 F1 3B B7 3E 09 02 00 00 44");
+        }
+        if (c.codice == 160) {
+            EXPECT_EQ(trame.back(), "88 91 F1 34 0E 40 00 05 0E 80 00 1F");
+        }
+        // The hand-over's reply belongs to another library: the link is set up again.
+        FormMDISeqF().TimeOutReq.Fire();
+        RilascioIstanze();
+        CaricoMenuPrincipale();
+    }
 }
 
 // A seed cut short every time is asked again three times, then the flow ends
