@@ -387,3 +387,25 @@ TEST_F(Scritture, UploadModeCommandStartsTheCalibrationRead) {
 
 }  // namespace
 }  // namespace cadrix::test
+
+namespace cadrix::test {
+namespace {
+
+// The reset after a save made on the way out of the program ends it by the
+// main menu's end steps; nothing more is sent.
+TEST_F(Scritture, ResetAfterTheExitSaveEndsTheProgram) {
+    bool terminato = false;
+    Servizi().TerminoProgramma = [&] { terminato = true; };
+    Apro("SalvaCDX");
+    labMenu = QStringLiteral("99");
+    CodiceAtteso = 625;
+    CollegamentoAttivo = true;
+    RicevoResetCentralina(Risposta(H("5101")));
+    EXPECT_TRUE(terminato);
+    EXPECT_TRUE(Inviate().empty());
+    EXPECT_TRUE(CollegamentoAttivo);
+    EXPECT_FALSE(FormMDISeqF().Loaded());
+}
+
+}  // namespace
+}  // namespace cadrix::test
