@@ -233,6 +233,8 @@ Esito primoGiro() {
     return Esito::Fatta;
 }
 
+Esito comando(int16_t codice);
+
 Esito bloccoB7(int16_t codice) {
     switch (codice) {
     case 411:
@@ -316,6 +318,8 @@ Esito bloccoB7(int16_t codice) {
         Invio(RichiestaCancellazione(inizio, fine), 10000);
         return Esito::Fatta;
     }
+    case codice::FineTunnel:  // the closing page's marker write, as its mode command
+        return comando(codice);
     default:
         return Esito::Ignorata;
     }

@@ -409,3 +409,24 @@ TEST_F(Scritture, ResetAfterTheExitSaveEndsTheProgram) {
 
 }  // namespace
 }  // namespace cadrix::test
+
+namespace cadrix::test {
+namespace {
+
+// The guided session's closing write: the mode command, then the marker.
+TEST_F(Scritture, ClosingPageWritesBothEntriesThenIsEnabled) {
+    forms::Form& pagina = Apro("FineTunnel");
+    Scrivo({{"3BCE01", 1600}, {"3BB73E09020100", 1600}});
+    RicevoScritturaDati(Risposta(H("7BCE")));
+    EXPECT_EQ(Inviate(), V{"3BB73E09020100"});
+    EXPECT_FALSE(pagina.Enabled());
+    RicevoScritturaDati(Risposta(H("7BB7")));
+    EXPECT_TRUE(Inviate().empty());
+    EXPECT_TRUE(pagina.Enabled());
+    EXPECT_EQ(CodiceAtteso, -1);
+    EXPECT_TRUE(PossoInviare);
+    EXPECT_EQ(SequenzaScrittura.Indice, -1);
+}
+
+}  // namespace
+}  // namespace cadrix::test
