@@ -1,11 +1,14 @@
 // Shared state of the automatic calibration and fine tuning. One record,
 // reset by AzzeroStato.
 #pragma once
+#include <cstdint>
 
 namespace cadrix {
 
 struct StatoAutocal {
     bool AcquisizionePuntiAffinamento = false;  // the fine-tuning page collects working points
+    int16_t FaseAutomappatura = -1;             // phase of the automatic procedure, -1 none
+    bool RegolazioneMinimoInCorso = false;      // the fine-tuning page adjusts idle
 
     bool operator==(const StatoAutocal&) const = default;
 };
@@ -13,14 +16,8 @@ struct StatoAutocal {
 inline StatoAutocal Autocal_;
 
 inline bool& AcquisizionePuntiAffinamento = Autocal_.AcquisizionePuntiAffinamento;
+inline int16_t& FaseAutomappatura = Autocal_.FaseAutomappatura;
+inline bool& RegolazioneMinimoInCorso = Autocal_.RegolazioneMinimoInCorso;
 
 }  // namespace cadrix
 
-// Added by the service reply handlers.
-#include <cstdint>
-namespace cadrix {
-
-inline int16_t FaseAutomappatura = -1;         // phase of the automatic procedure, -1 none
-inline bool RegolazioneMinimoInCorso = false;  // the fine-tuning page adjusts idle
-
-}  // namespace cadrix

@@ -19,6 +19,10 @@ struct StatoRisposte {
     // The session continuation starts a memory read and a new security access with these.
     int16_t ContatoreRipetizioni = 0;     // repeats after busy / pending negative replies
     int32_t IndirizzoLetturaMemoria = 0;  // address of the next memory-read block
+    // The service replies: the block write in progress, and the seed requests
+    // the continuation made in a row (kRichiesteSemeMassime, then a final refusal).
+    double BloccoCorrente = 0;
+    int16_t RichiesteSemeRipetute = 0;
 
     bool operator==(const StatoRisposte&) const = default;
 };
@@ -29,14 +33,9 @@ inline std::array<VoceListaCanali, 53>& ListaCanali = Risposte_.ListaCanali;
 inline int16_t& RichiestaCommutazione = Risposte_.RichiestaCommutazione;
 inline int16_t& ContatoreRipetizioni = Risposte_.ContatoreRipetizioni;
 inline int32_t& IndirizzoLetturaMemoria = Risposte_.IndirizzoLetturaMemoria;
+inline double& BloccoCorrente = Risposte_.BloccoCorrente;
+inline int16_t& RichiesteSemeRipetute = Risposte_.RichiesteSemeRipetute;
+inline constexpr int16_t kRichiesteSemeMassime = 3;
 
 }  // namespace cadrix
 
-// Added by the service reply handlers.
-namespace cadrix {
-
-inline double BloccoCorrente = 0;                    // block of the block write in progress
-inline int16_t RichiesteSemeRipetute = 0;            // seed requests the continuation made in a row
-inline constexpr int16_t kRichiesteSemeMassime = 3;  // then the flow ends as a final refusal
-
-}  // namespace cadrix

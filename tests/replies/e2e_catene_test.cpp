@@ -282,7 +282,7 @@ TEST_F(Catene, ChainsToTheirHandOver) {
         cartella.write("CDXMAPPA.TMP", "000001\r\n");
         cartella.write("CDXDIAGNOSI.TMP", "000002\r\n");
         int16_t barra = 0;
-        Servizi().UpLoad_BarraPercentuale = [&](int16_t n) { barra = n; };
+        Servizi().UpLoad_BarraPercentuale = [&](int16_t n, bool) { barra = n; };
         Servizi().SalvaCDX_CancellaErrori = [&] { return c.cancellaErrori; };
         accesso = ecusim::InstallSecurityAccess(*ecu, QLatin1String(c.famiglia));
         Collego(QLatin1String(c.famiglia));
@@ -293,13 +293,15 @@ TEST_F(Catene, ChainsToTheirHandOver) {
         const size_t inizio = ecu->requests().size();
         AccodoRichiesta(c.primo, c.codice, 2000, 100);
         const QByteArray ultimo = c.attese.back();
+        // Up to the hand-over (the memory read goes on by itself after it).
         ASSERT_TRUE(Attendo([&] {
             const auto& q = ecu->requests();
-            return q.size() > inizio && q.back().service == ultimo;
+            return q.size() >= inizio + c.attese.size() && q[inizio + c.attese.size() - 1].service == ultimo;
         }, 20000));
         std::vector<QByteArray> attese, trame;
         for (const QByteArray& a : c.attese) attese.push_back(Esa(a));
         trame = Trame(inizio);
+        if (c.codice == 900) trame.resize(std::min(trame.size(), attese.size()));
         EXPECT_EQ(trame.size(), attese.size());
         for (size_t i = 0; i < std::min(trame.size(), attese.size()); ++i)
             EXPECT_EQ(trame[i].toStdString(), attese[i].toStdString()) << i;
@@ -317,6 +319,7 @@ TEST_F(Catene, ChainsToTheirHandOver) {
             EXPECT_EQ(trame.back(), "88 91 F1 34 0E 40 00 05 0E 80 00 1F");
         }
         // The hand-over's reply belongs to another library: the link is set up again.
+        if (c.codice == 900) Attendo([] { return CodiceAtteso == -1 && PossoInviare; }, 20000);
         FormMDISeqF().TimeOutReq.Fire();
         RilascioIstanze();
         CaricoMenuPrincipale();
