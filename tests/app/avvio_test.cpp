@@ -20,8 +20,7 @@
 #include "platform/forms/MsgBox.h"
 #include "platform/system/Program.h"
 #include "platform/system/VersionInfo.h"
-#include "support/ClockTest.h"
-#include "support/app/ProgramFolder.h"
+#include "support/app/Banco.h"
 
 #include <gtest/gtest.h>
 
@@ -36,13 +35,9 @@ using namespace cadrix;
 
 namespace {
 
-class Avvio : public ::testing::Test {
+class Avvio : public test::BancoFinestra {
 protected:
     void SetUp() override { clock::SetAutoAdvance(1000); }  // waits end at once
-    ~Avvio() override {
-        RegistroModuli();
-        ReleaseMDISeqF();
-    }
 
     void version(const QString& comment, const QString& legal = QString()) {
         system::VersionInfo v = system::Version();
@@ -69,9 +64,6 @@ protected:
         forms::SetMsgBoxSeam(nullptr);
         return detti;
     }
-
-    test::FakeClock fake{QDateTime(QDate(2026, 12, 15), QTime(10, 0))};
-    test::ProgramFolder folder;
 };
 
 }  // namespace
