@@ -26,7 +26,6 @@
 
 #include <functional>
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
@@ -79,10 +78,11 @@ TEST_F(Avvio, EmptyFolderStart) {
     NomeProdottoCentralina = "Prodotto";
     FileDaProgrammare = "a.s19";
 
-    QElapsedTimer elapsed;
-    elapsed.start();
+    // No wait in this edition: under a second on the program clock, whose
+    // waits are the only ones the start-up has (real time follows the load).
+    const QDateTime prima = clock::Now();
     ASSERT_TRUE(Main());
-    EXPECT_LT(elapsed.elapsed(), 1000);
+    EXPECT_LT(prima.msecsTo(clock::Now()), 1000);
 
     EXPECT_EQ(CartellaApplicazione, folder.path());
     EXPECT_EQ(LinguaCorrente, "ENGLISH");
