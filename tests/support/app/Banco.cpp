@@ -4,7 +4,9 @@
 #include "base/Edizione.h"
 #include "base/MsgBox1.h"
 #include "base/Stato.h"
+#include "link/Gestori.h"
 #include "link/ParametriCollegamento.h"
+#include "link/Registro.h"
 #include "link/Servizi.h"
 #include "link/Stato.h"
 #include "link/Trama.h"
@@ -53,7 +55,10 @@ void BancoFinestra::TearDown() {
     forms::DoEvents();
     forms::SetScreenMousePointer(forms::vbDefault);
     forms::SetMsgBoxSeam(nullptr);
-    Servizi().TerminoProgramma = nullptr;
+    // Services, handlers and windows a test bound to its own go.
+    Servizi() = RecordServizi{};
+    Gestori() = TabellaGestori{};
+    AzzeroRegistroFinestre();
     RegistroModuli();
     ChiudoTracciaTrama();
     Giro();
@@ -82,13 +87,17 @@ void TabellaMenuCompleta() {
     }
 }
 
-void BancoMenu::SetUp() {
+void BancoFinestra::MostroMenu() {
     TabellaMenuCompleta();
     ImpostoColoriTasti();
     ColoreSfondo = CalcoloColoreSfondo();
     m().Show();
     forms::DoEvents();
     RidisegnoMenu();
+}
+
+void BancoMenu::SetUp() {
+    MostroMenu();
     beeps_ = forms::BeepCount();
 }
 

@@ -6,6 +6,7 @@
 //                                       counted; the main window built when first asked
 //   BancoMenu                         + the main window shown with the main menu, every
 //                                       function and option of the menu table enabled
+//                                       (MostroMenu, for any bench)
 //   Banco                             + the link: the clock moving a little at every
 //                                       read, the link parameters read, the main window
 //                                       built (not shown: its timers are fired by hand)
@@ -14,7 +15,7 @@
 //                                       <program folder>/PORTE/COM1 (the real serial path)
 //
 // Each bench closes what it opened: timers stopped, every window unloaded, the
-// seams and the registrations put back, the port closed.
+// port closed, the seams emptied and every module registered afresh.
 //
 //   class MyTest : public cadrix::test::Banco {};
 //   TEST_F(MyTest, Works) { ecu.addFault(...); Invio(); Giro(); EXPECT_EQ(Scritti(), H("...")); }
@@ -62,6 +63,10 @@ protected:
     // The loaded window by name, or nullptr.
     static forms::Form* aperta(const char* nome) { return forms::FindForm(QLatin1String(nome)); }
 
+    // The main window shown with the main menu laid out in it, every function
+    // and option of the menu table enabled and present.
+    void MostroMenu();
+
     // The program's own message box is recorded in `messaggi` too and closed
     // at once instead of being shown.
     void AnnotoMessaggiProgramma();
@@ -78,7 +83,7 @@ private:
     bool chiuso_ = false;
 };
 
-// The main window shown with the main menu laid out in it.
+// The main window shown with the main menu (MostroMenu), and its helpers.
 class BancoMenu : public BancoFinestra {
 protected:
     explicit BancoMenu(const QString& edizione = QString()) : BancoFinestra(edizione) { risposta = forms::vbNo; }
