@@ -15,30 +15,16 @@
 #include "shell/SeqFasato.h"
 #include "shell/Stato.h"
 
-#include <QObject>
-#include <QWidget>
-#include <map>
 #include <memory>
 
 namespace cadrix {
 
 namespace {
 
-// One panel per menu instance; it goes with the menu's frame.
-// Never destroyed, so that a menu going at the program's end still finds it.
-std::map<const SeqFasato*, std::unique_ptr<PannelloServizio>>& pannelli() {
-    static auto* m = new std::map<const SeqFasato*, std::unique_ptr<PannelloServizio>>;
-    return *m;
-}
-
+// One panel per menu instance, owned by the menu.
 PannelloServizio& pannelloDi(SeqFasato& menu) {
-    auto& m = pannelli();
-    if (auto it = m.find(&menu); it != m.end()) return *it->second;
-    auto& p = m[&menu];
-    p = std::make_unique<PannelloServizio>(menu);
-    // The panel's controls must go while the menu still exists.
-    QObject::connect(menu.fraZLT.Widget(), &QObject::destroyed, [chiave = &menu] { pannelli().erase(chiave); });
-    return *p;
+    if (!menu.Pannello) menu.Pannello = std::make_unique<PannelloServizio>(menu);
+    return *menu.Pannello;
 }
 
 constexpr const char* kVersioni[kEdizioniZLT] = {"Standard", "NRK",     "VK",      "Diagnostic", "Sorvano",
@@ -136,10 +122,7 @@ void PannelloServizio::txtCom_LostFocus(int16_t indice) {
 
 PannelloServizio* PannelloMenu() {
     SeqFasato* menu = MenuPrincipale();
-    if (!menu) return nullptr;
-    auto& m = pannelli();
-    const auto it = m.find(menu);
-    return it == m.end() ? nullptr : it->second.get();
+    return menu ? menu->Pannello.get() : nullptr;
 }
 
 void FiltroTastiPorta(int16_t indice, int16_t& tasto) {

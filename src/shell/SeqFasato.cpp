@@ -14,6 +14,7 @@
 #include "shell/Immagini.h"
 #include "shell/MDISeqF.h"
 #include "shell/Pagine.h"
+#include "shell/PannelloServizio.h"
 #include "shell/SceltaOpzioni.h"
 #include "shell/Stato.h"
 #include "shell/TastiMenu.h"

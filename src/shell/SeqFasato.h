@@ -19,6 +19,8 @@ namespace cadrix {
 
 inline constexpr int16_t kTastiOpzione = 14;
 
+class PannelloServizio;
+
 class SeqFasato : public forms::Form {
 public:
     SeqFasato();
@@ -42,7 +44,7 @@ public:
     // fraZLT when the menu loads (CaricoPannelloServizio) and kept here so
     // that they go with this menu, before the frame.
     forms::Frame fraZLT{*this};
-    std::shared_ptr<void> PannelloServizio;
+    std::unique_ptr<PannelloServizio> Pannello;
 
     // Templates of the four looks: function and exit keys, option keys.
     forms::Image TastoMain{*this};

@@ -20,14 +20,12 @@
 #include "platform/forms/MsgBox.h"
 #include "platform/system/Program.h"
 #include "platform/system/VersionInfo.h"
-#include "support/ClockTest.h"
-#include "support/app/ProgramFolder.h"
+#include "support/app/Banco.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
@@ -36,13 +34,9 @@ using namespace cadrix;
 
 namespace {
 
-class Avvio : public ::testing::Test {
+class Avvio : public test::BancoFinestra {
 protected:
     void SetUp() override { clock::SetAutoAdvance(1000); }  // waits end at once
-    ~Avvio() override {
-        RegistroModuli();
-        ReleaseMDISeqF();
-    }
 
     void version(const QString& comment, const QString& legal = QString()) {
         system::VersionInfo v = system::Version();
@@ -69,9 +63,6 @@ protected:
         forms::SetMsgBoxSeam(nullptr);
         return detti;
     }
-
-    test::FakeClock fake{QDateTime(QDate(2026, 12, 15), QTime(10, 0))};
-    test::ProgramFolder folder;
 };
 
 }  // namespace
@@ -87,10 +78,11 @@ TEST_F(Avvio, EmptyFolderStart) {
     NomeProdottoCentralina = "Prodotto";
     FileDaProgrammare = "a.s19";
 
-    QElapsedTimer elapsed;
-    elapsed.start();
+    // No wait in this edition: under a second on the program clock, whose
+    // waits are the only ones the start-up has (real time follows the load).
+    const QDateTime prima = clock::Now();
     ASSERT_TRUE(Main());
-    EXPECT_LT(elapsed.elapsed(), 1000);
+    EXPECT_LT(prima.msecsTo(clock::Now()), 1000);
 
     EXPECT_EQ(CartellaApplicazione, folder.path());
     EXPECT_EQ(LinguaCorrente, "ENGLISH");

@@ -10,8 +10,7 @@
 #include "platform/system/VersionInfo.h"
 #include "shell/MDISeqF.h"
 #include "shell/Stato.h"
-#include "support/ClockTest.h"
-#include "support/app/ProgramFolder.h"
+#include "support/app/Banco.h"
 
 #include <gtest/gtest.h>
 
@@ -20,14 +19,9 @@
 namespace cadrix {
 namespace {
 
-class DialogoCalendario : public ::testing::Test {
+class DialogoCalendario : public test::BancoFinestra {
 protected:
-    ~DialogoCalendario() override {
-        forms::SetModalHook(nullptr);
-        RegistroModuli();
-        ReleaseMDISeqF();
-        system::ResetVersion();
-    }
+    DialogoCalendario() : BancoFinestra(QString(), QDateTime(QDate(2026, 6, 15), QTime(9, 30))) {}
     // The dialog loaded with the reference date, not shown.
     std::unique_ptr<Calendario> carico(const QDate& riferimento) {
         auto d = std::make_unique<Calendario>();
@@ -56,9 +50,6 @@ protected:
         forms::SetModalHook(risposta);
         return Main();
     }
-
-    test::FakeClock fake{QDateTime(QDate(2026, 6, 15), QTime(9, 30))};
-    test::ProgramFolder folder;
 };
 
 TEST_F(DialogoCalendario, AcceptsOnlyRealDatesFrom2008NotBeforeTheReference) {

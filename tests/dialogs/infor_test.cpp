@@ -1,8 +1,10 @@
 // The about box (texts by edition, version text, closing) and the splash
 // page of the start-up.
 #include "app/Registrazione.h"
+#include "base/Lingua.h"
+#include "base/Stato.h"
 #include "link/Servizi.h"
-#include "Banco.h"
+#include "support/app/Banco.h"
 
 #include "app/Avvio.h"
 #include "app/Infor.h"
@@ -13,11 +15,12 @@
 namespace cadrix {
 namespace {
 
-class AboutBox : public test::Banco {
+class AboutBox : public test::BancoMenu {
 protected:
+    AboutBox() { risposta = forms::vbOK; }
     void TearDown() override {
         system::ResetVersion();
-        Banco::TearDown();
+        BancoMenu::TearDown();
     }
     Infor& apriDalLogo() {
         MenuPrincipale()->Logo.Click();
@@ -104,13 +107,8 @@ struct SplashVisto {
     bool riempie = false;
 };
 
-class Splash : public ::testing::Test {
+class Splash : public test::BancoFinestra {
 protected:
-    ~Splash() override {
-        RegistroModuli();
-        ReleaseMDISeqF();
-        system::ResetVersion();
-    }
     // Starts the program in the edition; what the splash page showed while
     // the main window loaded, and the seconds the start-up took.
     SplashVisto avvio(const QString& edizione, double& secondi) {
@@ -133,10 +131,7 @@ protected:
         secondi = clock::Timer() - prima;
         EXPECT_EQ(forms::FindForm("PaginaInizio"), nullptr);  // gone once the main window is up
         return visto;
-    }
-    test::FakeClock fake{QDateTime(QDate(2026, 12, 15), QTime(10, 0))};
-    test::ProgramFolder folder;
-};
+    }};
 
 TEST_F(Splash, OnlyDovraniAndQyShowTheirPictureForOneSecond) {
     clock::SetAutoAdvance(1000);

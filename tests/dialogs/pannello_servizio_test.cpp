@@ -1,18 +1,21 @@
 // The service edition's panel in the main menu: what it shows, the edition
 // switch and the port boxes.
-#include "Banco.h"
+#include "support/app/Banco.h"
 
 #include "base/Ini.h"
+#include "base/Lingua.h"
 #include "base/TabellaCanali.h"
+#include "link/Stato.h"
 #include "platform/forms/Keys.h"
 #include "shell/PannelloServizio.h"
+#include "shell/Stato.h"
 
 namespace cadrix {
 namespace {
 
-class PannelloZLT : public test::Banco {
+class PannelloZLT : public test::BancoMenu {
 protected:
-    PannelloZLT() : Banco(QStringLiteral("ZLT RVK 10400")) {}
+    PannelloZLT() : BancoMenu(QStringLiteral("ZLT RVK 10400")) { risposta = forms::vbOK; }
     PannelloServizio& pannello() {
         PannelloServizio* p = PannelloMenu();
         EXPECT_NE(p, nullptr);

@@ -1,10 +1,14 @@
 // The serial and link settings page: what it shows, the checks of Salva,
 // the box editing, the advanced frame and what reaches the link afterwards.
-#include "Banco.h"
+#include "support/app/Banco.h"
 
 #include "base/Impostazioni.h"
 #include "base/Ini.h"
+#include "base/Lingua.h"
+#include "base/Stato.h"
 #include "link/ParametriCollegamento.h"
+#include "platform/forms/Beep.h"
+#include "shell/Finestre.h"
 #include "shell/Par5Baud.h"
 #include "platform/forms/Keys.h"
 
@@ -13,8 +17,9 @@
 namespace cadrix {
 namespace {
 
-class Pagina5Baud : public test::Banco {
+class Pagina5Baud : public test::BancoMenu {
 protected:
+    Pagina5Baud() { risposta = forms::vbOK; }
     Par5Baud& pagina() { return apro<Par5Baud>([] { AproFinestra(QStringLiteral("Par5Baud")); }, "Par5Baud"); }
     static QString collegamento(const char* chiave) {
         return LeggoIni(IniCollegamento(), QStringLiteral("5_BAUD"), QLatin1String(chiave), QStringLiteral("?"));

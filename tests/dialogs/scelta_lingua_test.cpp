@@ -1,17 +1,20 @@
 // The language-choice dialog: the list of language files, the choice and
 // what comes up in the new language, and the ways out without a choice.
-#include "Banco.h"
+#include "support/app/Banco.h"
 
 #include "base/Ini.h"
 #include "app/SceltaLingua.h"
+#include "base/Lingua.h"
 #include "base/TabellaCanali.h"
 #include "platform/forms/Keys.h"
+#include "shell/Finestre.h"
 
 namespace cadrix {
 namespace {
 
-class DialogoLingua : public test::Banco {
+class DialogoLingua : public test::BancoMenu {
 protected:
+    DialogoLingua() { risposta = forms::vbOK; }
     SceltaLingua& dialogo() { return apro<SceltaLingua>([] { AproFinestra(QStringLiteral("SceltaLingua")); }, "SceltaLingua"); }
     static QString linguaScritta() {
         return LeggoIni(IniImpostazioni(), QStringLiteral("IMPOSTAZIONI"), QStringLiteral("Lingua"), QStringLiteral("-"));

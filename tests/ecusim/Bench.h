@@ -5,20 +5,19 @@
 #include "ecusim/Ecu.h"
 #include "ecusim/Line.h"
 #include "platform/serial/CommControl.h"
-#include "platform/serial/InProcessLine.h"
 #include "platform/system/Clock.h"
 #include "support/ClockTest.h"
+#include "support/EventLoop.h"
+#include "support/Hex.h"
+#include "support/app/EcuProva.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
-#include <functional>
-#include <memory>
 
 namespace cadrix::ecusim::test {
 
-inline QByteArray hex(const char* h) { return QByteArray::fromHex(h); }
+using cadrix::test::Attendo;
+using cadrix::test::Giro;
+using cadrix::test::H;
 
 // A request frame as the tester sends it.
 inline QByteArray TesterFrame(const QByteArray& service, uint8_t address = 0x91) {
@@ -73,39 +72,22 @@ struct Tester {
     }
 };
 
-inline void Spin(int turns = 6) {
-    for (int i = 0; i < turns; ++i) QCoreApplication::processEvents();
-}
-
-// Runs the event loop until done() or the bound (real time) passes.
-inline bool WaitFor(const std::function<bool()>& done, int ms = 2000) {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms) return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
-    }
-    return true;
-}
-
 // The ECU on an in-process line attached to port 5, under the fake clock.
 struct PairBench {
     static constexpr int kPort = 5;
     cadrix::test::FakeClock fake;
-    std::shared_ptr<InProcessLine> line = std::make_shared<InProcessLine>();
-    PairLine pair{line};
-    Ecu ecu{pair};
+    cadrix::test::EcuInLinea suLinea{kPort};
+    std::shared_ptr<InProcessLine>& line = suLinea.linea;
+    Ecu& ecu = suLinea.ecu;
     Tester t;
 
     PairBench() {
-        serial::AttachInProcess(kPort, line);
         t.open(kPort);
         t.setRate(10400);
     }
     ~PairBench() {
         t.comm.setPortOpen(false);
-        serial::DetachInProcess(kPort);
-        Spin();
+        Giro();
     }
     // Wake-up pattern: low 1/37 s, high 1/37 s.
     void wakeUp(int64_t lowUs = 27027, int64_t highUs = 27027) {
@@ -118,7 +100,7 @@ struct PairBench {
     QByteArray exchange(const QByteArray& service) {
         t.rx.clear();
         t.comm.Output(TesterFrame(service));
-        Spin();
+        Giro();
         return t.rx;
     }
     // The reply's service bytes (the echo must come first), empty if none.
@@ -130,33 +112,29 @@ struct PairBench {
     }
     bool fastInit() {
         wakeUp();
-        return ask(hex("81")) == hex("c1e98f");
+        return ask(H("81")) == H("c1e98f");
     }
 };
 
 // The ECU on a pty linked from <folder>/PORTE/COM1; the tester opens COM1.
 struct PtyBench {
     QTemporaryDir dir;
-    std::unique_ptr<PtyLine> line;
-    std::unique_ptr<Ecu> ecu;
+    cadrix::test::EcuSuPty suPty{dir.path()};
+    std::unique_ptr<PtyLine>& line = suPty.linea;
+    std::unique_ptr<Ecu>& ecu = suPty.ecu;
     Tester t;
 
-    PtyBench() {
-        QDir(dir.path()).mkpath("PORTE");
-        line = std::make_unique<PtyLine>(dir.path() + "/PORTE/COM1");
-        ecu = std::make_unique<Ecu>(*line);
-        serial::SetProgramFolder(dir.path());
-    }
+    PtyBench() { serial::SetProgramFolder(dir.path()); }
     ~PtyBench() {
         t.comm.setPortOpen(false);
         serial::SetProgramFolder({});
-        Spin();
+        Giro();
     }
     // Sends and waits until `bytes` more bytes came back.
     QByteArray exchange(const QByteArray& service, int bytes) {
         t.rx.clear();
         t.comm.Output(TesterFrame(service));
-        WaitFor([&] { return t.rx.size() >= bytes; });
+        Attendo([&] { return t.rx.size() >= bytes; });
         return t.rx;
     }
 };

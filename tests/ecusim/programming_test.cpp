@@ -12,39 +12,39 @@ namespace {
 TEST(EcuProgramming, ResetAnswersThenWaitsForANewInitialisationWithMemoryKept) {
     PairBench b;
     ASSERT_TRUE(b.fastInit());
-    EXPECT_EQ(b.ask(hex("108603")), hex("5086"));
+    EXPECT_EQ(b.ask(H("108603")), H("5086"));
     b.ecu.memory().setWord(0xE0010, 0xA55A);
-    EXPECT_EQ(b.ask(hex("1102")), hex("7f1112"));
-    EXPECT_EQ(b.ask(hex("11")), hex("7f1113"));
+    EXPECT_EQ(b.ask(H("1102")), H("7f1112"));
+    EXPECT_EQ(b.ask(H("11")), H("7f1113"));
     EXPECT_EQ(b.ecu.programming().resets, 0);
 
-    EXPECT_EQ(b.ask(hex("1101")), hex("5101"));
-    Spin();
+    EXPECT_EQ(b.ask(H("1101")), H("5101"));
+    Giro();
     EXPECT_EQ(b.ecu.programming().resets, 1);
     EXPECT_FALSE(b.ecu.awake());
     EXPECT_EQ(b.ecu.session(), 0);
-    EXPECT_TRUE(b.ask(hex("3e")).isEmpty());
-    EXPECT_TRUE(b.ask(hex("108603")).isEmpty());
+    EXPECT_TRUE(b.ask(H("3e")).isEmpty());
+    EXPECT_TRUE(b.ask(H("108603")).isEmpty());
 
     ASSERT_TRUE(b.fastInit());
-    EXPECT_EQ(b.ask(hex("21f010000e01")), hex("61f05aa5"));
+    EXPECT_EQ(b.ask(H("21f010000e01")), H("61f05aa5"));
 }
 
 TEST(EcuProgramming, RoutinesEraseTheRangeAndAnswerTheirResults) {
     PairBench b;
     ASSERT_TRUE(b.fastInit());
     Memory& m = b.ecu.memory();
-    m.write(0xE0FFF, hex("1122334455"));
-    EXPECT_EQ(b.ask(hex("31020e10000e1002")), hex("710200"));
-    EXPECT_EQ(m.read(0xE0FFF, 5), hex("11ffffff55"));  // 0xE1000 to 0xE1002, both ends included
+    m.write(0xE0FFF, H("1122334455"));
+    EXPECT_EQ(b.ask(H("31020e10000e1002")), H("710200"));
+    EXPECT_EQ(m.read(0xE0FFF, 5), H("11ffffff55"));  // 0xE1000 to 0xE1002, both ends included
     ASSERT_EQ(b.ecu.programming().erased.size(), 1u);
     EXPECT_EQ(b.ecu.programming().erased[0].start, 0xE1000u);
     EXPECT_EQ(b.ecu.programming().erased[0].end, 0xE1002u);
 
     // The whole software and calibration region.
-    EXPECT_EQ(b.ask(hex("31020e00000fbff0")), hex("710200"));
-    EXPECT_EQ(m.read(0xE0000, 4), hex("ffffffff"));
-    EXPECT_EQ(m.read(0xFBFF0, 1), hex("ff"));
+    EXPECT_EQ(b.ask(H("31020e00000fbff0")), H("710200"));
+    EXPECT_EQ(m.read(0xE0000, 4), H("ffffffff"));
+    EXPECT_EQ(m.read(0xFBFF0, 1), H("ff"));
 
     struct Case {
         const char* request;
@@ -61,7 +61,7 @@ TEST(EcuProgramming, RoutinesEraseTheRangeAndAnswerTheirResults) {
         {"3303", "7f3312"},
         {"330201", "7f3313"},
     };
-    for (const Case& c : cases) EXPECT_EQ(b.ask(hex(c.request)), hex(c.reply)) << c.request;
+    for (const Case& c : cases) EXPECT_EQ(b.ask(H(c.request)), H(c.reply)) << c.request;
     ASSERT_EQ(b.ecu.programming().checked.size(), 1u);
     EXPECT_EQ(b.ecu.programming().checked[0].end, 0xFBFF0u);
 }
@@ -71,23 +71,23 @@ TEST(EcuProgramming, BlockTesterAndDateWritesAreAcknowledgedLoggedAndIdentified)
     ASSERT_TRUE(b.fastInit());
     std::vector<QString> lines;
     b.ecu.log = [&](const QString& s) { lines.push_back(s); };
-    EXPECT_EQ(b.ask(hex("3bb76c090800000000ffffffff")), hex("7bb7"));
-    EXPECT_EQ(b.ask(hex("3bb74009080808080808080808")), hex("7bb7"));
-    EXPECT_EQ(b.ask(QByteArray::fromHex("3b98") + "QY STD1.00"), hex("7b98"));
-    EXPECT_EQ(b.ask(hex("3b9907e90201")), hex("7b99"));
+    EXPECT_EQ(b.ask(H("3bb76c090800000000ffffffff")), H("7bb7"));
+    EXPECT_EQ(b.ask(H("3bb74009080808080808080808")), H("7bb7"));
+    EXPECT_EQ(b.ask(QByteArray::fromHex("3b98") + "QY STD1.00"), H("7b98"));
+    EXPECT_EQ(b.ask(H("3b9907e90201")), H("7b99"));
 
     const Programming& p = b.ecu.programming();
     EXPECT_EQ(p.blocks, (std::vector<uint16_t>{2412, 2368}));
     EXPECT_EQ(p.tester, QByteArray("QY STD1.00"));
-    EXPECT_EQ(p.date, hex("07e90201"));
+    EXPECT_EQ(p.date, H("07e90201"));
     EXPECT_NE(std::find(lines.begin(), lines.end(), QStringLiteral("programmed on 2025-02-01")), lines.end());
     EXPECT_NE(std::find(lines.begin(), lines.end(), QStringLiteral("tester QY STD1.00")), lines.end());
 
     // The identification shows what was written (bytes 51-60 and 61-64).
-    const QByteArray r = b.ask(hex("1a80"));
+    const QByteArray r = b.ask(H("1a80"));
     ASSERT_EQ(r.size(), 100);
     EXPECT_EQ(r.mid(50, 10), QByteArray("QY STD1.00"));
-    EXPECT_EQ(r.mid(60, 4), hex("07e90201"));
+    EXPECT_EQ(r.mid(60, 4), H("07e90201"));
 }
 
 // Replies to requests after the echo: each frame's service bytes.
@@ -144,12 +144,12 @@ TEST(EcuProgramming, FaultsStrikeTheNthRequestOfAServiceAndSubFunction) {
         InstallSecurityAccess(b.ecu, QStringLiteral("S&R"));
         b.ecu.addFault(c.rule);
         for (size_t i = 0; i < c.requests.size(); ++i) {
-            const QByteArray request = hex(c.requests[i]);
+            const QByteArray request = H(c.requests[i]);
             const QByteArray got = b.exchange(request);
             const QByteArray echo = TesterFrame(request);
             ASSERT_TRUE(got.startsWith(echo)) << c.name << " " << i;
             std::vector<QByteArray> want;
-            for (const char* r : c.replies[i]) want.push_back(hex(r));
+            for (const char* r : c.replies[i]) want.push_back(H(r));
             EXPECT_EQ(Frames(got.mid(echo.size())), want) << c.name << " " << i;
         }
     }

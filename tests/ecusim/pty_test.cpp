@@ -8,8 +8,8 @@
 namespace cadrix::ecusim::test {
 namespace {
 
-const QByteArray kStartComm = hex("8191f18184");
-const QByteArray kStartReply = hex("83f191c1e98f3e");
+const QByteArray kStartComm = H("8191f18184");
+const QByteArray kStartReply = H("83f191c1e98f3e");
 
 TEST(EcuPty, OpenWriteReceiveAndFollowTheRate) {
     PtyBench b;
@@ -21,13 +21,13 @@ TEST(EcuPty, OpenWriteReceiveAndFollowTheRate) {
     // No break on a pty: StartCommunication alone wakes the ECU.
     b.t.comm.SetCommBreak();
     b.t.comm.ClearCommBreak();
-    EXPECT_EQ(b.exchange(hex("81"), 12), kStartComm + kStartReply);
+    EXPECT_EQ(b.exchange(H("81"), 12), kStartComm + kStartReply);
     EXPECT_GE(b.t.receiveEvents, 1);
 
     ASSERT_TRUE(b.t.setRate(10400));
-    EXPECT_EQ(b.exchange(hex("108601"), 12), hex("8391f11086019c82f1915086da"));
+    EXPECT_EQ(b.exchange(H("108601"), 12), H("8391f11086019c82f1915086da"));
     ASSERT_TRUE(b.t.setRate(38400));
-    EXPECT_EQ(b.exchange(hex("3e"), 11), hex("8191f13e41") + hex("82f1917e0082"));
+    EXPECT_EQ(b.exchange(H("3e"), 11), H("8191f13e41") + H("82f1917e0082"));
 
     const auto& r = b.ecu->requests();
     ASSERT_EQ(r.size(), 3u);
@@ -38,7 +38,7 @@ TEST(EcuPty, OpenWriteReceiveAndFollowTheRate) {
     // A reply in two writes arrives in two receive events and in order.
     b.ecu->addFault(FaultRule::Split());
     const int before = b.t.receiveEvents;
-    EXPECT_EQ(b.exchange(hex("3e"), 11), hex("8191f13e41") + hex("82f1917e0082"));
+    EXPECT_EQ(b.exchange(H("3e"), 11), H("8191f13e41") + H("82f1917e0082"));
     EXPECT_GE(b.t.receiveEvents - before, 2);
 }
 
@@ -46,17 +46,17 @@ TEST(EcuPty, DiscardAndReopenDropOldBytes) {
     PtyBench b;
     ASSERT_TRUE(b.t.open(1));
     b.t.comm.setRThreshold(0);
-    b.line->write(hex("0102"));
-    ASSERT_TRUE(WaitFor([&] { return b.t.comm.InBufferCount() == 2; }));
+    b.line->write(H("0102"));
+    ASSERT_TRUE(Attendo([&] { return b.t.comm.InBufferCount() == 2; }));
     b.t.comm.setInBufferCount(0);
-    b.line->write(hex("03"));
-    ASSERT_TRUE(WaitFor([&] { return b.t.comm.InBufferCount() > 0; }));
-    EXPECT_EQ(b.t.comm.Input(), hex("03"));
+    b.line->write(H("03"));
+    ASSERT_TRUE(Attendo([&] { return b.t.comm.InBufferCount() > 0; }));
+    EXPECT_EQ(b.t.comm.Input(), H("03"));
 
     // Close and open again, as the session start does: the pty stays usable.
     b.t.comm.setPortOpen(false);
     ASSERT_TRUE(b.t.open(1));
-    EXPECT_EQ(b.exchange(hex("81"), 12), kStartComm + kStartReply);
+    EXPECT_EQ(b.exchange(H("81"), 12), kStartComm + kStartReply);
 }
 
 TEST(EcuPty, PortReopenedInsideItsReceiveEventAtANewRate) {
@@ -76,8 +76,8 @@ TEST(EcuPty, PortReopenedInsideItsReceiveEventAtANewRate) {
         }
     };
     b.t.comm.Output(kStartComm);
-    ASSERT_TRUE(WaitFor([&] { return switched; }));
-    EXPECT_EQ(b.exchange(hex("3e"), 11), hex("8191f13e41") + hex("82f1917e0082"));
+    ASSERT_TRUE(Attendo([&] { return switched; }));
+    EXPECT_EQ(b.exchange(H("3e"), 11), H("8191f13e41") + H("82f1917e0082"));
     EXPECT_EQ(b.ecu->requests().back().rate, 38400);
 }
 
@@ -86,7 +86,7 @@ TEST(EcuPty, VanishedDeviceIsReportedAsALostLink) {
     ASSERT_TRUE(b.t.open(1));
     b.ecu->hangUp();
     EXPECT_FALSE(QFileInfo::exists(b.dir.path() + "/PORTE/COM1"));
-    ASSERT_TRUE(WaitFor([&] { return !b.t.otherEvents.empty(); }));
+    ASSERT_TRUE(Attendo([&] { return !b.t.otherEvents.empty(); }));
     EXPECT_EQ(b.t.otherEvents, std::vector<int>{kComEventLinkLost});
     EXPECT_FALSE(b.t.comm.PortOpen());
     EXPECT_TRUE(b.t.comm.LinkLost());
@@ -102,13 +102,13 @@ TEST(EcuProgram, LinksAPtyAndAnswersUntilStopped) {
     QProcess sim;
     sim.start(program, {"--link", link, "--quiet"});
     ASSERT_TRUE(sim.waitForStarted(5000));
-    ASSERT_TRUE(WaitFor([&] { return QFileInfo::exists(link); }, 5000));
+    ASSERT_TRUE(Attendo([&] { return QFileInfo::exists(link); }, 5000));
 
     serial::SetProgramFolder(dir.path());
     Tester t;
     ASSERT_TRUE(t.open(1)) << qPrintable(t.comm.LastError());
     t.comm.Output(kStartComm);
-    EXPECT_TRUE(WaitFor([&] { return t.rx.size() >= 12; }));
+    EXPECT_TRUE(Attendo([&] { return t.rx.size() >= 12; }));
     EXPECT_EQ(t.rx, kStartComm + kStartReply);
     t.comm.setPortOpen(false);
     serial::SetProgramFolder({});
@@ -134,7 +134,7 @@ TEST(EcuProgram, FaultOptionsStrikeTheRequestsTheyName) {
     QProcess sim;
     sim.start(program, {"--link", link, "--quiet", "--fault", "negative:0x3e@2=0x21", "--fault", "repeat:0x11/1"});
     ASSERT_TRUE(sim.waitForStarted(5000));
-    ASSERT_TRUE(WaitFor([&] { return QFileInfo::exists(link); }, 5000));
+    ASSERT_TRUE(Attendo([&] { return QFileInfo::exists(link); }, 5000));
 
     serial::SetProgramFolder(dir.path());
     Tester t;
@@ -142,13 +142,13 @@ TEST(EcuProgram, FaultOptionsStrikeTheRequestsTheyName) {
     auto exchange = [&](const QByteArray& service, int bytes) {
         t.rx.clear();
         t.comm.Output(TesterFrame(service));
-        WaitFor([&] { return t.rx.size() >= bytes; });
+        Attendo([&] { return t.rx.size() >= bytes; });
         return t.rx.mid(TesterFrame(service).size());
     };
-    EXPECT_EQ(exchange(hex("81"), 12), kStartReply);
-    EXPECT_EQ(exchange(hex("3e"), 11), hex("82f1917e0082"));
-    EXPECT_EQ(exchange(hex("3e"), 12), ReplyFrame(0x91, hex("7f3e21")));
-    EXPECT_EQ(exchange(hex("1101"), 5 + 10), ReplyFrame(0x91, hex("5101")) + ReplyFrame(0x91, hex("5101")));
+    EXPECT_EQ(exchange(H("81"), 12), kStartReply);
+    EXPECT_EQ(exchange(H("3e"), 11), H("82f1917e0082"));
+    EXPECT_EQ(exchange(H("3e"), 12), ReplyFrame(0x91, H("7f3e21")));
+    EXPECT_EQ(exchange(H("1101"), 5 + 10), ReplyFrame(0x91, H("5101")) + ReplyFrame(0x91, H("5101")));
     t.comm.setPortOpen(false);
     serial::SetProgramFolder({});
     sim.terminate();

@@ -1,10 +1,11 @@
 // The two initialisations, driven by the send scheduler, against the test
 // ECU on the in-process line (break calls recorded on the program clock).
-#include "Banco.h"
+#include "support/app/Banco.h"
 
 #include "base/Ini.h"
 #include "base/Stato.h"
 #include "link/Inizializzazione.h"
+#include "link/Stato.h"
 #include "shell/OutAgganci.h"
 #include "link/Scheduler.h"
 #include "link/Trama.h"

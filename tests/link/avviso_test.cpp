@@ -1,8 +1,9 @@
 // The link-lost advice window.
-#include "Banco.h"
+#include "support/app/Banco.h"
 
 #include "base/Ini.h"
 #include "base/Lingua.h"
+#include "link/Stato.h"
 #include "shell/OutAgganci.h"
 
 namespace cadrix::test {

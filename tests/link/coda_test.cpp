@@ -1,11 +1,12 @@
 // Request queue and send scheduler on a linked port (the ECU's answers are
 // not needed: what matters is what leaves the tester and in which order).
-#include "Banco.h"
+#include "support/app/Banco.h"
 
 #include "base/Lingua.h"
 #include "link/Coda.h"
 #include "link/Inizializzazione.h"
 #include "link/Scheduler.h"
+#include "link/Stato.h"
 #include "link/Trama.h"
 #include "platform/forms/Form.h"
 

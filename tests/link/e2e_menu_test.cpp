@@ -1,8 +1,9 @@
 // The main menu against the test ECU, as a technician uses it: a function key
 // starts the link, and the send timer then runs the whole set-up and the
 // polling that follows it, for an ECU the table knows and for one it does not.
-#include "Banco.h"
-#include "ident_Banco.h"
+#include "support/app/Banco.h"
+#include "link/Stato.h"
+#include "support/app/TabellaCentraline.h"
 
 #include "base/Lingua.h"
 #include "base/MsgBox1.h"
@@ -19,25 +20,11 @@ class E2eMenu : public Banco {
 protected:
     void SetUp() override {
         CreoTabellaCentraline(RigheCampione());
-        forms::SetMsgBoxSeam([this](const QString& testo, int32_t, const QString& titolo) {
-            finestre.push_back(titolo + QStringLiteral(" | ") + testo);
-            return forms::vbOK;
-        });
-        forms::SetModalHook([this](forms::Form& f) {
-            if (f.Name() == QLatin1String("MsgBox1"))
-                finestre.push_back(f.Caption() + QStringLiteral(" | ") +
-                                   static_cast<MsgBox1&>(f).Segnalazione.Caption());
-            forms::Unload(f);
-        });
+        AnnotoMessaggiProgramma();
         AzzeroFamigliaCentralina();
         m().Show();
         CaricoMenuPrincipale();
         RidisegnoMenu();
-    }
-    void TearDown() override {
-        ScaricoMenuPrincipale();
-        forms::SetMsgBoxSeam(nullptr);
-        forms::SetModalHook(nullptr);
     }
 
     // `volte` ticks of the send timer, each followed by the ECU's answer.
@@ -58,8 +45,6 @@ protected:
             for (int i = 0; i < kTastiOpzione; ++i) n += s->Opzioni[i].Visible();
         return n;
     }
-
-    std::vector<QString> finestre;
 };
 
 using V = std::vector<QByteArray>;
@@ -81,7 +66,7 @@ TEST_F(E2eMenu, IdentificationIsAskedOnceThenTheLinkPolls) {
         SCOPED_TRACE(c.famiglia);
         ecusim::UseSample(ecu, *ecusim::SampleOf(QLatin1String(c.famiglia)));
         ecu.clearRequests();
-        finestre.clear();
+        messaggi.clear();
         m().Comunic.setPortOpen(false);
         CollegamentoAttivo = false;
         ScelgoFunzione(kDiagnostica);
@@ -91,9 +76,9 @@ TEST_F(E2eMenu, IdentificationIsAskedOnceThenTheLinkPolls) {
         ASSERT_GT(r.size(), c.inizio.size() + 3);
         EXPECT_EQ(V(r.begin(), r.begin() + qsizetype(c.inizio.size())), c.inizio);
         for (size_t i = c.inizio.size(); i < r.size(); ++i) EXPECT_EQ(r[i], "3E") << i;
-        EXPECT_EQ(finestre.size(), c.avvisi);
+        EXPECT_EQ(finestre().size(), c.avvisi);
         if (c.avvisi) {
-            EXPECT_EQ(finestre[0], LeggoTestoLingua("SEGNALAZIONI", "TITOLO_1") + " | " +
+            EXPECT_EQ(finestre()[0], LeggoTestoLingua("SEGNALAZIONI", "TITOLO_1") + " | " +
                                        LeggoTestoLingua("SEGNALAZIONI", "SEGNALAZIONE_65"));
         }
         EXPECT_TRUE(CollegamentoAttivo);

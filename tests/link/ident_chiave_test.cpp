@@ -11,9 +11,9 @@
 namespace cadrix {
 namespace {
 
-using ecusim::test::hex;
+using test::H;
 
-const QByteArray kSeme = hex("3c910e57");
+const QByteArray kSeme = H("3c910e57");
 
 TEST(IdentChiave, ConstantsFromTheSettingOrTheDefault) {
     const CostantiChiave letto = LeggoCostantiChiave(QStringLiteral(" 0123abCD "), false);
@@ -37,8 +37,8 @@ TEST(IdentChiave, VariantsAndSettingsChangeTheKey) {
     ASSERT_EQ(my07.size(), 4);
     EXPECT_NE(generale, my07);
     EXPECT_EQ(CalcoloChiaveAccesso(kSeme, QStringLiteral("TDX")), generale);
-    EXPECT_NE(CalcoloChiaveAccesso(hex("3c910e58"), QStringLiteral("S&R")), generale);
-    EXPECT_TRUE(CalcoloChiaveAccesso(hex("3c910e"), QStringLiteral("S&R")).isEmpty());
+    EXPECT_NE(CalcoloChiaveAccesso(H("3c910e58"), QStringLiteral("S&R")), generale);
+    EXPECT_TRUE(CalcoloChiaveAccesso(H("3c910e"), QStringLiteral("S&R")).isEmpty());
 
     ScrivoIni(IniImpostazioni(), QLatin1String(kSezioneAccesso), QLatin1String(kChiaveCostanti),
               QStringLiteral("11112222"));
@@ -53,12 +53,12 @@ TEST(IdentChiave, TestEcuGrantsTheProgramsKey) {
         ecusim::test::PairBench b;
         auto accesso = ecusim::InstallSecurityAccess(b.ecu, QLatin1String(famiglia));
         ASSERT_TRUE(b.fastInit());
-        const QByteArray seme = b.ask(hex("2701"));
-        ASSERT_EQ(seme.left(2), hex("6701"));
+        const QByteArray seme = b.ask(H("2701"));
+        ASSERT_EQ(seme.left(2), H("6701"));
         const QString altra = QLatin1String(famiglia) == QLatin1String("S&R") ? "Q31MY07" : "S&R";
-        EXPECT_EQ(b.ask(hex("2702") + CalcoloChiaveAccesso(seme.mid(2), altra)), hex("7f2735"));
+        EXPECT_EQ(b.ask(H("2702") + CalcoloChiaveAccesso(seme.mid(2), altra)), H("7f2735"));
         EXPECT_FALSE(accesso->granted);
-        EXPECT_EQ(b.ask(hex("2702") + CalcoloChiaveAccesso(seme.mid(2), QLatin1String(famiglia))), hex("6702"));
+        EXPECT_EQ(b.ask(H("2702") + CalcoloChiaveAccesso(seme.mid(2), QLatin1String(famiglia))), H("6702"));
         EXPECT_TRUE(accesso->granted);
         EXPECT_EQ(accesso->seedRequests, 1);
         EXPECT_EQ(accesso->wrongKeys, 1);

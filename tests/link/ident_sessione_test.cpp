@@ -1,8 +1,10 @@
 // Identification, session start and the continuation after it, against the
 // test ECU: each family's identification leads to its requests, an unknown
 // ECU to the diagnostics-only menu, and each kept flow code to its next step.
-#include "Banco.h"
-#include "ident_Banco.h"
+#include "support/app/Banco.h"
+#include "programming/Stato.h"
+#include "replies/Stato.h"
+#include "support/app/TabellaCentraline.h"
 
 #include "base/Ini.h"
 #include "base/Lingua.h"
@@ -25,20 +27,11 @@ protected:
         CreoTabellaCentraline(RigheCampione());
         servizi_ = Servizi();
         Servizi() = {};
-        forms::SetMsgBoxSeam([this](const QString& testo, int32_t, const QString& titolo) {
-            finestre.push_back(titolo + QStringLiteral(" | ") + testo);
-            return forms::vbOK;
-        });
-        forms::SetModalHook([this](forms::Form& f) {
-            if (f.Name() == QLatin1String("MsgBox1"))
-                finestre.push_back(f.Caption() + QStringLiteral(" | ") + static_cast<MsgBox1&>(f).Segnalazione.Caption());
-            forms::Unload(f);
-        });
+        AnnotoMessaggiProgramma();
     }
     void TearDown() override {
-        forms::SetMsgBoxSeam(nullptr);
-        forms::SetModalHook(nullptr);
         Servizi() = servizi_;
+        Banco::TearDown();
     }
 
     // The ECU answers as the family's sample; the send timer sets the link up
@@ -61,7 +54,6 @@ protected:
     }
     static QString Testo(const char* chiave) { return LeggoTestoLingua("SEGNALAZIONI", chiave); }
 
-    std::vector<QString> finestre;
     RecordServizi servizi_;
 };
 
@@ -90,7 +82,7 @@ TEST_F(IdentSessione, FastInitIdentificationThenSessionStart) {
         EXPECT_TRUE(IdentificazioneRicevuta);
         EXPECT_EQ(FamigliaCentralina, c.famiglia);
         EXPECT_EQ(CodiceAtteso, -1);  // main menu
-        EXPECT_TRUE(finestre.empty());
+        EXPECT_TRUE(finestre().empty());
     }
     const ecusim::StandardRecord& r = ecusim::SampleOf("Q31MY07")->record;
     EXPECT_EQ(m().Segnalazione1.Caption(), "Q31MY07 : " + r.hardware + " - " + r.calibration);
@@ -184,7 +176,7 @@ TEST_F(IdentSessione, UnknownEcuLeavesOnlyTheDiagnostics) {
         SCOPED_TRACE(std::string(c.famiglia) + (c.hardware ? c.hardware : ""));
         FlagEdizione = {};
         if (c.edizione) FlagEdizione.*c.edizione = true;
-        finestre.clear();
+        messaggi.clear();
         int ridisegni = 0;
         Servizi().DisegnoFunzioni = [&] { ++ridisegni; };
         ModoGuidato = true;
@@ -208,14 +200,14 @@ TEST_F(IdentSessione, UnknownEcuLeavesOnlyTheDiagnostics) {
         EXPECT_TRUE(TabellaMenu[kDiagnostica].Opzioni[0].Abilitata);
         EXPECT_FALSE(TabellaMenu[kDiagnostica].Opzioni[2].Abilitata);
         if (c.avviso)
-            EXPECT_EQ(finestre, std::vector<QString>{Testo("TITOLO_1") + " | " + Testo(c.avviso)});
+            EXPECT_EQ(finestre(), std::vector<QString>{Testo("TITOLO_1") + " | " + Testo(c.avviso)});
         else
-            EXPECT_TRUE(finestre.empty());
+            EXPECT_TRUE(finestre().empty());
     }
 
     // With the information page open: the table changes, nothing else.
     FlagEdizione = {};
-    finestre.clear();
+    messaggi.clear();
     PaginaAttiva = 22;
     ModoGuidato = true;
     CodiceAtteso = 1201;
@@ -224,7 +216,7 @@ TEST_F(IdentSessione, UnknownEcuLeavesOnlyTheDiagnostics) {
     TabellaMenu = {};
     TabellaMenu[kProgrammazione].Abilitata = true;
     RicevoIdentificazione(H("5A80") + ecusim::SampleOf("")->record.bytes());
-    EXPECT_TRUE(finestre.empty());
+    EXPECT_TRUE(finestre().empty());
     EXPECT_EQ(CodiceAtteso, 1201);
     EXPECT_TRUE(ModoGuidato);
     EXPECT_FALSE(TabellaMenu[kProgrammazione].Abilitata);
@@ -322,8 +314,8 @@ TEST_F(IdentSessione, SeedIsAskedAgainThreeTimesThenTheFlowEnds) {
 }
 
 TEST_F(IdentSessione, AfterProgrammingTheGuidedStartPageReadsTheNewCalibration) {
-    cartella.write("CDXMAPPA.TMP", "000001\r\n");
-    cartella.write("CDXDIAGNOSI.TMP", "000002\r\n");
+    folder.write("CDXMAPPA.TMP", "000001\r\n");
+    folder.write("CDXDIAGNOSI.TMP", "000002\r\n");
     int16_t massimo = 0;
     bool mostrata = false;
     Servizi().InizioTunnel_BarraLettura = [&](int16_t mx, bool mostra) {
@@ -339,8 +331,8 @@ TEST_F(IdentSessione, AfterProgrammingTheGuidedStartPageReadsTheNewCalibration) 
     CodiceAtteso = 826;
     Collego("Q31MY07");
     EXPECT_EQ(Richieste().back(), "108503");
-    EXPECT_FALSE(QFile::exists(cartella.file("CDXMAPPA.TMP")));
-    EXPECT_FALSE(QFile::exists(cartella.file("CDXDIAGNOSI.TMP")));
+    EXPECT_FALSE(QFile::exists(folder.file("CDXMAPPA.TMP")));
+    EXPECT_FALSE(QFile::exists(folder.file("CDXDIAGNOSI.TMP")));
     EXPECT_EQ(CodiceAtteso, -1);
     EXPECT_EQ(IndirizzoInizioProgrammazione, 0xE0000);
     EXPECT_EQ(IndirizzoFineProgrammazione, 0xE1F3F);
@@ -434,22 +426,22 @@ TEST_F(IdentSessione, SavePageEndsItsFlow) {
     ModoGuidato = false;
     lab = QStringLiteral("90");
     CodiceAtteso = 626;
-    finestre.clear();
+    messaggi.clear();
     Collego("S&R");
     EXPECT_TRUE(ModoFuoriLinea);
     EXPECT_FALSE(CollegamentoAttivo);
     EXPECT_EQ(offline, 1);
     EXPECT_EQ(m().Caption(), LeggoTestoLingua("MDISEQF", "CAPTIONOFF"));
-    EXPECT_EQ(finestre, std::vector<QString>{Testo("TITOLO_1") + " | " + LeggoTestoLingua("SeqFasato", "MODALITA.1")});
+    EXPECT_EQ(finestre(), std::vector<QString>{Testo("TITOLO_1") + " | " + LeggoTestoLingua("SeqFasato", "MODALITA.1")});
 }
 
 TEST_F(IdentSessione, MissingColumnReportsAndSetsTheLinkUpAgain) {
-    CartellaApplicazione = cartella.path();
-    QFile::remove(cartella.file("SENSORI/" + NomeDatabaseSensori));
+    CartellaApplicazione = folder.path();
+    QFile::remove(folder.file("SENSORI/" + NomeDatabaseSensori));
     CreoTabellaCentraline({RigaDi("S&R")}, {}, {"VSR"});
     Collego("S&R");
     EXPECT_EQ(Richieste(), (V{"81", "3E", "1A80"}));
-    EXPECT_EQ(finestre, std::vector<QString>{"ERRORE | Database non aggiornato!"});
+    EXPECT_EQ(finestre(), std::vector<QString>{"ERRORE | Database non aggiornato!"});
     EXPECT_EQ(CodiceAtteso, 1);
     EXPECT_TRUE(m().TimeOutReq.Enabled());
     EXPECT_EQ(m().TimeOutReq.Interval(), 200);
@@ -463,7 +455,7 @@ TEST_F(IdentSessione, MissingColumnReportsAndSetsTheLinkUpAgain) {
     ASSERT_TRUE(Invio());
     Giro(60);
     EXPECT_EQ(Richieste(), (V{"81", "3E", "1A80"}));
-    EXPECT_EQ(finestre.size(), 2u);
+    EXPECT_EQ(finestre().size(), 2u);
 }
 
 }  // namespace

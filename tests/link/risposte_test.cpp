@@ -1,12 +1,13 @@
 // Reply dispatch, the diagnosis indicator, the link-level replies and the
 // frame trace, with the ECU answering on the in-process line.
-#include "Banco.h"
+#include "support/app/Banco.h"
 
 #include "base/Lingua.h"
 #include "base/Stato.h"
 #include "link/Inizializzazione.h"
 #include "link/Risposte.h"
 #include "link/Scheduler.h"
+#include "link/Stato.h"
 #include "link/Trama.h"
 
 #include <QFile>
@@ -172,7 +173,7 @@ TEST_F(Risposte, StopCommunicationOnlyWhileAwaited) {
 }
 
 TEST_F(Risposte, TraceFileOnlyInTheNrkEdition) {
-    const QString traccia = cartella.file("MESSAGGI.TXT");
+    const QString traccia = folder.file("MESSAGGI.TXT");
     ASSERT_TRUE(AproPortaCollegamento(19200));
     m().Comunic.setRThreshold(1);
 
@@ -185,7 +186,7 @@ TEST_F(Risposte, TraceFileOnlyInTheNrkEdition) {
     linea->ecuWrite(ecusim::ReplyFrame(0x91, H("61B60102")));
     Giro();
     ChiudoTracciaTrama();
-    const QStringList righe = cartella.read("MESSAGGI.TXT").split("\r\n");
+    const QStringList righe = folder.read("MESSAGGI.TXT").split("\r\n");
     ASSERT_EQ(righe.size(), 3);  // two lines and what follows the last line end
     EXPECT_TRUE(righe[0].endsWith(" - 8291F121B6DB")) << qPrintable(righe[0]);
     EXPECT_TRUE(righe[1].contains(" - 84F19161B60102")) << qPrintable(righe[1]);

@@ -1,13 +1,14 @@
 // Session start and baud switch. Through a pty (the real serial path): fast
 // initialisation, session start, working rate and TesterPresent polling with
 // noise and split replies. On the in-process line: the reply's edge cases.
-#include "Banco.h"
+#include "support/app/Banco.h"
 
 #include "base/Ini.h"
 #include "link/Coda.h"
 #include "link/Inizializzazione.h"
 #include "link/Sessione.h"
 #include "link/Scheduler.h"
+#include "link/Stato.h"
 #include "link/Trama.h"
 
 namespace cadrix::test {

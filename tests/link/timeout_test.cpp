@@ -1,8 +1,9 @@
 // Reply time-outs: what survives a lost request, the loss count and the
 // link-lost advice, and the link coming back by itself.
-#include "Banco.h"
+#include "support/app/Banco.h"
 
 #include "base/Lingua.h"
+#include "link/Stato.h"
 #include "shell/OutAgganci.h"
 #include "link/Scheduler.h"
 #include "link/TimeOut.h"

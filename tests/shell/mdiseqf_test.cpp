@@ -1,6 +1,5 @@
 // The main window: its load, caption by edition and mode, status line,
 // timers and pictures, and the close box it refuses.
-#include "app/Registrazione.h"
 #include "link/Servizi.h"
 #include "base/Stato.h"
 #include "link/Stato.h"
@@ -8,7 +7,7 @@
 #include "shell/Immagini.h"
 #include "shell/MDISeqF.h"
 #include "shell/Stato.h"
-#include "support/app/ProgramFolder.h"
+#include "support/app/Banco.h"
 
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -16,15 +15,7 @@
 namespace cadrix {
 namespace {
 
-void Reset() {
-    ReleaseMDISeqF();
-    RegistroModuli();
-}
-
-class MainWindow : public test::ProgramFolderTest {
-protected:
-    void TearDown() override { Reset(); }
-};
+class MainWindow : public test::BancoFinestra {};
 
 TEST_F(MainWindow, LoadSetsColourMenuStateAndShowsTheMenu) {
     PaginaAttiva = 7;

@@ -1,21 +1,24 @@
 // The main menu window: what its load sets, the version text, the layout
 // after a resize and the logo's about box.
-#include "menu_Banco.h"
+#include "support/app/Banco.h"
 
 #include "app/Infor.h"
 #include "base/Lingua.h"
+#include "base/Stato.h"
 #include "link/ParametriCollegamento.h"
+#include "link/Stato.h"
 #include "link/Trama.h"
 #include "platform/forms/Keys.h"
+#include "shell/Stato.h"
 
 #include <QFile>
 
 namespace cadrix {
 namespace {
 
-using test::MenuBanco;
+using test::BancoMenu;
 
-class MenuFinestra : public MenuBanco {};
+class MenuFinestra : public BancoMenu {};
 
 TEST_F(MenuFinestra, LoadLeavesALoneTesterPresentAndTheMenuPosition) {
     EXPECT_TRUE(QFile::exists(folder.file(NomeIniCollegamento)));

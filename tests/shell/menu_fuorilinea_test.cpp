@@ -1,16 +1,19 @@
 // The menu online and offline: the function keys at each switch and the
 // offline option sets.
-#include "menu_Banco.h"
+#include "support/app/Banco.h"
 
+#include "base/Stato.h"
+#include "link/Stato.h"
 #include "shell/AbilitazioneMenu.h"
+#include "shell/Stato.h"
 #include "shell/TastiMenu.h"
 
 namespace cadrix {
 namespace {
 
-using test::MenuBanco;
+using test::BancoMenu;
 
-class MenuFuoriLinea : public MenuBanco {
+class MenuFuoriLinea : public BancoMenu {
 protected:
     std::vector<bool> abilitate() {
         std::vector<bool> r;

@@ -1,19 +1,24 @@
 // Option dispatch: which window each option opens and the rules before it
 // (link, memory read, save page, guided start, utilities without the ECU).
-#include "menu_Banco.h"
+#include "support/app/Banco.h"
 
 #include "base/Ini.h"
+#include "base/Stato.h"
 #include "link/ParametriCollegamento.h"
+#include "link/Stato.h"
 #include "link/Trama.h"
 #include "pages/guided/Stato.h"
+#include "shell/Finestre.h"
 #include "shell/SceltaOpzioni.h"
+#include "shell/Segnaposto.h"
+#include "shell/Stato.h"
 
 namespace cadrix {
 namespace {
 
-using test::MenuBanco;
+using test::BancoMenu;
 
-class MenuOpzioni : public MenuBanco {
+class MenuOpzioni : public BancoMenu {
 protected:
     void scelgo(int16_t funzione, int16_t opzione) {
         if (!MenuPrincipale()) CaricoMenuPrincipale();

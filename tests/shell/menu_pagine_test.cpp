@@ -1,24 +1,27 @@
 // Page placement, opening and closing, the working-image files, and the
 // guided session's steps.
-#include "menu_Banco.h"
+#include "support/app/Banco.h"
 
 #include "calibration/Stato.h"
 #include "link/Coda.h"
+#include "link/Stato.h"
 #include "platform/basic/Basic.h"
 #include "programming/Stato.h"
 #include "replies/Stato.h"
 #include "shell/Pagine.h"
 #include "shell/PassiGuidati.h"
 #include "shell/SceltaOpzioni.h"
+#include "shell/Segnaposto.h"
+#include "shell/Stato.h"
 
 #include <QFile>
 
 namespace cadrix {
 namespace {
 
-using test::MenuBanco;
+using test::BancoMenu;
 
-class MenuPagine : public MenuBanco {
+class MenuPagine : public BancoMenu {
 protected:
     // The guided step's placeholder page now open.
     Segnaposto* passoAperto() {

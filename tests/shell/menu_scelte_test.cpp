@@ -1,21 +1,28 @@
 // Menu keys and hot keys: function keys, option keys, the exit and its save
 // page, the link start of a function, the hot letters and Ctrl+F5.
-#include "menu_Banco.h"
+#include "support/app/Banco.h"
 
 #include "base/Lingua.h"
+#include "base/Stato.h"
 #include "link/ParametriCollegamento.h"
+#include "link/Stato.h"
 #include "link/Trama.h"
 #include "pages/guided/Stato.h"
 #include "platform/forms/Keys.h"
+#include "shell/Finestre.h"
+#include "shell/GestioneTasti.h"
+#include "shell/Segnaposto.h"
+#include "shell/Stato.h"
+#include "shell/TastiMenu.h"
 
 namespace cadrix {
 namespace {
 
-using test::MenuBanco;
+using test::BancoMenu;
 
 constexpr int16_t F1 = forms::vbKeyF1;
 
-class MenuScelte : public MenuBanco {};
+class MenuScelte : public BancoMenu {};
 
 TEST_F(MenuScelte, FunctionKeysChooseFunctionsWhoseKeyIsEnabled) {
     SeqFasato& m = menu();

@@ -1,10 +1,14 @@
 // The key engine: hot letters, function and option key layout, looks and
 // label colours by edition.
-#include "menu_Banco.h"
+#include "support/app/Banco.h"
 
+#include "base/Stato.h"
+#include "link/Stato.h"
 #include "platform/forms/MenuKeyFace.h"
 #include "platform/forms/Units.h"
 #include "shell/GestioneTasti.h"
+#include "shell/Stato.h"
+#include "shell/TastiMenu.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -14,7 +18,7 @@
 namespace cadrix {
 namespace {
 
-using test::MenuBanco;
+using test::BancoMenu;
 
 TEST(MenuTastoRapido, TakesTheLetterAfterTheLastAmpersand) {
     struct Caso {
@@ -28,7 +32,7 @@ TEST(MenuTastoRapido, TakesTheLetterAfterTheLastAmpersand) {
     for (const Caso& c : casi) EXPECT_EQ(PrendoTastoRapido(QString::fromUtf8(c.testo)), c.lettera) << c.testo;
 }
 
-class MenuTasti : public MenuBanco {};
+class MenuTasti : public BancoMenu {};
 
 TEST_F(MenuTasti, FunctionKeysStandSideBySideAtTheFootWithTheExitAbove) {
     SeqFasato& m = menu();

@@ -1,10 +1,15 @@
 // A later window plugs in by registration alone: opened by the menu, handed
 // its replies and given its time-out row, with no edit of the link or shell.
 #include "link/Gestori.h"
+#include "app/Registrazione.h"
 #include "link/Registro.h"
 #include "link/Risposte.h"
 #include "link/Scheduler.h"
-#include "menu_Banco.h"
+#include "link/Stato.h"
+#include "shell/Finestre.h"
+#include "shell/Segnaposto.h"
+#include "shell/Stato.h"
+#include "support/app/Banco.h"
 #include "shell/SceltaOpzioni.h"
 
 namespace cadrix {
@@ -38,7 +43,7 @@ void registroFinestraProva() {
     Gestori().DecodificoRispostaDatiLive = [](const Risposta& r) { risposte.push_back(r.Dati()); };
 }
 
-class Registro : public test::MenuBanco {
+class Registro : public test::BancoMenu {
 protected:
     void TearDown() override {
         if (finestra && finestra->Loaded()) forms::Unload(*finestra);
@@ -47,7 +52,7 @@ protected:
         righeTimeOut = 0;
         Gestori().DecodificoRispostaDatiLive = nullptr;
         AzzeroRegistroFinestre();
-        MenuBanco::TearDown();
+        BancoMenu::TearDown();
         RegistroModuli();
     }
 };

@@ -32,7 +32,7 @@ private:
 
 }  // namespace detail
 
-PictureBox::Parts PictureBox::MakeParts(QWidget* parent) {
+PictureBox::Widgets PictureBox::MakeWidgets(QWidget* parent) {
     auto* f = new QFrame(parent);
     auto* l = new QVBoxLayout(f);
     l->setContentsMargins(0, 0, 0, 0);
@@ -42,11 +42,11 @@ PictureBox::Parts PictureBox::MakeParts(QWidget* parent) {
     return {f, c};
 }
 
-PictureBox::PictureBox(Container& parent) : PictureBox(parent, MakeParts(parent.ClientWidget())) {}
+PictureBox::PictureBox(Container& parent) : PictureBox(parent, MakeWidgets(parent.ClientWidget())) {}
 
-PictureBox::PictureBox(Container& parent, Parts parts) : Control(parent, parts.outer, parts.client) {
-    client_ = parts.client;
-    parts.client->attach(this);
+PictureBox::PictureBox(Container& parent, Widgets widgets) : Control(parent, widgets.outer, widgets.client) {
+    client_ = widgets.client;
+    widgets.client->attach(this);
     client_->setFocusPolicy(Qt::NoFocus);
     SetBorderStyle(1);
     clickOnRelease_ = true;

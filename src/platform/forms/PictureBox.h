@@ -61,12 +61,12 @@ protected:
     void ApplyColours() override;
 
 private:
-    struct Parts {
+    struct Widgets {
         QWidget* outer;
         detail::PictureCanvas* client;
     };
-    static Parts MakeParts(QWidget* parent);
-    PictureBox(Container& parent, Parts parts);
+    static Widgets MakeWidgets(QWidget* parent);
+    PictureBox(Container& parent, Widgets widgets);
     void Relayout();
     QPointer<QWidget> client_;
     int16_t align_ = 0;

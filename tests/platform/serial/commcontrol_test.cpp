@@ -4,6 +4,8 @@
 #include "platform/system/Clock.h"
 #include "platform/system/Program.h"
 #include "support/ClockTest.h"
+#include "support/EventLoop.h"
+#include "support/Hex.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,11 +16,8 @@
 namespace cadrix {
 namespace {
 
-QByteArray hex(const char* h) { return QByteArray::fromHex(h); }
-
-void spin(int turns = 5) {
-    for (int i = 0; i < turns; ++i) QCoreApplication::processEvents();
-}
+using test::Giro;
+using test::H;
 
 constexpr int kPort = 9;
 
@@ -39,7 +38,7 @@ struct LineFixture : ::testing::Test {
     void TearDown() override {
         comm.setPortOpen(false);
         serial::DetachInProcess(kPort);
-        spin();
+        Giro();
     }
 };
 
@@ -74,14 +73,14 @@ TEST(PortPath, MissingDeviceFailsToOpenWithAReason) {
     EXPECT_FALSE(comm.setPortOpen(true));
     EXPECT_FALSE(comm.PortOpen());
     EXPECT_FALSE(comm.LastError().isEmpty());
-    EXPECT_FALSE(comm.Output(hex("813e")));
+    EXPECT_FALSE(comm.Output(H("813e")));
     serial::SetBackendFactory(nullptr);
     serial::SetProgramFolder({});
 }
 
 TEST_F(LineFixture, ClosedPortRefusesEverything) {
     DeviceControlBlock dcb;
-    EXPECT_FALSE(comm.Output(hex("00")));
+    EXPECT_FALSE(comm.Output(H("00")));
     EXPECT_FALSE(comm.GetCommState(dcb));
     EXPECT_FALSE(comm.SetCommBreak());
     EXPECT_EQ(comm.CommID(), -1);
@@ -117,34 +116,34 @@ TEST_F(LineFixture, RateAndFrameGoToTheOpenPortThroughItsHandle) {
 TEST_F(LineFixture, ReceiveEventFollowsThresholdAndBytesArriveOnlyLater) {
     ASSERT_TRUE(comm.setPortOpen(true));
     comm.setRThreshold(1);
-    line->ecuWrite(hex("83f19150"));
+    line->ecuWrite(H("83f19150"));
     EXPECT_TRUE(events.empty());  // never inside the sender's call
-    spin();
+    Giro();
     EXPECT_EQ(events, std::vector<int>{kComEvReceive});
-    EXPECT_EQ(got, hex("83f19150"));
+    EXPECT_EQ(got, H("83f19150"));
 
     // Threshold 0: no events, the bytes wait in the buffer.
     comm.setRThreshold(0);
-    line->ecuWrite(hex("55"));
-    line->ecuWrite(hex("e98f"));
-    spin();
+    line->ecuWrite(H("55"));
+    line->ecuWrite(H("e98f"));
+    Giro();
     EXPECT_EQ(events.size(), 1u);
     EXPECT_EQ(comm.InBufferCount(), 3);
-    EXPECT_EQ(comm.Input(), hex("55e98f"));
+    EXPECT_EQ(comm.Input(), H("55e98f"));
     EXPECT_EQ(comm.InBufferCount(), 0);
 }
 
 TEST_F(LineFixture, DiscardDropsBufferedAndInFlightBytes) {
     ASSERT_TRUE(comm.setPortOpen(true));
-    line->ecuWrite(hex("0102"));
-    spin();
-    line->ecuWrite(hex("0304"));  // not yet delivered
+    line->ecuWrite(H("0102"));
+    Giro();
+    line->ecuWrite(H("0304"));  // not yet delivered
     comm.setInBufferCount(0);
-    spin();
+    Giro();
     EXPECT_EQ(comm.InBufferCount(), 0);
-    line->ecuWrite(hex("05"));
-    spin();
-    EXPECT_EQ(comm.Input(), hex("05"));
+    line->ecuWrite(H("05"));
+    Giro();
+    EXPECT_EQ(comm.Input(), H("05"));
 }
 
 TEST_F(LineFixture, TesterWritesReachTheEcuSideWithTheirTime) {
@@ -153,13 +152,13 @@ TEST_F(LineFixture, TesterWritesReachTheEcuSideWithTheirTime) {
     line->onTesterBytes = [&](const QByteArray& b, int64_t at) { seen.push_back({b, at}); };
     ASSERT_TRUE(comm.setPortOpen(true));
     clock::Advance(5000);
-    ASSERT_TRUE(comm.Output(hex("8191f18184")));
+    ASSERT_TRUE(comm.Output(H("8191f18184")));
     EXPECT_TRUE(seen.empty());
-    spin();
+    Giro();
     ASSERT_EQ(seen.size(), 1u);
-    EXPECT_EQ(seen[0].first, hex("8191f18184"));
+    EXPECT_EQ(seen[0].first, H("8191f18184"));
     EXPECT_EQ(seen[0].second, 5000);
-    EXPECT_EQ(line->testerWritten(), hex("8191f18184"));
+    EXPECT_EQ(line->testerWritten(), H("8191f18184"));
 }
 
 TEST_F(LineFixture, BreakCallsAreRecordedWithTheCounter) {
@@ -195,19 +194,19 @@ TEST_F(LineFixture, VanishedDeviceIsALostLinkNotACrash) {
     comm.setRThreshold(1);
     line->hangUp();
     EXPECT_TRUE(comm.PortOpen());  // reported from the event loop
-    spin();
+    Giro();
     EXPECT_EQ(events, std::vector<int>{kComEventLinkLost});
     EXPECT_FALSE(comm.PortOpen());
     EXPECT_TRUE(comm.LinkLost());
-    EXPECT_FALSE(comm.Output(hex("00")));
+    EXPECT_FALSE(comm.Output(H("00")));
 
     EXPECT_FALSE(comm.setPortOpen(true));  // still gone
     line->restore();
     ASSERT_TRUE(comm.setPortOpen(true));
     EXPECT_FALSE(comm.LinkLost());
-    line->ecuWrite(hex("aa"));
-    spin();
-    EXPECT_EQ(got, hex("aa"));
+    line->ecuWrite(H("aa"));
+    Giro();
+    EXPECT_EQ(got, H("aa"));
 }
 
 TEST_F(LineFixture, PortCanBeReopenedFromInsideItsReceiveEvent) {
@@ -223,11 +222,11 @@ TEST_F(LineFixture, PortCanBeReopenedFromInsideItsReceiveEvent) {
             comm.setInBufferCount(0);
         }
     };
-    line->ecuWrite(hex("8250"));
-    spin();
-    line->ecuWrite(hex("817e"));
-    spin();
-    EXPECT_EQ(got, hex("8250817e"));
+    line->ecuWrite(H("8250"));
+    Giro();
+    line->ecuWrite(H("817e"));
+    Giro();
+    EXPECT_EQ(got, H("8250817e"));
     EXPECT_EQ(line->rateHistory().size(), 2u);  // each open sets 9600 8N1
 }
 

@@ -13,11 +13,7 @@
 #include "database/DatabaseCentraline.h"
 #include "database/Stato.h"
 #include "ecusim/Identificazioni.h"
-#include "link/Stato.h"
 #include "platform/dao/Dao.h"
-#include "programming/Stato.h"
-#include "replies/Stato.h"
-#include "support/app/ProgramFolder.h"
 
 namespace cadrix::test {
 

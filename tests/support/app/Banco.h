@@ -1,0 +1,152 @@
+// The test benches, one rung on another:
+//
+//   ProgramFolder (ProgramFolder.h)   a fresh program folder, every state record fresh
+//   BancoFinestra                     + the program clock on a fake, the standard message
+//                                       box answered by the test, the program's end
+//                                       counted; the main window built when first asked
+//   BancoMenu                         + the main window shown with the main menu, every
+//                                       function and option of the menu table enabled
+//                                       (MostroMenu, for any bench)
+//   Banco                             + the link: the clock moving a little at every
+//                                       read, the link parameters read, the main window
+//                                       built (not shown: its timers are fired by hand)
+//                                       and the test ECU on COM1 on the in-process line
+//   BancoPty                          the same with the test ECU on a pty at
+//                                       <program folder>/PORTE/COM1 (the real serial path)
+//
+// Each bench closes what it opened: timers stopped, every window unloaded, the
+// port closed, the seams emptied and every module registered afresh.
+//
+//   class MyTest : public cadrix::test::Banco {};
+//   TEST_F(MyTest, Works) { ecu.addFault(...); Invio(); Giro(); EXPECT_EQ(Scritti(), H("...")); }
+#pragma once
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <memory>
+#include <vector>
+
+#include "platform/forms/Form.h"
+#include "platform/forms/MsgBox.h"
+#include "shell/MDISeqF.h"
+#include "shell/SeqFasato.h"
+#include "support/ClockTest.h"
+#include "support/app/EcuProva.h"
+#include "support/EventLoop.h"
+#include "support/Hex.h"
+#include "support/app/ProgramFolder.h"
+
+namespace cadrix::test {
+
+// ---- The benches -------------------------------------------------------------
+
+// A message shown through the standard message box (pulsanti: its style) or
+// the program's own (pulsanti -1).
+struct MessaggioMostrato {
+    QString testo;
+    int32_t pulsanti;
+    QString titolo;
+};
+
+class BancoFinestra : public ::testing::Test {
+protected:
+    explicit BancoFinestra(const QString& edizione = QString(),
+                           const QDateTime& ora = QDateTime(QDate(2026, 12, 15), QTime(10, 0, 0)));
+    ~BancoFinestra() override;
+    // Closes everything; a fixture overriding it calls it last.
+    void TearDown() override;
+
+    // The main window, built at the first call.
+    MDISeqF& m() { return FormMDISeqF(); }
+    // The loaded window by name, or nullptr.
+    static forms::Form* aperta(const char* nome) { return forms::FindForm(QLatin1String(nome)); }
+
+    // The main window shown with the main menu laid out in it, every function
+    // and option of the menu table enabled and present.
+    void MostroMenu();
+
+    // The program's own message box is recorded in `messaggi` too and closed
+    // at once instead of being shown.
+    void AnnotoMessaggiProgramma();
+    // Every message as "title | text", in order.
+    std::vector<QString> finestre() const;
+
+    ProgramFolder folder;
+    FakeClock clock;
+    std::vector<MessaggioMostrato> messaggi;
+    int16_t risposta = forms::vbOK;  // the standard message box's answer
+    int terminato = 0;               // times the program's end was asked
+
+private:
+    bool chiuso_ = false;
+};
+
+// The main window shown with the main menu (MostroMenu), and its helpers.
+class BancoMenu : public BancoFinestra {
+protected:
+    explicit BancoMenu(const QString& edizione = QString()) : BancoFinestra(edizione) { risposta = forms::vbNo; }
+    void SetUp() override;
+
+    SeqFasato& menu();
+    // The look a key shows (0 normal, 1 pressed, 2 disabled, 3 highlighted), -1 none.
+    static int aspetto(const forms::Image& tasto, bool principale);
+    static QString labMenu();  // LabMenu of the save page's placeholder
+    static void collegato();    // the link up, identification done
+    // Beeps since the menu was shown.
+    int64_t nuoviBeep() const;
+
+    // The menu opens the window as the utilities option does.
+    template <class F>
+    F& apro(void (*opener)(), const char* nome) {
+        opener();
+        ScaricoMenuPrincipale();
+        auto* f = dynamic_cast<F*>(istanzaTenuta(nome));
+        EXPECT_NE(f, nullptr);
+        return *f;
+    }
+
+private:
+    static forms::Form* istanzaTenuta(const char* nome);
+    int64_t beeps_ = 0;
+};
+
+// Every function and option of the menu table enabled and present.
+void TabellaMenuCompleta();
+
+// The main window and the link set up for the test ECU.
+class BancoCollegamento : public BancoFinestra {
+protected:
+    BancoCollegamento();
+    ~BancoCollegamento() override;
+
+    // A tick of a timer, when it is running.
+    static bool Scatta(forms::Timer& t);
+    bool Invio() { return Scatta(m().InvioMessaggio); }
+    bool TimeOut() { return Scatta(m().TimeOutReq); }
+};
+
+class Banco : public BancoCollegamento {
+protected:
+    QByteArray Scritti() { return ecuInLinea_.Scritti(); }
+
+private:
+    EcuInLinea ecuInLinea_{1};
+
+protected:
+    std::shared_ptr<InProcessLine>& linea = ecuInLinea_.linea;
+    ecusim::PairLine& coppia = ecuInLinea_.coppia;
+    ecusim::Ecu& ecu = ecuInLinea_.ecu;
+};
+
+class BancoPty : public BancoCollegamento {
+private:
+    EcuSuPty ecuSuPty_{folder.path()};
+
+protected:
+    std::unique_ptr<ecusim::PtyLine>& linea = ecuSuPty_.linea;
+    std::unique_ptr<ecusim::Ecu>& ecu = ecuSuPty_.ecu;
+};
+
+}  // namespace cadrix::test
