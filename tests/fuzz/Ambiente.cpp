@@ -1,6 +1,7 @@
 #include "Ambiente.h"
 
 #include "app/Registrazione.h"
+#include "base/AzzeroStato.h"
 #include "base/Database.h"
 #include "base/Edizione.h"
 #include "base/Ini.h"
@@ -8,6 +9,8 @@
 #include "database/DatabaseCentraline.h"
 #include "database/DatabaseSensori.h"
 #include "database/Stato.h"
+#include "link/ParametriCollegamento.h"
+#include "link/Stato.h"
 #include "platform/dao/Dao.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/MsgBox.h"
@@ -76,6 +79,14 @@ void Preparo(bool finestra) {
         delete cartella;
         std::_Exit(0);
     });
+}
+
+void Azzero() {
+    AzzeroStato();
+    CartellaApplicazione = cartella->path();
+    ImpostoEdizione();
+    LinguaCorrente = QStringLiteral("ITALIANO");
+    LeggoParametriCollegamento(ParametriCollegamento, false);
 }
 
 QString Cartella() { return cartella ? cartella->path() : QString(); }

@@ -14,6 +14,10 @@ namespace cadrix::fuzz {
 // an in-process line that nobody answers.
 void Preparo(bool finestra);
 
+// The shared state back to the start of an input: fresh records, then the
+// program folder, the edition, the language and the link parameters again.
+void Azzero();
+
 // The program folder (no trailing "/").
 QString Cartella();
 

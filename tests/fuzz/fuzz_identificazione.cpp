@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }();
     (void)pronto;
     fuzz::Lettore in(data, size);
-    AzzeroStatoCollegamento();
+    fuzz::Azzero();
     const uint8_t stato = in.Byte(), conNome = in.Byte();
     CodiceAtteso = in.Intero16();
     FaseCollegamento = int16_t(stato & 3) - 1;
