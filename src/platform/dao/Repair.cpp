@@ -141,7 +141,7 @@ private:
         qint64 good = 0;
         bool found = false;
         while (true) {
-            const qint64 probe = (max - bad < step) ? max : bad + step;
+            const qint64 probe = (bad > max - step) ? max : bad + step;  // no overflow from the lowest rowid
             if (readsAfter(probe)) {
                 good = probe;
                 found = true;
@@ -152,8 +152,10 @@ private:
             if (step < max / 2) step *= 2;
         }
         if (!found) return false;
-        while (good - bad > 1) {
-            const qint64 mid = bad + (good - bad) / 2;
+        // The gap may exceed the signed range (from the lowest rowid up).
+        auto gap = [](qint64 lo, qint64 hi) { return quint64(hi) - quint64(lo); };
+        while (gap(bad, good) > 1) {
+            const qint64 mid = qint64(quint64(bad) + gap(bad, good) / 2);
             if (readsAfter(mid)) good = mid;
             else bad = mid;
         }

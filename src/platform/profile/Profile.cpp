@@ -7,7 +7,11 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <ctime>
 
@@ -248,9 +252,23 @@ bool recent(const Stamp& s) {
 }
 
 std::optional<QByteArray> readAll(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
-    return f.readAll();
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct stat st {};
+    QByteArray b;
+    if (::fstat(fd, &st) == 0 && st.st_size > 0) b.reserve(qsizetype(st.st_size) + 1);
+    char chunk[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n > 0) {
+            b.append(chunk, n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        break;
+    }
+    ::close(fd);
+    return b;
 }
 
 // The file as it is now: from the cache while its stamp is unchanged (and,
@@ -303,7 +321,8 @@ bool hasAny(const QString& s, std::initializer_list<char> chars) {
 
 // Names and values that would not read back as one key of one section.
 bool acceptable(const QString& section, const QString& key, const QString& value) {
-    if (hasAny(section, {'\r', '\n', '\0', ']'}) || section.trimmed().isEmpty()) return false;
+    if (hasAny(section, {'\r', '\n', '\0', ']'}) || section.trimmed().isEmpty() || section != section.trimmed())
+        return false;
     if (hasAny(key, {'\r', '\n', '\0', '='}) || key.trimmed().isEmpty() || key != key.trimmed()) return false;
     if (key.startsWith(';') || key.startsWith('[')) return false;
     return !hasAny(value, {'\r', '\n', '\0'});
@@ -357,7 +376,10 @@ WriteResult Write(const QString& section, const QString& key, const QString& val
     };
     // A line that is followed by another needs its line end.
     auto endLast = [&](size_t before) {
-        if (before > 0 && lines[before - 1].end.isEmpty()) lines[before - 1].end = eol;
+        if (before == 0 || !lines[before - 1].end.isEmpty()) return;
+        // A lone "\n" after a last CR would take the CR into the line end.
+        Line& l = lines[before - 1];
+        l.end = l.bytes.endsWith('\r') ? QByteArray("\r\n") : eol;
     };
 
     const std::optional<Line> entry = newLine(key + '=' + value);

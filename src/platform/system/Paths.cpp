@@ -27,6 +27,8 @@ QString ResolvePath(const QString& path) {
     QString p = path;
     p.replace('\\', '/');
     if (p.isEmpty()) return p;
+    // The path as written is there: nothing to look up.
+    if (!p.contains(QLatin1String("//")) && QFileInfo::exists(p)) return p;
     const bool absolute = p.startsWith('/');
     const bool trailing = p.endsWith('/') && p.size() > 1;
     const QStringList parts = p.split('/', Qt::SkipEmptyParts);

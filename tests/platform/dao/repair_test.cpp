@@ -91,6 +91,38 @@ TEST_F(DaoTest, ADamagedTablePageLosesOnlyItsRows) {
     EXPECT_EQ(q.Fields(QStringLiteral("M")).toInt(), 599);  // rows after the damage are kept
 }
 
+TEST_F(DaoTest, WhicheverLeafIsDamagedTheRowsAfterItAreKept) {
+    // Also the first leaf, when not one row has been read yet.
+    const QString original = path(QStringLiteral("O.MDB"));
+    {
+        Database db;
+        ASSERT_EQ(CreateDatabase(original, kConnect, dbEncrypt, db), err::Ok);
+        Fill(db, 600);
+    }
+    int repaired = 0;
+    for (int page = 3; page <= 12; ++page) {
+        SCOPED_TRACE(page);
+        const QString file = path(QStringLiteral("D%1.MDB").arg(page));
+        const QString copy = path(QStringLiteral("D%1.REP").arg(page));
+        ASSERT_TRUE(QFile::copy(original, file));
+        {
+            QFile f(file);  // the page's header: the page cannot be read at all
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(f.seek(qint64(page - 1) * 1024));
+            f.write(QByteArray(12, '\x5a'));
+        }
+        if (RepairDatabase(file, copy, kConnect) != err::Ok) continue;
+        ++repaired;
+        Database db;
+        ASSERT_EQ(OpenDatabase(copy, 2, false, kConnect, db), err::Ok);
+        EXPECT_GT(count(db, QStringLiteral("T")), 500);
+        Recordset q;
+        ASSERT_EQ(db.OpenQuery(QStringLiteral("SELECT max(N) AS M FROM T"), {}, q), err::Ok);
+        EXPECT_EQ(q.Fields(QStringLiteral("M")).toInt(), 599);
+    }
+    EXPECT_GE(repaired, 8);
+}
+
 TEST_F(DaoTest, WhatCannotBeReadIsNotRepairedAndLeavesNoCopy) {
     const QString file = path(QStringLiteral("D.MDB"));
     {
