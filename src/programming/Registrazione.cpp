@@ -3,18 +3,24 @@
 #include "link/Gestori.h"
 #include "link/Registro.h"
 #include "link/Servizi.h"
+#include "programming/GestoriDownload.h"
 #include "programming/LeggoCdx.h"
 
 namespace cadrix {
 
 void RegistroProgrammazione() {
     RegistroFinestra(QStringLiteral("LeggoCdx"), {.Apri = [] { AproLeggoCdx(); }});
-    Gestori().TimeOutLeggoCdx = &TimeOutLeggoCdx;
+    TabellaGestori& g = Gestori();
+    g.TimeOutLeggoCdx = &TimeOutLeggoCdx;
+    g.RicevoRichiestaDownload = &RicevoRichiestaDownload;
+    g.RicevoTrasferimentoDati = &RicevoTrasferimentoDati;
+    g.RicevoFineTrasferimento = &RicevoFineTrasferimento;
     RecordServizi& s = Servizi();
     s.LeggoCdx_ValoreBarra = [](int16_t valore) {
         if (LeggoCdx* f = FinestraLeggoCdx()) f->BarraLettura.SetValue(valore);
     };
     s.LeggoCdx_Scarico = [] { ScaricoLeggoCdx(); };
+    s.Programmazione_ChiudoFile = [] { ChiudoFileProgrammazione(); };
 }
 
 }  // namespace cadrix
