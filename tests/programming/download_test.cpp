@@ -85,7 +85,7 @@ TEST_F(Download, CalibrationAndSoftwareReachTheEcuLineByLine) {
     ASSERT_EQ(r.size(), 1u + 7 + 1 + 2 + 1 + 1);
     EXPECT_EQ(r[0], "340E0000000FBFF0");
     EXPECT_EQ(r[1], "36" "5330" "030000FC");
-    EXPECT_TRUE(r[2].startsWith("36" "5332" "1C0E0000" "00010000"));
+    EXPECT_TRUE(r[2].startsWith("36" "5332" "140E0000" "00010000"));
     EXPECT_EQ(r[8], "340E0000050FBFF0");
     EXPECT_EQ(r[9], "360102030405");
     EXPECT_EQ(r[10], "36A0A1A2");
