@@ -1,28 +1,17 @@
 #include "programming/FileAppoggio.h"
 
+#include "platform/system/Files.h"
 #include "platform/system/Paths.h"
 
 #include <QFile>
 #include <QFileInfo>
-
-#include <cstdio>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace cadrix {
 
 QString FileParziale(const QString& bersaglio) { return bersaglio + QStringLiteral(".PART"); }
 
 bool SostituiscoFile(const QString& parziale, const QString& bersaglio) {
-    const QString da = system::ResolvePath(parziale);
-    const QString a = system::ResolvePath(bersaglio);
-    if (!QFileInfo(da).isFile() || QFileInfo(a).isDir()) return false;
-    const QByteArray f = QFile::encodeName(da);
-    const int fd = ::open(f.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool scritto = ::fsync(fd) == 0;
-    ::close(fd);
-    return scritto && std::rename(f.constData(), QFile::encodeName(a).constData()) == 0;
+    return system::ReplaceByRename(parziale, bersaglio);
 }
 
 bool ScrivoFileSostituendo(const QString& bersaglio, const QByteArray& contenuto) {
