@@ -113,8 +113,9 @@ bool TreeView::Sorted(int32_t index) const { return valid(index) && nodes_[size_
 void TreeView::SetSorted(int32_t index, bool on) {
     if (!valid(index)) return;
     Node& n = nodes_[size_t(index - 1)];
+    const bool era = n.sorted;
     n.sorted = on;
-    if (!on) return;
+    if (!on || era) return;
     // Stable alphabetical order of the children already there.
     QList<QTreeWidgetItem*> children = n.item->takeChildren();
     std::stable_sort(children.begin(), children.end(), [](QTreeWidgetItem* a, QTreeWidgetItem* b) {
