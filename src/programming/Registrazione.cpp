@@ -4,7 +4,10 @@
 #include "link/Registro.h"
 #include "link/Servizi.h"
 #include "programming/GestoriDownload.h"
+#include "programming/CancECU.h"
 #include "programming/LeggoCdx.h"
+#include "programming/TaraturaA.h"
+#include "programming/VidInfor.h"
 
 namespace cadrix {
 
@@ -21,6 +24,10 @@ void RegistroProgrammazione() {
     };
     s.LeggoCdx_Scarico = [] { ScaricoLeggoCdx(); };
     s.Programmazione_ChiudoFile = [] { ChiudoFileProgrammazione(); };
+    s.RispostaNegativa_ControlloRifiutato = [](int16_t codice) { ControlloRifiutatoTaraturaA(codice); };
+    RegistroTaraturaA();
+    RegistroCancECU();
+    RegistroVidInfor();
 }
 
 }  // namespace cadrix

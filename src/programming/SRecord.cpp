@@ -323,4 +323,30 @@ EsitoControlloFile ControlloFileHex(const QString& percorso) {
     return e;
 }
 
+EsitoControlloFile ControlloFileVariatore(const QString& percorso) {
+    EsitoControlloFile e;
+    QStringList righe;
+    if (percorso.trimmed().isEmpty() || !VerificoEsistenzaFile(percorso) || !LeggoRigheFile(percorso, righe)) {
+        e.Risultato = EsitoControlloFile::Esito::Illeggibile;
+        return e;
+    }
+    if (righe.isEmpty() || righe[0].size() < 22 || !tuttoHex(righe[0].left(22))) {
+        e.Risultato = righe.isEmpty() ? EsitoControlloFile::Esito::Vuoto : EsitoControlloFile::Esito::RigaErrata;
+        e.Riga = righe.isEmpty() ? 0 : 1;
+        return e;
+    }
+    bool s1 = false;
+    for (qsizetype i = 1; i < righe.size(); ++i) {
+        if (righe[i].isEmpty()) continue;
+        if (!rigaSRecordValida(righe[i], false)) {
+            e.Risultato = EsitoControlloFile::Esito::RigaErrata;
+            e.Riga = int(i + 1);
+            return e;
+        }
+        s1 = s1 || righe[i].startsWith(QLatin1String("S1"));
+    }
+    if (!s1) e.Risultato = EsitoControlloFile::Esito::Vuoto;
+    return e;
+}
+
 }  // namespace cadrix

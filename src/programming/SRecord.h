@@ -73,6 +73,10 @@ EsitoControlloFile ControlloFileSRecord(const QString& percorso, bool soloTipiIn
 // one such line follows the identification (else Vuoto, as for an empty file).
 EsitoControlloFile ControlloFileHex(const QString& percorso);
 
+// A variator software file: line 1 its identification (22 hex digits), then
+// S-record lines (empty lines passed over); without an S1 line it is Vuoto.
+EsitoControlloFile ControlloFileVariatore(const QString& percorso);
+
 // Service bytes of the longest TransferData (0x36 and the line's bytes).
 inline constexpr int kMassimoServizio = 127;
 

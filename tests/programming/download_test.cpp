@@ -94,7 +94,7 @@ TEST_F(Download, CalibrationAndSoftwareReachTheEcuLineByLine) {
     EXPECT_EQ(CodiceAtteso, 151);
     EXPECT_EQ(ecu.memory().read(0xE0010, 4), H("A1B2C3D4"));
     EXPECT_FALSE(download->badLine) << download->fault.toStdString();
-    EXPECT_EQ(testi.front(), Testo("SEGNALAZIONE_78"));
+    EXPECT_EQ(testi.front(), Testo("SEGNALAZIONE_78").replace(QStringLiteral("Fxx"), QStringLiteral("FSR")));
     EXPECT_EQ(testi.back(), Testo("SEGNALAZIONE_21"));
     EXPECT_EQ(barra.back(), 0);
     EXPECT_EQ(valori.back(), 100);
@@ -111,7 +111,7 @@ TEST_F(Download, CalibrationOnlyEndsWithTheExitAndItsCodes) {
     EXPECT_EQ(r[r.size() - 2], "37");
     EXPECT_EQ(r.back(), "31010E00000E3FF00000");
     EXPECT_EQ(CodiceAtteso, 121);
-    EXPECT_EQ(testi.front(), Testo("SEGNALAZIONE_5").replace(QStringLiteral("Fxx"), QStringLiteral("FSR"), Qt::CaseInsensitive));
+    EXPECT_EQ(testi.front(), Testo("SEGNALAZIONE_5").replace(QStringLiteral("Fxx"), QStringLiteral("FSR")));
 }
 
 TEST_F(Download, RefusedDownloadSendsNothingAndTheTimeOutEndsIt) {
