@@ -585,7 +585,7 @@ bool TaraturaA::ControlloRighe(const QString& file, bool hex, bool inviato, bool
     const EsitoControlloFile e = variatore ? ControlloFileVariatore(file) : hex ? ControlloFileHex(file)
                                                                               : ControlloFileSRecord(file, inviato);
     if (e.Valido()) return true;
-    const QString nome = QFileInfo(file).fileName();
+    const QString nome = QFileInfo(suDisco(file)).fileName();
     if (e.Risultato == EsitoControlloFile::Esito::Vuoto) {
         Rifiuto(TestoSegnalazione("SEGNALAZIONE_20") + QLatin1Char(' ') + nome);
     } else {
