@@ -20,14 +20,14 @@
 namespace cadrix {
 namespace {
 
-const QString kSezione = QStringLiteral("CancECU");
-CancECU* corrente = nullptr;
+const QString kSezioneCancECU = QStringLiteral("CancECU");
+CancECU* correnteCancECU = nullptr;
 
-QString testo(const char* chiave) { return LeggoTestoLingua(kSezione, QLatin1String(chiave)); }
+QString testoCancECU(const char* chiave) { return LeggoTestoLingua(kSezioneCancECU, QLatin1String(chiave)); }
 
 }  // namespace
 
-CancECU* PaginaCancECU() { return corrente; }
+CancECU* PaginaCancECU() { return correnteCancECU; }
 
 CancECU::CancECU() : Form(QStringLiteral("CancECU"), forms::FormKind::MdiChild) {
     SetBorderStyle(forms::vbBSNone);
@@ -72,7 +72,7 @@ CancECU::CancECU() : Form(QStringLiteral("CancECU"), forms::FormKind::MdiChild) 
     };
     Unload = [this](int16_t&) {
         CosaFaccio.SetEnabled(false);
-        if (corrente == this) corrente = nullptr;
+        if (correnteCancECU == this) correnteCancECU = nullptr;
     };
     Cancella.Click = [this] { Cancella_Click(); };
     Esci.Click = [this] { Esci_Click(); };
@@ -80,20 +80,20 @@ CancECU::CancECU() : Form(QStringLiteral("CancECU"), forms::FormKind::MdiChild) 
 }
 
 CancECU::~CancECU() {
-    if (corrente == this) corrente = nullptr;
+    if (correnteCancECU == this) correnteCancECU = nullptr;
 }
 
 void CancECU::Form_Load() {
-    corrente = this;
+    correnteCancECU = this;
     PaginaAttiva = 8;
     Servizio(Servizi().PosizionoPagina, *this, int32_t(0));
     SetBackColor(ColoreSfondo);
     BoxCancella.SetBackColor(ColoreSfondo);
     for (forms::Label* l : {&Segnalazione, &Segnalazione1}) l->SetForeColor(forms::vbBlack);
     BoxCancella.SetForeColor(forms::vbBlack);
-    Principale().Finestra.SetCaption(testo("CAPTION.0"));
-    BoxCancella.SetCaption(testo("BOXCANCELLA.CAPTION"));
-    Segnalazione1.SetCaption(testo("SEGNALAZIONE1.0"));
+    Principale().Finestra.SetCaption(testoCancECU("CAPTION.0"));
+    BoxCancella.SetCaption(testoCancECU("BOXCANCELLA.CAPTION"));
+    Segnalazione1.SetCaption(testoCancECU("SEGNALAZIONE1.0"));
     Esci.SetCaption(LeggoTestoLingua(QStringLiteral("TASTI"), QStringLiteral("ESCI")));
     Cancella.SetCaption(LeggoTestoLingua(QStringLiteral("TASTI"), QStringLiteral("CANCELLA")));
     ListaCiclica.Trame[0] = CostruiscoTrama(QByteArray(1, '\x3E'));
@@ -165,7 +165,7 @@ void TimeOutCancECU(ContestoTimeOut&) {
     AbilitoFinestraAttiva(true);
     SequenzaScrittura.Indice = -1;
     SequenzaScrittura.Codici[0] = -1;
-    if (CancECU* p = PaginaCancECU()) p->Segnalazione.SetCaption(testo("SEGNALAZIONE.2"));
+    if (CancECU* p = PaginaCancECU()) p->Segnalazione.SetCaption(testoCancECU("SEGNALAZIONE.2"));
 }
 
 void RegistroCancECU() {

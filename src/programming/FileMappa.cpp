@@ -18,18 +18,18 @@ namespace {
 
 constexpr int kCifreRecord = 160;  // 40 words
 
-QString hex(uint32_t v, int cifre) { return QStringLiteral("%1").arg(v, cifre, 16, QLatin1Char('0')).toUpper(); }
+QString hexMappa(uint32_t v, int cifre) { return QStringLiteral("%1").arg(v, cifre, 16, QLatin1Char('0')).toUpper(); }
 
 // The four hex digits of an image line's word; false when its text is not an integer.
 bool parolaRiga(const QString& riga, QString& cifre) {
     const QString t = ControlloTestoIntero(riga.left(6));
     if (t.isEmpty()) return false;
     const long long v = t.toLongLong();
-    cifre = hex(uint32_t(v) & 0xFFFF, 4);
+    cifre = hexMappa(uint32_t(v) & 0xFFFF, 4);
     return true;
 }
 
-void cancello(const QString& percorso) { QFile::remove(system::ResolvePath(percorso)); }
+void cancelloMappa(const QString& percorso) { QFile::remove(system::ResolvePath(percorso)); }
 
 }  // namespace
 
@@ -43,7 +43,7 @@ QString RecordIntestazioneS0(int giorno, int mese, int anno) {
 }
 
 QString RecordS2(int32_t indirizzo, const QString& datiHex) {
-    const QString corpo = hex(uint32_t(3 + datiHex.size() / 2 + 1), 2) + hex(uint32_t(indirizzo) & 0xFFFFFF, 6) + datiHex;
+    const QString corpo = hexMappa(uint32_t(3 + datiHex.size() / 2 + 1), 2) + hexMappa(uint32_t(indirizzo) & 0xFFFFFF, 6) + datiHex;
     return QStringLiteral("S2") + corpo + CalcoloChecksumSRecord(corpo);
 }
 
@@ -80,7 +80,7 @@ int16_t ScrivoFileMappa(const QString& immagine, const QString& base) {
     const QString bersaglio = base + EstensioneFileMappa;
     auto fine = [&](int16_t esito) {
         for (const QString& p : {ap1, app})
-            if (VerificoEsistenzaFile(p)) cancello(p);
+            if (VerificoEsistenzaFile(p)) cancelloMappa(p);
         return esito;
     };
     const QFileInfo fi(system::ResolvePath(immagine));

@@ -34,12 +34,12 @@
 namespace cadrix {
 namespace {
 
-const QString kSezione = QStringLiteral("TaraturaA");
-constexpr int32_t kBluScuro = 0x800000;
+const QString kSezioneTaraturaA = QStringLiteral("TaraturaA");
+constexpr int32_t kBluScuroTaraturaA = 0x800000;
 
-TaraturaA* corrente = nullptr;
+TaraturaA* correnteTaraturaA = nullptr;
 
-QString testo(const char* chiave) { return LeggoTestoLingua(kSezione, QLatin1String(chiave)); }
+QString testoTaraturaA(const char* chiave) { return LeggoTestoLingua(kSezioneTaraturaA, QLatin1String(chiave)); }
 QString tasto(const char* chiave) { return LeggoTestoLingua(QStringLiteral("TASTI"), QLatin1String(chiave)); }
 
 QString programma(const QString& relativo) { return CartellaApplicazione + QLatin1Char('/') + relativo; }
@@ -92,7 +92,7 @@ QString CodiceHardwareProdotto() {
     return codice.trimmed();
 }
 
-TaraturaA* PaginaTaraturaA() { return corrente; }
+TaraturaA* PaginaTaraturaA() { return correnteTaraturaA; }
 
 TaraturaA::TaraturaA() : Form(QStringLiteral("TaraturaA"), forms::FormKind::MdiChild) {
     SetBorderStyle(forms::vbBSNone);
@@ -136,7 +136,7 @@ TaraturaA::TaraturaA() : Form(QStringLiteral("TaraturaA"), forms::FormKind::MdiC
     };
     Unload = [this](int16_t&) {
         CosaFaccio.SetEnabled(false);
-        if (corrente == this) corrente = nullptr;
+        if (correnteTaraturaA == this) correnteTaraturaA = nullptr;
     };
     LMappe.NodeClick = [this](int32_t nodo) { LMappe_NodeClick(nodo); };
     LMappe.KeyPress = [this](int16_t& tastoPremuto) {
@@ -172,27 +172,27 @@ TaraturaA::TaraturaA() : Form(QStringLiteral("TaraturaA"), forms::FormKind::MdiC
 }
 
 TaraturaA::~TaraturaA() {
-    if (corrente == this) corrente = nullptr;
+    if (correnteTaraturaA == this) correnteTaraturaA = nullptr;
 }
 
 void TaraturaA::Form_Load() {
-    corrente = this;
+    correnteTaraturaA = this;
     SetBackColor(ColoreSfondo);
     for (int16_t i = 0; i < 2; ++i) BoxProg[i].SetBackColor(ColoreSfondo);
     for (forms::CheckBox* c : {&P_Software, &ProgCentralina, &chkSwVariatore}) {
         c->SetBackColor(ColoreSfondo);
-        c->SetForeColor(kBluScuro);
+        c->SetForeColor(kBluScuroTaraturaA);
     }
-    lblMappature.SetForeColor(kBluScuro);
+    lblMappature.SetForeColor(kBluScuroTaraturaA);
     lblMappature.SetBackStyle(0);
     PaginaAttiva = 20;
     Servizio(Servizi().PosizionoPagina, *this, int32_t(0));
 
-    Principale().Finestra.SetCaption(testo("CAPTION"));
-    for (int16_t i = 0; i < 2; ++i) BoxProg[i].SetCaption(testo(QStringLiteral("BOXPROG.%1").arg(i).toLatin1().constData()));
-    lblMappature.SetCaption(testo("P_SOFTWARE"));
-    ProgCentralina.SetCaption(testo("PROGCENTRALINA"));
-    AggCaricatore.SetCaption(testo("AGGCARICATORE"));
+    Principale().Finestra.SetCaption(testoTaraturaA("CAPTION"));
+    for (int16_t i = 0; i < 2; ++i) BoxProg[i].SetCaption(testoTaraturaA(QStringLiteral("BOXPROG.%1").arg(i).toLatin1().constData()));
+    lblMappature.SetCaption(testoTaraturaA("P_SOFTWARE"));
+    ProgCentralina.SetCaption(testoTaraturaA("PROGCENTRALINA"));
+    AggCaricatore.SetCaption(testoTaraturaA("AGGCARICATORE"));
     Avanzate.SetCaption(tasto("AVANZATE"));
     Programma.SetCaption(tasto("PROGRAMMA"));
     ProgrammaC.SetCaption(tasto("PROGRAMMAC"));
@@ -529,13 +529,13 @@ void TaraturaA::AggCaricatore_Click() {
         const QString caricatore = IdentificazioneCentralina.CodiceSoftware.trimmed();
         const int centralina = int(basic::Val(caricatore.right(4)));
         if (centralina > migliore)
-            SegnalazioneCar.SetCaption(conVersione(testo("SEGNALAZIONECAR.5").trimmed() + QLatin1Char(' ') +
-                                                       testo("SEGNALAZIONECAR.6").trimmed(),
+            SegnalazioneCar.SetCaption(conVersione(testoTaraturaA("SEGNALAZIONECAR.5").trimmed() + QLatin1Char(' ') +
+                                                       testoTaraturaA("SEGNALAZIONECAR.6").trimmed(),
                                                    migliore));
         else if (centralina == migliore)
-            SegnalazioneCar.SetCaption(testo("SEGNALAZIONECAR.7").trimmed());
+            SegnalazioneCar.SetCaption(testoTaraturaA("SEGNALAZIONECAR.7").trimmed());
         else
-            SegnalazioneCar.SetCaption(conVersione(testo("SEGNALAZIONECAR.1").trimmed(), migliore));
+            SegnalazioneCar.SetCaption(conVersione(testoTaraturaA("SEGNALAZIONECAR.1").trimmed(), migliore));
     }
     if (CosaProgrammo.ListCount() > 0 &&
         VerificoEsistenzaFile(programma(QStringLiteral("CARICATORE/") + CosaProgrammo.List(0) + QStringLiteral(".S19")))) {
@@ -548,7 +548,7 @@ void TaraturaA::AggCaricatore_Click() {
         ProgrammaC.SetVisible(true);
     } else {
         forms::Beep();
-        Segnalazione1.SetCaption(testo("SEGNALAZIONECAR.3"));
+        Segnalazione1.SetCaption(testoTaraturaA("SEGNALAZIONECAR.3"));
         ProgrammaC.SetEnabled(false);
     }
 }
@@ -591,7 +591,7 @@ bool TaraturaA::ControlloRighe(const QString& file, bool hex, bool inviato, bool
     } else {
         Rifiuto(TestoSegnalazione("SEGNALAZIONE_18"));
         Segnalazione1.SetCaption(Segnalazione1.Caption() + QLatin1Char(' ') +
-                                 testo("RIGAERRATA").arg(nome).arg(e.Riga));
+                                 testoTaraturaA("RIGAERRATA").arg(nome).arg(e.Riga));
     }
     ListaFXW.SetFocus();
     return false;

@@ -23,10 +23,10 @@
 namespace cadrix {
 namespace {
 
-const QString kSezione = QStringLiteral("VidInfor");
-constexpr int32_t kBluScuro = 0x800000;
+const QString kSezioneVidInfor = QStringLiteral("VidInfor");
+constexpr int32_t kBluScuroVidInfor = 0x800000;
 
-QString testo(const QString& chiave) { return LeggoTestoLingua(kSezione, chiave); }
+QString testoVidInfor(const QString& chiave) { return LeggoTestoLingua(kSezioneVidInfor, chiave); }
 QString fileElenco() { return CartellaApplicazione + QStringLiteral("/SOFTWARE/ELENCOS19PROD.TXT"); }
 
 }  // namespace
@@ -62,12 +62,12 @@ void VidInfor::Form_Load() {
     BoxSW.SetBackColor(ColoreSfondo);
     ElencoSW.SetBackColor(ColoreSfondo);
     Servizio(Servizi().PosizionoPagina, *this, int32_t(0));
-    Principale().Finestra.SetCaption(testo(QStringLiteral("CAPTION")));
-    BoxSW.SetCaption(testo(QStringLiteral("BOXSW.CAPTION")));
+    Principale().Finestra.SetCaption(testoVidInfor(QStringLiteral("CAPTION")));
+    BoxSW.SetCaption(testoVidInfor(QStringLiteral("BOXSW.CAPTION")));
     BoxSW.SetForeColor(forms::vbBlack);
     for (int16_t i = 0; i < 2; ++i) {
-        LabInfor[i].SetCaption(testo(QStringLiteral("LABINFOR.%1").arg(i)));
-        LabInfor[i].SetForeColor(kBluScuro);
+        LabInfor[i].SetCaption(testoVidInfor(QStringLiteral("LABINFOR.%1").arg(i)));
+        LabInfor[i].SetForeColor(kBluScuroVidInfor);
     }
     Esci.SetCaption(LeggoTestoLingua(QStringLiteral("TASTI"), QStringLiteral("ESCI")));
     Form_Resize();
@@ -145,8 +145,8 @@ void VidInfor::ListaSoftware() {
     g.SetMergeRow(0, true);
     const int32_t larghezza = BoxSW.Width() - 2 * g.Left();
     g.SetWidth(larghezza);
-    const QString intestazione = testo(QStringLiteral("ELENCOSW.1"));
-    g.SetTextMatrix(0, 0, testo(QStringLiteral("ELENCOSW.0")));
+    const QString intestazione = testoVidInfor(QStringLiteral("ELENCOSW.1"));
+    g.SetTextMatrix(0, 0, testoVidInfor(QStringLiteral("ELENCOSW.0")));
     for (int c = 1; c <= 3; ++c) g.SetTextMatrix(0, c, intestazione);
     g.SetColWidth(1, 1200);
     g.SetColWidth(2, 550);

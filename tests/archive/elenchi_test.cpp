@@ -13,9 +13,9 @@
 namespace cadrix {
 namespace {
 
-class Pagina : public forms::Form {
+class PaginaElenchi : public forms::Form {
 public:
-    Pagina() : Form("Pagina") { Albero.SetImageList(&Immagini); }
+    PaginaElenchi() : Form("Pagina") { Albero.SetImageList(&Immagini); }
     forms::ImageList Immagini{32, 32};
     forms::TreeView Albero{*this};
 };
@@ -30,7 +30,7 @@ protected:
         for (int32_t k = 0; k < p.Albero.Children(i); ++k) l << p.Albero.Text(p.Albero.Child(i, k));
         return l;
     }
-    Pagina p;
+    PaginaElenchi p;
 };
 
 TEST_F(Elenchi, FuelFoldersFilteredChildrenSortedLogosAndSelection) {

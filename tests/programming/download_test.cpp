@@ -32,6 +32,8 @@ protected:
         QDir().mkpath(cartella.file(QStringLiteral("SOFTWARE")));
         Collego("S&R");
         accesso->granted = true;
+        // The chain's steps after the check routine are not these tests'.
+        ecu.addFault(ecusim::FaultRule::Silent(0x31, -1));
     }
     void TearDown() override { Servizi() = servizi_; }
 

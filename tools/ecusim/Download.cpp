@@ -6,11 +6,11 @@
 namespace cadrix::ecusim {
 namespace {
 
-uint32_t be3(const QByteArray& r, int at) {
+uint32_t be3Download(const QByteArray& r, int at) {
     return uint32_t(uint8_t(r[at])) << 16 | uint32_t(uint8_t(r[at + 1])) << 8 | uint8_t(r[at + 2]);
 }
 
-QString hex(uint32_t v) { return QStringLiteral("0x%1").arg(v, 6, 16, QLatin1Char('0')).toUpper(); }
+QString hexDownload(uint32_t v) { return QStringLiteral("0x%1").arg(v, 6, 16, QLatin1Char('0')).toUpper(); }
 
 // Record bytes of the running software's identification (reply bytes 27-37).
 constexpr int kSoftwareAt = 24;
@@ -50,14 +50,14 @@ void srecord(Download& d, Ecu& e, const QByteArray& r) {
         return;
     case '2': {
         if (body.size() < 5) return bad(d, e, QStringLiteral("short S2"));
-        const uint32_t a = be3(body, 1);
+        const uint32_t a = be3Download(body, 1);
         QByteArray data = body.mid(4, body.size() - 5);
         QByteArray words = data;
         if (words.size() % 2) words.append(body.back());
         accumulate(d, a, words);
         if (a >= 0x10000 && a <= 0x3FFF7) return;  // software window: only checked
         if (a < d.current.start || a + uint32_t(data.size()) - 1 > d.current.end || !e.memory().contains(a, int(data.size())))
-            return bad(d, e, QStringLiteral("S2 at %1 outside %2-%3").arg(hex(a), hex(d.current.start), hex(d.current.end)));
+            return bad(d, e, QStringLiteral("S2 at %1 outside %2-%3").arg(hexDownload(a), hexDownload(d.current.start), hexDownload(d.current.end)));
         e.memory().write(a, data);
         d.s2Bytes += int(data.size());
         if (d.followName && a == 0xE0000 && data.size() >= 15) {
@@ -93,7 +93,7 @@ std::shared_ptr<Download> InstallDownload(Ecu& ecu, std::shared_ptr<SecurityAcce
         if (r.size() != 8) return Ecu::negative(0x34, 0x13);
         const uint8_t format = uint8_t(r[4]);
         if (format != 0x00 && format != 0x05) return Ecu::negative(0x34, 0x31);
-        Download::Range range{be3(r, 1), be3(r, 5), format};
+        Download::Range range{be3Download(r, 1), be3Download(r, 5), format};
         if (range.end < range.start) return Ecu::negative(0x34, 0x31);
         if (state->refuse > 0) {
             --state->refuse;
@@ -110,7 +110,7 @@ std::shared_ptr<Download> InstallDownload(Ecu& ecu, std::shared_ptr<SecurityAcce
             state->xorFirst = true;
         }
         if (format == 0x00) state->sinceCheck = true;
-        e.say(QStringLiteral("download %1 to %2, format %3").arg(hex(range.start), hex(range.end)).arg(format, 2, 16, QLatin1Char('0')));
+        e.say(QStringLiteral("download %1 to %2, format %3").arg(hexDownload(range.start), hexDownload(range.end)).arg(format, 2, 16, QLatin1Char('0')));
         return Bytes({0x74, 0xFF});
     });
     ecu.setService(0x36, [state](Ecu& e, const QByteArray& r) {

@@ -8,9 +8,9 @@
 namespace cadrix::forms {
 namespace {
 
-class Pagina : public Form {
+class PaginaAlbero : public Form {
 public:
-    Pagina() : Form("Pagina") { Albero.SetImageList(&Immagini); }
+    PaginaAlbero() : Form("PaginaAlbero") { Albero.SetImageList(&Immagini); }
     ImageList Immagini{32, 32};
     TreeView Albero{*this};
     Grid Griglia{*this};
@@ -32,7 +32,7 @@ TEST(ImageListTest, BuiltInFolderFirstAndKeysWithoutCase) {
 }
 
 TEST(TreeViewTest, SortedChildrenKeepTheirAddingIndexAndFullPath) {
-    Pagina f;
+    PaginaAlbero f;
     TreeView& t = f.Albero;
     EXPECT_EQ(t.Add(QString(), QStringLiteral("C1"), QStringLiteral("USER_MAPS"), 1), 1);
     EXPECT_EQ(t.Add(QStringLiteral("C1"), QStringLiteral("C1_1"), QStringLiteral("LPG"), 1), 2);
@@ -60,7 +60,7 @@ TEST(TreeViewTest, SortedChildrenKeepTheirAddingIndexAndFullPath) {
 }
 
 TEST(TreeViewTest, NodeClickOnlyFromTheUser) {
-    Pagina f;
+    PaginaAlbero f;
     TreeView& t = f.Albero;
     t.Add(QString(), QStringLiteral("C1"), QStringLiteral("A"), 1);
     t.Add(QStringLiteral("C1"), QStringLiteral("C1_1"), QStringLiteral("B"), 1);
@@ -78,7 +78,7 @@ TEST(TreeViewTest, NodeClickOnlyFromTheUser) {
 }
 
 TEST(GridTest, CellsRowsAndCurrentCellFormats) {
-    Pagina f;
+    PaginaAlbero f;
     Grid& g = f.Griglia;
     g.SetCols(4);
     g.SetRows(1);
@@ -120,7 +120,7 @@ TEST(GridTest, CellsRowsAndCurrentCellFormats) {
 }
 
 TEST(GridTest, MergedHeaderRowOnly) {
-    Pagina f;
+    PaginaAlbero f;
     Grid& g = f.Griglia;
     g.SetCols(4);
     g.SetRows(1);
