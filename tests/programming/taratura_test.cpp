@@ -14,6 +14,7 @@
 #include "platform/forms/Beep.h"
 #include "programming/Stato.h"
 #include "programming/TaraturaA.h"
+#include "shell/Finestre.h"
 #include "shell/MDISeqF.h"
 #include "shell/SeqFasato.h"
 #include "shell/Stato.h"
@@ -34,6 +35,7 @@ protected:
     }
     void TearDown() override {
         if (TaraturaA* p = PaginaTaraturaA()) forms::Unload(*p);
+        RilascioIstanze();
         Giro();
     }
     // The link up with the family's sample, then the page opened from the menu.
