@@ -3,6 +3,7 @@
 #include "app/Calendario.h"
 #include "app/Infor.h"
 #include "app/SceltaLingua.h"
+#include "archive/Registrazione.h"
 #include "calibration/Registrazione.h"
 #include "link/Registro.h"
 #include "link/Servizi.h"
@@ -28,6 +29,7 @@ void RegistroModuli() {
     RegistroRisposte();
     RegistroProgrammazione();
     registroAvvio();
+    RegistroArchivio();
 }
 
 }  // namespace cadrix

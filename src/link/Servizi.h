@@ -14,7 +14,8 @@ namespace cadrix {
 
 namespace forms {
 class Form;
-}
+class Image;
+}  // namespace forms
 
 struct RecordServizi {
     // ---- Main menu SeqFasato and page navigation ----
@@ -135,6 +136,7 @@ struct RecordServizi {
     // TaraturaA: BarraPercentuale enabled and shown (or not); SegnalazioneCar;
     // ProgrammaC enabled and shown (or not); focus to AnnullaCar, to Esci.
     std::function<void(bool mostra)> TaraturaA_BarraPercentuale;
+    std::function<void(int16_t valore)> TaraturaA_ValoreBarra;  // its value
     std::function<void(const QString&)> TaraturaA_SegnalazioneCar;
     std::function<void(bool mostra)> TaraturaA_ProgrammaC;
     std::function<void()> TaraturaA_FuocoAnnullaCar;
@@ -143,12 +145,19 @@ struct RecordServizi {
     // enabled and shown (or not); Esci enabled.
     std::function<bool()> SalvaCDX_CancellaErrori;
     std::function<void(bool mostra)> SalvaCDX_BarraPercentuale;
+    std::function<void(int16_t valore)> SalvaCDX_ValoreBarra;  // its value
     std::function<void()> SalvaCDX_AbilitoEsci;
     // InizioTunnel: BarraLettura hidden and disabled.
     std::function<void()> InizioTunnel_NascondoBarraLettura;
     // T_Giri: Avanzate enabled. ModiLight: every frame of BoxTar enabled.
     std::function<void()> T_Giri_AbilitoAvanzate;
     std::function<void()> ModiLight_AbilitoBoxTar;
+
+    // ---- Pages: placing, background and a fresh kept instance ----
+    std::function<void(forms::Form& pagina, int32_t riduzione)> PosizionoPagina;
+    std::function<void(forms::Image& immagine)> ImpostoSfondo;
+    // A fresh instance of the window kept (the old one dropped) and loaded.
+    std::function<forms::Form&(std::unique_ptr<forms::Form>)> TengoNuovaIstanza;
 };
 
 // The one record, filled at registration.

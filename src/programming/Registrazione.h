@@ -1,5 +1,6 @@
 // What the programming pages plug into the link's seams: the memory-read
-// page LeggoCdx with its row of the reply time-out and its services.
+// page LeggoCdx, the download handlers, the programming, erase and
+// software-catalogue windows, their rows of the reply time-out and services.
 #pragma once
 
 namespace cadrix {

@@ -15,6 +15,9 @@ struct StatoProgrammazione {
     int32_t IndirizzoFineProgrammazione = 0;    // last address of the range
     int32_t ByteInviatiProgrammazione = 0;      // bytes sent so far
     bool ProgrammazioneRifiutata = false;       // NO to programming on SalvaCDX
+    int32_t TotaleByteProgrammazione = 0;       // 100 % of the progress: both files' sizes
+    bool SoftwareInProgrammazione = false;      // the run sends a software image too
+    int32_t IndiceNodoTaratura = 0;             // TaraturaA's tree node of UltimoPercorsoOnline
     // Path, without extension, of the calibration file the save page last wrote.
     QString PercorsoUltimoSalvataggio;
 
@@ -30,6 +33,9 @@ inline int32_t& IndirizzoInizioProgrammazione = Programmazione_.IndirizzoInizioP
 inline int32_t& IndirizzoFineProgrammazione = Programmazione_.IndirizzoFineProgrammazione;
 inline int32_t& ByteInviatiProgrammazione = Programmazione_.ByteInviatiProgrammazione;
 inline bool& ProgrammazioneRifiutata = Programmazione_.ProgrammazioneRifiutata;
+inline int32_t& TotaleByteProgrammazione = Programmazione_.TotaleByteProgrammazione;
+inline bool& SoftwareInProgrammazione = Programmazione_.SoftwareInProgrammazione;
+inline int32_t& IndiceNodoTaratura = Programmazione_.IndiceNodoTaratura;
 inline QString& PercorsoUltimoSalvataggio = Programmazione_.PercorsoUltimoSalvataggio;
 
 }  // namespace cadrix

@@ -6,6 +6,7 @@
 #include "shell/AbilitazioneMenu.h"
 #include "shell/Finestre.h"
 #include "shell/GestioneTasti.h"
+#include "shell/Immagini.h"
 #include "shell/MDISeqF.h"
 #include "shell/OutAgganci.h"
 #include "shell/Pagine.h"
@@ -54,6 +55,9 @@ void RegistroShell() {
         if (forms::Form* pagina = IstanzaTenuta(nome); pagina && pagina->Loaded()) ChiudoPagina(*pagina, guidato);
     };
     s.FineProgramma = [] { ChiudoProgramma(); };
+    s.PosizionoPagina = [](forms::Form& pagina, int32_t riduzione) { PosizionoPagina(pagina, riduzione); };
+    s.ImpostoSfondo = [](forms::Image& immagine) { ImpostoSfondo(immagine); };
+    s.TengoNuovaIstanza = [](std::unique_ptr<forms::Form> f) -> forms::Form& { return TengoNuovaIstanza(std::move(f)); };
 
     s.MostroAvvisoAgganci = [] { MostroAvvisoAgganci(); };
     s.ChiudoAvvisoAgganci = [] { ChiudoAvvisoAgganci(); };

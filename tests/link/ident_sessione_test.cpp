@@ -229,12 +229,12 @@ TEST_F(IdentSessione, KeptFlowCodesResumeAfterTheSessionStart) {
         const char* ultima;   // last request the ECU got
         int16_t codiceDopo;
         bool possoInviare;
-        const char* etichetta;  // key of SEGNALAZIONI shown on the page, or ""
+        const char* etichetta;  // key of SEGNALAZIONI (or section/key) shown on the page, or ""
     };
     const Caso casi[] = {
         {0, 1500, "108603", -1, true, ""},  // main menu: any code ends
         {8, 1500, "2701", 1500, false, "SEGNALAZIONE_84"},
-        {8, 1511, "108603", -1, true, ""},
+        {8, 1511, "108603", -1, true, "CancECU/SEGNALAZIONE.0"},
         {20, 100, "2701", 100, false, "SEGNALAZIONE_82"},
         {20, 168, "2701", 160, false, ""},
         {20, 160, "2701", 160, false, ""},
@@ -275,7 +275,11 @@ TEST_F(IdentSessione, KeptFlowCodesResumeAfterTheSessionStart) {
         if (c.codice == 168) {
             EXPECT_EQ(ContatoreRipetizioni, 0);
         }
-        EXPECT_EQ(etichetta, *c.etichetta ? Testo(c.etichetta) : QString());
+        const QString chiave = QLatin1String(c.etichetta);
+        const QString atteso = chiave.contains(QLatin1Char('/'))
+                                   ? LeggoTestoLingua(chiave.section(QLatin1Char('/'), 0, 0), chiave.section(QLatin1Char('/'), 1))
+                                   : (*c.etichetta ? Testo(c.etichetta) : QString());
+        EXPECT_EQ(etichetta, atteso);
     }
 }
 

@@ -29,7 +29,12 @@ class Scritture : public BancoRisposte {
 protected:
     void SetUp() override {
         ParametriCollegamento.MsgSuccessivi = 0.15f;
-        RegistroModuli();  // the navigation's own page services
+        // The navigation's own page services; the bench's recorders of the
+        // programming library's services stay.
+        const RecordServizi banco = Servizi();
+        RegistroModuli();
+        Servizi().Programmazione_ChiudoFile = banco.Programmazione_ChiudoFile;
+        Servizi().RispostaNegativa_ControlloRifiutato = banco.RispostaNegativa_ControlloRifiutato;
         m().Show();
         CaricoMenuPrincipale();
         ModoGuidato = false;

@@ -58,6 +58,10 @@ Ecu::~Ecu() {
 
 void Ecu::setService(uint8_t sid, Service service) { services_[sid] = std::move(service); }
 void Ecu::removeService(uint8_t sid) { services_.erase(sid); }
+Ecu::Service Ecu::service(uint8_t sid) const {
+    auto it = services_.find(sid);
+    return it == services_.end() ? Service() : it->second;
+}
 
 void Ecu::defineBlock(uint8_t lid, uint32_t address, int length) { blocks_[lid] = {address, length}; }
 void Ecu::setRecord(uint8_t lid, const QByteArray& bytes) { records_[lid] = bytes; }

@@ -165,6 +165,7 @@ public:
     Programming& programming() { return programming_; }
 
     void setService(uint8_t sid, Service service);
+    Service service(uint8_t sid) const;  // empty when none
     void removeService(uint8_t sid);
 
     // Local identifiers: a block of calibration memory, or a record of its own.

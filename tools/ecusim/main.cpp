@@ -6,6 +6,8 @@
 // program's ECU table (then goes on with --link when given).
 #include "base/Edizione.h"
 #include "base/Stato.h"
+#include "ecusim/Demo.h"
+#include "ecusim/Download.h"
 #include "ecusim/Ecu.h"
 #include "ecusim/Identificazioni.h"
 #include "ecusim/Line.h"
@@ -86,8 +88,15 @@ int main(int argc, char** argv) {
                              QStringLiteral("Spoil replies: KIND:SID[/SUB][@N][*TIMES][=VALUE], KIND silent, "
                                             "negative, repeat, result, short or checksum (repeatable)."),
                              QStringLiteral("rule"));
+    QCommandLineOption demo(QStringLiteral("demo-files"),
+                            QStringLiteral("Write the demonstration calibrations, software and loaders into "
+                                           "this program folder (existing files are kept)."),
+                            QStringLiteral("folder"));
+    QCommandLineOption refuseDownload(QStringLiteral("refuse-download"),
+                                      QStringLiteral("Answer the next n download requests 74 80."),
+                                      QStringLiteral("n"));
     p.addOptions({link, address, errors, quiet, trace, table, family, silentAfter, dropAfter, badChecksum,
-                  noiseBefore, stall, readFault, fault});
+                  noiseBefore, stall, readFault, fault, demo, refuseDownload});
     p.process(app);
 
     if (p.isSet(table)) {
@@ -103,6 +112,18 @@ int main(int argc, char** argv) {
         if (!p.isSet(quiet))
             std::printf("ecusim: %d row(s) added to the ECU table of %s/SENSORI/%s\n", added, qPrintable(folder),
                         qPrintable(cadrix::NomeDatabaseSensori));
+        if (!p.isSet(link) && !p.isSet(demo)) return 0;
+    }
+    if (p.isSet(demo)) {
+        const QString folder = QDir(p.value(demo)).absolutePath();
+        cadrix::CartellaApplicazione = folder;
+        cadrix::ImpostoEdizione();
+        QString why;
+        if (!cadrix::ecusim::WriteDemoFiles(folder, cadrix::NomeIniProdotti, &why)) {
+            std::fprintf(stderr, "ecusim: %s\n", qPrintable(why));
+            return 1;
+        }
+        if (!p.isSet(quiet)) std::printf("ecusim: demonstration files in %s\n", qPrintable(folder));
         if (!p.isSet(link)) return 0;
     }
 
@@ -120,8 +141,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "ecusim: bad --%s\n", qPrintable(o.names().first()));
         return false;
     };
-    int silentN = -1, dropN = -1;
-    if (!number(silentAfter, silentN) || !number(dropAfter, dropN)) return 2;
+    int silentN = -1, dropN = -1, refuseN = 0;
+    if (!number(silentAfter, silentN) || !number(dropAfter, dropN) || !number(refuseDownload, refuseN)) return 2;
     int badSid = -1, badTimes = 1;
     if (p.isSet(badChecksum)) {
         const QStringList parts = p.value(badChecksum).split(QLatin1Char(':'));
@@ -213,7 +234,9 @@ int main(int argc, char** argv) {
     }
     cadrix::ecusim::Ecu ecu(line, cfg);
     cadrix::ecusim::UseSample(ecu, *sample);
-    cadrix::ecusim::InstallSecurityAccess(ecu, sample->family);
+    auto access = cadrix::ecusim::InstallSecurityAccess(ecu, sample->family);
+    auto download = cadrix::ecusim::InstallDownload(ecu, access);
+    download->refuse = refuseN;
     cadrix::ecusim::FillSample(ecu.memory());
     if (memoryFault) ecu.failMemoryRead(*memoryFault);
     if (dropN >= 0) ecu.dropLinkAfter(dropN);

@@ -1,0 +1,300 @@
+#include "platform/forms/Grid.h"
+
+#include <QHeaderView>
+#include <QTableWidget>
+
+#include <algorithm>
+
+namespace cadrix::forms {
+namespace {
+
+Qt::Alignment qtAlignment(int16_t a, bool number) {
+    Qt::Alignment h = Qt::AlignLeft, v = Qt::AlignVCenter;
+    switch (a) {
+    case flexAlignLeftTop: v = Qt::AlignTop; break;
+    case flexAlignLeftBottom: v = Qt::AlignBottom; break;
+    case flexAlignCenterTop: h = Qt::AlignHCenter; v = Qt::AlignTop; break;
+    case flexAlignCenterCenter: h = Qt::AlignHCenter; break;
+    case flexAlignCenterBottom: h = Qt::AlignHCenter; v = Qt::AlignBottom; break;
+    case flexAlignRightTop: h = Qt::AlignRight; v = Qt::AlignTop; break;
+    case flexAlignRightCenter: h = Qt::AlignRight; break;
+    case flexAlignRightBottom: h = Qt::AlignRight; v = Qt::AlignBottom; break;
+    case flexAlignGeneral: h = number ? Qt::AlignRight : Qt::AlignLeft; break;
+    default: break;
+    }
+    return h | v;
+}
+
+constexpr int kDefaultWidthPixels = 64;
+
+}  // namespace
+
+Grid::Grid(Container& parent) : Control(parent, new QTableWidget(parent.ClientWidget())) {
+    table_ = static_cast<QTableWidget*>(Widget());
+    table_->horizontalHeader()->hide();
+    table_->verticalHeader()->hide();
+    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table_->setSelectionMode(QAbstractItemView::NoSelection);
+    table_->setFocusPolicy(Qt::StrongFocus);
+    table_->verticalHeader()->setDefaultSectionSize(ToPixels(240));
+    SetBackColor(vbWindowBackground);
+    SetForeColor(vbWindowText);
+    AlsoWatch(table_->viewport());
+    cells_.assign(2, std::vector<Cell>(size_t(cols_)));
+    colWidth_.assign(size_t(cols_), -1);
+    colAlign_.assign(size_t(cols_), flexAlignGeneral);
+    mergeRow_.assign(2, false);
+    QObject::connect(table_, &QTableWidget::cellPressed, table_, [this](int r, int c) {
+        if (fromCode_ || r < fixedRows_ || c < fixedCols_) return;
+        row_ = rowSel_ = r;
+        col_ = colSel_ = c;
+        paintSelection();
+        Click();
+    });
+    QObject::connect(table_, &QTableWidget::cellDoubleClicked, table_, [this](int r, int c) {
+        if (r >= fixedRows_ && c >= fixedCols_) DblClick();
+    });
+    rebuild();
+}
+
+void Grid::ApplyColours() {
+    QPalette p = table_->palette();
+    p.setColor(QPalette::Base, ToQColor(BackColor()));
+    p.setColor(QPalette::Text, ToQColor(ForeColor()));
+    table_->setPalette(p);
+    for (int32_t r = 0; r < Rows(); ++r)
+        for (int32_t c = 0; c < cols_; ++c) paintCell(r, c);
+}
+
+void Grid::rebuild() {
+    fromCode_ = true;
+    table_->clearSpans();
+    table_->setRowCount(Rows());
+    table_->setColumnCount(cols_);
+    for (int32_t c = 0; c < cols_; ++c)
+        table_->setColumnWidth(c, colWidth_[size_t(c)] < 0 ? kDefaultWidthPixels : ToPixels(colWidth_[size_t(c)]));
+    for (int32_t r = 0; r < Rows(); ++r)
+        for (int32_t c = 0; c < cols_; ++c) {
+            if (!table_->item(r, c)) table_->setItem(r, c, new QTableWidgetItem);
+            paintCell(r, c);
+        }
+    refreshSpans();
+    fromCode_ = false;
+}
+
+void Grid::paintCell(int32_t r, int32_t c) {
+    if (!valid(r, c)) return;
+    QTableWidgetItem* it = table_->item(r, c);
+    if (!it) {
+        it = new QTableWidgetItem;
+        table_->setItem(r, c, it);
+    }
+    const Cell& cell = cells_[size_t(r)][size_t(c)];
+    const bool fixed = r < fixedRows_ || c < fixedCols_;
+    const bool selected = !fixed && r >= std::min(row_, rowSel_) && r <= std::max(row_, rowSel_) &&
+                          c >= std::min(col_, colSel_) && c <= std::max(col_, colSel_) && !(r == row_ && c == col_);
+    it->setText(cell.text);
+    bool number = false;
+    cell.text.toDouble(&number);
+    it->setTextAlignment(qtAlignment(CellAlignmentAt(r, c), number));
+    int32_t back = cell.back >= 0 ? cell.back : (fixed ? backFixed_ : BackColor());
+    int32_t fore = cell.fore >= 0 ? cell.fore : ForeColor();
+    if (selected) {
+        back = vbHighlight;
+        fore = vbHighlightText;
+    }
+    it->setBackground(ToQColor(back));
+    it->setForeground(ToQColor(fore));
+    it->setFlags(Qt::ItemIsEnabled);
+}
+
+void Grid::paintSelection() {
+    for (int32_t r = fixedRows_; r < Rows(); ++r)
+        for (int32_t c = fixedCols_; c < cols_; ++c) paintCell(r, c);
+}
+
+void Grid::refreshSpans() {
+    table_->clearSpans();
+    if (merge_ == flexMergeNever) return;
+    for (int32_t r = 0; r < Rows(); ++r) {
+        if (!MergeRow(r)) continue;
+        for (int32_t c = 0; c < cols_;) {
+            const auto [first, n] = MergedRange(r, c);
+            if (n > 1) table_->setSpan(r, first, 1, n);
+            c = first + n;
+        }
+    }
+}
+
+std::pair<int32_t, int32_t> Grid::MergedRange(int32_t row, int32_t col) const {
+    if (!valid(row, col)) return {col, 0};
+    if (merge_ == flexMergeNever || !MergeRow(row)) return {col, 1};
+    const auto& line = cells_[size_t(row)];
+    const QString& t = line[size_t(col)].text;
+    if (t.isEmpty()) return {col, 1};
+    int32_t first = col, last = col;
+    while (first > 0 && line[size_t(first - 1)].text == t) --first;
+    while (last + 1 < cols_ && line[size_t(last + 1)].text == t) ++last;
+    return {first, last - first + 1};
+}
+
+void Grid::SetRows(int32_t n) {
+    n = std::max<int32_t>(n, fixedRows_);
+    cells_.resize(size_t(n), std::vector<Cell>(size_t(cols_)));
+    mergeRow_.resize(size_t(n), false);
+    row_ = std::min(row_, n - 1);
+    rowSel_ = std::min(rowSel_, n - 1);
+    rebuild();
+}
+
+void Grid::SetCols(int32_t n) {
+    n = std::max<int32_t>(n, fixedCols_);
+    for (auto& line : cells_) line.resize(size_t(n));
+    colWidth_.resize(size_t(n), -1);
+    colAlign_.resize(size_t(n), flexAlignGeneral);
+    cols_ = n;
+    col_ = std::min(col_, n - 1);
+    colSel_ = std::min(colSel_, n - 1);
+    rebuild();
+}
+
+void Grid::SetFixedRows(int32_t n) {
+    if (n < 0 || n > Rows()) return;
+    fixedRows_ = n;
+    rebuild();
+}
+
+void Grid::SetFixedCols(int32_t n) {
+    if (n < 0 || n > cols_) return;
+    fixedCols_ = n;
+    rebuild();
+}
+
+QString Grid::TextMatrix(int32_t row, int32_t col) const {
+    return valid(row, col) ? cells_[size_t(row)][size_t(col)].text : QString();
+}
+
+void Grid::SetTextMatrix(int32_t row, int32_t col, const QString& text) {
+    if (!valid(row, col)) return;
+    cells_[size_t(row)][size_t(col)].text = text;
+    paintCell(row, col);
+    if (merge_ != flexMergeNever && MergeRow(row)) refreshSpans();
+}
+
+void Grid::AddItem(const QString& item, int32_t index) {
+    std::vector<Cell> line(static_cast<size_t>(cols_));
+    const QStringList parts = item.split(QLatin1Char('\t'));
+    for (int32_t c = 0; c < cols_ && c < parts.size(); ++c) line[size_t(c)].text = parts[c];
+    const int32_t at = index < 0 || index > Rows() ? Rows() : index;
+    cells_.insert(cells_.begin() + at, std::move(line));
+    mergeRow_.insert(mergeRow_.begin() + at, false);
+    rebuild();
+}
+
+void Grid::RemoveItem(int32_t index) {
+    if (index < fixedRows_ || index >= Rows() || Rows() <= fixedRows_ + 1) return;
+    cells_.erase(cells_.begin() + index);
+    mergeRow_.erase(mergeRow_.begin() + index);
+    row_ = std::min(row_, Rows() - 1);
+    rowSel_ = std::min(rowSel_, Rows() - 1);
+    rebuild();
+}
+
+void Grid::Clear() {
+    for (auto& line : cells_)
+        for (Cell& c : line) c.text.clear();
+    rebuild();
+}
+
+void Grid::SetRow(int32_t r) {
+    if (r < 0 || r >= Rows()) return;
+    row_ = rowSel_ = r;
+    paintSelection();
+}
+
+void Grid::SetCol(int32_t c) {
+    if (c < 0 || c >= cols_) return;
+    col_ = colSel_ = c;
+    paintSelection();
+}
+
+void Grid::SetRowSel(int32_t r) {
+    if (r < 0 || r >= Rows()) return;
+    rowSel_ = r;
+    paintSelection();
+}
+
+void Grid::SetColSel(int32_t c) {
+    if (c < 0 || c >= cols_) return;
+    colSel_ = c;
+    paintSelection();
+}
+
+int32_t Grid::CellForeColor() const { return CellForeColorAt(row_, col_); }
+int32_t Grid::CellForeColorAt(int32_t row, int32_t col) const {
+    return valid(row, col) ? cells_[size_t(row)][size_t(col)].fore : -1;
+}
+
+void Grid::SetCellForeColor(int32_t c) {
+    if (!valid(row_, col_)) return;
+    cells_[size_t(row_)][size_t(col_)].fore = c;
+    paintCell(row_, col_);
+}
+
+int32_t Grid::CellBackColor() const { return valid(row_, col_) ? cells_[size_t(row_)][size_t(col_)].back : -1; }
+
+void Grid::SetCellBackColor(int32_t c) {
+    if (!valid(row_, col_)) return;
+    cells_[size_t(row_)][size_t(col_)].back = c;
+    paintCell(row_, col_);
+}
+
+int16_t Grid::CellAlignment() const { return CellAlignmentAt(row_, col_); }
+
+int16_t Grid::CellAlignmentAt(int32_t row, int32_t col) const {
+    if (!valid(row, col)) return flexAlignGeneral;
+    const int16_t a = cells_[size_t(row)][size_t(col)].align;
+    return a >= 0 ? a : colAlign_[size_t(col)];
+}
+
+void Grid::SetCellAlignment(int16_t a) {
+    if (!valid(row_, col_)) return;
+    cells_[size_t(row_)][size_t(col_)].align = a;
+    paintCell(row_, col_);
+}
+
+int32_t Grid::ColWidth(int32_t col) const { return col >= 0 && col < cols_ ? colWidth_[size_t(col)] : -1; }
+
+void Grid::SetColWidth(int32_t col, int32_t twips) {
+    if (col < 0 || col >= cols_) return;
+    colWidth_[size_t(col)] = twips;
+    table_->setColumnWidth(col, twips < 0 ? kDefaultWidthPixels : ToPixels(twips));
+}
+
+int16_t Grid::ColAlignment(int32_t col) const { return col >= 0 && col < cols_ ? colAlign_[size_t(col)] : flexAlignGeneral; }
+
+void Grid::SetColAlignment(int32_t col, int16_t a) {
+    if (col < 0 || col >= cols_) return;
+    colAlign_[size_t(col)] = a;
+    for (int32_t r = 0; r < Rows(); ++r) paintCell(r, col);
+}
+
+void Grid::SetBackColorFixed(int32_t c) {
+    backFixed_ = c;
+    rebuild();
+}
+
+void Grid::SetMergeCells(int16_t m) {
+    merge_ = m;
+    refreshSpans();
+}
+
+bool Grid::MergeRow(int32_t row) const { return row >= 0 && row < Rows() && mergeRow_[size_t(row)]; }
+
+void Grid::SetMergeRow(int32_t row, bool on) {
+    if (row < 0 || row >= Rows()) return;
+    mergeRow_[size_t(row)] = on;
+    refreshSpans();
+}
+
+}  // namespace cadrix::forms

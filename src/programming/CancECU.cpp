@@ -1,0 +1,182 @@
+#include "programming/CancECU.h"
+
+#include "base/Conversioni.h"
+#include "base/Lingua.h"
+#include "base/Stato.h"
+#include "link/Coda.h"
+#include "link/ParametriCollegamento.h"
+#include "link/Principale.h"
+#include "link/Registro.h"
+#include "link/Servizi.h"
+#include "link/Stato.h"
+#include "link/Trama.h"
+#include "platform/forms/Keys.h"
+#include "platform/forms/MDIForm.h"
+#include "programming/GestoriDownload.h"
+#include "programming/Stato.h"
+#include "replies/Stato.h"
+#include "shell/Stato.h"
+
+namespace cadrix {
+namespace {
+
+const QString kSezioneCancECU = QStringLiteral("CancECU");
+CancECU* correnteCancECU = nullptr;
+
+QString testoCancECU(const char* chiave) { return LeggoTestoLingua(kSezioneCancECU, QLatin1String(chiave)); }
+
+}  // namespace
+
+CancECU* PaginaCancECU() { return correnteCancECU; }
+
+CancECU::CancECU() : Form(QStringLiteral("CancECU"), forms::FormKind::MdiChild) {
+    SetBorderStyle(forms::vbBSNone);
+    SetControlBox(false);
+    SetMoveable(false);
+    SetKeyPreview(true);
+    SetCaption(QStringLiteral("SESSIONE DIAGNOSTICA - COMMUTAZIONE"));
+    SfondoFinestre.SetStretch(true);
+    BoxCancella.SetCaption(QStringLiteral("CANCELLAZIONE CENTRALINA"));
+    Segnalazione1.SetCaption(QStringLiteral(
+        "Proseguendo nella cancellazione della centralina verranno perse tutte le informazioni di mappature e "
+        "verra' cancellato il software."));
+    Segnalazione1.SetWordWrap(true);
+    Segnalazione1.SetAlignment(2);
+    Segnalazione1.SetUseMnemonic(false);
+    Cancella.SetCaption(QStringLiteral("&CANCELLA"));
+    Cancella.SetToolTipText(QStringLiteral("DEL/CANC"));
+    Segnalazione.SetWordWrap(true);
+    Segnalazione.SetAlignment(2);
+    Segnalazione.SetBackStyle(0);
+    Segnalazione.SetUseMnemonic(false);
+    Esci.SetCaption(QStringLiteral("&ESCI"));
+    Esci.SetToolTipText(QStringLiteral("ESC"));
+    Esci.SetVisible(false);
+
+    Load = [this] { Form_Load(); };
+    Resize = [this] { Form_Resize(); };
+    KeyDown = [this](int16_t& codice, int16_t maiuscole) {
+        if (maiuscole != 0) return;
+        if (codice == forms::vbKeyDelete && Cancella.Enabled()) {
+            codice = 0;
+            Cancella_Click();
+        } else if (codice == forms::vbKeyEscape && Esci.Enabled()) {
+            codice = 0;
+            Esci_Click();
+        }
+    };
+    QueryUnload = [this](int16_t& annulla, int16_t modo) {
+        if (modo != forms::vbFormControlMenu) return;
+        annulla = -1;
+        Esci_Click();
+    };
+    Unload = [this](int16_t&) {
+        CosaFaccio.SetEnabled(false);
+        if (correnteCancECU == this) correnteCancECU = nullptr;
+    };
+    Cancella.Click = [this] { Cancella_Click(); };
+    Esci.Click = [this] { Esci_Click(); };
+    CosaFaccio.OnTimer = [this] { CosaFaccio_Timer(); };
+}
+
+CancECU::~CancECU() {
+    if (correnteCancECU == this) correnteCancECU = nullptr;
+}
+
+void CancECU::Form_Load() {
+    correnteCancECU = this;
+    PaginaAttiva = 8;
+    Servizio(Servizi().PosizionoPagina, *this, int32_t(0));
+    SetBackColor(ColoreSfondo);
+    BoxCancella.SetBackColor(ColoreSfondo);
+    for (forms::Label* l : {&Segnalazione, &Segnalazione1}) l->SetForeColor(forms::vbBlack);
+    BoxCancella.SetForeColor(forms::vbBlack);
+    Principale().Finestra.SetCaption(testoCancECU("CAPTION.0"));
+    BoxCancella.SetCaption(testoCancECU("BOXCANCELLA.CAPTION"));
+    Segnalazione1.SetCaption(testoCancECU("SEGNALAZIONE1.0"));
+    Esci.SetCaption(LeggoTestoLingua(QStringLiteral("TASTI"), QStringLiteral("ESCI")));
+    Cancella.SetCaption(LeggoTestoLingua(QStringLiteral("TASTI"), QStringLiteral("CANCELLA")));
+    ListaCiclica.Trame[0] = CostruiscoTrama(QByteArray(1, '\x3E'));
+    ListaCiclica.Trame[1].clear();
+    ListaCiclica.Indice = 0;
+    ListaCiclica.Intervallo = ParametriCollegamento.Distanza_TP;
+    ListaCiclica.TimeOut = ParametriCollegamento.Tempo_TP;
+    SequenzaLettura.Indice = -1;
+    SequenzaLettura.Codici[0] = -1;
+    SequenzaScrittura.Indice = -1;
+    SequenzaScrittura.Codici[0] = -1;
+    ImpostoIntervalloInvio(100);
+    CosaFare = -1;
+    CosaFaccio.SetEnabled(true);
+    Form_Resize();
+}
+
+void CancECU::Form_Resize() {
+    Servizio(Servizi().ImpostoSfondo, SfondoFinestre);
+    const int32_t w = ScaleWidth(), h = ScaleHeight();
+    SfondoFinestre.Move(0, 0, w, h);
+    const int32_t larghezza = std::min<int32_t>(std::max<int32_t>(w - 2000, 5000), 9000);
+    BoxCancella.Move((w - larghezza) / 2, std::max<int32_t>(h / 6, 300), larghezza, 2600);
+    Segnalazione1.Move(240, 400, larghezza - 480, 1200);
+    Cancella.Move((larghezza - 2000) / 2, 1800, 2000, 450);
+    Segnalazione.Move(BoxCancella.Left(), BoxCancella.Top() + BoxCancella.Height() + 300, larghezza, 900);
+    Esci.Move((w - 1800) / 2, h - int32_t(1.2 * 450), 1800, 450);
+    Esci.SetVisible(true);
+    Esci.SetEnabled(true);
+}
+
+void CancECU::Cancella_Click() {
+    if (CosaFare == -1) CosaFare = 1;
+}
+
+void CancECU::Esci_Click() { CosaFare = 99; }
+
+void CancECU::CosaFaccio_Timer() {
+    if (!PossoInviare || !Principale().Finestra.Enabled()) return;
+    if (CosaFare == 1) {
+        ImpostoPuntatore(forms::vbHourglass);
+        CosaFare = -1;
+        ContatoreRipetizioni = 0;
+        IndirizzoInizioProgrammazione = 0xE0000;
+        IndirizzoFineProgrammazione = 0xFBFF0;
+        // The erase is coming: the image no longer counts as the ECU's memory.
+        ImmagineLetta = false;
+        Segnalazione.SetCaption(TestoSegnalazione("SEGNALAZIONE_84"));
+        const QString f = FamigliaCentralina;
+        const bool estesa = f == QLatin1String("VLS") || f == QLatin1String("VLA") || f == QLatin1String("VLN") ||
+                            f == QLatin1String("Q31MY10") || f == QLatin1String("VLX");
+        const QByteArray scrittura = QByteArray("\x3B\xB7", 2) + ConvertoNumeroInByte(BlocchiProgrammazione[0], 2, 0) +
+                                     '\x08' + QByteArray(4, estesa ? '\xFF' : '\x00') + QByteArray(4, '\xFF');
+        AccodoRichiesta(scrittura, 1535, 2000, 100);
+    } else if (CosaFare == 99) {
+        CosaFare = -1;
+        Servizio(Servizi().CaricoMenuPrincipale);
+        forms::Unload(*this);
+        Servizio(Servizi().RilascioIstanza, *this);
+    }
+}
+
+void MostroCancECU() {
+    if (!Servizi().TengoNuovaIstanza) return;
+    Servizi().TengoNuovaIstanza(std::make_unique<CancECU>()).Show();
+}
+
+void TimeOutCancECU(ContestoTimeOut&) {
+    AbilitoFinestraAttiva(true);
+    SequenzaScrittura.Indice = -1;
+    SequenzaScrittura.Codici[0] = -1;
+    if (CancECU* p = PaginaCancECU()) p->Segnalazione.SetCaption(testoCancECU("SEGNALAZIONE.2"));
+}
+
+void RegistroCancECU() {
+    RecordServizi& s = Servizi();
+    s.CancECU_Segnalazione = [](const QString& t) {
+        if (CancECU* p = PaginaCancECU()) p->Segnalazione.SetCaption(t);
+    };
+    s.CancECU_FuocoEsci = [] {
+        if (CancECU* p = PaginaCancECU()) p->Esci.SetFocus();
+    };
+    RegistroFinestra(QStringLiteral("CancECU"), {.Apri = [] { MostroCancECU(); }, .TimeOut = &TimeOutCancECU, .Pagina = 8});
+}
+
+}  // namespace cadrix

@@ -1,0 +1,106 @@
+#include "programming/FileProgrammazione.h"
+
+#include "base/File.h"
+#include "programming/FileAppoggio.h"
+#include "programming/SRecord.h"
+
+namespace cadrix {
+namespace {
+
+int cifraUnito(QChar c) {
+    const ushort u = c.unicode();
+    if (u >= '0' && u <= '9') return u - '0';
+    if (u >= 'A' && u <= 'F') return u - 'A' + 10;
+    if (u >= 'a' && u <= 'f') return u - 'a' + 10;
+    return -1;
+}
+
+// Hex value of `n` characters from 0-based `da`, stopping at a non-digit.
+int32_t valoreUnito(const QString& t, qsizetype da, qsizetype n) {
+    int32_t v = 0;
+    for (qsizetype i = da; i < da + n && i < t.size(); ++i) {
+        const int d = cifraUnito(t[i]);
+        if (d < 0) break;
+        v = v * 16 + d;
+    }
+    return v;
+}
+
+QString hex4(int32_t v) { return QStringLiteral("%1").arg(uint32_t(v) & 0xFFFF, 4, 16, QLatin1Char('0')).toUpper(); }
+
+// The identification record with the name over its characters from 19 on
+// (never past the end) and a new checksum.
+QString conNome(QString riga, const QString& nome) {
+    QString cifre;
+    for (QChar c : nome) cifre += QStringLiteral("%1").arg(c.unicode() & 0xFF, 2, 16, QLatin1Char('0')).toUpper();
+    for (qsizetype i = 0; i < cifre.size() && 18 + i < riga.size(); ++i) riga[18 + i] = cifre[i];
+    if (riga.size() >= 4) {
+        const QString somma = CalcoloChecksumSRecord(riga.mid(2, riga.size() - 4));
+        riga.replace(riga.size() - 2, 2, somma);
+    }
+    return riga;
+}
+
+}  // namespace
+
+void AccumuloXorRecord(const QString& riga, int32_t& accumulo, bool& primo) {
+    if (!riga.startsWith(QLatin1String("S2"))) return;
+    const int32_t indirizzo = valoreUnito(riga, 4, 6);
+    if (indirizzo < 0x10000 || indirizzo > 0x3FFF7) return;
+    // 1-based i from 11 while i <= length - 2.
+    for (qsizetype i = 11; i <= riga.size() - 2; i += 4) {
+        const int32_t parola = valoreUnito(riga, i - 1, 2) * 256 + valoreUnito(riga, i + 1, 2);
+        if (primo) {
+            accumulo = parola;
+            primo = false;
+        } else {
+            accumulo ^= parola;
+        }
+    }
+}
+
+QString RecordControllo(int32_t parola1, int32_t parola2) {
+    const QString t = hex4(parola1) + hex4(parola2);
+    const QString conteggio = QStringLiteral("%1").arg(t.size() / 2 + 1, 2, 16, QLatin1Char('0')).toUpper();
+    return QStringLiteral("S8") + conteggio + t + CalcoloChecksumSRecord(conteggio + t);
+}
+
+bool CreoFileProgrammazione(const QString& sorgente, const QString& secondoFile, const QString& bersaglio,
+                            const QString& nome, bool variatore, const QString& fileVariatore) {
+    if (!VerificoEsistenzaFile(sorgente)) return false;
+    if (variatore && !VerificoEsistenzaFile(fileVariatore)) return false;
+    QStringList righe;
+    if (!LeggoRigheFile(sorgente, righe)) return false;
+    QStringList variatoreRighe;
+    if (variatore && !LeggoRigheFile(fileVariatore, variatoreRighe)) return false;
+
+    int32_t parola1 = 0, parola2 = 0;
+    bool primo1 = true, primo2 = true;
+    QByteArray testo;
+    auto scrivo = [&testo](const QString& r) { testo += r.toLatin1() + QByteArrayLiteral("\r\n"); };
+    for (const QString& riga : righe) {
+        const QString tipo = riga.left(2);
+        if (tipo == QLatin1String("S0") || tipo == QLatin1String("S1")) {
+            scrivo(riga);
+            continue;
+        }
+        if (tipo != QLatin1String("S2")) continue;
+        const int32_t indirizzo = valoreUnito(riga, 5, 5);
+        QString scritta;
+        if (indirizzo == 0xE0000)
+            scritta = conNome(riga, nome);
+        else if (indirizzo >= 0xFBFF0)
+            continue;
+        else
+            scritta = riga;
+        scrivo(scritta);
+        AccumuloXorRecord(scritta, parola1, primo1);
+        AccumuloXorRecord(scritta, parola2, primo2);
+    }
+    for (const QString& riga : variatoreRighe)
+        if (riga.startsWith(QLatin1String("S1"))) scrivo(riga);
+    if (secondoFile.trimmed().isEmpty()) scrivo(RecordControllo(parola1, parola2));
+    return ScrivoFileSostituendo(bersaglio, testo);
+}
+
+}  // namespace cadrix

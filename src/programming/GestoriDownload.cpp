@@ -1,0 +1,224 @@
+#include "programming/GestoriDownload.h"
+
+#include "archive/ElenchiFile.h"
+#include "base/Conversioni.h"
+#include "base/Lingua.h"
+#include "base/Stato.h"
+#include "link/Attese.h"
+#include "link/ParametriCollegamento.h"
+#include "link/Principale.h"
+#include "link/Servizi.h"
+#include "link/Stato.h"
+#include "link/Trama.h"
+#include "platform/forms/Timer.h"
+#include "platform/system/Paths.h"
+#include "programming/SRecord.h"
+#include "programming/Stato.h"
+#include "shell/Stato.h"
+
+#include <QFileInfo>
+#include <initializer_list>
+
+namespace cadrix {
+namespace {
+
+// The file being sent: its lines, read when it is opened.
+struct FileInvio {
+    QStringList righe;
+    qsizetype prossima = 0;
+    bool aperto = false;
+    bool fine() const { return prossima >= righe.size(); }
+    QString leggo() {
+        const QString r = righe[prossima++];
+        ByteInviatiProgrammazione += int32_t(r.size() + 2);
+        return r;
+    }
+};
+
+FileInvio& file() {
+    static FileInvio f;
+    return f;
+}
+
+bool apro(const QString& percorso) {
+    ChiudoFileProgrammazione();
+    FileInvio& f = file();
+    if (!LeggoRigheFile(percorso, f.righe)) return false;
+    f.prossima = 0;
+    f.aperto = true;
+    NumeroFileProgrammazione = 1;
+    return true;
+}
+
+bool tra(int16_t c, std::initializer_list<int16_t> codici) {
+    for (int16_t x : codici)
+        if (c == x) return true;
+    return false;
+}
+
+enum class Pagina { TaraturaA, SalvaCDX, InizioTunnel };
+
+Pagina paginaDi(int16_t codice) {
+    if (codice >= 600 && codice < 700) return Pagina::SalvaCDX;
+    if (codice >= 800 && codice < 900) return Pagina::InizioTunnel;
+    return Pagina::TaraturaA;
+}
+
+// The page's message label (TaraturaA and SalvaCDX Segnalazione1, InizioTunnel Segnalazione).
+void messaggio(int16_t codice, const QString& testo) {
+    const RecordServizi& s = Servizi();
+    switch (paginaDi(codice)) {
+    case Pagina::TaraturaA: Servizio(s.TaraturaA_Segnalazione1, testo); break;
+    case Pagina::SalvaCDX: Servizio(s.SalvaCDX_Segnalazione1, testo); break;
+    case Pagina::InizioTunnel: Servizio(s.InizioTunnel_Segnalazione, testo); break;
+    }
+}
+
+void barra(int16_t codice, bool mostra) {
+    const RecordServizi& s = Servizi();
+    switch (paginaDi(codice)) {
+    case Pagina::TaraturaA: Servizio(s.TaraturaA_BarraPercentuale, mostra); break;
+    case Pagina::SalvaCDX: Servizio(s.SalvaCDX_BarraPercentuale, mostra); break;
+    case Pagina::InizioTunnel:
+        if (mostra)
+            Servizio(s.InizioTunnel_BarraLettura, int16_t(100), true);
+        else
+            Servizio(s.InizioTunnel_NascondoBarraLettura);
+        break;
+    }
+}
+
+void avanzamento(int16_t codice) {
+    const int16_t p = CalcoloPercentuale(ByteInviatiProgrammazione, TotaleByteProgrammazione);
+    const RecordServizi& s = Servizi();
+    switch (paginaDi(codice)) {
+    case Pagina::TaraturaA: Servizio(s.TaraturaA_ValoreBarra, p); break;
+    case Pagina::SalvaCDX: Servizio(s.SalvaCDX_ValoreBarra, p); break;
+    case Pagina::InizioTunnel: Servizio(s.InizioTunnel_ValoreBarra, p); break;
+    }
+}
+
+// The text of the first file's download by page and run.
+QString testoDownload(int16_t codice) {
+    if (paginaDi(codice) == Pagina::SalvaCDX) return TestoSegnalazione("SEGNALAZIONE_5", true);
+    return TestoSegnalazione(SoftwareInProgrammazione ? "SEGNALAZIONE_78" : "SEGNALAZIONE_5", true);
+}
+
+// An empty file ends the run on its page.
+void fileVuoto(int16_t codice) {
+    barra(codice, false);
+    messaggio(codice, TestoSegnalazione("SEGNALAZIONE_20"));
+    if (paginaDi(codice) == Pagina::InizioTunnel) Servizio(Servizi().InizioTunnel_Segnalazione1, QString());
+    AbilitoFinestraAttiva(true);
+    PossoInviare = true;
+    CodiceAtteso = -1;
+}
+
+void errore(int16_t codiceIngresso) {
+    ChiudoFileProgrammazione();
+    FallimentoRisposta(codiceIngresso);
+}
+
+void attesa() {
+    Principale().TimeOutReq.SetEnabled(false);
+    AttendoSecondi(ParametriCollegamento.MsgSuccessivi);
+}
+
+// TransferData of a line; false when it does not fit one frame.
+bool invioRiga(const QString& riga, bool hex) {
+    const QByteArray servizio = QByteArray(1, '\x36') + (hex ? ConvertoRigaHex(riga) : ConvertoRigaSRecord(riga));
+    if (servizio.size() > kMassimoServizio || servizio.size() < 2) return false;
+    InvioDiretto(servizio);
+    return true;
+}
+
+QByteArray indirizzo(int32_t a) { return ConvertoNumeroInByte(a, 3, -1); }
+
+bool vuoto(const QString& percorso) {
+    if (percorso.isEmpty()) return true;
+    const QFileInfo fi(system::ResolvePath(percorso));
+    return fi.isFile() && fi.size() == 0;
+}
+
+}  // namespace
+
+QString TestoSegnalazione(const char* chiave, bool estensione) {
+    const QString t = LeggoTestoLingua(QStringLiteral("SEGNALAZIONI"), QLatin1String(chiave));
+    return estensione ? SostituiscoEstensione(t, QStringLiteral("Fxx"), EstensioneFileMappa) : t;
+}
+
+void ChiudoFileProgrammazione() {
+    FileInvio& f = file();
+    f.righe.clear();
+    f.prossima = 0;
+    f.aperto = false;
+    NumeroFileProgrammazione = -1;
+}
+
+void RicevoRichiestaDownload(const Risposta& risposta) {
+    if (risposta.Byte(2) != 0xFF) return;
+    const int16_t codice = CodiceAtteso;
+    const bool primo = tra(codice, {110, 610, 810});
+    if (!primo && !tra(codice, {140, 170, 840})) return;
+    // A download follows the erase: the image no longer holds the ECU's memory.
+    ImmagineLetta = false;
+    attesa();
+    if (primo) {
+        if (vuoto(FileDaProgrammare)) return fileVuoto(codice);
+        if (!apro(FileDaProgrammare) || file().fine()) return errore(codice);
+        const QString riga = file().leggo();
+        messaggio(codice, testoDownload(codice));
+        avanzamento(codice);
+        barra(codice, true);
+        CodiceAtteso = int16_t(codice + 10);
+        if (!invioRiga(riga, false)) return errore(codice);
+        return;
+    }
+    if (SecondoFileDaProgrammare.isEmpty() || !apro(SecondoFileDaProgrammare)) return errore(codice);
+    if (!file().fine()) file().leggo();  // the identification line is counted, never sent
+    if (file().fine()) {
+        ChiudoFileProgrammazione();
+        return fileVuoto(codice);
+    }
+    const QString riga = file().leggo();
+    messaggio(codice, codice == 170 ? TestoSegnalazione("SEGNALAZIONE_75") : testoDownload(codice));
+    avanzamento(codice);
+    barra(codice, true);
+    CodiceAtteso = int16_t(codice + 10);
+    if (!invioRiga(riga, true)) return errore(codice);
+}
+
+void RicevoTrasferimentoDati(const Risposta&) {
+    const int16_t codice = CodiceAtteso;
+    if (!tra(codice, {120, 150, 180, 620, 820, 850})) return;
+    if (!file().aperto) return errore(codice);
+    attesa();
+    if (file().fine()) {
+        ChiudoFileProgrammazione();
+        if (!SecondoFileDaProgrammare.isEmpty() && (codice == 120 || codice == 820)) {
+            CodiceAtteso = int16_t(codice + 20);
+            InvioDiretto(QByteArray(1, '\x34') + indirizzo(IndirizzoInizioProgrammazione) + '\x05' +
+                             indirizzo(IndirizzoFineProgrammazione),
+                         5000);
+            return;
+        }
+        barra(codice, false);
+        CodiceAtteso = int16_t(codice + 1);
+        InvioDiretto(QByteArray(1, '\x37'));
+        return;
+    }
+    const QString riga = file().leggo();
+    avanzamento(codice);
+    if (!invioRiga(riga, tra(codice, {150, 180, 850}))) return errore(codice);
+}
+
+void RicevoFineTrasferimento(const Risposta&) {
+    const int16_t codice = CodiceAtteso;
+    if (!tra(codice, {121, 151, 181, 621, 821, 851})) return;
+    attesa();
+    messaggio(codice, TestoSegnalazione("SEGNALAZIONE_21"));
+    InvioDiretto(QByteArray("\x31\x01", 2) + indirizzo(IndirizzoInizioProgrammazione) +
+                 indirizzo(IndirizzoFineProgrammazione) + QByteArray(2, '\0'));
+}
+
+}  // namespace cadrix

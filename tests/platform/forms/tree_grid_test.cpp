@@ -1,0 +1,141 @@
+// The tree view, its image list and the grid, driven headless.
+#include "platform/forms/Forms.h"
+
+#include <QTableWidget>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+namespace cadrix::forms {
+namespace {
+
+class PaginaAlbero : public Form {
+public:
+    PaginaAlbero() : Form("PaginaAlbero") { Albero.SetImageList(&Immagini); }
+    ImageList Immagini{32, 32};
+    TreeView Albero{*this};
+    Grid Griglia{*this};
+};
+
+TEST(ImageListTest, BuiltInFolderFirstAndKeysWithoutCase) {
+    ImageList l(32, 32);
+    ASSERT_EQ(l.Count(), 1);
+    EXPECT_EQ(l.Picture(1).size(), QSize(32, 32));
+    QPixmap p(10, 20);
+    p.fill(Qt::red);
+    EXPECT_EQ(l.Add(QStringLiteral("FIAT"), p), 2);
+    EXPECT_EQ(l.Picture(2).size(), QSize(32, 32));
+    EXPECT_EQ(l.IndexOf(QStringLiteral("fiat")), 2);
+    EXPECT_EQ(l.Add(QStringLiteral("Fiat"), p), 0);  // key taken
+    EXPECT_EQ(l.IndexOf(QStringLiteral("OPEL")), 0);
+    EXPECT_EQ(l.AddFile(QStringLiteral("OPEL"), QStringLiteral("/nonexistent.bmp")), 0);
+    EXPECT_TRUE(l.Picture(3).isNull());
+}
+
+TEST(TreeViewTest, SortedChildrenKeepTheirAddingIndexAndFullPath) {
+    PaginaAlbero f;
+    TreeView& t = f.Albero;
+    EXPECT_EQ(t.Add(QString(), QStringLiteral("C1"), QStringLiteral("USER_MAPS"), 1), 1);
+    EXPECT_EQ(t.Add(QStringLiteral("C1"), QStringLiteral("C1_1"), QStringLiteral("LPG"), 1), 2);
+    t.SetSorted(2, true);
+    EXPECT_EQ(t.Add(QStringLiteral("C1_1"), QStringLiteral("C1_1_1"), QStringLiteral("opel"), 1), 3);
+    EXPECT_EQ(t.Add(QStringLiteral("C1_1"), QStringLiteral("C1_1_2"), QStringLiteral("Alfa"), 1), 4);
+    EXPECT_EQ(t.Add(QStringLiteral("C1_1"), QStringLiteral("C1_1_3"), QStringLiteral("Fiat"), 1), 5);
+    EXPECT_EQ(t.Children(2), 3);
+    EXPECT_EQ(t.Child(2, 0), 4);
+    EXPECT_EQ(t.Child(2, 1), 5);
+    EXPECT_EQ(t.Child(2, 2), 3);
+    EXPECT_EQ(t.FullPath(5), QStringLiteral("USER_MAPS\\LPG\\Fiat"));
+    EXPECT_EQ(t.Parent(5), 2);
+    EXPECT_EQ(t.Parent(1), 0);
+    EXPECT_EQ(t.Key(5), QStringLiteral("C1_1_3"));
+    // Refused: a taken key, a missing parent, a missing picture.
+    EXPECT_EQ(t.Add(QString(), QStringLiteral("c1"), QStringLiteral("X"), 1), 0);
+    EXPECT_EQ(t.Add(QStringLiteral("C9"), QStringLiteral("C9_1"), QStringLiteral("X"), 1), 0);
+    EXPECT_EQ(t.Add(QStringLiteral("C1"), QStringLiteral("C1_2"), QStringLiteral("X"), 7), 0);
+    EXPECT_EQ(t.Count(), 5);
+    EXPECT_FALSE(t.Expanded(2));
+    t.EnsureVisible(5);
+    EXPECT_TRUE(t.Expanded(2));
+    EXPECT_TRUE(t.Expanded(1));
+}
+
+TEST(TreeViewTest, NodeClickOnlyFromTheUser) {
+    PaginaAlbero f;
+    TreeView& t = f.Albero;
+    t.Add(QString(), QStringLiteral("C1"), QStringLiteral("A"), 1);
+    t.Add(QStringLiteral("C1"), QStringLiteral("C1_1"), QStringLiteral("B"), 1);
+    std::vector<int32_t> clic;
+    t.NodeClick = [&](int32_t i) { clic.push_back(i); };
+    t.SetSelectedItem(2);
+    EXPECT_EQ(t.SelectedItem(), 2);
+    EXPECT_TRUE(clic.empty());
+    auto* w = static_cast<QTreeWidget*>(t.Widget());
+    emit w->itemClicked(w->topLevelItem(0)->child(0), 0);
+    EXPECT_EQ(clic, std::vector<int32_t>{2});
+    t.Clear();
+    EXPECT_EQ(t.Count(), 0);
+    EXPECT_EQ(t.SelectedItem(), 0);
+}
+
+TEST(GridTest, CellsRowsAndCurrentCellFormats) {
+    PaginaAlbero f;
+    Grid& g = f.Griglia;
+    g.SetCols(4);
+    g.SetRows(1);
+    g.SetFixedRows(1);
+    g.SetFixedCols(0);
+    g.AddItem(QString());
+    g.AddItem(QStringLiteral("NAME\tQ73AA\t001\t002"));
+    ASSERT_EQ(g.Rows(), 3);
+    EXPECT_EQ(g.TextMatrix(2, 2), QStringLiteral("001"));
+    g.SetRow(2);
+    g.SetCol(2);
+    g.SetCellForeColor(vbRed);
+    g.SetCellAlignment(flexAlignCenterCenter);
+    EXPECT_EQ(g.CellForeColorAt(2, 2), vbRed);
+    EXPECT_EQ(g.CellForeColorAt(2, 1), -1);
+    g.SetColAlignment(1, flexAlignLeftCenter);
+    EXPECT_EQ(g.CellAlignmentAt(2, 1), flexAlignLeftCenter);
+    EXPECT_EQ(g.CellAlignmentAt(2, 2), flexAlignCenterCenter);
+    g.SetColWidth(1, 1200);
+    EXPECT_EQ(g.ColWidth(1), 1200);
+    EXPECT_EQ(static_cast<QTableWidget*>(g.Widget())->columnWidth(1), 80);
+    // The selection survives painting another cell and coming back.
+    g.SetRow(1);
+    g.SetCol(0);
+    g.SetRowSel(2);
+    g.SetColSel(3);
+    const int32_t r = g.Row(), c = g.Col(), rs = g.RowSel(), cs = g.ColSel();
+    g.SetRow(2);
+    g.SetCol(3);
+    g.SetCellForeColor(vbBlue);
+    g.SetRow(r);
+    g.SetCol(c);
+    g.SetRowSel(rs);
+    g.SetColSel(cs);
+    EXPECT_EQ(std::make_tuple(g.Row(), g.Col(), g.RowSel(), g.ColSel()), std::make_tuple(1, 0, 2, 3));
+    // Out-of-range cells are ignored.
+    g.SetTextMatrix(9, 9, QStringLiteral("x"));
+    EXPECT_EQ(g.TextMatrix(9, 9), QString());
+}
+
+TEST(GridTest, MergedHeaderRowOnly) {
+    PaginaAlbero f;
+    Grid& g = f.Griglia;
+    g.SetCols(4);
+    g.SetRows(1);
+    g.SetFixedCols(0);
+    for (int c = 1; c < 4; ++c) g.SetTextMatrix(0, c, QStringLiteral("ID"));
+    g.AddItem(QStringLiteral("a\tx\tx\tx"));
+    g.SetMergeCells(flexMergeFree);
+    g.SetMergeRow(0, true);
+    EXPECT_EQ(g.MergedRange(0, 2), std::make_pair(1, 3));
+    EXPECT_EQ(g.MergedRange(0, 0), std::make_pair(0, 1));
+    EXPECT_EQ(g.MergedRange(1, 2), std::make_pair(2, 1));
+    auto* w = static_cast<QTableWidget*>(g.Widget());
+    EXPECT_EQ(w->columnSpan(0, 1), 3);
+    EXPECT_EQ(w->columnSpan(1, 1), 1);
+}
+
+}  // namespace
+}  // namespace cadrix::forms

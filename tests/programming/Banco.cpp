@@ -1,0 +1,66 @@
+// The link's bench, compiled into this folder's tests too.
+#include "link/Banco.cpp"
+
+#include "programming/Banco.h"
+
+#include "base/Lingua.h"
+#include "base/Stato.h"
+#include "ecusim/TabellaCentraline.h"
+#include "link/Stato.h"
+#include "link/Trama.h"
+
+namespace cadrix::test {
+
+BancoProgrammazione::BancoProgrammazione() {
+    QString perche;
+    EXPECT_GE(ecusim::FillEcuTable(cartella.path(), NomeDatabaseSensori, &perche), 0) << perche.toStdString();
+}
+
+BancoProgrammazione::~BancoProgrammazione() = default;
+
+void BancoProgrammazione::Collego(const char* famiglia) {
+    const ecusim::SampleEcu* campione = ecusim::SampleOf(QLatin1String(famiglia));
+    ASSERT_NE(campione, nullptr);
+    ecusim::UseSample(ecu, *campione);
+    accesso = ecusim::InstallSecurityAccess(ecu, campione->family);
+    download = ecusim::InstallDownload(ecu, accesso);
+    // Polling as a page sets it: TesterPresent.
+    ListaCiclica.Trame[0] = CostruiscoTrama(QByteArray(1, '\x3E'));
+    ListaCiclica.Trame[1].clear();
+    ListaCiclica.Intervallo = ParametriCollegamento.Distanza_TP;
+    ListaCiclica.TimeOut = ParametriCollegamento.Tempo_TP;
+    ListaCiclica.Indice = 0;
+    PossoInviare = true;
+    CollegamentoAttivo = false;
+    m().InvioMessaggio.SetEnabled(true);
+    ASSERT_TRUE(Invio());
+    const bool su = Scorro([] { return CollegamentoAttivo && PossoInviare && FamigliaCentralina.size() > 0; }, 400);
+    QStringList r;
+    for (const auto& q : ecu.requests()) r << QString::fromLatin1(q.service.toHex());
+    ASSERT_TRUE(su) << r.join(' ').toStdString() << " attivo " << CollegamentoAttivo << " posso " << PossoInviare
+                    << " famiglia " << FamigliaCentralina.toStdString() << " codice " << CodiceAtteso;
+    Richieste();
+}
+
+bool BancoProgrammazione::Scorro(const std::function<bool()>& fatto, int giri) {
+    for (int i = 0; i < giri; ++i) {
+        if (fatto()) return true;
+        Giro(2);
+        if (m().InvioMessaggio.Enabled() && (i % 4) == 3) Invio();
+    }
+    return fatto();
+}
+
+std::vector<QByteArray> BancoProgrammazione::Richieste() {
+    std::vector<QByteArray> r;
+    const auto& tutte = ecu.requests();
+    for (size_t i = lette_; i < tutte.size(); ++i) r.push_back(tutte[i].service.toHex().toUpper());
+    lette_ = tutte.size();
+    return r;
+}
+
+QString BancoProgrammazione::Testo(const char* chiave) {
+    return LeggoTestoLingua(QStringLiteral("SEGNALAZIONI"), QLatin1String(chiave));
+}
+
+}  // namespace cadrix::test

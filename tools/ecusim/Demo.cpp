@@ -1,0 +1,98 @@
+#include "ecusim/Demo.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace cadrix::ecusim {
+namespace {
+
+QByteArray hexText(const QByteArray& bytes) { return bytes.toHex().toUpper(); }
+
+QByteArray sum(const QByteArray& body) {
+    unsigned s = 0;
+    for (char c : QByteArray::fromHex(body)) s += uint8_t(c);
+    return QByteArray::number(0xFF - (s & 0xFF), 16).rightJustified(2, '0').toUpper();
+}
+
+// "S" + type + count + address + data + checksum.
+QByteArray record(char type, uint32_t address, int addressBytes, const QByteArray& data) {
+    const QByteArray body = QByteArray::number(int(addressBytes + data.size() + 1), 16).rightJustified(2, '0').toUpper() +
+                            QByteArray::number(address, 16).rightJustified(2 * addressBytes, '0').toUpper() +
+                            hexText(data);
+    return QByteArray("S") + type + body + sum(body) + "\r\n";
+}
+
+// A calibration of 4000 words: start word 0x0001 0x0000, the software name,
+// 4 blank bytes, the variator field, then a pattern.
+QByteArray calibration(const QByteArray& name, const QByteArray& variator, int seed) {
+    QByteArray mem(8000, '\0');
+    mem[1] = 0x01;
+    mem.replace(4, name.size(), name);
+    mem.replace(20, variator.size(), variator);
+    for (int i = 32; i < mem.size(); i += 2) {
+        const uint16_t w = uint16_t((i / 2) * 0x9E37 + seed);
+        mem[i] = char(w >> 8);
+        mem[i + 1] = char(w & 0xFF);
+    }
+    QByteArray out = record('0', 0, 2, "DEMO");
+    for (int i = 0; i < mem.size(); i += 80) out += record('2', 0xE0000 + uint32_t(i), 3, mem.mid(i, 80));
+    return out + "S804000000FB\r\n";
+}
+
+// A hex-text image: the identification line, then `lines` lines of 64 bytes.
+QByteArray hexImage(const QByteArray& id, int lines, int seed) {
+    QByteArray out = hexText(id) + "0000000000\r\n";
+    for (int l = 0; l < lines; ++l) {
+        QByteArray b;
+        for (int i = 0; i < 64; ++i) b.append(char((l * 64 + i) * 31 + seed));
+        out += hexText(b) + "\r\n";
+    }
+    return out;
+}
+
+// Variator software: its identification line, then S1 records.
+QByteArray variatorImage(const QByteArray& id) {
+    QByteArray out = hexText(id) + "\r\n";
+    for (int i = 0; i < 4; ++i) out += record('1', uint32_t(0x8000 + 32 * i), 2, QByteArray(32, char(0x40 + i)));
+    return out;
+}
+
+bool put(const QString& folder, const QString& name, const QByteArray& bytes, QString* why) {
+    const QString path = folder + QLatin1Char('/') + name;
+    if (QFileInfo::exists(path)) return true;
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size()) return true;
+    if (why) *why = QStringLiteral("cannot write %1").arg(path);
+    return false;
+}
+
+}  // namespace
+
+bool WriteDemoFiles(const QString& folder, const QString& productsIni, QString* why) {
+    const QByteArray none(11, '\0');
+    struct File {
+        const char* name;
+        QByteArray bytes;
+    } files[] = {
+        // S&R: one calibration for the ECU's own software, one for a newer software image.
+        {"USER_MAPS/LPG/DEMO/SIM/SR/DEMO.FSR", calibration("CSNRA012001", none, 1)},
+        {"USER_MAPS/LPG/DEMO/SIM/SR/DEMO_SW.FSR", calibration("CSNRA012010", none, 2)},
+        {"SOFTWARE/CSNRA013010.S19", hexImage("CSNRA013010", 240, 3)},
+        {"CARICATORE/KER-VLK0101.S19", hexImage("KER-VLK0101", 40, 4)},
+        // VLA: a calibration expecting variator software VARSW002003 or later.
+        {"USER_MAPS/LPG/DEMO/SIM/VLA/DEMOVLA.FSR", calibration("CVLAA011001", "VARSW002003", 5)},
+        {"SOFTWARE/VARSW002003.S19", variatorImage("VARSW002003")},
+        {"SOFTWARE/VARSW003003.S19", variatorImage("VARSW003003")},
+        {"CARICATORE/KER-VLA0101.S19", hexImage("KER-VLA0101", 40, 6)},
+    };
+    for (const File& f : files)
+        if (!put(folder, QString::fromLatin1(f.name), f.bytes, why)) return false;
+    const QByteArray ini =
+        "[7H393010]\r\nSTANDARD=CSNRA013010.S19\r\n"
+        "[DH393003]\r\nVARSW_STD=VARSW002003.S19\r\nVARSW_1=VARSW003003.S19\r\n";
+    return put(folder, productsIni, ini, why);
+}
+
+}  // namespace cadrix::ecusim
