@@ -5,6 +5,7 @@
 #include "app/SceltaLingua.h"
 #include "link/Registro.h"
 #include "link/Servizi.h"
+#include "livedata/Registrazione.h"
 #include "shell/Registrazione.h"
 
 namespace cadrix {
@@ -22,6 +23,7 @@ void registroAvvio() {
 void RegistroModuli() {
     RegistroShell();
     registroAvvio();
+    RegistroDatiLive();
 }
 
 }  // namespace cadrix

@@ -38,4 +38,8 @@ inline constexpr int16_t LetturaMemoriaPrimo = 240;   // LeggoCdx's range
 inline constexpr int16_t LetturaMemoriaUltimo = 249;
 inline constexpr int16_t LetturaMemoriaGuidata = 847;  // after the guided session's programming
 
+// The live-data window.
+inline constexpr int16_t CommutazioneDatiLive = 1300;  // changeover command 0x3B 0xCE
+inline constexpr int16_t LetturaOBDDatiLive = 1305;    // the OBD reads of its opening
+
 }  // namespace cadrix::codice

@@ -6,6 +6,7 @@
 #include "shell/AbilitazioneMenu.h"
 #include "shell/Finestre.h"
 #include "shell/GestioneTasti.h"
+#include "shell/Immagini.h"
 #include "shell/MDISeqF.h"
 #include "shell/OutAgganci.h"
 #include "shell/Pagine.h"
@@ -18,6 +19,9 @@ namespace cadrix {
 void RegistroShell() {
     RecordServizi& s = Servizi();
     s.CreoPrincipale = [] { FormMDISeqF(); };
+    s.PosizionoPagina = [](forms::Form& pagina, int32_t riduzione) { PosizionoPagina(pagina, riduzione); };
+    s.ImpostoImmagineComm = [](forms::Image& immagine, int16_t indice) { ImpostoImmagineComm(immagine, indice); };
+    s.AdattoImmagineComm = [](forms::Image& immagine) { AdattoImmagineComm(immagine); };
 
     s.DisegnoFunzioni = [] { DisegnoFunzioni(); };
     s.RiempioOpzioni = [] { RiempioOpzioni(); };

@@ -4,6 +4,9 @@
 #include "base/Stato.h"
 #include "link/ParametriCollegamento.h"
 #include "link/Stato.h"
+#include "livedata/Stato.h"
+#include "obd/Stato.h"
+#include "replies/Stato.h"
 
 namespace cadrix::test {
 namespace {
@@ -24,6 +27,10 @@ void ResetAllState() {
     AzzeroStatoApplicazione();
     AzzeroStatoCollegamento();
     ParametriCollegamento = {};
+    DatiLive_ = {};
+    OBD_ = {};
+    ListaCanali = {};
+    RichiestaCommutazione = -1;
     // Further subsystems: one call each here.
     for (auto r : extraResets()) r();
 }
