@@ -292,6 +292,11 @@ void Ecu::reply(uint8_t sid, QByteArray service) {
     }
 }
 
+Ecu::Service Ecu::service(uint8_t sid) const {
+    const auto it = services_.find(sid);
+    return it == services_.end() ? Service() : it->second;
+}
+
 void Ecu::registerBuiltins() {
     // StartCommunication: C1 and the key bytes.
     setService(0x81, [](Ecu& e, const QByteArray&) {

@@ -114,6 +114,7 @@ public:
     Identification& identification() { return ident_; }
 
     void setService(uint8_t sid, Service service);
+    Service service(uint8_t sid) const;  // the one answering sid, empty when none
     void removeService(uint8_t sid);
 
     // Local identifiers: a block of calibration memory, or a record of its own.

@@ -8,6 +8,7 @@
 #include "ecusim/Ecu.h"
 #include "ecusim/Identificazioni.h"
 #include "ecusim/Line.h"
+#include "ecusim/LiveData.h"
 #include "ecusim/TabellaCentraline.h"
 
 #include <QCommandLineParser>
@@ -66,7 +67,12 @@ int main(int argc, char** argv) {
                                    QStringLiteral("Spoil the checksum of the next reply to service sid "
                                                   "(sid:n for n replies, sid:-1 for every one)."),
                                    QStringLiteral("sid[:n]"));
-    p.addOptions({link, address, errors, quiet, trace, table, family, silentAfter, dropAfter, badChecksum});
+    QCommandLineOption marevo(QStringLiteral("marevo-alpha"),
+                              QStringLiteral("The Alpha read's words with their high byte first."));
+    QCommandLineOption obdNotReady(QStringLiteral("obd-not-ready"),
+                                   QStringLiteral("The OBD link status: K-line set, protocol 1, not ready."));
+    p.addOptions({link, address, errors, quiet, trace, table, family, silentAfter, dropAfter, badChecksum, marevo,
+                  obdNotReady});
     p.process(app);
 
     if (p.isSet(table)) {
@@ -137,6 +143,11 @@ int main(int argc, char** argv) {
     cadrix::ecusim::Ecu ecu(line, cfg);
     cadrix::ecusim::UseSample(ecu, *sample);
     cadrix::ecusim::InstallSecurityAccess(ecu, sample->family);
+    cadrix::ecusim::LiveDataOptions live;
+    live.marevo = p.isSet(marevo);
+    live.obdNotReady = p.isSet(obdNotReady);
+    live.tdx = sample->family == QLatin1String("TDX");
+    cadrix::ecusim::InstallLiveData(ecu, live);
     if (dropN >= 0) ecu.dropLinkAfter(dropN);
     if (badSid >= 0) ecu.addFault(cadrix::ecusim::FaultRule::BadChecksum(badSid, badTimes));
     int answered = 0;
