@@ -6,6 +6,8 @@
 #include "link/Registro.h"
 #include "link/Servizi.h"
 #include "livedata/Registrazione.h"
+#include "obd/Registrazione.h"
+#include "pages/livedata/Registrazione.h"
 #include "shell/Registrazione.h"
 
 namespace cadrix {
@@ -24,6 +26,8 @@ void RegistroModuli() {
     RegistroShell();
     registroAvvio();
     RegistroDatiLive();
+    RegistroOBD();
+    RegistroVisualDati();
 }
 
 }  // namespace cadrix
