@@ -31,6 +31,7 @@
 #include "replies/Stato.h"
 #include "shell/Stato.h"
 
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 
@@ -521,8 +522,10 @@ void VisualDati::Esci() {
 void VisualDati::Form_QueryUnload(int16_t& annulla, int16_t modo) {
     if (modo != forms::vbFormMDIForm) return;
     annulla = -1;
-    // After this event: the main window's close is what is going on now.
-    Esci();
+    // Once the main window's close has been refused.
+    QTimer::singleShot(0, [] {
+        if (VisualDati* v = FinestraVisualDati()) v->Esci();
+    });
 }
 
 void VisualDati::Form_Unload(int16_t&) {
