@@ -2,7 +2,9 @@
 
 #include "app/Registrazione.h"
 #include "base/Stato.h"
+#include "ecusim/Identificazioni.h"
 #include "ecusim/TabellaCentraline.h"
+#include "link/Gestori.h"
 #include "link/Principale.h"
 #include "link/Registro.h"
 #include "link/Scheduler.h"
@@ -89,9 +91,11 @@ BancoLinea::BancoLinea(const QString& edizione) : BancoFinestra(edizione) {
     serial::AttachInProcess(1, linea);
     ecusim::FillEcuTable(cartella.path(), NomeDatabaseSensori);
     ecu.config().p3Max = 0;
+    ecusim::UseSample(ecu, *ecusim::SampleOf(QStringLiteral("S&R")));
     motore = ecusim::InstallLiveData(ecu);
     forms::SetMsgBoxSeam([](const QString&, int32_t, const QString&) { return forms::vbOK; });
     forms::SetModalHook([](forms::Form& f) { forms::Unload(f); });
+    AzzeroFamigliaCentralina();  // the menu as before any ECU
     CaricoMenuPrincipale();
     // The timers are fired by the tests.
     m().InvioMessaggio.SetEnabled(false);
@@ -137,7 +141,10 @@ std::vector<QByteArray> BancoLinea::Richieste() {
 bool BancoLinea::AproDalMenu() {
     ScelgoFunzione(kDiagnostica);
     for (int i = 0; i < 30 && !(CollegamentoAttivo && PossoInviare && CodiceAtteso == -1); ++i) Scorro(1);
-    if (!CollegamentoAttivo) return false;
+    if (!CollegamentoAttivo) {
+        for (const QByteArray& r : Richieste()) ADD_FAILURE() << "request " << r.toStdString();
+        return false;
+    }
     Richieste();
     ScelgoOpzione(2);
     Giro();
