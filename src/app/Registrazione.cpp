@@ -9,6 +9,9 @@
 #include "link/Servizi.h"
 #include "programming/Registrazione.h"
 #include "replies/Registrazione.h"
+#include "livedata/Registrazione.h"
+#include "obd/Registrazione.h"
+#include "pages/livedata/Registrazione.h"
 #include "shell/Registrazione.h"
 
 namespace cadrix {
@@ -30,6 +33,9 @@ void RegistroModuli() {
     RegistroProgrammazione();
     registroAvvio();
     RegistroArchivio();
+    RegistroDatiLive();
+    RegistroOBD();
+    RegistroVisualDati();
 }
 
 }  // namespace cadrix

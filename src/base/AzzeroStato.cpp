@@ -7,6 +7,8 @@
 #include "calibration/Stato.h"
 #include "database/Stato.h"
 #include "link/Stato.h"
+#include "livedata/Stato.h"
+#include "obd/Stato.h"
 #include "pages/guided/Stato.h"
 #include "programming/Stato.h"
 #include "replies/Stato.h"
@@ -27,6 +29,8 @@ void AzzeroStato() {
     Autocal_ = {};
     Guidata_ = {};
     Shell_ = {};
+    DatiLive_ = {};
+    OBD_ = {};
     AzzeroAvvisi();  // messages shown once per run
 }
 

@@ -106,4 +106,8 @@ inline constexpr int16_t CancellazionePrimoGiro = 1536;
 inline constexpr int16_t FineTunnel = 1600;
 inline constexpr int16_t RifiutoProgrammazione = 9999;  // reset after a refused step
 
+// The live-data window.
+inline constexpr int16_t CommutazioneDatiLive = 1300;  // changeover command 0x3B 0xCE
+inline constexpr int16_t LetturaOBDDatiLive = 1305;    // the OBD reads of its opening
+
 }  // namespace cadrix::codice

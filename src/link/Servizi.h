@@ -45,6 +45,10 @@ struct RecordServizi {
 
     // ---- Main window ----
     std::function<void()> CreoPrincipale;        // builds the main window (which binds Principale)
+    // The image takes changeover-switch picture `indice` (0..7).
+    std::function<void(forms::Image& immagine, int16_t indice)> ImpostoImmagineComm;
+    // The image's height follows its width in the switch pictures' proportions.
+    std::function<void(forms::Image& immagine)> AdattoImmagineComm;
 
     // ---- Start-up ----
     // The end of the program once its windows are unloaded; empty: the
@@ -93,6 +97,37 @@ struct RecordServizi {
     // Outside it: TastoOk shown; IndietroTar, AvantiTar, Esci, EsciF, NoF, SalvaF hidden.
     std::function<void()> SalvaCDX_TastiMenu;
     std::function<void()> SalvaCDX_RiempioAlbero;    // RiempioAlberoMappeSalvataggio
+
+    // ---- VisualDati (page 1, and its pages Memorf 6 and ImpReg 16) ----
+    // txtAlpha shows the Alpha value in its colours.
+    std::function<void(const QString& testo, int32_t sfondo, int32_t colore)> VisualDati_Alpha;
+    // A batch of CampioniPerSecondo points of BufferGrafici goes to the charts.
+    std::function<void()> VisualDati_DisegnoGrafici;
+    // The OBD items of the chart pop-up: filled (riempio -1) or hidden; ticked
+    // by their charted state when spunta is -1.
+    std::function<void(int16_t riempio, int16_t spunta)> VisualDati_ConfiguroMenuGraficiOBD;
+    std::function<void(const QString&)> VisualDati_ComImpostata;  // OBD link type set in the ECU
+    std::function<void(const QString&)> VisualDati_ComTrovata;    // OBD protocol found
+    std::function<void(bool)> VisualDati_AbilitoBoxOBD;
+    std::function<void(bool)> VisualDati_RichiestaOBD;            // the OBD link-status poll on or off
+    // Pointer back to the default and the open window of the family enabled.
+    std::function<void()> VisualDati_RilascioPagina;
+
+    // ---- Live records of pages built later ----
+    // T_Giri (13): cylinders, firing-order text ("" when not sent) and mode (-1 not sent).
+    std::function<void(int16_t cilindri, const QString& sequenza, int16_t modo)> T_Giri_RecordLive;
+    // T_Impianto (10): blocco 1 lock the page, 0 unlock it, -1 no change.
+    std::function<void(int16_t blocco)> T_Impianto_RecordLive;
+    std::function<void()> T_MAP_RecordLive;       // T_MAP (11)
+    std::function<void()> T_PressBenz_RecordLive; // T_PressBenz (12)
+    // T_Lambda (14): rpm and probe captions; the probe self-calibration step and its chart.
+    std::function<void()> T_Lambda_RecordLive;
+    // ECU status words read on these pages.
+    std::function<void()> Serbatoio_StatoCentralina;       // tank (3): acquisition buttons enabled
+    std::function<void()> SalvaCDX_StatoCentralina;        // save page (21): form and buttons enabled
+    std::function<void()> Commutazione_AggiornoCommutatore; // changeover (17): its switch picture
+    // Actuator test (7): shapes and switch picture; true when BoxAttuatori(0) is enabled.
+    std::function<bool()> TestAttuatori_StatoCentralina;
 
     // ---- InizioTunnel (page 24) ----
     std::function<void(const QString&)> InizioTunnel_Segnalazione;
@@ -154,6 +189,7 @@ struct RecordServizi {
     std::function<void()> ModiLight_AbilitoBoxTar;
 
     // ---- Pages: placing, background and a fresh kept instance ----
+    // A page placed over the main window's client area, `riduzione` twips shorter.
     std::function<void(forms::Form& pagina, int32_t riduzione)> PosizionoPagina;
     std::function<void(forms::Image& immagine)> ImpostoSfondo;
     // A fresh instance of the window kept (the old one dropped) and loaded.

@@ -21,13 +21,12 @@ namespace cadrix {
 namespace {
 
 const QString kSezioneCancECU = QStringLiteral("CancECU");
-CancECU* correnteCancECU = nullptr;
 
 QString testoCancECU(const char* chiave) { return LeggoTestoLingua(kSezioneCancECU, QLatin1String(chiave)); }
 
 }  // namespace
 
-CancECU* PaginaCancECU() { return correnteCancECU; }
+CancECU* PaginaCancECU() { return Programmazione_.CancECUAperta; }
 
 CancECU::CancECU() : Form(QStringLiteral("CancECU"), forms::FormKind::MdiChild) {
     SetBorderStyle(forms::vbBSNone);
@@ -72,7 +71,7 @@ CancECU::CancECU() : Form(QStringLiteral("CancECU"), forms::FormKind::MdiChild) 
     };
     Unload = [this](int16_t&) {
         CosaFaccio.SetEnabled(false);
-        if (correnteCancECU == this) correnteCancECU = nullptr;
+        if (Programmazione_.CancECUAperta == this) Programmazione_.CancECUAperta = nullptr;
     };
     Cancella.Click = [this] { Cancella_Click(); };
     Esci.Click = [this] { Esci_Click(); };
@@ -80,11 +79,11 @@ CancECU::CancECU() : Form(QStringLiteral("CancECU"), forms::FormKind::MdiChild) 
 }
 
 CancECU::~CancECU() {
-    if (correnteCancECU == this) correnteCancECU = nullptr;
+    if (Programmazione_.CancECUAperta == this) Programmazione_.CancECUAperta = nullptr;
 }
 
 void CancECU::Form_Load() {
-    correnteCancECU = this;
+    Programmazione_.CancECUAperta = this;
     PaginaAttiva = 8;
     Servizio(Servizi().PosizionoPagina, *this, int32_t(0));
     SetBackColor(ColoreSfondo);

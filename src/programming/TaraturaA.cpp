@@ -37,7 +37,6 @@ namespace {
 const QString kSezioneTaraturaA = QStringLiteral("TaraturaA");
 constexpr int32_t kBluScuroTaraturaA = 0x800000;
 
-TaraturaA* correnteTaraturaA = nullptr;
 
 QString testoTaraturaA(const char* chiave) { return LeggoTestoLingua(kSezioneTaraturaA, QLatin1String(chiave)); }
 QString tasto(const char* chiave) { return LeggoTestoLingua(QStringLiteral("TASTI"), QLatin1String(chiave)); }
@@ -92,7 +91,7 @@ QString CodiceHardwareProdotto() {
     return codice.trimmed();
 }
 
-TaraturaA* PaginaTaraturaA() { return correnteTaraturaA; }
+TaraturaA* PaginaTaraturaA() { return Programmazione_.TaraturaAAperta; }
 
 TaraturaA::TaraturaA() : Form(QStringLiteral("TaraturaA"), forms::FormKind::MdiChild) {
     SetBorderStyle(forms::vbBSNone);
@@ -136,7 +135,7 @@ TaraturaA::TaraturaA() : Form(QStringLiteral("TaraturaA"), forms::FormKind::MdiC
     };
     Unload = [this](int16_t&) {
         CosaFaccio.SetEnabled(false);
-        if (correnteTaraturaA == this) correnteTaraturaA = nullptr;
+        if (Programmazione_.TaraturaAAperta == this) Programmazione_.TaraturaAAperta = nullptr;
     };
     LMappe.NodeClick = [this](int32_t nodo) { LMappe_NodeClick(nodo); };
     LMappe.KeyPress = [this](int16_t& tastoPremuto) {
@@ -172,11 +171,11 @@ TaraturaA::TaraturaA() : Form(QStringLiteral("TaraturaA"), forms::FormKind::MdiC
 }
 
 TaraturaA::~TaraturaA() {
-    if (correnteTaraturaA == this) correnteTaraturaA = nullptr;
+    if (Programmazione_.TaraturaAAperta == this) Programmazione_.TaraturaAAperta = nullptr;
 }
 
 void TaraturaA::Form_Load() {
-    correnteTaraturaA = this;
+    Programmazione_.TaraturaAAperta = this;
     SetBackColor(ColoreSfondo);
     for (int16_t i = 0; i < 2; ++i) BoxProg[i].SetBackColor(ColoreSfondo);
     for (forms::CheckBox* c : {&P_Software, &ProgCentralina, &chkSwVariatore}) {

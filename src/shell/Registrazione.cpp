@@ -21,6 +21,9 @@ namespace cadrix {
 void RegistroShell() {
     RecordServizi& s = Servizi();
     s.CreoPrincipale = [] { FormMDISeqF(); };
+    s.PosizionoPagina = [](forms::Form& pagina, int32_t riduzione) { PosizionoPagina(pagina, riduzione); };
+    s.ImpostoImmagineComm = [](forms::Image& immagine, int16_t indice) { ImpostoImmagineComm(immagine, indice); };
+    s.AdattoImmagineComm = [](forms::Image& immagine) { AdattoImmagineComm(immagine); };
 
     s.DisegnoFunzioni = [] { DisegnoFunzioni(); };
     s.RiempioOpzioni = [] { RiempioOpzioni(); };

@@ -29,22 +29,20 @@
 #include "platform/serial/InProcessLine.h"
 #include "platform/system/Clock.h"
 #include "programming/LeggoCdx.h"
+#include "shell/Finestre.h"
 #include "shell/GestioneTasti.h"
 #include "shell/MDISeqF.h"
 #include "shell/OutAgganci.h"
 #include "shell/SeqFasato.h"
 #include "shell/Stato.h"
+#include "shell/TastiMenu.h"
 #include "support/ClockTest.h"
-#include "support/app/Finestre.h"
+#include "support/EventLoop.h"
+#include "support/Hex.h"
+#include "support/app/Banco.h"
 #include "support/app/ProgramFolder.h"
 
 namespace cadrix::test {
-
-inline QByteArray H(const char* hex) { return QByteArray::fromHex(hex); }
-
-inline void Giro(int volte = 8) {
-    for (int i = 0; i < volte; ++i) QCoreApplication::processEvents();
-}
 
 // Record n of a whole image as the test expects it from the ECU's word:
 // signed but records 481-492, record 2 zero, six characters and CR LF.

@@ -7,7 +7,7 @@
 #include "calibration/RisposteBlocchi.h"
 #include "ecusim/Identificazioni.h"
 #include "link/Principale.h"
-#include "link/ident_Banco.h"
+#include "support/app/TabellaCentraline.h"
 #include "link/Trama.h"
 #include "platform/forms/MsgBox.h"
 #include "programming/Stato.h"

@@ -29,30 +29,30 @@ struct DownloadBench : PairBench {
     std::shared_ptr<Download> d = InstallDownload(ecu, access);
     DownloadBench() { EXPECT_TRUE(fastInit()); }
     void grant() {
-        const QByteArray seed = ask(hex("2701")).mid(2);
-        ASSERT_EQ(ask(hex("2702") + CalcoloChiave(seed, access->constants)), hex("6702"));
+        const QByteArray seed = ask(H("2701")).mid(2);
+        ASSERT_EQ(ask(H("2702") + CalcoloChiave(seed, access->constants)), H("6702"));
     }
     QByteArray line(const QByteArray& text) { return ask(Linea(text.constData())); }
 };
 
 TEST(EcuDownload, RefusedBeforeAccessThenWritesS2DataAtItsAddresses) {
     DownloadBench b;
-    EXPECT_EQ(b.ask(hex("340e000000 0e3ff0")), hex("7f3433"));
+    EXPECT_EQ(b.ask(H("340e000000 0e3ff0")), H("7f3433"));
     b.grant();
-    EXPECT_EQ(b.ask(hex("340e0000000e3ff0")), hex("74ff"));
-    EXPECT_EQ(b.line("S0030000FC"), hex("76"));
-    EXPECT_EQ(b.line(S2(0x0E0000, "1234ABCD")), hex("76"));
-    EXPECT_EQ(b.line(S2(0x0E0050, "0102")), hex("76"));
-    EXPECT_EQ(b.line("S80500000000FA"), hex("76"));
-    EXPECT_EQ(b.ask(hex("37")), hex("77"));
-    EXPECT_EQ(b.ecu.memory().read(0xE0000, 4), hex("1234abcd"));
-    EXPECT_EQ(b.ecu.memory().read(0xE0050, 2), hex("0102"));
-    EXPECT_EQ(b.ask(hex("3301")), hex("730100"));
+    EXPECT_EQ(b.ask(H("340e0000000e3ff0")), H("74ff"));
+    EXPECT_EQ(b.line("S0030000FC"), H("76"));
+    EXPECT_EQ(b.line(S2(0x0E0000, "1234ABCD")), H("76"));
+    EXPECT_EQ(b.line(S2(0x0E0050, "0102")), H("76"));
+    EXPECT_EQ(b.line("S80500000000FA"), H("76"));
+    EXPECT_EQ(b.ask(H("37")), H("77"));
+    EXPECT_EQ(b.ecu.memory().read(0xE0000, 4), H("1234abcd"));
+    EXPECT_EQ(b.ecu.memory().read(0xE0050, 2), H("0102"));
+    EXPECT_EQ(b.ask(H("3301")), H("730100"));
     // A sleep (the reset drops the session) keeps the memory.
     b.ecu.sleep();
     ASSERT_TRUE(b.fastInit());
-    EXPECT_EQ(b.ecu.memory().read(0xE0000, 4), hex("1234abcd"));
-    EXPECT_EQ(b.ask(hex("36 53 32")), hex("7f3624"));  // no download open
+    EXPECT_EQ(b.ecu.memory().read(0xE0000, 4), H("1234abcd"));
+    EXPECT_EQ(b.ask(H("36 53 32")), H("7f3624"));  // no download open
 }
 
 TEST(EcuDownload, ABadLineFailsTheNextCheckOnce) {
@@ -74,19 +74,19 @@ TEST(EcuDownload, ABadLineFailsTheNextCheckOnce) {
     for (const Case& c : cases) {
         DownloadBench b;
         b.grant();
-        ASSERT_EQ(b.ask(hex("340e0000000e3ff0")), hex("74ff"));
-        EXPECT_EQ(b.line(c.line), hex("76")) << c.name;
+        ASSERT_EQ(b.ask(H("340e0000000e3ff0")), H("74ff"));
+        EXPECT_EQ(b.line(c.line), H("76")) << c.name;
         EXPECT_TRUE(b.d->badLine) << c.name;
-        EXPECT_EQ(b.ask(hex("37")), hex("77"));
-        EXPECT_EQ(b.ask(hex("3301")), hex("730101")) << c.name;
-        EXPECT_EQ(b.ask(hex("3301")), hex("730100")) << c.name;
+        EXPECT_EQ(b.ask(H("37")), H("77"));
+        EXPECT_EQ(b.ask(H("3301")), H("730101")) << c.name;
+        EXPECT_EQ(b.ask(H("3301")), H("730100")) << c.name;
     }
 }
 
 TEST(EcuDownload, CheckWordOfTheSoftwareWindow) {
     DownloadBench b;
     b.grant();
-    ASSERT_EQ(b.ask(hex("340e0000000e3ff0")), hex("74ff"));
+    ASSERT_EQ(b.ask(H("340e0000000e3ff0")), H("74ff"));
     b.line(S2(0x010000, "12345678"));
     b.line(S2(0x3FFF0, "0F0F"));
     const uint16_t x = 0x1234 ^ 0x5678 ^ 0x0F0F;
@@ -101,12 +101,12 @@ TEST(EcuDownload, SoftwareLinesAreKeptAndRefusalsAnswer7480) {
     DownloadBench b;
     b.grant();
     b.d->refuse = 1;
-    EXPECT_EQ(b.ask(hex("340e4000050e8000")), hex("7480"));
-    EXPECT_EQ(b.ask(hex("340e4000050e8000")), hex("74ff"));
-    EXPECT_EQ(b.ask(hex("36 0102 0304")), hex("76"));
-    EXPECT_EQ(b.ask(hex("36 05")), hex("76"));
-    EXPECT_EQ(b.ask(hex("37")), hex("77"));
-    EXPECT_EQ(b.d->software, hex("0102030405"));
+    EXPECT_EQ(b.ask(H("340e4000050e8000")), H("7480"));
+    EXPECT_EQ(b.ask(H("340e4000050e8000")), H("74ff"));
+    EXPECT_EQ(b.ask(H("36 0102 0304")), H("76"));
+    EXPECT_EQ(b.ask(H("36 05")), H("76"));
+    EXPECT_EQ(b.ask(H("37")), H("77"));
+    EXPECT_EQ(b.d->software, H("0102030405"));
     EXPECT_EQ(b.d->softwareLines, 2);
     EXPECT_EQ(b.d->requests.back().format, 0x05);
     EXPECT_EQ(b.d->requests.back().end, 0xE8000u);
@@ -115,7 +115,7 @@ TEST(EcuDownload, SoftwareLinesAreKeptAndRefusalsAnswer7480) {
 TEST(EcuDownload, TheIdentificationFollowsTheCalibrationsSoftwareName) {
     DownloadBench b;
     b.grant();
-    ASSERT_EQ(b.ask(hex("340e0000000e3ff0")), hex("74ff"));
+    ASSERT_EQ(b.ask(H("340e0000000e3ff0")), H("74ff"));
     b.line(S2(0x0E0000, "00010000" + QByteArray("CSNRA013010").toHex().toUpper() + "00"));
     const QByteArray record = b.ecu.identification().record(0x80);
     EXPECT_EQ(record.mid(24, 11), QByteArray("CSNRA013010"));

@@ -1,6 +1,3 @@
-// The link's bench, compiled into this folder's tests too.
-#include "link/Banco.cpp"
-
 #include "programming/Banco.h"
 
 #include "base/Lingua.h"
@@ -13,7 +10,7 @@ namespace cadrix::test {
 
 BancoProgrammazione::BancoProgrammazione() {
     QString perche;
-    EXPECT_GE(ecusim::FillEcuTable(cartella.path(), NomeDatabaseSensori, &perche), 0) << perche.toStdString();
+    EXPECT_GE(ecusim::FillEcuTable(folder.path(), NomeDatabaseSensori, &perche), 0) << perche.toStdString();
 }
 
 BancoProgrammazione::~BancoProgrammazione() = default;

@@ -3,7 +3,7 @@
 // through the in-process line) with the ECU table filled, the security
 // access and the download services installed, and the link set up.
 #pragma once
-#include "link/Banco.h"
+#include "support/app/Banco.h"
 
 #include "ecusim/Download.h"
 #include "ecusim/Identificazioni.h"

@@ -47,7 +47,7 @@ class Catena : public BancoProgrammazione {
 protected:
     void SetUp() override {
         QString perche;
-        ASSERT_TRUE(ecusim::WriteDemoFiles(cartella.path(), NomeIniProdotti, &perche)) << perche.toStdString();
+        ASSERT_TRUE(ecusim::WriteDemoFiles(folder.path(), NomeIniProdotti, &perche)) << perche.toStdString();
         IndiceNodoTaratura = 0;
         UltimoPercorsoOnline.clear();
         RegistroBlocco(0xA7, &statoCentralina);
@@ -137,11 +137,11 @@ TEST_F(Catena, SoftwareAndCalibrationFromTheFirstWriteToTheNewLink) {
     EXPECT_EQ(prossima(), "340E0000000FBFF0");
     // The merged file's lines as they stand, S-record form.
     QStringList unito;
-    ASSERT_TRUE(LeggoRigheFile(cartella.file(QStringLiteral("SOFTWARE/FILEULP.ULP")), unito));
+    ASSERT_TRUE(LeggoRigheFile(folder.file(QStringLiteral("SOFTWARE/FILEULP.ULP")), unito));
     for (const QString& riga : unito) EXPECT_EQ(prossima(), ("36" + ConvertoRigaSRecord(riga).toHex().toUpper()));
     EXPECT_EQ(prossima(), "340E0000050FBFF0");
     QStringList sw;
-    ASSERT_TRUE(LeggoRigheFile(cartella.file(QStringLiteral("SOFTWARE/CSNRA013010.S19")), sw));
+    ASSERT_TRUE(LeggoRigheFile(folder.file(QStringLiteral("SOFTWARE/CSNRA013010.S19")), sw));
     for (qsizetype k = 1; k < sw.size(); ++k) EXPECT_EQ(prossima(), "36" + sw[k].toLatin1().toUpper());
     EXPECT_EQ(prossima(), "37");
     EXPECT_EQ(prossima(), "31010E00000FBFF00000");
@@ -151,7 +151,7 @@ TEST_F(Catena, SoftwareAndCalibrationFromTheFirstWriteToTheNewLink) {
     EXPECT_FALSE(download->badLine) << download->fault.toStdString();
     EXPECT_EQ(download->softwareLines, sw.size() - 1);
     // The memory holds the calibration with the software's name.
-    const QString file = cartella.file(QStringLiteral("SOFTWARE/FILEULP.ULP"));
+    const QString file = folder.file(QStringLiteral("SOFTWARE/FILEULP.ULP"));
     EXPECT_EQ(ecu.memory().read(0xE0000, 8000).toHex(), DatiFile(file, 0xE0000, 8000).toHex());
     EXPECT_EQ(ecu.memory().read(0xE0004, 11), QByteArray("CSNRA013010"));
     EXPECT_FALSE(ImmagineLetta);
@@ -213,7 +213,7 @@ TEST_F(Catena, LoaderUpdateEndsWithoutAReset) {
     EXPECT_NE(c, r.end());
     EXPECT_NE(std::find(r.begin(), r.end(), QByteArray("340E4000050E8000")), r.end());
     QStringList righe;
-    ASSERT_TRUE(LeggoRigheFile(cartella.file(QStringLiteral("CARICATORE/KER-VLK0101.S19")), righe));
+    ASSERT_TRUE(LeggoRigheFile(folder.file(QStringLiteral("CARICATORE/KER-VLK0101.S19")), righe));
     EXPECT_EQ(std::find(r.begin(), r.end(), "36" + righe[0].toLatin1()), r.end());  // line 1 unsent
     EXPECT_NE(std::find(r.begin(), r.end(), "36" + righe[1].toLatin1()), r.end());
     EXPECT_EQ(std::find(r.begin(), r.end(), QByteArray("1101")), r.end());
@@ -301,7 +301,7 @@ TEST_F(Catena, ALostReplyAtAnyStepEndsTheRunAndTheNextOneCompletes) {
     p.ProgCentralina.SetValue(1);
     p.Programma_Click();
     ASSERT_TRUE(Corro(p.CosaFaccio, [&] { return p.Segnalazione1.Caption() == fine && CodiceAtteso == -1; }));
-    const QString file = cartella.file(QStringLiteral("SOFTWARE/FILEULP.ULP"));
+    const QString file = folder.file(QStringLiteral("SOFTWARE/FILEULP.ULP"));
     EXPECT_EQ(ecu.memory().read(0xE0000, 8000).toHex(), DatiFile(file, 0xE0000, 8000).toHex());
 }
 

@@ -29,7 +29,7 @@ protected:
         Servizi().TaraturaA_Segnalazione1 = [this](const QString& t) { testi.push_back(t); };
         Servizi().TaraturaA_BarraPercentuale = [this](bool m) { barra.push_back(m ? 1 : 0); };
         Servizi().TaraturaA_ValoreBarra = [this](int16_t v) { valori.push_back(v); };
-        QDir().mkpath(cartella.file(QStringLiteral("SOFTWARE")));
+        QDir().mkpath(folder.file(QStringLiteral("SOFTWARE")));
         Collego("S&R");
         accesso->granted = true;
         // The chain's steps after the check routine are not these tests'.
@@ -41,9 +41,9 @@ protected:
         QStringList righe{QStringLiteral("S0030000FC"),
                           RigaS2(0x0E0000, QStringLiteral("00010000") + HexDi("CSNRA012001") + "00")};
         for (int i = 1; i < 6; ++i) righe << RigaS2(0x0E0000 + 16 * i, QStringLiteral("A1B2C3D4E5F60718293A4B5C6D7E8F90"));
-        cartella.write(QStringLiteral("USER_MAPS/LPG/A.FSR"), Righe(righe));
-        const QString unito = cartella.file(QStringLiteral("SOFTWARE/FILEULP.ULP"));
-        EXPECT_TRUE(CreoFileProgrammazione(cartella.file(QStringLiteral("USER_MAPS/LPG/A.FSR")), SecondoFileDaProgrammare,
+        folder.write(QStringLiteral("USER_MAPS/LPG/A.FSR"), Righe(righe));
+        const QString unito = folder.file(QStringLiteral("SOFTWARE/FILEULP.ULP"));
+        EXPECT_TRUE(CreoFileProgrammazione(folder.file(QStringLiteral("USER_MAPS/LPG/A.FSR")), SecondoFileDaProgrammare,
                                            unito, QStringLiteral("CSNRA012001"), false, QString()));
         return unito;
     }
@@ -51,9 +51,9 @@ protected:
     void Avvio(bool software) {
         SecondoFileDaProgrammare.clear();
         if (software) {
-            cartella.write(QStringLiteral("SOFTWARE/SW.S19"),
+            folder.write(QStringLiteral("SOFTWARE/SW.S19"),
                            (HexDi("CSNRA013010") + "\r\n0102030405\r\nA0A1A2\r\n").toLatin1());
-            SecondoFileDaProgrammare = cartella.file(QStringLiteral("SOFTWARE/SW.S19"));
+            SecondoFileDaProgrammare = folder.file(QStringLiteral("SOFTWARE/SW.S19"));
         }
         FileDaProgrammare = calibrazione();
         SoftwareInProgrammazione = software;
@@ -128,9 +128,9 @@ TEST_F(Download, RefusedDownloadSendsNothingAndTheTimeOutEndsIt) {
 
 TEST_F(Download, EmptyFilesEndTheRunWithTheirText) {
     // An empty first file: the run ends before any TransferData.
-    cartella.write(QStringLiteral("SOFTWARE/VUOTO.ULP"), "");
+    folder.write(QStringLiteral("SOFTWARE/VUOTO.ULP"), "");
     Avvio(false);
-    FileDaProgrammare = cartella.file(QStringLiteral("SOFTWARE/VUOTO.ULP"));
+    FileDaProgrammare = folder.file(QStringLiteral("SOFTWARE/VUOTO.ULP"));
     Giro(40);
     EXPECT_EQ(Richieste(), V{"340E0000000E3FF0"});
     EXPECT_EQ(CodiceAtteso, -1);
@@ -141,7 +141,7 @@ TEST_F(Download, EmptyFilesEndTheRunWithTheirText) {
     // acknowledged, then the run ends.
     testi.clear();
     Avvio(true);
-    cartella.write(QStringLiteral("SOFTWARE/SW.S19"), (HexDi("CSNRA013010") + "\r\n").toLatin1());
+    folder.write(QStringLiteral("SOFTWARE/SW.S19"), (HexDi("CSNRA013010") + "\r\n").toLatin1());
     ASSERT_TRUE(Scorro([] { return CodiceAtteso == -1; }));
     const V r = Richieste();
     EXPECT_EQ(r.back(), "340E0000050FBFF0");

@@ -29,7 +29,7 @@ class Taratura : public BancoProgrammazione {
 protected:
     void SetUp() override {
         QString perche;
-        ASSERT_TRUE(ecusim::WriteDemoFiles(cartella.path(), NomeIniProdotti, &perche)) << perche.toStdString();
+        ASSERT_TRUE(ecusim::WriteDemoFiles(folder.path(), NomeIniProdotti, &perche)) << perche.toStdString();
         IndiceNodoTaratura = 0;
         UltimoPercorsoOnline.clear();
     }
@@ -95,7 +95,7 @@ TEST_F(Taratura, LoadsThePagePollsTheStatusAndOpensOnTheLastFolder) {
     EXPECT_EQ(p.ListaFXW.ListCount(), 2);
     EXPECT_FALSE(p.cmbSWVariatore.Visible());
     for (const char* c : {"SOFTWARE", "CARICATORE", "USER_MAPS/CNG", "USER_MAPS/LPG"})
-        EXPECT_TRUE(QDir(cartella.file(QLatin1String(c))).exists()) << c;
+        EXPECT_TRUE(QDir(folder.file(QLatin1String(c))).exists()) << c;
 }
 
 TEST_F(Taratura, CalibrationWithSoftwareStartsWithTheFirstBlockWrite) {
@@ -110,15 +110,15 @@ TEST_F(Taratura, CalibrationWithSoftwareStartsWithTheFirstBlockWrite) {
     EXPECT_EQ(RichiestaSingola.Codice, 135);
     EXPECT_EQ(RichiestaSingola.TimeOut, 2000);
     EXPECT_EQ(m().InvioMessaggio.Interval(), 100);
-    EXPECT_EQ(FileDaProgrammare, cartella.file(QStringLiteral("SOFTWARE/FILEULP.ULP")));
-    EXPECT_EQ(SecondoFileDaProgrammare, cartella.file(QStringLiteral("SOFTWARE/CSNRA013010.S19")));
+    EXPECT_EQ(FileDaProgrammare, folder.file(QStringLiteral("SOFTWARE/FILEULP.ULP")));
+    EXPECT_EQ(SecondoFileDaProgrammare, folder.file(QStringLiteral("SOFTWARE/CSNRA013010.S19")));
     EXPECT_EQ(IndirizzoFineProgrammazione, 0xFBFF0);
     EXPECT_TRUE(SoftwareInProgrammazione);
     EXPECT_EQ(TotaleByteProgrammazione, QFileInfo(FileDaProgrammare).size() + QFileInfo(SecondoFileDaProgrammare).size());
     EXPECT_EQ(LeggoIni(IniImpostazioni(), "ULTIMI_PERCORSI", "SALVAONLINE", "?"), kSR);
     EXPECT_EQ(LeggoIni(IniImpostazioni(), "ULTIMI_PERCORSI", "SALVAFILEONLINE", "?"), QStringLiteral("DEMO_SW"));
     // The merged file carries the software's name and no check record.
-    const QString unito = cartella.read(QStringLiteral("SOFTWARE/FILEULP.ULP"));
+    const QString unito = folder.read(QStringLiteral("SOFTWARE/FILEULP.ULP"));
     EXPECT_TRUE(unito.contains(HexDi("CSNRA013010")));
     EXPECT_FALSE(unito.contains(QLatin1String("S805")));
     EXPECT_TRUE(p.CosaFaccio.Enabled());
@@ -134,7 +134,7 @@ TEST_F(Taratura, VlaCalibrationOnlyWithItsVariatorSoftware) {
     EXPECT_EQ(Esa(RichiestaSingola.Messaggio), Esa(H("3BB72702 08 FFFFFFFF FFFFFFFF")));
     EXPECT_EQ(IndirizzoFineProgrammazione, 0xE3FF0);
     EXPECT_FALSE(SoftwareInProgrammazione);
-    const QStringList r = cartella.read(QStringLiteral("SOFTWARE/FILEULP.ULP")).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    const QStringList r = folder.read(QStringLiteral("SOFTWARE/FILEULP.ULP")).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     EXPECT_TRUE(r.last().startsWith(QLatin1String("S805")));
     EXPECT_TRUE(r[r.size() - 2].startsWith(QLatin1String("S1")));
 }
@@ -151,25 +151,25 @@ TEST_F(Taratura, EachCheckRefusesWithItsTextAndNothingIsQueued) {
     EXPECT_EQ(p.Segnalazione1.Caption(), Maiuscolo("SEGNALAZIONE_58", true));
     // 7: software asked for, but its file is gone / not for this ECU.
     p.ProgCentralina.SetValue(1);
-    QFile::rename(cartella.file(QStringLiteral("SOFTWARE/CSNRA013010.S19")), cartella.file(QStringLiteral("SOFTWARE/x")));
+    QFile::rename(folder.file(QStringLiteral("SOFTWARE/CSNRA013010.S19")), folder.file(QStringLiteral("SOFTWARE/x")));
     Eseguo(p, 1);
     EXPECT_EQ(p.Segnalazione1.Caption(), Maiuscolo("SEGNALAZIONE_17"));
-    cartella.write(QStringLiteral("SOFTWARE/CSNRA013010.S19"), (HexDi("CSNRA013000") + "\r\n0102\r\n").toLatin1());
+    folder.write(QStringLiteral("SOFTWARE/CSNRA013010.S19"), (HexDi("CSNRA013000") + "\r\n0102\r\n").toLatin1());
     Eseguo(p, 1);
     EXPECT_EQ(p.Segnalazione1.Caption(), Maiuscolo("SEGNALAZIONE_53"));
     p.NomeFXWSw.SetText(QString());
     Eseguo(p, 1);
     EXPECT_EQ(p.Segnalazione1.Caption(), Maiuscolo("SEGNALAZIONE_49"));
     // 5: an archived calibration whose start word says factory.
-    QString fsr = cartella.read(QStringLiteral("USER_MAPS/LPG/DEMO/SIM/SR/DEMO.FSR"));
+    QString fsr = folder.read(QStringLiteral("USER_MAPS/LPG/DEMO/SIM/SR/DEMO.FSR"));
     fsr.replace(QStringLiteral("S2540E00000001000043"), QStringLiteral("S2540E00000001000143"));
-    cartella.write(QStringLiteral("USER_MAPS/LPG/DEMO/SIM/SR/BAD.FSR"), fsr.toLatin1());
+    folder.write(QStringLiteral("USER_MAPS/LPG/DEMO/SIM/SR/BAD.FSR"), fsr.toLatin1());
     p.ProgCentralina.SetValue(0);
     Scelgo(p, QStringLiteral("USER_MAPS\\LPG\\DEMO\\SIM\\SR"), QStringLiteral("BAD.FSR"));
     Eseguo(p, 1);
     EXPECT_EQ(p.Segnalazione1.Caption(), Maiuscolo("SEGNALAZIONE_52", true));
     // 4: the chosen file was removed meanwhile.
-    QFile::remove(cartella.file(QStringLiteral("USER_MAPS/LPG/DEMO/SIM/SR/BAD.FSR")));
+    QFile::remove(folder.file(QStringLiteral("USER_MAPS/LPG/DEMO/SIM/SR/BAD.FSR")));
     Eseguo(p, 1);
     EXPECT_EQ(p.Segnalazione1.Caption(), Maiuscolo("SEGNALAZIONE_52", true));
     EXPECT_TRUE(FileDaProgrammare.isEmpty());
@@ -186,7 +186,7 @@ TEST_F(Taratura, EachCheckRefusesWithItsTextAndNothingIsQueued) {
 
 TEST_F(Taratura, ABadLineInAnyFileIsRefusedBeforeTheFirstRequest) {
     TaraturaA& p = Apro("S&R");
-    const QString sw = cartella.file(QStringLiteral("SOFTWARE/CSNRA013010.S19"));
+    const QString sw = folder.file(QStringLiteral("SOFTWARE/CSNRA013010.S19"));
     struct Caso {
         const char* nome;
         bool software;
@@ -194,17 +194,17 @@ TEST_F(Taratura, ABadLineInAnyFileIsRefusedBeforeTheFirstRequest) {
         int riga;
     };
     const QString calibrazione = QStringLiteral("USER_MAPS/LPG/DEMO/SIM/SR/DEMO_SW.FSR");
-    const QString originale = cartella.read(calibrazione);
-    const QString originaleSw = cartella.read(QStringLiteral("SOFTWARE/CSNRA013010.S19"));
+    const QString originale = folder.read(calibrazione);
+    const QString originaleSw = folder.read(QStringLiteral("SOFTWARE/CSNRA013010.S19"));
     auto rigaCalibrazione = [&](int n, const std::function<QString(QString)>& f) {
         QStringList r = originale.split(QStringLiteral("\r\n"));
         r[n - 1] = f(r[n - 1]);
-        cartella.write(calibrazione, r.join(QStringLiteral("\r\n")).toLatin1());
+        folder.write(calibrazione, r.join(QStringLiteral("\r\n")).toLatin1());
     };
     auto rigaSoftware = [&](int n, const QString& t) {
         QStringList r = originaleSw.split(QStringLiteral("\r\n"));
         r[n - 1] = t;
-        cartella.write(QStringLiteral("SOFTWARE/CSNRA013010.S19"), r.join(QStringLiteral("\r\n")).toLatin1());
+        folder.write(QStringLiteral("SOFTWARE/CSNRA013010.S19"), r.join(QStringLiteral("\r\n")).toLatin1());
     };
     const Caso casi[] = {
         {"checksum", false, [&] { rigaCalibrazione(5, [](QString s) { s[s.size() - 1] = s.back() == '0' ? '1' : '0'; return s; }); }, 5},
@@ -215,8 +215,8 @@ TEST_F(Taratura, ABadLineInAnyFileIsRefusedBeforeTheFirstRequest) {
         {"software too long", true, [&] { rigaSoftware(2, QString(260, QLatin1Char('A'))); }, 2},
     };
     for (const Caso& c : casi) {
-        cartella.write(calibrazione, originale.toLatin1());
-        cartella.write(QStringLiteral("SOFTWARE/CSNRA013010.S19"), originaleSw.toLatin1());
+        folder.write(calibrazione, originale.toLatin1());
+        folder.write(QStringLiteral("SOFTWARE/CSNRA013010.S19"), originaleSw.toLatin1());
         c.guasto();
         Scelgo(p, kSR, QStringLiteral("DEMO_SW.FSR"));
         p.ProgCentralina.SetValue(1);
@@ -231,9 +231,9 @@ TEST_F(Taratura, ABadLineInAnyFileIsRefusedBeforeTheFirstRequest) {
 }
 
 TEST_F(Taratura, LoaderSearchOffersTheNewestAndTheUpdateStartsWithTheSeed) {
-    cartella.write(QStringLiteral("CARICATORE/KER-VLK0099.S19"), (HexDi("KER-VLK0099") + "\r\n0102\r\n").toLatin1());
-    cartella.write(QStringLiteral("CARICATORE/KER-VLS0200.S19"), (HexDi("KER-VLS0200") + "\r\n0102\r\n").toLatin1());
-    cartella.write(QStringLiteral("CARICATORE/S.S19"), "S0030000FC\r\n");
+    folder.write(QStringLiteral("CARICATORE/KER-VLK0099.S19"), (HexDi("KER-VLK0099") + "\r\n0102\r\n").toLatin1());
+    folder.write(QStringLiteral("CARICATORE/KER-VLS0200.S19"), (HexDi("KER-VLS0200") + "\r\n0102\r\n").toLatin1());
+    folder.write(QStringLiteral("CARICATORE/S.S19"), "S0030000FC\r\n");
     TaraturaA& p = Apro("S&R");
     p.AggCaricatore_Click();
     ASSERT_EQ(p.CosaProgrammo.ListCount(), 1);

@@ -30,7 +30,7 @@
 #include "shell/TastiMenu.h"
 #include "support/ClockTest.h"
 #include "support/app/ProgramFolder.h"
-#include "link/ident_Banco.h"
+#include "support/app/TabellaCentraline.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -106,15 +106,18 @@ TEST_F(MenuOpzioni, DiagnosticsOptions) {
         {3, true, true, true, true, "SalvaCDX"},     {3, true, false, true, true, "Diagnostica"},
         {3, true, false, false, true, "LeggoCdx"},   {7, true, false, false, true, nullptr},
     };
+    const QStringList tutte = {"VisInf", "SalvaCDX", "TestAttuatori", "VisualDati", "Diagnostica", "LeggoCdx"};
     for (const Caso& c : casi) {
         RilascioIstanze();
+        for (const QString& f : tutte)
+            if (forms::Form* aperto = forms::FindForm(f)) forms::Unload(*aperto);
+        forms::DoEvents();
         CollegamentoAttivo = c.linked;
         ImmagineModificata = c.modificata;
         ImmagineLetta = c.letta;
         IdentificazioneCentralina.CodiceCalibrazione = c.calibrazione ? QStringLiteral("  CAL123    ") : QString(11, ' ');
         scelgo(2, c.opzione);
         EXPECT_EQ(PosizioneMenu.Opzione, c.opzione);
-        const QStringList tutte = {"VisInf", "SalvaCDX", "TestAttuatori", "VisualDati", "Diagnostica", "LeggoCdx"};
         for (const QString& f : tutte)
             EXPECT_EQ(forms::FindForm(f) != nullptr, c.finestra && f == c.finestra) << c.opzione << " " << f.toStdString();
         if (c.finestra && QString(c.finestra) == "SalvaCDX") {

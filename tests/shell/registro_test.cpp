@@ -59,6 +59,7 @@ protected:
 
 TEST_F(Registro, ARegisteredWindowOpensTakesItsRepliesAndItsTimeOutRow) {
     // Unregistered: the placeholder page stands in.
+    AzzeroRegistroFinestre();
     CollegamentoAttivo = true;
     PosizioneMenu.Funzione = 2;
     ScelgoOpzione(2);

@@ -11,6 +11,7 @@
 #include "ecusim/Ecu.h"
 #include "ecusim/Identificazioni.h"
 #include "ecusim/Line.h"
+#include "ecusim/LiveData.h"
 #include "ecusim/TabellaCentraline.h"
 
 #include <QCommandLineParser>
@@ -95,8 +96,12 @@ int main(int argc, char** argv) {
     QCommandLineOption refuseDownload(QStringLiteral("refuse-download"),
                                       QStringLiteral("Answer the next n download requests 74 80."),
                                       QStringLiteral("n"));
+    QCommandLineOption marevo(QStringLiteral("marevo-alpha"),
+                              QStringLiteral("The Alpha read's words with their high byte first."));
+    QCommandLineOption obdNotReady(QStringLiteral("obd-not-ready"),
+                                   QStringLiteral("The OBD link status: K-line set, protocol 1, not ready."));
     p.addOptions({link, address, errors, quiet, trace, table, family, silentAfter, dropAfter, badChecksum,
-                  noiseBefore, stall, readFault, fault, demo, refuseDownload});
+                  noiseBefore, stall, readFault, fault, demo, refuseDownload, marevo, obdNotReady});
     p.process(app);
 
     if (p.isSet(table)) {
@@ -239,6 +244,11 @@ int main(int argc, char** argv) {
     download->refuse = refuseN;
     cadrix::ecusim::FillSample(ecu.memory());
     if (memoryFault) ecu.failMemoryRead(*memoryFault);
+    cadrix::ecusim::LiveDataOptions live;
+    live.marevo = p.isSet(marevo);
+    live.obdNotReady = p.isSet(obdNotReady);
+    live.tdx = sample->family == QLatin1String("TDX");
+    cadrix::ecusim::InstallLiveData(ecu, live);
     if (dropN >= 0) ecu.dropLinkAfter(dropN);
     if (badSid >= 0) ecu.addFault(cadrix::ecusim::FaultRule::BadChecksum(badSid, badTimes));
     if (!noise.isEmpty()) ecu.addFault(cadrix::ecusim::FaultRule::Noise(noise, -1, -1));

@@ -265,9 +265,14 @@ bool Control::HandleEvent(QObject* watched, QEvent* e) {
         if (x.data() == watched) inner = true;
     switch (e->type()) {
     case QEvent::KeyPress:
-    case QEvent::KeyRelease:
+    case QEvent::KeyRelease: {
         if (!inner) return false;
+        // A key a control inside did not take comes up to its container: it
+        // was handled there already.
+        const QWidget* focus = widget_->window()->focusWidget();
+        if (focus && focus != watched && eventWidget_->isAncestorOf(focus) && Control::FromWidget(focus)) return false;
         return HandleKey(e);
+    }
     case QEvent::FocusIn: {
         if (!inner || detail::g_focusMute > 0) return false;
         const auto r = static_cast<QFocusEvent*>(e)->reason();
@@ -338,6 +343,7 @@ bool Control::HandleKey(QEvent* e) {
         KeyUp(code, shift);
         return code == 0;
     }
+    if (f.HandleShortcut(code, shift)) return true;
     if (f.KeyPreview()) {
         f.KeyDown(code, shift);
         if (code == 0 || !guard) return true;

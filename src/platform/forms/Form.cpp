@@ -1,4 +1,5 @@
 #include "platform/forms/Form.h"
+#include "platform/forms/Toolbar.h"
 
 #include "platform/forms/CommandButton.h"
 #include "platform/forms/Keys.h"
@@ -83,7 +84,10 @@ void FormWidget::changeEvent(QEvent* e) {
 bool FormWidget::event(QEvent* e) {
     if (form_ && (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease)) {
         QWidget* f = QApplication::focusWidget();
-        if (!f || f == this) {
+        // A key that a control of the form let pass comes up here: not again.
+        QWidget* mine = focusWidget();
+        const bool fromControl = mine && mine != this && Control::FromWidget(mine);
+        if ((!f || f == this) && !fromControl) {
             if (form_->HandleFormKey(e)) return true;
         }
     }
@@ -596,6 +600,7 @@ bool Form::HandleFormKey(QEvent* e) {
         KeyUp(code, shift);
         return true;
     }
+    if (HandleShortcut(code, shift)) return true;
     KeyDown(code, shift);
     if (code == 0) return true;
     const QString text = k->text();
@@ -604,6 +609,14 @@ bool Form::HandleFormKey(QEvent* e) {
     KeyPress(ascii);
     if (ascii != 0) HandleDefaultKey(nullptr, ascii);
     return true;
+}
+
+bool Form::HandleShortcut(int16_t code, int16_t shift) {
+    if (code == 0 || !enabled_) return false;
+    const std::vector<Menu*> menus = menus_;
+    for (Menu* m : menus)
+        if (m->ChooseByShortcut(code, shift)) return true;
+    return false;
 }
 
 bool Form::HandleDefaultKey(Control* from, int16_t ascii) {
@@ -633,6 +646,12 @@ bool Form::CloseRequested(bool spontaneous) {
 QRect Form::LayoutAligned() {
     QRect r = client_->rect();
     for (Control* c : controls_) {
+        if (auto* t = dynamic_cast<Toolbar*>(c); t && &t->ParentContainer() == this && t->Visible()) {
+            QWidget* w = t->Widget();
+            w->setGeometry(r.left(), r.top(), r.width(), w->height());
+            r.setTop(r.top() + w->height());
+            continue;
+        }
         auto* p = dynamic_cast<PictureBox*>(c);
         if (!p || p->Align() == 0 || &p->ParentContainer() != this || !p->Visible()) continue;
         QWidget* w = p->Widget();

@@ -191,6 +191,7 @@ public:
     void RestoreFocus(Control* c);     // gives the focus back to a parked control
     void ControlFocused(Control* c);   // a control got the focus
     bool HandleFormKey(QEvent* e);     // keys that reach the form itself
+    bool HandleShortcut(int16_t code, int16_t shift);  // a menu item's shortcut chosen
     bool HandleDefaultKey(Control* from, int16_t ascii);  // Enter and Esc: Default and Cancel buttons
     bool CloseRequested(bool spontaneous);
     virtual void LayoutClient();       // places aligned boxes (and the MDI area)

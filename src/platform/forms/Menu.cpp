@@ -1,6 +1,7 @@
 #include "platform/forms/Menu.h"
 
 #include "platform/forms/Form.h"
+#include "platform/forms/Keys.h"
 
 #include <QAction>
 #include <QCursor>
@@ -78,7 +79,42 @@ void Menu::SetCaption(const QString& c) {
         return;
     }
     action_->setSeparator(c == QStringLiteral("-"));
-    action_->setText(c);
+    ShowCaption();
+}
+
+void Menu::ShowCaption() {
+    if (!parent_) return;
+    QString t = caption_;
+    if (shortcutKey_ != 0) {
+        QString k;
+        if (shortcutShift_ & vbCtrlMask) k += QStringLiteral("Ctrl+");
+        if (shortcutShift_ & vbShiftMask) k += QStringLiteral("Shift+");
+        if (shortcutShift_ & vbAltMask) k += QStringLiteral("Alt+");
+        if (shortcutKey_ >= vbKeyF1 && shortcutKey_ < vbKeyF1 + 12)
+            k += QStringLiteral("F%1").arg(shortcutKey_ - vbKeyF1 + 1);
+        else
+            k += QChar(shortcutKey_);
+        t += QLatin1Char('\t') + k;
+    }
+    action_->setText(t);
+}
+
+void Menu::SetShortcut(int16_t keyCode, int16_t shift) {
+    shortcutKey_ = keyCode;
+    shortcutShift_ = shift;
+    ShowCaption();
+}
+
+bool Menu::HasShortcut(int16_t keyCode, int16_t shift) const {
+    return shortcutKey_ != 0 && shortcutKey_ == keyCode && shortcutShift_ == shift;
+}
+
+bool Menu::ChooseByShortcut(int16_t keyCode, int16_t shift) {
+    if (!HasShortcut(keyCode, shift)) return false;
+    for (const Menu* m = this; m; m = m->parent_)
+        if (!m->enabled_ || !m->visible_) return false;
+    Click();
+    return true;
 }
 
 void Menu::SetChecked(bool on) {

@@ -7,6 +7,7 @@
 #pragma once
 #include "platform/forms/Event.h"
 
+#include <QPointer>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -39,6 +40,13 @@ public:
     void SetTag(const QString& t) { tag_ = t; }
     int16_t Index() const { return index_; }
     void SetIndex(int16_t i) { index_ = i; }
+    // A shortcut key (vbKeyF2 with vbShiftMask ...): pressed anywhere on the
+    // form it chooses the item, while the item and its menus are enabled and
+    // visible; the form's key events do not see it.
+    void SetShortcut(int16_t keyCode, int16_t shift);
+    bool HasShortcut(int16_t keyCode, int16_t shift) const;
+    // Raises Click when the item has this shortcut and can be chosen.
+    bool ChooseByShortcut(int16_t keyCode, int16_t shift);
 
     Event<> Click;
 
@@ -49,8 +57,9 @@ public:
 private:
     Form* form_;
     Menu* parent_ = nullptr;
-    QAction* action_ = nullptr;
-    QMenu* menu_ = nullptr;
+    // Guarded: the form's widget may go first and take them with it.
+    QPointer<QAction> action_;
+    QPointer<QMenu> menu_;
     std::vector<Menu*> items_;
     QString caption_;
     bool checked_ = false;
@@ -58,6 +67,9 @@ private:
     bool visible_ = true;
     QString tag_;
     int16_t index_ = -1;
+    int16_t shortcutKey_ = 0;
+    int16_t shortcutShift_ = 0;
+    void ShowCaption();
 };
 
 // Shows the pop-up menu of `menu` on the form (Form::PopupMenu calls it).

@@ -36,18 +36,19 @@ BancoFinestra::~BancoFinestra() {
     if (!chiuso_) BancoFinestra::TearDown();
 }
 
-void BancoFinestra::TearDown() {
-    if (chiuso_) return;
-    chiuso_ = true;
-    // A timer a test started must not fire into the next one.
+namespace {
+// A timer a test started must not fire into the next one.
+void fermoTimer() {
     if (MDISeqF* f = FinestraMDISeqF) {
         f->InvioMessaggio.SetEnabled(false);
         f->TimeOutReq.SetEnabled(false);
         f->DurataNeg.SetEnabled(false);
     }
-    forms::SetModalHook(nullptr);
-    ChiudoAvvisoAgganci();
-    if (MDISeqF* f = FinestraMDISeqF) f->Comunic.setPortOpen(false);
+}
+}  // namespace
+
+void ChiudoFinestreMenu() {
+    fermoTimer();
     ScaricoMenuPrincipale();
     RilascioIstanze();
     forms::DoEvents();
@@ -60,6 +61,16 @@ void BancoFinestra::TearDown() {
     Gestori() = TabellaGestori{};
     AzzeroRegistroFinestre();
     RegistroModuli();
+}
+
+void BancoFinestra::TearDown() {
+    if (chiuso_) return;
+    chiuso_ = true;
+    fermoTimer();
+    forms::SetModalHook(nullptr);
+    ChiudoAvvisoAgganci();
+    if (MDISeqF* f = FinestraMDISeqF) f->Comunic.setPortOpen(false);
+    ChiudoFinestreMenu();
     ChiudoTracciaTrama();
     Giro();
 }

@@ -115,6 +115,10 @@ private:
 // Every function and option of the menu table enabled and present.
 void TabellaMenuCompleta();
 
+// Every window closed, the main window released, the seams emptied and every
+// module registered afresh (for benches of their own).
+void ChiudoFinestreMenu();
+
 // The main window and the link set up for the test ECU.
 class BancoCollegamento : public BancoFinestra {
 protected:

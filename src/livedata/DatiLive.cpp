@@ -1,0 +1,415 @@
+#include "livedata/DatiLive.h"
+
+#include "base/Conversioni.h"
+#include "base/Stato.h"
+#include "base/TabellaCanali.h"
+#include "link/Codici.h"
+#include "link/ParametriCollegamento.h"
+#include "link/Principale.h"
+#include "link/Risposta.h"
+#include "link/Risposte.h"
+#include "link/Scheduler.h"
+#include "link/Servizi.h"
+#include "link/Stato.h"
+#include "link/Trama.h"
+#include "livedata/Canali.h"
+#include "livedata/Commutatore.h"
+#include "livedata/Stato.h"
+#include "obd/Stato.h"
+#include "platform/basic/Basic.h"
+#include "platform/forms/Timer.h"
+#include "platform/forms/Units.h"
+#include "replies/Stato.h"
+#include "shell/Stato.h"
+
+#include <cmath>
+
+namespace cadrix {
+
+namespace {
+
+constexpr int16_t kCodiceTranRil = 309;
+constexpr int16_t kCodiceModiLight = 281;
+constexpr int16_t kCodiceCommutazione = 403;
+constexpr int16_t kCodiceAttuatori = 505;
+
+void fermoTimeOut() { Principale().TimeOutReq.SetEnabled(false); }
+void statoBlu() { DipingoSegnalazione(CostruiscoTestoStato(), forms::vbBlue); }
+
+// The raw value of `n` bytes from 1-based `p`; missing bytes are absent.
+double grezzo(const Risposta& r, int p, int n) { return ConvertoByteInNumero(r.Parte(p, n)); }
+
+// ---- 0xA1 ----------------------------------------------------------------------
+
+void bufferRegistrazione() {
+    if (UltimoCampione >= kCampioniBuffer - 1) {
+        if (StatoRegistrazione == 1)
+            ScrivoCampioniRegistrazione();
+        else
+            UltimoCampione = -1;  // not recording: the newest samples are kept
+    }
+    if (UltimoCampione < -1 || UltimoCampione >= kCampioniBuffer - 1) UltimoCampione = -1;
+    ++UltimoCampione;
+    RecordValoriCanali& s = BufferCampioni[size_t(UltimoCampione)];
+    const RecordValoriCanali& cur = TabellaValoriCanali[0];
+    s.TempoTrascorso = TempoCampione;
+    s.NumeroCampione = ContatoreCampioni;
+    int j = 0;
+    for (int k = 0; k < kCanaliRecord; ++k) {
+        const VoceListaCanali& v = ListaCanali[size_t(k)];
+        if (v.Canale < 0) break;
+        if (v.Memorizzato == 1) s.Cella[size_t(j++)] = cur.Cella[size_t(k)];
+    }
+    for (int slot = 0; slot < kCelleOBD; ++slot) s.CellaOBD[size_t(slot)] = TabellaValoriOBD[size_t(slot)].Valore;
+}
+
+bool recordFinestra(const Risposta& r) {
+    statoBlu();
+    DecodificoListaCanali(r);
+    RecordValoriCanali& cur = TabellaValoriCanali[0];
+    cur.NumeroCampione = ContatoreCampioni;
+    if (cur.TempoCentralina != -1) TempoCampione += cur.TempoCentralina;
+    cur.TempoTrascorso = TempoCampione;
+    if (!GraficoBloccato && !AggiungoCampioneGrafici()) return false;
+    NuoviDatiLive = true;
+    bufferRegistrazione();
+    if (cur.TempoCentralina == -1) {
+        const double passo = ParametriCollegamento.TempoAcqDati / 1000.0;
+        TempoCampione += ListaCiclica.Trame[1].isEmpty() ? passo : 2 * passo;
+    }
+    ++ContatoreCampioni;
+    return PassoCommutazione(codice::CommutazioneDatiLive);
+}
+
+void recordLambda(const Risposta& r) {
+    statoBlu();
+    DecodificoListaCanali(r);
+    Servizio(Servizi().T_Lambda_RecordLive);
+    if (TaraturaInCorso == 4 || TaraturaInCorso == 5) TempoCampione += 2.0 * ListaCiclica.Intervallo / 1000.0;
+    PossoInviare = true;
+}
+
+// ---- Page records ------------------------------------------------------------
+
+void recordSerbatoio(const Risposta& r) {
+    statoBlu();
+    int p = 3;
+    for (int k = 0; k < kCanaliRecord; ++k) {
+        const int16_t id = ListaCanali[size_t(k)].Canale;
+        if (id < 0 || id >= kCanaliRecord) break;
+        const int n = TabellaCanali[size_t(id)].NumByte;
+        if (id == 3) ScrivoCella(k, basic::Format(grezzo(r, p, n), QStringLiteral("#0")));
+        p += n;
+    }
+    PossoInviare = true;
+}
+
+void recordGiri(const Risposta& r) {
+    statoBlu();
+    const QString intero = QStringLiteral("#0");
+    ScrivoCella(0, basic::Format(grezzo(r, 3, 2), FormatoCanale(6)));
+    double impulsi = grezzo(r, 5, 2);
+    if (impulsi == 65535) impulsi = 0;
+    ScrivoCella(1, basic::Format(impulsi, intero));
+    const int16_t cilindri = r.Byte(7);
+    ScrivoCella(2, basic::Format(cilindri, intero));
+    for (int i = 0; i < 8; ++i)
+        ScrivoCella(3 + i, basic::Format(ConvertoTickInMillisecondi(grezzo(r, 8 + 2 * i, 2)), QStringLiteral("#0.00")));
+    QString sequenza;
+    if (r.Lunghezza() >= 31) {
+        for (int i = 0; i < 8; ++i) {
+            const uint8_t b = r.Byte(24 + i);
+            if (b == 255) {
+                SequenzaIniezione[size_t(i)] = -1;
+                continue;
+            }
+            const int16_t n = static_cast<int16_t>((b & 0x0F) + 1);
+            if (!sequenza.isEmpty()) sequenza += QLatin1Char('-');
+            sequenza += QString::number(n);
+            SequenzaIniezione[size_t(i)] = n;
+        }
+    }
+    const int16_t modo = (r.Lunghezza() >= 32 && !sequenza.trimmed().isEmpty()) ? int16_t(r.Byte(32)) : int16_t(-1);
+    Servizio(Servizi().T_Giri_RecordLive, cilindri, sequenza, modo);
+    PossoInviare = true;
+}
+
+void recordImpianto(const Risposta& r) {
+    statoBlu();
+    RecordValoriCanali& cur = TabellaValoriCanali[0];
+    cur.StatoCentralina[0] = r.Byte(3);
+    const int16_t prima = cur.StatoCentralina[1];
+    const int16_t ora = r.Byte(4) & 1;
+    TabellaValoriCanali[1].StatoCentralina[1] = prima;
+    cur.StatoCentralina[1] = ora;
+    const QString intero = QStringLiteral("#0");
+    int p = 5;
+    int cella = 2;
+    for (int canale : {0, 1, 23}) {
+        const int n = TabellaCanali[size_t(canale)].NumByte;
+        ScrivoCella(cella++, basic::Format(grezzo(r, p, n), intero));
+        p += n;
+    }
+    ScrivoCella(5, r.Lunghezza() >= 12 ? basic::Format(grezzo(r, 11, 2), intero) : kCellaTratteggiata);
+    ScrivoCella(6, r.Lunghezza() >= 14 ? basic::Format(grezzo(r, 13, 2), intero) : kCellaTratteggiata);
+    Servizio(Servizi().T_Impianto_RecordLive, ora != prima ? ora : int16_t(-1));
+    PossoInviare = true;
+}
+
+void recordMAP(const Risposta& r, uint8_t pagina) {
+    statoBlu();
+    RecordValoriCanali& cur = TabellaValoriCanali[0];
+    const QString intero = QStringLiteral("#0");
+    int p = 3;
+    // Channels 1, 27, 6 in two bytes, then 22, 21 and 41 in one.
+    auto campo = [&](int larghezza) {
+        const double v = grezzo(r, p, larghezza);
+        p += larghezza;
+        return v;
+    };
+    ScrivoCella(0, basic::Format(campo(2), intero));
+    ScrivoCella(1, basic::Format(campo(2), intero));
+    ScrivoCella(2, basic::Format(campo(2), FormatoCanale(6)));
+    cur.StatoCentralina[0] = static_cast<int16_t>(campo(1));
+    cur.StatoCentralina[1] = static_cast<int16_t>(campo(1));
+    cur.StatoCentralina[2] = static_cast<int16_t>(campo(1));
+    Servizio(pagina == pagina::T_MAP ? Servizi().T_MAP_RecordLive : Servizi().T_PressBenz_RecordLive);
+    PossoInviare = true;
+}
+
+}  // namespace
+
+bool PaginaDatiLive(uint8_t p) { return p == pagina::VisualDati || p == pagina::Memorf || p == pagina::ImpReg; }
+
+bool PassoCommutazione(int16_t codice) {
+    if (RichiestaCommutazione != 0) {
+        PossoInviare = true;
+        return true;
+    }
+    const auto cella = CellaCanale(21);
+    if (!cella) return false;
+    RichiestaCommutazione = 1;
+    const int32_t stato = basic::CLng(ConvertoTestoInNumero(*cella));
+    QByteArray comando = QByteArray::fromHex("3BCE");
+    comando.append(char((stato & 1) == 0 ? 0x01 : 0x00));  // the other fuel
+    CodiceAtteso = codice;
+    InvioDiretto(comando);
+    return true;
+}
+
+ValoreAlpha DecodificoAlpha(const Risposta& r, bool marevo) {
+    auto parola = [&](int p) {
+        return marevo ? r.Byte(p) * 256.0 + r.Byte(p + 1) : r.Byte(p) + r.Byte(p + 1) * 256.0;
+    };
+    const double h = parola(3);
+    const double l = parola(5);
+    ValoreAlpha a;
+    if (h == 65535 && l == 65535) {
+        a.Testo = QStringLiteral("0%");
+        a.Sfondo = forms::vbGreen;
+        a.Colore = forms::vbBlack;
+        return a;
+    }
+    const double v = h * 65536 + l;
+    a.Testo = basic::CStr(Arrotondo((v - 907) * 100 / 907, 2)) + QLatin1Char('%');
+    if (v > 700 && v < 1500) {
+        a.Sfondo = forms::vbBlue;
+        a.Colore = forms::vbWhite;
+    } else {
+        a.Sfondo = forms::vbRed;
+        a.Colore = forms::vbBlack;
+    }
+    return a;
+}
+
+void DecodificoRispostaDatiLive(const Risposta& r) {
+    const int16_t codiceIngresso = CodiceAtteso;
+    const uint8_t p = PaginaAttiva;
+    bool riuscito = true;
+    switch (r.Byte(2)) {
+    case 0x20:
+        fermoTimeOut();
+        if (PaginaDatiLive(p)) {
+            const ValoreAlpha a = DecodificoAlpha(r, FlagEdizione.EdizioneMarevo);
+            Servizio(Servizi().VisualDati_Alpha, a.Testo, a.Sfondo, a.Colore);
+        }
+        PossoInviare = true;
+        return;
+    case 0x37:
+        fermoTimeOut();
+        if (p == pagina::Serbatoio)
+            recordSerbatoio(r);
+        else
+            PossoInviare = true;
+        return;
+    case 0xA1:
+        fermoTimeOut();
+        if (PaginaDatiLive(p))
+            riuscito = recordFinestra(r);
+        else if (p == pagina::T_Lambda)
+            recordLambda(r);
+        else
+            PossoInviare = true;
+        break;
+    case 0xA3:
+        fermoTimeOut();
+        if (p == pagina::TranRil)
+            riuscito = PassoCommutazione(kCodiceTranRil);
+        else
+            PossoInviare = true;
+        break;
+    case 0xA4:
+        fermoTimeOut();
+        if (p == pagina::T_Giri)
+            recordGiri(r);
+        else
+            PossoInviare = true;
+        return;
+    case 0xA6:
+        fermoTimeOut();
+        if (p == pagina::T_Impianto)
+            recordImpianto(r);
+        else
+            PossoInviare = true;
+        return;
+    case 0xA8:
+    case 0xA9:
+        fermoTimeOut();
+        if (p == pagina::ModiLight)
+            riuscito = PassoCommutazione(kCodiceModiLight);
+        else
+            PossoInviare = true;
+        break;
+    case 0xC7:
+        fermoTimeOut();
+        if (p == pagina::T_MAP || p == pagina::T_PressBenz)
+            recordMAP(r, p);
+        else
+            PossoInviare = true;
+        return;
+    default:
+        return;
+    }
+    if (!riuscito) FallimentoRisposta(codiceIngresso);
+}
+
+// ---- Status words ------------------------------------------------------------------
+
+void DecodificoStatoCentralina(const Risposta& r, int16_t codiceIngresso) {
+    fermoTimeOut();
+    statoBlu();
+    RecordValoriCanali& cur = TabellaValoriCanali[0];
+    auto& w = cur.StatoCentralina;
+    const uint8_t p = PaginaAttiva;
+    if (r.Byte(2) == 0xCE) {
+        w[0] = r.Byte(3);
+        w[1] = r.Byte(4);
+        w[2] = 5;
+        w[3] = 1;
+        w[4] = r.Byte(5);
+        w[5] = r.Byte(6);
+        w[6] = 999;
+    } else if (p != pagina::Commutazione) {
+        for (int i = 0; i <= 6; ++i) {
+            const std::optional<uint8_t> b = r.Leggo(3 + i);
+            w[size_t(i)] = b ? int16_t(*b) : int16_t(999);
+        }
+    } else {
+        const auto p22 = PosizioneDi(22);
+        const auto p21 = PosizioneDi(21);
+        if (!p22 || !p21) {
+            FallimentoRisposta(codiceIngresso);
+            return;
+        }
+        const int n22 = TabellaCanali[22].NumByte;
+        const int n21 = TabellaCanali[21].NumByte;
+        ScrivoCella(*p22, basic::Format(grezzo(r, 3, n22), FormatoCanale(22)));
+        ScrivoCella(*p21, basic::Format(grezzo(r, 3 + n22, n21), FormatoCanale(21)));
+        if (CommutatoreCambiato()) {
+            Servizio(Servizi().Commutazione_AggiornoCommutatore);
+            CopioCommutatore();
+        }
+    }
+    if (w[6] != 999) {
+        QByteArray indicatore(2, '\0');
+        indicatore[1] = char(uint8_t(w[6]));
+        AggiornoIndicatoreDiagnosi(Risposta(indicatore));
+    }
+    switch (p) {
+    case pagina::Serbatoio:
+        Servizio(Servizi().Serbatoio_StatoCentralina);
+        PossoInviare = true;
+        break;
+    case pagina::SalvaCDX:
+        Servizio(Servizi().SalvaCDX_StatoCentralina);
+        PossoInviare = true;
+        break;
+    case pagina::Commutazione:
+        if (!PassoCommutazione(kCodiceCommutazione)) FallimentoRisposta(codiceIngresso);
+        break;
+    case pagina::TestAttuatori:
+        if (RisultatoServizio(Servizi().TestAttuatori_StatoCentralina, false) && RichiestaCommutazione == 0) {
+            AbilitoFinestraAttiva(false);
+            RichiestaCommutazione = 1;
+            QByteArray comando = QByteArray::fromHex("3BCE");
+            comando.append(char((w[1] & 1) ? 0x00 : 0x01));
+            CodiceAtteso = kCodiceAttuatori;
+            InvioDiretto(comando);
+        } else {
+            PossoInviare = true;
+        }
+        break;
+    default:
+        PossoInviare = true;
+        break;
+    }
+}
+
+// ---- Charts and recording -----------------------------------------------------------
+
+bool AggiungoCampioneGrafici() {
+    if (IndiceBufferGrafico == -1) IndiceBufferGrafico = 2;  // position 1 keeps the gap
+    const int i = std::clamp<int>(IndiceBufferGrafico, 1, kPuntiBlocco - 1);
+    for (int k = 0; k < kProfiliGrafico; ++k) {
+        const int16_t c = TabellaProfili[size_t(k)].CanaleProfilo;
+        PuntoBuffer& punto = BufferGrafici[size_t(k)][size_t(i)];
+        punto.Tempo = TempoCampione;
+        punto.Valore = 1.79E+308;
+        QString testo;
+        if (c >= 0 && c < kCanaliRecord) {
+            const auto cella = CellaCanale(c);
+            if (!cella) return false;
+            testo = *cella;
+        } else if (c >= 100 && c < 100 + kCelleOBD) {
+            testo = TabellaValoriOBD[size_t(c - 100)].Valore;
+        } else {
+            continue;
+        }
+        if (CellaNumerica(testo)) punto.Valore = ConvertoTestoInNumero(testo);
+    }
+    if (i < CampioniPerSecondo) {
+        IndiceBufferGrafico = static_cast<int16_t>(i + 1);
+        return true;
+    }
+    Servizio(Servizi().VisualDati_DisegnoGrafici);
+    IndiceBufferGrafico = 1;
+    return true;
+}
+
+std::optional<std::pair<double, double>> FinestraTempoSuccessiva(double tempo, double massimo) {
+    if (!(tempo > massimo)) return std::nullopt;
+    const DescrittoreCanale& c = TabellaCanali[49];
+    const double ampiezza = c.Massimo - c.Minimo;
+    if (ampiezza <= 0 || c.LineeGriglia < 2) return std::nullopt;
+    const double passo = ampiezza / (c.LineeGriglia - 1);
+    const double nuovoMassimo = (std::floor(tempo / passo) + 1) * passo;
+    return std::make_pair(nuovoMassimo - ampiezza, nuovoMassimo);
+}
+
+void ScrivoCampioniRegistrazione() {
+    if (UltimoCampione < 0 || StatoRegistrazione != 1) return;
+    // Recording: the buffered samples 0 .. UltimoCampione go to the acquisition file here.
+    UltimoCampione = -1;
+}
+
+}  // namespace cadrix

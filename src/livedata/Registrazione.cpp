@@ -1,0 +1,10 @@
+#include "livedata/Registrazione.h"
+
+#include "link/Gestori.h"
+#include "livedata/DatiLive.h"
+
+namespace cadrix {
+
+void RegistroDatiLive() { Gestori().DecodificoRispostaDatiLive = &DecodificoRispostaDatiLive; }
+
+}  // namespace cadrix

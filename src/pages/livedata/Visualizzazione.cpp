@@ -1,0 +1,215 @@
+// The live-data window's shown channels, their value boxes and the resize pass.
+#include "pages/livedata/VisualDati.h"
+
+#include "base/Conversioni.h"
+#include "base/Ini.h"
+#include "base/Stato.h"
+#include "base/TabellaCanali.h"
+#include "link/Principale.h"
+#include "link/Stato.h"
+#include "livedata/Stato.h"
+#include "platform/basic/Basic.h"
+#include "platform/forms/Keys.h"
+#include "platform/forms/MDIForm.h"
+
+#include <cmath>
+
+namespace cadrix {
+
+namespace {
+
+const QString kVisualizzazione = QStringLiteral("VISUALIZZAZIONE");
+
+QString chiaveCanale(int i) { return QStringLiteral("CanaleV") + basic::Format(i + 1, QStringLiteral("#0")); }
+
+QString didascaliaCanale(int c) {
+    const DescrittoreCanale& d = TabellaCanali[size_t(c)];
+    QString t = d.Nome.trimmed();
+    if (!d.Unita.trimmed().isEmpty()) t += QStringLiteral(" [") + d.Unita.trimmed() + QStringLiteral("]");
+    return t;
+}
+
+// A label made at run time takes what its model has beyond geometry and colours.
+void comeModello(forms::Label& l, const forms::Label& modello) {
+    l.SetAutoSize(modello.AutoSize());
+    l.SetAlignment(modello.Alignment());
+    l.SetBackStyle(modello.BackStyle());
+    l.SetBorderStyle(modello.BorderStyle());
+    l.SetUseMnemonic(false);
+}
+
+}  // namespace
+
+void VisualDati::ConfigMenuVisualizzabili() {
+    for (int i = 0; i < kCanaliRecord; ++i) {
+        forms::Menu& m = *chvisual[size_t(i)];
+        m.SetCaption(TabellaCanali[size_t(i)].Nome.trimmed());
+        const bool si = TabellaCanali[size_t(i)].Visualizzabile && PosizioneCanale[size_t(i)] != -1;
+        m.SetVisible(si);
+        m.SetEnabled(si);
+    }
+}
+
+void VisualDati::InitFormatoVisualizzazione() {
+    NumeroCanaliVisualizzati = 0;
+    const QString file = IniImpostazioni();
+    const bool tdx = FamigliaCentralina == QLatin1String("TDX");
+    for (int i = 0; i < kCanaliRecord; ++i) {
+        int16_t& v = CanaliVisualizzati[size_t(i)];
+        v = -1;
+        const QString t = LeggoIni(file, kVisualizzazione, chiaveCanale(i), QStringLiteral("-1"));
+        if (basic::IsNumeric(t)) {
+            const double n = ConvertoTestoInNumero(t);
+            if (n >= -1 && n <= 52) v = basic::CInt(n);
+        }
+        if ((i == 47 && tdx) || (i == 20 && !tdx)) v = -1;
+        const bool mostrato = v != -1;
+        chvisual[size_t(i)]->SetChecked(mostrato);
+        if (mostrato) ++NumeroCanaliVisualizzati;
+    }
+    VisualizzoCanaliVisualizzati(true, -1);
+}
+
+double VisualDati::CalcoloAltezzaRiga(uint8_t righe) {
+    if (righe < 2) righe = 2;
+    return (BoxDati.Height() * 0.92 - (DatiMot[0].Height() - LabMot[0].Height())) / (righe - 1);
+}
+
+void VisualDati::VisualizzoCanaliVisualizzati(bool aggiungo, int16_t chiAggiungo) {
+    const double passo = CalcoloAltezzaRiga(15);
+    const double h = BoxDati.Height();
+    const double w = BoxDati.Width();
+    double y = 0.025 * h;
+    for (int16_t c = 0; c < kCanaliRecord; ++c) {
+        if (CanaliVisualizzati[size_t(c)] == -1) continue;
+        if (aggiungo && c != 0 && (c == chiAggiungo || chiAggiungo == -1)) {
+            forms::Label& l = LabMot.Load(c);
+            forms::Label& d = DatiMot.Load(c);
+            comeModello(l, LabMot[0]);
+            comeModello(d, DatiMot[0]);
+            l.SetToolTipText(BoxDati.ToolTipText());
+            d.SetToolTipText(BoxDati.ToolTipText());
+        }
+        if (!LabMot.Exists(c) || !DatiMot.Exists(c)) continue;
+        forms::Label& l = LabMot[c];
+        forms::Label& d = DatiMot[c];
+        l.SetCaption(didascaliaCanale(c));
+        l.SetTop(int32_t(std::lround(y)));
+        l.SetLeft(int32_t(std::lround(w / 2 - l.Width() / 2.0)));
+        d.SetTop(l.Top() + l.Height());
+        d.SetLeft(int32_t(std::lround(w / 2 - d.Width() / 2.0)));
+        d.SetCaption(QString());
+        d.SetForeColor(0x00FFFF);
+        d.SetBackColor(0x000000);
+        l.SetEnabled(true);
+        d.SetEnabled(true);
+        l.SetVisible(true);
+        d.SetVisible(true);
+        y += passo;
+    }
+}
+
+void VisualDati::chvisual_Click(int16_t i) {
+    if (i < 0 || i >= kCanaliRecord) return;
+    forms::Menu& m = *chvisual[size_t(i)];
+    const QString file = IniImpostazioni();
+    if (m.Checked()) {
+        if (NumeroCanaliVisualizzati <= 0) return;
+        CanaliVisualizzati[size_t(i)] = -1;
+        m.SetChecked(false);
+        if (i != 0) {
+            LabMot.Unload(i);
+            DatiMot.Unload(i);
+        } else {
+            for (forms::Label* l : {&LabMot[0], &DatiMot[0]}) {
+                l->SetVisible(false);
+                l->SetEnabled(false);
+            }
+        }
+        --NumeroCanaliVisualizzati;
+        ScrivoIni(file, kVisualizzazione, chiaveCanale(i), QStringLiteral("-1"));
+        VisualizzoCanaliVisualizzati(false, -1);
+    } else {
+        if (NumeroCanaliVisualizzati >= 15) return;
+        CanaliVisualizzati[size_t(i)] = i;
+        m.SetChecked(true);
+        ++NumeroCanaliVisualizzati;
+        ScrivoIni(file, kVisualizzazione, chiaveCanale(i), basic::Format(i, QStringLiteral("#0")));
+        VisualizzoCanaliVisualizzati(true, i);
+    }
+}
+
+void VisualDati::chvisualOBD_Click(int16_t) {
+    // The OBD values shown are chosen with the vehicle's OBD data: the pop-up
+    // stays disabled until then.
+}
+
+void VisualDati::PopupCanali(int16_t tasto) {
+    if ((tasto & forms::vbRightButton) == 0) return;
+    PopupMenu(CanaliVisualizzabili, float(BoxDati.Left() + BoxDati.Width()), float(BoxDati.Top()));
+}
+
+void VisualDati::PopupOBD(int16_t tasto) {
+    if (!OBDVisualizzabili.Enabled() || (tasto & forms::vbRightButton) == 0) return;
+    PopupMenu(OBDVisualizzabili, float(BoxOBD.Left() + BoxOBD.Width()), float(BoxOBD.Top()));
+}
+
+void VisualDati::DispongoEtichetteOBD() {
+    const double w = BoxOBD.Width();
+    const double h = BoxOBD.Height();
+    for (forms::Label* l : {&ComTrovata, &ComImpostata}) l->SetWidth(int32_t(w));
+    ComTrovata.SetTop(int32_t(std::lround(h - 1.2 * ComTrovata.Height())));
+    ComTrovata.SetLeft(int32_t(std::lround(w / 2 - ComTrovata.Width() / 2.0)));
+    ComImpostata.SetTop(int32_t(std::lround(ComTrovata.Top() - 1.25 * ComImpostata.Height())));
+    ComImpostata.SetLeft(int32_t(std::lround(w / 2 - ComImpostata.Width() / 2.0)));
+    const int32_t y = int32_t(std::lround(ComImpostata.Top() - ComImpostata.Height() / 2.0));
+    Separatore.SetPoints(0, y, int32_t(w), y);
+}
+
+void VisualDati::Ridimensiono_Timer() {
+    Ridimensiono.SetEnabled(false);
+    if (WindowState() != forms::vbMaximized || Principale().Finestra.WindowState() != forms::vbMaximized) return;
+    const int32_t larghezza = ScaleWidth();
+    const int32_t altezza = ScaleHeight();
+    BoxDati.SetTop(MenuPrinc.Height());
+    BoxDati.SetWidth(int32_t(std::lround(0.13 * larghezza)));
+    BoxDati.SetHeight(altezza - BoxDati.Top() - 150);
+    Commutatore.SetTop(BoxDati.Top() + BoxDati.Height() - Commutatore.Height());
+    BoxOBD.SetTop(BoxDati.Top());
+    BoxOBD.SetWidth(BoxDati.Width());
+    BoxOBD.SetLeft(larghezza - BoxOBD.Width() - 150);
+    BoxOBD.SetHeight(Commutatore.Top() - BoxOBD.Top());
+    DispongoEtichetteOBD();
+    BloccoDatiOBD.SetLeft(BoxOBD.Width() / 2 - BloccoDatiOBD.Width() / 2);
+    BloccoDatiOBD.SetTop(int32_t(std::lround(Separatore.Y1() - 1.2 * BloccoDatiOBD.Height())));
+    Commutatore.SetLeft(BoxOBD.Left() + BoxOBD.Width() / 2 - Commutatore.Width() / 2);
+    GraficoDati.SetLeft(BoxDati.Left() + BoxDati.Width());
+    GraficoDati.SetTop(BoxDati.Top());
+    GraficoDati.SetHeight(BoxDati.Height());
+    GraficoDati.SetWidth(BoxOBD.Left() - BoxDati.Left() - BoxDati.Width());
+    GraficoDati.SetVisible(true);
+
+    const int32_t barra = MenuPrinc.Height();
+    int32_t x = 0;
+    if (FlagEdizione.EdizioneNRK || FlagEdizione.EdizioneMarevo) {
+        const forms::ToolbarButton& a = *MenuPrinc.Button(QStringLiteral("Alpha"));
+        x = a.Left() + a.Width() + 100;
+        txtAlpha.SetLeft(x);
+        txtAlpha.SetTop((barra - txtAlpha.Height()) / 2);
+        if (AlphaPremuto()) {
+            txtAlpha.SetVisible(true);
+            x += txtAlpha.Width() + 100;
+        } else {
+            txtAlpha.SetVisible(false);
+        }
+    } else {
+        const forms::ToolbarButton& e = *MenuPrinc.Button(QStringLiteral("Esci"));
+        x = e.Left() + e.Width() + 100;
+    }
+    LabRegistro.SetTop((barra - LabRegistro.Height()) / 2);
+    LabRegistro.SetLeft(x);
+    LabRegistro.SetWidth(MenuPrinc.Width() - x - 100);
+    VisualizzoCanaliVisualizzati(false, -1);
+}
+
+}  // namespace cadrix

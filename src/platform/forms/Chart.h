@@ -1,0 +1,222 @@
+// Chart: the XY chart of the live traces.
+//
+// - Up to ten profiles (traces, numbered 1..10), each drawn against the time
+//   scale and one of ten Y scales (1..10) of its own.
+// - One to three plots (1..3) stacked on the one time axis. Y scales belong to
+//   the plots in order: plot 1 shows the first Scales of plot 1 scales, plot
+//   2 the next ones, and so on; a profile is drawn on the plot of its scale.
+// - Properties change the model. Redraw hands the model and the points
+//   appended since the last redraw to the renderer: Qt Charts on screen, or a
+//   recording fake that tests put in place (SetChartRendererFactory).
+// - A y value of kNoValue (1.79E+308, or above 1E+308) is no point: the trace
+//   breaks there. A profile keeps at most its Capacity points (10000), the
+//   oldest going first.
+// - PlotMouseDown reports a mouse button pressed on a plot: button, shift,
+//   plot number and position (twips in the control).
+#pragma once
+#include "platform/forms/Control.h"
+
+#include <array>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <span>
+
+namespace cadrix::forms {
+
+inline constexpr double kNoValue = 1.79E+308;
+inline constexpr int kChartProfiles = 10;
+inline constexpr int kChartScales = 10;
+inline constexpr int kChartPlots = 3;
+inline constexpr int32_t kProfileCapacity = 10000;
+
+inline bool IsNoValue(double y) { return !(y < 1E+308); }
+
+struct ChartPoint {
+    double X = 0;
+    double Y = kNoValue;
+};
+
+struct ChartProfile {
+    int16_t Scale = 1;        // Y scale 1..10
+    int32_t Colour = 0;       // line colour
+    int16_t LineStyle = 1;    // 1 solid, 2 dashed, 3 dash-dot, 4 dotted
+    int16_t LineWidth = 1;    // 1..3
+    bool Markers = false;     // a marker at every point
+    int16_t MarkerStyle = 1;  // 1 circle, 2 square
+    int32_t MarkerBorder = 0;
+    int32_t MarkerFill = 0;
+    int16_t MarkerSize = 1;
+    bool Visible = false;
+    bool Shown = false;       // second show switch, set with Visible
+    QString Label;
+};
+
+struct ChartScale {
+    QString Title;            // in the normal title position
+    QString VerticalTitle;    // along the axis
+    int32_t TitleColour = 0;
+    bool TitleBold = false;
+    int32_t TickColour = 0;
+    bool TickBold = false;
+    int16_t Mode = 0;         // 1 fixed from Minimum to Maximum, else automatic
+    double Minimum = 0;
+    double Maximum = 1;
+    double Tick = 0;          // tick spacing; 0 automatic
+    QString Format;           // "#0", "#0.0" ...
+    int16_t Attribute = 0;
+    bool Visible = false;
+    bool Grid = false;        // horizontal grid lines
+};
+
+struct ChartTimeScale {
+    double Minimum = 0;
+    double Maximum = 30;
+    double Tick = 5;
+    QString Title;
+    int16_t Attribute = 0;
+    bool Grid = false;        // vertical grid lines
+};
+
+struct ChartPlot {
+    bool Visible = true;
+    int16_t Scales = 0;          // Y scales it shows
+    double HeightPercent = 100;  // share of the control's height
+};
+
+struct ChartModel {
+    int16_t Profiles = 1;  // profiles in use, 1..10
+    int16_t Plots = 1;     // stacked plots, 1..3
+    bool Stacked = false;
+    bool Stream = false;   // data stream on
+    double Span = 0;       // data stream span
+    bool Option = false;   // the further chart option
+    std::array<ChartProfile, kChartProfiles> Profile{};
+    std::array<ChartScale, kChartScales> Scale{};
+    ChartTimeScale Time;
+    std::array<ChartPlot, kChartPlots> Plot{};
+    std::array<std::deque<ChartPoint>, kChartProfiles> Points{};
+    std::array<int32_t, kChartProfiles> Capacity = [] {
+        std::array<int32_t, kChartProfiles> c{};
+        c.fill(kProfileCapacity);
+        return c;
+    }();
+
+    // The plot (1..3) whose scales hold scale s; 0 when none does.
+    int PlotOfScale(int s) const;
+};
+
+// What changed since the last redraw.
+struct ChartChange {
+    bool Layout = false;  // anything but appended points and the time range
+    bool TimeRange = false;
+    std::array<int32_t, kChartProfiles> Appended{};  // points appended per profile
+};
+
+class Chart;
+
+class ChartRenderer {
+public:
+    virtual ~ChartRenderer() = default;
+    virtual void Draw(const ChartModel& model, const ChartChange& change) = 0;
+    // Left and top of plot p's plot area, twips in the control.
+    virtual int32_t PlotLeft(int p) const = 0;
+    virtual int32_t PlotTop(int p) const = 0;
+};
+
+// Makes the renderer of a new chart inside `host` (the control's widget).
+using ChartRendererFactory = std::function<std::unique_ptr<ChartRenderer>(Chart& chart, QWidget* host)>;
+// Tests: charts built from now on use this factory; nullptr gives Qt Charts back.
+void SetChartRendererFactory(ChartRendererFactory factory);
+
+class Chart : public Control {
+public:
+    explicit Chart(Container& parent);
+    ~Chart() override;
+
+    const ChartModel& Model() const { return model_; }
+
+    int16_t NumberOfProfiles() const { return model_.Profiles; }
+    void SetNumberOfProfiles(int16_t n);
+    int16_t NumberOfPlots() const { return model_.Plots; }
+    void SetNumberOfPlots(int16_t n);
+    void SetStacked(bool on);
+    void SetStream(bool on, double span);
+    void SetOption(bool on);
+
+    // Mutable parts (1-based); using them marks the layout changed.
+    ChartProfile& Profile(int p);
+    ChartScale& Scale(int s);
+    ChartPlot& Plot(int c);
+    ChartTimeScale& TimeScale();
+
+    // The time axis range (read and set without a new layout).
+    double TimeMinimum() const { return model_.Time.Minimum; }
+    double TimeMaximum() const { return model_.Time.Maximum; }
+    void SetTimeRange(double minimum, double maximum);
+
+    // Points.
+    void Append(int p, std::span<const ChartPoint> points);
+    void ClearAll();                 // every point of every profile
+    void Clear(int p);               // every point of profile p
+    void SetCapacity(int p, int32_t n);  // drops the oldest points beyond n
+    int32_t Capacity(int p) const;
+    void ReplacePoints(int p, std::span<const ChartPoint> points);
+    const std::deque<ChartPoint>& Points(int p) const;
+
+    // Hands the changes to the renderer.
+    void Redraw();
+    int32_t Redraws() const { return redraws_; }
+
+    int32_t PlotLeft(int p) const;
+    int32_t PlotTop(int p) const;
+
+    ChartRenderer& Renderer() const { return *renderer_; }
+
+    // Button, Shift, plot, X, Y.
+    Event<int16_t, int16_t, int16_t, float, float> PlotMouseDown;
+
+private:
+    static int Index(int n, int count);
+    void Trim(int i);
+
+    ChartModel model_;
+    ChartChange change_;
+    std::unique_ptr<ChartRenderer> renderer_;
+    int32_t redraws_ = 0;
+};
+
+// A renderer that draws nothing and records every redraw.
+class RecordingChartRenderer : public ChartRenderer {
+public:
+    struct Redraw {
+        ChartChange Change;
+        ChartModel Model;  // as it was drawn (points included)
+    };
+    void Draw(const ChartModel& model, const ChartChange& change) override;
+    int32_t PlotLeft(int p) const override;
+    int32_t PlotTop(int p) const override;
+
+    void SetPlotArea(int p, int32_t left, int32_t top);
+    const std::vector<Redraw>& Log() const { return log_; }
+    void ClearLog() { log_.clear(); }
+    bool KeepModels = false;  // true: the log keeps the model of each redraw too
+
+private:
+    std::vector<Redraw> log_;
+    std::array<int32_t, kChartPlots> left_{};
+    std::array<int32_t, kChartPlots> top_{};
+};
+
+// While alive, charts built draw on recording renderers.
+struct RecordingCharts {
+    RecordingCharts();
+    ~RecordingCharts();
+    RecordingCharts(const RecordingCharts&) = delete;
+    RecordingCharts& operator=(const RecordingCharts&) = delete;
+};
+
+// The recording renderer of a chart; nullptr when it draws with Qt Charts.
+RecordingChartRenderer* RecordingOf(const Chart& chart);
+
+}  // namespace cadrix::forms

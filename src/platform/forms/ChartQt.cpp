@@ -1,0 +1,334 @@
+// The chart drawn with Qt Charts: one chart view per plot, stacked in the
+// control; a profile is one line series per unbroken run of points (Qt Charts
+// draws no gap itself); only the points from one time span before the time
+// axis on are kept in the series, the model keeps the rest.
+#include "platform/forms/Chart.h"
+#include "platform/forms/Keys.h"
+#include "platform/forms/internal/ChartQt.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QEvent>
+#include <QLineSeries>
+#include <QMouseEvent>
+#include <QPen>
+#include <QValueAxis>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <algorithm>
+#include <cmath>
+
+namespace cadrix::forms::detail {
+
+namespace {
+
+Qt::PenStyle StyleOf(int16_t code) {
+    switch (code) {
+    case 2: return Qt::DashLine;
+    case 3: return Qt::DashDotLine;
+    case 4: return Qt::DotLine;
+    default: return Qt::SolidLine;
+    }
+}
+
+// "#0.00" -> "%.2f".
+QString LabelFormat(const QString& pattern) {
+    const qsizetype dot = pattern.indexOf(QLatin1Char('.'));
+    const qsizetype decimals = dot < 0 ? 0 : pattern.size() - dot - 1;
+    return QStringLiteral("%.%1f").arg(decimals);
+}
+
+int16_t ButtonOfQt(Qt::MouseButton b) {
+    switch (b) {
+    case Qt::LeftButton: return vbLeftButton;
+    case Qt::RightButton: return vbRightButton;
+    case Qt::MiddleButton: return vbMiddleButton;
+    default: return 0;
+    }
+}
+
+class QtChartRenderer;
+
+class PlotWatcher : public QObject {
+public:
+    PlotWatcher(QtChartRenderer* r, int plot) : renderer_(r), plot_(plot) {}
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    QtChartRenderer* renderer_;
+    int plot_;
+};
+
+class QtChartRenderer : public ChartRenderer {
+public:
+    QtChartRenderer(Chart& chart, QWidget* host) : chart_(chart), host_(host) {
+        layout_ = new QVBoxLayout(host);
+        layout_->setContentsMargins(0, 0, 0, 0);
+        layout_->setSpacing(0);
+        for (int c = 0; c < kChartPlots; ++c) {
+            View& v = views_[size_t(c)];
+            v.chart = new QChart();
+            v.chart->legend()->hide();
+            v.chart->setMargins(QMargins(2, 2, 2, 2));
+            v.chart->setBackgroundRoundness(0);
+            v.time = new QValueAxis();
+            v.chart->addAxis(v.time, Qt::AlignBottom);
+            v.view = new QChartView(v.chart, host);
+            v.view->setRenderHint(QPainter::Antialiasing, true);
+            v.view->setRubberBand(QChartView::NoRubberBand);
+            v.view->setFocusPolicy(Qt::NoFocus);
+            v.watcher = std::make_unique<PlotWatcher>(this, c + 1);
+            v.view->viewport()->installEventFilter(v.watcher.get());
+            layout_->addWidget(v.view, 1);
+            v.view->setVisible(c == 0);
+        }
+    }
+
+    void Draw(const ChartModel& m, const ChartChange& c) override {
+        if (c.Layout) {
+            Rebuild(m);
+        } else {
+            for (int p = 0; p < kChartProfiles; ++p)
+                if (c.Appended[size_t(p)] > 0) AppendLast(m, p, c.Appended[size_t(p)]);
+        }
+        if (c.Layout || c.TimeRange) ApplyTimeRange(m);
+        DropOld(m);
+        AutoScales(m);
+    }
+
+    int32_t PlotLeft(int p) const override { return PlotArea(p).x(); }
+    int32_t PlotTop(int p) const override { return PlotArea(p).y(); }
+
+    void Pressed(int plot, QMouseEvent* e) {
+        const QPoint in = views_[size_t(plot - 1)].view->viewport()->mapTo(host_, e->position().toPoint());
+        chart_.PlotMouseDown(ButtonOfQt(e->button()), ShiftOf(e->modifiers()), static_cast<int16_t>(plot),
+                             float(ToTwips(in.x())), float(ToTwips(in.y())));
+    }
+
+private:
+    struct View {
+        QChartView* view = nullptr;
+        QChart* chart = nullptr;
+        QValueAxis* time = nullptr;
+        std::unique_ptr<PlotWatcher> watcher;
+    };
+    struct Trace {
+        std::vector<QLineSeries*> runs;
+        bool broken = true;  // the next point starts a new run
+        int plot = 0;            // 1..3, 0 not drawn
+        QValueAxis* axis = nullptr;
+        QPen pen;
+        bool markers = false;
+        double markerSize = 4;
+    };
+
+    QPoint PlotArea(int p) const {
+        if (p < 1 || p > kChartPlots) return {};
+        const View& v = views_[size_t(p - 1)];
+        const QPointF a = v.view->mapFromScene(v.chart->mapToScene(v.chart->plotArea().topLeft()));
+        const QPoint in = v.view->mapTo(host_, a.toPoint());
+        return {ToTwips(in.x()), ToTwips(in.y())};
+    }
+
+    void Rebuild(const ChartModel& m) {
+        for (View& v : views_) {
+            v.chart->removeAllSeries();
+            for (QAbstractAxis* a : v.chart->axes(Qt::Vertical)) {
+                v.chart->removeAxis(a);
+                delete a;
+            }
+        }
+        axes_.fill(nullptr);
+        autoRange_.fill({0, 0});
+        for (Trace& t : traces_) t = Trace{};
+
+        int last = 0;
+        for (int c = 1; c <= kChartPlots; ++c) {
+            const bool shown = c <= m.Plots && m.Plot[size_t(c - 1)].Visible;
+            views_[size_t(c - 1)].view->setVisible(shown);
+            layout_->setStretch(c - 1, shown ? std::max(1, int(std::lround(m.Plot[size_t(c - 1)].HeightPercent * 10))) : 0);
+            if (shown) last = c;
+        }
+        for (int c = 1; c <= kChartPlots; ++c) {
+            QValueAxis* t = views_[size_t(c - 1)].time;
+            t->setGridLineVisible(m.Time.Grid);
+            t->setLabelsVisible(c == last);
+            t->setTitleText(c == last ? m.Time.Title : QString());
+            t->setLabelFormat(QStringLiteral("%.0f"));
+        }
+        for (int s = 1; s <= kChartScales; ++s) {
+            const ChartScale& sc = m.Scale[size_t(s - 1)];
+            const int c = m.PlotOfScale(s);
+            if (c < 1 || c > m.Plots || !sc.Visible) continue;
+            auto* a = new QValueAxis();
+            a->setTitleText(sc.Title.isEmpty() ? sc.VerticalTitle : sc.Title);
+            a->setTitleBrush(ToQColor(sc.TitleColour));
+            QFont ft = a->titleFont();
+            ft.setBold(sc.TitleBold);
+            a->setTitleFont(ft);
+            a->setLabelsColor(ToQColor(sc.TickColour));
+            QFont fl = a->labelsFont();
+            fl.setBold(sc.TickBold);
+            a->setLabelsFont(fl);
+            a->setLabelFormat(LabelFormat(sc.Format));
+            a->setGridLineVisible(sc.Grid);
+            if (sc.Mode == 1 && sc.Maximum > sc.Minimum) {
+                a->setRange(sc.Minimum, sc.Maximum);
+                if (sc.Tick > 0) {
+                    a->setTickType(QValueAxis::TicksDynamic);
+                    a->setTickAnchor(sc.Minimum);
+                    a->setTickInterval(sc.Tick);
+                }
+            }
+            views_[size_t(c - 1)].chart->addAxis(a, Qt::AlignLeft);
+            axes_[size_t(s - 1)] = a;
+        }
+        for (int p = 0; p < m.Profiles && p < kChartProfiles; ++p) {
+            const ChartProfile& pr = m.Profile[size_t(p)];
+            Trace& t = traces_[size_t(p)];
+            if (!pr.Visible || pr.Scale < 1 || pr.Scale > kChartScales) continue;
+            t.axis = axes_[size_t(pr.Scale - 1)];
+            if (!t.axis) continue;
+            t.plot = m.PlotOfScale(pr.Scale);
+            t.pen = QPen(ToQColor(pr.Colour));
+            t.pen.setWidth(std::clamp<int>(pr.LineWidth, 1, 3));
+            t.pen.setStyle(StyleOf(pr.LineStyle));
+            t.markers = pr.Markers;
+            t.markerSize = 3.0 + 2.0 * std::max<int>(1, pr.MarkerSize);
+            const auto& points = m.Points[size_t(p)];
+            AppendLast(m, p, int32_t(points.size()));
+        }
+    }
+
+    QLineSeries* NewRun(Trace& t) {
+        auto* s = new QLineSeries();
+        s->setPen(t.pen);
+        if (t.markers) {
+            s->setPointsVisible(true);
+            s->setMarkerSize(t.markerSize);
+        }
+        QChart* g = views_[size_t(t.plot - 1)].chart;
+        g->addSeries(s);
+        s->attachAxis(views_[size_t(t.plot - 1)].time);
+        s->attachAxis(t.axis);
+        t.runs.push_back(s);
+        return s;
+    }
+
+    // The last n points of profile p go onto its series.
+    void AppendLast(const ChartModel& m, int p, int32_t n) {
+        Trace& t = traces_[size_t(p)];
+        if (t.plot == 0 || !t.axis) return;
+        const auto& points = m.Points[size_t(p)];
+        const double from = m.Time.Minimum - (m.Time.Maximum - m.Time.Minimum);
+        QList<QPointF> run;
+        auto flush = [&] {
+            if (run.isEmpty()) return;
+            QLineSeries* s = t.broken || t.runs.empty() ? NewRun(t) : t.runs.back();
+            s->append(run);
+            run.clear();
+            t.broken = false;
+        };
+        const size_t da = points.size() - std::min<size_t>(points.size(), size_t(std::max<int32_t>(0, n)));
+        for (size_t i = da; i < points.size(); ++i) {
+            const ChartPoint& q = points[i];
+            if (IsNoValue(q.Y) || !std::isfinite(q.Y)) {
+                flush();
+                t.broken = true;
+                continue;
+            }
+            if (q.X < from) continue;
+            run.append(QPointF(q.X, q.Y));
+        }
+        flush();
+    }
+
+    void ApplyTimeRange(const ChartModel& m) {
+        for (View& v : views_) {
+            v.time->setRange(m.Time.Minimum, m.Time.Maximum);
+            if (m.Time.Tick > 0) {
+                v.time->setTickType(QValueAxis::TicksDynamic);
+                v.time->setTickAnchor(m.Time.Minimum);
+                v.time->setTickInterval(m.Time.Tick);
+            } else {
+                v.time->setTickType(QValueAxis::TicksFixed);
+            }
+        }
+    }
+
+    // Points more than a span before the time axis leave the series.
+    void DropOld(const ChartModel& m) {
+        const double from = m.Time.Minimum - (m.Time.Maximum - m.Time.Minimum);
+        for (Trace& t : traces_) {
+            while (!t.runs.empty()) {
+                QLineSeries* s = t.runs.front();
+                const int n = s->count();
+                if (n > 0 && s->at(n - 1).x() >= from) {
+                    int k = 0;
+                    while (k < n - 1 && s->at(k + 1).x() < from) ++k;
+                    if (k > 0) s->removePoints(0, k);
+                    break;
+                }
+                views_[size_t(t.plot - 1)].chart->removeSeries(s);
+                delete s;
+                t.runs.erase(t.runs.begin());
+                if (t.runs.empty()) t.broken = true;
+            }
+        }
+    }
+
+    void AutoScales(const ChartModel& m) {
+        for (int s = 1; s <= kChartScales; ++s) {
+            QValueAxis* a = axes_[size_t(s - 1)];
+            const ChartScale& sc = m.Scale[size_t(s - 1)];
+            if (!a || (sc.Mode == 1 && sc.Maximum > sc.Minimum)) continue;
+            double lo = 0, hi = 0;
+            bool found = false;
+            for (const Trace& t : traces_) {
+                if (t.axis != a) continue;
+                for (QLineSeries* l : t.runs) {
+                    for (const QPointF& q : l->points()) {
+                        if (q.x() < m.Time.Minimum || q.x() > m.Time.Maximum) continue;
+                        lo = found ? std::min(lo, q.y()) : q.y();
+                        hi = found ? std::max(hi, q.y()) : q.y();
+                        found = true;
+                    }
+                }
+            }
+            if (!found) {
+                lo = 0;
+                hi = 1;
+            } else if (hi - lo < 1e-9) {
+                lo -= 1;
+                hi += 1;
+            }
+            auto& last = autoRange_[size_t(s - 1)];
+            if (last.first != lo || last.second != hi) {
+                last = {lo, hi};
+                a->setRange(lo, hi);
+                a->applyNiceNumbers();
+            }
+        }
+    }
+
+    Chart& chart_;
+    QWidget* host_;
+    QVBoxLayout* layout_;
+    std::array<View, kChartPlots> views_;
+    std::array<QValueAxis*, kChartScales> axes_{};
+    std::array<std::pair<double, double>, kChartScales> autoRange_{};
+    std::array<Trace, kChartProfiles> traces_;
+};
+
+bool PlotWatcher::eventFilter(QObject*, QEvent* e) {
+    if (e->type() == QEvent::MouseButtonPress) renderer_->Pressed(plot_, static_cast<QMouseEvent*>(e));
+    return false;
+}
+
+}  // namespace
+
+std::unique_ptr<ChartRenderer> MakeQtChartRenderer(Chart& chart, QWidget* host) {
+    return std::make_unique<QtChartRenderer>(chart, host);
+}
+
+}  // namespace cadrix::forms::detail

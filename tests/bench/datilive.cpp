@@ -1,0 +1,128 @@
+// Cost of one live-data reply on its way to the screen in the live-data
+// window: the 0xA1 record decoded, the value boxes refreshed, and, once per
+// batch, ten traces appended and the charts drawn (Qt Charts, offscreen).
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QWidget>
+
+#include "base/Impostazioni.h"
+#include "base/Ini.h"
+#include "base/TabellaCanali.h"
+#include "link/ParametriCollegamento.h"
+#include "link/Registro.h"
+#include "link/Risposta.h"
+#include "link/Stato.h"
+#include "livedata/DatiLive.h"
+#include "livedata/Stato.h"
+#include "pages/livedata/VisualDati.h"
+#include "platform/forms/Form.h"
+#include "shell/Finestre.h"
+#include "shell/MDISeqF.h"
+#include "shell/SeqFasato.h"
+#include "support/app/ProgramFolder.h"
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+using namespace cadrix;
+
+QByteArray Record(int i) {
+    QByteArray b = QByteArray::fromHex("61A1");
+    auto w = [&](int v) {
+        b.append(char(v & 0xFF));
+        b.append(char((v >> 8) & 0xFF));
+    };
+    auto c = [&](int v) { b.append(char(v)); };
+    const double s = std::sin(i * 0.05);
+    w(0x0138); c(0); c(1); c(25);
+    w(1200 + int(40 * s)); w(600 + int(200 * s)); w(600); w(600); w(0); w(600);
+    w(500 + int(300 * s)); w(600 + int(300 * s)); w(2000 + int(900 * s)); w(450); w(700); w(3000);
+    w(13800); w(1024); w(1024 + int(50 * s)); c(0); w(64 * 32); c(0);
+    w((i * 150) & 0xFFFF);  // stamp, ms
+    w(1024);
+    return b;
+}
+
+struct Ambiente {
+    test::ProgramFolder cartella;
+    VisualDati* v = nullptr;
+
+    Ambiente() {
+        CreoIniImpostazioni();
+        LeggoParametriCollegamento(ParametriCollegamento, false);
+        ParametriCollegamento.TempoAcqDati = 150;
+        CostruiscoTabellaCanali();
+        // Ten traces on three charts.
+        const int canali[] = {0, 1, 2, 4, 6, 7, 8, 9, 16, 27};
+        const QString f = IniImpostazioni();
+        ScrivoIni(f, "GRAFICI", "NGrafici", "3");
+        for (int k = 1; k <= 10; ++k) {
+            ScrivoIni(f, "GRAFICI", QStringLiteral("CanaleP%1").arg(k), QString::number(canali[k - 1]));
+            ScrivoIni(f, "GRAFICI", QStringLiteral("GraficoP%1").arg(k), QString::number(1 + (k - 1) / 4));
+        }
+        MDISeqF& m = FormMDISeqF();
+        m.Show();
+        m.Resize();
+        m.Move(0, 0, 1280 * 15, 1000 * 15);
+        m.SetWindowState(forms::vbMaximized);
+        AproFinestra(QStringLiteral("VisualDati"));
+        ScaricoMenuPrincipale();
+        for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+        v = FinestraVisualDati();
+        v->Ridimensiono.Fire();
+        v->GraficoDati.SetVisible(true);
+    }
+};
+
+Ambiente& ambiente() {
+    static Ambiente a;
+    return a;
+}
+
+// One reply: decoded, boxes refreshed; every CampioniPerSecondo-th also
+// appends the ten traces and the charts are painted.
+void BM_RispostaSchermo(benchmark::State& state) {
+    Ambiente& a = ambiente();
+    int i = 0, blocchi = 0;
+    QWidget* grafico = a.v->GraficoDati.Widget();
+    for (auto _ : state) {
+        const int16_t prima = IndiceBufferGrafico;
+        DecodificoRispostaDatiLive(Risposta(Record(i++)));
+        a.v->VisDati.Fire();
+        if (IndiceBufferGrafico == 1 && prima != 1) {
+            grafico->repaint();
+            ++blocchi;
+        }
+    }
+    state.counters["batches"] = blocchi;
+    state.counters["points"] = double(a.v->GraficoDati.Points(1).size());
+}
+BENCHMARK(BM_RispostaSchermo)->Iterations(3000);
+
+// The batch alone: ten traces of six points appended and painted.
+void BM_BloccoDieciTracce(benchmark::State& state) {
+    Ambiente& a = ambiente();
+    QWidget* grafico = a.v->GraficoDati.Widget();
+    for (auto _ : state) {
+        TempoCampione += 0.9;
+        for (int k = 0; k < kProfiliGrafico; ++k)
+            for (int p = 1; p <= 6; ++p) BufferGrafici[size_t(k)][size_t(p)] = {TempoCampione + p * 0.15, 100.0 * k + p};
+        a.v->DisegnoBloccoGrafici();
+        grafico->repaint();
+    }
+}
+BENCHMARK(BM_BloccoDieciTracce)->Iterations(300);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,9 @@
+#include "livedata/Banco.h"
+
+#include "app/Registrazione.h"
+
+namespace cadrix::test {
+
+void BancoLive::RegistroModuliDiNuovo() { RegistroModuli(); }
+
+}  // namespace cadrix::test

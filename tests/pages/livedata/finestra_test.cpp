@@ -1,0 +1,455 @@
+// The live-data window offscreen: its opening, the value boxes and their
+// colours, the shown-channel pop-up, the resize pass, the toolbar, keys and
+// menus, the Alpha and OBD slots of the cyclic list, leaving and the
+// time-out row.
+#include "pages/livedata/Banco.h"
+
+#include "base/Conversioni.h"
+#include "base/Lingua.h"
+#include "base/Stato.h"
+#include "link/Gestori.h"
+#include "link/Principale.h"
+#include "link/Registro.h"
+#include "link/Risposta.h"
+#include "link/Trama.h"
+#include "livedata/Canali.h"
+#include "livedata/DatiLive.h"
+#include "obd/Stato.h"
+#include "platform/forms/Keys.h"
+#include "platform/forms/MDIForm.h"
+#include "platform/forms/Menu.h"
+#include "platform/forms/MsgBox.h"
+#include "shell/SeqFasato.h"
+
+namespace cadrix::test {
+namespace {
+
+class Finestra : public BancoFinestra {};
+
+TEST_F(Finestra, TheOpeningSetsTheListTheRequestsAndThePollingPeriod) {
+    struct Caso {
+        int tempo;
+        int16_t campioni;
+    };
+    for (const Caso c : {Caso{150, 6}, Caso{1000, 1}, Caso{50, 10}, Caso{2000, 1}}) {
+        ParametriCollegamento.TempoAcqDati = int16_t(c.tempo);
+        ASSERT_NE(Apro(), nullptr);
+        EXPECT_EQ(CampioniPerSecondo, c.campioni) << c.tempo;
+        EXPECT_EQ(ListaCiclica.Intervallo, c.tempo);
+        v().Esci();
+        Giro();
+    }
+    ASSERT_NE(Apro(), nullptr);
+    EXPECT_EQ(PaginaAttiva, 1);
+    EXPECT_EQ(ListaCanali[8].Canale, 47);
+    EXPECT_EQ(ListaCanali[24].Canale, 200);
+    EXPECT_EQ(ListaCanali[24].Memorizzato, 0);
+    EXPECT_EQ(ListaCanali[26].Canale, 31);
+    EXPECT_EQ(ListaCanali[27].Canale, -1);
+    EXPECT_EQ(Ciclica(), std::vector<QByteArray>{"21A1"});
+    EXPECT_EQ(RichiestaSingola.Messaggio, H("21DE"));
+    EXPECT_EQ(RichiestaSingola.Codice, 1305);
+    EXPECT_EQ(SequenzaLettura.Messaggi[1], H("21DC"));
+    EXPECT_EQ(SequenzaLettura.Codici[2], -1);
+    EXPECT_EQ(Principale().Finestra.Caption(), LeggoTestoLingua("VisualDati", "CAPTION"));
+    EXPECT_TRUE(v().Commutatore.Enabled());
+    EXPECT_EQ(TabellaValoriCanali[1].Cella[2], TestoCella("-1"));  // channel 21: the first record redraws
+    EXPECT_FALSE(v().MenuPrinc.Button("Alpha")->Visible());          // not NRK nor Marevo
+    EXPECT_FALSE(v().MenuPrinc.Button("Impostazioni")->Visible());
+    EXPECT_FALSE(v().MenuP[3]->Visible());
+    EXPECT_EQ(v().MenuPrinc.Button("Inizio")->ToolTipText(),
+              "F1 - " + TolgoAcceleratore(LeggoTestoLingua("VisualDati", "MENUREG.0")));
+
+    // Family TDX: the estimated petrol pressure in place of the free word.
+    v().Esci();
+    FamigliaCentralina = QStringLiteral("TDX");
+    ASSERT_NE(Apro(), nullptr);
+    EXPECT_EQ(ListaCanali[8].Canale, 20);
+}
+
+TEST_F(Finestra, ANewSettingsFileShowsTheNineDefaultBoxesInChannelOrder) {
+    ASSERT_NE(Apro(), nullptr);
+    const int16_t attesi[] = {0, 1, 2, 4, 6, 21, 22, 23, 25};
+    EXPECT_EQ(v().NumeroCanaliVisualizzati, 9);
+    int32_t alto = -1;
+    for (int16_t c : attesi) {
+        ASSERT_TRUE(v().DatiMot.Exists(c)) << c;
+        EXPECT_TRUE(v().DatiMot[c].Visible()) << c;
+        EXPECT_TRUE(v().chvisual[size_t(c)]->Checked()) << c;
+        EXPECT_GT(v().LabMot[c].Top(), alto) << c;
+        alto = v().LabMot[c].Top();
+    }
+    EXPECT_NEAR(v().LabMot[0].Top(), 0.025 * v().BoxDati.Height(), 15);
+    EXPECT_EQ(v().DatiMot[0].Top(), v().LabMot[0].Top() + v().LabMot[0].Height());
+    const DescrittoreCanale& p1 = TabellaCanali[0];
+    EXPECT_EQ(v().LabMot[0].Caption(), p1.Nome.trimmed() + " [" + p1.Unita.trimmed() + "]");
+    EXPECT_EQ(v().LabMot[25].Caption().contains('['), !TabellaCanali[25].Unita.trimmed().isEmpty());
+    EXPECT_FALSE(v().DatiMot.Exists(3));
+}
+
+TEST_F(Finestra, TheDisplayTimerShowsTheNewestRecordInItsColours) {
+    ASSERT_NE(Apro(), nullptr);
+    const int32_t giallo = 0x00FFFF, nero = 0, rosso = 0xFF, blu = 0xFF0000, bianco = 0xFFFFFF, verde = 0xFF00;
+    struct Caso {
+        int canale;
+        const char* cella;
+        const char* testo;  // nullptr: the cell itself
+        int32_t colore, sfondo;
+    };
+    const Caso casi[] = {
+        {2, "-3.0", nullptr, nero, giallo},     {2, "0.0", nullptr, giallo, nero},
+        {22, "195", nullptr, nero, verde},      {22, "10", nullptr, nero, rosso},
+        {22, "210", nullptr, nero, rosso},      {22, "70", nullptr, nero, giallo},
+        {22, "100", nullptr, giallo, nero},     {16, "0", nullptr, nero, bianco},
+        {16, "2.5", nullptr, bianco, rosso},    {16, "-1", nullptr, bianco, blu},
+        {28, "99.0", nullptr, nero, giallo},    {28, "98.9", nullptr, giallo, nero},
+        {6, "--------", "--------", giallo, nero},
+    };
+    for (int c : {16, 28}) v().chvisual_Click(int16_t(c));
+    for (const Caso& c : casi) {
+        TabellaValoriCanali[0].Cella[size_t(*PosizioneDi(c.canale))] = TestoCella(QLatin1String(c.cella));
+        NuoviDatiLive = true;
+        v().VisDati.Fire();
+        const forms::Label& box = v().DatiMot[int16_t(c.canale)];
+        EXPECT_EQ(box.Caption(), c.testo ? QString(QLatin1String(c.testo)) : TestoCella(QLatin1String(c.cella)))
+            << c.canale << " " << c.cella;
+        EXPECT_EQ(box.ForeColor(), c.colore) << c.canale << " " << c.cella;
+        EXPECT_EQ(box.BackColor(), c.sfondo) << c.canale << " " << c.cella;
+    }
+    // TONINJB follows DCINJB once it is shown.
+    v().chvisual_Click(7);
+    auto ton = [&](const char* dc) {
+        TabellaValoriCanali[0].Cella[size_t(*PosizioneDi(28))] = TestoCella(QLatin1String(dc));
+        TabellaValoriCanali[0].Cella[size_t(*PosizioneDi(7))] = TestoCella("4.00");
+        NuoviDatiLive = true;
+        v().VisDati.Fire();
+        return v().DatiMot[7].BackColor();
+    };
+    EXPECT_EQ(ton("99.0"), giallo);
+    EXPECT_EQ(ton("98.9"), nero);
+    EXPECT_EQ(ton("--------"), nero);
+
+    // STATOCOM as a word; dashes keep its colours. No new record: nothing changes.
+    const int p21 = *PosizioneDi(21);
+    for (auto [cella, chiave] : {std::pair{"1", "STATO.1"}, std::pair{"2", "STATO.0"}}) {
+        TabellaValoriCanali[0].Cella[size_t(p21)] = TestoCella(QLatin1String(cella));
+        NuoviDatiLive = true;
+        v().VisDati.Fire();
+        EXPECT_EQ(v().DatiMot[21].Caption(), LeggoTestoLingua("COMMUTATORE", chiave));
+    }
+    TabellaValoriCanali[0].Cella[size_t(p21)] = kCellaTratteggiata;
+    v().VisDati.Fire();
+    EXPECT_EQ(v().DatiMot[21].Caption(), LeggoTestoLingua("COMMUTATORE", "STATO.0"));
+    NuoviDatiLive = true;
+    v().VisDati.Fire();
+    EXPECT_EQ(v().DatiMot[21].Caption(), "--------");
+}
+
+TEST_F(Finestra, TheSwitchPictureFollowsEvenAHiddenChangeoverBox) {
+    std::vector<int16_t> figure;
+    Servizi().ImpostoImmagineComm = [&](forms::Image&, int16_t i) { figure.push_back(i); };
+    ASSERT_NE(Apro(), nullptr);
+    figure.clear();
+    v().chvisual_Click(21);  // hidden
+    DecodificoRispostaDatiLive(Risposta(RecordA1(2000, 0, 1)));
+    v().VisDati.Fire();
+    EXPECT_EQ(figure, std::vector<int16_t>{7});  // gas, supply 25
+    DecodificoRispostaDatiLive(Risposta(RecordA1(2000, 150, 1)));
+    v().VisDati.Fire();
+    EXPECT_EQ(figure.size(), 1u);  // no change
+    EXPECT_FALSE(v().DatiMot.Exists(21));
+}
+
+TEST_F(Finestra, ThePopUpAddsAndRemovesWritesTheKeyAndStopsAtFifteen) {
+    ASSERT_NE(Apro(), nullptr);
+    VisualDati& f = v();
+    f.chvisual_Click(3);
+    EXPECT_TRUE(f.DatiMot.Exists(3));
+    EXPECT_EQ(Ini("VISUALIZZAZIONE", "CanaleV4"), "3");
+    EXPECT_LT(f.LabMot[2].Top(), f.LabMot[3].Top());
+    EXPECT_LT(f.LabMot[3].Top(), f.LabMot[4].Top());
+    for (int16_t c : {5, 7, 8, 9, 12}) f.chvisual_Click(c);
+    ASSERT_EQ(f.NumeroCanaliVisualizzati, 15);
+    f.chvisual_Click(14);  // the sixteenth: nothing
+    EXPECT_FALSE(f.DatiMot.Exists(14));
+    EXPECT_FALSE(f.chvisual[14]->Checked());
+    EXPECT_EQ(Ini("VISUALIZZAZIONE", "CanaleV15"), "<none>");
+    f.chvisual_Click(12);
+    EXPECT_FALSE(f.DatiMot.Exists(12));
+    EXPECT_EQ(Ini("VISUALIZZAZIONE", "CanaleV13"), "-1");
+    f.chvisual_Click(14);
+    EXPECT_TRUE(f.DatiMot.Exists(14));
+
+    // Channel 0 is hidden, not destroyed, and comes back on its row.
+    const int32_t riga = f.LabMot[0].Top();
+    f.chvisual_Click(0);
+    EXPECT_TRUE(f.DatiMot.Exists(0));
+    EXPECT_FALSE(f.DatiMot[0].Visible());
+    EXPECT_EQ(f.LabMot[1].Top(), riga);  // the gap closes
+    f.chvisual_Click(0);
+    EXPECT_TRUE(f.DatiMot[0].Visible());
+    EXPECT_EQ(f.LabMot[0].Top(), riga);
+
+    // The items of channels not in the record cannot be chosen.
+    EXPECT_FALSE(f.chvisual[10]->Visible());
+    EXPECT_TRUE(f.chvisual[6]->Visible());
+
+    // A right click on a label pops the menu up at the frame's top right corner.
+    float x = -1, y = -1;
+    forms::SetPopupHook([&](forms::Menu& menu, float px, float py) {
+        EXPECT_EQ(&menu, &f.CanaliVisualizzabili);
+        x = px;
+        y = py;
+    });
+    f.LabMot[6].MouseDown(forms::vbLeftButton, 0, 10, 10);
+    EXPECT_EQ(x, -1);
+    f.LabMot[6].MouseDown(forms::vbRightButton, 0, 10, 10);
+    EXPECT_EQ(x, f.BoxDati.Left() + f.BoxDati.Width());
+    EXPECT_EQ(y, f.BoxDati.Top());
+    // The OBD pop-up stays closed while it is disabled.
+    x = -1;
+    f.BoxOBD.MouseDown(forms::vbRightButton, 0, 10, 10);
+    EXPECT_EQ(x, -1);
+}
+
+TEST_F(Finestra, HandEditedShownChannelsAndTheFamilyRule) {
+    ScrivoImpostazione("VISUALIZZAZIONE", "CanaleV10", "45");   // shows channel 9
+    ScrivoImpostazione("VISUALIZZAZIONE", "CanaleV11", "x");    // hidden
+    ScrivoImpostazione("VISUALIZZAZIONE", "CanaleV12", "60");   // hidden
+    ScrivoImpostazione("VISUALIZZAZIONE", "CanaleV48", "47");   // 47 for a non-TDX family
+    ScrivoImpostazione("VISUALIZZAZIONE", "CanaleV21", "20");   // 20 for a non-TDX family: hidden
+    ASSERT_NE(Apro(), nullptr);
+    EXPECT_TRUE(v().DatiMot.Exists(9));
+    EXPECT_FALSE(v().DatiMot.Exists(10));
+    EXPECT_FALSE(v().DatiMot.Exists(11));
+    EXPECT_TRUE(v().DatiMot.Exists(47));
+    EXPECT_FALSE(v().DatiMot.Exists(20));
+    EXPECT_EQ(v().NumeroCanaliVisualizzati, 11);
+}
+
+TEST_F(Finestra, TheResizePassRunsOnlyWithBothWindowsMaximised) {
+    ASSERT_NE(Apro(), nullptr);
+    for (auto [figlia, principale] : {std::pair{forms::vbNormal, forms::vbMaximized},
+                                      std::pair{forms::vbMaximized, forms::vbNormal}}) {
+        v().SetWindowState(figlia);
+        m().SetWindowState(principale);
+        Giro();
+        v().BoxDati.SetWidth(990);
+        v().GraficoDati.SetVisible(false);
+        v().Ridimensiono.SetEnabled(true);
+        v().Ridimensiono.Fire();
+        EXPECT_EQ(v().BoxDati.Width(), 990);  // nothing moves
+        EXPECT_FALSE(v().GraficoDati.Visible());
+        EXPECT_FALSE(v().Ridimensiono.Enabled());
+    }
+    m().SetWindowState(forms::vbMaximized);
+    v().SetWindowState(forms::vbMaximized);
+    Giro();
+    ASSERT_EQ(v().WindowState(), forms::vbMaximized);
+    ASSERT_EQ(m().WindowState(), forms::vbMaximized);
+    v().Ridimensiono.Fire();
+    VisualDati& f = v();
+    EXPECT_TRUE(f.GraficoDati.Visible());
+    EXPECT_EQ(f.BoxDati.Top(), f.MenuPrinc.Height());
+    EXPECT_NEAR(f.BoxDati.Width(), 0.13 * f.ScaleWidth(), 15);
+    EXPECT_EQ(f.BoxOBD.Left(), f.ScaleWidth() - f.BoxOBD.Width() - 150);
+    EXPECT_EQ(f.GraficoDati.Left(), f.BoxDati.Left() + f.BoxDati.Width());
+    EXPECT_EQ(f.GraficoDati.Left() + f.GraficoDati.Width(), f.BoxOBD.Left());
+    EXPECT_EQ(f.Commutatore.Top() + f.Commutatore.Height(), f.BoxDati.Top() + f.BoxDati.Height());
+    EXPECT_EQ(f.BoxOBD.Top() + f.BoxOBD.Height(), f.Commutatore.Top());
+    EXPECT_LT(f.BloccoDatiOBD.Top() + f.BloccoDatiOBD.Height(), f.Separatore.Y1());
+    EXPECT_EQ(f.Separatore.X2(), f.BoxOBD.Width());
+    EXPECT_GT(f.LabRegistro.Left(), f.MenuPrinc.Button("Esci")->Left());
+}
+
+TEST_F(Finestra, RecordingCommandsKeysAndMenus) {
+    ASSERT_NE(Apro(), nullptr);
+    VisualDati& f = v();
+    std::vector<QString> messaggi;
+    forms::SetModalHook([&](forms::Form& finestra) {
+        messaggi.push_back(finestra.Caption());
+        forms::Unload(finestra);
+    });
+    // Stopped: Inizio shown, Pausa hidden, Fine drawn pressed.
+    EXPECT_TRUE(f.MenuPrinc.Button("Inizio")->Visible());
+    EXPECT_FALSE(f.MenuPrinc.Button("Pausa")->Visible());
+    EXPECT_EQ(f.MenuPrinc.Button("Fine")->Value(), 1);
+    EXPECT_FALSE(f.MenuReg[2]->Enabled());
+    // F1 without a recording file: the message, the state stays.
+    forms::PressKey(f, forms::vbKeyF1);
+    EXPECT_EQ(messaggi, std::vector<QString>{LeggoTestoLingua("SEGNALAZIONI", "TITOLO_1")});
+    EXPECT_EQ(StatoRegistrazione, 0);
+    forms::PressKey(f, forms::vbKeyF1, forms::vbShiftMask);
+    forms::PressKey(f, forms::vbKeyF1, forms::vbCtrlMask);
+    EXPECT_EQ(messaggi.size(), 1u);
+    // With a file: F1 records, F1 again pauses, Shift+F2 records again, F2 ends.
+    FileRegistrazione = QStringLiteral("PROVA.ACQ");
+    forms::PressKey(f, forms::vbKeyF1);
+    EXPECT_EQ(StatoRegistrazione, 1);
+    EXPECT_FALSE(f.MenuPrinc.Button("Start_Mem")->Enabled());
+    forms::PressKey(f, forms::vbKeyF1);
+    EXPECT_EQ(StatoRegistrazione, 2);
+    forms::PressKey(f, forms::vbKeyF1 + 1, forms::vbShiftMask);
+    EXPECT_EQ(StatoRegistrazione, 1);
+    forms::PressKey(f, forms::vbKeyF1 + 4, forms::vbShiftMask);
+    EXPECT_EQ(StatoRegistrazione, 2);
+    forms::PressKey(f, forms::vbKeyF1 + 1);
+    EXPECT_EQ(StatoRegistrazione, 0);
+    EXPECT_EQ(f.MenuPrinc.Button("Fine")->Value(), 1);
+    // F3 freezes and releases.
+    forms::PressKey(f, forms::vbKeyF1 + 2);
+    EXPECT_TRUE(GraficoBloccato);
+    EXPECT_TRUE(f.MenuPrinc.Button("Sblocca")->Visible());
+    EXPECT_FALSE(f.MenuPrinc.Button("Blocca")->Enabled());
+    forms::PressKey(f, forms::vbKeyF1 + 2);
+    EXPECT_FALSE(GraficoBloccato);
+    // F5 asks for a changeover; not once a command is out, nor with the picture disabled.
+    forms::PressKey(f, forms::vbKeyF1 + 4);
+    EXPECT_EQ(RichiestaCommutazione, 0);
+    RichiestaCommutazione = 1;
+    f.Commutatore.Click();
+    EXPECT_EQ(RichiestaCommutazione, 1);
+    RichiestaCommutazione = -1;
+    f.Commutatore.SetEnabled(false);
+    forms::PressKey(f, forms::vbKeyF1 + 4);
+    EXPECT_EQ(RichiestaCommutazione, -1);
+}
+
+TEST_F(Finestra, TheSettingsPageOpensOnceWhenStoppedAndIdle) {
+    int aperture = 0;
+    RegistroFinestra(QStringLiteral("ImpReg"), {.Apri = [&] { ++aperture; }, .TimeOut = nullptr, .Pagina = 16});
+    ASSERT_NE(Apro(), nullptr);
+    VisualDati& f = v();
+    PossoInviare = true;
+    f.MenuPrinc.ClickButton("Impostazioni");  // hidden outside the NRK edition
+    f.Premo("Impostazioni");
+    f.Premo("Impostazioni");
+    PossoInviare = false;
+    f.CosaFaccio.Fire();  // a reply is awaited: later
+    EXPECT_EQ(aperture, 0);
+    PossoInviare = true;
+    f.CosaFaccio.Fire();
+    f.CosaFaccio.Fire();
+    EXPECT_EQ(aperture, 1);
+    EXPECT_FALSE(f.Enabled());
+    f.SetEnabled(true);
+    StatoRegistrazione = 1;
+    f.Premo("Impostazioni");
+    f.CosaFaccio.Fire();
+    EXPECT_EQ(aperture, 1);
+    EXPECT_TRUE(f.ComandoInAttesa.isEmpty());
+    AzzeroRegistroFinestre();
+}
+
+class FinestraNRK : public BancoFinestra {
+protected:
+    FinestraNRK() : BancoFinestra(QStringLiteral("NRK")) {}
+};
+
+TEST_F(FinestraNRK, AlphaAndTheOBDRequestShareTheCyclicListByTheButtonsState) {
+    ASSERT_NE(Apro(), nullptr);
+    VisualDati& f = v();
+    EXPECT_TRUE(f.MenuPrinc.Button("Alpha")->Visible());
+    EXPECT_TRUE(f.MenuP[3]->Visible());
+    f.MenuPrinc.ClickButton("Alpha");
+    EXPECT_EQ(Ciclica(), (std::vector<QByteArray>{"21A1", "2120290204"}));
+    EXPECT_TRUE(f.txtAlpha.Visible());
+    const int32_t conAlpha = f.LabRegistro.Left();
+    f.MenuPrinc.ClickButton("Alpha");
+    EXPECT_EQ(Ciclica(), std::vector<QByteArray>{"21A1"});
+    EXPECT_NEAR(f.LabRegistro.Left(), conAlpha - f.txtAlpha.Width() - 100, 15);
+
+    // The OBD link-status poll goes after the Alpha read, and stays when Alpha goes.
+    FaseOBD = 1;
+    f.MenuPrinc.ClickButton("Alpha");
+    f.RichiestaOBD.Fire();
+    EXPECT_EQ(Ciclica(), (std::vector<QByteArray>{"21A1", "2120290204", "21DC"}));
+    EXPECT_EQ(StatoOBDAccodato, 1);
+    f.RichiestaOBD.Fire();  // already placed
+    f.MenuPrinc.ClickButton("Alpha");
+    EXPECT_EQ(Ciclica(), (std::vector<QByteArray>{"21A1", "21DC"}));
+    // Pressing Alpha with the OBD read in slot 1 keeps it, after the Alpha read.
+    f.MenuPrinc.ClickButton("Alpha");
+    EXPECT_EQ(Ciclica(), (std::vector<QByteArray>{"21A1", "2120290204", "21DC"}));
+
+    // Holding the OBD values keeps the running Alpha read; releasing puts 0xDF back.
+    ListaCiclica.Trame[2] = CostruiscoTrama(H("21DF"));
+    ListaCiclica.Indice = 2;
+    f.BloccoDatiOBD_Click();
+    EXPECT_EQ(Ciclica(), (std::vector<QByteArray>{"21A1", "2120290204"}));
+    EXPECT_EQ(ListaCiclica.Indice, 0);
+    EXPECT_EQ(f.BloccoDatiOBD.Caption(), LeggoTestoLingua("VisualDati", "SBLOCCODATIOBD.CAPTION"));
+    f.BloccoDatiOBD_Click();
+    EXPECT_EQ(Ciclica(), (std::vector<QByteArray>{"21A1", "2120290204", "21DF"}));
+    f.MenuPrinc.ClickButton("Alpha");
+    EXPECT_EQ(Ciclica(), (std::vector<QByteArray>{"21A1", "21DF"}));
+    f.BloccoDatiOBD_Click();
+    EXPECT_EQ(Ciclica(), std::vector<QByteArray>{"21A1"});
+    f.BloccoDatiOBD_Click();
+    EXPECT_EQ(Ciclica(), (std::vector<QByteArray>{"21A1", "21DF"}));
+
+    // No poll while a changeover is asked or out.
+    StatoOBDAccodato = -1;
+    RichiestaCommutazione = 0;
+    ListaCiclica.Trame[1].clear();
+    f.RichiestaOBD.Fire();
+    EXPECT_EQ(Ciclica(), std::vector<QByteArray>{"21A1"});
+}
+
+TEST_F(FinestraNRK, TheTimeOutRowPutsTheWindowBackAndKeepsAPressedAlpha) {
+    ASSERT_NE(Apro(), nullptr);
+    VisualDati& f = v();
+    f.MenuPrinc.ClickButton("Alpha");
+    ListaCiclica.Trame[2] = CostruiscoTrama(H("21DC"));
+    ListaCiclica.Indice = 2;
+    f.SetEnabled(false);
+    f.txtAlpha.SetText("12%");
+    RichiestaCommutazione = 1;
+    FaseOBD = 1;
+    StatoOBDAccodato = 1;
+    CodiceAtteso = 1300;
+    ContestoTimeOut c;
+    const VoceFinestra* voce = FinestraRegistrata("VisualDati");
+    ASSERT_NE(voce, nullptr);
+    ASSERT_EQ(voce->Pagina, 1);
+    voce->TimeOut(c);
+    EXPECT_TRUE(f.Enabled());
+    EXPECT_EQ(f.txtAlpha.Text(), "");
+    EXPECT_EQ(f.txtAlpha.BackColor(), forms::vbWhite);
+    EXPECT_EQ(RichiestaCommutazione, -1);
+    EXPECT_EQ(FaseOBD, -1);
+    EXPECT_EQ(StatoOBDAccodato, -1);
+    EXPECT_EQ(Ciclica(), (std::vector<QByteArray>{"21A1", "2120290204"}));
+    EXPECT_EQ(ListaCiclica.Indice, 0);
+    EXPECT_EQ(CodiceAtteso, -1);
+    EXPECT_EQ(Principale().Segnalazione.ForeColor(), forms::vbRed);
+}
+
+TEST_F(Finestra, LeavingRereadsThePeriodAndBringsTheMenuBack) {
+    struct Caso {
+        const char* nelFile;
+        int16_t atteso;
+    };
+    for (const Caso c : {Caso{"150", 150}, Caso{"0", 150}, Caso{"abc", 150}, Caso{"50", 50}}) {
+        ScrivoIni(IniCollegamento(), QStringLiteral("5_BAUD"), QStringLiteral("TempoAcqDati"), QLatin1String(c.nelFile));
+        ASSERT_NE(Apro(), nullptr);
+        ParametriCollegamento.TempoAcqDati = 999;
+        forms::PressKey(v(), forms::vbKeyEscape);
+        Giro();
+        EXPECT_EQ(FinestraVisualDati(), nullptr) << c.nelFile;
+        EXPECT_EQ(ParametriCollegamento.TempoAcqDati, c.atteso) << c.nelFile;
+        EXPECT_EQ(PaginaAttiva, 0);
+        EXPECT_NE(MenuPrincipale(), nullptr);
+        EXPECT_EQ(Ciclica(), std::vector<QByteArray>{"3E"}) << c.nelFile;
+        ScaricoMenuPrincipale();
+    }
+    // Closing the main window makes the window leave to the menu instead.
+    ASSERT_NE(Apro(), nullptr);
+    EXPECT_FALSE(forms::Unload(m(), forms::vbFormControlMenu));
+    Giro();
+    EXPECT_EQ(FinestraVisualDati(), nullptr);
+    EXPECT_NE(MenuPrincipale(), nullptr);
+}
+
+}  // namespace
+}  // namespace cadrix::test

@@ -1,0 +1,213 @@
+// The live-data window against the test ECU, as a technician uses it: opened
+// from the main menu, it reads the OBD link, polls the live record at the
+// configured period, asks for a changeover, alternates the Alpha read, and
+// comes back after a silent ECU; over the in-process line and over a pty.
+#include "pages/livedata/Banco.h"
+
+#include "base/Lingua.h"
+#include "base/Stato.h"
+#include "ecusim/Identificazioni.h"
+#include "ecusim/TabellaCentraline.h"
+#include "link/Gestori.h"
+#include "link/Principale.h"
+#include "link/Scheduler.h"
+#include "livedata/Canali.h"
+#include "platform/forms/Keys.h"
+#include "platform/forms/Timer.h"
+#include "shell/SceltaOpzioni.h"
+#include "shell/SeqFasato.h"
+#include "shell/TastiMenu.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <algorithm>
+
+namespace cadrix::test {
+namespace {
+
+using Vr = std::vector<QByteArray>;
+
+size_t Conta(const Vr& v, const char* r) { return size_t(std::count(v.begin(), v.end(), QByteArray(r))); }
+
+class Linea : public BancoLinea {};
+
+TEST_F(Linea, OptionTwoReadsTheOBDLinkThenPollsAtThePeriod) {
+    for (int periodo : {150, 50, 1000}) {
+        SCOPED_TRACE(periodo);
+        ScrivoIni(IniCollegamento(), QStringLiteral("5_BAUD"), QStringLiteral("TempoAcqDati"), QString::number(periodo));
+        LeggoParametriCollegamento(ParametriCollegamento, false);
+        ASSERT_TRUE(AproDalMenu());
+        Scorro(8);
+        const Vr r = Richieste();
+        ASSERT_GE(r.size(), 5u);
+        EXPECT_EQ(Vr(r.begin(), r.begin() + 3), (Vr{"21DE", "21DC", "21A1"}));
+        EXPECT_EQ(Conta(r, "21A1"), r.size() - 2);
+        EXPECT_EQ(m().InvioMessaggio.Interval(), periodo);
+        EXPECT_EQ(v().ComTrovata.Caption(), LeggoTestoLingua("TIPOCOMOBD", "COMUNICTROVATA.0"));
+        EXPECT_FALSE(v().BoxOBD.Enabled());
+        EXPECT_TRUE(v().Enabled());
+        // The boxes show the engine.
+        v().VisDati.Fire();
+        EXPECT_TRUE(CellaNumerica(v().DatiMot[6].Caption())) << v().DatiMot[6].Caption().toStdString();
+
+        // Esc: the menu and its TesterPresent come back.
+        forms::PressKey(v(), forms::vbKeyEscape);
+        Giro();
+        EXPECT_EQ(FinestraVisualDati(), nullptr);
+        ASSERT_NE(MenuPrincipale(), nullptr);
+        Scorro(3);
+        const Vr dopo = Richieste();
+        ASSERT_FALSE(dopo.empty());
+        EXPECT_EQ(Conta(dopo, "3E"), dopo.size());
+    }
+}
+
+TEST_F(Linea, AChangeoverGoesOutOnceUntilAcknowledged) {
+    ASSERT_TRUE(AproDalMenu());
+    Scorro(4);
+    Richieste();
+    forms::PressKey(v(), forms::vbKeyF1 + 4);
+    Scorro(1);  // the live read, then the command from its reply
+    Vr r = Richieste();
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(r[1], "3BCE01");  // channel 21 even: to gas
+    EXPECT_EQ(motore->changeover(), 1);
+    Scorro(3);
+    r = Richieste();
+    EXPECT_EQ(Conta(r, "3BCE01"), 0u);
+    EXPECT_EQ(RichiestaCommutazione, -1);
+    v().VisDati.Fire();
+    // Back to petrol with a click on the switch picture.
+    v().Commutatore.Click();
+    Scorro(2);
+    r = Richieste();
+    EXPECT_EQ(Conta(r, "3BCE00"), 1u);
+    EXPECT_EQ(motore->changeover(), 0);
+
+    // A withheld acknowledgement: nothing more goes out until the time-out row.
+    ecu.addFault(ecusim::FaultRule::Silent(0x3B));
+    forms::PressKey(v(), forms::vbKeyF1 + 4);
+    Scorro(3);
+    forms::PressKey(v(), forms::vbKeyF1 + 4);
+    Scorro(3);
+    r = Richieste();
+    EXPECT_EQ(r, (Vr{"21A1", "3BCE01"}));
+    EXPECT_EQ(RichiestaCommutazione, 1);
+    ASSERT_TRUE(TimeOut());
+    EXPECT_EQ(RichiestaCommutazione, -1);
+    Scorro(12);
+    r = Richieste();
+    ASSERT_FALSE(r.empty());
+    EXPECT_EQ(r.back(), "21A1");
+    EXPECT_EQ(Conta(r, "81"), 1u);  // the link set up again
+    EXPECT_EQ(Conta(r, "21DE"), 1u);
+    EXPECT_TRUE(FinestraVisualDati() != nullptr && v().Enabled());
+}
+
+TEST_F(Linea, ASilentEcuEndsInTheTimeOutRowAndPollingReturns) {
+    ASSERT_TRUE(AproDalMenu());
+    Scorro(4);
+    Richieste();
+    ecu.setSilent(true);
+    Scorro(2);
+    EXPECT_EQ(Richieste(), Vr{"21A1"});
+    ASSERT_TRUE(TimeOut());
+    EXPECT_FALSE(CollegamentoAttivo);
+    EXPECT_EQ(Principale().Segnalazione.ForeColor(), forms::vbRed);
+    ecu.setSilent(false);
+    Scorro(14);
+    const Vr r = Richieste();
+    ASSERT_GE(r.size(), 4u);
+    EXPECT_EQ(r.back(), "21A1");
+    EXPECT_GE(Conta(r, "21A1"), 2u);
+    EXPECT_TRUE(CollegamentoAttivo);
+}
+
+class LineaNRK : public BancoLinea {
+protected:
+    LineaNRK() : BancoLinea(QStringLiteral("NRK")) {}
+};
+
+TEST_F(LineaNRK, TheAlphaReadAlternatesWithTheLiveRead) {
+    ASSERT_TRUE(AproDalMenu());
+    Scorro(4);
+    v().MenuPrinc.ClickButton("Alpha");
+    Richieste();
+    Scorro(6);
+    const Vr r = Richieste();
+    ASSERT_EQ(r.size(), 6u);
+    for (size_t i = 1; i < r.size(); ++i) EXPECT_NE(r[i], r[i - 1]) << i;
+    EXPECT_EQ(Conta(r, "2120290204"), 3u);
+    EXPECT_TRUE(v().txtAlpha.Text().endsWith('%')) << v().txtAlpha.Text().toStdString();
+    EXPECT_EQ(v().txtAlpha.BackColor(), forms::vbBlue);  // 880..1000: within 700..1500
+    v().MenuPrinc.ClickButton("Alpha");
+    Scorro(3);
+    EXPECT_EQ(Richieste(), (Vr{"21A1", "21A1", "21A1"}));
+}
+
+// The same over a pty, the program's real serial path.
+class LineaPty : public BancoFinestra {
+protected:
+    LineaPty() {
+        serial::SetProgramFolder(cartella.path());
+        QDir(cartella.path()).mkpath(QStringLiteral("PORTE"));
+        linea = std::make_unique<ecusim::PtyLine>(cartella.path() + QStringLiteral("/PORTE/COM1"));
+        ecu = std::make_unique<ecusim::Ecu>(*linea);
+        ecu->config().p3Max = 0;
+        ecusim::UseSample(*ecu, *ecusim::SampleOf(QStringLiteral("S&R")));
+        ecusim::InstallLiveData(*ecu);
+        ecusim::FillEcuTable(cartella.path(), NomeDatabaseSensori);
+        forms::SetModalHook([](forms::Form& f) { forms::Unload(f); });
+        AzzeroFamigliaCentralina();
+        m().InvioMessaggio.SetEnabled(false);
+    }
+    ~LineaPty() override {
+        m().Comunic.setPortOpen(false);
+        serial::SetProgramFolder({});
+        Giro();
+    }
+    // One tick of the send timer, then the reply (in real time).
+    void Passo() {
+        if (m().InvioMessaggio.Enabled()) m().InvioMessaggio.Fire();
+        QElapsedTimer t;
+        t.start();
+        while (!PossoInviare && t.elapsed() < 1500) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        Giro();
+    }
+    Vr Richieste() {
+        Vr r;
+        for (size_t i = lette_; i < ecu->requests().size(); ++i) r.push_back(ecu->requests()[i].service.toHex().toUpper());
+        lette_ = ecu->requests().size();
+        return r;
+    }
+    std::unique_ptr<ecusim::PtyLine> linea;
+    std::unique_ptr<ecusim::Ecu> ecu;
+    size_t lette_ = 0;
+};
+
+TEST_F(LineaPty, OptionTwoPollsTheLiveRecordAndEscBringsTheMenuBack) {
+    ASSERT_TRUE(linea->ok());
+    ScelgoFunzione(kDiagnostica);
+    for (int i = 0; i < 30 && !(CollegamentoAttivo && PossoInviare && CodiceAtteso == -1); ++i) Passo();
+    ASSERT_TRUE(CollegamentoAttivo);
+    Richieste();
+    ScelgoOpzione(2);
+    Giro();
+    ASSERT_NE(FinestraVisualDati(), nullptr);
+    for (int i = 0; i < 6; ++i) Passo();
+    Vr r = Richieste();
+    ASSERT_GE(r.size(), 4u);
+    EXPECT_EQ(Vr(r.begin(), r.begin() + 3), (Vr{"21DE", "21DC", "21A1"}));
+    EXPECT_EQ(r.back(), "21A1");
+    EXPECT_TRUE(NuoviDatiLive || v().DatiMot[6].Caption().trimmed().size() > 0);
+    forms::PressKey(v(), forms::vbKeyEscape);
+    Giro();
+    ASSERT_NE(MenuPrincipale(), nullptr);
+    for (int i = 0; i < 3; ++i) Passo();
+    r = Richieste();
+    ASSERT_FALSE(r.empty());
+    EXPECT_EQ(r.back(), "3E");
+}
+
+}  // namespace
+}  // namespace cadrix::test

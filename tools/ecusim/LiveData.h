@@ -1,0 +1,53 @@
+// The test ECU's live data: the live-data window's record 0xA1 from a small
+// engine model that moves with the program clock, the "Alpha" read 0x20, the
+// status words 0xA7 / 0xCE, the changeover command 0x3B 0xCE and the OBD
+// link reads 0xDE / 0xDC of an ECU without a vehicle OBD link.
+#pragma once
+
+#include <QByteArray>
+#include <cstdint>
+#include <memory>
+
+namespace cadrix::ecusim {
+
+class Ecu;
+
+struct LiveDataOptions {
+    bool marevo = false;       // Alpha words with their high byte first
+    bool obdNotReady = false;  // 0xDC: K-line set, protocol 1 found, not ready
+    bool tdx = false;          // petrol pressure estimate of family TDX in the 9th channel
+};
+
+// The engine the records describe.
+class Engine {
+public:
+    explicit Engine(LiveDataOptions options = {});
+
+    // The record at program-clock second `t` (also moves the model there).
+    QByteArray recordA1(double t);
+    QByteArray alpha(double t) const;
+    QByteArray statusA7() const;
+    QByteArray statusCE() const;
+    QByteArray obdDE() const;
+    QByteArray obdDC() const;
+
+    void setChangeover(uint8_t state);
+    uint8_t changeover() const { return changeover_; }
+    uint8_t supply() const;
+    uint8_t storedErrors = 0;
+    uint16_t sensorWord = 0x0138;  // lambda 1 and 2, petrol pressure, water
+    int recordsSent() const { return records_; }
+
+private:
+    LiveDataOptions options_;
+    uint8_t changeover_ = 0;
+    double switchedAt_ = -1;
+    double last_ = 0;
+    int records_ = 0;
+};
+
+// Answers those requests on `ecu` (before its other 0x21 and 0x3B services)
+// from one engine, which it returns.
+std::shared_ptr<Engine> InstallLiveData(Ecu& ecu, LiveDataOptions options = {});
+
+}  // namespace cadrix::ecusim
