@@ -29,7 +29,10 @@ class Scritture : public BancoRisposte {
 protected:
     void SetUp() override {
         ParametriCollegamento.MsgSuccessivi = 0.15f;
-        RegistroModuli();  // the navigation's own page services
+        // The navigation's own page services; the bench keeps recording the capabilities.
+        const auto applico = Servizi().ApplicoCaratteristicheCentralina;
+        RegistroModuli();
+        Servizi().ApplicoCaratteristicheCentralina = applico;
         m().Show();
         CaricoMenuPrincipale();
         ModoGuidato = false;

@@ -8,6 +8,7 @@
 #include "base/Stato.h"
 #include "ecusim/Ecu.h"
 #include "ecusim/Identificazioni.h"
+#include "ecusim/Impianto.h"
 #include "ecusim/Line.h"
 #include "ecusim/TabellaCentraline.h"
 
@@ -213,6 +214,7 @@ int main(int argc, char** argv) {
     }
     cadrix::ecusim::Ecu ecu(line, cfg);
     cadrix::ecusim::UseSample(ecu, *sample);
+    cadrix::ecusim::UseInstallation(ecu, *sample);
     cadrix::ecusim::InstallSecurityAccess(ecu, sample->family);
     cadrix::ecusim::FillSample(ecu.memory());
     if (memoryFault) ecu.failMemoryRead(*memoryFault);
