@@ -214,9 +214,9 @@ int main(int argc, char** argv) {
     }
     cadrix::ecusim::Ecu ecu(line, cfg);
     cadrix::ecusim::UseSample(ecu, *sample);
-    cadrix::ecusim::UseInstallation(ecu, *sample);
     cadrix::ecusim::InstallSecurityAccess(ecu, sample->family);
     cadrix::ecusim::FillSample(ecu.memory());
+    cadrix::ecusim::UseInstallation(ecu, *sample);  // its records over the sample fill
     if (memoryFault) ecu.failMemoryRead(*memoryFault);
     if (dropN >= 0) ecu.dropLinkAfter(dropN);
     if (badSid >= 0) ecu.addFault(cadrix::ecusim::FaultRule::BadChecksum(badSid, badTimes));
