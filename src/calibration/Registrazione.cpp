@@ -1,13 +1,24 @@
 #include "calibration/Registrazione.h"
 
+#include "calibration/BlocchiImpianto.h"
+#include "calibration/CaratteristicheImpianto.h"
 #include "calibration/RisposteBlocchi.h"
 #include "link/Gestori.h"
+#include "link/Servizi.h"
 
 namespace cadrix {
 
 void RegistroCalibrazione() {
     ImpostoTabellaBlocchi();
+    // The installation page's blocks.
+    RegistroBlocco(0xC5, &GestoreBloccoC5);
+    RegistroBlocco(0xB4, &GestoreBloccoB4);
+    RegistroBlocco(0xC6, &GestoreBloccoC6);
+    RegistroBlocco(0xD0, &GestoreBloccoD0);
+    RegistroBlocco(0xDB, &GestoreBloccoDB);
+    RegistroBlocco(0xCC, &GestoreBloccoCC);
     Gestori().DecodificoRispostaBlocchi = &DecodificoRispostaBlocchi;
+    Servizi().ApplicoCaratteristicheCentralina = &ApplicoCaratteristicheCentralina;
 }
 
 }  // namespace cadrix

@@ -239,6 +239,7 @@ struct StatoCalibrazione {
     CurvaTemperatura CurvaTemperaturaGas;    // 17-32, 33-48, 49-64
     CurvaTemperatura CurvaTemperaturaAcqua;  // 65-80, 81-96, 97-112
     std::array<RecordParametroTaratura, Iniettore::Numero> ParametriIniettore;
+    bool PhiPresente = false;  // the ECU's injector block carries Phi
     // RPM and MAP breakpoints (records 3124-3140, 3141-3157) and the centres of
     // the 16 intervals between them (shared with the transients page).
     std::array<RecordParametro, 17> TabellaPuntiGiri;
@@ -260,6 +261,9 @@ struct StatoCalibrazione {
     // ---- Automatic mapping and gas calibration ----
     ModelloCalibrazioneGas ParametriCalibrazioneGas;
     ModelloBloccoC0 ParametriBloccoC0;
+    // Injectors driven at each step of the automatic calibration's check:
+    // entries 0-4 the first injector (1-based, 0 none), 5-9 a second one.
+    std::array<uint8_t, 10> GruppiIniettoriAutomappatura{};
 
     // ---- Transients-and-releases page: one table per tab. It also uses
     // TabellaPuntiGiri and CentriPuntiGiri for its open-loop curve and ParametriSonde(0). ----
@@ -329,6 +333,7 @@ inline LineaSensore& TaraturaSensoreAggiuntivo = Calibrazione_.TaraturaSensoreAg
 inline CurvaTemperatura& CurvaTemperaturaGas = Calibrazione_.CurvaTemperaturaGas;
 inline CurvaTemperatura& CurvaTemperaturaAcqua = Calibrazione_.CurvaTemperaturaAcqua;
 inline std::array<RecordParametroTaratura, Iniettore::Numero>& ParametriIniettore = Calibrazione_.ParametriIniettore;
+inline bool& PhiPresente = Calibrazione_.PhiPresente;
 inline std::array<RecordParametro, 17>& TabellaPuntiGiri = Calibrazione_.TabellaPuntiGiri;
 inline std::array<RecordParametro, 17>& TabellaPuntiMAP = Calibrazione_.TabellaPuntiMAP;
 inline std::array<RecordParametroTaratura, 16>& CentriPuntiGiri = Calibrazione_.CentriPuntiGiri;
@@ -344,6 +349,7 @@ inline RecordParametroTaratura& SorgenteGiriLambda = Calibrazione_.SorgenteGiriL
 inline std::array<SondaLambda, 2>& ParametriSonde = Calibrazione_.ParametriSonde;
 inline ModelloCalibrazioneGas& ParametriCalibrazioneGas = Calibrazione_.ParametriCalibrazioneGas;
 inline ModelloBloccoC0& ParametriBloccoC0 = Calibrazione_.ParametriBloccoC0;
+inline std::array<uint8_t, 10>& GruppiIniettoriAutomappatura = Calibrazione_.GruppiIniettoriAutomappatura;
 inline RecordParametroTaratura& SorgenteGiriTranRil = Calibrazione_.SorgenteGiriTranRil;
 inline RecordParametroTaratura& TipoImpiantoTranRil = Calibrazione_.TipoImpiantoTranRil;
 inline RecordParametroTaratura& ConfigurazioneImpiantoTranRil = Calibrazione_.ConfigurazioneImpiantoTranRil;

@@ -68,6 +68,13 @@ struct RecordServizi {
 
     // ---- Diagnostic model ----
     std::function<bool(int16_t versione)> CostruiscoTabellaCodici;  // empty: false
+    // The sensor limits of the diagnostic codes from the sensor database.
+    std::function<void()> CaricoCaratteristicheSensori;
+    // Entry k of TabellaCodiciDiagnosi: the code's minimum software version
+    // (empty: 0) and whether the code is provided for the connected ECU's
+    // family (empty: false).
+    std::function<int16_t(int16_t k)> VersioneMinimaCodiceDiagnosi;
+    std::function<bool(int16_t k)> CodiceDiagnosiPrevisto;
 
     // ---- Calibration-file archive ----
     // Text with the first `segnaposto` (case ignored) overwritten by the three

@@ -44,5 +44,32 @@ TEST(EcuTable, FilledTableLetsTheLookUpRecogniseTheSamples) {
     }
 }
 
+TEST(EcuTable, CapabilitiesAndGuidedDefaultsVaryByFamily) {
+    cadrix::test::ProgramFolder cartella;
+    QString errore;
+    ASSERT_GT(FillEcuTable(cartella.path(), NomeDatabaseSensori, &errore), 0) << errore.toStdString();
+    auto cerca = [](const char* famiglia) {
+        IdentificazioneCentralina.CodiceHardware = QString::fromLatin1(SampleOf(QLatin1String(famiglia))->record.hardware).leftJustified(14);
+        int rc = -1;
+        CaratteristicheCentralina = {};
+        CercoCentralina(&rc);
+        return CaratteristicheCentralina;
+    };
+    const RecordCaratteristiche vla = cerca("VLA");
+    EXPECT_TRUE(vla.Lambda2 && vla.PWMPompa && vla.Debimetro && vla.EOBD);
+    EXPECT_EQ(vla.DebimetroGuidato, 2);
+    EXPECT_EQ(vla.Lambda2Guidato, 1);
+    EXPECT_EQ(vla.RpmGuidato, 1);
+    EXPECT_EQ(vla.H2OGuidato, 1);
+    EXPECT_EQ(vla.EOBDGuidato, 1);
+    const RecordCaratteristiche tdx = cerca("TDX");
+    EXPECT_FALSE(tdx.EOBD || tdx.Lambda2 || tdx.PWMPompa || tdx.Debimetro);
+    EXPECT_TRUE(tdx.Lambda1 && tdx.PetrolPress);
+    EXPECT_EQ(tdx.EOBDGuidato, 0);  // not taken without the flag
+    const RecordCaratteristiche sr = cerca("S&R");
+    EXPECT_TRUE(sr.EOBD);
+    EXPECT_FALSE(sr.Lambda2);
+}
+
 }  // namespace
 }  // namespace cadrix::ecusim::test

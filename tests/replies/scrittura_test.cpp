@@ -30,11 +30,12 @@ protected:
     void SetUp() override {
         ParametriCollegamento.MsgSuccessivi = 0.15f;
         // The navigation's own page services; the bench's recorders of the
-        // programming library's services stay.
+        // programming library's services and of the capabilities stay.
         const RecordServizi banco = Servizi();
         RegistroModuli();
         Servizi().Programmazione_ChiudoFile = banco.Programmazione_ChiudoFile;
         Servizi().RispostaNegativa_ControlloRifiutato = banco.RispostaNegativa_ControlloRifiutato;
+        Servizi().ApplicoCaratteristicheCentralina = banco.ApplicoCaratteristicheCentralina;
         m().Show();
         CaricoMenuPrincipale();
         ModoGuidato = false;

@@ -10,6 +10,7 @@
 #include "ecusim/Download.h"
 #include "ecusim/Ecu.h"
 #include "ecusim/Identificazioni.h"
+#include "ecusim/Impianto.h"
 #include "ecusim/Line.h"
 #include "ecusim/LiveData.h"
 #include "ecusim/TabellaCentraline.h"
@@ -243,6 +244,7 @@ int main(int argc, char** argv) {
     auto download = cadrix::ecusim::InstallDownload(ecu, access);
     download->refuse = refuseN;
     cadrix::ecusim::FillSample(ecu.memory());
+    cadrix::ecusim::UseInstallation(ecu, *sample);  // its records over the sample fill
     if (memoryFault) ecu.failMemoryRead(*memoryFault);
     cadrix::ecusim::LiveDataOptions live;
     live.marevo = p.isSet(marevo);

@@ -1,0 +1,349 @@
+#include "calibration/BlocchiImpianto.h"
+
+#include "base/Conversioni.h"
+#include "calibration/CaratteristicheImpianto.h"
+#include "calibration/LimitiGiriMAP.h"
+#include "calibration/Stato.h"
+#include "calibration/Riletture.h"
+#include "calibration/SensoriImpianto.h"
+#include "base/Stato.h"
+#include "link/Attese.h"
+#include "link/Codici.h"
+#include "link/Coda.h"
+#include "link/ParametriCollegamento.h"
+#include "link/Principale.h"
+#include "link/Servizi.h"
+#include "link/Stato.h"
+#include "platform/forms/Form.h"
+#include "platform/forms/Timer.h"
+#include "shell/Stato.h"
+
+#include <functional>
+#include <vector>
+
+namespace cadrix {
+
+namespace {
+
+// Reads a block's fields at a running position from reply byte 3, each in
+// the width of its record. Nothing reaches the model until every field was
+// there: the decoded values wait in a list that Applico writes.
+class LettoreBlocco {
+public:
+    explicit LettoreBlocco(const Risposta& r) : r_(r) {}
+
+    // The next `larghezza` bytes are in the reply.
+    bool Presente(int16_t larghezza) const { return larghezza > 0 && r_.Contiene(pos_ + larghezza - 1); }
+    // The unsigned little-endian number of the next `larghezza` bytes.
+    double Grezzo(int16_t larghezza) {
+        const int16_t n = larghezza > 0 ? larghezza : 0;
+        if (!Presente(n)) completo_ = false;
+        const double v = completo_ ? ConvertoByteInNumero(r_.Parte(pos_, n)) : 0;
+        pos_ += n;
+        return v;
+    }
+    double ConSegno(int16_t larghezza) { return ConvertoInteroConSegno(Grezzo(larghezza)); }
+    void Salto(int16_t larghezza) { pos_ += larghezza; }
+
+    void Dopo(std::function<void()> f) { scritture_.push_back(std::move(f)); }
+    // Current value and value as read.
+    template <class R>
+    void Metto(R& record, double valore) {
+        Dopo([&record, valore] {
+            record.Valore = valore;
+            record.ValoreLetto = valore;
+        });
+    }
+    // Writes what was decoded; false, and nothing written, when a field was missing.
+    bool Applico() {
+        if (!completo_) return false;
+        for (auto& f : scritture_) f();
+        return true;
+    }
+
+private:
+    const Risposta& r_;
+    int pos_ = 3;
+    bool completo_ = true;
+    std::vector<std::function<void()>> scritture_;
+};
+
+void FermoTimeOut() { Principale().TimeOutReq.SetEnabled(false); }
+
+// Not the awaited reply: the time-out fires 200 ms later and the page's reads
+// start over after the re-link.
+void ArmoTimeOut() {
+    forms::Timer& t = Principale().TimeOutReq;
+    t.SetEnabled(false);
+    t.SetInterval(200);
+    t.SetEnabled(true);
+}
+
+// The pause between messages, then the next read of the page's sequence;
+// false when the sequence is at its end.
+bool ProssimaLettura() {
+    AttendoSecondi(ParametriCollegamento.MsgSuccessivi);
+    return InvioProssimaRichiesta(SequenzaLettura);
+}
+
+// The end of the installation page's reads: capabilities, refresh, the page
+// enabled and the scheduler free again.
+void FineLetturaImpianto() {
+    ApplicoCaratteristicheCentralina();
+    ImpostoPuntatore(forms::vbDefault);
+    Servizio(Servizi().AggiornoPaginaImpianto, IdentificazioneCentralina.CodiceHardware.left(8));
+    CodiceAtteso = codice::Nessuno;
+    SequenzaLettura.Indice = -1;
+    Servizio(Servizi().AbilitoPagina, QStringLiteral("T_Impianto"), true);
+    PossoInviare = true;
+}
+
+void ProseguoImpianto() {
+    if (!ProssimaLettura()) FineLetturaImpianto();
+}
+
+bool LetturaImpianto() { return PaginaAttiva == kPaginaImpianto && CodiceAtteso == codice::LetturaImpianto; }
+
+// The families whose installation block carries the two ignition words.
+bool ConAccensione() {
+    const QString& f = FamigliaCentralina;
+    return f == QLatin1String("VLS") || f == QLatin1String("VLA") || f == QLatin1String("VLN");
+}
+
+bool DecodificoBloccoC5(const Risposta& r) {
+    LettoreBlocco l(r);
+    ModelloParametriImpianto& p = ParametriImpianto;
+    for (RecordParametroTaratura* x : {&TipoImpianto, &p.SorgenteGiri, &ConfigurazioneImpianto, &ConfigurazioneSensori,
+                                       &p.TipoCommutatore})
+        l.Metto(*x, l.Grezzo(x->NumByte));
+    for (RecordParametroTaratura* x :
+         {&p.Cilindrata, &p.NumeroCilindri, &TaraturaSensoreP1.P1Saturazione, &TaraturaSensoreP1.OffsetC,
+          &TaraturaSensoreP1.Amplificazione, &TaraturaSensoreP1.OffsetF, &TaraturaSensoreMAP.OffsetC,
+          &TaraturaSensoreMAP.Amplificazione, &TaraturaSensoreMAP.OffsetF, &TaraturaSensoreAggiuntivo.OffsetC,
+          &TaraturaSensoreAggiuntivo.Amplificazione, &TaraturaSensoreAggiuntivo.OffsetF, &p.TipoComunicazioneOBD,
+          &SensoreP1TGAS})
+        l.Metto(*x, l.ConSegno(x->NumByte));
+    // The MAF byte when the reply reaches it; its place is kept either way.
+    const int16_t w = p.TipoDebimetro.NumByte;
+    if (l.Presente(w)) {
+        const int b = static_cast<int>(l.Grezzo(w));
+        const int tipo = (b & 0xC0) / 64;
+        l.Metto(p.TipoDebimetro, tipo == 3 ? 0 : tipo);
+        l.Dopo([&p, b] {
+            p.OpzioniBasse = static_cast<int16_t>(b & 0x3F);
+            p.DebimetroPresente = 1;
+        });
+    } else {
+        l.Salto(w);
+        l.Metto(p.TipoDebimetro, -1);
+        l.Dopo([&p] { p.DebimetroPresente = 0; });
+    }
+    if (ConAccensione()) {
+        l.Metto(p.ConfigurazioneFonica, l.Grezzo(p.ConfigurazioneFonica.NumByte));
+        l.Metto(p.ConfigurazioneBobine, l.Grezzo(p.ConfigurazioneBobine.NumByte));
+    }
+    return l.Applico();
+}
+
+bool DecodificoBloccoC6(const Risposta& r) {
+    LettoreBlocco l(r);
+    for (int i = Iniettore::AlphaInjG; i <= Iniettore::DelayGasInjection; ++i) {
+        RecordParametroTaratura& x = ParametriIniettore[size_t(i)];
+        if (i == Iniettore::AlphaInjG)
+            l.Metto(x, l.Grezzo(x.NumByte));
+        else if (i == Iniettore::SpeedUpMax || i == Iniettore::SpeedUpFreddo || i == Iniettore::DelayGasInjection)
+            l.Metto(x, RiletturaFormato(ConvertoTickInMillisecondi(l.Grezzo(x.NumByte)), x.Formato));
+        else
+            l.Metto(x, l.ConSegno(x.NumByte));
+    }
+    RecordParametroTaratura& phi = ParametriIniettore[Iniettore::Phi];
+    if (l.Presente(phi.NumByte)) {
+        l.Metto(phi, RiletturaFormato(l.Grezzo(phi.NumByte), phi.Formato));
+        l.Dopo([] { PhiPresente = true; });
+    } else {
+        l.Metto(phi, 0);
+        l.Dopo([] { PhiPresente = false; });
+    }
+    return l.Applico();
+}
+
+bool DecodificoBloccoB4(const Risposta& r) {
+    LettoreBlocco l(r);
+    for (auto* tabella : {&TabellaPuntiGiri, &TabellaPuntiMAP})
+        for (RecordParametro& x : *tabella) l.Metto(x, Arrotondo(l.ConSegno(x.NumByte), 0));
+    return l.Applico();
+}
+
+bool DecodificoBloccoCC(const Risposta& r) {
+    LettoreBlocco l(r);
+    ModelloCalibrazioneGas& g = ParametriCalibrazioneGas;
+    for (RecordParametroTaratura* x : {&g.TipoImpianto, &g.ConfigurazioneImpianto, &g.ConfigurazioneSensori})
+        l.Metto(*x, l.Grezzo(x->NumByte));
+    l.Metto(g.C1, l.ConSegno(g.C1.NumByte) / 1024);
+    l.Metto(g.C2, l.ConSegno(g.C2.NumByte) / 1024);
+    l.Metto(g.MAPMax, l.ConSegno(g.MAPMax.NumByte));
+    l.Metto(g.TOnMax, ConvertoTickInMillisecondi(l.ConSegno(g.TOnMax.NumByte)));
+    return l.Applico();
+}
+
+// The open-loop correction for the installation page: the curve, the two
+// switches and the percentage as current value and value as read, the
+// option byte as its one value.
+bool DecodificoBloccoDB(const Risposta& r) {
+    LettoreBlocco l(r);
+    for (RecordParametroLimiti& x : CurvaCorrezioneOL) l.Metto(x, Arrotondo(l.ConSegno(x.NumByte) * 100 / 1024, 0));
+    const int opzioni = static_cast<int>(l.ConSegno(OpzioniOL.NumByte)) & 0xFF;
+    l.Dopo([opzioni] { OpzioniOL.Valore = opzioni; });
+    l.Metto(AbilitazioneOL, opzioni & 1);
+    l.Metto(CorrezioneTAria, (opzioni >> 1) & 1);
+    l.Metto(PercentualeOL, Arrotondo(l.ConSegno(PercentualeOL.NumByte) * 100 / 1024, 0));
+    return l.Applico();
+}
+
+// The injectors of each step of the automatic calibration's check.
+void CalcoloGruppiIniettori() {
+    const int c = static_cast<int>(ParametriCalibrazioneGas.NumeroCilindri.Valore);
+    const bool my07 = FamigliaCentralina == QLatin1String("Q31MY07");
+    std::array<uint8_t, 10> g{};
+    auto metto = [&g](std::array<uint8_t, 5> primi, std::array<uint8_t, 5> secondi) {
+        for (size_t k = 0; k < 5; ++k) {
+            g[k] = primi[k];
+            g[k + 5] = secondi[k];
+        }
+    };
+    if (my07) metto({1, 2, 0, 0, 0}, {uint8_t(c > 3 ? 4 : 0), 3, 0, 0, 0});
+    else if (c <= 3) metto({1, 2, 3, 0, 0}, {0, 0, 0, 0, 0});
+    else if (c == 4) metto({1, 4, 2, 3, 0}, {0, 0, 0, 0, 0});
+    else if (c == 5) metto({1, 4, 2, 5, 3}, {0, 0, 0, 0, 0});
+    else metto({1, 2, 3, uint8_t(c == 6 ? 0 : 7), 0}, {4, 5, 6, uint8_t(c == 8 ? 8 : 0), 0});
+    GruppiIniettoriAutomappatura = g;
+}
+
+}  // namespace
+
+double ConvertoInteroConSegno32(double x) {
+    if (x >= 2147483648.0) return x - 4294967296.0;
+    return x;
+}
+
+bool DecodificoParametriCalibrazione(const Risposta& r, bool copiaLetti) {
+    LettoreBlocco l(r);
+    ModelloCalibrazioneGas& g = ParametriCalibrazioneGas;
+    // Current value, the third copy where asked, and the value as read on request.
+    auto metto = [&](RecordParametroTaratura& x, double v, bool terza) {
+        l.Dopo([&x, v, terza, copiaLetti] {
+            x.Valore = v;
+            if (terza) x.TerzaCopia = v;
+            if (copiaLetti) x.ValoreLetto = v;
+        });
+    };
+    double n = ConvertoInteroConSegno32(l.Grezzo(g.M.NumByte));
+    if (n == 0) n = 1;
+    metto(g.M, n * 1000 / BaseTempiCentralina / 524288.0, true);
+    metto(g.Q, ConvertoInteroConSegno32(l.Grezzo(g.Q.NumByte)) / 1024, true);
+    metto(g.TOnMinGas, l.ConSegno(g.TOnMinGas.NumByte), true);
+    metto(g.Cilindrata, l.ConSegno(g.Cilindrata.NumByte), false);
+    metto(g.NumeroCilindri, l.ConSegno(g.NumeroCilindri.NumByte), false);
+    metto(g.Riservato, l.ConSegno(g.Riservato.NumByte), false);
+    for (RecordParametroTaratura* x : {&g.ConfigurazioneImpianto, &g.ConfigurazioneSensori, &g.TipoImpianto})
+        metto(*x, l.Grezzo(x->NumByte), false);
+    metto(g.Kd, l.ConSegno(g.Kd.NumByte) / 1000, false);
+    metto(g.Tb0, ConvertoTickInMillisecondi(l.ConSegno(g.Tb0.NumByte)), false);
+    metto(g.MAP0, l.ConSegno(g.MAP0.NumByte), false);
+    metto(g.TOnMaxExtraInj, Arrotondo(ConvertoTickInMillisecondi(l.ConSegno(g.TOnMaxExtraInj.NumByte)), 3), true);
+    metto(g.OpzioniGas, l.Grezzo(g.OpzioniGas.NumByte), false);
+    if (!l.Applico()) return false;
+    CalcoloGruppiIniettori();
+    return true;
+}
+
+bool GestoreBloccoC5(const Risposta& r) {
+    const bool impianto = PaginaAttiva == kPaginaImpianto;
+    const bool diagnostica = PaginaAttiva == kPaginaDiagnostica;
+    FermoTimeOut();
+    if (impianto && CodiceAtteso != codice::LetturaImpianto) {
+        ArmoTimeOut();
+        return true;
+    }
+    if (diagnostica && CodiceAtteso != codice::LetturaDiagnostica) {
+        PossoInviare = true;
+        return true;
+    }
+    if (!impianto && !diagnostica) {
+        ArmoTimeOut();
+        return true;
+    }
+    if (!DecodificoBloccoC5(r)) return false;
+    LeggoTaraturaSensoriP1TGAS(SensoreP1TGAS.Valore);
+    if (impianto) {
+        ProseguoImpianto();
+        return true;
+    }
+    Servizio(Servizi().CaricoCaratteristicheSensori);
+    if (ProssimaLettura()) return true;
+    ImpostoPuntatore(forms::vbDefault);
+    CodiceAtteso = codice::Nessuno;
+    SequenzaLettura.Indice = -1;
+    Servizio(Servizi().AbilitoPagina, QStringLiteral("Diagnostica"), true);
+    PossoInviare = true;
+    return true;
+}
+
+bool GestoreBloccoC6(const Risposta& r) {
+    FermoTimeOut();
+    if (!LetturaImpianto()) {
+        ArmoTimeOut();
+        return true;
+    }
+    if (!DecodificoBloccoC6(r)) return false;
+    ProseguoImpianto();
+    return true;
+}
+
+bool GestoreBloccoB4(const Risposta& r) {
+    // The transients page's read (page 2, code 300) is that page's.
+    if (PaginaAttiva == kPaginaTranRil && CodiceAtteso == 300) return true;
+    FermoTimeOut();
+    if (!LetturaImpianto()) {
+        ArmoTimeOut();
+        return true;
+    }
+    if (!DecodificoBloccoB4(r)) return false;
+    CalcoloCentriLimiti(TabellaPuntiGiri, CentriPuntiGiri, true, false);
+    CalcoloCentriLimiti(TabellaPuntiMAP, CentriPuntiMAP, true, false);
+    ProseguoImpianto();
+    return true;
+}
+
+bool GestoreBloccoD0(const Risposta& r) {
+    // Other pages and codes: nothing happens and the awaited reply's time-out runs.
+    if (!LetturaImpianto()) return true;
+    FermoTimeOut();
+    if (!DecodificoParametriCalibrazione(r, true)) return false;
+    ProseguoImpianto();
+    return true;
+}
+
+bool GestoreBloccoCC(const Risposta& r) {
+    // The automatic-mapping page's read (page 15, code 290) is that page's.
+    if (PaginaAttiva == kPaginaAutomappatura && CodiceAtteso == 290) return true;
+    FermoTimeOut();
+    if (!LetturaImpianto()) {
+        ArmoTimeOut();
+        return true;
+    }
+    if (!DecodificoBloccoCC(r)) return false;
+    ProseguoImpianto();
+    return true;
+}
+
+bool GestoreBloccoDB(const Risposta& r) {
+    // Other pages and codes (the transients page's reads among them) are not this handler's.
+    if (!LetturaImpianto()) return true;
+    FermoTimeOut();
+    if (!DecodificoBloccoDB(r)) return false;
+    ProseguoImpianto();
+    return true;
+}
+
+}  // namespace cadrix

@@ -1,0 +1,46 @@
+// The installation page's blocks read from the ECU (0xC5 installation, 0xB4
+// breakpoints, 0xC6 injector, 0xD0 gas calibration, 0xDB open-loop
+// correction, 0xCC TPS block) and the handlers of their replies 61 lid.
+//
+// A handler fills the model only for the page and request code that asked:
+// the installation page (10) with code 420; 0xC5 also the diagnostics page
+// (31) with code 700. Any other reply leaves the model alone. A reply shorter
+// than the fields its handler reads gives false (the frame fails the reply);
+// the MAF byte of 0xC5 and Phi of 0xC6 are optional.
+#pragma once
+#include "link/Risposta.h"
+
+#include <cstdint>
+
+namespace cadrix {
+
+namespace codice {
+inline constexpr int16_t LetturaImpianto = 420;    // the installation page's reads
+inline constexpr int16_t UscitaImpianto = 421;     // its exit batch of writes
+inline constexpr int16_t LetturaDiagnostica = 700;  // the diagnostics page's read of 0xC5
+}  // namespace codice
+
+inline constexpr uint8_t kPaginaImpianto = 10;
+inline constexpr uint8_t kPaginaDiagnostica = 31;
+inline constexpr uint8_t kPaginaTranRil = 2;
+inline constexpr uint8_t kPaginaAutomappatura = 15;
+
+// 32-bit unsigned to signed: above 2^31 less 2^32; 2^31 is -2^31.
+double ConvertoInteroConSegno32(double valore);
+
+// Block 0xD0 (reply 61 D0, 30 bytes) into ParametriCalibrazioneGas entries 0
+// to 13: current values and, for M, Q, TOnMinGas and TOnMaxExtraInj, the
+// third copy; with copiaLetti the values as read too. Computes the injector
+// groups of the automatic calibration. False, and nothing changed, when the
+// reply is too short.
+bool DecodificoParametriCalibrazione(const Risposta& risposta, bool copiaLetti);
+
+// The handlers (the frame's signature: false when the reply could not be used).
+bool GestoreBloccoC5(const Risposta& risposta);
+bool GestoreBloccoC6(const Risposta& risposta);
+bool GestoreBloccoB4(const Risposta& risposta);
+bool GestoreBloccoD0(const Risposta& risposta);
+bool GestoreBloccoCC(const Risposta& risposta);
+bool GestoreBloccoDB(const Risposta& risposta);
+
+}  // namespace cadrix

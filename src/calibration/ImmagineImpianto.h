@@ -1,0 +1,22 @@
+// The installation model and the working image: the loader of the page's
+// model (and of the neighbouring fields that share its records) and the
+// saver that applies the fuel's and the engine's defaults on the way.
+#pragma once
+#include <QString>
+
+namespace cadrix {
+
+// Loads the installation model from the image; false, and the model as it
+// was, when the image is missing or cannot be read.
+bool CaricoParametriImpianto(const QString& percorsoImmagine);
+
+// Writes the installation model into the image and makes each written
+// value's value as read equal to it. With `motoreCambiato` (or in the guided
+// session) the C2 start value and the open-loop curve come from the fuel's
+// C2_DEFAULT row first, and with `motoreCambiato` the RPM breakpoints from
+// LIMITI_GIRI and the open-loop strategy is switched off. With
+// `azzeroDiagnosi` the three diagnosis-enable words are cleared. Nothing
+// happens when the image is missing.
+void SalvoParametriImpianto(const QString& percorsoImmagine, bool azzeroDiagnosi, bool motoreCambiato);
+
+}  // namespace cadrix

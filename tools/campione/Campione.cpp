@@ -1,0 +1,131 @@
+#include "campione/Campione.h"
+
+#include "base/Database.h"
+#include "database/DatabaseSensori.h"
+#include "database/Stato.h"
+#include "platform/dao/Dao.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QStringList>
+
+namespace cadrix::campione {
+namespace {
+
+}  // namespace
+
+dao::TableDef TabellaTemperaturaAcqua() {
+    dao::TableDef t(QStringLiteral("TEMPERATURA_ACQUA"));
+    t.AppendField({QStringLiteral("NOME"), dao::FieldType::Text, 50});
+    t.AppendField({QStringLiteral("Tipoprodotto"), dao::FieldType::Integer, 0});
+    t.AppendField({QStringLiteral("Tipo_Sensore"), dao::FieldType::Integer, 0});
+    for (const char* p : {"VT_", "Slope_", "VOffset_"})
+        for (int i = 1; i <= 16; ++i)
+            t.AppendField({QLatin1String(p) + QString::number(i), dao::FieldType::Double, 0});
+    return t;
+}
+
+namespace {
+
+QVariant ValoreCampo(const dao::Field& f, const QString& testo) {
+    if (testo.isEmpty()) return QVariant();
+    if (f.Type == dao::FieldType::Date) return QDateTime(QDate::fromString(testo, Qt::ISODate), QTime(0, 0));
+    return testo;
+}
+
+// Loads one rows file into its table; the number of rows, or -1.
+int CaricoFile(dao::Database& db, const QString& percorso, const QString& tabella, QString& perche) {
+    QFile f(percorso);
+    if (!f.open(QIODevice::ReadOnly)) {
+        perche = QStringLiteral("cannot read %1").arg(percorso);
+        return -1;
+    }
+    dao::TableDef def;
+    if (db.GetTableDef(tabella, def) != dao::err::Ok) {
+        perche = QStringLiteral("%1: no table %2").arg(percorso, tabella);
+        return -1;
+    }
+    dao::Recordset rs;
+    if (db.OpenTable(tabella, rs) != dao::err::Ok) {
+        perche = QStringLiteral("cannot open table %1").arg(tabella);
+        return -1;
+    }
+    std::vector<const dao::Field*> colonne;
+    int righe = 0;
+    int riga = 0;
+    while (!f.atEnd()) {
+        ++riga;
+        QString linea = QString::fromUtf8(f.readLine());
+        while (linea.endsWith(QLatin1Char('\n')) || linea.endsWith(QLatin1Char('\r'))) linea.chop(1);
+        if (linea.isEmpty() || linea.startsWith(QLatin1Char('#'))) continue;
+        const QStringList valori = linea.split(QLatin1Char(';'));
+        if (colonne.empty()) {
+            for (const QString& nome : valori) {
+                const dao::Field* c = def.FindField(nome);
+                if (!c) {
+                    perche = QStringLiteral("%1: table %2 has no column %3").arg(percorso, tabella, nome);
+                    return -1;
+                }
+                colonne.push_back(c);
+            }
+            continue;
+        }
+        if (valori.size() != qsizetype(colonne.size())) {
+            perche = QStringLiteral("%1, line %2: %3 values for %4 columns")
+                         .arg(percorso).arg(riga).arg(valori.size()).arg(colonne.size());
+            return -1;
+        }
+        int e = rs.AddNew();
+        for (size_t i = 0; !e && i < colonne.size(); ++i)
+            e = rs.SetField(colonne[i]->Name, ValoreCampo(*colonne[i], valori[qsizetype(i)]));
+        if (!e) e = rs.Update();
+        if (e) {
+            perche = QStringLiteral("%1, line %2: %3").arg(percorso).arg(riga).arg(dao::LastErrorMessage());
+            return -1;
+        }
+        ++righe;
+    }
+    rs.Close();
+    return righe;
+}
+
+}  // namespace
+
+int CreoDatabaseCampione(const QString& righe, const QString& cartella, const QString& nomeFile, QString* errore) {
+    QString perche;
+    int totale = -1;
+    const QString file = cartella + QStringLiteral("/SENSORI/") + nomeFile;
+    if (QFile::exists(file) && !QFile::remove(file)) {
+        perche = QStringLiteral("cannot replace %1").arg(file);
+    } else if (!AproDatabaseSensori(cartella, nomeFile)) {
+        perche = QStringLiteral("cannot create %1").arg(file);
+    } else {
+        dao::TableDef acqua = TabellaTemperaturaAcqua();
+        if (const int e = DatabaseSensori.AppendTableDef(acqua); e != dao::err::Ok) {
+            perche = QStringLiteral("cannot add TEMPERATURA_ACQUA (%1)").arg(e);
+        } else {
+            totale = 0;
+            const QStringList files = QDir(righe).entryList({QStringLiteral("*.TXT")}, QDir::Files, QDir::Name);
+            if (files.isEmpty()) {
+                perche = QStringLiteral("no rows in %1").arg(righe);
+                totale = -1;
+            }
+            for (const QString& nome : files) {
+                const int n = CaricoFile(DatabaseSensori, righe + QLatin1Char('/') + nome,
+                                         nome.left(nome.size() - 4), perche);
+                if (n < 0) {
+                    totale = -1;
+                    break;
+                }
+                totale += n;
+            }
+        }
+    }
+    ChiudoDatabaseSensori();
+    if (totale < 0 && QFile::exists(file)) QFile::remove(file);
+    if (errore) *errore = perche;
+    return totale;
+}
+
+}  // namespace cadrix::campione

@@ -1,0 +1,26 @@
+// Build tooling: the sample sensor database from its readable rows. Each
+// file <TABLE>.TXT of the rows folder holds the rows of one table: lines that
+// start with "#" are comments, the first other line names the columns
+// (separated by ";"), every further line is a row; an empty value is Null.
+// Uses the program's own database layer and schema.
+#pragma once
+
+#include "platform/dao/Dao.h"
+
+#include <QString>
+
+namespace cadrix::campione {
+
+// Makes `cartella`/SENSORI/`nomeFile` anew: the old file is deleted, the
+// program creates the database with its schema and password (the settings
+// of the program folder `cartella`), the table TEMPERATURA_ACQUA, which the
+// schema does not make, is added, and every rows file is loaded. Returns the
+// number of rows loaded, or -1 with the reason in `errore`.
+// The water-sensor table the readers expect: NOME, Tipoprodotto,
+// Tipo_Sensore and the 48 curve columns VT_n, Slope_n, VOffset_n.
+dao::TableDef TabellaTemperaturaAcqua();
+
+int CreoDatabaseCampione(const QString& righe, const QString& cartella, const QString& nomeFile,
+                         QString* errore = nullptr);
+
+}  // namespace cadrix::campione
