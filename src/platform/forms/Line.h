@@ -3,6 +3,8 @@
 #pragma once
 #include "platform/forms/Control.h"
 
+class QPainter;
+
 namespace cadrix::forms {
 
 class Line : public Control {
@@ -17,7 +19,7 @@ public:
     int32_t BorderColor() const { return colour_; }
     void SetBorderColor(int32_t c);
 
-    void PaintOn(class QPainter& p);  // for the layer
+    void PaintOn(QPainter& p);  // for the layer
 
 protected:
     bool Opaque() const override { return false; }

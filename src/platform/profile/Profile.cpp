@@ -1,6 +1,7 @@
 #include "platform/profile/Profile.h"
 
 #include "platform/system/Paths.h"
+#include "platform/system/Testo1252.h"
 
 #include <QFile>
 #include <QHash>
@@ -24,40 +25,8 @@ namespace {
 
 // ---- Windows-1252 ----
 
-// 0x80..0x9F; the five unassigned bytes stand for the C1 control of their value.
-constexpr char16_t kAnsi80[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
-
-QString fromAnsi(QByteArrayView b) {
-    QString s(b.size(), Qt::Uninitialized);
-    QChar* d = s.data();
-    for (qsizetype i = 0; i < b.size(); ++i) {
-        const uint8_t c = uint8_t(b[i]);
-        d[i] = QChar(c >= 0x80 && c < 0xA0 ? kAnsi80[c - 0x80] : char16_t(c));
-    }
-    return s;
-}
-
-std::optional<QByteArray> toAnsi(const QString& s) {
-    QByteArray out;
-    out.reserve(s.size());
-    for (QChar ch : s) {
-        const char16_t u = ch.unicode();
-        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
-            out.append(char(u));
-            continue;
-        }
-        int found = -1;
-        for (int i = 0; i < 32; ++i)
-            if (kAnsi80[i] == u) found = 0x80 + i;
-        if (found < 0) return std::nullopt;
-        out.append(char(found));
-    }
-    return out;
-}
+QString fromAnsi(QByteArrayView b) { return system::FromWindows1252(b); }
+std::optional<QByteArray> toAnsi(const QString& s) { return system::ToWindows1252Exact(s); }
 
 bool asciiOnly(QByteArrayView b) {
     for (char c : b)

@@ -1,0 +1,43 @@
+#include "platform/system/Testo1252.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace cadrix::system {
+namespace {
+
+QByteArray contenuto(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+TEST(Testo1252, CodePageBothWaysAndQuestionMarkOutside) {
+    const QString t = QString::fromUtf8("a\xC3\xA8\xE2\x82\xAC\xC5\x93");  // a è € œ
+    EXPECT_EQ(ToWindows1252(t), QByteArray("a\xE8\x80\x9C"));
+    EXPECT_EQ(FromWindows1252(QByteArray("a\xE8\x80\x9C")), t);
+    EXPECT_EQ(ToWindows1252(QString::fromUtf8("x\xE2\x86\x92y")), QByteArray("x?y"));  // →
+    EXPECT_FALSE(ToWindows1252Exact(QString::fromUtf8("\xE2\x86\x92")).has_value());
+    EXPECT_EQ(FromWindows1252(QByteArray("\x81")), QString(QChar(0x81)));
+}
+
+TEST(Testo1252, AppendsOrWritesAnewWithCrLfAndKeepsTheFileOnFailure) {
+    QTemporaryDir d;
+    const QString p = d.filePath("REPORT.CSV");
+    ASSERT_TRUE(WriteLinesWindows1252(p, {"a;b"}, true));  // created
+    ASSERT_TRUE(WriteLinesWindows1252(p, {QString::fromUtf8("\xC3\xA8"), ""}, true));
+    EXPECT_EQ(contenuto(p), QByteArray("a;b\r\n\xE8\r\n\r\n"));
+    ASSERT_TRUE(WriteLinesWindows1252(p, {"new"}, false));
+    EXPECT_EQ(contenuto(p), QByteArray("new\r\n"));
+    EXPECT_FALSE(QFileInfo::exists(p + ".PART"));
+
+    // A folder that is not there: nothing written, nothing left behind.
+    const QString manca = d.filePath("NO/REPORT.CSV");
+    EXPECT_FALSE(WriteLinesWindows1252(manca, {"x"}, true));
+    EXPECT_FALSE(WriteLinesWindows1252(manca, {"x"}, false));
+    EXPECT_FALSE(QFileInfo::exists(manca));
+}
+
+}  // namespace
+}  // namespace cadrix::system
