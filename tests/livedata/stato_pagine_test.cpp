@@ -5,6 +5,7 @@
 
 #include "link/Principale.h"
 #include "link/Risposta.h"
+#include "link/Risposte.h"
 #include "livedata/Commutatore.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Image.h"
@@ -29,6 +30,17 @@ protected:
         ImpostoPosizioniCanali();
     }
 };
+
+TEST_F(StatoPagine, StatusRepliesReachTheirDecoderThroughTheDispatch) {
+    PaginaAttiva = 0;
+    PossoInviare = false;
+    SmistoRisposta(Risposta(H("61A710010000000F03")));
+    EXPECT_EQ(Parole()[0], 16);
+    EXPECT_TRUE(PossoInviare);
+    SmistoRisposta(Risposta(H("61CE02010405")));
+    EXPECT_EQ(Parole()[0], 2);
+    EXPECT_EQ(Parole()[6], 999);
+}
 
 TEST_F(StatoPagine, StatusWordsOfA7AndCEAndTheDiagnosisIndicator) {
     PaginaAttiva = 0;
