@@ -8,6 +8,7 @@ namespace cadrix {
 struct StatoAutocal {
     bool AcquisizionePuntiAffinamento = false;  // the fine-tuning page collects working points
     int16_t FaseAutomappatura = -1;             // phase of the automatic procedure, -1 none
+    int16_t ProceduraAutomatica = -1;           // the automatic procedure running on T_TPS, -1 none
     bool RegolazioneMinimoInCorso = false;      // the fine-tuning page adjusts idle
 
     bool operator==(const StatoAutocal&) const = default;
@@ -17,6 +18,7 @@ inline StatoAutocal Autocal_;
 
 inline bool& AcquisizionePuntiAffinamento = Autocal_.AcquisizionePuntiAffinamento;
 inline int16_t& FaseAutomappatura = Autocal_.FaseAutomappatura;
+inline int16_t& ProceduraAutomatica = Autocal_.ProceduraAutomatica;
 inline bool& RegolazioneMinimoInCorso = Autocal_.RegolazioneMinimoInCorso;
 
 }  // namespace cadrix

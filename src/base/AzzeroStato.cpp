@@ -25,6 +25,7 @@ void AzzeroStato() {
     Collegamento_ = {};
     Calibrazione_ = {};
     Risposte_ = {};
+    Diagnosi_ = {};
     Programmazione_ = {};
     Autocal_ = {};
     Guidata_ = {};

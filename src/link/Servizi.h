@@ -201,6 +201,51 @@ struct RecordServizi {
     std::function<void(forms::Image& immagine)> ImpostoSfondo;
     // A fresh instance of the window kept (the old one dropped) and loaded.
     std::function<forms::Form&(std::unique_ptr<forms::Form>)> TengoNuovaIstanza;
+
+    // ---- Negative replies: the pages' own controls in a restore ----
+    // Each is called by the negative-reply handler once it has restored what
+    // the pages share (sequences, codes, reset, enabling, closing), with the
+    // request code and the row's page text (empty when the row has none).
+    // Filled by each page's owner; empty: nothing more is restored.
+    std::function<void(int16_t codice, const QString& testo)> RispostaNegativa_DatiLive;     // 200, 1300-1350
+    std::function<void(int16_t codice, const QString& testo)> RispostaNegativa_Deformazione; // 230-239: Cartelle, AbilDef, SondaInMem off; Segnalazione
+    std::function<void(int16_t codice, const QString& testo)> RispostaNegativa_T_Lambda;     // 250-259: Esci
+    std::function<void(int16_t codice, const QString& testo)> RispostaNegativa_ModiLight;    // 280-289: Segnalazione
+    std::function<void(int16_t codice, const QString& testo)> RispostaNegativa_T_TPS;        // 290-299: Esci
+    std::function<void(int16_t codice, const QString& testo)> RispostaNegativa_T_Impianto;   // 420-459: BoxImpianto, Esci
+    std::function<void(int16_t codice, const QString& testo)> RispostaNegativa_T_Giri;       // 520-529: Esci, AbilSensGiri
+    // 600-699: IndietroTar, EsciF, SalvaF shown and AvantiTar hidden when guided, else Esci enabled.
+    std::function<void(int16_t codice, const QString& testo)> RispostaNegativa_SalvaCDX;
+    std::function<void(int16_t codice, const QString& testo)> RispostaNegativa_InizioTunnel; // 800-899: EsciTar
+    std::function<void(int16_t codice, const QString& testo)> RispostaNegativa_UpLoad;       // 900-949: BarraPercentuale off
+    // 1400-1499: the requested-PID tables and counts zeroed, BoxParOBD and BoxM6 disabled.
+    std::function<void(int16_t codice, const QString& testo)> RispostaNegativa_T_ParOBD;
+    // A code no row covers (550, 750, ...): the open page's own restore.
+    std::function<void(int16_t codice, const QString& testo)> RispostaNegativa_AltroCodice;
+
+    // ---- Diagnostics page (the trouble-code replies) ----
+    // ContestoAss and GuidaDiagnosi of Diagnostica; its Segnalazione1.
+    std::function<void(const QString& contesto, const QString& guida)> Diagnostica_TestiErrore;
+    std::function<void(const QString&)> Diagnostica_Segnalazione1;
+    // MappaErrori has more rows than fixed rows: it takes the focus.
+    std::function<void()> Diagnostica_FuocoMappaErrori;
+    // MappaErrori back to its heading row; ContestoAss, GuidaDiagnosi and NErrori emptied.
+    std::function<void()> Diagnostica_SvuotoErrori;
+    std::function<void(bool)> Diagnostica_Cancella;            // button Cancella enabled
+    std::function<void(bool)> Diagnostica_BloccoDiagnosi;      // button cmdBloccoDiagnosi enabled
+    // The list entry's name, error type, state and colours into TestiErroreCorrente
+    // (LeggoTestiErrore); empty: blank texts.
+    std::function<void(int indice)> LeggoTestiErrore;
+    // The guidance text of a code and its status byte (LeggoDescrizioneErrore); empty: "".
+    std::function<QString(const QString& codice, uint8_t stato)> LeggoDescrizioneErrore;
+
+    // ---- TestAttuatori (page 7) ----
+    // The index of the checked TestAttua option (-1 none; empty: -1).
+    std::function<int16_t()> TestAttuatori_TestScelto;
+    std::function<void(const QString&)> TestAttuatori_Segnalazione;
+    std::function<void(const QString&)> TestAttuatori_StatoComm;
+    // Running: StartStop(0) off, StartStop(1) on, BoxAttuatori(0) off; or idle (the reverse).
+    std::function<void(bool inCorso)> TestAttuatori_Comandi;
 };
 
 // The one record, filled at registration.

@@ -24,7 +24,6 @@ void RegistroProgrammazione() {
     };
     s.LeggoCdx_Scarico = [] { ScaricoLeggoCdx(); };
     s.Programmazione_ChiudoFile = [] { ChiudoFileProgrammazione(); };
-    s.RispostaNegativa_ControlloRifiutato = [](int16_t codice) { ControlloRifiutatoTaraturaA(codice); };
     RegistroTaraturaA();
     RegistroCancECU();
     RegistroVidInfor();

@@ -780,29 +780,6 @@ void TimeOutTaraturaA(ContestoTimeOut&) {
     }
 }
 
-void ControlloRifiutatoTaraturaA(int16_t codice) {
-    if (codice < 100 || codice > 199) return;
-    Principale().TimeOutReq.SetEnabled(false);
-    ChiudoFileProgrammazione();
-    ImmagineLetta = false;
-    TaraturaA* p = PaginaTaraturaA();
-    if (p) {
-        p->MostroBarra(false);
-        p->Segnalazione1.SetCaption(TestoSegnalazione("SEGNALAZIONE_22"));
-    }
-    AbilitoFinestraAttiva(true);
-    ImpostoPuntatore(forms::vbDefault);
-    if (codice >= 160) {
-        // The loader update: no reset, the update can be asked again.
-        CodiceAtteso = -1;
-        PossoInviare = true;
-        return;
-    }
-    CodiceAtteso = 9999;
-    PossoInviare = false;
-    InvioDiretto(QByteArray("\x11\x01", 2), 2000);
-}
-
 void RegistroTaraturaA() {
     RecordServizi& s = Servizi();
     auto pagina = [](auto azione) {

@@ -110,9 +110,6 @@ TaraturaA* PaginaTaraturaA();
 void MostroTaraturaA();
 // Its row of the reply time-out (page 20).
 void TimeOutTaraturaA(ContestoTimeOut& contesto);
-// A check result other than 0x00 under a code of the page: the run ends as a
-// refused step.
-void ControlloRifiutatoTaraturaA(int16_t codice);
 // The page's services for the link and the reply handlers.
 void RegistroTaraturaA();
 

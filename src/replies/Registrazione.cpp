@@ -1,7 +1,9 @@
 #include "replies/Registrazione.h"
 
 #include "link/Gestori.h"
+#include "link/Servizi.h"
 #include "replies/GestoriServizio.h"
+#include "replies/RispostaNegativa.h"
 
 namespace cadrix {
 
@@ -12,6 +14,13 @@ void RegistroRisposte() {
     g.RicevoAvvioRoutine = &RicevoAvvioRoutine;
     g.RicevoRisultatiRoutine = &RicevoRisultatiRoutine;
     g.RicevoResetCentralina = &RicevoResetCentralina;
+    g.RicevoRispostaNegativa = &RicevoRispostaNegativa;
+    g.RicevoStatoErrore = &RicevoStatoErrore;
+    g.RicevoCancellazioneErrori = &RicevoCancellazioneErrori;
+    g.RicevoControlloAttuatore = &RicevoControlloAttuatore;
+    RecordServizi& s = Servizi();
+    s.RispostaNegativa_ControlloRifiutato = [](int16_t codice) { ControlloRifiutato(codice); };
+    s.RispostaNegativa_SemeNegato = [](int16_t codice) { RifiutoFinaleAccesso(codice); };
 }
 
 }  // namespace cadrix

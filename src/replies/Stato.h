@@ -1,5 +1,6 @@
 // Shared state of the reply decoders. One record, reset by AzzeroStato.
 #pragma once
+#include <QString>
 #include <array>
 #include <cstdint>
 
@@ -37,5 +38,43 @@ inline double& BloccoCorrente = Risposte_.BloccoCorrente;
 inline int16_t& RichiesteSemeRipetute = Risposte_.RichiesteSemeRipetute;
 inline constexpr int16_t kRichiesteSemeMassime = 3;
 
-}  // namespace cadrix
+// ---- Trouble codes and the actuator test ----
 
+inline constexpr int kVociElencoErrori = 51;  // entries 0..50
+
+// One stored trouble code: its five-character text ("P0105"; blank ends the
+// list) and its status.
+struct VoceElencoErrori {
+    QString Codice = QString(5, QLatin1Char(' '));
+    int16_t Stato = 0;
+    bool operator==(const VoceElencoErrori&) const = default;
+};
+
+// The texts of the code being reported, with its grid colours.
+struct RecordTestiErrore {
+    int32_t ColoreSfondo = 0;
+    int32_t ColoreTesto = 0;
+    QString TestoNome;
+    QString TestoTipo;
+    QString TestoStato;
+    bool operator==(const RecordTestiErrore&) const = default;
+};
+
+struct StatoDiagnosi {
+    std::array<VoceElencoErrori, kVociElencoErrori> ElencoErrori{};
+    int16_t IndiceErroreCorrente = 0;     // entry whose status reply is awaited
+    bool RapportoDiagnosiAttivo = false;  // the text report is being written
+    RecordTestiErrore TestiErroreCorrente;
+    int16_t TestAttuatoreScelto = -1;     // actuator test 0..26, -1 none
+    bool operator==(const StatoDiagnosi&) const = default;
+};
+
+inline StatoDiagnosi Diagnosi_;
+
+inline std::array<VoceElencoErrori, kVociElencoErrori>& ElencoErrori = Diagnosi_.ElencoErrori;
+inline int16_t& IndiceErroreCorrente = Diagnosi_.IndiceErroreCorrente;
+inline bool& RapportoDiagnosiAttivo = Diagnosi_.RapportoDiagnosiAttivo;
+inline RecordTestiErrore& TestiErroreCorrente = Diagnosi_.TestiErroreCorrente;
+inline int16_t& TestAttuatoreScelto = Diagnosi_.TestAttuatoreScelto;
+
+}  // namespace cadrix

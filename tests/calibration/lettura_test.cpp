@@ -140,11 +140,12 @@ TEST_F(Lettura, AFaultAtRead40AbandonsTheReadAndTheNextOneIsWhole) {
     struct Caso {
         F guasto;
         int timeOut;  // ms of TimeOutReq after the fault
+        bool collegato = false;  // a refused read leaves the link up
     } casi[] = {
         {{F::Silent, 40}, 2000},
         {{F::WrongCount, 40, 49}, 200},
         {{F::BadChecksum, 40}, 2000},
-        {{F::Negative, 40, 0, 0x22}, 2000},
+        {{F::Negative, 40, 0, 0x22}, 2000, true},
         {{F::Drop, 40}, 2000},
     };
     for (const Caso& c : casi) {
@@ -173,7 +174,7 @@ TEST_F(Lettura, AFaultAtRead40AbandonsTheReadAndTheNextOneIsWhole) {
         EXPECT_TRUE(MenuPrincipale()->Enabled());
         EXPECT_EQ(PosizioneMenu.Opzione, -1);
         EXPECT_EQ(CodiceAtteso, -1);
-        EXPECT_FALSE(CollegamentoAttivo);
+        EXPECT_EQ(CollegamentoAttivo, c.collegato);
 
         // The link comes back, and the option reads the whole image.
         ASSERT_TRUE(Collego(kMessaPunto));

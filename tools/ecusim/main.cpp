@@ -7,6 +7,7 @@
 #include "base/Edizione.h"
 #include "base/Stato.h"
 #include "ecusim/Demo.h"
+#include "ecusim/Diagnosis.h"
 #include "ecusim/Download.h"
 #include "ecusim/Ecu.h"
 #include "ecusim/Identificazioni.h"
@@ -101,8 +102,20 @@ int main(int argc, char** argv) {
                               QStringLiteral("The Alpha read's words with their high byte first."));
     QCommandLineOption obdNotReady(QStringLiteral("obd-not-ready"),
                                    QStringLiteral("The OBD link status: K-line set, protocol 1, not ready."));
+    // ---- Diagnostics and negative replies ----
+    QCommandLineOption negativeReply(QStringLiteral("negative"),
+                                     QStringLiteral("Answer the next n requests of service sid with 7F sid code "
+                                                    "(sid:code[:n], n default 1, -1 every one; repeatable)."),
+                                     QStringLiteral("sid:code[:n]"));
+    QCommandLineOption storedFaults(QStringLiteral("stored-faults"),
+                                    QStringLiteral("Hold three stored trouble codes in three states."));
+    QCommandLineOption countUnknown(QStringLiteral("errors-unknown"),
+                                    QStringLiteral("The TesterPresent count says 255 (no information)."));
+    QCommandLineOption switchGas(QStringLiteral("switch-gas"),
+                                 QStringLiteral("The changeover switch test reads the switch on gas."));
     p.addOptions({link, address, errors, quiet, trace, table, family, silentAfter, dropAfter, badChecksum,
                   noiseBefore, stall, readFault, fault, demo, refuseDownload, marevo, obdNotReady});
+    p.addOptions({negativeReply, storedFaults, countUnknown, switchGas});
     p.process(app);
 
     if (p.isSet(table)) {
@@ -217,6 +230,20 @@ int main(int argc, char** argv) {
         rules.push_back(r);
     }
 
+    for (const QString& text : p.values(negativeReply)) {
+        const QStringList parts = text.split(QLatin1Char(':'));
+        bool good = parts.size() == 2 || parts.size() == 3;
+        int sid = 0, code = 0, n = 1;
+        if (good) sid = parts[0].toInt(&good, 0);
+        if (good) code = parts[1].toInt(&good, 0);
+        if (good && parts.size() == 3) n = parts[2].toInt(&good, 0);
+        if (!good || sid < 0 || sid > 0xFF || code < 0 || code > 0xFF || n == 0 || n < -1) {
+            std::fprintf(stderr, "ecusim: bad --negative %s\n", qPrintable(text));
+            return 2;
+        }
+        rules.push_back(cadrix::ecusim::FaultRule::Negative(uint8_t(code), sid, n));
+    }
+
     bool ok = false;
     cadrix::ecusim::EcuConfig cfg;
     const uint addr = p.value(address).toUInt(&ok, 0);
@@ -251,6 +278,11 @@ int main(int argc, char** argv) {
     live.obdNotReady = p.isSet(obdNotReady);
     live.tdx = sample->family == QLatin1String("TDX");
     cadrix::ecusim::InstallLiveData(ecu, live);
+    auto diagnosis = cadrix::ecusim::InstallDiagnosis(
+        ecu, p.isSet(storedFaults) ? cadrix::ecusim::SampleFaults() : std::vector<cadrix::ecusim::StoredFault>{},
+        p.isSet(countUnknown));
+    diagnosis->switchState = p.isSet(switchGas) ? 1 : 0;
+    if (p.isSet(errors) && !p.isSet(storedFaults) && !p.isSet(countUnknown)) ecu.config().storedErrors = uint8_t(errs);
     if (dropN >= 0) ecu.dropLinkAfter(dropN);
     if (badSid >= 0) ecu.addFault(cadrix::ecusim::FaultRule::BadChecksum(badSid, badTimes));
     if (!noise.isEmpty()) ecu.addFault(cadrix::ecusim::FaultRule::Noise(noise, -1, -1));

@@ -1,0 +1,407 @@
+// RicevoRispostaNegativa: the ECU refused a request (7F sid code). By the
+// response code the request is repeated, the ECU reset, or the refusal is
+// final: its reason in the second status line for five seconds, the page of
+// the awaited code restored, the scheduler released.
+#include "replies/GestoriServizio.h"
+#include "replies/RispostaNegativa.h"
+
+#include "autocal/Stato.h"
+#include "base/Lingua.h"
+#include "base/MsgBox1.h"
+#include "link/Coda.h"
+#include "link/Codici.h"
+#include "link/Gestori.h"
+#include "link/Principale.h"
+#include "link/Scheduler.h"
+#include "link/Servizi.h"
+#include "link/Stato.h"
+#include "obd/Stato.h"
+#include "platform/forms/Label.h"
+#include "platform/forms/Timer.h"
+#include "platform/forms/Units.h"
+#include "programming/Stato.h"
+#include "replies/Passi.h"
+#include "replies/Stato.h"
+#include "shell/Stato.h"
+
+namespace cadrix {
+
+using namespace risposte;
+
+namespace {
+
+// Routine-results requests that may be repeated: the check (33 01) and the
+// erase result (33 02) of the programming flows.
+bool listaControllo(int16_t c) {
+    return Tra(c, {codice::ProgrammazioneEsitoControllo, codice::ProgrammazioneEsitoControlloSecondo,
+                   codice::CaricatoreEsitoControllo, codice::SalvataggioEsitoControllo,
+                   codice::GuidatoEsitoControllo, codice::GuidatoEsitoControlloSecondo});
+}
+bool listaCancellazione(int16_t c) {
+    return Tra(c, {codice::ProgrammazioneEsitoCancellazione, codice::CaricatoreEsitoCancellazione,
+                   codice::SalvataggioEsitoCancellazione, codice::GuidatoEsitoCancellazione,
+                   codice::CancellazioneEsito});
+}
+// The seed requests of the programming flows.
+bool codiceSeme(int16_t c) {
+    return Tra(c, {codice::ProgrammazioneAccesso, codice::CaricatoreAccesso, codice::SalvataggioAccesso,
+                   codice::GuidatoAccesso, codice::CancellazioneAccesso});
+}
+bool fra(int16_t c, int da, int a) { return c >= da && c <= a; }
+
+QByteArray resetRifiuto() { return QByteArray("\x11\x01", 2); }
+
+// How a final refusal restores: its reason text, and whether it was 0x80
+// (the programming rows then end without an ECU reset).
+struct Rifiuto {
+    QString motivo;
+    bool servizioNonSupportato = false;
+};
+
+QString esadecimale(uint8_t v) { return QString::number(v, 16).toUpper(); }
+
+QString testoCodificato(uint8_t risposta) {
+    const QString h = esadecimale(risposta);
+    return LeggoTestoLingua(QStringLiteral("ERRORI"), h) + QStringLiteral(" (cod. ") + h + QStringLiteral("H )");
+}
+
+// Page closed through ChiudoPagina; guided: ModoGuidato cleared first.
+void chiudoGuidato(const char* finestra) {
+    ModoGuidato = false;
+    Chiudo(finestra, false);
+}
+
+void azzeroSequenzaScrittura() {
+    SequenzaScrittura.Indice = -1;
+    SequenzaScrittura.Codici[0] = -1;
+}
+
+void chiudoFileProgrammazione() {
+    Servizio(Servizi().Programmazione_ChiudoFile);
+    NumeroFileProgrammazione = -1;
+}
+
+void pagina(const std::function<void(int16_t, const QString&)>& f, int16_t c, const QString& testo = {}) {
+    Servizio(f, c, testo);
+}
+
+// The open page of the live-data family enabled.
+void datiLive(int16_t c) {
+    switch (PaginaAttiva) {
+    case 1: Abilito("VisualDati"); break;
+    case 6: Abilito("Memorf"); break;
+    case 16: Abilito("ImpReg"); break;
+    default: break;
+    }
+    pagina(Servizi().RispostaNegativa_DatiLive, c);
+}
+
+// The ECU reset after a refused programming step, under `dopo`.
+void resetDopoRifiuto(int16_t dopo) {
+    CodiceAtteso = dopo;
+    Invio(resetRifiuto());
+}
+
+// The page of the awaited code back in a usable state.
+void ripristino(int16_t c, const Rifiuto& r, bool identificazioneCompleta) {
+    const RecordServizi& s = Servizi();
+    if (c == -1) {
+        if (PaginaAttiva == 21) Abilito("SalvaCDX");
+    } else if (fra(c, 100, 199)) {
+        chiudoFileProgrammazione();
+        Servizio(s.TaraturaA_ValoreBarra, int16_t(0));
+        Servizio(s.TaraturaA_BarraPercentuale, false);
+        Abilito("TaraturaA");
+        if (r.servizioNonSupportato) {
+            Servizio(s.TaraturaA_Segnalazione1, Testo("SEGNALAZIONI", "SEGNALAZIONE_32"));
+            CodiceAtteso = -1;
+        } else {
+            Servizio(s.TaraturaA_Segnalazione1, Testo("SEGNALAZIONI", "SEGNALAZIONE_22"));
+            resetDopoRifiuto(codice::RifiutoProgrammazione);
+        }
+    } else if (c == 200) {
+        datiLive(c);
+    } else if (fra(c, 230, 239)) {
+        Abilito("Deformazione");
+        pagina(s.RispostaNegativa_Deformazione, c, c == 231 ? Testo("Deformazione", "SEGNALAZIONE.0") : QString());
+        if (c == 237) Chiudo("Deformazione", false);
+    } else if (fra(c, codice::LetturaMemoriaPrimo, codice::LetturaMemoriaUltimo)) {
+        // As the memory read's time-out: the page enabled, then unloaded.
+        ContestoTimeOut contesto;
+        if (const RigaTimeOut riga = Gestori().TimeOutLeggoCdx) riga(contesto);
+    } else if (fra(c, 250, 259)) {
+        Abilito("T_Lambda");
+        pagina(s.RispostaNegativa_T_Lambda, c);
+        if (c == 252) chiudoGuidato("T_Lambda");
+    } else if (fra(c, 280, 289)) {
+        azzeroSequenzaScrittura();
+        Abilito("ModiLight");
+        pagina(s.RispostaNegativa_ModiLight, c);
+        Servizio(s.ModiLight_AbilitoBoxTar);
+        if (c == 282) Chiudo("ModiLight", false);
+        RichiestaCommutazione = -1;
+    } else if (fra(c, 290, 299)) {
+        Abilito("T_TPS");
+        pagina(s.RispostaNegativa_T_TPS, c);
+        azzeroSequenzaScrittura();
+        if (ProceduraAutomatica != -1) {
+            if (c == 298)
+                MuovoFase(1);
+            else
+                Servizio(s.InterrompoAutomappatura, c != 297);
+        } else if (c == 292) {
+            chiudoGuidato("T_TPS");
+        }
+    } else if (fra(c, 300, 309)) {
+        Abilito("TranRil");
+        RichiestaCommutazione = -1;
+        if (c == 302) chiudoGuidato("TranRil");
+    } else if (fra(c, 310, 319) || fra(c, 410, 419)) {
+        Abilito("Serbatoio");
+        if (c == 312 || c == 412) chiudoGuidato("Serbatoio");
+    } else if (fra(c, 350, 399)) {
+        Abilito("PagVSR");
+    } else if (fra(c, 400, 409)) {
+        Abilito("Commutazione");
+    } else if (fra(c, 420, 459)) {
+        pagina(s.RispostaNegativa_T_Impianto, c);
+        Abilito("T_Impianto");
+        if (c == 421) chiudoGuidato("T_Impianto");
+    } else if (fra(c, 500, 510)) {
+        Abilito("TestAttuatori");
+        if (c == 502) Chiudo("TestAttuatori", false);
+    } else if (fra(c, 520, 529)) {
+        Abilito("T_Giri");
+        pagina(s.RispostaNegativa_T_Giri, c);
+        if (c == 523) chiudoGuidato("T_Giri");
+    } else if (fra(c, 600, 699)) {
+        chiudoFileProgrammazione();
+        Servizio(s.SalvaCDX_Segnalazione, Testo("SalvaCDX", "SEGNALAZIONE.11"));
+        Servizio(s.SalvaCDX_ValoreBarra, int16_t(0));
+        Servizio(s.SalvaCDX_BarraPercentuale, false);
+        Servizio(s.SalvaCDX_Segnalazione1, QString());
+        if (!r.servizioNonSupportato) resetDopoRifiuto(codice::RifiutoProgrammazione);
+        pagina(s.RispostaNegativa_SalvaCDX, c);
+        Abilito("SalvaCDX");
+    } else if (fra(c, 700, 709)) {
+        Abilito("Diagnostica");
+    } else if (fra(c, 800, 899)) {
+        chiudoFileProgrammazione();
+        azzeroSequenzaScrittura();
+        Servizio(s.InizioTunnel_Segnalazione1, QString());
+        Servizio(s.InizioTunnel_ValoreBarra, int16_t(0));
+        Servizio(s.InizioTunnel_NascondoBarraLettura);
+        pagina(s.RispostaNegativa_InizioTunnel, c);
+        Abilito("InizioTunnel");
+        if (r.servizioNonSupportato) {
+            Servizio(s.InizioTunnel_Segnalazione, Testo("InizioTunnel", "SEGNALAZIONE.15"));
+            CodiceAtteso = -1;
+        } else {
+            Servizio(s.InizioTunnel_Segnalazione, Testo("InizioTunnel", "SEGNALAZIONE.17"));
+            resetDopoRifiuto(codice::GuidatoRifiuto);
+        }
+    } else if (fra(c, 900, 949)) {
+        if (PaginaAttiva == 30) {
+            Servizio(s.UpLoad_Segnalazione1, Testo("UpLoad", "SEGNALAZIONE1.3"));
+            Servizio(s.UpLoad_ValoreBarra, int16_t(0));
+            pagina(s.RispostaNegativa_UpLoad, c);
+            Abilito("UpLoad");
+        }
+    } else if (fra(c, 1200, 1250)) {
+        Abilito("VisInf");
+        if (c == 1202) Chiudo("VisInf", false);
+    } else if (fra(c, 1300, 1350)) {
+        StatoOBDAccodato = -1;
+        if (FaseOBD != 10 && FaseOBD != 2) FaseOBD = -1;
+        RichiestaCommutazione = -1;
+        datiLive(c);
+    } else if (fra(c, 1400, 1499)) {
+        PIDRichiestiLetti = {};
+        PIDRichiestiVisualizzazione = {};
+        pagina(s.RispostaNegativa_T_ParOBD, c);
+        Abilito("T_ParOBD");
+        if (c == 1410) chiudoGuidato("T_ParOBD");
+    } else if (fra(c, 1500, 1599)) {
+        Servizio(s.CancECU_Segnalazione, QString());
+        Abilito("CancECU");
+    } else if (fra(c, 1600, 1699)) {
+        Abilito("FineTunnel");
+    } else if (!identificazioneCompleta) {
+        // The extended identification of the link set-up refused: the link
+        // set-up goes on with its fields blank.
+        RicevoIdentificazioneEstesa(Risposta(QByteArray()));
+    } else {
+        AbilitoFinestraAttiva(true);
+        pagina(s.RispostaNegativa_AltroCodice, c);
+    }
+}
+
+// The common tail of a final refusal.
+void abbandono(uint8_t servizio, const Rifiuto& r) {
+    ControlliPrincipale& m = Principale();
+    if (servizio == 0x10) {
+        // The session start refused: the link counts as up at this rate.
+        ImpostoPuntatore(forms::vbDefault);
+        AbilitoFinestraAttiva(true);
+        CodiceAtteso = -1;
+        CollegamentoAttivo = true;
+        PossoInviare = true;
+        if (PaginaAttiva != 22) ProseguoSessione();
+        return;
+    }
+    const bool identificazioneCompleta = IdentificazioneCompleta;
+    QString segnalazione = m.Segnalazione.Caption();
+    QString motivo = r.motivo;
+    if ((PaginaAttiva == 20 || PaginaAttiva == 24) && CodiceAtteso == -1) {
+        segnalazione = Testo("SEGNALAZIONI", "SEGNALAZIONE_51");
+        motivo.clear();
+    }
+    if (identificazioneCompleta) {
+        m.DurataNeg.SetEnabled(false);
+        m.Segnalazione1.SetCaption(motivo);
+        m.DurataNeg.SetEnabled(true);
+    }
+    m.Segnalazione.SetCaption(segnalazione);
+
+    const int16_t ingresso = CodiceAtteso;
+    if (ingresso == codice::RifiutoProgrammazione || ingresso == codice::GuidatoRifiuto) {
+        // The reset that ends a refused step was refused itself: the flow is
+        // over without a further reset.
+        AbilitoFinestraAttiva(true);
+        CodiceAtteso = -1;
+    } else {
+        ripristino(ingresso, r, identificazioneCompleta);
+    }
+
+    const int16_t c = CodiceAtteso;
+    if (c == codice::RifiutoProgrammazione || c == codice::GuidatoRifiuto || c == codice::Identificazione) {
+        PossoInviare = false;
+        // The identification itself refused: the reply time-out sets the link up again.
+        if (c == codice::Identificazione && identificazioneCompleta) {
+            m.TimeOutReq.SetInterval(2000);
+            m.TimeOutReq.SetEnabled(true);
+        }
+    } else {
+        PossoInviare = true;
+        CodiceAtteso = -1;
+    }
+    SequenzaScrittura.Indice = -1;
+    SequenzaLettura.Indice = -1;
+}
+
+// The security step of "Bloc Diag" refused: the sequence is over and the
+// diagnostics page usable again.
+void rifiutoBlocDiag() {
+    Fermo();
+    azzeroSequenzaScrittura();
+    PossoInviare = true;
+    Abilito("Diagnostica");
+}
+
+// The request sent again after the row's delay, under the code awaited.
+void ripeto(char routine, int16_t timeOut, bool primoRitardoLungo, bool azzeroCodice) {
+    ++ContatoreRipetizioni;
+    PossoInviare = true;
+    const int16_t ritardo = primoRitardoLungo && ContatoreRipetizioni == 1 ? 2500 : 1000;
+    AccodoRichiesta(QByteArray("\x33", 1) + routine, CodiceAtteso, timeOut, ritardo);
+    if (azzeroCodice) CodiceAtteso = -1;
+}
+
+}  // namespace
+
+void RicevoRispostaNegativa(const Risposta& risposta) {
+    // A reply without its response code changes nothing: the time-out runs on.
+    if (risposta.Lunghezza() < 3) return;
+    Fermo();
+    ImpostoPuntatore(forms::vbDefault);
+    const uint8_t servizio = risposta.Byte(2);
+    const uint8_t codiceRisposta = risposta.Byte(3);
+    const int16_t c = CodiceAtteso;
+    const bool blocDiag = servizio == 0x27 && (c == codice::LetturaCalibrazione || c == codice::BlocDiagChiave);
+
+    Rifiuto r;
+    switch (codiceRisposta) {
+    case 0x10: case 0x11: case 0x12: case 0x13: case 0x23: case 0x31: case 0x33: case 0x35: case 0x36:
+    case 0x37: case 0x40: case 0x41: case 0x42: case 0x43: case 0x71: case 0x72: case 0x74: case 0x75:
+    case 0x76: case 0x77: case 0x79:
+        r.motivo = testoCodificato(codiceRisposta);
+        break;
+    case 0x80:
+        r.motivo = testoCodificato(codiceRisposta);
+        r.servizioNonSupportato = true;
+        break;
+    case 0x22:
+        if (blocDiag) {
+            rifiutoBlocDiag();
+            r.motivo = Principale().Segnalazione1.Caption();
+            VisualizzoMessaggio(Testo("SEGNALAZIONI", "SEGNALAZIONE_95"), 48, Testo("SEGNALAZIONI", "TITOLO_1"), 0);
+            abbandono(servizio, r);
+            return;
+        }
+        if (servizio == 0x27 && codiceSeme(c) && RichiesteSemeRipetute < kRichiesteSemeMassime) {
+            // The ECU reset, then the seed again after the new link.
+            Invio(resetRifiuto(), 2000);
+            return;
+        }
+        r.motivo = testoCodificato(codiceRisposta);
+        break;
+    case 0x21:
+        if (servizio == 0x33 && listaControllo(c) && ContatoreRipetizioni < 20) {
+            ripeto('\x01', 2000, false, true);
+            return;
+        }
+        r.motivo = testoCodificato(codiceRisposta);
+        break;
+    case 0x78:
+        if (servizio == 0x33 && listaControllo(c) && ContatoreRipetizioni < 10) {
+            ripeto('\x01', 2000, true, false);
+            return;
+        }
+        if (servizio == 0x33 && listaCancellazione(c) && ContatoreRipetizioni < 20) {
+            ripeto('\x02', 4000, true, false);
+            return;
+        }
+        r.motivo = servizio == 0x33 ? testoCodificato(codiceRisposta) : Testo("ERRORI", "ERR.1");
+        break;
+    default:
+        r.motivo = Testo("ERRORI", "ERR.0");
+        break;
+    }
+    if (blocDiag) rifiutoBlocDiag();
+    abbandono(servizio, r);
+}
+
+void AbbandonoRichiesta(uint8_t servizio, const QString& motivo) {
+    Fermo();
+    ImpostoPuntatore(forms::vbDefault);
+    abbandono(servizio, {motivo, false});
+}
+
+void RifiutoFinaleAccesso(int16_t codiceAccesso) {
+    Fermo();
+    ImpostoPuntatore(forms::vbDefault);
+    CodiceAtteso = codiceAccesso;
+    abbandono(0x27, {testoCodificato(0x22), false});
+}
+
+void ControlloRifiutato(int16_t codiceControllo) {
+    Fermo();
+    ImpostoPuntatore(forms::vbDefault);
+    CodiceAtteso = codiceControllo;
+    if (codiceControllo == codice::CaricatoreEsitoControllo) {
+        // The loader update: no reset, the update can be asked again.
+        const RecordServizi& s = Servizi();
+        chiudoFileProgrammazione();
+        Servizio(s.TaraturaA_ValoreBarra, int16_t(0));
+        Servizio(s.TaraturaA_BarraPercentuale, false);
+        Servizio(s.TaraturaA_Segnalazione1, Testo("SEGNALAZIONI", "SEGNALAZIONE_22"));
+        Abilito("TaraturaA");
+        SequenzaScrittura.Indice = -1;
+        SequenzaLettura.Indice = -1;
+        Rilascio();
+        return;
+    }
+    abbandono(0x31, {});
+}
+
+}  // namespace cadrix

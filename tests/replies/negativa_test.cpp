@@ -1,0 +1,333 @@
+// Negative replies, one at a time: the reason shown, what is sent, the code
+// and the scheduler left behind, and the page services each row calls.
+#include "Banco.h"
+
+#include "base/Lingua.h"
+#include "link/ParametriCollegamento.h"
+#include "link/Servizi.h"
+#include "link/Stato.h"
+#include "obd/Stato.h"
+#include "platform/forms/Form.h"
+#include "platform/forms/Label.h"
+#include "platform/forms/Timer.h"
+#include "programming/Stato.h"
+#include "replies/GestoriServizio.h"
+#include "replies/Stato.h"
+#include "shell/Stato.h"
+
+namespace cadrix::test {
+namespace {
+
+using V = std::vector<QByteArray>;
+using E = std::vector<QString>;
+
+QString Seg(const char* chiave) { return LeggoTestoLingua("SEGNALAZIONI", chiave); }
+QString Errore(const char* chiave) { return LeggoTestoLingua("ERRORI", chiave); }
+QString Codificato(const char* h) { return Errore(h) + " (cod. " + h + "H )"; }
+
+class Negativa : public BancoRisposte {
+protected:
+    void SetUp() override {
+        ParametriCollegamento.MsgSuccessivi = 0.15f;
+        m().TimeOutReq.SetInterval(2000);
+        m().TimeOutReq.SetEnabled(true);
+        m().InvioMessaggio.SetInterval(50);
+        m().InvioMessaggio.SetEnabled(true);
+        PossoInviare = false;
+        m().Segnalazione1.SetCaption(QStringLiteral("S&R : H393"));
+        m().Segnalazione.SetCaption(QStringLiteral("collegata"));
+    }
+    // A reply under a code on a page; the tester's frames since.
+    V Ricevo(const char* risposta, int16_t codice, uint8_t pagina = 0) {
+        CodiceAtteso = codice;
+        PaginaAttiva = pagina;
+        Inviate();
+        Eventi();
+        RicevoRispostaNegativa(Risposta(H(risposta)));
+        return Inviate();
+    }
+};
+
+TEST_F(Negativa, FinalRefusalsShowTheirReasonAndRestoreThePage) {
+    struct Caso {
+        const char* nome;
+        const char* risposta;
+        int16_t codice;
+        uint8_t pagina;
+        QString motivo;  // Segnalazione1 after
+        E eventi;
+        V inviate;
+        int16_t dopo;
+        bool possoInviare;
+    } casi[] = {
+        {"tank page's exit write", "7F3B31", 312, 3, Codificato("31"),
+         {"Abilito:Serbatoio:1", "Chiudo:Serbatoio:0"}, {}, -1, true},
+        {"busy outside the routine results", "7F3B21", 300, 2, Codificato("21"), {"Abilito:TranRil:1"}, {}, -1, true},
+        {"diagnostics page", "7F1722", 701, 31, Codificato("22"), {"Abilito:Diagnostica:1"}, {}, -1, true},
+        {"code 0x10", "7F3B10", 350, 4, Codificato("10"), {"Abilito:PagVSR:1"}, {}, -1, true},
+        {"code outside every group", "7F3B99", 400, 17, Errore("ERR.0"), {"Abilito:Commutazione:1"}, {}, -1, true},
+        {"0x0F is not listed", "7F3B0F", 1600, 25, Errore("ERR.0"), {"Abilito:FineTunnel:1"}, {}, -1, true},
+        {"pending on a read", "7F2178", -1, 0, Errore("ERR.1"), {}, {}, -1, true},
+        {"actuator test left", "7F3022", 502, 7, Codificato("22"),
+         {"Abilito:TestAttuatori:1", "Chiudo:TestAttuatori:0"}, {}, -1, true},
+        {"0x80 on the programming page", "7F3180", 110, 20, Codificato("80"),
+         {"Programmazione_ChiudoFile", "TaraturaA_BarraPercentuale:0", "Abilito:TaraturaA:1",
+          "TaraturaA_Segnalazione1:" + Seg("SEGNALAZIONE_32")},
+         {}, -1, true},
+        {"refused download on the programming page", "7F3440", 110, 20, Codificato("40"),
+         {"Programmazione_ChiudoFile", "TaraturaA_BarraPercentuale:0", "Abilito:TaraturaA:1",
+          "TaraturaA_Segnalazione1:" + Seg("SEGNALAZIONE_22")},
+         {"1101"}, 9999, false},
+        {"wrong key in the guided start", "7F2735", 801, 24, Codificato("35"),
+         {"Programmazione_ChiudoFile", "InizioTunnel_Segnalazione1:", "InizioTunnel_NascondoBarraLettura",
+          "Abilito:InizioTunnel:1",
+          "InizioTunnel_Segnalazione:" + LeggoTestoLingua("InizioTunnel", "SEGNALAZIONE.17")},
+         {"1101"}, 890, false},
+        {"0x80 in the guided start", "7F3480", 810, 24, Codificato("80"),
+         {"Programmazione_ChiudoFile", "InizioTunnel_Segnalazione1:", "InizioTunnel_NascondoBarraLettura",
+          "Abilito:InizioTunnel:1",
+          "InizioTunnel_Segnalazione:" + LeggoTestoLingua("InizioTunnel", "SEGNALAZIONE.15")},
+         {}, -1, true},
+        {"save page", "7F3631", 620, 21, Codificato("31"),
+         {"Programmazione_ChiudoFile", "SalvaCDX_Segnalazione:" + LeggoTestoLingua("SalvaCDX", "SEGNALAZIONE.11"),
+          "SalvaCDX_BarraPercentuale:0", "SalvaCDX_Segnalazione1:", "Abilito:SalvaCDX:1"},
+         {"1101"}, 9999, false},
+        {"upload page", "7F2131", 900, 30, Codificato("31"),
+         {"UpLoad_Segnalazione1:" + LeggoTestoLingua("UpLoad", "SEGNALAZIONE1.3"), "Abilito:UpLoad:1"},
+         {}, -1, true},
+        {"upload code on another page", "7F2131", 900, 0, Codificato("31"), {}, {}, -1, true},
+        {"erase page", "7F3133", 1505, 8, Codificato("33"), {"CancECU_Segnalazione:", "Abilito:CancECU:1"}, {},
+         -1, true},
+        // The reset that ends a refused step, refused itself: no further reset.
+        {"reset refused under 9999", "7F1122", 9999, 20, Codificato("22"), {}, {}, -1, true},
+        {"reset refused under 890", "7F1122", 890, 24, Codificato("22"), {}, {}, -1, true},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        ModoGuidato = true;
+        m().Segnalazione1.SetCaption(QStringLiteral("S&R : H393"));
+        m().DurataNeg.SetEnabled(false);
+        SequenzaScrittura.Indice = 2;
+        SequenzaLettura.Indice = 1;
+        const V inviate = Ricevo(c.risposta, c.codice, c.pagina);
+        EXPECT_EQ(m().Segnalazione1.Caption(), c.motivo);
+        EXPECT_TRUE(m().DurataNeg.Enabled());
+        EXPECT_EQ(m().DurataNeg.Interval(), 5000);
+        EXPECT_EQ(Eventi(), c.eventi);
+        EXPECT_EQ(inviate, c.inviate);
+        EXPECT_EQ(CodiceAtteso, c.dopo);
+        EXPECT_EQ(PossoInviare, c.possoInviare);
+        EXPECT_EQ(SequenzaScrittura.Indice, -1);
+        EXPECT_EQ(SequenzaLettura.Indice, -1);
+        EXPECT_EQ(m().TimeOutReq.Enabled(), !c.inviate.empty());
+    }
+}
+
+TEST_F(Negativa, ClosingRowsOfGuidedPagesEndTheGuidedSession) {
+    ModoGuidato = true;
+    Ricevo("7F3B31", 312, 3);
+    EXPECT_FALSE(ModoGuidato);
+    ModoGuidato = true;
+    Ricevo("7F3B31", 502, 7);
+    EXPECT_TRUE(ModoGuidato);  // a plain close keeps the guided mode
+}
+
+TEST_F(Negativa, TheOpenProgrammingPageWithNothingAwaitedShowsTheRefusalInTheFirstLine) {
+    Ricevo("7F3B31", -1, 20);
+    EXPECT_EQ(m().Segnalazione.Caption(), Seg("SEGNALAZIONE_51"));
+    EXPECT_EQ(m().Segnalazione1.Caption(), QString());
+}
+
+TEST_F(Negativa, AFurtherRefusalWithinFiveSecondsStartsTheFiveSecondsAgain) {
+    Ricevo("7F3B31", 350, 4);
+    EXPECT_TRUE(m().DurataNeg.Enabled());
+    Ricevo("7F3B33", 350, 4);
+    EXPECT_EQ(m().Segnalazione1.Caption(), Codificato("33"));
+    FamigliaCentralina = QStringLiteral("S&R");
+    IdentificazioneCentralina.CodiceHardware = QStringLiteral("H393");
+    m().DurataNeg.OnTimer();  // five seconds later: the identification line again
+    EXPECT_FALSE(m().DurataNeg.Enabled());
+    EXPECT_EQ(m().Segnalazione1.Caption(), QStringLiteral("S&R : H393"));
+}
+
+TEST_F(Negativa, ARefusedSeedResetsTheEcuWhileTheSeedMayBeAskedAgain) {
+    for (int16_t codice : {100, 160, 600, 800, 1500}) {
+        SCOPED_TRACE(codice);
+        RichiesteSemeRipetute = 2;
+        m().TimeOutReq.SetInterval(10000);
+        EXPECT_EQ(Ricevo("7F2722", codice, 24), V{"1101"});
+        EXPECT_EQ(CodiceAtteso, codice);
+        EXPECT_FALSE(PossoInviare);
+        EXPECT_TRUE(m().TimeOutReq.Enabled());
+        EXPECT_EQ(m().TimeOutReq.Interval(), 2000);
+        EXPECT_EQ(m().Segnalazione1.Caption(), QStringLiteral("S&R : H393"));
+        EXPECT_TRUE(Eventi().empty());
+    }
+    // The third re-ask was refused too: final, with key 22.
+    RichiesteSemeRipetute = kRichiesteSemeMassime;
+    EXPECT_EQ(Ricevo("7F2722", 1500, 8), V{});
+    EXPECT_EQ(m().Segnalazione1.Caption(), Codificato("22"));
+    EXPECT_EQ(CodiceAtteso, -1);
+    EXPECT_TRUE(PossoInviare);
+    // The continuation's own give-up is the same final refusal.
+    CodiceAtteso = -1;
+    PaginaAttiva = 24;
+    Servizi().RispostaNegativa_SemeNegato = servizi_.RispostaNegativa_SemeNegato;
+    Servizi().RispostaNegativa_SemeNegato(800);
+    EXPECT_EQ(Inviate(), V{"1101"});
+    EXPECT_EQ(CodiceAtteso, 890);
+    EXPECT_EQ(m().Segnalazione1.Caption(), Codificato("22"));
+}
+
+TEST_F(Negativa, BusyAndPendingRoutineResultsAreAskedAgainABoundedNumberOfTimes) {
+    struct Caso {
+        const char* nome;
+        const char* risposta;
+        int16_t codice;
+        QByteArray richiesta;
+        int16_t timeOut;
+        int volte;
+        bool primoLungo;
+        int16_t codiceDopo;  // CodiceAtteso right after each repeat
+        const char* chiave;
+    } casi[] = {
+        {"pending erase result", "7F3378", 165, H("3302"), 4000, 20, true, 165, "78"},
+        {"pending check result", "7F3378", 122, H("3301"), 2000, 10, true, 122, "78"},
+        {"busy check result", "7F3321", 822, H("3301"), 2000, 20, false, -1, "21"},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        ContatoreRipetizioni = 0;
+        for (int i = 1; i <= c.volte; ++i) {
+            EXPECT_EQ(Ricevo(c.risposta, c.codice, 20), V{}) << i;
+            EXPECT_EQ(ContatoreRipetizioni, i);
+            EXPECT_EQ(RichiestaSingola.Messaggio, c.richiesta);
+            EXPECT_EQ(RichiestaSingola.Codice, c.codice);
+            EXPECT_EQ(RichiestaSingola.TimeOut, c.timeOut);
+            EXPECT_EQ(m().InvioMessaggio.Interval(), c.primoLungo && i == 1 ? 2500 : 1000) << i;
+            EXPECT_TRUE(m().InvioMessaggio.Enabled());
+            EXPECT_EQ(CodiceAtteso, c.codiceDopo);
+            EXPECT_TRUE(PossoInviare);
+            EXPECT_FALSE(m().TimeOutReq.Enabled());
+            EXPECT_EQ(m().Segnalazione1.Caption(), QStringLiteral("S&R : H393"));
+            RichiestaSingola = {};
+        }
+        Ricevo(c.risposta, c.codice, 20);
+        EXPECT_TRUE(RichiestaSingola.Messaggio.isEmpty());
+        EXPECT_EQ(m().Segnalazione1.Caption(), Codificato(c.chiave));
+        m().Segnalazione1.SetCaption(QStringLiteral("S&R : H393"));
+    }
+}
+
+TEST_F(Negativa, ARefusedSessionStartLeavesTheLinkUp) {
+    CollegamentoAttivo = false;
+    EXPECT_EQ(Ricevo("7F1012", 2, 0), V{});
+    EXPECT_TRUE(CollegamentoAttivo);
+    EXPECT_TRUE(PossoInviare);
+    EXPECT_EQ(CodiceAtteso, -1);
+    EXPECT_EQ(m().Segnalazione1.Caption(), QStringLiteral("S&R : H393"));
+}
+
+TEST_F(Negativa, RefusalsDuringTheIdentification) {
+    // The extended identification refused: no text, the link set-up goes on.
+    IdentificazioneCompleta = false;
+    FaseCollegamento = 1;
+    const V inviate = Ricevo("7F1A12", 1, 0);
+    ASSERT_EQ(inviate.size(), 1u);
+    EXPECT_TRUE(inviate[0].startsWith("1086"));
+    EXPECT_EQ(CodiceAtteso, 1);
+    EXPECT_FALSE(PossoInviare);
+    EXPECT_TRUE(IdentificazioneCompleta);
+    EXPECT_EQ(m().Segnalazione1.Caption(), QStringLiteral("S&R : H393"));
+    // The identification itself refused: the reply time-out sets the link up again.
+    Ricevo("7F1A31", 1, 0);
+    EXPECT_EQ(CodiceAtteso, 1);
+    EXPECT_FALSE(PossoInviare);
+    EXPECT_TRUE(m().TimeOutReq.Enabled());
+    EXPECT_EQ(m().TimeOutReq.Interval(), 2000);
+}
+
+TEST_F(Negativa, TheBlocDiagSecurityStepRefusedEndsTheSequenceWithoutAReset) {
+    QString mostrato;
+    forms::SetModalHook([&](forms::Form& f) {
+        mostrato = f.Caption();
+        forms::Unload(f);
+    });
+    for (const char* risposta : {"7F2722", "7F2735"}) {
+        SCOPED_TRACE(risposta);
+        mostrato.clear();
+        SequenzaScrittura.Codici[0] = 704;
+        SequenzaScrittura.Codici[1] = 900;
+        SequenzaScrittura.Codici[2] = 704;
+        SequenzaScrittura.Indice = 1;
+        EXPECT_EQ(Ricevo(risposta, 900, 31), V{});
+        EXPECT_EQ(Eventi(), E{"Abilito:Diagnostica:1"});
+        EXPECT_EQ(SequenzaScrittura.Indice, -1);
+        EXPECT_EQ(SequenzaScrittura.Codici[0], -1);
+        EXPECT_TRUE(PossoInviare);
+        EXPECT_EQ(CodiceAtteso, -1);
+        const bool condizioni = QByteArray(risposta) == "7F2722";
+        EXPECT_EQ(mostrato, condizioni ? Seg("TITOLO_1") : QString());
+        EXPECT_EQ(m().Segnalazione1.Caption(), condizioni ? QStringLiteral("S&R : H393") : Codificato("35"));
+    }
+    forms::SetModalHook(nullptr);
+}
+
+TEST_F(Negativa, ShortRepliesChangeNothing) {
+    CodiceAtteso = 312;
+    Eventi();
+    RicevoRispostaNegativa(Risposta(H("7F3B")));
+    EXPECT_EQ(CodiceAtteso, 312);
+    EXPECT_TRUE(m().TimeOutReq.Enabled());
+    EXPECT_TRUE(Eventi().empty());
+}
+
+TEST_F(Negativa, LiveAndObdRowsResetTheirFlowState) {
+    FaseOBD = 1;
+    StatoOBDAccodato = 1;
+    RichiestaCommutazione = 1;
+    Ricevo("7F2131", 1305, 1);
+    EXPECT_EQ(FaseOBD, -1);
+    EXPECT_EQ(StatoOBDAccodato, -1);
+    EXPECT_EQ(RichiestaCommutazione, -1);
+    EXPECT_EQ(Eventi(), E{"Abilito:VisualDati:1"});
+    FaseOBD = 10;
+    Ricevo("7F2131", 1320, 16);
+    EXPECT_EQ(FaseOBD, 10);
+    EXPECT_EQ(Eventi(), E{"Abilito:ImpReg:1"});
+    PIDRichiestiLetti.Numero = 3;
+    ModoGuidato = true;
+    Ricevo("7F3B31", 1410, 26);
+    EXPECT_EQ(PIDRichiestiLetti.Numero, 0);
+    EXPECT_EQ(Eventi(), (E{"Abilito:T_ParOBD:1", "Chiudo:T_ParOBD:0"}));
+}
+
+TEST_F(Negativa, ARefusedCheckIsFinalWithoutReason) {
+    const struct {
+        int16_t codice;
+        uint8_t pagina;
+        V inviate;
+        int16_t dopo;
+    } casi[] = {{122, 20, {"1101"}, 9999}, {622, 21, {"1101"}, 9999}, {852, 24, {"1101"}, 890}, {182, 20, {}, -1}};
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.codice);
+        PaginaAttiva = c.pagina;
+        Inviate();
+        Eventi();
+        Servizi().RispostaNegativa_ControlloRifiutato = servizi_.RispostaNegativa_ControlloRifiutato;
+        Servizi().RispostaNegativa_ControlloRifiutato(c.codice);
+        EXPECT_EQ(Inviate(), c.inviate);
+        EXPECT_EQ(CodiceAtteso, c.dopo);
+        EXPECT_EQ(PossoInviare, c.inviate.empty());
+        if (c.codice != 182) EXPECT_EQ(m().Segnalazione1.Caption(), QString());
+        m().Segnalazione1.SetCaption(QStringLiteral("S&R : H393"));
+        const E e = Eventi();
+        if (c.codice == 182) {
+            EXPECT_NE(std::find(e.begin(), e.end(), "TaraturaA_Segnalazione1:" + Seg("SEGNALAZIONE_22")), e.end());
+            EXPECT_EQ(std::find(e.begin(), e.end(), QStringLiteral("TaraturaA_ProgrammaC:0")), e.end());
+        }
+    }
+}
+
+}  // namespace
+}  // namespace cadrix::test
