@@ -12,6 +12,8 @@
 
 namespace cadrix {
 
+class FileImmagine;
+
 namespace forms {
 class Form;
 class Image;
@@ -201,6 +203,14 @@ struct RecordServizi {
     std::function<void(forms::Image& immagine)> ImpostoSfondo;
     // A fresh instance of the window kept (the old one dropped) and loaded.
     std::function<forms::Form&(std::unique_ptr<forms::Form>)> TengoNuovaIstanza;
+
+    // ---- T_Giri ----
+    // After a read of block 0xC8: the page's RPM-signal check (the ECU without
+    // an RPM input), then its type lists filled and the page refreshed.
+    std::function<void()> T_Giri_ControlloSegnale;
+    std::function<void()> T_Giri_FineLettura;
+    // The RPM-signal diagnosis switched off in an open working image (empty: false).
+    std::function<bool(FileImmagine& immagine)> DisabilitoDiagnosiGiri;
 };
 
 // The one record, filled at registration.
