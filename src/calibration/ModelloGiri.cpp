@@ -261,8 +261,10 @@ bool DecodificoBloccoC8(const Risposta& r) {
                 g.FasiIniezione[0].Valore != kFasiStandard0 || g.FasiIniezione[1].Valore != kFasiStandard1;
         });
     } else {
+        // No phase words: (3) marks it. Words 0-2 keep what the ECU sent, so
+        // that a write gives them back unchanged.
         l.Dopo([&g] {
-            for (auto& x : g.FasiIniezione) TreCopie(x, -1);
+            TreCopie(g.FasiIniezione[3], -1);
             FasiNonStandard = 0;
         });
     }

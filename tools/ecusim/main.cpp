@@ -13,6 +13,7 @@
 #include "ecusim/Impianto.h"
 #include "ecusim/Line.h"
 #include "ecusim/LiveData.h"
+#include "ecusim/SegnaleGiri.h"
 #include "ecusim/TabellaCentraline.h"
 
 #include <QCommandLineParser>
@@ -103,6 +104,12 @@ int main(int argc, char** argv) {
                                    QStringLiteral("The OBD link status: K-line set, protocol 1, not ready."));
     p.addOptions({link, address, errors, quiet, trace, table, family, silentAfter, dropAfter, badChecksum,
                   noiseBefore, stall, readFault, fault, demo, refuseDownload, marevo, obdNotReady});
+    // ---- RPM-signal page ----
+    QCommandLineOption rpmCount(QStringLiteral("rpm-count"),
+                                QStringLiteral("Pulse counts of the RPM record 0xA4, one per read, the last kept "
+                                               "(default: none, 65535)."),
+                                QStringLiteral("n[,n...]"));
+    p.addOption(rpmCount);
     p.process(app);
 
     if (p.isSet(table)) {
@@ -251,6 +258,19 @@ int main(int argc, char** argv) {
     live.obdNotReady = p.isSet(obdNotReady);
     live.tdx = sample->family == QLatin1String("TDX");
     cadrix::ecusim::InstallLiveData(ecu, live);
+    // ---- RPM-signal page ----
+    auto rpm = cadrix::ecusim::UseRpmSignal(ecu, *sample);
+    if (p.isSet(rpmCount)) {
+        for (const QString& t : p.value(rpmCount).split(QLatin1Char(','))) {
+            bool ok = false;
+            const int n = t.trimmed().toInt(&ok);
+            if (!ok || n < 0 || n > 0xFFFF) {
+                std::fprintf(stderr, "ecusim: bad --rpm-count\n");
+                return 2;
+            }
+            rpm->conteggi.push_back(n);
+        }
+    }
     if (dropN >= 0) ecu.dropLinkAfter(dropN);
     if (badSid >= 0) ecu.addFault(cadrix::ecusim::FaultRule::BadChecksum(badSid, badTimes));
     if (!noise.isEmpty()) ecu.addFault(cadrix::ecusim::FaultRule::Noise(noise, -1, -1));
