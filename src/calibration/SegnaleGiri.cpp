@@ -95,6 +95,13 @@ bool LeggoRecordSegnaleGiri(dao::Recordset& rs) {
     return true;
 }
 
+QString IdentificativoSoftwareVariatore(int16_t voce, const QString& codiceTipo, const QString& hardware) {
+    const QString codice = codiceTipo.trimmed();
+    if (codice.isEmpty() || voce < 1 || voce > 3) return {};
+    const QString prefisso = voce == 3 ? QStringLiteral("HL") : QStringLiteral("VR");
+    return prefisso + codice + QStringLiteral("000") + hardware.mid(5, 3);
+}
+
 bool CercoParametriSegnaleGiri(double configurazione, double indice, double minimo, double massimo) {
     SessioneSensori db;
     if (!db.Aperto()) return false;

@@ -43,4 +43,10 @@ bool LeggoRecordSegnaleGiri(dao::Recordset& rs);
 // (type 0) copied into ParametriGiri; false when none was found.
 bool CercoParametriSegnaleGiri(double configurazione, double indice, double minimo, double massimo);
 
+// The variator software identifier of a signal type: the phonic-wheel
+// entry's prefix (1, 2 "VR", 3 "HL"; others none), the type's code, "000"
+// and characters 6-8 of the hardware code. Empty without a prefix or code;
+// 11 characters only when the code has 3.
+QString IdentificativoSoftwareVariatore(int16_t voceFonica, const QString& codiceTipo, const QString& codiceHardware);
+
 }  // namespace cadrix

@@ -78,3 +78,14 @@ TEST_F(SegnaleGiri, ARowWithAnEmptyColumnIsNotCopied) {
     EXPECT_FALSE(CercoParametriSegnaleGiri(0, 0, 0, 0));
     EXPECT_EQ(ParametriGiri, prima);
 }
+
+TEST(IdentificativoVariatore, PrefixByPhonicWheelAndTheTypesCode) {
+    const QString hw = QStringLiteral("7H394030");
+    EXPECT_EQ(IdentificativoSoftwareVariatore(3, QStringLiteral(" 160 "), hw), "HL160000030");
+    EXPECT_EQ(IdentificativoSoftwareVariatore(1, QStringLiteral("104"), hw), "VR104000030");
+    EXPECT_EQ(IdentificativoSoftwareVariatore(2, QStringLiteral("104"), hw), "VR104000030");
+    EXPECT_EQ(IdentificativoSoftwareVariatore(0, QStringLiteral("104"), hw), "");
+    EXPECT_EQ(IdentificativoSoftwareVariatore(-1, QStringLiteral("104"), hw), "");
+    EXPECT_EQ(IdentificativoSoftwareVariatore(3, QStringLiteral(""), hw), "");
+    EXPECT_EQ(IdentificativoSoftwareVariatore(3, QStringLiteral("7"), hw).size(), 9);
+}
