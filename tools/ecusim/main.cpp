@@ -110,6 +110,10 @@ int main(int argc, char** argv) {
                                                "(default: none, 65535)."),
                                 QStringLiteral("n[,n...]"));
     p.addOption(rpmCount);
+    QCommandLineOption feedState(QStringLiteral("feed-state"),
+                                 QStringLiteral("The supply state the status words 0xA7 / 0xCE report (0-255)."),
+                                 QStringLiteral("n"));
+    p.addOption(feedState);
     p.process(app);
 
     if (p.isSet(table)) {
@@ -257,8 +261,17 @@ int main(int argc, char** argv) {
     live.marevo = p.isSet(marevo);
     live.obdNotReady = p.isSet(obdNotReady);
     live.tdx = sample->family == QLatin1String("TDX");
-    cadrix::ecusim::InstallLiveData(ecu, live);
+    auto engine = cadrix::ecusim::InstallLiveData(ecu, live);
     // ---- RPM-signal page ----
+    if (p.isSet(feedState)) {
+        bool ok = false;
+        const int n = p.value(feedState).toInt(&ok, 0);
+        if (!ok || n < 0 || n > 0xFF) {
+            std::fprintf(stderr, "ecusim: bad --feed-state\n");
+            return 2;
+        }
+        engine->feedState = n;
+    }
     auto rpm = cadrix::ecusim::UseRpmSignal(ecu, *sample);
     if (p.isSet(rpmCount)) {
         for (const QString& t : p.value(rpmCount).split(QLatin1Char(','))) {
