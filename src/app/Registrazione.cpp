@@ -5,6 +5,7 @@
 #include "app/SceltaLingua.h"
 #include "archive/Registrazione.h"
 #include "calibration/Registrazione.h"
+#include "diagnostics/Registrazione.h"
 #include "link/Registro.h"
 #include "link/Servizi.h"
 #include "programming/Registrazione.h"
@@ -36,6 +37,7 @@ void RegistroModuli() {
     RegistroDatiLive();
     RegistroOBD();
     RegistroVisualDati();
+    RegistroDiagnostica();
 }
 
 }  // namespace cadrix

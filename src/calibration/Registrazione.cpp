@@ -2,6 +2,7 @@
 
 #include "calibration/BlocchiImpianto.h"
 #include "calibration/CaratteristicheImpianto.h"
+#include "calibration/ModelloGiri.h"
 #include "calibration/RisposteBlocchi.h"
 #include "link/Gestori.h"
 #include "link/Servizi.h"
@@ -17,6 +18,8 @@ void RegistroCalibrazione() {
     RegistroBlocco(0xD0, &GestoreBloccoD0);
     RegistroBlocco(0xDB, &GestoreBloccoDB);
     RegistroBlocco(0xCC, &GestoreBloccoCC);
+    // The RPM-signal page's block.
+    RegistroBlocco(0xC8, &GestoreBloccoC8);
     Gestori().DecodificoRispostaBlocchi = &DecodificoRispostaBlocchi;
     Servizi().ApplicoCaratteristicheCentralina = &ApplicoCaratteristicheCentralina;
 }

@@ -6,6 +6,7 @@
 #include "base/RecordParametro.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <cstdint>
@@ -250,6 +251,9 @@ struct StatoCalibrazione {
 
     // ---- RPM-signal page ----
     ModelloParametriGiri ParametriGiri;
+    uint8_t FasiNonStandard = 0;      // phase words other than 4352 / 13090
+    uint8_t LunghezzaBloccoGiri = 0;  // bytes of the last 61 C8 reply; 0 before one
+    QStringList CodiciVariatoreSegnaleGiri{QString()};  // per entry of the signal-type list
 
     // ---- Lambda-probe page: a header sent with every probe's block, and the two probes ----
     RecordParametroTaratura NumeroSondaLetta;              // probe of the last 0xBA reply
@@ -342,6 +346,9 @@ inline std::array<RecordParametroTaratura, 16>& CentriGiri = Calibrazione_.Centr
 inline std::array<RecordParametroTaratura, 16>& CentriMAP = Calibrazione_.CentriPuntiMAP;
 inline ModelloSensorePressione& ParametriMAP = Calibrazione_.ParametriMAP;
 inline ModelloParametriGiri& ParametriGiri = Calibrazione_.ParametriGiri;
+inline uint8_t& FasiNonStandard = Calibrazione_.FasiNonStandard;
+inline uint8_t& LunghezzaBloccoGiri = Calibrazione_.LunghezzaBloccoGiri;
+inline QStringList& CodiciVariatoreSegnaleGiri = Calibrazione_.CodiciVariatoreSegnaleGiri;
 inline RecordParametroTaratura& NumeroSondaLetta = Calibrazione_.NumeroSondaLetta;
 inline RecordParametroTaratura& ConfigurazioneImpiantoLambda = Calibrazione_.ConfigurazioneImpiantoLambda;
 inline RecordParametroTaratura& ConfigurazioneSensoriLambda = Calibrazione_.ConfigurazioneSensoriLambda;

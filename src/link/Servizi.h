@@ -12,6 +12,8 @@
 
 namespace cadrix {
 
+class FileImmagine;
+
 namespace forms {
 class Form;
 class Image;
@@ -246,6 +248,13 @@ struct RecordServizi {
     std::function<void(const QString&)> TestAttuatori_StatoComm;
     // Running: StartStop(0) off, StartStop(1) on, BoxAttuatori(0) off; or idle (the reverse).
     std::function<void(bool inCorso)> TestAttuatori_Comandi;
+    // ---- T_Giri ----
+    // After a read of block 0xC8: the page's RPM-signal check (the ECU without
+    // an RPM input), then its type lists filled and the page refreshed.
+    std::function<void()> T_Giri_ControlloSegnale;
+    std::function<void()> T_Giri_FineLettura;
+    // The RPM-signal diagnosis switched off in an open working image (empty: false).
+    std::function<bool(FileImmagine& immagine)> DisabilitoDiagnosiGiri;
 };
 
 // The one record, filled at registration.

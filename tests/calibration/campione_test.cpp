@@ -6,7 +6,9 @@
 #include "base/Ini.h"
 #include "calibration/ElenchiImpianto.h"
 #include "calibration/ParoleImpianto.h"
+#include "calibration/SegnaleGiri.h"
 #include "calibration/SensoriImpianto.h"
+#include "calibration/Stato.h"
 #include "ecusim/Identificazioni.h"
 #include "ecusim/Impianto.h"
 
@@ -122,4 +124,16 @@ TEST_F(Campione, EachSampleECUsBlocksFindTheirRows) {
         EXPECT_EQ(TaraturaSensoreMAP.Amplificazione.Valore, s.map[1]);
         EXPECT_EQ(TaraturaSensoreMAP.OffsetF.Valore, s.map[2]);
     }
+}
+
+TEST_F(Campione, TheSignalTypesCarryVariatorCodesAndTheCountsFindTheirRows) {
+    const ElenchiSegnaleGiri e = ElencoSegnaleGiri(0);
+    ASSERT_EQ(e.Tipi.size(), 4u);
+    EXPECT_EQ(CodiciVariatoreSegnaleGiri, (QStringList{"101", "102", "104", "160"}));
+    // A count of 120 in 30 injections is the 4-pulse type; 60 matches no sequential type.
+    ASSERT_TRUE(CercoParametriSegnaleGiri(0, 3, 110, 130));
+    EXPECT_EQ(ParametriGiri.ImpulsiRPM.Valore, 4);
+    EXPECT_EQ(ElencoSegnaleGiri(8).Tipi.size(), 3u);
+    for (qsizetype i = 0; i < e.Minimi.size(); ++i)
+        EXPECT_FALSE(e.Minimi[i].toInt() <= 60 && 60 <= e.Massimi[i].toInt()) << i;
 }

@@ -9,6 +9,7 @@
 #include "calibration/Descrittori.h"
 #include "calibration/ImmagineImpianto.h"
 #include "calibration/ScritturaImpianto.h"
+#include "calibration/Stato.h"
 #include "campione/Campione.h"
 #include "ecusim/Identificazioni.h"
 #include "ecusim/Impianto.h"

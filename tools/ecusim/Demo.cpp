@@ -85,13 +85,18 @@ bool WriteDemoFiles(const QString& folder, const QString& productsIni, QString* 
         {"USER_MAPS/LPG/DEMO/SIM/VLA/DEMOVLA.FSR", calibration("CVLAA011001", "VARSW002003", 5)},
         {"SOFTWARE/VARSW002003.S19", variatorImage("VARSW002003")},
         {"SOFTWARE/VARSW003003.S19", variatorImage("VARSW003003")},
+        // VLA: variator software for the RPM-signal page (signal codes 104 and 160).
+        {"SOFTWARE/HL160000030.S19", variatorImage("HL160000030")},
+        {"SOFTWARE/HL160001030.S19", variatorImage("HL160001030")},
+        {"SOFTWARE/VR104000030.S19", variatorImage("VR104000030")},
         {"CARICATORE/KER-VLA0101.S19", hexImage("KER-VLA0101", 40, 6)},
     };
     for (const File& f : files)
         if (!put(folder, QString::fromLatin1(f.name), f.bytes, why)) return false;
     const QByteArray ini =
         "[7H393010]\r\nSTANDARD=CSNRA013010.S19\r\n"
-        "[DH393003]\r\nVARSW_STD=VARSW002003.S19\r\nVARSW_1=VARSW003003.S19\r\n";
+        "[DH393003]\r\nVARSW_STD=VARSW002003.S19\r\nVARSW_1=VARSW003003.S19\r\n"
+        "[DH393030]\r\nHL160_STD=HL160000030.S19\r\nHL160_1=HL160001030.S19\r\nVR104_STD=VR104000030.S19\r\n";
     return put(folder, productsIni, ini, why);
 }
 

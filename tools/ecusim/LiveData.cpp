@@ -38,6 +38,7 @@ void Engine::setChangeover(uint8_t state) {
 }
 
 uint8_t Engine::supply() const {
+    if (feedState >= 0 && feedState <= 0xFF) return uint8_t(feedState);
     // Gas asked: warming the gas line (12..19), then on gas (25); petrol: 5.
     if (!changeover_) return 5;
     return last_ - switchedAt_ < 2.0 ? 15 : 25;

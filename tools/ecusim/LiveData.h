@@ -36,6 +36,7 @@ public:
     uint8_t supply() const;
     uint8_t storedErrors = 0;
     uint16_t sensorWord = 0x0138;  // lambda 1 and 2, petrol pressure, water
+    int feedState = -1;            // 0..255: the supply state of 0xA7 / 0xCE fixed; -1 the model's
     int recordsSent() const { return records_; }
 
 private:

@@ -14,6 +14,7 @@
 #include "ecusim/Impianto.h"
 #include "ecusim/Line.h"
 #include "ecusim/LiveData.h"
+#include "ecusim/SegnaleGiri.h"
 #include "ecusim/TabellaCentraline.h"
 
 #include <QCommandLineParser>
@@ -116,6 +117,16 @@ int main(int argc, char** argv) {
     p.addOptions({link, address, errors, quiet, trace, table, family, silentAfter, dropAfter, badChecksum,
                   noiseBefore, stall, readFault, fault, demo, refuseDownload, marevo, obdNotReady});
     p.addOptions({negativeReply, storedFaults, countUnknown, switchGas});
+    // ---- RPM-signal page ----
+    QCommandLineOption rpmCount(QStringLiteral("rpm-count"),
+                                QStringLiteral("Pulse counts of the RPM record 0xA4, one per read, the last kept "
+                                               "(default: none, 65535)."),
+                                QStringLiteral("n[,n...]"));
+    p.addOption(rpmCount);
+    QCommandLineOption feedState(QStringLiteral("feed-state"),
+                                 QStringLiteral("The supply state the status words 0xA7 / 0xCE report (0-255)."),
+                                 QStringLiteral("n"));
+    p.addOption(feedState);
     p.process(app);
 
     if (p.isSet(table)) {
@@ -277,12 +288,34 @@ int main(int argc, char** argv) {
     live.marevo = p.isSet(marevo);
     live.obdNotReady = p.isSet(obdNotReady);
     live.tdx = sample->family == QLatin1String("TDX");
-    cadrix::ecusim::InstallLiveData(ecu, live);
+    auto engine = cadrix::ecusim::InstallLiveData(ecu, live);
     auto diagnosis = cadrix::ecusim::InstallDiagnosis(
         ecu, p.isSet(storedFaults) ? cadrix::ecusim::SampleFaults() : std::vector<cadrix::ecusim::StoredFault>{},
         p.isSet(countUnknown));
     diagnosis->switchState = p.isSet(switchGas) ? 1 : 0;
     if (p.isSet(errors) && !p.isSet(storedFaults) && !p.isSet(countUnknown)) ecu.config().storedErrors = uint8_t(errs);
+    // ---- RPM-signal page ----
+    if (p.isSet(feedState)) {
+        bool ok = false;
+        const int n = p.value(feedState).toInt(&ok, 0);
+        if (!ok || n < 0 || n > 0xFF) {
+            std::fprintf(stderr, "ecusim: bad --feed-state\n");
+            return 2;
+        }
+        engine->feedState = n;
+    }
+    auto rpm = cadrix::ecusim::UseRpmSignal(ecu, *sample);
+    if (p.isSet(rpmCount)) {
+        for (const QString& t : p.value(rpmCount).split(QLatin1Char(','))) {
+            bool ok = false;
+            const int n = t.trimmed().toInt(&ok);
+            if (!ok || n < 0 || n > 0xFFFF) {
+                std::fprintf(stderr, "ecusim: bad --rpm-count\n");
+                return 2;
+            }
+            rpm->conteggi.push_back(n);
+        }
+    }
     if (dropN >= 0) ecu.dropLinkAfter(dropN);
     if (badSid >= 0) ecu.addFault(cadrix::ecusim::FaultRule::BadChecksum(badSid, badTimes));
     if (!noise.isEmpty()) ecu.addFault(cadrix::ecusim::FaultRule::Noise(noise, -1, -1));

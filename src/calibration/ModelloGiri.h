@@ -1,0 +1,78 @@
+// The RPM-signal page model (ParametriGiri, block 0xC8): the working-image
+// loader and saver, the period conversions, the change test, the phase words,
+// the writer of the block and the handler of its reply 61 C8.
+//
+// Records 373 and 381 keep their members: 381 is TOnMaxExtraInj, 373
+// TOnMinCutoff; bit 1 of record 317 follows record 381.
+#pragma once
+#include "link/Risposta.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+
+namespace cadrix {
+
+namespace codice {
+inline constexpr int16_t LetturaGiri = 520;        // the page's read of 0xC8
+inline constexpr int16_t ScritturaGiri = 522;      // a write of the block
+inline constexpr int16_t UscitaGiri = 523;         // the write when the page is left
+inline constexpr int16_t SorgenteGiriScelta = 524;  // a source 1 or 2 chosen: measuring panel
+inline constexpr int16_t ConfermaTaraturaGiri = 525;  // the calibration confirmed: settings panel
+}  // namespace codice
+
+inline constexpr uint8_t kPaginaGiri = 13;
+
+inline constexpr double kFasiStandard0 = 4352;   // 0x1100
+inline constexpr double kFasiStandard1 = 13090;  // 0x3322
+
+// Period in ECU ticks to rpm and back (the same expression): 120e6 / (x *
+// BaseTempiCentralina * (1 + s)), s = bit 3 of `configurazione` (semi-
+// sequential). An arithmetic fault gives 10000 rpm and 3692 ticks.
+int32_t ConvertoPeriodoInGiri(double periodo, double configurazione);
+int32_t ConvertoGiriInPeriodo(double giri, double configurazione);
+
+// Safety TON: exponent 0..5 to percent (100 / 2^e) and back.
+double PercentualeSafetyTOn(int esponente);
+int EsponenteSafetyTOn(double percento);
+
+// The model from the working image; false, and the model unchanged, when the
+// image is missing or cannot be opened.
+bool CaricoParametriGiri(const QString& percorsoImmagine);
+
+// The model into the working image (the variator name into records 11-16
+// when it is 11 characters long; the phase words only when the block has
+// them), each written value becoming its value as read. With
+// `disabilitaDiagnosi` the RPM-signal diagnosis is switched off in the same
+// file. Nothing happens when the image is missing.
+void SalvoParametriGiri(const QString& percorsoImmagine, bool disabilitaDiagnosi);
+
+// Whether the page differs from what was read (cylinders, 171 and 317 not
+// compared) or a variator software is chosen.
+bool ControlloCambiamentiGiri();
+
+// The phase words from the cylinders, the firing order (cylinder numbers
+// from 1, -1 none), the crossing and the injection mode. Nothing when the
+// block has no phase words; the default words for more than 4 or fewer than
+// 3 cylinders, an order entry outside 1..4, semi-sequential or no crossing.
+void CalcoloFasiIniezione(double cilindri, const std::array<int16_t, 8>& ordine, uint8_t incrocio,
+                          int16_t semiSequenziale);
+
+// The bytes of block 0xC8 after the local identifier (26, 29 or 33; 30 with
+// only the phonic pair), from the current values or with usoOriginale the
+// values as read.
+QByteArray BloccoGiri(uint8_t usoOriginale);
+
+// 3B CE 00 as entry `slot` and 3B C8 + block as entry `slot` + 1 of
+// SequenzaScrittura (2000 ms each, code `codice`), the end mark, then the
+// sequence started.
+void MandoParametriGiri(int16_t slot, uint8_t usoOriginale, int16_t codice);
+
+// Reply 61 C8. Only the page's read (page 13, code 520) loads it: any other
+// reply arms the 200 ms time-out. A reply under 28 bytes, or a safety
+// exponent outside 0..5, fails the read and changes nothing.
+bool GestoreBloccoC8(const Risposta& risposta);
+
+}  // namespace cadrix

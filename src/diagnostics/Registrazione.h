@@ -1,0 +1,8 @@
+#pragma once
+
+namespace cadrix {
+
+// Binds the diagnostics' services.
+void RegistroDiagnostica();
+
+}  // namespace cadrix
