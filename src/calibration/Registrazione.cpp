@@ -3,6 +3,7 @@
 #include "calibration/BlocchiImpianto.h"
 #include "calibration/CaratteristicheImpianto.h"
 #include "calibration/RisposteBlocchi.h"
+#include "calibration/SensoriPressione.h"
 #include "link/Gestori.h"
 #include "link/Servizi.h"
 
@@ -17,6 +18,9 @@ void RegistroCalibrazione() {
     RegistroBlocco(0xD0, &GestoreBloccoD0);
     RegistroBlocco(0xDB, &GestoreBloccoDB);
     RegistroBlocco(0xCC, &GestoreBloccoCC);
+    // The MAP-sensor and petrol-pressure pages' blocks.
+    RegistroBlocco(0xD9, &GestoreBloccoD9);
+    RegistroBlocco(0xDA, &GestoreBloccoDA);
     Gestori().DecodificoRispostaBlocchi = &DecodificoRispostaBlocchi;
     Servizi().ApplicoCaratteristicheCentralina = &ApplicoCaratteristicheCentralina;
 }

@@ -246,6 +246,16 @@ struct RecordServizi {
     std::function<void(const QString&)> TestAttuatori_StatoComm;
     // Running: StartStop(0) off, StartStop(1) on, BoxAttuatori(0) off; or idle (the reverse).
     std::function<void(bool inCorso)> TestAttuatori_Comandi;
+
+    // ---- Guided pages (filled by the shell) ----
+    // The first "xx" of the text becomes PassoGuidato + 1, the first "yy"
+    // NumeroPassiGuidati; empty: the text unchanged.
+    std::function<QString(const QString& testo)> SostituiscoSegnapostiPasso;
+
+    // ---- T_MAP (11) and T_PressBenz (12) ----
+    // The open page shows its model again (AggiornoPaginaMAP / AggiornoPaginaPressBenz).
+    std::function<void()> T_MAP_AggiornoPagina;
+    std::function<void()> T_PressBenz_AggiornoPagina;
 };
 
 // The one record, filled at registration.
