@@ -11,6 +11,7 @@
 #include "replies/Registrazione.h"
 #include "livedata/Registrazione.h"
 #include "obd/Registrazione.h"
+#include "pages/guided/Registrazione.h"
 #include "pages/livedata/Registrazione.h"
 #include "shell/Registrazione.h"
 
@@ -36,6 +37,7 @@ void RegistroModuli() {
     RegistroDatiLive();
     RegistroOBD();
     RegistroVisualDati();
+    RegistroGuidata();
 }
 
 }  // namespace cadrix
