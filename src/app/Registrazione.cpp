@@ -6,12 +6,12 @@
 #include "archive/Registrazione.h"
 #include "calibration/Registrazione.h"
 #include "link/Registro.h"
+#include "pages/guided/Registrazione.h"
 #include "link/Servizi.h"
 #include "programming/Registrazione.h"
 #include "replies/Registrazione.h"
 #include "livedata/Registrazione.h"
 #include "obd/Registrazione.h"
-#include "pages/guided/Registrazione.h"
 #include "pages/livedata/Registrazione.h"
 #include "shell/Registrazione.h"
 

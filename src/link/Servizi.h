@@ -247,9 +247,9 @@ struct RecordServizi {
     // Running: StartStop(0) off, StartStop(1) on, BoxAttuatori(0) off; or idle (the reverse).
     std::function<void(bool inCorso)> TestAttuatori_Comandi;
 
-    // ---- Guided pages (filled by the shell) ----
-    // The first "xx" of the text becomes PassoGuidato + 1, the first "yy"
-    // NumeroPassiGuidati; empty: the text unchanged.
+    // ---- T_Impianto (page 10) and the guided steps ----
+    // The step placeholders "xx" and "yy" of a guided page's text replaced;
+    // empty: the text unchanged.
     std::function<QString(const QString& testo)> SostituiscoSegnapostiPasso;
 
     // ---- T_MAP (11) and T_PressBenz (12) ----

@@ -483,6 +483,17 @@ void RegistroPagineSensori() {
     s.T_PressBenz_AggiornoPagina = [] {
         if (PaginaSensore* p = PaginaPressBenz()) p->AggiornoPagina();
     };
+    // A refusal under the pages' codes, which no row of the negative-reply
+    // handler covers: restored as by the time-out row; other codes go on to
+    // whatever restore was there before.
+    s.RispostaNegativa_AltroCodice = [altro = s.RispostaNegativa_AltroCodice](int16_t codice, const QString& testo) {
+        if (codice == codice::LetturaMAP || codice == codice::UscitaMAP) {
+            if (PaginaSensore* p = PaginaMAP()) return ripristino(p);
+        } else if (codice == codice::LetturaPressBenz || codice == codice::UscitaPressBenz) {
+            if (PaginaSensore* p = PaginaPressBenz()) return ripristino(p);
+        }
+        Servizio(altro, codice, testo);
+    };
     s.T_MAP_RecordLive = [] {
         if (PaginaSensore* p = PaginaMAP()) p->RecordLive();
     };

@@ -203,6 +203,31 @@ TEST_F(PagineSensori, LostOrRefusedWriteLeavesThePageUsableAndIsSentAgain) {
               scritte.end());
 }
 
+// A refused write: the negative-reply handler restores the page through its
+// hook, as the time-out row would; the exit then writes again.
+TEST_F(PagineSensori, RefusedWriteIsRepeatedAfterTheRestore) {
+    Collego("S&R");
+    PaginaSensore& p = Apro(7);
+    ParametriMAP.El0.Valore = 200;
+    ParametriMAP.El1.Valore = 800;
+    ecu.addFault(ecusim::FaultRule::Negative(0x22, 0x3B).at(0xD9));
+    Rispondo(0);
+    p.Esci_Click();
+    ASSERT_TRUE(Scorro([this, &p] {
+        return std::any_of(ecu.requests().begin(), ecu.requests().end(),
+                           [](const ecusim::Request& r) { return r.service.startsWith(H("3BD9")); }) &&
+               p.Enabled() && PossoInviare && CodiceAtteso == -1;
+    }));
+    EXPECT_TRUE(p.Esci.Enabled());
+    EXPECT_EQ(SequenzaScrittura.Indice, -1);
+    EXPECT_EQ(SequenzaScrittura.Codici[0], -1);
+    Richieste();
+    p.Esci_Click();
+    ASSERT_TRUE(Chiusa());
+    const auto scritte = Richieste();
+    EXPECT_EQ(std::count(scritte.begin(), scritte.end(), QByteArray("3BD9000055042D04382300C8005E012003E803")), 1);
+}
+
 TEST_F(PagineSensori, SilentReadKeepsTheImageValues) {
     immagine[410] = 420;
     Collego("S&R");
