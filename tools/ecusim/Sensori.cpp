@@ -44,7 +44,7 @@ void writeBlock(Memory& m, const Layout& l, const QByteArray& d) {
     for (int i = 0; i < 4; ++i) m.setWord(addressOf(l.points[i]), word(9 + 2 * i));
 }
 
-double seconds() { return double(clock::PerformanceCounter()) / double(clock::PerformanceFrequency()); }
+double secondiSensori() { return double(clock::PerformanceCounter()) / double(clock::PerformanceFrequency()); }
 
 }  // namespace
 
@@ -104,7 +104,7 @@ std::shared_ptr<PressureScript> InstallPressureSensors(Ecu& ecu, PressureScript 
             const uint8_t lid = uint8_t(r[1]);
             if (lid == 0xD9 || lid == 0xDA || lid == 0xC7) {
                 if (r.size() != 2) return Ecu::negative(0x21, 0x13);
-                if (lid == 0xC7) return RecordC7(live->at(seconds()));
+                if (lid == 0xC7) return RecordC7(live->at(secondiSensori()));
                 return QByteArray(1, char(0x61)) + char(lid) + readBlock(e.memory(), lid == 0xD9 ? kMap : kPetrol);
             }
         }
