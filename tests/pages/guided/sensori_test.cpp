@@ -301,6 +301,37 @@ TEST_F(PagineSensori, OutOfRangeLineIsRefusedAndNothingGoesOut) {
     EXPECT_EQ(PaginaMAP(), &p);
 }
 
+TEST_F(PagineSensori, GuidedStepWarnsForTheKLineAndMovesOnAfterTheWrite) {
+    immagine[3075] = 16;
+    Collego("S&R");
+    ModoGuidato = true;
+    PassoGuidato = 2;
+    NumeroPassiGuidati = 9;
+    Servizi().AproFinestra(QStringLiteral("T_MAP"));
+    PaginaSensore* p = PaginaMAP();
+    ASSERT_NE(p, nullptr);
+    ASSERT_TRUE(Scorro([p] { return SequenzaScrittura.Indice == -1 && PossoInviare && p->Enabled(); }));
+    EXPECT_TRUE(m().Caption().contains(QStringLiteral("PASSO 3 DI 9"))) << m().Caption().toStdString();
+    EXPECT_TRUE(p->AvantiTar.Visible());
+    EXPECT_FALSE(p->Esci.Visible());
+    Rispondo(0);
+    // Two equal points: the warning, then the refusal; the step stays.
+    p->AvantiTar_Click();
+    ASSERT_EQ(domande.size(), 1);
+    EXPECT_EQ(domande[0], p->Testo(QStringLiteral("SEGNALAZIONE.2")));
+    EXPECT_EQ(PassoGuidato, 2);
+    EXPECT_EQ(p->Segnalazione.Caption(), p->Testo(QStringLiteral("SEGNALAZIONE.3")));
+    ParametriMAP.El0.Valore = 200;
+    ParametriMAP.El1.Valore = 800;
+    forms::PressKey(*p, forms::vbKeyPageUp);
+    EXPECT_EQ(domande.size(), 2);  // no question about the changes in the session
+    ASSERT_TRUE(Scorro([] { return PaginaMAP() == nullptr && CodiceAtteso == -1; }));
+    EXPECT_TRUE(ModoGuidato);
+    EXPECT_EQ(PassoGuidato, 3);
+    EXPECT_EQ(Record(120), QStringLiteral("001109"));
+    EXPECT_FALSE(ImmagineModificata);
+}
+
 // ---- The page's own rules -----------------------------------------------------------
 
 TEST_F(PagineSensori, TypingCheckAndExitsWithoutWriting) {
