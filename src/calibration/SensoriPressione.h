@@ -61,8 +61,8 @@ RettaSensore CalcoloRetta(double el0, double fis0, double el1, double fis1);
 void CalcoloRettaMAP();
 void CalcoloRettaPressBenz();
 
-// What an exit may send: 0 the block fits, 1 the line would come from two
-// equal electrical values, 2 a physical value or the line lies outside
+// What an exit may send: the block fits; the line would come from two equal
+// electrical values; a physical value (as sent) or the line lies outside
 // -32768..32767. `retta`: the line is computed at this exit.
 enum class EsitoBloccoSensore { Ammesso, PuntiUguali, FuoriScala };
 EsitoBloccoSensore ControlloBloccoMAP(bool retta);

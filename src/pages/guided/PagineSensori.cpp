@@ -81,7 +81,7 @@ PaginaSensore::PaginaSensore(bool benzina)
         DatoFis(i).SetAlignment(1);
         DatoFis(i).SetMaxLength(10);
         DatoFis(i).Move(2900, 700, 1600, 360);
-        Mis(i).SetCaption(benzina ? QStringLiteral("mbar") : QStringLiteral("mbar"));
+        Mis(i).SetCaption(QStringLiteral("mbar"));
         Mis(i).Move(4600, 760, 700, 300);
         Legenda(i).SetCaption(benzina ? QStringLiteral("mbar = KPa*10") : QStringLiteral("mbar = kPa * 10"));
         Legenda(i).Move(2900, 1120, 2600, 300);
