@@ -4,6 +4,7 @@
 #include "calibration/CaratteristicheImpianto.h"
 #include "calibration/ModelloGiri.h"
 #include "calibration/RisposteBlocchi.h"
+#include "calibration/SensoriPressione.h"
 #include "link/Gestori.h"
 #include "link/Servizi.h"
 
@@ -20,6 +21,9 @@ void RegistroCalibrazione() {
     RegistroBlocco(0xCC, &GestoreBloccoCC);
     // The RPM-signal page's block.
     RegistroBlocco(0xC8, &GestoreBloccoC8);
+    // The MAP-sensor and petrol-pressure pages' blocks.
+    RegistroBlocco(0xD9, &GestoreBloccoD9);
+    RegistroBlocco(0xDA, &GestoreBloccoDA);
     Gestori().DecodificoRispostaBlocchi = &DecodificoRispostaBlocchi;
     Servizi().ApplicoCaratteristicheCentralina = &ApplicoCaratteristicheCentralina;
 }

@@ -77,6 +77,15 @@ struct ModelloSensorePressione {
     bool operator==(const ModelloSensorePressione&) const = default;
 };
 
+// Petrol-pressure page model: the same points (412, 413, 414, 415; bar for
+// family TDX) and the engine speed of each acquisition (406, 407, TDX only).
+// Its sensor line is TaraturaPressioneBenzina.
+struct ModelloPressioneBenzina : ModelloSensorePressione {
+    RecordParametroTaratura Giri0;
+    RecordParametroTaratura Giri1;
+    bool operator==(const ModelloPressioneBenzina&) const = default;
+};
+
 // ---- RPM-signal page (block 0xC8), values in page units ---------------------------
 
 struct ModelloParametriGiri {
@@ -248,6 +257,9 @@ struct StatoCalibrazione {
     std::array<RecordParametroTaratura, 16> CentriPuntiGiri;
     std::array<RecordParametroTaratura, 16> CentriPuntiMAP;
     ModelloSensorePressione ParametriMAP;
+    // ---- Petrol-pressure page ----
+    LineaSensore TaraturaPressioneBenzina;  // 149, 150, 151
+    ModelloPressioneBenzina ParametriPressBenz;
 
     // ---- RPM-signal page ----
     ModelloParametriGiri ParametriGiri;
@@ -345,6 +357,8 @@ inline std::array<RecordParametroTaratura, 16>& CentriPuntiMAP = Calibrazione_.C
 inline std::array<RecordParametroTaratura, 16>& CentriGiri = Calibrazione_.CentriPuntiGiri;
 inline std::array<RecordParametroTaratura, 16>& CentriMAP = Calibrazione_.CentriPuntiMAP;
 inline ModelloSensorePressione& ParametriMAP = Calibrazione_.ParametriMAP;
+inline LineaSensore& TaraturaPressioneBenzina = Calibrazione_.TaraturaPressioneBenzina;
+inline ModelloPressioneBenzina& ParametriPressBenz = Calibrazione_.ParametriPressBenz;
 inline ModelloParametriGiri& ParametriGiri = Calibrazione_.ParametriGiri;
 inline uint8_t& FasiNonStandard = Calibrazione_.FasiNonStandard;
 inline uint8_t& LunghezzaBloccoGiri = Calibrazione_.LunghezzaBloccoGiri;

@@ -255,6 +255,16 @@ struct RecordServizi {
     std::function<void()> T_Giri_FineLettura;
     // The RPM-signal diagnosis switched off in an open working image (empty: false).
     std::function<bool(FileImmagine& immagine)> DisabilitoDiagnosiGiri;
+
+    // ---- T_Impianto (page 10) and the guided steps ----
+    // The step placeholders "xx" and "yy" of a guided page's text replaced;
+    // empty: the text unchanged.
+    std::function<QString(const QString& testo)> SostituiscoSegnapostiPasso;
+
+    // ---- T_MAP (11) and T_PressBenz (12) ----
+    // The open page shows its model again (AggiornoPaginaMAP / AggiornoPaginaPressBenz).
+    std::function<void()> T_MAP_AggiornoPagina;
+    std::function<void()> T_PressBenz_AggiornoPagina;
 };
 
 // The one record, filled at registration.

@@ -4,6 +4,7 @@
 
 #include "calibration/Stato.h"
 #include "link/Coda.h"
+#include "link/Registro.h"
 #include "link/Stato.h"
 #include "platform/basic/Basic.h"
 #include "programming/Stato.h"
@@ -155,6 +156,9 @@ TEST(MenuPassi, PlaceholdersTakeTheStepAndTheCount) {
 }
 
 TEST_F(MenuPagine, TheGuidedSessionWalksItsStepsAndEndsAtTheMenu) {
+    // The walk goes through the steps' placeholders, whichever pages are built
+    // (the bench registers every module afresh at the end).
+    AzzeroRegistroFinestre();
     ConfigurazioneSensori.Valore = 0x22;
     ParametriImpianto.SorgenteGiri.Valore = 0;
     ConfigurazioneImpianto.Valore = 0;

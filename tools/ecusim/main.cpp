@@ -15,6 +15,7 @@
 #include "ecusim/Line.h"
 #include "ecusim/LiveData.h"
 #include "ecusim/SegnaleGiri.h"
+#include "ecusim/Sensori.h"
 #include "ecusim/TabellaCentraline.h"
 
 #include <QCommandLineParser>
@@ -127,6 +128,12 @@ int main(int argc, char** argv) {
                                  QStringLiteral("The supply state the status words 0xA7 / 0xCE report (0-255)."),
                                  QStringLiteral("n"));
     p.addOption(feedState);
+    // ---- The pressure-sensor pages ----
+    QCommandLineOption sensorScript(QStringLiteral("sensor-script"),
+                                    QStringLiteral("Steps of the live record 21 C7, cyclic: "
+                                                   "seconds:map:petrol:rpm:feed[:changeover],..."),
+                                    QStringLiteral("steps"));
+    p.addOption(sensorScript);
     p.process(app);
 
     if (p.isSet(table)) {
@@ -289,6 +296,17 @@ int main(int argc, char** argv) {
     live.obdNotReady = p.isSet(obdNotReady);
     live.tdx = sample->family == QLatin1String("TDX");
     auto engine = cadrix::ecusim::InstallLiveData(ecu, live);
+    {
+        cadrix::ecusim::PressureScript script;
+        if (p.isSet(sensorScript) && !cadrix::ecusim::PressureScript::Parse(p.value(sensorScript), script)) {
+            std::fprintf(stderr, "ecusim: bad --sensor-script\n");
+            return 2;
+        }
+        // Sensors never calibrated: their points and the petrol line at 0.
+        for (int r : {149, 150, 151, 406, 407, 408, 409, 410, 411, 412, 413, 414, 415})
+            ecu.memory().setWord(0xE0000 + 2 * uint32_t(r - 1), 0);
+        cadrix::ecusim::InstallPressureSensors(ecu, script);
+    }
     auto diagnosis = cadrix::ecusim::InstallDiagnosis(
         ecu, p.isSet(storedFaults) ? cadrix::ecusim::SampleFaults() : std::vector<cadrix::ecusim::StoredFault>{},
         p.isSet(countUnknown));

@@ -4,8 +4,13 @@
 
 namespace cadrix {
 
+class PaginaSensore;
+
 struct StatoGuidata {
     QString SoftwareVariatoreScelto;  // variator software chosen on the RPM page
+    // The loaded pressure-sensor pages (kept by the shell; bindings, not owners).
+    PaginaSensore* PaginaMAPAperta = nullptr;
+    PaginaSensore* PaginaPressBenzAperta = nullptr;
 
     bool operator==(const StatoGuidata&) const = default;
 };

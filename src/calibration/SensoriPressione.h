@@ -1,0 +1,82 @@
+// The models of the two pressure-sensor pages: the MAP sensor (page 11,
+// ParametriMAP with the line TaraturaSensoreMAP) and the petrol-pressure
+// sensor (page 12, ParametriPressBenz with the line TaraturaPressioneBenzina).
+// Each is loaded from and saved to the working image, compared with its
+// values as read, turned into a sensor line from its two points and written
+// to the ECU as block 0xD9 or 0xDA; the replies 61 D9 / 61 DA fill it.
+//
+// Family TDX (FamigliaCentralina "TDX" when a service runs): the petrol
+// pressures are bar in the model and tenths of bar in the image and the ECU.
+#pragma once
+#include "link/Risposta.h"
+
+#include <QString>
+#include <cstdint>
+
+namespace cadrix {
+
+namespace codice {
+inline constexpr int16_t LetturaMAP = 550;        // T_MAP's read of 0xD9
+inline constexpr int16_t UscitaMAP = 551;         // its exit write
+inline constexpr int16_t LetturaPressBenz = 750;  // T_PressBenz's read of 0xDA
+inline constexpr int16_t UscitaPressBenz = 751;   // its exit write
+}  // namespace codice
+
+inline constexpr uint8_t kPaginaMAP = 11;
+inline constexpr uint8_t kPaginaPressBenz = 12;
+
+bool FamigliaTDX();
+// 10 for family TDX (the unit the ECU gets per bar), else 1.
+double FattorePressBenz();
+
+// The page's copies of the installation words allow a two-point line:
+// generic MAP sensor (bits 0x02 and 0x20 of the sensor word) / petrol-pressure
+// sensor (bit 0x08 of the installation word).
+bool RettaMAPAmmessa();
+bool RettaPressBenzAmmessa();
+
+// From the image at `percorso`; false, and nothing changed, when it is missing.
+bool CaricoParametriMAP(const QString& percorso);
+bool CaricoParametriPressBenz(const QString& percorso);
+
+// A compared field differs from its value as read.
+bool ControlloCambiamentiMAP();
+bool ControlloCambiamentiPressBenz();
+
+// Into the image at `percorso` (nothing when it is missing); the values as
+// read take the current ones. False when the image is missing or a record
+// could not be written.
+bool SalvoParametriMAP(const QString& percorso, bool modificato);
+bool SalvoParametriPressBenz(const QString& percorso);
+
+// A sensor line through two points: physical = electrical * Amplificazione
+// / 1024 + OffsetF / 8 (halves up); equal electrical values give gain 0.
+struct RettaSensore {
+    double Amplificazione = 0;
+    double OffsetF = 0;
+};
+RettaSensore CalcoloRetta(double el0, double fis0, double el1, double fis1);
+
+// OffsetC 0 and the line from the model's two points (current values only).
+void CalcoloRettaMAP();
+void CalcoloRettaPressBenz();
+
+// What an exit may send: the block fits; the line would come from two equal
+// electrical values; a physical value (as sent) or the line lies outside
+// -32768..32767. `retta`: the line is computed at this exit.
+enum class EsitoBloccoSensore { Ammesso, PuntiUguali, FuoriScala };
+EsitoBloccoSensore ControlloBloccoMAP(bool retta);
+EsitoBloccoSensore ControlloBloccoPressBenz(bool retta);
+
+// Block 0xD9 / 0xDA (17 bytes) of the current values (usoOriginale 0) or the
+// values as read as entry `slot` of SequenzaScrittura under `codice`;
+// unless `differito`, the sequence starts.
+void MandoParametriMAP(uint8_t usoOriginale, int16_t slot, bool differito, int16_t codice);
+void MandoParametriPressBenz(uint8_t usoOriginale, int16_t slot, bool differito, int16_t codice);
+
+// The replies 61 D9 (page 11, code 550) and 61 DA (page 12, code 750); any
+// other is left alone. False for a reply shorter than its 17 data bytes.
+bool GestoreBloccoD9(const Risposta& risposta);
+bool GestoreBloccoDA(const Risposta& risposta);
+
+}  // namespace cadrix

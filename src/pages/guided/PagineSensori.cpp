@@ -1,0 +1,508 @@
+#include "pages/guided/PagineSensori.h"
+
+#include "base/Conversioni.h"
+#include "base/Lingua.h"
+#include "base/MsgBox1.h"
+#include "base/Stato.h"
+#include "calibration/ImmagineMappa.h"
+#include "calibration/SensoriPressione.h"
+#include "calibration/Stato.h"
+#include "link/Coda.h"
+#include "link/Principale.h"
+#include "link/Registro.h"
+#include "link/Servizi.h"
+#include "link/Stato.h"
+#include "link/Trama.h"
+#include "livedata/Canali.h"
+#include "livedata/Stato.h"
+#include "pages/guided/Stato.h"
+#include "platform/basic/Basic.h"
+#include "platform/forms/Beep.h"
+#include "platform/forms/Keys.h"
+#include "platform/forms/MDIForm.h"
+#include "shell/Stato.h"
+
+#include <algorithm>
+
+namespace cadrix {
+
+namespace {
+
+const QString kTasti = QStringLiteral("TASTI");
+const QString kSegnalazioni = QStringLiteral("SEGNALAZIONI");
+
+// Style bits of the message box.
+constexpr uint8_t kSiNoAnnullaDomanda = 35;
+constexpr uint8_t kSiNoAvviso = 36;
+constexpr uint8_t kSoloOK = 64;
+constexpr int16_t kSi = 6;
+constexpr int16_t kNo = 7;
+
+ModelloSensorePressione& modello(bool benzina) {
+    return benzina ? static_cast<ModelloSensorePressione&>(ParametriPressBenz) : ParametriMAP;
+}
+
+QString formato(double v, const QString& f) { return basic::Format(v, f); }
+
+// The closing of the page through the navigation (the page's own instance).
+void chiudo(const PaginaSensore& p, bool guidato) { Servizio(Servizi().ChiudoPaginaDi, p.Name(), guidato); }
+
+}  // namespace
+
+PaginaSensore* PaginaMAP() { return Guidata_.PaginaMAPAperta; }
+PaginaSensore* PaginaPressBenz() { return Guidata_.PaginaPressBenzAperta; }
+
+PaginaSensore::PaginaSensore(bool benzina)
+    : Form(benzina ? QStringLiteral("T_PressBenz") : QStringLiteral("T_MAP"), forms::FormKind::MdiChild),
+      Benzina(benzina) {
+    SetBorderStyle(forms::vbBSNone);
+    SetControlBox(false);
+    SetMoveable(false);
+    SetKeyPreview(true);
+    SetCaption(QStringLiteral("SESSIONE DIAGNOSTICA - PROGRAMMAZIONE PERSONALIZZATA"));
+    SetWidth(12000);
+    SetHeight(9630);
+    SfondoFinestre.SetStretch(true);
+    BoxMinimo.SetCaption(QStringLiteral("MOTORE AL MINIMO"));
+    BoxSpento.SetCaption(QStringLiteral("MOTORE SPENTO"));
+    for (forms::Frame* b : {&BoxMinimo, &BoxSpento}) b->Move(0, b == &BoxMinimo ? 960 : 3600, 7215, 2535);
+    for (int i = 0; i < 2; ++i) {
+        const int32_t x = 300;
+        LabCampo(2 * i).SetCaption(QStringLiteral("Valore elettrico"));
+        LabCampo(2 * i).Move(x, 360, 2200, 300);
+        DatoEl(i).SetBorderStyle(1);
+        DatoEl(i).SetAlignment(1);
+        DatoEl(i).SetUseMnemonic(false);
+        DatoEl(i).Move(x, 700, 1600, 360);
+        Mis(2 + i).SetCaption(QStringLiteral("U.C."));
+        Mis(2 + i).Move(x + 1700, 760, 700, 300);
+        LabCampo(2 * i + 1).SetCaption(QStringLiteral("Valore fisico"));
+        LabCampo(2 * i + 1).Move(2900, 360, 2200, 300);
+        DatoFis(i).SetAlignment(1);
+        DatoFis(i).SetMaxLength(10);
+        DatoFis(i).Move(2900, 700, 1600, 360);
+        Mis(i).SetCaption(QStringLiteral("mbar"));
+        Mis(i).Move(4600, 760, 700, 300);
+        Legenda(i).SetCaption(benzina ? QStringLiteral("mbar = KPa*10") : QStringLiteral("mbar = kPa * 10"));
+        Legenda(i).Move(2900, 1120, 2600, 300);
+        Acquisisci(i).SetCaption(QStringLiteral("&Acquisisci"));
+        Acquisisci(i).Move(5400, 660, 1500, 450);
+        SegnalazioneBox(i).SetWordWrap(true);
+        SegnalazioneBox(i).SetUseMnemonic(false);
+        SegnalazioneBox(i).Move(x, 1600, 6600, 700);
+        Acquisisci(i).Click = [this, i] { Acquisisci_Click(i); };
+        DatoFis(i).GotFocus = [this, i] { DatoFis_GotFocus(i); };
+        DatoFis(i).KeyPress = [this, i](int16_t& k) { DatoFis_KeyPress(i, k); };
+        DatoFis(i).LostFocus = [this, i] { DatoFis_LostFocus(i); };
+    }
+    forms::Font grande;
+    grande.Size = 14;
+    grande.Bold = true;
+    LabTar.SetFont(grande);
+    DatiTar.SetFont(grande);
+    LabTar.SetCaption(QStringLiteral("Giri :"));
+    LabTar.Move(0, 300, 1500, 450);
+    DatiTar.Move(1500, 300, 1800, 450);
+    DatiTar.SetUseMnemonic(false);
+    Segnalazione.SetWordWrap(true);
+    Segnalazione.SetAlignment(2);
+    Segnalazione.SetBackStyle(0);
+    Segnalazione.SetUseMnemonic(false);
+    Segnalazione.SetHeight(600);
+    Esci.SetCaption(QStringLiteral("&ESCI"));
+    EsciTar.SetCaption(QStringLiteral("&ESCI"));
+    AvantiTar.SetCaption(QStringLiteral("&AVANTI"));
+    IndietroTar.SetCaption(QStringLiteral("&INDIETRO"));
+    Esci.SetToolTipText(QStringLiteral("ESC"));
+    EsciTar.SetToolTipText(QStringLiteral("ESC"));
+    AvantiTar.SetToolTipText(QStringLiteral("PgUp"));
+    IndietroTar.SetToolTipText(QStringLiteral("PgDn"));
+    for (forms::CommandButton* b : {&Esci, &EsciTar, &AvantiTar, &IndietroTar}) {
+        b->SetWidth(1800);
+        b->SetHeight(450);
+        b->SetVisible(false);
+    }
+
+    Load = [this] { Form_Load(); };
+    Resize = [this] { Form_Resize(); };
+    KeyDown = [this](int16_t& codice, int16_t maiuscole) {
+        if (maiuscole != 0) return;
+        if (codice == forms::vbKeyEscape) {
+            if (Esci.Enabled() && Esci.Visible()) {
+                codice = 0;
+                Esci_Click();
+            } else if (EsciTar.Enabled() && EsciTar.Visible()) {
+                codice = 0;
+                EsciTar_Click();
+            }
+        } else if (codice == forms::vbKeyPageUp && ModoGuidato && AvantiTar.Enabled() && AvantiTar.Visible()) {
+            codice = 0;
+            AvantiTar_Click();
+        } else if (codice == forms::vbKeyPageDown && ModoGuidato && IndietroTar.Enabled() && IndietroTar.Visible()) {
+            codice = 0;
+            IndietroTar_Click();
+        }
+    };
+    QueryUnload = [this](int16_t& annulla, int16_t modo) {
+        if (modo == forms::vbFormControlMenu) annulla = -1;
+    };
+    Unload = [this](int16_t&) {
+        PaginaSensore*& aperta = Benzina ? Guidata_.PaginaPressBenzAperta : Guidata_.PaginaMAPAperta;
+        if (aperta == this) aperta = nullptr;
+    };
+    Esci.Click = [this] { Esci_Click(); };
+    AvantiTar.Click = [this] { AvantiTar_Click(); };
+    IndietroTar.Click = [this] { IndietroTar_Click(); };
+    EsciTar.Click = [this] { EsciTar_Click(); };
+}
+
+PaginaSensore::~PaginaSensore() {
+    PaginaSensore*& aperta = Benzina ? Guidata_.PaginaPressBenzAperta : Guidata_.PaginaMAPAperta;
+    if (aperta == this) aperta = nullptr;
+}
+
+QString PaginaSensore::Sezione() const { return Name(); }
+QString PaginaSensore::Testo(const QString& chiave) const { return LeggoTestoLingua(Sezione(), chiave); }
+
+QString PaginaSensore::FormatoFisico() const { return Benzina ? FormatoCanale(27) : QStringLiteral("#0"); }
+
+// ---- Load, layout, refresh ----------------------------------------------------------
+
+void PaginaSensore::Form_Load() {
+    (Benzina ? Guidata_.PaginaPressBenzAperta : Guidata_.PaginaMAPAperta) = this;
+    PaginaAttiva = Benzina ? kPaginaPressBenz : kPaginaMAP;
+    ScritturaInSospeso = false;
+    SetBackColor(ColoreSfondo);
+    BoxMinimo.SetBackColor(ColoreSfondo);
+    BoxSpento.SetBackColor(ColoreSfondo);
+    BoxMinimo.SetForeColor(forms::vbBlack);
+    BoxSpento.SetForeColor(forms::vbBlack);
+    Servizio(Servizi().PosizionoPagina, *this, int32_t(0));
+    const QString titolo = ModoGuidato ? RisultatoServizio(Servizi().SostituiscoSegnapostiPasso,
+                                                            Testo(QStringLiteral("CAPTION.1")),
+                                                            Testo(QStringLiteral("CAPTION.1")))
+                                       : Testo(QStringLiteral("CAPTION.0"));
+    Principale().Finestra.SetCaption(titolo);
+    AvantiTar.SetCaption(LeggoTestoLingua(kTasti, QStringLiteral("AVANTI")));
+    IndietroTar.SetCaption(LeggoTestoLingua(kTasti, QStringLiteral("INDIETRO")));
+    Esci.SetCaption(LeggoTestoLingua(kTasti, QStringLiteral("ESCI")));
+    EsciTar.SetCaption(LeggoTestoLingua(kTasti, QStringLiteral("ESCI")));
+    BoxMinimo.SetCaption(Testo(QStringLiteral("BOXMINIMO.CAPTION")));
+    BoxSpento.SetCaption(Testo(QStringLiteral("BOXSPENTO.CAPTION")));
+    const QString tar = Benzina ? QStringLiteral("LABTARPBENZ.") : QStringLiteral("LABTARMAP.");
+    const QString campi = Benzina ? QStringLiteral("LABPBENZ.") : QStringLiteral("LABMAP.");
+    LabTar.SetCaption(Testo(tar + QStringLiteral("0")));
+    for (int n = 0; n < 4; ++n) LabCampo(n).SetCaption(Testo(campi + QString::number(n)));
+    for (int n = 0; n < 2; ++n) Acquisisci(n).SetCaption(Testo(QStringLiteral("ACQUISISCI.") + QString::number(n)));
+    const int32_t navy = forms::RGB(0, 0, 128);
+    LabTar.SetForeColor(navy);
+    for (int n = 0; n < 4; ++n) {
+        LabCampo(n).SetForeColor(navy);
+        Mis(n).SetForeColor(navy);
+    }
+    for (int n = 0; n < 2; ++n) {
+        Legenda(n).SetForeColor(navy);
+        SegnalazioneBox(n).SetForeColor(forms::vbBlack);
+    }
+    Segnalazione.SetForeColor(forms::vbBlack);
+    if (Benzina) {
+        const bool tdx = FamigliaTDX();
+        for (int n = 0; n < 2; ++n) {
+            Mis(n).SetCaption(tdx ? QStringLiteral("bar") : QStringLiteral("mbar"));
+            Legenda(n).SetVisible(!tdx);
+        }
+    }
+    PosizionePasso = PassoGuidato;
+
+    // The live record 0xC7 as these pages lay it out.
+    const int canali[] = {1, 27, 6, 22, 21, 41};
+    for (int16_t p = 0; p < 6; ++p) PosizioneCanale[size_t(canali[p])] = p;
+    TabellaValoriCanali[0].StatoCentralina[0] = 0;
+    ListaCiclica.Indice = 0;
+    ListaCiclica.Intervallo = 300;
+    ListaCiclica.TimeOut = 2000;
+    ListaCiclica.Trame[0] = CostruiscoTrama(QByteArray::fromHex("21C7"));
+    ListaCiclica.Trame[1].clear();
+    SequenzaLettura.Indice = -1;
+    SequenzaLettura.Codici[0] = -1;
+    const QByteArray lettura = QByteArray::fromHex(Benzina ? "21DA" : "21D9");
+    const int16_t codiceLettura = Benzina ? codice::LetturaPressBenz : codice::LetturaMAP;
+    SequenzaScrittura.Indice = 0;
+    SequenzaScrittura.Messaggi[0] = lettura;
+    SequenzaScrittura.TimeOut[0] = 2000;
+    SequenzaScrittura.Codici[0] = codiceLettura;
+    SequenzaScrittura.Codici[1] = -1;
+    const QString immagine = CartellaApplicazione + QStringLiteral("/CDXMAPPA.TMP");
+    if (Benzina)
+        CaricoParametriPressBenz(immagine);
+    else
+        CaricoParametriMAP(immagine);
+    AggiornoPagina();
+    AccodoRichiesta(lettura, codiceLettura, 2000, 100);
+    Form_Resize();
+}
+
+void PaginaSensore::Form_Resize() {
+    Servizio(Servizi().ImpostoSfondo, SfondoFinestre);
+    const int32_t w = ScaleWidth(), h = ScaleHeight();
+    SfondoFinestre.Move(0, 0, w, h);
+    const int32_t alto = h - int32_t(1.2 * Esci.Height());
+    const int32_t sinistra = (w - Esci.Width()) / 2;
+    Esci.Move(sinistra, alto);
+    EsciTar.Move(sinistra, alto);
+    IndietroTar.Move(sinistra - int32_t(1.2 * Esci.Width()), alto);
+    AvantiTar.Move(sinistra + int32_t(1.2 * Esci.Width()), alto);
+    Esci.SetVisible(!ModoGuidato);
+    Esci.SetEnabled(!ModoGuidato);
+    for (forms::CommandButton* b : {&EsciTar, &IndietroTar, &AvantiTar}) {
+        b->SetVisible(ModoGuidato);
+        b->SetEnabled(ModoGuidato);
+    }
+    LabTar.SetLeft((w - (DatiTar.Width() + LabTar.Width())) / 3);
+    DatiTar.SetLeft(LabTar.Left() + LabTar.Width());
+    BoxMinimo.SetLeft((w - BoxMinimo.Width()) / 2);
+    BoxSpento.SetLeft((w - BoxSpento.Width()) / 2);
+    Segnalazione.Move(int32_t(0.05 * w), int32_t(alto - 544.5 - Segnalazione.Height() - 200), int32_t(0.9 * w));
+}
+
+void PaginaSensore::AggiornoPagina() {
+    const ModelloSensorePressione& m = modello(Benzina);
+    const QString f = FormatoFisico();
+    DatoEl(0).SetCaption(formato(m.El0.Valore, QStringLiteral("#0")));
+    DatoFis(0).SetText(formato(m.Fis0.Valore, f));
+    DatoEl(1).SetCaption(formato(m.El1.Valore, QStringLiteral("#0")));
+    DatoFis(1).SetText(formato(m.Fis1.Valore, f));
+    const bool ammessa = Benzina ? RettaPressBenzAmmessa() : RettaMAPAmmessa();
+    BoxMinimo.SetEnabled(ammessa);
+    BoxSpento.SetEnabled(ammessa);
+    if (!Benzina) Segnalazione.SetCaption(ammessa ? QString() : Testo(QStringLiteral("SEGNALAZIONE.1")));
+}
+
+void PaginaSensore::RecordLive() {
+    const RecordValoriCanali& r = TabellaValoriCanali[0];
+    DatiTar.SetCaption(r.Cella[2]);
+    const int16_t stato = r.StatoCentralina[0];
+    if (!Benzina) {
+        if (!RettaMAPAmmessa()) return;
+        const bool si = stato == 0 || stato == 1;
+        BoxMinimo.SetEnabled(si);
+        BoxSpento.SetEnabled(si);
+        return;
+    }
+    if (!RettaPressBenzAmmessa()) return;
+    bool minimo = false, spento = false;
+    if (FamigliaTDX()) {
+        const double giri = ConvertoTestoInNumero(r.Cella[2]);
+        if (stato == 1 && giri <= 1200)
+            minimo = true;
+        else if (stato == 1 && giri >= 2500)
+            spento = true;
+    } else {
+        minimo = spento = stato == 0 || stato == 1;
+    }
+    BoxMinimo.SetEnabled(minimo);
+    BoxSpento.SetEnabled(spento);
+}
+
+// ---- Points ------------------------------------------------------------------------
+
+void PaginaSensore::Acquisisci_Click(int i) {
+    const RecordValoriCanali& r = TabellaValoriCanali[0];
+    ModelloSensorePressione& m = modello(Benzina);
+    RecordParametroTaratura& el = i == 0 ? m.El0 : m.El1;
+    if (!Benzina) {
+        const double v = ConvertoTestoInNumero(r.Cella[0]);
+        const double altro = ConvertoTestoInNumero(DatoEl(1 - i).Caption());
+        if (v == altro) {
+            SegnalazioneBox(i).SetCaption(Testo(QStringLiteral("SEGNALAZIONE.0")));
+            return;
+        }
+        SegnalazioneBox(0).SetCaption(QString());
+        SegnalazioneBox(1).SetCaption(QString());
+        DatoEl(i).SetCaption(r.Cella[0]);
+        el.Valore = v;
+        return;
+    }
+    SegnalazioneBox(i).SetCaption(QString());
+    DatoEl(i).SetCaption(r.Cella[1]);
+    el.Valore = ConvertoTestoInNumero(r.Cella[1]);
+    if (FamigliaTDX()) (i == 0 ? ParametriPressBenz.Giri0 : ParametriPressBenz.Giri1).Valore = ConvertoTestoInNumero(r.Cella[2]);
+}
+
+void PaginaSensore::DatoFis_GotFocus(int i) { DatoFis(i).SetText(DatoFis(i).Text().trimmed()); }
+
+void PaginaSensore::DatoFis_KeyPress(int i, int16_t& tasto) {
+    if (tasto == forms::vbKeySpace) {
+        DatoFis(i).SetText(QString());
+        tasto = 0;
+        return;
+    }
+    if (tasto == forms::vbKeyBack || (tasto >= '0' && tasto <= '9')) return;
+    if (tasto == forms::vbKeyReturn) {
+        tasto = 0;
+        FocusNext();
+        return;
+    }
+    if (Benzina && tasto == SeparatoreDecimale) {
+        if (DatoFis(i).Text().contains(QChar(SeparatoreDecimale))) tasto = 0;
+        return;
+    }
+    tasto = 0;
+}
+
+void PaginaSensore::DatoFis_LostFocus(int i) {
+    forms::TextBox& t = DatoFis(i);
+    t.SetText(formato(ConvertoTestoInNumero(t.Text()), FormatoFisico()));
+    ModelloSensorePressione& m = modello(Benzina);
+    (i == 0 ? m.Fis0 : m.Fis1).Valore = ConvertoTestoInNumero(t.Text());
+}
+
+bool PaginaSensore::ControlloDati() {
+    for (int i = 0; i < 2; ++i) {
+        QString t = DatoFis(i).Text().trimmed();
+        t.replace(QLatin1Char(','), QLatin1Char('.'));
+        if (!basic::IsNumeric(t)) {
+            forms::Beep();
+            DatoFis(i).SetFocus();
+            return false;
+        }
+    }
+    return true;
+}
+
+// ---- Exit ----------------------------------------------------------------------------
+
+bool PaginaSensore::SalvoEScrivo() {
+    const bool retta = Benzina ? RettaPressBenzAmmessa() : RettaMAPAmmessa();
+    const EsitoBloccoSensore esito = Benzina ? ControlloBloccoPressBenz(retta) : ControlloBloccoMAP(retta);
+    if (esito != EsitoBloccoSensore::Ammesso) {
+        forms::Beep();
+        Segnalazione.SetCaption(Testo(esito == EsitoBloccoSensore::PuntiUguali ? QStringLiteral("SEGNALAZIONE.3")
+                                                                              : QStringLiteral("SEGNALAZIONE.4")));
+        return false;
+    }
+    const QString immagine = CartellaApplicazione + QStringLiteral("/CDXMAPPA.TMP");
+    if (Benzina) {
+        if (retta) CalcoloRettaPressBenz();
+        SalvoParametriPressBenz(immagine);
+        MandoParametriPressBenz(0, 0, false, codice::UscitaPressBenz);
+    } else {
+        if (retta) CalcoloRettaMAP();
+        SalvoParametriMAP(immagine, true);
+        MandoParametriMAP(0, 0, false, codice::UscitaMAP);
+    }
+    ScritturaInSospeso = true;
+    return true;
+}
+
+void PaginaSensore::Esci_Click() {
+    if (ModoGuidato) {
+        if (!ControlloDati() || !SalvoEScrivo()) PassoGuidato = PosizionePasso;
+        return;
+    }
+    if (!ControlloDati()) return;
+    const bool cambiata = ScritturaInSospeso || (Benzina ? ControlloCambiamentiPressBenz() : ControlloCambiamentiMAP());
+    if (!cambiata) {
+        chiudo(*this, ModoGuidato);
+        return;
+    }
+    const int16_t r = VisualizzoMessaggio(LeggoTestoLingua(kSegnalazioni, QStringLiteral("SEGNALAZIONE_55")),
+                                          kSiNoAnnullaDomanda, LeggoTestoLingua(kSegnalazioni, QStringLiteral("TITOLO_2")), 0);
+    if (r == kSi) {
+        const int16_t o = PosizioneMenu.Opzione;
+        if (o >= 0 && o < kPagineTaratura) PagineModificate[size_t(o)] = true;
+        SalvoEScrivo();
+    } else if (r == kNo) {
+        chiudo(*this, ModoGuidato);
+    }
+}
+
+void PaginaSensore::AvantiTar_Click() {
+    DirezioneGuidata = true;
+    PassoGuidato = int16_t(PosizionePasso + 1);
+    if (!Benzina && ParametriMAP.CollegamentoOBD == 16)
+        VisualizzoMessaggio(Testo(QStringLiteral("SEGNALAZIONE.2")), kSoloOK,
+                            LeggoTestoLingua(kSegnalazioni, QStringLiteral("TITOLO_1")), 0);
+    Esci_Click();
+}
+
+void PaginaSensore::IndietroTar_Click() {
+    DirezioneGuidata = false;
+    PassoGuidato = int16_t(PosizionePasso - 1);
+    chiudo(*this, ModoGuidato);
+}
+
+void PaginaSensore::EsciTar_Click() {
+    const int16_t r = VisualizzoMessaggio(LeggoTestoLingua(kSegnalazioni, QStringLiteral("SEGNALAZIONE_54")), kSiNoAvviso,
+                                          LeggoTestoLingua(kSegnalazioni, QStringLiteral("TITOLO_1")), 0);
+    if (r != kSi) return;
+    ModoGuidato = false;
+    DirezioneGuidata = false;
+    chiudo(*this, ModoGuidato);
+}
+
+void PaginaSensore::Ripristino() {
+    SetEnabled(true);
+    if (ModoGuidato)
+        EsciTar.SetEnabled(true);
+    else
+        Esci.SetEnabled(true);
+}
+
+// ---- Opening, time-out rows, registration -----------------------------------------------
+
+namespace {
+
+void apro(bool benzina) {
+    if (!Servizi().TengoNuovaIstanza) return;
+    Servizi().TengoNuovaIstanza(std::make_unique<PaginaSensore>(benzina)).Show();
+}
+
+// Pages 11 and 12 after a lost or refused request: the page usable, the write
+// sequence emptied, its exit enabled; nothing is sent again.
+void ripristino(PaginaSensore* p) {
+    AbilitoFinestraAttiva(true);
+    SequenzaScrittura.Indice = -1;
+    SequenzaScrittura.Codici[0] = -1;
+    if (p) p->Ripristino();
+}
+
+}  // namespace
+
+void MostroT_MAP() { apro(false); }
+void MostroT_PressBenz() { apro(true); }
+
+void TimeOutT_MAP(ContestoTimeOut&) { ripristino(PaginaMAP()); }
+void TimeOutT_PressBenz(ContestoTimeOut&) { ripristino(PaginaPressBenz()); }
+
+void RegistroPagineSensori() {
+    RecordServizi& s = Servizi();
+    s.T_MAP_AggiornoPagina = [] {
+        if (PaginaSensore* p = PaginaMAP()) p->AggiornoPagina();
+    };
+    s.T_PressBenz_AggiornoPagina = [] {
+        if (PaginaSensore* p = PaginaPressBenz()) p->AggiornoPagina();
+    };
+    // A refusal under the pages' codes, which no row of the negative-reply
+    // handler covers: restored as by the time-out row; other codes go on to
+    // whatever restore was there before.
+    s.RispostaNegativa_AltroCodice = [altro = s.RispostaNegativa_AltroCodice](int16_t codice, const QString& testo) {
+        if (codice == codice::LetturaMAP || codice == codice::UscitaMAP) {
+            if (PaginaSensore* p = PaginaMAP()) return ripristino(p);
+        } else if (codice == codice::LetturaPressBenz || codice == codice::UscitaPressBenz) {
+            if (PaginaSensore* p = PaginaPressBenz()) return ripristino(p);
+        }
+        Servizio(altro, codice, testo);
+    };
+    s.T_MAP_RecordLive = [] {
+        if (PaginaSensore* p = PaginaMAP()) p->RecordLive();
+    };
+    s.T_PressBenz_RecordLive = [] {
+        if (PaginaSensore* p = PaginaPressBenz()) p->RecordLive();
+    };
+    RegistroFinestra(QStringLiteral("T_MAP"), {.Apri = [] { MostroT_MAP(); }, .TimeOut = &TimeOutT_MAP, .Pagina = kPaginaMAP});
+    RegistroFinestra(QStringLiteral("T_PressBenz"),
+                     {.Apri = [] { MostroT_PressBenz(); }, .TimeOut = &TimeOutT_PressBenz, .Pagina = kPaginaPressBenz});
+}
+
+}  // namespace cadrix
