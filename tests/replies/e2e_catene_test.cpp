@@ -445,7 +445,7 @@ TEST_F(Catene, RefusalsOverTheLine) {
             // A final refusal: the scheduler is free, only the polling follows.
             EXPECT_EQ(t[1], Esa(H("3E")));
             EXPECT_EQ(CodiceAtteso, -1);
-            EXPECT_TRUE(PossoInviare);
+            EXPECT_TRUE(Attendo([] { return PossoInviare; }, 3000));
         }
         if (c.codice == 312) EXPECT_FALSE(ModoGuidato);
         if (c.codice == 800) EXPECT_TRUE(Attendo([] { return CodiceAtteso == -1 && CollegamentoAttivo; }, 20000));
