@@ -9,10 +9,12 @@
 #include "base/Ini.h"
 #include "base/Lingua.h"
 #include "base/Stato.h"
+#include "ecusim/Diagnosis.h"
 #include "ecusim/Ecu.h"
 #include "ecusim/Identificazioni.h"
 #include "ecusim/Line.h"
 #include "link/Coda.h"
+#include "link/Gestori.h"
 #include "link/ParametriCollegamento.h"
 #include "link/Servizi.h"
 #include "link/Stato.h"
@@ -489,6 +491,71 @@ TEST_F(Catene, RefusedSessionAndIdentification) {
     const int prima = ecu->fastInits();
     Collego();
     EXPECT_GE(ecu->fastInits(), prima + 2);
+}
+
+// "Bloc Diag" over the line, the list's step advanced as its handler will:
+// the list read, the seed and its key, the clearing, then the indicator.
+TEST_F(Catene, BlocDiagToTheClearedIndicator) {
+    if (OrologioReale()) GTEST_SKIP();
+    auto diagnosi = ecusim::InstallDiagnosis(*ecu, ecusim::SampleFaults());
+    const QByteArray chiave = CalcoloChiave(accesso->seed, accesso->constants);
+    Gestori().DecodificoElencoErrori = [](const Risposta&) {
+        FormMDISeqF().TimeOutReq.SetEnabled(false);
+        InvioProssimaRichiesta(SequenzaScrittura);
+    };
+    for (const char* rifiuto : {"", "negative:0x27/0x01=0x22", "negative:0x27/0x02=0x35"}) {
+        SCOPED_TRACE(rifiuto);
+        ecu->clearFaults();
+        diagnosi->faults = ecusim::SampleFaults();
+        ecusim::UpdateStoredCount(*ecu, *diagnosi);
+        ErroriCancellati = false;
+        Collego();
+        if (*rifiuto) {
+            ecusim::FaultRule r;
+            ASSERT_TRUE(ecusim::FaultRule::Parse(QLatin1String(rifiuto), r));
+            ecu->addFault(r);
+        }
+        forms::SetModalHook([](forms::Form& f) { forms::Unload(f); });
+        const QByteArray passi[] = {H("18 00 FF 00"), H("27 01"), H("14 FF 00")};
+        const int16_t codici[] = {704, 900, 704};
+        for (int i = 0; i < 3; ++i) {
+            SequenzaScrittura.Messaggi[size_t(i)] = passi[i];
+            SequenzaScrittura.Codici[size_t(i)] = codici[i];
+            SequenzaScrittura.TimeOut[size_t(i)] = 2000;
+        }
+        SequenzaScrittura.Codici[3] = -1;
+        const size_t inizio = ecu->requests().size();
+        ASSERT_TRUE(Attendo([] { return PossoInviare; }, 3000));
+        PossoInviare = false;
+        SequenzaScrittura.Indice = 0;
+        CodiceAtteso = 704;
+        InvioDiretto(passi[0], 2000);
+        const bool finito = Attendo([] { return CodiceAtteso == -1 && PossoInviare; }, 10000);
+        ASSERT_TRUE(finito) << CodiceAtteso;
+        forms::SetModalHook(nullptr);
+        std::vector<QByteArray> t = Trame(inizio);
+        ASSERT_GE(t.size(), 2u);
+        EXPECT_EQ(t[0], "84 91 F1 18 00 FF 00 1D");
+        EXPECT_EQ(t[1], "82 91 F1 27 01 2C");
+        if (!*rifiuto) {
+            ASSERT_GE(t.size(), 4u);
+            EXPECT_EQ(t[2], Esa(H("27 02") + chiave));
+            EXPECT_EQ(t[3], "83 91 F1 14 FF 00 18");
+            EXPECT_EQ(FormMDISeqF().SegnalazioneDiagnosi.Caption(),
+                      LeggoTestoLingua(QStringLiteral("MDISEQF"), QStringLiteral("SEGNALAZIONEDIAGNOSI.3")));
+            EXPECT_TRUE(ErroriCancellati);
+            EXPECT_TRUE(diagnosi->faults.empty());
+        } else {
+            for (const QByteArray& f : t) {
+                EXPECT_NE(f, "83 91 F1 14 FF 00 18");
+                EXPECT_NE(f, "82 91 F1 11 01 16");
+            }
+            EXPECT_EQ(diagnosi->faults.size(), 3u);
+            EXPECT_EQ(SequenzaScrittura.Indice, -1);
+        }
+        FormMDISeqF().TimeOutReq.Fire();
+    }
+    Gestori().DecodificoElencoErrori = nullptr;
 }
 
 }  // namespace
