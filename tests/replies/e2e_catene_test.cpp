@@ -9,10 +9,12 @@
 #include "base/Ini.h"
 #include "base/Lingua.h"
 #include "base/Stato.h"
+#include "ecusim/Diagnosis.h"
 #include "ecusim/Ecu.h"
 #include "ecusim/Identificazioni.h"
 #include "ecusim/Line.h"
 #include "link/Coda.h"
+#include "link/Gestori.h"
 #include "link/ParametriCollegamento.h"
 #include "link/Servizi.h"
 #include "link/Stato.h"
@@ -387,6 +389,173 @@ TEST_F(Catene, ProgrammingCheckToTheEndOfTheRun) {
     EXPECT_EQ(t[3], Esa(H("81")));
     EXPECT_GE(Intervallo(inizio + 3), 2 - 0.0015);
     EXPECT_EQ(testi.back(), LeggoTestoLingua(QStringLiteral("SEGNALAZIONI"), QStringLiteral("SEGNALAZIONE_70")));
+}
+
+// Refusals over the line: the ECU answers 7F as the rule says, and the link
+// goes on as the negative-reply handling decides.
+TEST_F(Catene, RefusalsOverTheLine) {
+    if (OrologioReale()) GTEST_SKIP();
+    const QByteArray chiave = CalcoloChiave(accesso->seed, accesso->constants);
+    auto seg1 = [] { return FormMDISeqF().Segnalazione1.Caption(); };
+    auto codificato = [](const char* h) {
+        return LeggoTestoLingua(QStringLiteral("ERRORI"), QLatin1String(h)) + " (cod. " + h + "H )";
+    };
+    struct Caso {
+        const char* nome;
+        const char* regola;
+        const char* pagina;
+        QByteArray primo;
+        int16_t codice;
+        std::vector<QByteArray> attese;  // frames from the first request on
+        QString motivo;
+    };
+    const Caso casi[] = {
+        {"exit write of the tank page", "negative:0x3B*1=0x31", nullptr, H("3B B6 00"), 312,
+         {H("3B B6 00")}, codificato("31")},
+        {"erase result pending", "negative:0x33/0x02*3=0x78", "TaraturaA", H("33 02"), 165,
+         {H("33 02"), H("33 02"), H("33 02"), H("33 02")}, QString()},
+        {"check result busy", "negative:0x33/0x01*1=0x21", "InizioTunnel", H("33 01"), 822,
+         {H("33 01"), H("33 01"), H("11 01")}, QString()},
+        {"wrong key in the guided start", "negative:0x27/0x02*1=0x35", "InizioTunnel", H("27 01"), 800,
+         {H("27 01"), H("27 02") + chiave, H("11 01")}, codificato("35")},
+        {"read refused, pending", "negative:0x21/0xA7*1=0x78", nullptr, H("21 A7"), 200, {H("21 A7")},
+         LeggoTestoLingua(QStringLiteral("ERRORI"), QStringLiteral("ERR.1"))},
+        {"a code outside every group", "negative:0x3B*1=0x99", nullptr, H("3B B6 00"), 312, {H("3B B6 00")},
+         LeggoTestoLingua(QStringLiteral("ERRORI"), QStringLiteral("ERR.0"))},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        ecu->clearFaults();
+        Collego();
+        if (c.pagina) {
+            AproFinestra(QLatin1String(c.pagina));
+            ScaricoMenuPrincipale();
+        }
+        ecusim::FaultRule r;
+        ASSERT_TRUE(ecusim::FaultRule::Parse(QLatin1String(c.regola), r));
+        ecu->addFault(r);
+        ModoGuidato = true;
+        FormMDISeqF().Segnalazione1.SetCaption(QString());
+        const size_t inizio = ecu->requests().size();
+        AccodoRichiesta(c.primo, c.codice, 4000, 100);
+        ASSERT_TRUE(Attendo([&] { return Trame(inizio).size() >= c.attese.size() + (c.attese.size() == 1 ? 1 : 0); },
+                            20000));
+        std::vector<QByteArray> t = Trame(inizio);
+        for (size_t i = 0; i < c.attese.size(); ++i) EXPECT_EQ(t[i], Esa(c.attese[i])) << i;
+        if (!c.motivo.isNull()) EXPECT_EQ(seg1(), c.motivo);
+        if (c.attese.size() == 1) {
+            // A final refusal: the scheduler is free, only the polling follows.
+            EXPECT_EQ(t[1], Esa(H("3E")));
+            EXPECT_EQ(CodiceAtteso, -1);
+            EXPECT_TRUE(Attendo([] { return PossoInviare; }, 3000));
+        }
+        if (c.codice == 312) EXPECT_FALSE(ModoGuidato);
+        if (c.codice == 800) EXPECT_TRUE(Attendo([] { return CodiceAtteso == -1 && CollegamentoAttivo; }, 20000));
+        ecu->clearFaults();
+        FormMDISeqF().TimeOutReq.Fire();
+        RilascioIstanze();
+        CaricoMenuPrincipale();
+    }
+}
+
+// A refused seed resets the ECU, the seed is asked again after each new link
+// and the fourth refusal is final.
+TEST_F(Catene, ARefusedSeedIsAskedAgainThreeTimes) {
+    if (OrologioReale()) GTEST_SKIP();
+    ecu->addFault(ecusim::FaultRule::Negative(0x22, 0x27, -1));
+    Collego();
+    AproFinestra(QStringLiteral("InizioTunnel"));
+    ScaricoMenuPrincipale();
+    RichiesteSemeRipetute = 0;
+    const size_t inizio = ecu->requests().size();
+    AccodoRichiesta(H("27 01"), 800, 2000, 100);
+    ASSERT_TRUE(Attendo([&] { return ecu->programming().resets >= 4 && CodiceAtteso == -1 && PossoInviare; }, 60000));
+    const std::vector<QByteArray> t = Trame(inizio);
+    int semi = 0;
+    for (const QByteArray& f : t) semi += f == Esa(H("27 01"));
+    EXPECT_EQ(semi, 4);
+    EXPECT_EQ(t[1], "82 91 F1 11 01 16");  // at once, nothing shown
+    EXPECT_EQ(ecu->programming().resets, 4);  // three re-links, then the final refusal's 890
+}
+
+// A refused session start leaves the link up; a refused identification sets
+// it up again.
+TEST_F(Catene, RefusedSessionAndIdentification) {
+    if (OrologioReale()) GTEST_SKIP();
+    ecu->addFault(ecusim::FaultRule::Negative(0x12, 0x10, 1));
+    Collego();
+    EXPECT_TRUE(CollegamentoAttivo);
+    ecu->clearFaults();
+    FormMDISeqF().TimeOutReq.Fire();
+    ecu->addFault(ecusim::FaultRule::Negative(0x31, 0x1A, 1));
+    const int prima = ecu->fastInits();
+    Collego();
+    EXPECT_GE(ecu->fastInits(), prima + 2);
+}
+
+// "Bloc Diag" over the line, the list's step advanced as its handler will:
+// the list read, the seed and its key, the clearing, then the indicator.
+TEST_F(Catene, BlocDiagToTheClearedIndicator) {
+    if (OrologioReale()) GTEST_SKIP();
+    auto diagnosi = ecusim::InstallDiagnosis(*ecu, ecusim::SampleFaults());
+    const QByteArray chiave = CalcoloChiave(accesso->seed, accesso->constants);
+    Gestori().DecodificoElencoErrori = [](const Risposta&) {
+        FormMDISeqF().TimeOutReq.SetEnabled(false);
+        InvioProssimaRichiesta(SequenzaScrittura);
+    };
+    for (const char* rifiuto : {"", "negative:0x27/0x01=0x22", "negative:0x27/0x02=0x35"}) {
+        SCOPED_TRACE(rifiuto);
+        ecu->clearFaults();
+        diagnosi->faults = ecusim::SampleFaults();
+        ecusim::UpdateStoredCount(*ecu, *diagnosi);
+        ErroriCancellati = false;
+        Collego();
+        if (*rifiuto) {
+            ecusim::FaultRule r;
+            ASSERT_TRUE(ecusim::FaultRule::Parse(QLatin1String(rifiuto), r));
+            ecu->addFault(r);
+        }
+        forms::SetModalHook([](forms::Form& f) { forms::Unload(f); });
+        const QByteArray passi[] = {H("18 00 FF 00"), H("27 01"), H("14 FF 00")};
+        const int16_t codici[] = {704, 900, 704};
+        for (int i = 0; i < 3; ++i) {
+            SequenzaScrittura.Messaggi[size_t(i)] = passi[i];
+            SequenzaScrittura.Codici[size_t(i)] = codici[i];
+            SequenzaScrittura.TimeOut[size_t(i)] = 2000;
+        }
+        SequenzaScrittura.Codici[3] = -1;
+        const size_t inizio = ecu->requests().size();
+        ASSERT_TRUE(Attendo([] { return PossoInviare; }, 3000));
+        PossoInviare = false;
+        SequenzaScrittura.Indice = 0;
+        CodiceAtteso = 704;
+        InvioDiretto(passi[0], 2000);
+        const bool finito = Attendo([] { return CodiceAtteso == -1 && PossoInviare; }, 10000);
+        ASSERT_TRUE(finito) << CodiceAtteso;
+        forms::SetModalHook(nullptr);
+        std::vector<QByteArray> t = Trame(inizio);
+        ASSERT_GE(t.size(), 2u);
+        EXPECT_EQ(t[0], "84 91 F1 18 00 FF 00 1D");
+        EXPECT_EQ(t[1], "82 91 F1 27 01 2C");
+        if (!*rifiuto) {
+            ASSERT_GE(t.size(), 4u);
+            EXPECT_EQ(t[2], Esa(H("27 02") + chiave));
+            EXPECT_EQ(t[3], "83 91 F1 14 FF 00 18");
+            EXPECT_EQ(FormMDISeqF().SegnalazioneDiagnosi.Caption(),
+                      LeggoTestoLingua(QStringLiteral("MDISEQF"), QStringLiteral("SEGNALAZIONEDIAGNOSI.3")));
+            EXPECT_TRUE(ErroriCancellati);
+            EXPECT_TRUE(diagnosi->faults.empty());
+        } else {
+            for (const QByteArray& f : t) {
+                EXPECT_NE(f, "83 91 F1 14 FF 00 18");
+                EXPECT_NE(f, "82 91 F1 11 01 16");
+            }
+            EXPECT_EQ(diagnosi->faults.size(), 3u);
+            EXPECT_EQ(SequenzaScrittura.Indice, -1);
+        }
+        FormMDISeqF().TimeOutReq.Fire();
+    }
+    Gestori().DecodificoElencoErrori = nullptr;
 }
 
 }  // namespace
