@@ -12,6 +12,7 @@
 #include "replies/Registrazione.h"
 #include "livedata/Registrazione.h"
 #include "obd/Registrazione.h"
+#include "pages/guided/Registrazione.h"
 #include "pages/livedata/Registrazione.h"
 #include "shell/Registrazione.h"
 
@@ -38,6 +39,7 @@ void RegistroModuli() {
     RegistroOBD();
     RegistroVisualDati();
     RegistroDiagnostica();
+    RegistroPagineGuidate();
 }
 
 }  // namespace cadrix

@@ -3,6 +3,7 @@
 #include "calibration/BlocchiImpianto.h"
 #include "calibration/CaratteristicheImpianto.h"
 #include "calibration/ModelloGiri.h"
+#include "calibration/ModelloLambda.h"
 #include "calibration/RisposteBlocchi.h"
 #include "link/Gestori.h"
 #include "link/Servizi.h"
@@ -20,6 +21,7 @@ void RegistroCalibrazione() {
     RegistroBlocco(0xCC, &GestoreBloccoCC);
     // The RPM-signal page's block.
     RegistroBlocco(0xC8, &GestoreBloccoC8);
+    RegistroBlocco(0xBA, &GestoreBloccoBA);
     Gestori().DecodificoRispostaBlocchi = &DecodificoRispostaBlocchi;
     Servizi().ApplicoCaratteristicheCentralina = &ApplicoCaratteristicheCentralina;
 }

@@ -1,0 +1,28 @@
+#include "pages/guided/Registrazione.h"
+
+#include "calibration/Stato.h"
+#include "link/Registro.h"
+#include "link/Servizi.h"
+#include "pages/guided/T_Lambda.h"
+
+namespace cadrix {
+
+namespace {
+
+template <class F>
+void conLambda(F f) {
+    if (T_Lambda* t = FinestraT_Lambda()) f(*t);
+}
+
+}  // namespace
+
+void RegistroPagineGuidate() {
+    RegistroFinestra(QStringLiteral("T_Lambda"),
+                     {.Apri = [] { MostroT_Lambda(); }, .TimeOut = &TimeOutT_Lambda, .Pagina = 14});
+    RecordServizi& s = Servizi();
+    s.T_Lambda_RecordLive = [] { conLambda([](T_Lambda& t) { t.RecordLive(); }); };
+    s.T_Lambda_FineLetture = [] { conLambda([](T_Lambda& t) { t.AggiornoPaginaLambda(SondaCorrente); }); };
+    s.T_Lambda_EnableTaratura = [] { conLambda([](T_Lambda& t) { t.EnableTaratura(); }); };
+}
+
+}  // namespace cadrix
