@@ -12,6 +12,7 @@
 #include "ecusim/Ecu.h"
 #include "ecusim/Identificazioni.h"
 #include "ecusim/Impianto.h"
+#include "ecusim/Lambda.h"
 #include "ecusim/Line.h"
 #include "ecusim/LiveData.h"
 #include "ecusim/SegnaleGiri.h"
@@ -127,6 +128,13 @@ int main(int argc, char** argv) {
                                  QStringLiteral("The supply state the status words 0xA7 / 0xCE report (0-255)."),
                                  QStringLiteral("n"));
     p.addOption(feedState);
+    // ---- Lambda probes ----
+    QCommandLineOption lambdaScript(QStringLiteral("lambda-script"),
+                                    QStringLiteral("Engine speed and probe signals from a script: stretches "
+                                                   "KIND:LOW[:HIGH[:PERIOD]][@RPM][/SECONDS] split by ',', KIND "
+                                                   "level, square or sine (e.g. square:150:800:1@3000)."),
+                                    QStringLiteral("script"));
+    p.addOption(lambdaScript);
     p.process(app);
 
     if (p.isSet(table)) {
@@ -288,7 +296,12 @@ int main(int argc, char** argv) {
     live.marevo = p.isSet(marevo);
     live.obdNotReady = p.isSet(obdNotReady);
     live.tdx = sample->family == QLatin1String("TDX");
+    cadrix::ecusim::UseLambdaProbes(ecu, cadrix::ecusim::HasLambda(*sample, 0), cadrix::ecusim::HasLambda(*sample, 1));
     auto engine = cadrix::ecusim::InstallLiveData(ecu, live);
+    if (p.isSet(lambdaScript) && !cadrix::ecusim::LambdaScript::Parse(p.value(lambdaScript), engine->lambdaScript)) {
+        std::fprintf(stderr, "ecusim: bad --lambda-script\n");
+        return 2;
+    }
     auto diagnosis = cadrix::ecusim::InstallDiagnosis(
         ecu, p.isSet(storedFaults) ? cadrix::ecusim::SampleFaults() : std::vector<cadrix::ecusim::StoredFault>{},
         p.isSet(countUnknown));
