@@ -23,6 +23,7 @@ void RegistroPagineGuidate() {
     s.T_Lambda_RecordLive = [] { conLambda([](T_Lambda& t) { t.RecordLive(); }); };
     s.T_Lambda_FineLetture = [] { conLambda([](T_Lambda& t) { t.AggiornoPaginaLambda(SondaCorrente); }); };
     s.T_Lambda_EnableTaratura = [] { conLambda([](T_Lambda& t) { t.EnableTaratura(); }); };
+    s.RispostaNegativa_T_Lambda = [](int16_t, const QString&) { conLambda([](T_Lambda& t) { t.Esci.SetEnabled(true); }); };
 }
 
 }  // namespace cadrix
