@@ -92,58 +92,58 @@ T_Lambda::T_Lambda() : Form(QStringLiteral("T_Lambda"), forms::FormKind::MdiChil
     SetControlBox(false);
     SetMoveable(false);
     SetKeyPreview(true);
-    Move(0, 0, 12000, 8200);
+    Move(0, 0, 9150, 7000);
 
-    for (int16_t i = 0; i < 2; ++i) Sonda[i].Move(0, 120, 1800, 420);
-    BoxSonda.Move(300, 660, 11400, 2900);
+    for (int16_t i = 0; i < 2; ++i) Sonda[i].Move(0, 60, 1600, 360);
+    BoxSonda.Move(120, 480, 8800, 2450);
     for (int16_t p = 0; p < 2; ++p) {
-        AbilSensLambda[p].Move(240, 300, 3000, 900);
+        AbilSensLambda[p].Move(120, 240, 2600, 800);
         AbilSensLambda[p].SetBorderStyle(0);
-        Uso(p)[0].Move(60, 60, 2800, 330);
-        Uso(p)[1].Move(60, 450, 2800, 330);
+        Uso(p)[0].Move(40, 40, 2500, 300);
+        Uso(p)[1].Move(40, 400, 2500, 300);
         for (int k = 0; k < 4; ++k) {
             forms::Frame& f = BoxS[int16_t(4 * p + k)];
-            f.Move(240 + 3600 * k, 1350, 3300, 1300);
+            f.Move(175 + 2875 * k, 1250, 2700, 1050);
             Coppia(p, k == 0 ? kBitInvertita : k == 1 ? kBitCorrente : k == 2 ? kBitEmulata : kBitSingleEnded)
-                .Each([](forms::OptionButton& o, int16_t e) { o.Move(120, 300 + 420 * e, 3000, 330); });
+                .Each([](forms::OptionButton& o, int16_t e) { o.Move(100, 260 + 360 * e, 2500, 300); });
         }
         // The differential pair is never shown.
         BoxS[int16_t(4 * p + 3)].SetVisible(false);
         BoxS[int16_t(4 * p + 3)].SetEnabled(false);
     }
-    BoxInfLambda.Move(300, 3650, 3600, 2300);
-    for (int16_t i = 0; i < 4; ++i) LTarLambda[i].Move(120, 300 + 480 * i, 2200, 400);
+    BoxInfLambda.Move(120, 3000, 3000, 2100);
+    for (int16_t i = 0; i < 4; ++i) LTarLambda[i].Move(80, 260 + 440 * i, 1900, 400);
     forms::TextBox* caselle[] = {&SogliaLH, &SogliaLL, &LambdaM[0], &LambdaM[1]};
     for (int i = 0; i < 4; ++i) {
         forms::TextBox& b = *caselle[i];
-        b.Move(2400, 300 + 480 * i, 1000, 330);
+        b.Move(2000, 260 + 440 * i, 900, 330);
         b.SetMaxLength(8);
         b.SetAlignment(1);
         b.GotFocus = [this, &b] { Valore_GotFocus(b); };
         b.KeyPress = [this, &b](int16_t& k) { Valore_KeyPress(b, k); };
         b.LostFocus = [this, &b, i] { Valore_LostFocus(b, i); };
     }
-    BoxLambda.Move(4100, 3650, 7600, 3800);
+    BoxLambda.Move(3200, 3000, 5800, 3050);
     BoxLambda.SetBorderStyle(0);
-    NomeLambda.Move(1500, 0, 4600, 300);
+    NomeLambda.Move(0, 0, 4200, 300);
     NomeLambda.SetAlignment(2);
-    GraficoLambda.Move(0, 300, 5800, 3000);
+    GraficoLambda.Move(0, 300, 4200, 2350);
     for (int16_t i = 0; i < 2; ++i) {
-        LabTarLambda[i].Move(5900, 300 + 900 * i, 1650, 300);
-        DatiTarLambda[i].Move(5900, 620 + 900 * i, 1650, 330);
+        LabTarLambda[i].Move(4300, 300 + 800 * i, 1450, 300);
+        DatiTarLambda[i].Move(4300, 600 + 800 * i, 1450, 330);
         DatiTarLambda[i].SetBorderStyle(1);
         DatiTarLambda[i].SetAlignment(1);
         DatiTarLambda[i].SetBackColor(kNeroLambda);
         DatiTarLambda[i].SetForeColor(0x00FFFF);
     }
-    IniTarLambda.Move(5900, 2300, 1650, 420);
-    AvantiLambda.Move(5900, 2300, 1650, 420);
-    AnnullaLambda.Move(5900, 2800, 1650, 420);
-    InformoS.Move(0, 3350, 5800, 330);
+    IniTarLambda.Move(4300, 1950, 1450, 400);
+    AvantiLambda.Move(4300, 1950, 1450, 400);
+    AnnullaLambda.Move(4300, 2420, 1450, 400);
+    InformoS.Move(0, 2700, 4200, 300);
     InformoS.SetAlignment(2);
-    Msg_Lambda.Move(300, 7550, 11400, 330);
+    Msg_Lambda.Move(120, 6100, 8800, 300);
     Msg_Lambda.SetAlignment(2);
-    for (forms::CommandButton* b : {&Esci, &EsciTar, &AvantiTar, &IndietroTar}) b->Move(0, 0, 1500, 420);
+    for (forms::CommandButton* b : {&Esci, &EsciTar, &AvantiTar, &IndietroTar}) b->Move(0, 0, 1300, 380);
 
     // Five traces: the probe signal on the time axis, four lines on the 0..1 axis.
     GraficoLambda.SetNumberOfProfiles(5);
