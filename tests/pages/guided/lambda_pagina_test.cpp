@@ -87,7 +87,7 @@ protected:
         ecusim::UseInstallation(ecu, *s);
         ecusim::UseLambdaProbes(ecu, ecusim::HasLambda(*s, 0), ecusim::HasLambda(*s, 1));
         motore = ecusim::InstallLiveData(ecu);
-        motore->feed = 1;
+        motore->feedState = 1;
         const std::pair<int, uint16_t> blocco[] = {{163, configurazione}, {164, 3}, {162, 1}, {260, 4},
                                                    {261, 100}, {262, 900}, {263, 200}, {264, 450}};
         for (auto [n, v] : blocco) Parola(ecu, n, v);
