@@ -13,6 +13,7 @@
 #include "replies/Registrazione.h"
 #include "livedata/Registrazione.h"
 #include "obd/Registrazione.h"
+#include "pages/guided/Registrazione.h"
 #include "pages/livedata/Registrazione.h"
 #include "shell/Registrazione.h"
 
@@ -39,7 +40,7 @@ void RegistroModuli() {
     RegistroOBD();
     RegistroVisualDati();
     RegistroDiagnostica();
-    RegistroGuidata();
+    RegistroPagineGuidate();
 }
 
 }  // namespace cadrix

@@ -3,6 +3,7 @@
 #include "calibration/BlocchiImpianto.h"
 #include "calibration/CaratteristicheImpianto.h"
 #include "calibration/ModelloGiri.h"
+#include "calibration/ModelloLambda.h"
 #include "calibration/RisposteBlocchi.h"
 #include "calibration/SensoriPressione.h"
 #include "link/Gestori.h"
@@ -24,6 +25,7 @@ void RegistroCalibrazione() {
     // The MAP-sensor and petrol-pressure pages' blocks.
     RegistroBlocco(0xD9, &GestoreBloccoD9);
     RegistroBlocco(0xDA, &GestoreBloccoDA);
+    RegistroBlocco(0xBA, &GestoreBloccoBA);
     Gestori().DecodificoRispostaBlocchi = &DecodificoRispostaBlocchi;
     Servizi().ApplicoCaratteristicheCentralina = &ApplicoCaratteristicheCentralina;
 }

@@ -273,6 +273,7 @@ struct StatoCalibrazione {
     RecordParametroTaratura ConfigurazioneSensoriLambda;   // 164
     RecordParametroTaratura SorgenteGiriLambda;            // 162
     std::array<SondaLambda, 2> ParametriSonde;
+    uint8_t SondaCorrente = 0;  // the probe the lambda page shows (0 or 1)
 
     // ---- Automatic mapping and gas calibration ----
     ModelloCalibrazioneGas ParametriCalibrazioneGas;
@@ -368,6 +369,7 @@ inline RecordParametroTaratura& ConfigurazioneImpiantoLambda = Calibrazione_.Con
 inline RecordParametroTaratura& ConfigurazioneSensoriLambda = Calibrazione_.ConfigurazioneSensoriLambda;
 inline RecordParametroTaratura& SorgenteGiriLambda = Calibrazione_.SorgenteGiriLambda;
 inline std::array<SondaLambda, 2>& ParametriSonde = Calibrazione_.ParametriSonde;
+inline uint8_t& SondaCorrente = Calibrazione_.SondaCorrente;
 inline ModelloCalibrazioneGas& ParametriCalibrazioneGas = Calibrazione_.ParametriCalibrazioneGas;
 inline ModelloBloccoC0& ParametriBloccoC0 = Calibrazione_.ParametriBloccoC0;
 inline std::array<uint8_t, 10>& GruppiIniettoriAutomappatura = Calibrazione_.GruppiIniettoriAutomappatura;

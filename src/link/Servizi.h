@@ -19,6 +19,7 @@ class Form;
 class Image;
 }  // namespace forms
 
+
 struct RecordServizi {
     // ---- Main menu SeqFasato and page navigation ----
     std::function<void()> DisegnoFunzioni;            // redraws the function keys
@@ -265,6 +266,18 @@ struct RecordServizi {
     // The open page shows its model again (AggiornoPaginaMAP / AggiornoPaginaPressBenz).
     std::function<void()> T_MAP_AggiornoPagina;
     std::function<void()> T_PressBenz_AggiornoPagina;
+    // ---- T_Lambda (14) and the probe block 0xBA ----
+    // The end of the page's probe reads: the page refreshed for SondaCorrente;
+    // in the guided session EnableTaratura after it.
+    std::function<void()> T_Lambda_FineLetture;
+    std::function<void()> T_Lambda_EnableTaratura;
+    // A probe block read by the deformation page (code 231) or the transients
+    // page (code 300), the model already filled; empty: the reply is left to
+    // its time-out and the model is not touched.
+    std::function<void()> Deformazione_BloccoSonda;
+    std::function<void()> TranRil_BloccoSonda;
+    // The diagnosis of probe 0 / 1 switched off in the open working image.
+    std::function<void(FileImmagine& immagine, int16_t sonda)> DisabilitoDiagnosiSonda;
 };
 
 // The one record, filled at registration.

@@ -84,8 +84,10 @@ bool recordFinestra(const Risposta& r) {
 void recordLambda(const Risposta& r) {
     statoBlu();
     DecodificoListaCanali(r);
+    // As the record found it: the step that ends a calibration still moves the chart on.
+    const bool taratura = TaraturaInCorso == 4 || TaraturaInCorso == 5;
     Servizio(Servizi().T_Lambda_RecordLive);
-    if (TaraturaInCorso == 4 || TaraturaInCorso == 5) TempoCampione += 2.0 * ListaCiclica.Intervallo / 1000.0;
+    if (taratura) TempoCampione += 2.0 * ListaCiclica.Intervallo / 1000.0;
     PossoInviare = true;
 }
 

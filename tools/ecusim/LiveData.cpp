@@ -1,6 +1,7 @@
 #include "ecusim/LiveData.h"
 
 #include "ecusim/Ecu.h"
+#include "ecusim/Lambda.h"
 #include "platform/system/Clock.h"
 
 #include <algorithm>
@@ -51,11 +52,16 @@ QByteArray Engine::recordA1(double t) {
     // A slow drive cycle of 40 s: idle, pull, cruise.
     const double phase = std::fmod(t, 40.0) / 40.0;
     const double load = 0.5 - 0.5 * std::cos(2 * kPi * phase);
-    const double rpm = 850 + 2600 * load + 30 * std::sin(t * 7.3);
+    double rpm = 850 + 2600 * load + 30 * std::sin(t * 7.3);
     const double map = 320 + 620 * load;
     const double petrolMs = 2.6 + 7.0 * load;
     const double gasMs = changeover_ ? petrolMs * 1.18 : 0;
-    const double lambda = (std::fmod(t, 1.3) < 0.65) ? 150 + 40 * load : 780 - 30 * load;
+    double lambda = (std::fmod(t, 1.3) < 0.65) ? 150 + 40 * load : 780 - 30 * load;
+    double lambda2 = 900 - lambda;
+    if (lambdaScript) {
+        lambdaScript->at(t, rpm, lambda);
+        lambda2 = lambda;
+    }
     const double water = std::min(88.0, 35.0 + t * 0.5);
     const double gasTemp = std::min(45.0, 10.0 + t * 0.3);
     const double p1 = 1150 + 120 * load + 15 * std::sin(t * 3.1);
@@ -75,7 +81,7 @@ QByteArray Engine::recordA1(double t) {
     word(b, ticks(gasMs));                             // 8 gas injection time
     word(b, int(std::lround(rpm)));                    // 6 rpm
     word(b, int(std::lround(lambda)));                 // 4 lambda 1, mV
-    word(b, int(std::lround(900 - lambda)));           // 5 lambda 2, mV
+    word(b, int(std::lround(lambda2)));                // 5 lambda 2, mV
     word(b, 3000 + int(80 * load));                    // 27 petrol pressure, mbar
     word(b, 13900 + int(60 * std::sin(t * 0.7)));      // 9 battery, mV
     word(b, 1024);                                     // 12 sensor supply: 5000 mV

@@ -11,6 +11,7 @@
 namespace cadrix::ecusim {
 
 class Ecu;
+class LambdaScript;
 
 struct LiveDataOptions {
     bool marevo = false;       // Alpha words with their high byte first
@@ -37,6 +38,8 @@ public:
     uint8_t storedErrors = 0;
     uint16_t sensorWord = 0x0138;  // lambda 1 and 2, petrol pressure, water
     int feedState = -1;            // 0..255: the supply state of 0xA7 / 0xCE fixed; -1 the model's
+    // The engine speed and both probe signals from a script instead of the model.
+    std::shared_ptr<LambdaScript> lambdaScript;
     int recordsSent() const { return records_; }
 
 private:

@@ -12,6 +12,7 @@
 #include "ecusim/Ecu.h"
 #include "ecusim/Identificazioni.h"
 #include "ecusim/Impianto.h"
+#include "ecusim/Lambda.h"
 #include "ecusim/Line.h"
 #include "ecusim/LiveData.h"
 #include "ecusim/SegnaleGiri.h"
@@ -134,6 +135,13 @@ int main(int argc, char** argv) {
                                                    "seconds:map:petrol:rpm:feed[:changeover],..."),
                                     QStringLiteral("steps"));
     p.addOption(sensorScript);
+    // ---- Lambda probes ----
+    QCommandLineOption lambdaScript(QStringLiteral("lambda-script"),
+                                    QStringLiteral("Engine speed and probe signals from a script: stretches "
+                                                   "KIND:LOW[:HIGH[:PERIOD]][@RPM][/SECONDS] split by ',', KIND "
+                                                   "level, square or sine (e.g. square:150:800:1@3000)."),
+                                    QStringLiteral("script"));
+    p.addOption(lambdaScript);
     p.process(app);
 
     if (p.isSet(table)) {
@@ -295,6 +303,7 @@ int main(int argc, char** argv) {
     live.marevo = p.isSet(marevo);
     live.obdNotReady = p.isSet(obdNotReady);
     live.tdx = sample->family == QLatin1String("TDX");
+    cadrix::ecusim::UseLambdaProbes(ecu, cadrix::ecusim::HasLambda(*sample, 0), cadrix::ecusim::HasLambda(*sample, 1));
     auto engine = cadrix::ecusim::InstallLiveData(ecu, live);
     {
         cadrix::ecusim::PressureScript script;
@@ -306,6 +315,10 @@ int main(int argc, char** argv) {
         for (int r : {149, 150, 151, 406, 407, 408, 409, 410, 411, 412, 413, 414, 415})
             ecu.memory().setWord(0xE0000 + 2 * uint32_t(r - 1), 0);
         cadrix::ecusim::InstallPressureSensors(ecu, script);
+    }
+    if (p.isSet(lambdaScript) && !cadrix::ecusim::LambdaScript::Parse(p.value(lambdaScript), engine->lambdaScript)) {
+        std::fprintf(stderr, "ecusim: bad --lambda-script\n");
+        return 2;
     }
     auto diagnosis = cadrix::ecusim::InstallDiagnosis(
         ecu, p.isSet(storedFaults) ? cadrix::ecusim::SampleFaults() : std::vector<cadrix::ecusim::StoredFault>{},

@@ -1,9 +1,31 @@
 #include "pages/guided/Registrazione.h"
 
+#include "calibration/Stato.h"
+#include "link/Registro.h"
+#include "link/Servizi.h"
 #include "pages/guided/PagineSensori.h"
+#include "pages/guided/T_Lambda.h"
 
 namespace cadrix {
 
-void RegistroGuidata() { RegistroPagineSensori(); }
+namespace {
+
+template <class F>
+void conLambda(F f) {
+    if (T_Lambda* t = FinestraT_Lambda()) f(*t);
+}
+
+}  // namespace
+
+void RegistroPagineGuidate() {
+    RegistroFinestra(QStringLiteral("T_Lambda"),
+                     {.Apri = [] { MostroT_Lambda(); }, .TimeOut = &TimeOutT_Lambda, .Pagina = 14});
+    RecordServizi& s = Servizi();
+    s.T_Lambda_RecordLive = [] { conLambda([](T_Lambda& t) { t.RecordLive(); }); };
+    s.T_Lambda_FineLetture = [] { conLambda([](T_Lambda& t) { t.AggiornoPaginaLambda(SondaCorrente); }); };
+    s.T_Lambda_EnableTaratura = [] { conLambda([](T_Lambda& t) { t.EnableTaratura(); }); };
+    s.RispostaNegativa_T_Lambda = [](int16_t, const QString&) { conLambda([](T_Lambda& t) { t.Esci.SetEnabled(true); }); };
+    RegistroPagineSensori();
+}
 
 }  // namespace cadrix

@@ -1,8 +1,8 @@
-// The guided-session pages' registration: windows, time-out rows and services.
 #pragma once
 
 namespace cadrix {
 
-void RegistroGuidata();
+// The guided-session pages registered as windows, with their services.
+void RegistroPagineGuidate();
 
 }  // namespace cadrix

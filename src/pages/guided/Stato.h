@@ -1,13 +1,31 @@
 // Shared state of the guided-session pages. One record, reset by AzzeroStato.
 #pragma once
 #include <QString>
+#include <cstdint>
 
 namespace cadrix {
 
 class PaginaSensore;
 
+// The lambda page's probe self-calibration (its phase is FaseAutomappatura,
+// the running probe's channel TaraturaInCorso).
+struct StatoTaraturaLambda {
+    double InizioFase = -1;     // clock value at which the phase's wait began; -1 none
+    double InizioAttesa = -1;   // first out-of-band step; -1 none
+    double ValoreLambda = 0;    // the sample the chart plots
+    int32_t SommaCampioni = 0;  // the window's rounded sum, then its mean
+    int32_t MinimoCampioni = 0;
+    int32_t MassimoCampioni = 0;
+    int32_t NumeroCampioni = 0;
+    uint8_t LatoSoglia = 2;     // 2 nowhere yet, 1 above SogliaLH, 0 below SogliaLL
+    uint8_t NumeroSalite = 0;
+    uint8_t NumeroDiscese = 0;
+    bool operator==(const StatoTaraturaLambda&) const = default;
+};
+
 struct StatoGuidata {
     QString SoftwareVariatoreScelto;  // variator software chosen on the RPM page
+    StatoTaraturaLambda TaraturaLambda;
     // The loaded pressure-sensor pages (kept by the shell; bindings, not owners).
     PaginaSensore* PaginaMAPAperta = nullptr;
     PaginaSensore* PaginaPressBenzAperta = nullptr;
@@ -18,5 +36,6 @@ struct StatoGuidata {
 inline StatoGuidata Guidata_;
 
 inline QString& SoftwareVariatoreScelto = Guidata_.SoftwareVariatoreScelto;
+inline StatoTaraturaLambda& TaraturaLambda = Guidata_.TaraturaLambda;
 
 }  // namespace cadrix

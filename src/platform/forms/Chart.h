@@ -49,6 +49,7 @@ struct ChartProfile {
     int16_t MarkerSize = 1;
     bool Visible = false;
     bool Shown = false;       // second show switch, set with Visible
+    int16_t XAxis = 1;        // 1 the time scale, 2 the hidden 0..1 axis
     QString Label;
 };
 

@@ -73,6 +73,10 @@ public:
             v.chart->setBackgroundRoundness(0);
             v.time = new QValueAxis();
             v.chart->addAxis(v.time, Qt::AlignBottom);
+            v.unit = new QValueAxis();
+            v.unit->setRange(0, 1);
+            v.unit->setVisible(false);
+            v.chart->addAxis(v.unit, Qt::AlignTop);
             v.view = new QChartView(v.chart, host);
             v.view->setRenderHint(QPainter::Antialiasing, true);
             v.view->setRubberBand(QChartView::NoRubberBand);
@@ -110,6 +114,7 @@ private:
         QChartView* view = nullptr;
         QChart* chart = nullptr;
         QValueAxis* time = nullptr;
+        QValueAxis* unit = nullptr;  // the hidden 0..1 axis
         std::unique_ptr<PlotWatcher> watcher;
     };
     struct Trace {
@@ -117,6 +122,7 @@ private:
         bool broken = true;  // the next point starts a new run
         int plot = 0;            // 1..3, 0 not drawn
         QValueAxis* axis = nullptr;
+        bool unit = false;       // on the hidden 0..1 axis
         QPen pen;
         bool markers = false;
         double markerSize = 4;
@@ -190,6 +196,7 @@ private:
             t.axis = axes_[size_t(pr.Scale - 1)];
             if (!t.axis) continue;
             t.plot = m.PlotOfScale(pr.Scale);
+            t.unit = pr.XAxis == 2;
             t.pen = QPen(ToQColor(pr.Colour));
             t.pen.setWidth(std::clamp<int>(pr.LineWidth, 1, 3));
             t.pen.setStyle(StyleOf(pr.LineStyle));
@@ -209,7 +216,7 @@ private:
         }
         QChart* g = views_[size_t(t.plot - 1)].chart;
         g->addSeries(s);
-        s->attachAxis(views_[size_t(t.plot - 1)].time);
+        s->attachAxis(t.unit ? views_[size_t(t.plot - 1)].unit : views_[size_t(t.plot - 1)].time);
         s->attachAxis(t.axis);
         t.runs.push_back(s);
         return s;
@@ -237,7 +244,7 @@ private:
                 t.broken = true;
                 continue;
             }
-            if (q.X < from) continue;
+            if (!t.unit && q.X < from) continue;
             run.append(QPointF(q.X, q.Y));
         }
         flush();
@@ -260,6 +267,7 @@ private:
     void DropOld(const ChartModel& m) {
         const double from = m.Time.Minimum - (m.Time.Maximum - m.Time.Minimum);
         for (Trace& t : traces_) {
+            if (t.unit) continue;
             while (!t.runs.empty()) {
                 QLineSeries* s = t.runs.front();
                 const int n = s->count();
@@ -288,7 +296,7 @@ private:
                 if (t.axis != a) continue;
                 for (QLineSeries* l : t.runs) {
                     for (const QPointF& q : l->points()) {
-                        if (q.x() < m.Time.Minimum || q.x() > m.Time.Maximum) continue;
+                        if (!t.unit && (q.x() < m.Time.Minimum || q.x() > m.Time.Maximum)) continue;
                         lo = found ? std::min(lo, q.y()) : q.y();
                         hi = found ? std::max(hi, q.y()) : q.y();
                         found = true;

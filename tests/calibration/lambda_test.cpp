@@ -1,0 +1,219 @@
+// The lambda-probe model: image load and save, the two write blocks, the
+// reply handler's gate and decoding, the change test.
+#include "BancoImpianto.h"
+
+#include "base/Stato.h"
+#include "calibration/CambiamentiLambda.h"
+#include "calibration/ImmagineMappa.h"
+#include "calibration/ModelloLambda.h"
+#include "calibration/RisposteBlocchi.h"
+#include "calibration/Stato.h"
+#include "link/Servizi.h"
+#include "link/Stato.h"
+#include "shell/Stato.h"
+#include "support/Hex.h"
+
+#include <QFile>
+
+using namespace cadrix;
+using test::H;
+
+namespace {
+
+class Lambda : public test::BancoImpianto {
+protected:
+    // An image of 600 records, record n holding n unless given.
+    void Immagine(std::map<int, int> valori) {
+        QByteArray righe;
+        for (int n = 1; n <= 600; ++n) righe += RigaImmagineMappa(valori.count(n) ? valori[n] : n);
+        QFile f(PercorsoImmagineMappa());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(righe);
+    }
+    static QString Record(int n) {
+        FileImmagine f;
+        EXPECT_TRUE(f.Apro(PercorsoImmagineMappa(), true));
+        return f.Testo(n);
+    }
+    static QByteArray Voce(int slot) { return SequenzaScrittura.Messaggi[size_t(slot)]; }
+    // The model fresh between the cases of a table.
+    void AzzeroStatoPerTest() {
+        Calibrazione_ = {};
+        ImpostoDescrittoriModelli();
+        TimeOutReq().SetEnabled(false);
+        FlagEdizione.EdizioneNRK = false;
+    }
+    // The probe read of the lambda page in flight.
+    static void InLettura() {
+        PaginaAttiva = kPaginaLambda;
+        CodiceAtteso = codice::LetturaLambda;
+    }
+};
+
+TEST_F(Lambda, LoadAndSaveKeepBit0x40InTheImageOnly) {
+    Immagine({{163, 0x70}, {164, 3}, {162, 1}, {260, 9}, {261, 120}, {262, 880}, {263, 410}, {264, 520}, {266, 4},
+              {481, 40}});
+    EXPECT_FALSE(CaricoParametriLambda(folder.file(QStringLiteral("manca.tmp"))));
+    ASSERT_TRUE(CaricoParametriLambda(PercorsoImmagineMappa()));
+    EXPECT_EQ(ConfigurazioneImpiantoLambda.Valore, 0x70);
+    EXPECT_EQ(ParametriSonde[0].OpzioniSonda.ValoreLetto, 9);
+    EXPECT_EQ(ParametriSonde[0].SogliaSuperioreSonda.Valore, 520);
+    EXPECT_EQ(ParametriSonde[1].OpzioniSonda.Valore, 4);
+    EXPECT_EQ(ParametriSonde[1].SogliaSuperioreSonda.Valore, 270);
+
+    ParametriSonde[1].LambdaMinSonda.Valore = -1;
+    ConfigurazioneSensoriLambda.Valore = 99;  // 164 is not this page's to write
+    // Probe 1's diagnosis only (the code provided, no minimum version).
+    Servizi().CodiceDiagnosiPrevisto = [](int16_t) { return true; };
+    SalvoParametriLambda(PercorsoImmagineMappa(), false, true);
+    Servizi().CodiceDiagnosiPrevisto = {};
+    EXPECT_EQ(Record(163), QStringLiteral("000112"));
+    EXPECT_EQ(ConfigurazioneImpiantoLambda.Valore, 0x30);
+    EXPECT_EQ(ConfigurazioneImpiantoLambda.ValoreLetto, 0x30);
+    EXPECT_EQ(Record(267), QStringLiteral("-00001"));
+    EXPECT_EQ(ParametriSonde[1].LambdaMinSonda.ValoreLetto, -1);
+    EXPECT_EQ(Record(164), QStringLiteral("000003"));
+    EXPECT_EQ(Record(265), QStringLiteral("000265"));  // not a probe record
+    EXPECT_EQ(Record(481), QStringLiteral("000008"));  // bit 5 off, bit 3 kept
+    EXPECT_TRUE(ImmagineModificata);
+
+    // A missing image: nothing, no file made.
+    QFile::remove(PercorsoImmagineMappa());
+    ParametriSonde[0].LambdaMaxSonda.Valore = 777;
+    SalvoParametriLambda(PercorsoImmagineMappa(), true, true);
+    EXPECT_FALSE(QFile::exists(PercorsoImmagineMappa()));
+    EXPECT_NE(ParametriSonde[0].LambdaMaxSonda.ValoreLetto, 777);
+}
+
+TEST_F(Lambda, BothBlocksFromCurrentOrAsReadValues) {
+    ConfigurazioneImpiantoLambda.Valore = 0x30;
+    ConfigurazioneSensoriLambda.Valore = 3;
+    SorgenteGiriLambda.Valore = 1;
+    SondaLambda& s = ParametriSonde[0];
+    s.OpzioniSonda.Valore = 0x0C;
+    s.LambdaMinSonda.Valore = -1;  // reset by a self-calibration
+    s.LambdaMaxSonda.Valore = 900;
+    s.SogliaInferioreSonda.Valore = 200;
+    s.SogliaSuperioreSonda.Valore = 450;
+    s.OpzioniSonda.ValoreLetto = 0x04;
+    ParametriSonde[1].SogliaSuperioreSonda.ValoreLetto = 0x1234;
+
+    MandoParametriLambda(0, 0, true, codice::ModificaLambda);
+    EXPECT_EQ(Voce(0), H("3bba 00 30 03 01 0c ffff 8403 c800 c201"));
+    EXPECT_EQ(Voce(1).left(3), H("3bba01"));
+    EXPECT_EQ(Voce(1).size(), 15);
+    EXPECT_EQ(SequenzaScrittura.Codici[1], codice::ModificaLambda);
+    EXPECT_EQ(SequenzaScrittura.Codici[2], -1);
+    EXPECT_EQ(SequenzaScrittura.Indice, -1);  // deferred: nothing started
+    EXPECT_TRUE(RichiestaSingola.Messaggio.isEmpty());
+
+    MandoParametriLambda(1, 0, true, codice::UscitaLambda);
+    EXPECT_EQ(uint8_t(Voce(0)[6]), 0x04);
+    EXPECT_EQ(Voce(1).right(2), H("3412"));
+    EXPECT_EQ(uint8_t(Voce(1)[2]), 1);
+
+    // Any other choice builds nothing and ends the sequence at the slot.
+    MandoParametriLambda(2, 0, true, codice::UscitaLambda);
+    EXPECT_EQ(SequenzaScrittura.Codici[0], -1);
+
+    MandoParametriLambda(0, 0, false, codice::ModificaLambda);
+    EXPECT_EQ(SequenzaScrittura.Indice, 0);
+    EXPECT_EQ(RichiestaSingola.Messaggio, Voce(0));
+    EXPECT_EQ(RichiestaSingola.Codice, codice::ModificaLambda);
+}
+
+TEST_F(Lambda, TheReplyFillsTheModelOnlyForTheLambdaPagesRead) {
+    const QByteArray blocco = H("61ba 01 30 03 01 04 ffff 0080 c800 c201");
+    struct Caso {
+        uint8_t pagina;
+        int16_t codice;
+    };
+    for (Caso c : {Caso{kPaginaLambda, codice::ModificaLambda}, Caso{3, codice::LetturaLambda},
+                   Caso{kPaginaDeformazione, codice::LetturaSondaDeformazione}, Caso{2, 300}}) {
+        AzzeroStatoPerTest();
+        PaginaAttiva = c.pagina;
+        CodiceAtteso = c.codice;
+        DecodificoRispostaBlocchi(blocco);
+        EXPECT_EQ(ParametriSonde[1].OpzioniSonda.Valore, 0) << int(c.pagina);
+        EXPECT_EQ(ConfigurazioneImpiantoLambda.Valore, 0);
+        EXPECT_TRUE(TimeOutReq().Enabled());
+        EXPECT_EQ(TimeOutReq().Interval(), 200);
+    }
+
+    // Asked for probe 0, the ECU names probe 1: probe 1 is filled, signed words.
+    AzzeroStatoPerTest();
+    InLettura();
+    SequenzaScrittura.Messaggi[0] = H("21ba00");
+    SequenzaScrittura.Codici[0] = codice::LetturaLambda;
+    SequenzaScrittura.Codici[1] = -1;
+    SequenzaScrittura.Indice = 0;
+    int rinfreschi = 0;
+    Servizi().T_Lambda_FineLetture = [&] { ++rinfreschi; };
+    DecodificoRispostaBlocchi(blocco);
+    Servizi().T_Lambda_FineLetture = {};
+    const SondaLambda& s = ParametriSonde[1];
+    EXPECT_EQ(NumeroSondaLetta.Valore, 1);
+    EXPECT_EQ(s.OpzioniSonda.Valore, 4);
+    EXPECT_EQ(s.LambdaMinSonda.Valore, -1);
+    EXPECT_EQ(s.LambdaMaxSonda.ValoreLetto, -32768);
+    EXPECT_EQ(s.SogliaSuperioreSonda.Valore, 450);
+    EXPECT_EQ(ParametriSonde[0].SogliaSuperioreSonda.Valore, 0);
+    EXPECT_EQ(ConfigurazioneImpiantoLambda.ValoreLetto, 0x30);
+    // The last read: page refreshed for probe 0, scheduler free.
+    EXPECT_EQ(rinfreschi, 1);
+    EXPECT_EQ(SondaCorrente, 0);
+    EXPECT_EQ(CodiceAtteso, -1);
+    EXPECT_EQ(SequenzaScrittura.Indice, -1);
+    EXPECT_TRUE(PossoInviare);
+}
+
+TEST_F(Lambda, ABadProbeOrAShortBlockChangesNoProbe) {
+    // Probe byte 2: the header words are stored, then the reply fails.
+    InLettura();
+    DecodificoRispostaBlocchi(H("61ba 02 30 03 01 04 6400 8403 c800 c201"));
+    EXPECT_EQ(ConfigurazioneImpiantoLambda.Valore, 0x30);
+    for (const SondaLambda& s : ParametriSonde) EXPECT_EQ(s.SogliaSuperioreSonda.Valore, 0);
+    EXPECT_EQ(CodiceAtteso, codice::LetturaLambda);
+    EXPECT_TRUE(TimeOutReq().Enabled());
+    EXPECT_EQ(TimeOutReq().Interval(), 200);
+
+    // 14 bytes: nothing at all.
+    AzzeroStatoPerTest();
+    InLettura();
+    DecodificoRispostaBlocchi(H("61ba 00 30 03 01 04 6400 8403 c800 c2"));
+    EXPECT_EQ(ConfigurazioneImpiantoLambda.Valore, 0);
+    EXPECT_EQ(ParametriSonde[0].OpzioniSonda.Valore, 0);
+    EXPECT_EQ(NumeroSondaLetta.Valore, 0);
+}
+
+TEST_F(Lambda, ChangeTestPerProbe) {
+    struct Caso {
+        const char* cosa;
+        std::function<void()> cambio;
+        bool nrk;
+        bool sonda0, sonda1;
+    };
+    const Caso casi[] = {
+        {"nothing", [] {}, false, false, false},
+        {"emulation bit, other edition", [] { ParametriSonde[0].OpzioniSonda.Valore = 4; }, false, false, false},
+        {"emulation bit, NRK", [] { ParametriSonde[0].OpzioniSonda.Valore = 4; }, true, true, false},
+        {"bit 8 of the option word", [] { ParametriSonde[0].OpzioniSonda.Valore = 256; }, false, false, false},
+        {"inverted", [] { ParametriSonde[1].OpzioniSonda.Valore = 8; }, false, false, true},
+        {"use bit of probe 1", [] { ConfigurazioneImpiantoLambda.Valore = 0x20; }, false, false, true},
+        {"bit 0x40", [] { ConfigurazioneImpiantoLambda.Valore = 0x40; }, false, false, false},
+        {"sensor word", [] { ConfigurazioneSensoriLambda.Valore = 1; }, false, true, true},
+        {"rpm source", [] { SorgenteGiriLambda.Valore = 2; }, false, false, false},
+        {"lower threshold of probe 0", [] { ParametriSonde[0].SogliaInferioreSonda.Valore = 1; }, false, true, false},
+        {"maximum of probe 1", [] { ParametriSonde[1].LambdaMaxSonda.Valore = 1; }, false, false, true},
+    };
+    for (const Caso& c : casi) {
+        AzzeroStatoPerTest();
+        FlagEdizione.EdizioneNRK = c.nrk;
+        c.cambio();
+        EXPECT_EQ(ControlloCambiamentiLambda(0), c.sonda0) << c.cosa;
+        EXPECT_EQ(ControlloCambiamentiLambda(1), c.sonda1) << c.cosa;
+    }
+    EXPECT_FALSE(ControlloCambiamentiLambda(2));
+}
+
+}  // namespace

@@ -1,0 +1,301 @@
+// The lambda-probe page against the test ECU, as a technician uses it: opened
+// from the main menu it reads its probes one after the other and polls the
+// live record; an option goes out at once as both blocks; leaving asks, saves
+// and writes, or writes the values as read back.
+#include "support/app/Banco.h"
+#include "support/app/TabellaCentraline.h"
+
+#include "base/Conversioni.h"
+#include "base/Lingua.h"
+#include "base/MsgBox1.h"
+#include "base/Stato.h"
+#include "base/TabellaCanali.h"
+#include "calibration/Descrittori.h"
+#include "calibration/ImmagineMappa.h"
+#include "calibration/Stato.h"
+#include "ecusim/Identificazioni.h"
+#include "ecusim/Impianto.h"
+#include "ecusim/Lambda.h"
+#include "ecusim/LiveData.h"
+#include "link/Gestori.h"
+#include "link/Servizi.h"
+#include "link/Stato.h"
+#include "pages/guided/T_Lambda.h"
+#include "shell/SceltaOpzioni.h"
+#include "shell/SeqFasato.h"
+#include "shell/Stato.h"
+#include "shell/TastiMenu.h"
+
+#include <QFile>
+#include <algorithm>
+#include <deque>
+
+namespace cadrix::test {
+namespace {
+
+using V = std::vector<QByteArray>;
+
+class PaginaLambda : public Banco {
+protected:
+    void SetUp() override {
+        CreoTabellaCentraline({RigaDi(QStringLiteral("S&R"), {{QStringLiteral("Lambda1"), true}}),
+                               RigaDi(QStringLiteral("VLA"), {{QStringLiteral("Lambda1"), true},
+                                                              {QStringLiteral("Lambda2"), true}})});
+        forms::SetModalHook([this](forms::Form& f) {
+            if (f.Name() == QLatin1String("MsgBox1")) {
+                auto& b = static_cast<MsgBox1&>(f);
+                domande.push_back(b.Segnalazione.Caption());
+                const int16_t r = risposte.empty() ? 2 : risposte.front();
+                if (!risposte.empty()) risposte.pop_front();
+                b.TastoSiNoAnnulla[r].Click();
+            }
+            if (f.Loaded()) forms::Unload(f);
+        });
+        // What the start-up sets: the models' descriptors and the channel table.
+        ImpostoDescrittoriModelli();
+        CostruiscoTabellaCanali();
+        AzzeroFamigliaCentralina();
+        m().Show();
+        CaricoMenuPrincipale();
+    }
+    void TearDown() override {
+        Servizi().CodiceDiagnosiPrevisto = {};
+        Banco::TearDown();
+    }
+
+    void Scorro(int volte) {
+        for (int i = 0; i < volte; ++i) {
+            Invio();
+            Giro(20);
+        }
+    }
+    V Richieste() {
+        V r;
+        const auto& tutte = ecu.requests();
+        for (size_t i = lette_; i < tutte.size(); ++i) r.push_back(tutte[i].service.toHex().toUpper());
+        lette_ = tutte.size();
+        return r;
+    }
+    static uint16_t Parola(ecusim::Ecu& e, int record) { return e.memory().word(0xE0000 + 2 * uint32_t(record - 1)); }
+    static void Parola(ecusim::Ecu& e, int record, uint16_t v) { e.memory().setWord(0xE0000 + 2 * uint32_t(record - 1), v); }
+
+    // The sample ECU of the family with the probe block of the example, the
+    // working image as read from it, the page opened from the menu.
+    T_Lambda* Apro(const char* famiglia, uint16_t configurazione = 0x30) {
+        const ecusim::SampleEcu* s = ecusim::SampleOf(QLatin1String(famiglia));
+        ecusim::UseSample(ecu, *s);
+        ecusim::UseInstallation(ecu, *s);
+        ecusim::UseLambdaProbes(ecu, ecusim::HasLambda(*s, 0), ecusim::HasLambda(*s, 1));
+        motore = ecusim::InstallLiveData(ecu);
+        motore->feedState = 1;
+        const std::pair<int, uint16_t> blocco[] = {{163, configurazione}, {164, 3}, {162, 1}, {260, 4},
+                                                   {261, 100}, {262, 900}, {263, 200}, {264, 450}};
+        for (auto [n, v] : blocco) Parola(ecu, n, v);
+        ScelgoFunzione(kMessaPunto);
+        for (int i = 0; i < 30 && !(CollegamentoAttivo && PossoInviare && CodiceAtteso == -1); ++i) Scorro(1);
+        EXPECT_TRUE(CollegamentoAttivo);
+        // The image as the memory read leaves it (the identification drops an older one).
+        QByteArray righe;
+        for (int n = 1; n <= 600; ++n) righe += RigaImmagineMappa(ConvertoInteroConSegno(Parola(ecu, n)));
+        QFile f(PercorsoImmagineMappa());
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(righe);
+        f.close();
+        ImmagineLetta = true;
+        Richieste();
+        Scritti();
+        ScelgoOpzione(10);
+        Giro();
+        return FinestraT_Lambda();
+    }
+    // Every probe read answered.
+    void Letture() {
+        for (int i = 0; i < 6 && CodiceAtteso != -1; ++i) Scorro(1);
+        ASSERT_EQ(CodiceAtteso, -1);
+    }
+    static QString Record(int n) {
+        FileImmagine f;
+        EXPECT_TRUE(f.Apro(PercorsoImmagineMappa(), true));
+        return f.Testo(n);
+    }
+
+    std::shared_ptr<ecusim::Engine> motore;
+    std::deque<int16_t> risposte;  // 0 Yes, 1 No, 2 Cancel
+    std::vector<QString> domande;
+    size_t lette_ = 0;
+};
+
+struct CasoLetture {
+    const char* famiglia;
+    V letture;
+};
+
+class LetturePagina : public PaginaLambda, public ::testing::WithParamInterface<CasoLetture> {};
+
+TEST_P(LetturePagina, ReadsItsProbesOneAfterTheOtherThenPolls) {
+    const CasoLetture& c = GetParam();
+    {
+        T_Lambda* t = Apro(c.famiglia);
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(PaginaAttiva, 14);
+        Scorro(1);
+        // The first read's frame, then the second only after its reply.
+        EXPECT_EQ(Scritti().left(7), H("8391F121BA00E0"));
+        V r = Richieste();
+        ASSERT_FALSE(r.empty());
+        EXPECT_EQ(r[0], "21BA00");
+        Letture();
+        const V dopo = Richieste();
+        r.insert(r.end(), dopo.begin(), dopo.end());
+        const V letture(r.begin(), std::find(r.begin(), r.end(), QByteArray("21A1")));
+        EXPECT_EQ(letture, c.letture);
+        Scorro(6);
+        r = Richieste();
+        ASSERT_GE(r.size(), 4u);
+        for (size_t i = 0; i < r.size(); ++i) {
+            EXPECT_TRUE(r[i] == "21A1" || r[i] == "21A7") << r[i].toStdString();
+            if (i > 0) {
+                EXPECT_NE(r[i], r[i - 1]);
+            }
+        }
+        EXPECT_EQ(m().InvioMessaggio.Interval(), 250);
+        // Probe 0 shown with the ECU's values; probe 1 only where the ECU has it.
+        EXPECT_EQ(SondaCorrente, 0);
+        EXPECT_EQ(t->SogliaLH.Text(), QStringLiteral("     450"));
+        EXPECT_TRUE(t->EmulazionePre1[1].Value());
+        EXPECT_EQ(t->Sonda[1].Enabled(), c.letture.size() == 2);
+        EXPECT_TRUE(t->BoxS[0].Visible());
+        EXPECT_FALSE(t->BoxInfLambda.Visible());  // NRK only
+        EXPECT_TRUE(t->BoxLambda.Visible());
+        t->Esci_Click();
+        Giro();
+        EXPECT_EQ(FinestraT_Lambda(), nullptr);
+        EXPECT_TRUE(domande.empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Famiglie, LetturePagina,
+                         ::testing::Values(CasoLetture{"S&R", {"21BA00"}}, CasoLetture{"VLA", {"21BA00", "21BA01"}}));
+
+TEST_F(PaginaLambda, AnOptionGoesOutAtOnceAsBothBlocks) {
+    T_Lambda* t = Apro("S&R");
+    ASSERT_NE(t, nullptr);
+    Letture();
+    Scorro(2);
+    Richieste();
+    Scritti();
+    t->DirInvPre1[1].SetValue(true);  // "Sonda invertita" of probe 0
+    EXPECT_EQ(ParametriSonde[0].OpzioniSonda.Valore, 0x0C);
+    Scorro(6);
+    const QByteArray scritti = Scritti();
+    EXPECT_TRUE(scritti.contains(H("8F91F13BBA0030030 10C6400 8403C800C201BC"))) << Esa(scritti).toStdString();
+    const V r = Richieste();
+    V blocchi;
+    for (const QByteArray& x : r)
+        if (x.startsWith("3BBA")) blocchi.push_back(x);
+    ASSERT_EQ(blocchi.size(), 2u);
+    EXPECT_TRUE(blocchi[1].startsWith("3BBA01"));
+    EXPECT_EQ(Parola(ecu, 260), 0x0C);  // read back as written
+    EXPECT_NE(FinestraT_Lambda(), nullptr);
+
+    // A probe switch or a refresh writes nothing.
+    t->Sonda_Click(0);
+    t->AggiornoPaginaLambda(0);
+    Scorro(3);
+    for (const QByteArray& x : Richieste()) EXPECT_FALSE(x.startsWith("3B")) << x.toStdString();
+}
+
+TEST_F(PaginaLambda, LeavingAsksThenSavesOrWritesBack) {
+    struct Caso {
+        const char* cosa;
+        uint16_t configurazione;
+        bool nrk;
+        bool diagnosi;
+        std::vector<int16_t> risposte;
+        std::vector<const char*> domande;
+        uint8_t opzioniScritte;  // byte 7 of probe 0's exit block; 0: none sent
+        uint8_t parola163;       // byte 4 of the exit blocks
+        const char* record163;   // image record 163 after it ("": unchanged)
+        bool chiusa;
+    };
+    const Caso casi[] = {
+        {"yes", 0x30, false, false, {0}, {"SEGNALAZIONE_55"}, 0x0C, 0x30, "000048", true},
+        {"no", 0x30, false, false, {1}, {"SEGNALAZIONE_55"}, 0x04, 0x30, "", true},
+        {"cancel", 0x30, false, false, {2}, {"SEGNALAZIONE_55"}, 0, 0, "", false},
+        {"header 0x70", 0x70, false, false, {0}, {"SEGNALAZIONE_55"}, 0x0C, 0x30, "000112", true},
+        {"diagnosis on", 0x30, false, true, {0}, {"SEGNALAZIONE_85"}, 0x0C, 0x30, "000048", true},
+        {"diagnosis on, NRK", 0x30, true, true, {0, 1}, {"SEGNALAZIONE_55", "SEGNALAZIONE_90"}, 0x0C, 0x30, "000048",
+         true},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.cosa);
+        FlagEdizione.EdizioneNRK = c.nrk;
+        Servizi().CodiceDiagnosiPrevisto = [](int16_t) { return true; };
+        T_Lambda* t = Apro("S&R", c.configurazione);
+        ASSERT_NE(t, nullptr);
+        if (c.diagnosi) {
+            ASSERT_TRUE(ScrivoValoreImmagine(PercorsoImmagineMappa(), 481, 8));
+        }
+        Letture();
+        t->DirInvPre1[1].SetValue(true);
+        Scorro(6);
+        Richieste();
+        domande.clear();
+        risposte.assign(c.risposte.begin(), c.risposte.end());
+        t->Esci_Click();
+        Scorro(6);
+        Giro();
+        ASSERT_EQ(domande.size(), c.domande.size());
+        for (size_t i = 0; i < domande.size(); ++i)
+            EXPECT_EQ(domande[i], LeggoTestoLingua("SEGNALAZIONI", QLatin1String(c.domande[i])));
+        V blocchi;
+        for (const QByteArray& x : Richieste())
+            if (x.startsWith("3BBA")) blocchi.push_back(QByteArray::fromHex(x));
+        if (c.opzioniScritte) {
+            ASSERT_EQ(blocchi.size(), 2u);
+            EXPECT_EQ(uint8_t(blocchi[0][6]), c.opzioniScritte);
+            EXPECT_EQ(uint8_t(blocchi[0][3]), c.parola163);
+            EXPECT_EQ(uint8_t(blocchi[1][3]), c.parola163);
+        } else {
+            EXPECT_TRUE(blocchi.empty());
+        }
+        const QString atteso163 = *c.record163 ? QLatin1String(c.record163) : QString::asprintf("%06d", c.configurazione);
+        EXPECT_EQ(Record(163), atteso163);
+        if (c.diagnosi) {
+            EXPECT_EQ(Record(481), c.nrk ? QStringLiteral("000008") : QStringLiteral("000000"));
+        }
+        EXPECT_EQ(FinestraT_Lambda() == nullptr, c.chiusa);
+        if (FinestraT_Lambda()) Servizi().ChiudoPagina(false);
+        Giro();
+        m().Comunic.setPortOpen(false);
+        CollegamentoAttivo = false;
+        FlagEdizione.EdizioneNRK = false;
+        Scorro(2);
+        Richieste();
+    }
+}
+
+TEST_F(PaginaLambda, ATypedValueBeyondTheSignedRangeIsRefused) {
+    FlagEdizione.EdizioneNRK = true;
+    T_Lambda* t = Apro("S&R");
+    ASSERT_NE(t, nullptr);
+    Letture();
+    ASSERT_TRUE(t->BoxInfLambda.Visible());
+    struct Caso {
+        const char* testo;
+        const char* mostrato;
+        double valore;
+    };
+    for (const Caso& c : {Caso{"0012", "      12", 12}, Caso{"40000", "40000", 12}, Caso{"", "", 12},
+                          Caso{"32767", "   32767", 32767}}) {
+        t->SogliaLH.SetText(QLatin1String(c.testo));
+        t->Valore_LostFocus(t->SogliaLH, 0);
+        EXPECT_EQ(t->SogliaLH.Text(), QLatin1String(c.mostrato)) << c.testo;
+        EXPECT_EQ(ParametriSonde[0].SogliaSuperioreSonda.Valore, c.valore) << c.testo;
+    }
+    EXPECT_EQ(ParametriSonde[1].SogliaSuperioreSonda.Valore, 500);  // the other probe as loaded
+    FlagEdizione.EdizioneNRK = false;
+}
+
+}  // namespace
+}  // namespace cadrix::test
