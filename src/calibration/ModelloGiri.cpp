@@ -10,6 +10,7 @@
 #include "calibration/ScritturaBlocchi.h"
 #include "calibration/Stato.h"
 #include "link/Attese.h"
+#include "link/Codici.h"
 #include "link/Coda.h"
 #include "link/ParametriCollegamento.h"
 #include "link/Principale.h"

@@ -26,7 +26,7 @@ QString testoCancECU(const char* chiave) { return LeggoTestoLingua(kSezioneCancE
 
 }  // namespace
 
-CancECU* PaginaCancECU() { return Programmazione_.CancECUAperta; }
+CancECU* PaginaCancECU() { return dynamic_cast<CancECU*>(forms::FindForm(QStringLiteral("CancECU"))); }
 
 CancECU::CancECU() : Form(QStringLiteral("CancECU"), forms::FormKind::MdiChild) {
     SetBorderStyle(forms::vbBSNone);
@@ -71,19 +71,15 @@ CancECU::CancECU() : Form(QStringLiteral("CancECU"), forms::FormKind::MdiChild) 
     };
     Unload = [this](int16_t&) {
         CosaFaccio.SetEnabled(false);
-        if (Programmazione_.CancECUAperta == this) Programmazione_.CancECUAperta = nullptr;
     };
     Cancella.Click = [this] { Cancella_Click(); };
     Esci.Click = [this] { Esci_Click(); };
     CosaFaccio.OnTimer = [this] { CosaFaccio_Timer(); };
 }
 
-CancECU::~CancECU() {
-    if (Programmazione_.CancECUAperta == this) Programmazione_.CancECUAperta = nullptr;
-}
+CancECU::~CancECU() = default;
 
 void CancECU::Form_Load() {
-    Programmazione_.CancECUAperta = this;
     PaginaAttiva = 8;
     Servizio(Servizi().PosizionoPagina, *this, int32_t(0));
     SetBackColor(ColoreSfondo);

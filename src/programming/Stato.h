@@ -6,9 +6,6 @@
 
 namespace cadrix {
 
-class TaraturaA;
-class CancECU;
-
 struct StatoProgrammazione {
     int16_t NumeroFileProgrammazione = -1;  // programming file being sent, -1 none
     // The session continuation resumes the programming flows with these.
@@ -23,9 +20,6 @@ struct StatoProgrammazione {
     int32_t IndiceNodoTaratura = 0;             // TaraturaA's tree node of UltimoPercorsoOnline
     // Path, without extension, of the calibration file the save page last wrote.
     QString PercorsoUltimoSalvataggio;
-    // The loaded programming and erase pages, nullptr when closed.
-    TaraturaA* TaraturaAAperta = nullptr;
-    CancECU* CancECUAperta = nullptr;
 
     bool operator==(const StatoProgrammazione&) const = default;
 };

@@ -91,7 +91,7 @@ QString CodiceHardwareProdotto() {
     return codice.trimmed();
 }
 
-TaraturaA* PaginaTaraturaA() { return Programmazione_.TaraturaAAperta; }
+TaraturaA* PaginaTaraturaA() { return dynamic_cast<TaraturaA*>(forms::FindForm(QStringLiteral("TaraturaA"))); }
 
 TaraturaA::TaraturaA() : Form(QStringLiteral("TaraturaA"), forms::FormKind::MdiChild) {
     SetBorderStyle(forms::vbBSNone);
@@ -135,7 +135,6 @@ TaraturaA::TaraturaA() : Form(QStringLiteral("TaraturaA"), forms::FormKind::MdiC
     };
     Unload = [this](int16_t&) {
         CosaFaccio.SetEnabled(false);
-        if (Programmazione_.TaraturaAAperta == this) Programmazione_.TaraturaAAperta = nullptr;
     };
     LMappe.NodeClick = [this](int32_t nodo) { LMappe_NodeClick(nodo); };
     LMappe.KeyPress = [this](int16_t& tastoPremuto) {
@@ -170,12 +169,9 @@ TaraturaA::TaraturaA() : Form(QStringLiteral("TaraturaA"), forms::FormKind::MdiC
     CosaFaccio.OnTimer = [this] { CosaFaccio_Timer(); };
 }
 
-TaraturaA::~TaraturaA() {
-    if (Programmazione_.TaraturaAAperta == this) Programmazione_.TaraturaAAperta = nullptr;
-}
+TaraturaA::~TaraturaA() = default;
 
 void TaraturaA::Form_Load() {
-    Programmazione_.TaraturaAAperta = this;
     SetBackColor(ColoreSfondo);
     for (int16_t i = 0; i < 2; ++i) BoxProg[i].SetBackColor(ColoreSfondo);
     for (forms::CheckBox* c : {&P_Software, &ProgCentralina, &chkSwVariatore}) {

@@ -16,6 +16,7 @@
 #include "link/Servizi.h"
 #include "link/Stato.h"
 #include "platform/basic/Basic.h"
+#include "platform/forms/Form.h"
 #include "platform/forms/Label.h"
 #include "platform/forms/Timer.h"
 #include "platform/forms/Units.h"

@@ -49,8 +49,10 @@ void chiudo(const PaginaSensore& p, bool guidato) { Servizio(Servizi().ChiudoPag
 
 }  // namespace
 
-PaginaSensore* PaginaMAP() { return Guidata_.PaginaMAPAperta; }
-PaginaSensore* PaginaPressBenz() { return Guidata_.PaginaPressBenzAperta; }
+PaginaSensore* PaginaMAP() { return dynamic_cast<PaginaSensore*>(forms::FindForm(QStringLiteral("T_MAP"))); }
+PaginaSensore* PaginaPressBenz() {
+    return dynamic_cast<PaginaSensore*>(forms::FindForm(QStringLiteral("T_PressBenz")));
+}
 
 PaginaSensore::PaginaSensore(bool benzina)
     : Form(benzina ? QStringLiteral("T_PressBenz") : QStringLiteral("T_MAP"), forms::FormKind::MdiChild),
@@ -146,20 +148,13 @@ PaginaSensore::PaginaSensore(bool benzina)
     QueryUnload = [this](int16_t& annulla, int16_t modo) {
         if (modo == forms::vbFormControlMenu) annulla = -1;
     };
-    Unload = [this](int16_t&) {
-        PaginaSensore*& aperta = Benzina ? Guidata_.PaginaPressBenzAperta : Guidata_.PaginaMAPAperta;
-        if (aperta == this) aperta = nullptr;
-    };
     Esci.Click = [this] { Esci_Click(); };
     AvantiTar.Click = [this] { AvantiTar_Click(); };
     IndietroTar.Click = [this] { IndietroTar_Click(); };
     EsciTar.Click = [this] { EsciTar_Click(); };
 }
 
-PaginaSensore::~PaginaSensore() {
-    PaginaSensore*& aperta = Benzina ? Guidata_.PaginaPressBenzAperta : Guidata_.PaginaMAPAperta;
-    if (aperta == this) aperta = nullptr;
-}
+PaginaSensore::~PaginaSensore() = default;
 
 QString PaginaSensore::Sezione() const { return Name(); }
 QString PaginaSensore::Testo(const QString& chiave) const { return LeggoTestoLingua(Sezione(), chiave); }
@@ -169,7 +164,6 @@ QString PaginaSensore::FormatoFisico() const { return Benzina ? FormatoCanale(27
 // ---- Load, layout, refresh ----------------------------------------------------------
 
 void PaginaSensore::Form_Load() {
-    (Benzina ? Guidata_.PaginaPressBenzAperta : Guidata_.PaginaMAPAperta) = this;
     PaginaAttiva = Benzina ? kPaginaPressBenz : kPaginaMAP;
     ScritturaInSospeso = false;
     SetBackColor(ColoreSfondo);

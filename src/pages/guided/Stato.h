@@ -5,8 +5,6 @@
 
 namespace cadrix {
 
-class PaginaSensore;
-
 // The lambda page's probe self-calibration (its phase is FaseAutomappatura,
 // the running probe's channel TaraturaInCorso).
 struct StatoTaraturaLambda {
@@ -26,9 +24,6 @@ struct StatoTaraturaLambda {
 struct StatoGuidata {
     QString SoftwareVariatoreScelto;  // variator software chosen on the RPM page
     StatoTaraturaLambda TaraturaLambda;
-    // The loaded pressure-sensor pages (kept by the shell; bindings, not owners).
-    PaginaSensore* PaginaMAPAperta = nullptr;
-    PaginaSensore* PaginaPressBenzAperta = nullptr;
 
     bool operator==(const StatoGuidata&) const = default;
 };

@@ -77,10 +77,7 @@ bool WriteLinesWindows1252(const QString& path, const QStringList& lines, bool a
     if (!f.open(QIODevice::ReadWrite)) return false;
     const qint64 before = f.size();
     bool ok = f.seek(before) && f.write(data) == data.size() && f.flush();
-    if (!ok) {
-        // Cut back to what the file held.
-        if (!f.resize(before)) f.close();
-    }
+    if (!ok) f.resize(before);  // cut back to what the file held
     f.close();
     if (!ok && !existed && before == 0) QFile::remove(path);
     return ok;
