@@ -60,6 +60,9 @@ void RegistroVisualDati() {
         const char* nome = PaginaAttiva == 6 ? "Memorf" : PaginaAttiva == 16 ? "ImpReg" : "VisualDati";
         if (forms::Form* f = forms::FindForm(QLatin1String(nome))) f->SetEnabled(true);
     };
+    s.VisualDati_EsitoRegistrazione = [](int16_t errore) {
+        conFinestra([&](VisualDati& v) { v.MostroEsitoRegistrazione(errore); });
+    };
     if (!Gestori().RicevoScritturaDati) Gestori().RicevoScritturaDati = &confermaCommutazione;
 }
 
