@@ -7,6 +7,7 @@
 #include "link/Risposta.h"
 #include "link/Servizi.h"
 #include "link/Stato.h"
+#include "pages/livedata/ImpReg.h"
 #include "pages/livedata/VisualDati.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Timer.h"
@@ -39,6 +40,7 @@ void RegistroVisualDati() {
     RegistroFinestra(QStringLiteral("VisualDati"), {.Apri = [] { MostroVisualDati(); },
                                                     .TimeOut = &TimeOutVisualDati,
                                                     .Pagina = 1});
+    RegistroFinestra(QStringLiteral("ImpReg"), {.Apri = [] { MostroImpReg(); }, .TimeOut = &TimeOutImpReg, .Pagina = 16});
     RecordServizi& s = Servizi();
     s.VisualDati_Alpha = [](const QString& testo, int32_t sfondo, int32_t colore) {
         conFinestra([&](VisualDati& v) {
