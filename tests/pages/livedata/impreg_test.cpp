@@ -78,6 +78,7 @@ TEST_F(ImpRegPagina, SalvaWritesTheKeysClearsTheFileAndStops) {
     UltimoCampione = 5;
     p->DisMem.SetValue(1);
     p->Salva.Click();
+    EXPECT_TRUE(v().Ridimensiono.Enabled());  // the layout pass is due
     Giro();
     EXPECT_EQ(FinestraImpReg(), nullptr);
     const QStringList chiavi = profile::Keys(QStringLiteral("CANALI_A0"), IniImpostazioni());
@@ -93,7 +94,6 @@ TEST_F(ImpRegPagina, SalvaWritesTheKeysClearsTheFileAndStops) {
     EXPECT_EQ(EsclusioneDatiPreStart, 1);
     EXPECT_EQ(PaginaAttiva, 1);
     EXPECT_TRUE(v().Enabled());
-    EXPECT_TRUE(v().Ridimensiono.Enabled());
 }
 
 TEST_F(ImpRegPagina, EscClosesAndACloseFromOutsideWaitsForEsci) {
