@@ -8,6 +8,7 @@
 #include "link/Servizi.h"
 #include "link/Stato.h"
 #include "pages/livedata/ImpReg.h"
+#include "pages/livedata/Memorf.h"
 #include "pages/livedata/VisualDati.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Timer.h"
@@ -40,6 +41,7 @@ void RegistroVisualDati() {
     RegistroFinestra(QStringLiteral("VisualDati"), {.Apri = [] { MostroVisualDati(); },
                                                     .TimeOut = &TimeOutVisualDati,
                                                     .Pagina = 1});
+    RegistroFinestra(QStringLiteral("Memorf"), {.Apri = [] { MostroMemorf(); }, .TimeOut = &TimeOutMemorf, .Pagina = 6});
     RegistroFinestra(QStringLiteral("ImpReg"), {.Apri = [] { MostroImpReg(); }, .TimeOut = &TimeOutImpReg, .Pagina = 16});
     RecordServizi& s = Servizi();
     s.VisualDati_Alpha = [](const QString& testo, int32_t sfondo, int32_t colore) {
