@@ -2,6 +2,7 @@
 
 #include "base/Avvisi.h"
 #include "base/Database.h"
+#include "base/ArchivioVeicoli.h"
 #include "base/Stato.h"
 #include "autocal/Stato.h"
 #include "calibration/Stato.h"
@@ -20,6 +21,8 @@ void AzzeroStato() {
     ChiudoDatabaseSensori();
     ChiudoDatabaseCentraline();
     Database_ = {};
+    ChiudoArchivioVeicoli();
+    ArchivioVeicoli_ = {};
 
     Base_ = {};
     Collegamento_ = {};

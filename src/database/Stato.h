@@ -34,6 +34,18 @@ struct StatoDatabase {
 
 inline StatoDatabase Database_;
 
+// The vehicle archive: the open database and its DATI table recordset, held
+// by the recording set-up page or the acquisition archive page from its load
+// to its close.
+struct StatoArchivioVeicoli {
+    dao::Database DatabaseArchivio;
+    dao::Recordset TabellaDati;
+};
+
+inline StatoArchivioVeicoli ArchivioVeicoli_;
+inline dao::Database& DatabaseArchivio = ArchivioVeicoli_.DatabaseArchivio;
+inline dao::Recordset& TabellaDati = ArchivioVeicoli_.TabellaDati;
+
 inline dao::Database& DatabaseSensori = Database_.DatabaseSensori;
 inline dao::Database& DatabaseCentraline = Database_.DatabaseCentraline;
 inline dao::Recordset& RecordsetSerbatoio = Database_.RecordsetSerbatoio;

@@ -122,6 +122,9 @@ struct RecordServizi {
     std::function<void(bool)> VisualDati_RichiestaOBD;            // the OBD link-status poll on or off
     // Pointer back to the default and the open window of the family enabled.
     std::function<void()> VisualDati_RilascioPagina;
+    // The recording label after a write of the acquisition file: the file's
+    // name (errore 0) or the file-error number's text.
+    std::function<void(int16_t errore)> VisualDati_EsitoRegistrazione;
 
     // ---- Live records of pages built later ----
     // T_Giri (13): cylinders, firing-order text ("" when not sent) and mode (-1 not sent).

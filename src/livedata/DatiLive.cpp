@@ -408,10 +408,4 @@ std::optional<std::pair<double, double>> FinestraTempoSuccessiva(double tempo, d
     return std::make_pair(nuovoMassimo - ampiezza, nuovoMassimo);
 }
 
-void ScrivoCampioniRegistrazione() {
-    if (UltimoCampione < 0 || StatoRegistrazione != 1) return;
-    // Recording: the buffered samples 0 .. UltimoCampione go to the acquisition file here.
-    UltimoCampione = -1;
-}
-
 }  // namespace cadrix

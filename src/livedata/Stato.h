@@ -75,6 +75,7 @@ struct StatoDatiLive {
     int16_t UltimoCampione = -1;
     QString FileRegistrazione;
     int16_t EsclusioneDatiPreStart = 0;
+    int16_t ErroreRegistrazione = 0;  // file-error number of the last write, 0 when it went
 
     // The live-data window's charts.
     std::array<ProfiloGrafico, kProfiliGrafico> TabellaProfili{};
@@ -120,6 +121,7 @@ inline auto& BufferCampioni = DatiLive_.BufferCampioni;
 inline int16_t& UltimoCampione = DatiLive_.UltimoCampione;
 inline QString& FileRegistrazione = DatiLive_.FileRegistrazione;
 inline int16_t& EsclusioneDatiPreStart = DatiLive_.EsclusioneDatiPreStart;
+inline int16_t& ErroreRegistrazione = DatiLive_.ErroreRegistrazione;
 inline auto& TabellaProfili = DatiLive_.TabellaProfili;
 inline int16_t& NumeroGrafici = DatiLive_.NumeroGrafici;
 inline int16_t& ProfiliUsati = DatiLive_.ProfiliUsati;

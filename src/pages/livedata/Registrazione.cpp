@@ -7,6 +7,8 @@
 #include "link/Risposta.h"
 #include "link/Servizi.h"
 #include "link/Stato.h"
+#include "pages/livedata/ImpReg.h"
+#include "pages/livedata/Memorf.h"
 #include "pages/livedata/VisualDati.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Timer.h"
@@ -39,6 +41,8 @@ void RegistroVisualDati() {
     RegistroFinestra(QStringLiteral("VisualDati"), {.Apri = [] { MostroVisualDati(); },
                                                     .TimeOut = &TimeOutVisualDati,
                                                     .Pagina = 1});
+    RegistroFinestra(QStringLiteral("Memorf"), {.Apri = [] { MostroMemorf(); }, .TimeOut = &TimeOutMemorf, .Pagina = 6});
+    RegistroFinestra(QStringLiteral("ImpReg"), {.Apri = [] { MostroImpReg(); }, .TimeOut = &TimeOutImpReg, .Pagina = 16});
     RecordServizi& s = Servizi();
     s.VisualDati_Alpha = [](const QString& testo, int32_t sfondo, int32_t colore) {
         conFinestra([&](VisualDati& v) {
@@ -59,6 +63,9 @@ void RegistroVisualDati() {
         ImpostoPuntatore(0);
         const char* nome = PaginaAttiva == 6 ? "Memorf" : PaginaAttiva == 16 ? "ImpReg" : "VisualDati";
         if (forms::Form* f = forms::FindForm(QLatin1String(nome))) f->SetEnabled(true);
+    };
+    s.VisualDati_EsitoRegistrazione = [](int16_t errore) {
+        conFinestra([&](VisualDati& v) { v.MostroEsitoRegistrazione(errore); });
     };
     if (!Gestori().RicevoScritturaDati) Gestori().RicevoScritturaDati = &confermaCommutazione;
 }

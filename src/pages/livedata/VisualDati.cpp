@@ -1,6 +1,8 @@
 #include "pages/livedata/VisualDati.h"
 
 #include "base/Conversioni.h"
+#include "base/Impostazioni.h"
+#include "base/Ini.h"
 #include "base/Lingua.h"
 #include "base/MsgBox1.h"
 #include "base/Stato.h"
@@ -15,6 +17,7 @@
 #include "link/Servizi.h"
 #include "link/Stato.h"
 #include "link/Trama.h"
+#include "livedata/Acquisizione.h"
 #include "livedata/Canali.h"
 #include "livedata/Commutatore.h"
 #include "livedata/DatiLive.h"
@@ -603,15 +606,28 @@ void VisualDati::VisDati_Timer() {
 // ---- Recording state (the recording itself comes with its own pages) ------------------
 
 void VisualDati::VisualizzoStatoRegistrazione(int16_t stato) {
+    Principale().Finestra.SetCaption(testo(QStringLiteral("CAPTION")) + QStringLiteral(" - [") +
+                                     testo(QStringLiteral("LABREGISTRO.1")) + ' ' +
+                                     testo(QStringLiteral("STATOREG.") +
+                                           basic::Format(double(StatoRegistrazione), QStringLiteral("#0"))) +
+                                     ']');
+    if (stato < 0 || stato > 2) return;
     auto b = [this](const char* c) -> forms::ToolbarButton& { return *MenuPrinc.Button(QLatin1String(c)); };
     const bool fermo = stato == 0, registro = stato == 1;
     b("Inizio").SetVisible(!registro);
     b("Inizio").SetEnabled(!registro);
+    b("Inizio").SetValue(0);
+    MenuReg[0]->SetVisible(!registro);
+    MenuReg[0]->SetEnabled(!registro);
     b("Pausa").SetVisible(registro);
     b("Pausa").SetEnabled(registro);
+    b("Pausa").SetValue(0);
+    MenuReg[1]->SetVisible(registro);
+    MenuReg[1]->SetEnabled(registro);
     b("Fine").SetVisible(true);
     b("Fine").SetEnabled(true);
     b("Fine").SetValue(fermo ? 1 : 0);
+    MenuReg[2]->SetVisible(true);
     MenuReg[2]->SetEnabled(!fermo);
     b("Start_Mem").SetEnabled(fermo);
     MenuFile[0]->SetEnabled(fermo);
@@ -619,11 +635,28 @@ void VisualDati::VisualizzoStatoRegistrazione(int16_t stato) {
 }
 
 void VisualDati::FermoRegistrazione() {
+    UltimoCampione = -1;
     StatoRegistrazione = 0;
     VisualizzoStatoRegistrazione(0);
 }
 
-void VisualDati::ImpostoFileRegistrazione() { LabRegistro.SetText(FileRegistrazione); }
+void VisualDati::ImpostoFileRegistrazione() {
+    FileRegistrazione.clear();
+    const QString nome = LeggoIni(IniImpostazioni(), QStringLiteral("MEMORIZZAZIONE"), QStringLiteral("FileMemor"), QString());
+    // Only an acquisition file of the archive is taken; anything else reads as none.
+    FileRegistrazione = FileAcquisizioneAmmesso(nome);
+    ErroreRegistrazione = 0;
+    MostroEsitoRegistrazione(0);
+}
+
+void VisualDati::MostroEsitoRegistrazione(int16_t errore) {
+    QString t = LeggoTestoLingua(QStringLiteral("GRAFICI"), QStringLiteral("LABREGISTRO.0")) + ' ' + FileRegistrazione;
+    if (errore != 0)
+        t += QStringLiteral(" - ") + LeggoTestoLingua(QStringLiteral("ERRORI_GENERICI"),
+                                                     QStringLiteral("ERRORE.") + QString::number(errore));
+    LabRegistro.SetText(t);
+    LabRegistro.SetToolTipText(t);
+}
 
 // ---- Opening and the time-out row ---------------------------------------------------
 

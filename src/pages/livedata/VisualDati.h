@@ -115,6 +115,8 @@ public:
     void VisualizzoStatoRegistrazione(int16_t stato);
     void FermoRegistrazione();
     void ImpostoFileRegistrazione();
+    // The recording label: the file, with the text of a failed write's error.
+    void MostroEsitoRegistrazione(int16_t errore);
 
     // The changeover state's word and the switch picture (display timer).
     bool AlphaPremuto() const;

@@ -6,6 +6,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QStorageInfo>
 
 #include <cstdio>
 #include <fcntl.h>
@@ -99,6 +100,81 @@ bool ReplaceByRename(const QString& part, const QString& target) {
         ::close(dfd);
     }
     return true;
+}
+
+// ---- Single files -------------------------------------------------------------
+
+bool CopyOneFile(const QString& source, const QString& target) {
+    const QString src = ResolvePath(source);
+    const QString dst = ResolvePath(target);
+    if (!QFileInfo(src).isFile()) return false;
+    if (QFileInfo(dst).absoluteFilePath() == QFileInfo(src).absoluteFilePath()) return false;
+    if (QFileInfo::exists(dst)) {
+        makeWritable(dst);
+        if (!QFile::remove(dst)) return false;
+    }
+    return QFile::copy(src, dst);
+}
+
+bool DeleteOneFile(const QString& file) {
+    const QString f = ResolvePath(file);
+    const QFileInfo fi(f);
+    if (!fi.isFile() && !fi.isSymLink()) return false;
+    makeWritable(f);
+    return QFile::remove(f) && !QFileInfo::exists(f);
+}
+
+int FileErrorNumber(const QString& path, bool writing) {
+    const QString p = ResolvePath(path);
+    const QFileInfo fi(p);
+    const QFileInfo dir(fi.absolutePath());
+    if (!dir.isDir()) return 76;
+    if (!writing && !fi.exists()) return 53;
+    if (writing) {
+        const QStorageInfo s(dir.absoluteFilePath());
+        if (s.isValid() && s.bytesAvailable() == 0) return 61;
+    }
+    return 75;
+}
+
+namespace {
+
+// The absolute form of a path: components found without regard to case,
+// "." and ".." applied, links followed as far as the path exists.
+QString canonicalForm(const QString& path) {
+    QString p = QDir::cleanPath(QDir(QDir::currentPath()).absoluteFilePath(ResolvePath(path)));
+    // The longest existing head is made canonical; the rest stays as written.
+    QString head = p, tail;
+    while (!head.isEmpty() && !QFileInfo::exists(head)) {
+        const int cut = head.lastIndexOf('/');
+        if (cut <= 0) {
+            tail = head.mid(1) + (tail.isEmpty() ? QString() : '/' + tail);
+            head = QStringLiteral("/");
+            break;
+        }
+        tail = head.mid(cut + 1) + (tail.isEmpty() ? QString() : '/' + tail);
+        head = head.left(cut);
+    }
+    QString c = QFileInfo(head).canonicalFilePath();
+    if (c.isEmpty()) c = head;
+    if (!tail.isEmpty()) c = QDir::cleanPath(c + '/' + tail);
+    return c;
+}
+
+}  // namespace
+
+bool PathInside(const QString& path, const QString& folder) {
+    if (path.trimmed().isEmpty() || folder.trimmed().isEmpty()) return false;
+    const QString p = canonicalForm(path);
+    QString f = canonicalForm(folder);
+    if (!f.endsWith('/')) f += '/';
+    return p.size() > f.size() && p.startsWith(f, Qt::CaseInsensitive);
+}
+
+bool PathAtOrInside(const QString& path, const QString& folder) {
+    if (path.trimmed().isEmpty() || folder.trimmed().isEmpty()) return false;
+    return canonicalForm(path).compare(canonicalForm(folder), Qt::CaseInsensitive) == 0 ||
+           PathInside(path, folder);
 }
 
 }  // namespace cadrix::system

@@ -19,4 +19,22 @@ bool ReplaceByRename(const QString& part, const QString& target);
 // The name a file is written under beside `target` before it replaces it.
 QString PartPath(const QString& target);  // target + ".PART"
 
+// Copies one file over `target` (replaced when there). False on failure.
+bool CopyOneFile(const QString& source, const QString& target);
+// Deletes one file, its read-only attribute cleared first. False when it is
+// not a file or stays.
+bool DeleteOneFile(const QString& file);
+
+// The file-error number of a failed read (`writing` false) or write of `path`:
+// 53 file not found, 61 disk full, 76 path not found, 75 any other access
+// failure (67 and 71 are not told apart here and read as 75).
+int FileErrorNumber(const QString& path, bool writing);
+
+// True when `path`, resolved (case-blind components, "." and ".." and links
+// followed as far as they exist), lies strictly inside `folder`, resolved the
+// same way; letter case does not count.
+bool PathInside(const QString& path, const QString& folder);
+// True when `path` is `folder` itself or lies inside it.
+bool PathAtOrInside(const QString& path, const QString& folder);
+
 }  // namespace cadrix::system

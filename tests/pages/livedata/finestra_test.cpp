@@ -51,7 +51,7 @@ TEST_F(Finestra, TheOpeningSetsTheListTheRequestsAndThePollingPeriod) {
     EXPECT_EQ(RichiestaSingola.Codice, 1305);
     EXPECT_EQ(SequenzaLettura.Messaggi[1], H("21DC"));
     EXPECT_EQ(SequenzaLettura.Codici[2], -1);
-    EXPECT_EQ(Principale().Finestra.Caption(), LeggoTestoLingua("VisualDati", "CAPTION"));
+    EXPECT_TRUE(Principale().Finestra.Caption().startsWith(LeggoTestoLingua("VisualDati", "CAPTION") + " - ["));
     EXPECT_TRUE(v().Commutatore.Enabled());
     EXPECT_EQ(TabellaValoriCanali[1].Cella[2], TestoCella("-1"));  // channel 21: the first record redraws
     EXPECT_FALSE(v().MenuPrinc.Button("Alpha")->Visible());          // not NRK nor Marevo

@@ -1,0 +1,279 @@
+#include "pages/livedata/Memorf.h"
+
+#include "base/ArchivioVeicoli.h"
+#include "base/Impostazioni.h"
+#include "base/Ini.h"
+#include "base/Lingua.h"
+#include "base/MsgBox1.h"
+#include "base/File.h"
+#include "base/Stato.h"
+#include "database/Stato.h"
+#include "link/Gestori.h"
+#include "link/Principale.h"
+#include "link/Servizi.h"
+#include "livedata/Acquisizione.h"
+#include "livedata/Stato.h"
+#include "pages/livedata/ImpReg.h"
+#include "pages/livedata/VisualDati.h"
+#include "platform/forms/Beep.h"
+#include "platform/forms/Keys.h"
+#include "platform/forms/MDIForm.h"
+#include "platform/forms/MenuKeyFace.h"
+#include "platform/forms/MsgBox.h"
+#include "platform/system/Files.h"
+#include "platform/system/Paths.h"
+#include "shell/Stato.h"
+
+#include <QTimer>
+#include <memory>
+
+namespace cadrix {
+
+namespace {
+
+constexpr int32_t kBluScuro = 0x800000;
+QString testoMemorf(const QString& k) { return LeggoTestoLingua(QStringLiteral("Memorf"), k); }
+bool ristretta(int16_t i) { return i == 0 || i == 1 || i == 8; }
+
+}  // namespace
+
+Memorf* FinestraMemorf() {
+    auto* f = dynamic_cast<Memorf*>(forms::FindForm(QStringLiteral("Memorf")));
+    return f && f->Loaded() ? f : nullptr;
+}
+
+Memorf::Memorf() : Form(QStringLiteral("Memorf"), forms::FormKind::MdiChild) {
+    SetBorderStyle(1);
+    SetControlBox(false);
+    SetMinButton(false);
+    SetMaxButton(false);
+    SetMoveable(false);
+    SetKeyPreview(true);
+    NomeEsi.SetVisible(false);
+    NomeEsi.SetEnabled(false);
+    ElencoEsi.Move(300, 120, 9600, 2400);
+    Scheda.Move(300, 2700, 9600, 3600);
+    for (int16_t i = 0; i < 9; ++i) {
+        const int colonna = (i == 0 || i == 2 || i == 4 || i == 6) ? 0 : 1;
+        const int riga = i == 7 ? 4 : i == 8 ? 3 : i / 2;
+        const int32_t x = colonna * 4800, y = 300 + riga * 420;
+        LabScheda[i].Move(x + 120, y, 1500, 300);
+        DuePunti[i].Move(x + 1620, y, 200, 300);
+        DuePunti[i].SetCaption(QStringLiteral(": "));
+        Inf_Scheda[i].Move(x + 1820, y, (i == 2 || i == 8) ? 1400 : 2800, 315);
+        Inf_Scheda[i].SetMaxLength(kLarghezzeScheda[i]);
+        Inf_Scheda[i].Change = [this, i] { Inf_Scheda_Change(i); };
+        Inf_Scheda[i].KeyPress = [this, i](int16_t& t) { Inf_Scheda_KeyPress(i, t); };
+        Inf_Scheda[i].GotFocus = [this, i] { Inf_Scheda_GotFocus(i); };
+        Inf_Scheda[i].LostFocus = [this, i] { Inf_Scheda_LostFocus(i); };
+    }
+    Inf_Scheda[7].Move(1820, 300 + 4 * 420, 7600, 900);
+    LabScheda[7].Move(120, 300 + 4 * 420, 1500, 300);
+    DuePunti[7].Move(1620, 300 + 4 * 420, 200, 300);
+    Memorizza.SetWidth(1500);
+    Esci.SetWidth(1500);
+    ElencoEsi.Click = [this] { ElencoEsi_Click(); };
+    ElencoEsi.KeyPress = [this](int16_t& t) {
+        if (t == forms::vbKeyReturn) {
+            t = 0;
+            FocusNext();
+        }
+    };
+    Memorizza.Click = [this] { Memorizza_Click(); };
+    Esci.Click = [this] { Esci_Click(); };
+    Load = [this] { Form_Load(); };
+    Resize = [this] { Form_Resize(); };
+    KeyDown = [this](int16_t& t, int16_t m) { Form_KeyDown(t, m); };
+    QueryUnload = [this](int16_t& a, int16_t m) { Form_QueryUnload(a, m); };
+    Unload = [this](int16_t& a) { Form_Unload(a); };
+}
+
+void Memorf::Form_Load() {
+    SetBackColor(ColoreSfondo);
+    Scheda.SetBackColor(ColoreSfondo);
+    Scheda.SetForeColor(0);
+    PaginaAttiva = 6;
+    Servizio(Servizi().PosizionoPagina, *this, int32_t(-300));
+    SetCaption(testoMemorf(QStringLiteral("CAPTION")));
+    for (int16_t i = 0; i < 9; ++i) {
+        LabScheda[i].SetCaption(testoMemorf(QStringLiteral("LABSCHEDA.") + QString::number(i)));
+        LabScheda[i].SetForeColor(kBluScuro);
+        DuePunti[i].SetForeColor(kBluScuro);
+    }
+    Scheda.SetCaption(' ' + testoMemorf(QStringLiteral("SCHEDA")) + ' ');
+    Memorizza.SetCaption(LeggoTestoLingua(QStringLiteral("TASTI"), QStringLiteral("MEMORIZZA")));
+    Esci.SetCaption(LeggoTestoLingua(QStringLiteral("TASTI"), QStringLiteral("ESCI")));
+    FiltroAttivo = true;
+    if (AproArchivioVeicoli(CartellaApplicazione, QLatin1String(kArchivioVeicoli)) &&
+        DatabaseArchivio.OpenTable(QStringLiteral("DATI"), TabellaDati) == dao::err::Ok) {
+        Inf_Scheda_Change(0);
+    } else {
+        ElencoEsi.SetEnabled(false);
+        Scheda.SetEnabled(false);
+        Memorizza.SetEnabled(false);
+    }
+}
+
+void Memorf::Form_Resize() {
+    const int32_t w = ScaleWidth(), h = ScaleHeight();
+    Esci.SetLeft(w / 2 - Esci.Width() / 2);
+    Esci.SetTop(int32_t(h - 600 - 1.2 * Esci.Height()));
+    Memorizza.SetLeft(int32_t(Esci.Left() + 1.2 * Esci.Width()));
+    Memorizza.SetTop(Esci.Top());
+    Scheda.SetLeft(w / 2 - Scheda.Width() / 2);
+    Scheda.SetTop(int32_t(Memorizza.Top() - Scheda.Height() - 0.2 * Memorizza.Height()));
+    ElencoEsi.SetLeft(Scheda.Left());
+    ElencoEsi.SetWidth(Scheda.Width());
+    const int32_t alto = Scheda.Top() - ElencoEsi.Top() - 50;
+    if (alto > 0) ElencoEsi.SetHeight(alto);
+}
+
+void Memorf::Inf_Scheda_Change(int16_t i) {
+    // Make, model and identifier become folder and file names: the restricted
+    // set holds for the whole text, typed or pasted.
+    if (ristretta(i)) {
+        const QString t = Inf_Scheda[i].Text();
+        QString pulito;
+        for (QChar c : t)
+            if (CarattereScheda(c)) pulito += c;
+        if (pulito != t) {
+            Inf_Scheda[i].SetText(pulito);  // raises Change again
+            return;
+        }
+    }
+    if (!FiltroAttivo || (i != 0 && i != 1) || !TabellaDati.IsOpen()) return;
+    ElencoEsi.Clear();
+    NomeEsi.Clear();
+    for (const VoceArchivio& v : ElencoArchivio(Inf_Scheda[0].Text(), Inf_Scheda[1].Text())) {
+        ElencoEsi.AddItem(v.Riga);
+        NomeEsi.AddItem(v.File);
+    }
+}
+
+void Memorf::ElencoEsi_Click() {
+    const int32_t k = ElencoEsi.ListIndex();
+    if (k < 0 || !TabellaDati.IsOpen()) return;
+    FiltroAttivo = false;
+    const QString riga = ElencoEsi.List(k);
+    if (TabellaDati.SetIndex(QStringLiteral("PER_FILE")) == dao::err::Ok &&
+        TabellaDati.Seek(QStringLiteral("="), {riga.left(50), riga.mid(50, 50), NomeEsi.List(k).trimmed().toUpper()}) ==
+            dao::err::Ok &&
+        !TabellaDati.NoMatch()) {
+        for (int16_t i = 0; i < 9; ++i) Inf_Scheda[i].SetText(TestoCampo(TabellaDati.Fields(QLatin1String(kCampiScheda[i]))));
+        TitoloScheda();
+    }
+    FiltroAttivo = true;
+}
+
+void Memorf::TitoloScheda() {
+    Scheda.SetCaption(' ' + testoMemorf(QStringLiteral("SCHEDA")) + QStringLiteral(" - ") + Inf_Scheda[0].Text().trimmed() +
+                      ' ' + Inf_Scheda[1].Text().trimmed() + ' ');
+}
+
+void Memorf::Inf_Scheda_KeyPress(int16_t i, int16_t& tasto) {
+    if (tasto == forms::vbKeyReturn) {
+        tasto = 0;
+        FocusNext();
+        return;
+    }
+    if (ristretta(i) && tasto != forms::vbKeyBack && !CarattereScheda(QChar(char16_t(tasto)))) tasto = 0;
+}
+
+void Memorf::Inf_Scheda_GotFocus(int16_t i) { Inf_Scheda[i].SetText(Inf_Scheda[i].Text().trimmed()); }
+
+void Memorf::Inf_Scheda_LostFocus(int16_t i) {
+    FiltroAttivo = false;
+    Inf_Scheda[i].SetText(Inf_Scheda[i].Text().trimmed().leftJustified(kLarghezzeScheda[i], QLatin1Char(' '), true));
+    FiltroAttivo = true;
+    if (i == 0 || i == 1) TitoloScheda();
+}
+
+void Memorf::Memorizza_Click() {
+    for (int16_t i : {0, 1, 8}) {
+        if (!NomeScheda(Inf_Scheda[i].Text())) {
+            forms::Beep();
+            Inf_Scheda[i].SetFocus();
+            return;
+        }
+    }
+    const QString marca = Inf_Scheda[0].Text().trimmed(), modello = Inf_Scheda[1].Text().trimmed();
+    const QString file = Inf_Scheda[8].Text().trimmed().toUpper();
+    if (!TabellaDati.IsOpen()) return;
+    TabellaDati.SetIndex(QStringLiteral("PER_FILE"));
+    TabellaDati.Seek(QStringLiteral("="), {marca, modello, file});
+    if (TabellaDati.NoMatch()) {
+        TabellaDati.AddNew();
+    } else {
+        forms::Beep();
+        if (VisualizzoMessaggio(LeggoTestoLingua(QStringLiteral("SEGNALAZIONI"), QStringLiteral("SEGNALAZIONE_8")), 36,
+                                LeggoTestoLingua(QStringLiteral("SEGNALAZIONI"), QStringLiteral("TITOLO_1")), 0) != forms::vbYes) {
+            Inf_Scheda[8].SetFocus();
+            return;
+        }
+        TabellaDati.Edit();
+    }
+    for (int16_t i = 0; i < 9; ++i) {
+        const QString v = i == 8 ? file
+                          : i < 2 ? Inf_Scheda[i].Text().trimmed().leftJustified(50, QLatin1Char(' '), true)
+                                  : Inf_Scheda[i].Text().leftJustified(kLarghezzeScheda[i], QLatin1Char(' '), true);
+        TabellaDati.SetField(QLatin1String(kCampiScheda[i]), v);
+    }
+    if (TabellaDati.Update() != dao::err::Ok) TabellaDati.CancelUpdate();
+    // The folders keep the spelling found on disk, whatever the case typed.
+    const QString cartella =
+        system::ResolvePath(CartellaAcquisizioni() + '/' + marca + '/' + modello + '/');
+    CreoPercorso(cartella);
+    FileRegistrazione = system::ResolvePath(cartella + file + QStringLiteral(".ACQ"));
+    if (VerificoEsistenzaFile(FileRegistrazione, kSoloFile)) system::DeleteOneFile(FileRegistrazione);
+    ScrivoIni(IniImpostazioni(), QStringLiteral("MEMORIZZAZIONE"), QStringLiteral("FileMemor"), FileRegistrazione.trimmed());
+    VisualDati* v = FinestraVisualDati();
+    if (EsitoIni == 0) {
+        // Not stored: no file is chosen (never the one held before).
+        FileRegistrazione.clear();
+        if (v) v->MostroEsitoRegistrazione(0);
+    } else if (v) {
+        v->ImpostoFileRegistrazione();
+    } else {
+        FileRegistrazione = FileAcquisizioneAmmesso(FileRegistrazione);
+    }
+    forms::Unload(*this);
+}
+
+void Memorf::Esci_Click() {
+    if (!Principale().Finestra.Enabled()) return;
+    forms::Unload(*this);
+}
+
+void Memorf::Form_KeyDown(int16_t& tasto, int16_t maiuscole) {
+    if (tasto == forms::vbKeyEscape && maiuscole == 0 && Esci.Enabled()) {
+        tasto = 0;
+        Esci_Click();
+    }
+}
+
+void Memorf::Form_QueryUnload(int16_t& annulla, int16_t) {
+    if (!Esci.Enabled()) annulla = -1;
+}
+
+void Memorf::Form_Unload(int16_t&) {
+    if (chiuso_) return;
+    chiuso_ = true;
+    ChiudoArchivioVeicoli();
+    RitornoVisualDati();
+    if (Servizi().RilascioIstanza) Servizi().RilascioIstanza(*this);
+}
+
+void MostroMemorf() {
+    if (!Servizi().TengoNuovaIstanza) return;
+    auto& f = static_cast<Memorf&>(Servizi().TengoNuovaIstanza(std::make_unique<Memorf>()));
+    f.Show();
+    forms::TakeFormFocus(f);
+}
+
+void TimeOutMemorf(ContestoTimeOut& contesto) {
+    TimeOutVisualDati(contesto);
+    if (VisualDati* v = FinestraVisualDati()) v->SetEnabled(false);
+    if (Memorf* f = FinestraMemorf()) f->SetEnabled(true);
+}
+
+}  // namespace cadrix

@@ -1,0 +1,225 @@
+// The recording set-up page over the live-data window: the list filtered by
+// the beginning of make and model, a card picked, the card's character set
+// typed or pasted, storing with the overwrite question, the folders, the old
+// file deleted, the settings key, and a settings file that cannot be written.
+#include "pages/livedata/Banco.h"
+
+#include "base/ArchivioVeicoli.h"
+#include "base/Lingua.h"
+#include "base/MsgBox1.h"
+#include "link/Principale.h"
+#include "base/Stato.h"
+#include "database/Stato.h"
+#include "pages/livedata/Memorf.h"
+#include "platform/forms/Keys.h"
+#include "platform/forms/MsgBox.h"
+
+#include <QDir>
+#include <QFile>
+#include <deque>
+
+namespace cadrix::test {
+namespace {
+
+class MemorfPagina : public BancoFinestra {
+protected:
+    MemorfPagina() {
+        forms::SetModalHook([this](forms::Form& f) {
+            auto* b = dynamic_cast<MsgBox1*>(&f);
+            if (!b) return forms::Unload(f), void();
+            messaggi.push_back(b->Segnalazione.Caption());
+            const bool si = !risposte.empty() && risposte.front();
+            if (!risposte.empty()) risposte.pop_front();
+            if (b->TastoSiNo[0].Visible())
+                b->TastoSiNo[si ? 0 : 1].Click();
+            else
+                forms::Unload(f);
+        });
+    }
+    void Schede(std::initializer_list<std::pair<const char*, const char*>> schede) {
+        ASSERT_TRUE(AproArchivioVeicoli(CartellaApplicazione, QLatin1String(kArchivioVeicoli)));
+        ASSERT_EQ(DatabaseArchivio.OpenTable(QStringLiteral("DATI"), TabellaDati), dao::err::Ok);
+        int n = 0;
+        for (auto [m, d] : schede) {
+            TabellaDati.AddNew();
+            TabellaDati.SetField(QStringLiteral("MARCA"), QString::fromLatin1(m).leftJustified(50));
+            TabellaDati.SetField(QStringLiteral("MODELLO"), QString::fromLatin1(d).leftJustified(50));
+            TabellaDati.SetField(QStringLiteral("ANNO"), QStringLiteral("2001"));
+            TabellaDati.SetField(QStringLiteral("FILE"), QStringLiteral("F%1").arg(n++));
+            ASSERT_EQ(TabellaDati.Update(), dao::err::Ok);
+        }
+        ChiudoArchivioVeicoli();
+    }
+    Memorf* AproPagina() {
+        if (!FinestraVisualDati() && !Apro()) return nullptr;
+        v().Premo(QStringLiteral("Start_Mem"));
+        Giro();
+        return FinestraMemorf();
+    }
+    QStringList Elenco(Memorf& p) {
+        QStringList r;
+        for (int32_t i = 0; i < p.ElencoEsi.ListCount(); ++i)
+            r << p.ElencoEsi.List(i).left(50).trimmed() + '/' + p.ElencoEsi.List(i).mid(50).trimmed();
+        return r;
+    }
+    void Scrivo(Memorf& p, int16_t box, const QString& t) { p.Inf_Scheda[box].SetText(t); }
+    QString Acq(const QString& rel) { return cartella.path() + QStringLiteral("/ARCHIVI/DIR_DATI/") + rel; }
+
+    std::vector<QString> messaggi;
+    std::deque<bool> risposte;
+};
+
+TEST_F(MemorfPagina, TheListFollowsTheBeginningOfMakeAndModel) {
+    Schede({{"ABCO", "PALA"}, {"ABCO", "PERO"}, {"ABCO", "TANO"}, {"ABRIL", "PICO"}});
+    Memorf* p = AproPagina();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(PaginaAttiva, 6);
+    EXPECT_FALSE(v().Enabled());
+    EXPECT_EQ(Elenco(*p).size(), 4);
+    Scrivo(*p, 0, "AB");
+    Scrivo(*p, 1, "P");
+    EXPECT_EQ(Elenco(*p), (QStringList{"ABCO/PALA", "ABCO/PERO"}));
+    // A click fills the card and leaves the list as it is.
+    p->ElencoEsi.SetListIndex(1);
+    EXPECT_EQ(p->Inf_Scheda[1].Text().trimmed(), "PERO");
+    EXPECT_EQ(p->Inf_Scheda[2].Text(), "2001");
+    EXPECT_EQ(p->Inf_Scheda[8].Text(), "F1");
+    EXPECT_EQ(p->Inf_Scheda[0].Text().size(), 50);
+    EXPECT_EQ(Elenco(*p), (QStringList{"ABCO/PALA", "ABCO/PERO"}));
+    EXPECT_TRUE(p->Scheda.Caption().contains("ABCO PERO"));
+    p->Esci.Click();
+    Giro();
+    EXPECT_EQ(FinestraMemorf(), nullptr);
+    EXPECT_EQ(PaginaAttiva, 1);
+    EXPECT_TRUE(v().Enabled());
+
+    // With ABCO/ALTO the seek lands on it and the walk ends at once.
+    Schede({{"ABCO", "ALTO"}});
+    p = AproPagina();
+    ASSERT_NE(p, nullptr);
+    Scrivo(*p, 0, "AB");
+    Scrivo(*p, 1, "P");
+    EXPECT_TRUE(Elenco(*p).isEmpty());
+}
+
+TEST_F(MemorfPagina, RefusedCharactersStayOutHoweverTheyArrive) {
+    Memorf* p = AproPagina();
+    ASSERT_NE(p, nullptr);
+    struct Caso {
+        int16_t box;
+        QString dato, atteso;
+    };
+    const Caso casi[] = {
+        {0, "Ab/../c.d", "Abcd"},       {1, "x\\y z(1)", "xy z(1)"},
+        {8, "caf\u00e9-_[]", "caf-_[]"}, {3, "1.6 16V/\u00e9", "1.6 16V/\u00e9"},
+    };
+    for (const Caso& c : casi) {
+        Scrivo(*p, c.box, c.dato);  // as a paste puts it
+        EXPECT_EQ(p->Inf_Scheda[c.box].Text(), c.atteso) << c.dato.toStdString();
+    }
+    for (auto [tasto, preso] : {std::pair{int16_t('.'), false}, {int16_t('/'), false}, {int16_t(0xE9), false},
+                               {int16_t('a'), true}, {int16_t(forms::vbKeyBack), true}}) {
+        int16_t t = tasto;
+        p->Inf_Scheda[0].KeyPress(t);
+        EXPECT_EQ(t != 0, preso) << tasto;
+        t = tasto;
+        p->Inf_Scheda[7].KeyPress(t);
+        EXPECT_NE(t, 0) << tasto;
+    }
+}
+
+TEST_F(MemorfPagina, StoringMakesTheFoldersAndChoosesTheFile) {
+    Memorf* p = AproPagina();
+    ASSERT_NE(p, nullptr);
+    // Nothing without a make, a model and an identifier.
+    p->Memorizza.Click();
+    EXPECT_NE(FinestraMemorf(), nullptr);
+    Scrivo(*p, 0, "Abco");
+    Scrivo(*p, 1, "Pala");
+    Scrivo(*p, 8, "ab12");
+    Scrivo(*p, 7, "note");
+    p->Memorizza.Click();
+    Giro();
+    EXPECT_EQ(FinestraMemorf(), nullptr);
+    const QString file = Acq("Abco/Pala/AB12.ACQ");
+    EXPECT_TRUE(QDir(Acq("Abco/Pala")).exists());
+    EXPECT_EQ(FileRegistrazione, file);
+    EXPECT_EQ(Ini("MEMORIZZAZIONE", "FileMemor"), file);
+    EXPECT_TRUE(v().LabRegistro.Text().endsWith(file));
+    EXPECT_TRUE(messaggi.empty());
+
+    // The same card in other case: the question; No keeps the file, Yes
+    // overwrites the card and deletes the old recording.
+    cartella.write(QStringLiteral("ARCHIVI/DIR_DATI/Abco/Pala/AB12.ACQ"), "old\r\n");
+    for (bool si : {false, true}) {
+        p = AproPagina();
+        ASSERT_NE(p, nullptr);
+        Scrivo(*p, 0, " ABCO ");
+        Scrivo(*p, 1, "pala");
+        Scrivo(*p, 8, "AB12");
+        Scrivo(*p, 2, "1999");
+        risposte = {si};
+        p->Memorizza.Click();
+        Giro();
+        EXPECT_EQ(messaggi.back(), LeggoTestoLingua("SEGNALAZIONI", "SEGNALAZIONE_8"));
+        EXPECT_EQ(FinestraMemorf() != nullptr, !si);
+        EXPECT_EQ(QFile::exists(file), !si);
+        if (!si) {
+            p->Esci.Click();
+            Giro();
+        }
+    }
+    EXPECT_EQ(FileRegistrazione, file);  // the folders on disk keep their spelling
+    ASSERT_TRUE(AproArchivioVeicoli(CartellaApplicazione, QLatin1String(kArchivioVeicoli)));
+    ASSERT_EQ(DatabaseArchivio.OpenTable(QStringLiteral("DATI"), TabellaDati), dao::err::Ok);
+    EXPECT_EQ(TabellaDati.RecordCount(), 1);
+    TabellaDati.MoveFirst();
+    EXPECT_EQ(TabellaDati.Fields(QStringLiteral("ANNO")).toString(), "1999");
+    EXPECT_EQ(TabellaDati.Fields(QStringLiteral("FILE")).toString(), "AB12");
+    EXPECT_EQ(TabellaDati.Fields(QStringLiteral("NOTE")).toString().size(), 300);
+    ChiudoArchivioVeicoli();
+}
+
+TEST_F(MemorfPagina, ASettingsFileThatCannotBeWrittenLeavesNoFileChosen) {
+    const QString vecchio = Acq("X/Y/OLD.ACQ");
+    QDir().mkpath(Acq("X/Y"));
+    ScrivoImpostazione("MEMORIZZAZIONE", QStringLiteral("FileMemor"), vecchio);
+    Memorf* p = AproPagina();
+    ASSERT_NE(p, nullptr);
+    ASSERT_EQ(FileRegistrazione, vecchio);
+    std::vector<QString> avvisi;
+    forms::SetMsgBoxSeam([&](const QString& testo, int32_t, const QString&) {
+        avvisi.push_back(testo);
+        return forms::vbOK;
+    });
+    // The settings file becomes a folder: no write can go through.
+    QFile::remove(IniImpostazioni());
+    QDir().mkpath(IniImpostazioni());
+    Scrivo(*p, 0, "A");
+    Scrivo(*p, 1, "B");
+    Scrivo(*p, 8, "C");
+    p->Memorizza.Click();
+    Giro();
+    EXPECT_EQ(avvisi.size(), 1u);  // reported
+    EXPECT_EQ(FileRegistrazione, QString());
+    forms::PressKey(v(), forms::vbKeyF1);
+    EXPECT_EQ(StatoRegistrazione, 0);
+}
+
+TEST_F(MemorfPagina, EscClosesOnlyWithoutShiftAndWhileTheMainWindowIsEnabled) {
+    Memorf* p = AproPagina();
+    ASSERT_NE(p, nullptr);
+    forms::PressKey(*p, forms::vbKeyEscape, forms::vbShiftMask);
+    EXPECT_NE(FinestraMemorf(), nullptr);
+    Principale().Finestra.SetEnabled(false);
+    p->Esci.Click();
+    EXPECT_NE(FinestraMemorf(), nullptr);
+    Principale().Finestra.SetEnabled(true);
+    forms::PressKey(*p, forms::vbKeyEscape);
+    Giro();
+    EXPECT_EQ(FinestraMemorf(), nullptr);
+    EXPECT_EQ(PaginaAttiva, 1);
+}
+
+}  // namespace
+}  // namespace cadrix::test
