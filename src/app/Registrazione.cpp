@@ -7,6 +7,7 @@
 #include "calibration/Registrazione.h"
 #include "diagnostics/Registrazione.h"
 #include "link/Registro.h"
+#include "pages/guided/Registrazione.h"
 #include "link/Servizi.h"
 #include "programming/Registrazione.h"
 #include "replies/Registrazione.h"
@@ -38,6 +39,7 @@ void RegistroModuli() {
     RegistroOBD();
     RegistroVisualDati();
     RegistroDiagnostica();
+    RegistroGuidata();
 }
 
 }  // namespace cadrix

@@ -255,6 +255,10 @@ struct RecordServizi {
     std::function<void()> T_Giri_FineLettura;
     // The RPM-signal diagnosis switched off in an open working image (empty: false).
     std::function<bool(FileImmagine& immagine)> DisabilitoDiagnosiGiri;
+    // ---- T_Impianto (page 10) and the guided steps ----
+    // The step placeholders "xx" and "yy" of a guided page's text replaced;
+    // empty: the text unchanged.
+    std::function<QString(const QString& testo)> SostituiscoSegnapostiPasso;
 };
 
 // The one record, filled at registration.

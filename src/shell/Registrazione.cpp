@@ -48,6 +48,7 @@ void RegistroShell() {
     s.ScaricoMenuPrincipale = [] { ScaricoMenuPrincipale(); };
     s.AproPaginaTaratura = [](int16_t opzione) { AproPaginaTaratura(opzione); };
     s.AproPassoGuidato = [](int16_t& passo) { AproPassoGuidato(passo); };
+    s.SostituiscoSegnapostiPasso = [](const QString& testo) { return SostituiscoSegnapostiPasso(testo); };
     s.TengoIstanza = [](std::unique_ptr<forms::Form> f) -> forms::Form& { return TengoIstanza(std::move(f)); };
     s.RilascioIstanza = [](forms::Form& f) { return RilascioIstanza(f); };
     s.AbilitoPagina = [](const QString& nome, bool abilitata) {
