@@ -127,6 +127,12 @@ int main(int argc, char** argv) {
                                  QStringLiteral("The supply state the status words 0xA7 / 0xCE report (0-255)."),
                                  QStringLiteral("n"));
     p.addOption(feedState);
+    // ---- Installation page ----
+    QCommandLineOption lockA6(QStringLiteral("lock"),
+                              QStringLiteral("The installation lock bit of 0xA6 set from second FROM of the "
+                                             "run until second UNTIL (none: for ever)."),
+                              QStringLiteral("FROM[:UNTIL]"));
+    p.addOption(lockA6);
     p.process(app);
 
     if (p.isSet(table)) {
@@ -288,6 +294,17 @@ int main(int argc, char** argv) {
     live.marevo = p.isSet(marevo);
     live.obdNotReady = p.isSet(obdNotReady);
     live.tdx = sample->family == QLatin1String("TDX");
+    live.shortA6 = sample->family == QLatin1String("TDX");
+    if (p.isSet(lockA6)) {
+        const QStringList t = p.value(lockA6).split(QLatin1Char(':'));
+        bool ok = true;
+        live.lockFrom = t.value(0).toDouble(&ok);
+        if (ok && t.size() > 1) live.lockUntil = t.value(1).toDouble(&ok);
+        if (!ok || t.size() > 2) {
+            std::fprintf(stderr, "ecusim: bad --lock\n");
+            return 2;
+        }
+    }
     auto engine = cadrix::ecusim::InstallLiveData(ecu, live);
     auto diagnosis = cadrix::ecusim::InstallDiagnosis(
         ecu, p.isSet(storedFaults) ? cadrix::ecusim::SampleFaults() : std::vector<cadrix::ecusim::StoredFault>{},
