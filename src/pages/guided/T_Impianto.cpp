@@ -101,7 +101,6 @@ QString allineato(double valore, const QString& formato, int larghezza) {
 
 bool numerico(const QString& t) { return basic::IsNumeric(t.trimmed()); }
 
-bool timerAttivo() { return Principale().TimeOutReq.Enabled(); }
 
 // The saver with TimeOutReq off, then back as it was.
 void salvoConTimerFermo(bool azzeroDiagnosi, bool motoreCambiato) {
@@ -160,6 +159,13 @@ constexpr const char* kEtichette[23] = {
     "SEGNALE GIRI :", "SENSORE DI PRESSIONE BENZINA :", "PWM POMPA :", "TIPO COMUNICAZIONE OBD :",
     "SENSORE P1-TGAS :", "DEBIMETRO :", "CONFIGURAZIONE BOBINE :", "N.BOBINE :", "CONFIGURAZIONE Fonica :",
     "SEGNALE CAM :", "START & STOP :"};
+
+constexpr const char* kParametriIniettore[22] = {
+    "AlphaInjG", "QInjG", "M1 DTonVBat ", "Q1 DTOnVBat ", "M2 DTOnVBat ", "Q2 DTOnVBat ", "S DTOnVBat ", "M1 DTonP1",
+    "Q1 DTonP1", "M2 DTonP1", "Q2 DTonP1", "S DTonP1", "VMantInj", "M1 SUVbat", "Q1 SUVbat", "SpeedUpMax",
+    "DeltaP_Ref_SU", "M_SpeedUpDeltaP", "SpeedUpFreddo", "NInjSUIncreased", "DelayGasInjection", "Warm Up Injector :"};
+constexpr const char* kUnitaIniettore[22] = {"1/mm", "ms", "", "", "", "", "mV", "", "", "", "", "mbar",
+                                             "mV", "", "", "ms", "mbar", "", "ms", "", "ms", "%"};
 
 constexpr const char* kTarature[5] = {"Valore elettrico P1", "Valore elettrico M.A.P.",
                                       "Valore elettrico temp. acqua", "Valore elettrico pressione benzina",
@@ -257,6 +263,10 @@ void T_Impianto::costruisco() {
         ParInj[n].Move(x + 2350, 300 + riga * 360, 1200, 315);
         ParInj[n].SetAlignment(1);
         MisInj[n].Move(x + 3600, 340 + riga * 360, 900, 300);
+        LabInj[n].SetCaption(QLatin1String(kParametriIniettore[n]));
+        MisInj[n].SetCaption(QLatin1String(kUnitaIniettore[n]));
+        LabInj[n].SetBackStyle(0);
+        MisInj[n].SetBackStyle(0);
     }
     EspInj.SetCaption(QStringLiteral("2"));
     EspInj.Move(100 + 3600 + 420, 300, 150, 200);
@@ -287,6 +297,8 @@ void T_Impianto::costruisco() {
              &Pressostato, &PWMPompa, &Debimetro, &ListaGiri, &cmbConfBobine, &cmbNBobine, &cmbConfFonica, &cmbSCam})
         c->SetVisible(false);
     for (int16_t i : {9, 14, 17, 18, 19, 20, 21}) LTarImpianto[i].SetVisible(false);
+    // Never shown: disabled too, so that no check waits for its choice.
+    Pressostato.SetEnabled(false);
 
     Segnalazione.SetWordWrap(true);
     Segnalazione.SetAlignment(2);
@@ -721,6 +733,13 @@ void T_Impianto::AggiornoPaginaImpianto() {
         const int32_t n = (fonica & 0x60) / 32;
         scelgoInSilenzio(cmbNBobine, voceValida(cmbNBobine, n == 3 ? -1 : n));
     }
+    // The set-up above enabled them; the rows' rule again.
+    const bool vls = FamigliaCentralina == QLatin1String("VLS");
+    const bool vla = FamigliaCentralina == QLatin1String("VLA");
+    cmbConfBobine.SetEnabled(vls);
+    cmbNBobine.SetEnabled(vls);
+    cmbConfFonica.SetEnabled(vla && ModoGuidato);
+    cmbSCam.SetEnabled(vla);
     const int32_t prodotto = parolaDi(p.ProdottoSensoreAcqua);
     if (famigliaDatabase()) {
         if (prodotto >= 0 && prodotto < ListaSensAcqua.ListCount()) scelgoInSilenzio(ListaSensAcqua, prodotto);
@@ -777,7 +796,10 @@ void T_Impianto::AggiornoPaginaImpianto() {
     scelgoInSilenzio(ListaIniettori,
                      perIngresso(CercoIniettorePerParametri(TipoImpianto.Valore, ParametriIniettore[Iniettore::AlphaInjG].Valore,
                                                             ParametriIniettore[Iniettore::QInjG].Valore, ListaIniettori)));
-    if (n == 2) scelgoInSilenzio(Pressostato, perIngresso(voceValida(Pressostato, bit(impianto, 7))));
+    if (n == 2) {
+        scelgoInSilenzio(Pressostato, perIngresso(voceValida(Pressostato, bit(impianto, 7))));
+        Pressostato.SetEnabled(Pressostato.Visible());
+    }
 
     // 14-16.
     scelgoInSilenzio(ListaSensMAP, voceValida(ListaSensMAP, (sensori & 0x02) ? bit(sensori, 5) : 2));

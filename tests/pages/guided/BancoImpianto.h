@@ -68,6 +68,14 @@ protected:
         f.write(ImmagineAttesa());
         return true;
     }
+    // Records 481-483 of the image at 0: no diagnosis enabled.
+    void DiagnosiSpenta() {
+        QByteArray t = Immagine();
+        for (int n : {481, 482, 483}) t.replace(8 * (n - 1), 6, "000000");
+        QFile f(PercorsoImmagineMappa());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(t);
+    }
     T_Impianto* Apro() {
         ecu.clearRequests();
         AproFinestra(QStringLiteral("T_Impianto"));
