@@ -20,8 +20,8 @@ TEST_F(PaginaImpianto_, OpensFromTheImageReadsItsBlocksInOrderThenPollsTheReadin
     EXPECT_EQ(Richieste(), (std::vector<QByteArray>{"21C5", "21B4", "21C6", "21D0", "21DB", "21CC", "3BCE00"}));
     EXPECT_TRUE(p->Enabled());
     // The poll after the last reply, at 250 ms.
-    EXPECT_EQ(m().InvioMessaggio.Interval(), 250);
     ASSERT_TRUE(Scorro([this] { return Polls() >= 3; }));
+    EXPECT_EQ(m().InvioMessaggio.Interval(), 250);
     EXPECT_EQ(Richieste(true).back(), "21A6");
     EXPECT_EQ(p->DatoTar[0].Caption(), "2150");
     EXPECT_EQ(p->DatoTar[2].Caption(), "2480");
