@@ -15,7 +15,9 @@
 #include "platform/forms/Form.h"
 #include "platform/forms/Timer.h"
 #include "replies/GestoriServizio.h"
+#include "link/Registro.h"
 #include "shell/Finestre.h"
+#include "shell/Segnaposto.h"
 #include "shell/SeqFasato.h"
 #include "shell/Stato.h"
 
@@ -36,6 +38,13 @@ protected:
         Servizi().Programmazione_ChiudoFile = banco.Programmazione_ChiudoFile;
         Servizi().RispostaNegativa_ControlloRifiutato = banco.RispostaNegativa_ControlloRifiutato;
         Servizi().ApplicoCaratteristicheCentralina = banco.ApplicoCaratteristicheCentralina;
+        Servizi().AggiornoPaginaImpianto = banco.AggiornoPaginaImpianto;
+        // The acknowledgements are tried on the installation page's placeholder.
+        RegistroFinestra(QStringLiteral("T_Impianto"), {.Apri = [] {
+                                                             AproSegnaposto(QStringLiteral("T_Impianto"),
+                                                                            Segnaposto::Tipo::Pagina, 10);
+                                                         },
+                                                         .Pagina = 10});
         m().Show();
         CaricoMenuPrincipale();
         ModoGuidato = false;

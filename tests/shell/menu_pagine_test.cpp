@@ -12,6 +12,7 @@
 #include "shell/Pagine.h"
 #include "shell/PassiGuidati.h"
 #include "shell/SceltaOpzioni.h"
+#include "link/Registro.h"
 #include "shell/Segnaposto.h"
 #include "shell/Stato.h"
 
@@ -24,6 +25,16 @@ using test::BancoMenu;
 
 class MenuPagine : public BancoMenu {
 protected:
+    // The walk goes through placeholder pages: the installation page's own
+    // window is replaced by its placeholder.
+    void SetUp() override {
+        BancoMenu::SetUp();
+        RegistroFinestra(QStringLiteral("T_Impianto"), {.Apri = [] {
+                                                             AproSegnaposto(QStringLiteral("T_Impianto"),
+                                                                            Segnaposto::Tipo::Pagina, 10);
+                                                         },
+                                                         .Pagina = 10});
+    }
     // The guided step's placeholder page now open.
     Segnaposto* passoAperto() {
         for (forms::Form* f : forms::Forms())

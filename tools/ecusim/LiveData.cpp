@@ -109,6 +109,25 @@ QByteArray Engine::alpha(double t) const {
     return b;
 }
 
+bool Engine::locked(double t) const {
+    if (lock >= 0) return lock != 0;
+    return options_.lockFrom >= 0 && t >= options_.lockFrom && (options_.lockUntil < 0 || t < options_.lockUntil);
+}
+
+QByteArray Engine::recordA6(double t) const {
+    QByteArray b = QByteArray::fromHex("61A6");
+    byte(b, supply());
+    byte(b, locked(t) ? 0x01 : 0x00);
+    word(b, 2150);  // P1
+    word(b, 1630);  // MAP
+    word(b, 2480);  // water temperature
+    if (!options_.shortA6) {
+        word(b, 1900);  // petrol pressure
+        word(b, 512);   // pump PWM
+    }
+    return b;
+}
+
 QByteArray Engine::statusA7() const {
     QByteArray b = QByteArray::fromHex("61A7");
     for (int v : {int(supply()), int(changeover_), 0, 0, 0, 0x0F, int(storedErrors)}) byte(b, v);
@@ -138,6 +157,7 @@ std::shared_ptr<Engine> InstallLiveData(Ecu& ecu, LiveDataOptions options) {
             case 0xA1: return r.size() == 2 ? engine->recordA1(seconds()) : Ecu::negative(0x21, 0x13);
             case 0x20:
                 return r == QByteArray::fromHex("2120290204") ? engine->alpha(seconds()) : Ecu::negative(0x21, 0x31);
+            case 0xA6: return r.size() == 2 ? engine->recordA6(seconds()) : Ecu::negative(0x21, 0x13);
             case 0xA7: return engine->statusA7();
             case 0xCE: return engine->statusCE();
             case 0xDE: return engine->obdDE();

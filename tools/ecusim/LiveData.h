@@ -17,6 +17,11 @@ struct LiveDataOptions {
     bool marevo = false;       // Alpha words with their high byte first
     bool obdNotReady = false;  // 0xDC: K-line set, protocol 1 found, not ready
     bool tdx = false;          // petrol pressure estimate of family TDX in the 9th channel
+    bool shortA6 = false;      // 0xA6 ends after the water-temperature value
+    // The installation lock (0xA6 byte 4 bit 0) from program-clock second
+    // lockFrom (negative: never) until lockUntil (negative: for ever).
+    double lockFrom = -1;
+    double lockUntil = -1;
 };
 
 // The engine the records describe.
@@ -26,6 +31,12 @@ public:
 
     // The record at program-clock second `t` (also moves the model there).
     QByteArray recordA1(double t);
+    // 61 A6 supply lock P1 MAP water [petrol-pressure pump-PWM]: electrical
+    // values in mV (PWM in 1/1000), two bytes each, low byte first.
+    QByteArray recordA6(double t) const;
+    bool locked(double t) const;
+    // Test API: the lock bit held on (1) or off (0) whatever the times; -1 by the times.
+    int lock = -1;
     QByteArray alpha(double t) const;
     QByteArray statusA7() const;
     QByteArray statusCE() const;

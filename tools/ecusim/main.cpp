@@ -142,6 +142,12 @@ int main(int argc, char** argv) {
                                                    "level, square or sine (e.g. square:150:800:1@3000)."),
                                     QStringLiteral("script"));
     p.addOption(lambdaScript);
+    // ---- Installation page ----
+    QCommandLineOption lockA6(QStringLiteral("lock"),
+                              QStringLiteral("The installation lock bit of 0xA6 set from second FROM of the "
+                                             "run until second UNTIL (none: for ever)."),
+                              QStringLiteral("FROM[:UNTIL]"));
+    p.addOption(lockA6);
     p.process(app);
 
     if (p.isSet(table)) {
@@ -304,6 +310,17 @@ int main(int argc, char** argv) {
     live.obdNotReady = p.isSet(obdNotReady);
     live.tdx = sample->family == QLatin1String("TDX");
     cadrix::ecusim::UseLambdaProbes(ecu, cadrix::ecusim::HasLambda(*sample, 0), cadrix::ecusim::HasLambda(*sample, 1));
+    live.shortA6 = sample->family == QLatin1String("TDX");
+    if (p.isSet(lockA6)) {
+        const QStringList t = p.value(lockA6).split(QLatin1Char(':'));
+        bool ok = true;
+        live.lockFrom = t.value(0).toDouble(&ok);
+        if (ok && t.size() > 1) live.lockUntil = t.value(1).toDouble(&ok);
+        if (!ok || t.size() > 2) {
+            std::fprintf(stderr, "ecusim: bad --lock\n");
+            return 2;
+        }
+    }
     auto engine = cadrix::ecusim::InstallLiveData(ecu, live);
     {
         cadrix::ecusim::PressureScript script;

@@ -4,6 +4,7 @@
 #include "link/Registro.h"
 #include "link/Servizi.h"
 #include "pages/guided/PagineSensori.h"
+#include "pages/guided/T_Impianto.h"
 #include "pages/guided/T_Lambda.h"
 
 namespace cadrix {
@@ -18,9 +19,17 @@ void conLambda(F f) {
 }  // namespace
 
 void RegistroPagineGuidate() {
+    RegistroFinestra(QStringLiteral("T_Impianto"),
+                     {.Apri = [] { MostroT_Impianto(); }, .TimeOut = &TimeOutT_Impianto, .Pagina = 10});
     RegistroFinestra(QStringLiteral("T_Lambda"),
                      {.Apri = [] { MostroT_Lambda(); }, .TimeOut = &TimeOutT_Lambda, .Pagina = 14});
     RecordServizi& s = Servizi();
+    s.AggiornoPaginaImpianto = [](const QString&) {
+        if (T_Impianto* p = PaginaImpianto()) p->AggiornoPaginaImpianto();
+    };
+    s.T_Impianto_RecordLive = [](int16_t blocco) {
+        if (T_Impianto* p = PaginaImpianto()) p->RecordLive(blocco);
+    };
     s.T_Lambda_RecordLive = [] { conLambda([](T_Lambda& t) { t.RecordLive(); }); };
     s.T_Lambda_FineLetture = [] { conLambda([](T_Lambda& t) { t.AggiornoPaginaLambda(SondaCorrente); }); };
     s.T_Lambda_EnableTaratura = [] { conLambda([](T_Lambda& t) { t.EnableTaratura(); }); };

@@ -1,0 +1,118 @@
+#include "pages/guided/TastiGuidati.h"
+
+#include "base/Lingua.h"
+#include "base/MsgBox1.h"
+#include "link/Servizi.h"
+#include "platform/forms/Control.h"
+#include "platform/forms/Keys.h"
+#include "platform/forms/MsgBox.h"
+#include "shell/Stato.h"
+
+namespace cadrix {
+
+TastiGuidati::TastiGuidati(forms::Container& pagina, QString finestra)
+    : Esci(pagina), IndietroTar(pagina), EsciTar(pagina), AvantiTar(pagina), finestra_(std::move(finestra)) {
+    Esci.SetCaption(QStringLiteral("&ESCI"));
+    EsciTar.SetCaption(QStringLiteral("&ESCI"));
+    IndietroTar.SetCaption(QStringLiteral("&INDIETRO"));
+    AvantiTar.SetCaption(QStringLiteral("&AVANTI"));
+    Esci.Click = [this] {
+        if (EsciPagina) EsciPagina();
+    };
+    AvantiTar.Click = [this] { Avanti(); };
+    IndietroTar.Click = [this] { Indietro(); };
+    EsciTar.Click = [this] { Lascio(); };
+    for (forms::CommandButton* b : {&IndietroTar, &EsciTar, &AvantiTar}) {
+        b->SetVisible(false);
+        b->SetEnabled(false);
+    }
+}
+
+void TastiGuidati::Carico() {
+    const QString tasti = QStringLiteral("TASTI");
+    AvantiTar.SetCaption(LeggoTestoLingua(tasti, QStringLiteral("AVANTI")));
+    IndietroTar.SetCaption(LeggoTestoLingua(tasti, QStringLiteral("INDIETRO")));
+    Esci.SetCaption(LeggoTestoLingua(tasti, QStringLiteral("ESCI")));
+    EsciTar.SetCaption(LeggoTestoLingua(tasti, QStringLiteral("ESCI")));
+    AvantiTar.SetToolTipText(QStringLiteral("PgUp"));
+    IndietroTar.SetToolTipText(QStringLiteral("PgDn"));
+    EsciTar.SetToolTipText(QStringLiteral("ESC"));
+    Esci.SetToolTipText(QStringLiteral("ESC"));
+    PosizionePasso = PassoGuidato;
+}
+
+void TastiGuidati::Disponi(int32_t larghezzaPagina, int32_t alto, int32_t larghezza, int32_t altezza) {
+    const int32_t sinistra = larghezzaPagina / 2 - larghezza / 2;
+    const int32_t passo = static_cast<int32_t>(1.2 * larghezza);
+    Esci.Move(sinistra, alto, larghezza, altezza);
+    EsciTar.Move(sinistra, alto, larghezza, altezza);
+    IndietroTar.Move(sinistra - passo, alto, larghezza, altezza);
+    AvantiTar.Move(sinistra + passo, alto, larghezza, altezza);
+    MostroPerModo();
+}
+
+void TastiGuidati::MostroPerModo() {
+    Esci.SetVisible(!ModoGuidato);
+    Esci.SetEnabled(!ModoGuidato);
+    for (forms::CommandButton* b : {&IndietroTar, &EsciTar, &AvantiTar}) {
+        b->SetVisible(ModoGuidato);
+        b->SetEnabled(ModoGuidato);
+    }
+}
+
+void TastiGuidati::Abilito(bool stato) {
+    Esci.SetEnabled(stato && !ModoGuidato);
+    for (forms::CommandButton* b : {&IndietroTar, &EsciTar, &AvantiTar}) b->SetEnabled(stato && ModoGuidato);
+}
+
+bool TastiGuidati::Tasto(int16_t& codice, int16_t maiuscole) {
+    if (maiuscole != 0) return false;
+    if (codice == forms::vbKeyEscape) {
+        if (Esci.Enabled()) {
+            codice = 0;
+            Esci.Click();
+            return true;
+        }
+        if (EsciTar.Enabled()) {
+            codice = 0;
+            Lascio();
+            return true;
+        }
+        return false;
+    }
+    if (codice == forms::vbKeyPageUp && AvantiTar.Enabled() && ModoGuidato) {
+        codice = 0;
+        Avanti();
+        return true;
+    }
+    if (codice == forms::vbKeyPageDown && IndietroTar.Enabled() && ModoGuidato) {
+        codice = 0;
+        Indietro();
+        return true;
+    }
+    return false;
+}
+
+void TastiGuidati::Avanti() {
+    DirezioneGuidata = true;
+    PassoGuidato = static_cast<int16_t>(PosizionePasso + 1);
+    if (EsciPagina) EsciPagina();
+}
+
+void TastiGuidati::Indietro() {
+    DirezioneGuidata = false;
+    PassoGuidato = static_cast<int16_t>(PosizionePasso - 1);
+    Servizio(Servizi().ChiudoPaginaDi, finestra_, ModoGuidato);
+}
+
+void TastiGuidati::Lascio() {
+    const QString s = QStringLiteral("SEGNALAZIONI");
+    const int16_t r = VisualizzoMessaggio(LeggoTestoLingua(s, QStringLiteral("SEGNALAZIONE_54")), 36,
+                                          LeggoTestoLingua(s, QStringLiteral("TITOLO_1")), 0);
+    if (r != forms::vbYes) return;
+    ModoGuidato = false;
+    DirezioneGuidata = false;
+    Servizio(Servizi().ChiudoPaginaDi, finestra_, ModoGuidato);
+}
+
+}  // namespace cadrix

@@ -1,0 +1,138 @@
+// The installation page against the test ECU: its reads and poll, the
+// readings and the ECU's settings lock, a lost read, and the menu exit.
+#include "BancoImpianto.h"
+
+#include "calibration/Stato.h"
+#include "livedata/Stato.h"
+#include "shell/Finestre.h"
+
+namespace cadrix::test {
+namespace {
+
+class PaginaImpianto_ : public BancoPaginaImpianto {};
+
+TEST_F(PaginaImpianto_, OpensFromTheImageReadsItsBlocksInOrderThenPollsTheReadings) {
+    ASSERT_TRUE(Centralina("VLA"));
+    T_Impianto* p = Apro();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(PaginaAttiva, 10);
+    ASSERT_TRUE(LettureFinite());
+    EXPECT_EQ(Richieste(), (std::vector<QByteArray>{"21C5", "21B4", "21C6", "21D0", "21DB", "21CC", "3BCE00"}));
+    EXPECT_TRUE(p->Enabled());
+    // The poll after the last reply, at 250 ms.
+    ASSERT_TRUE(Scorro([this] { return Polls() >= 3; }));
+    EXPECT_EQ(m().InvioMessaggio.Interval(), 250);
+    EXPECT_EQ(Richieste(true).back(), "21A6");
+    EXPECT_EQ(p->DatoTar[0].Caption(), "2150");
+    EXPECT_EQ(p->DatoTar[2].Caption(), "2480");
+    EXPECT_EQ(p->DatoTar[3].Caption(), "1900");
+    EXPECT_EQ(p->DatoTar[4].Caption(), "512");
+    // The page shows what the ECU sent.
+    EXPECT_EQ(p->NCilindri.List(p->NCilindri.ListIndex()), QString::number(s.cilindri));
+    EXPECT_EQ(p->Cilindrata.Text(), QString::number(s.cilindrata));
+    EXPECT_TRUE(p->Esci.Visible());
+    EXPECT_FALSE(p->AvantiTar.Visible());
+}
+
+TEST_F(PaginaImpianto_, AShortRecordShowsDashesForTheMissingReadings) {
+    ASSERT_TRUE(Centralina("TDX"));
+    T_Impianto* p = Apro();
+    ASSERT_TRUE(LettureFinite());
+    ASSERT_TRUE(Scorro([this] { return Polls() >= 2; }));
+    EXPECT_EQ(p->DatoTar[2].Caption(), "2480");
+    EXPECT_EQ(p->DatoTar[3].Caption(), "--------");
+    EXPECT_EQ(p->DatoTar[4].Caption(), "--------");
+}
+
+TEST_F(PaginaImpianto_, TheECUsLockBitLocksAndFreesTheRows) {
+    ASSERT_TRUE(Centralina("VLA"));
+    T_Impianto* p = Apro();
+    ASSERT_TRUE(LettureFinite());
+    motore->lock = 1;
+    const int n = Polls();
+    ASSERT_TRUE(Scorro([&] { return Polls() > n + 1; }));
+    EXPECT_EQ(p->Segnalazione.Caption(), Testo("SEGNALAZIONI", "SEGNALAZIONE_79"));
+    for (forms::Control* c : std::initializer_list<forms::Control*>{&p->TurboAsp, &p->NCilindri, &p->Cilindrata,
+                                                                     &p->ListaIniettori, &p->AvanzateImpianto,
+                                                                     &p->LTarImpianto[3]})
+        EXPECT_FALSE(c->Enabled()) << c->Name().toStdString();
+    // The switch and its label stay as they were.
+    EXPECT_TRUE(p->ListaCommutatori.Enabled());
+    EXPECT_TRUE(p->LTarImpianto[8].Enabled());
+    motore->lock = 0;
+    const int k = Polls();
+    ASSERT_TRUE(Scorro([&] { return Polls() > k + 1; }));
+    EXPECT_EQ(p->Segnalazione.Caption(), QString());
+    for (forms::Control* c : std::initializer_list<forms::Control*>{&p->TurboAsp, &p->NCilindri, &p->Cilindrata,
+                                                                     &p->AvanzateImpianto, &p->LTarImpianto[3]})
+        EXPECT_TRUE(c->Enabled()) << c->Name().toStdString();
+}
+
+TEST_F(PaginaImpianto_, ALostReadEnablesThePageAndTheReadsStartOverFromC5) {
+    ASSERT_TRUE(Centralina("VLS"));
+    ecusim::FaultRule muta = ecusim::FaultRule::Silent(0x21, 1);
+    muta.sub = 0xB4;
+    ecu.addFault(muta);
+    T_Impianto* p = Apro();
+    ASSERT_TRUE(Scorro([this] { return Richieste().size() >= 2; }));
+    bool scaduto = false;
+    ASSERT_TRUE(Scorro([&] { return scaduto = scaduto || TimeOut(); }, 50));
+    EXPECT_TRUE(p->Enabled());
+    EXPECT_TRUE(p->Esci.Enabled());
+    ecu.clearRequests();
+    ASSERT_TRUE(LettureFinite());
+    const std::vector<QByteArray> r = Richieste();
+    ASSERT_FALSE(r.empty());
+    EXPECT_EQ(r.front(), "21C5");
+    EXPECT_EQ(r.back(), "3BCE00");
+}
+
+// ---- Menu exit ------------------------------------------------------------------------
+
+TEST_F(PaginaImpianto_, MenuExitWithNoChangeClosesWithoutAWrite) {
+    ASSERT_TRUE(Centralina("VLA"));
+    T_Impianto* p = Apro();
+    ASSERT_TRUE(LettureFinite());
+    ecu.clearRequests();
+    p->Esci.Click();
+    EXPECT_EQ(PaginaImpianto(), nullptr);
+    EXPECT_TRUE(domande.isEmpty());
+    Scorro([] { return false; }, 20);
+    EXPECT_TRUE(Scritture().empty());
+}
+
+TEST_F(PaginaImpianto_, ACylinderChangeAsksTheEngineQuestionAndYesWritesTheFiveBlocks) {
+    struct Caso {
+        int16_t risposta;
+        bool chiusa;
+        std::vector<QByteArray> scritture;
+    };
+    for (const Caso& c : {Caso{forms::vbCancel, false, {}}, Caso{forms::vbNo, true, {}},
+                          Caso{forms::vbYes, true, {"3BB4", "3BC5", "3BC6", "3BCC", "3BDB"}}}) {
+        SCOPED_TRACE(c.risposta);
+        if (!campione_) ASSERT_TRUE(Centralina("VLA"));
+        DiagnosiSpenta();
+        T_Impianto* p = Apro();
+        ASSERT_TRUE(LettureFinite());
+        ecu.clearRequests();
+        domande.clear();
+        const int32_t altro = p->NCilindri.ListIndex() == 0 ? 1 : 0;
+        p->NCilindri.SetListIndex(altro);
+        ASSERT_NE(ParametriImpianto.NumeroCilindri.Valore, ParametriImpianto.NumeroCilindri.ValoreLetto);
+        risposta = c.risposta;
+        p->Esci.Click();
+        ASSERT_EQ(domande.size(), 1);
+        EXPECT_EQ(domande[0], Testo("SEGNALAZIONI", "SEGNALAZIONE_92"));
+        if (!c.scritture.empty()) {
+            ASSERT_TRUE(Scorro([] { return PaginaImpianto() == nullptr; }, 600));
+            // The image holds what was saved.
+            EXPECT_EQ(Immagine().mid(8 * 166, 6), QByteArray("00000") + QByteArray::number(int(ParametriImpianto.NumeroCilindri.Valore)));
+        }
+        EXPECT_EQ(PaginaImpianto() == nullptr, c.chiusa);
+        EXPECT_EQ(Scritture(), c.scritture);
+        if (PaginaImpianto()) forms::Unload(*PaginaImpianto());
+    }
+}
+
+}  // namespace
+}  // namespace cadrix::test

@@ -1,0 +1,225 @@
+// The installation page's rows and lists per ECU family and edition, the
+// forward guided entry, the three boxes' lock and the bits each control sets.
+#include "BancoImpianto.h"
+
+#include "calibration/Stato.h"
+#include "shell/Finestre.h"
+
+namespace cadrix::test {
+namespace {
+
+class RigheImpianto : public BancoPaginaImpianto {
+protected:
+    void TearDown() override {
+        FlagEdizione = {};
+        BancoPaginaImpianto::TearDown();
+    }
+    // The page read from the ECU of `famiglia`, with an edition flag set first
+    // and the calibration version's characters replaced when given.
+    T_Impianto* Pagina(const char* famiglia, bool FlagsEdizione::*edizione = nullptr, const char* versione = nullptr) {
+        if (!Centralina(famiglia)) return nullptr;
+        if (edizione) FlagEdizione.*edizione = true;
+        if (versione) IdentificazioneCentralina.CodiceCalibrazione.replace(5, 3, QLatin1String(versione));
+        T_Impianto* p = Apro();
+        return p && LettureFinite() ? p : nullptr;
+    }
+    static QStringList Voci(const forms::ComboBox& l) {
+        QStringList v;
+        for (int i = 0; i < l.ListCount(); ++i) v << l.List(i);
+        return v;
+    }
+    static QString T(const char* chiave) { return Testo("T_Impianto", chiave); }
+};
+
+struct CasoRighe {
+    const char* famiglia;
+    const char* versione;
+    int mappe, obd;
+    bool startStop, bobine, fonica;
+};
+
+class RigheFamiglia : public RigheImpianto, public ::testing::WithParamInterface<CasoRighe> {};
+
+TEST_P(RigheFamiglia, RowsAndListsFollowTheFamily) {
+    const CasoRighe& c = GetParam();
+    T_Impianto* p = Pagina(c.famiglia, nullptr, c.versione);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->ListaSensMAP.ListCount(), c.mappe);
+    EXPECT_EQ(p->ComunicOBD.ListCount(), c.obd);
+    EXPECT_EQ(p->ChkStartStop.Visible(), c.startStop);
+    EXPECT_EQ(p->LTarImpianto[22].Visible(), c.startStop);
+    EXPECT_EQ(p->ParInj[21].Visible(), c.startStop);
+    EXPECT_EQ(p->cmbConfBobine.Visible(), c.bobine);
+    EXPECT_EQ(p->cmbNBobine.Visible(), c.bobine);
+    EXPECT_EQ(p->cmbConfFonica.Visible(), c.fonica);
+    EXPECT_EQ(p->cmbSCam.Visible(), c.fonica);
+    // From the menu: no RPM-signal row, only Esci; the phonic wheel not editable.
+    EXPECT_FALSE(p->ListaGiri.Visible());
+    EXPECT_FALSE(p->cmbConfFonica.Enabled());
+    EXPECT_EQ(p->cmbSCam.Enabled(), c.fonica);
+    EXPECT_TRUE(p->Esci.Visible());
+    EXPECT_FALSE(p->AvantiTar.Visible());
+    EXPECT_FALSE(p->Pressostato.Visible());
+    EXPECT_EQ(p->LTarImpianto[16].Caption(),
+              QLatin1String(c.famiglia) == QLatin1String("Q31MY07") ? T("LTARIMPIANTOMY07.16") : T("LTARIMPIANTO.16"));
+    // The families without water sensors in the database list the language's.
+    if (!QString::fromLatin1(c.famiglia).contains(QLatin1String("VL"))) {
+        const int n = NumeroVersioneCentralina >= 9 && CaratteristicheCentralina.EOBD != 0 ? 3 : 2;
+        EXPECT_EQ(p->ListaSensAcqua.ListCount(), n);
+        EXPECT_EQ(p->ListaSensAcqua.List(0), T("ACQUA.0"));
+    } else {
+        EXPECT_GT(p->ListaSensAcqua.ListCount(), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Famiglie, RigheFamiglia,
+                         ::testing::Values(CasoRighe{"Q31MY07", nullptr, 3, 3, false, false, false},
+                                           CasoRighe{"TDX", nullptr, 2, 3, false, false, false},
+                                           CasoRighe{"VLS", nullptr, 2, 4, false, true, false},
+                                           CasoRighe{"VLA", nullptr, 2, 4, false, false, true},
+                                           CasoRighe{"VLX", "012", 2, 4, false, false, false},
+                                           CasoRighe{"VLX", "013", 2, 4, true, false, false},
+                                           CasoRighe{"", nullptr, 2, 3, false, false, false}),
+                         [](const auto& info) {
+                             QString n = QLatin1String(info.param.famiglia);
+                             if (n.isEmpty()) n = QStringLiteral("Sconosciuta");
+                             if (info.param.versione) n += QLatin1String(info.param.versione);
+                             return n.toStdString();
+                         });
+
+struct CasoAcqua {
+    const char* nome;
+    bool FlagsEdizione::*edizione;
+    QStringList coda;
+};
+
+class AcquaQ31MY10 : public RigheImpianto, public ::testing::WithParamInterface<CasoAcqua> {};
+
+TEST_P(AcquaQ31MY10, TheWaterListEndsWithTheEditionsSensors) {
+    const CasoAcqua& c = GetParam();
+    T_Impianto* p = Pagina("Q31MY10", c.edizione);
+    ASSERT_NE(p, nullptr);
+    const QStringList v = Voci(p->ListaSensAcqua);
+    ASSERT_GT(v.size(), c.coda.size());
+    EXPECT_EQ(v.front(), T("ACQUA.3"));
+    EXPECT_EQ(v.mid(v.size() - c.coda.size()), c.coda);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edizioni, AcquaQ31MY10,
+    ::testing::Values(CasoAcqua{"Predefinita", nullptr, {QStringLiteral("KPZ25")}},
+                      CasoAcqua{"RVK", &FlagsEdizione::EdizioneRVK,
+                                {QStringLiteral("Altero"), QStringLiteral("DE-ZOZA"), QStringLiteral("YR water sensor")}},
+                      CasoAcqua{"QY", &FlagsEdizione::EdizioneQY, {QStringLiteral("Gorsk")}}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+TEST_F(RigheImpianto, AForwardGuidedEntryEmptiesTheChoicesAndShowsTheGuidedRow) {
+    ASSERT_TRUE(Centralina("VLA"));
+    ModoGuidato = true;
+    DirezioneGuidata = true;
+    PassoGuidato = 1;
+    NumeroPassiGuidati = 6;
+    T_Impianto* p = Apro();
+    ASSERT_NE(p, nullptr);
+    ASSERT_TRUE(LettureFinite());
+    for (forms::ComboBox* l : {&p->TurboAsp, &p->CadrixSemi, &p->NCilindri, &p->ListaIniettori})
+        EXPECT_EQ(l->ListIndex(), -1) << l->Name().toStdString();
+    EXPECT_EQ(p->Cilindrata.Text(), QString());
+    EXPECT_EQ(p->SensoriP1TGAS.ListCount(), 0);
+    EXPECT_EQ(SensoreP1TGAS.Valore, -1);
+    EXPECT_EQ(p->ListaCommutatori.ListIndex(), 0);
+    EXPECT_TRUE(p->AvantiTar.Visible() && p->IndietroTar.Visible() && p->EsciTar.Visible());
+    EXPECT_FALSE(p->Esci.Visible());
+    EXPECT_TRUE(p->cmbConfFonica.Enabled());
+    EXPECT_EQ(p->Tasti.PosizionePasso, 1);
+}
+
+TEST_F(RigheImpianto, EachBoxLocksTheRowsWhileOpen) {
+    FlagEdizione.EdizioneNRK = true;
+    T_Impianto* p = Pagina("VLA");
+    ASSERT_NE(p, nullptr);
+    struct Box {
+        forms::CommandButton* apre;
+        forms::CommandButton* chiude;
+        forms::Frame* box;
+    };
+    for (const Box& b : {Box{&p->AvanzateImpianto, &p->AnnullaLimiti, &p->BoxLimiti},
+                         Box{&p->AvanzateIniettore, &p->AnnullaIniettore, &p->BoxPInj},
+                         Box{&p->TastoTarature, &p->TastoOKTar, &p->BoxTarature}}) {
+        SCOPED_TRACE(b.box->Name().toStdString());
+        ASSERT_TRUE(b.apre->Enabled());
+        b.apre->Click();
+        EXPECT_TRUE(b.box->Visible());
+        for (forms::Control* c : std::initializer_list<forms::Control*>{
+                 &p->TurboAsp, &p->NCilindri, &p->Cilindrata, &p->ListaIniettori, &p->AvanzateImpianto,
+                 &p->AvanzateIniettore, &p->TastoTarature, &p->Esci, &p->PressBenzina})
+            EXPECT_FALSE(c->Enabled()) << c->Name().toStdString();
+        b.chiude->Click();
+        EXPECT_FALSE(b.box->Visible());
+        for (forms::Control* c : std::initializer_list<forms::Control*>{&p->TurboAsp, &p->NCilindri, &p->Esci,
+                                                                         &p->AvanzateImpianto, &p->PressBenzina})
+            EXPECT_TRUE(c->Enabled()) << c->Name().toStdString();
+    }
+    // A box number of none: the rows change, no box shows.
+    p->StatoAbilVideata(false, 7);
+    EXPECT_FALSE(p->TurboAsp.Enabled());
+    EXPECT_FALSE(p->BoxLimiti.Visible() || p->BoxPInj.Visible() || p->BoxTarature.Visible());
+}
+
+TEST_F(RigheImpianto, EachControlSetsItsBits) {
+    T_Impianto* p = Pagina("VLA");
+    ASSERT_NE(p, nullptr);
+    RecordParametroTaratura& accensione = ParametriImpianto.ConfigurazioneFonica;
+    RecordParametroTaratura& estesa = ParametriImpianto.ConfigurazioneBobine;
+    auto scelgo = [](forms::ComboBox& l, int i) {
+        l.SetEnabled(true);
+        l.SetListIndex(i);
+    };
+    accensione.Valore = 0x0F;
+    scelgo(p->cmbConfFonica, 2);
+    EXPECT_EQ(accensione.Valore, 244);
+    scelgo(p->cmbSCam, 0);
+    EXPECT_EQ(accensione.Valore, 180);
+    // Coils: item data 0x65 on words holding 0xFF.
+    p->cmbConfBobine.AddItem(QStringLiteral("prova"));
+    p->cmbConfBobine.SetItemData(p->cmbConfBobine.NewIndex(), 0x65);
+    accensione.Valore = 0xFF;
+    estesa.Valore = 0;
+    scelgo(p->cmbConfBobine, p->cmbConfBobine.NewIndex());
+    EXPECT_EQ(accensione.Valore, 0xE5);
+    EXPECT_EQ(int(estesa.Valore) & 7, 3);
+    accensione.Valore = 0xFF;
+    scelgo(p->cmbNBobine, 2);
+    EXPECT_EQ(accensione.Valore, 0xDF);
+    scelgo(p->ComunicOBD, 3);
+    EXPECT_EQ(ParametriImpianto.TipoComunicazioneOBD.Valore, 2);
+    // No petrol-pressure sensor: the pump PWM back to its first entry and locked.
+    ConfigurazioneImpianto.Valore = 0x0C;
+    p->PWMPompa.SetVisible(true);
+    scelgo(p->PWMPompa, 1);
+    scelgo(p->PressBenzina, 0);
+    EXPECT_EQ(int(ConfigurazioneImpianto.Valore) & 0x0C, 0);
+    EXPECT_EQ(p->PWMPompa.ListIndex(), 0);
+    EXPECT_FALSE(p->PWMPompa.Enabled());
+    // The MAP list: a generic sensor sets bits 1 and 5, the kit's sensor clears 5.
+    ConfigurazioneSensori.Valore = 0x01;
+    scelgo(p->ListaSensMAP, 1);
+    EXPECT_EQ(int(ConfigurazioneSensori.Valore), 0x23);
+    scelgo(p->ListaSensMAP, 0);
+    EXPECT_EQ(int(ConfigurazioneSensori.Valore), 0x03);
+    // One-bit rules.
+    TipoImpianto.Valore = 0;
+    scelgo(p->CadrixSemi, 1);
+    EXPECT_EQ(int(TipoImpianto.Valore), 0x08);
+    ConfigurazioneImpianto.Valore = 0;
+    scelgo(p->SegnaleLambda1, 1);
+    scelgo(p->SegnaleLambda2, 1);
+    EXPECT_EQ(int(ConfigurazioneImpianto.Valore), 0x30);
+    // A disabled list changes nothing.
+    p->CadrixSemi.SetEnabled(false);
+    p->CadrixSemi.SetListIndex(0);
+    EXPECT_EQ(int(TipoImpianto.Valore), 0x08);
+}
+
+}  // namespace
+}  // namespace cadrix::test

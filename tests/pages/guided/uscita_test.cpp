@@ -1,0 +1,205 @@
+// The installation page's exit: the guided forward exit and its writes, the
+// refusals that write nothing, and the writes that fail.
+#include "BancoImpianto.h"
+
+#include "calibration/Stato.h"
+#include "link/Gestori.h"
+#include "shell/Finestre.h"
+#include "shell/PassiGuidati.h"
+#include "shell/Stato.h"
+
+namespace cadrix::test {
+namespace {
+
+class UscitaImpianto : public BancoPaginaImpianto {
+protected:
+    T_Impianto* Letta(const char* famiglia = "VLA") {
+        if (!Centralina(famiglia)) return nullptr;
+        T_Impianto* p = Apro();
+        if (!p || !LettureFinite()) return nullptr;
+        ecu.clearRequests();
+        domande.clear();
+        return p;
+    }
+    // A change the menu exit asks about (the engine unchanged).
+    static void Cambio(T_Impianto& p) {
+        p.SegnaleLambda1.SetEnabled(true);
+        p.SegnaleLambda1.SetListIndex(p.SegnaleLambda1.ListIndex() == 1 ? 0 : 1);
+    }
+    bool NienteScritto() {
+        Scorro([] { return false; }, 20);
+        return Scritture().empty();
+    }
+    // Record n of the working image.
+    QByteArray Record(int n) { return Immagine().mid(8 * (n - 1), 6); }
+};
+
+TEST_F(UscitaImpianto, TheGuidedForwardExitWritesThreeBlocksThenTheNextStepOpens) {
+    ASSERT_TRUE(Centralina("VLA"));
+    ModoGuidato = true;
+    DirezioneGuidata = false;
+    PassoGuidato = 1;
+    NumeroPassiGuidati = 6;
+    T_Impianto* p = Apro();
+    ASSERT_TRUE(LettureFinite());
+    ecu.clearRequests();
+    p->AvantiTar.Click();
+    ASSERT_TRUE(Scorro([] { return PaginaImpianto() == nullptr; }, 600)) << p->Segnalazione.Caption().toStdString();
+    EXPECT_EQ(Scritture(), (std::vector<QByteArray>{"3BB4", "3BC5", "3BC6"}));
+    EXPECT_EQ(PassoGuidato, 2);
+    EXPECT_EQ(CodicePaginaPasso, ElencoPassiGuidati(2)[2]);
+    for (int n : {481, 482, 483}) EXPECT_EQ(Record(n), "000000") << n;
+}
+
+TEST_F(UscitaImpianto, RefusedExitsWriteNothing) {
+    struct Caso {
+        const char* nome;
+        std::function<void(T_Impianto&)> prima;
+        std::function<void(T_Impianto&)> dopo;
+    };
+    const std::vector<Caso> casi = {
+        {"displacement 199",
+         [](T_Impianto& p) {
+             p.Cilindrata.SetText(QStringLiteral("199"));
+             p.Cilindrata.LostFocus();
+         },
+         [](T_Impianto& p) { EXPECT_EQ(p.Cilindrata.BackColor(), 0x0000FF); }},
+        {"displacement 10001",
+         [](T_Impianto& p) {
+             p.Cilindrata.SetText(QStringLiteral("10001"));
+             p.Cilindrata.LostFocus();
+         },
+         [](T_Impianto& p) { EXPECT_EQ(p.Cilindrata.BackColor(), 0x0000FF); }},
+        {"unordered RPM centres",
+         [](T_Impianto& p) {
+             Cambio(p);
+             CentriPuntiGiri[6].Valore = CentriPuntiGiri[5].Valore;
+         },
+         [](T_Impianto& p) { EXPECT_TRUE(p.BoxLimiti.Visible()); }},
+        {"turbo with a low last MAP",
+         [](T_Impianto& p) {
+             Cambio(p);
+             TipoImpianto.Valore = int(TipoImpianto.Valore) | 1;
+             for (size_t k = 0; k < 16; ++k) CentriPuntiMAP[k].Valore = 100 + 50 * double(k);
+         },
+         [](T_Impianto& p) {
+             EXPECT_TRUE(p.BoxLimiti.Visible());
+             EXPECT_EQ(p.LimMAP[15].BackColor(), 0x0000FF);
+         }},
+        {"C1: no MAP sensor and no RPM signal",
+         [](T_Impianto& p) {
+             Cambio(p);
+             ConfigurazioneSensori.Valore = int(ConfigurazioneSensori.Valore) & ~0x02;
+             ParametriImpianto.SorgenteGiri.Valore = 0;
+         },
+         [](T_Impianto& p) { EXPECT_EQ(p.Segnalazione.Caption(), Testo("T_Impianto", "SEGNALAZIONE.3")); }},
+        {"C2: differential P1 without the MAP sensor",
+         [](T_Impianto& p) {
+             Cambio(p);
+             ConfigurazioneImpianto.Valore = int(ConfigurazioneImpianto.Valore) | 0x80;
+             ConfigurazioneSensori.Valore = int(ConfigurazioneSensori.Valore) & ~0x02;
+             ParametriImpianto.SorgenteGiri.Valore = 1;
+         },
+         [](T_Impianto& p) { EXPECT_EQ(p.Segnalazione.Caption(), Testo("T_Impianto", "SEGNALAZIONE.5")); }},
+        {"C3: water sensor kind 3 without OBD",
+         [](T_Impianto& p) {
+             Cambio(p);
+             ConfigurazioneSensori.Valore = (int(ConfigurazioneSensori.Valore) | 0x43) & ~0x10;
+             ParametriImpianto.TipoComunicazioneOBD.Valore = 0;
+         },
+         [](T_Impianto& p) { EXPECT_EQ(p.Segnalazione.Caption(), Testo("T_Impianto", "SEGNALAZIONE.6")); }},
+        {"C4: P1-TGAS 5 without a water sensor",
+         [](T_Impianto& p) {
+             Cambio(p);
+             ConfigurazioneSensori.Valore = (int(ConfigurazioneSensori.Valore) | 0x02) & ~0x51;
+             SensoreP1TGAS.Valore = 5;
+         },
+         [](T_Impianto& p) { EXPECT_EQ(p.Segnalazione.Caption(), Testo("T_Impianto", "SEGNALAZIONE.7")); }},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        T_Impianto* p = Letta();
+        ASSERT_NE(p, nullptr);
+        c.prima(*p);
+        risposta = forms::vbYes;
+        p->Esci.Click();
+        EXPECT_EQ(domande.size(), 1);
+        ASSERT_EQ(PaginaImpianto(), p);
+        c.dopo(*p);
+        EXPECT_TRUE(NienteScritto());
+        forms::Unload(*p);
+    }
+    // Texts of the rules exist in the language file.
+    for (const char* k : {"SEGNALAZIONE.3", "SEGNALAZIONE.5", "SEGNALAZIONE.6", "SEGNALAZIONE.7", "SEGNALAZIONE.8"})
+        EXPECT_FALSE(Testo("T_Impianto", k).isEmpty()) << k;
+}
+
+TEST_F(UscitaImpianto, AGuidedExitWithAnEmptyListOrStartStopOnTheWrongSignalStays) {
+    ASSERT_TRUE(Centralina("VLA"));
+    ModoGuidato = true;
+    DirezioneGuidata = true;
+    PassoGuidato = 1;
+    T_Impianto* p = Apro();
+    ASSERT_TRUE(LettureFinite());
+    ecu.clearRequests();
+    p->AvantiTar.Click();
+    EXPECT_EQ(PaginaImpianto(), p);
+    EXPECT_EQ(PassoGuidato, 1);
+    EXPECT_TRUE(NienteScritto());
+    forms::Unload(*p);
+
+    // Entered backwards the stored values stand; start&stop needs the coil signal.
+    DirezioneGuidata = false;
+    p = Apro();
+    ASSERT_TRUE(LettureFinite());
+    ecu.clearRequests();
+    ParametriImpianto.StartStop.Valore = 1;
+    ParametriImpianto.SorgenteGiri.Valore = 2;
+    EXPECT_TRUE(p->ControlloDati_ProcGuidata());
+    p->AvantiTar.Click();
+    EXPECT_EQ(PaginaImpianto(), p);
+    EXPECT_EQ(p->Segnalazione.Caption(), Testo("T_Impianto", "SEGNALAZIONE.8"));
+    EXPECT_EQ(PassoGuidato, 1);
+    EXPECT_TRUE(NienteScritto());
+}
+
+TEST_F(UscitaImpianto, AfterASilentECUASecondExitWritesAgain) {
+    T_Impianto* p = Letta();
+    ASSERT_NE(p, nullptr);
+    ecusim::FaultRule muta = ecusim::FaultRule::Silent(0x3B, 1);
+    muta.sub = 0xC5;
+    ecu.addFault(muta);
+    Cambio(*p);
+    p->Esci.Click();
+    bool scaduto = false;
+    ASSERT_TRUE(Scorro([&] { return Scritture().size() >= 2 && (scaduto = scaduto || TimeOut()); }, 400));
+    EXPECT_EQ(Scritture(), (std::vector<QByteArray>{"3BB4", "3BC5"}));
+    ASSERT_EQ(PaginaImpianto(), p);
+    EXPECT_TRUE(p->ScritturaPersa);
+    EXPECT_EQ(p->Segnalazione.Caption(), Testo("T_Impianto", "SEGNALAZIONE.11"));
+    // The link back and the reads done, the page leaves again with the whole batch.
+    ASSERT_TRUE(LettureFinite());
+    ecu.clearRequests();
+    domande.clear();
+    p->Esci.Click();
+    EXPECT_EQ(domande.size(), 1);
+    ASSERT_TRUE(Scorro([] { return PaginaImpianto() == nullptr; }, 600));
+    EXPECT_EQ(Scritture(), (std::vector<QByteArray>{"3BB4", "3BC5", "3BC6"}));
+}
+
+TEST_F(UscitaImpianto, ARefusedC5SendsNoC6AndReturnsToTheMenu) {
+    if (!Gestori().RicevoRispostaNegativa) GTEST_SKIP() << "no negative-reply handler bound";
+    T_Impianto* p = Letta();
+    ASSERT_NE(p, nullptr);
+    ecusim::FaultRule no = ecusim::FaultRule::Negative(0x22, 0x3B, 1);
+    no.sub = 0xC5;
+    ecu.addFault(no);
+    Cambio(*p);
+    p->Esci.Click();
+    ASSERT_TRUE(Scorro([] { return PaginaImpianto() == nullptr; }, 400));
+    EXPECT_EQ(Scritture(), (std::vector<QByteArray>{"3BB4", "3BC5"}));
+    EXPECT_FALSE(ModoGuidato);
+}
+
+}  // namespace
+}  // namespace cadrix::test
