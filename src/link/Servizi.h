@@ -255,6 +255,11 @@ struct RecordServizi {
     std::function<void()> T_Giri_FineLettura;
     // The RPM-signal diagnosis switched off in an open working image (empty: false).
     std::function<bool(FileImmagine& immagine)> DisabilitoDiagnosiGiri;
+
+    // ---- SalvaCDX and UpLoad (pages 21 and 30) ----
+    // Guided step placeholders replaced in a caption (filled by the shell);
+    // empty: the text unchanged.
+    std::function<QString(const QString& testo)> SostituiscoSegnapostiPasso;
 };
 
 // The one record, filled at registration.

@@ -8,6 +8,8 @@ namespace cadrix {
 
 class TaraturaA;
 class CancECU;
+class SalvaCDX;
+class UpLoad;
 
 struct StatoProgrammazione {
     int16_t NumeroFileProgrammazione = -1;  // programming file being sent, -1 none
@@ -26,6 +28,10 @@ struct StatoProgrammazione {
     // The loaded programming and erase pages, nullptr when closed.
     TaraturaA* TaraturaAAperta = nullptr;
     CancECU* CancECUAperta = nullptr;
+    SalvaCDX* SalvaCDXAperta = nullptr;
+    UpLoad* UpLoadAperta = nullptr;
+    // Tree node of UltimoPercorsoOnline on the save and upload pages (-1 none).
+    int32_t IndiceNodoUltimoPercorso = -1;
 
     bool operator==(const StatoProgrammazione&) const = default;
 };
@@ -42,6 +48,7 @@ inline bool& ProgrammazioneRifiutata = Programmazione_.ProgrammazioneRifiutata;
 inline int32_t& TotaleByteProgrammazione = Programmazione_.TotaleByteProgrammazione;
 inline bool& SoftwareInProgrammazione = Programmazione_.SoftwareInProgrammazione;
 inline int32_t& IndiceNodoTaratura = Programmazione_.IndiceNodoTaratura;
+inline int32_t& IndiceNodoUltimoPercorso = Programmazione_.IndiceNodoUltimoPercorso;
 inline QString& PercorsoUltimoSalvataggio = Programmazione_.PercorsoUltimoSalvataggio;
 
 }  // namespace cadrix
