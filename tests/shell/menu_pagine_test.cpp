@@ -8,6 +8,7 @@
 #include "platform/basic/Basic.h"
 #include "programming/Stato.h"
 #include "replies/Stato.h"
+#include "shell/Finestre.h"
 #include "shell/Pagine.h"
 #include "shell/PassiGuidati.h"
 #include "shell/SceltaOpzioni.h"
@@ -23,6 +24,12 @@ using test::BancoMenu;
 
 class MenuPagine : public BancoMenu {
 protected:
+    // The menu's rules against the save page's placeholder openers (the page
+    // itself is tested with the programming library).
+    void SetUp() override {
+        BancoMenu::SetUp();
+        RegistroSegnaposti();
+    }
     // The guided step's placeholder page now open.
     Segnaposto* passoAperto() {
         for (forms::Form* f : forms::Forms())
