@@ -306,6 +306,11 @@ void SalvaCDX::Form_Load() {
     SalvaF.SetEnabled(false);
     NoF.SetEnabled(false);
     EsciF.SetEnabled(true);
+    Mostro(IndietroTar, Guidato());
+    IndietroTar.SetEnabled(false);
+    Mostro(AvantiTar, false);
+    Mostro(TastoOK, false);
+    Mostro(Esci, false);
     Stato = Fase::Attesa;
     RunCompletata = false;
     Form_Resize();
@@ -542,7 +547,7 @@ void SalvaCDX::SalvaF_Click() {
                 return;
             }
         }
-        if (!CreoPercorso(cartella + QLatin1Char('\\'))) {
+        if (!CreoPercorso(cartella + QLatin1Char('\\')) || !QFileInfo(suDiscoSalva(cartella)).isDir()) {
             forms::Beep();
             Segnalazione1.SetCaption(testoSalvaCDX(QStringLiteral("SEGNALAZIONE1.1")));
             FuocoNome();

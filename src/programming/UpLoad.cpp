@@ -26,6 +26,7 @@
 #include "shell/Stato.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace cadrix {
 namespace {
@@ -313,7 +314,7 @@ void UpLoad::Salva_Click() {
             return;
         }
     }
-    if (!CreoPercorso(cartella + QLatin1Char('\\'))) {
+    if (!CreoPercorso(cartella + QLatin1Char('\\')) || !QFileInfo(system::ResolvePath(QString(cartella).replace(QLatin1Char('\\'), QLatin1Char('/')))).isDir()) {
         forms::Beep();
         Segnalazione1.SetCaption(testoUpLoad(QStringLiteral("SEGNALAZIONE1.1")));
         NomeCdxMod.SetFocus();
