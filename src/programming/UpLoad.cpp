@@ -339,7 +339,6 @@ void UpLoad::Converto_Timer() {
         fatto = ScrivoCoppiaTaratura(immagine, PercorsoSalvataggio, FlagEdizione.EdizioneNRK) == kFileMappaScritto;
         if (VerificoEsistenzaFile(immagine)) QFile::remove(system::ResolvePath(immagine));
         ImmagineLetta = false;
-        Segnalazione1.SetCaption(testoUpLoad(fatto ? QStringLiteral("SEGNALAZIONE1.4") : QStringLiteral("SEGNALAZIONE1.3")));
         int32_t nessuno = -1;
         RiempioAlbero(QString(), nessuno);
         IniVariabili();
@@ -348,13 +347,15 @@ void UpLoad::Converto_Timer() {
     BarraPercentuale.SetVisible(false);
     SetEnabled(true);
     Esci.SetFocus();
+    // Last: enabling the page may hand the focus to the tree, which empties the message.
+    Segnalazione1.SetCaption(testoUpLoad(fatto ? QStringLiteral("SEGNALAZIONE1.4") : QStringLiteral("SEGNALAZIONE1.3")));
 }
 
 void UpLoad::LetturaFallita() {
-    Segnalazione1.SetCaption(testoUpLoad(QStringLiteral("SEGNALAZIONE1.3")));
     BarraPercentuale.SetEnabled(false);
     BarraPercentuale.SetVisible(false);
     SetEnabled(true);
+    Segnalazione1.SetCaption(testoUpLoad(QStringLiteral("SEGNALAZIONE1.3")));
 }
 
 void UpLoad::Esci_Click() {

@@ -542,7 +542,11 @@ TEST_F(Salvataggio, UploadReadsTheMemoryIntoANewPairAndTheTreeShowsIt) {
     Richieste();
     p->Salva_Click();
     ASSERT_TRUE(Corro(*p, [p] { return p->Segnalazione1.Caption() == t("UpLoad", "SEGNALAZIONE1.4"); }))
-        << p->Segnalazione1.Caption().toStdString();
+        << p->Segnalazione1.Caption().toStdString() << " " << CodiceAtteso << " " << [&] {
+               std::string x;
+               for (const QByteArray& q : Richieste()) if (!q.startsWith("21A7")) x += q.toStdString() + " ";
+               return x;
+           }();
     const V r = Richieste();
     auto primo = std::find(r.begin(), r.end(), QByteArray("3BCE00"));
     ASSERT_NE(primo, r.end());
@@ -557,6 +561,17 @@ TEST_F(Salvataggio, UploadReadsTheMemoryIntoANewPairAndTheTreeShowsIt) {
     ASSERT_NE(fsr, "<missing>");
     ASSERT_NE(msr, "<missing>");
     EXPECT_EQ(msr.size(), 4000 * 8);
+    // The raw copy is the image the calibration file was made of: its words,
+    // in order, are the S2 records' data.
+    QString dati;
+    for (const QByteArray& riga : msr.split('\n')) {
+        if (riga.trimmed().isEmpty()) continue;
+        dati += QStringLiteral("%1").arg(uint16_t(riga.trimmed().toInt()), 4, 16, QLatin1Char('0')).toUpper();
+    }
+    QString inFile;
+    for (const QByteArray& riga : fsr.split('\n'))
+        if (riga.startsWith("S2")) inFile += QString::fromLatin1(riga.trimmed().mid(10, riga.trimmed().size() - 12));
+    EXPECT_EQ(inFile, dati);
     EXPECT_TRUE(fsr.startsWith("S0"));
     EXPECT_FALSE(QFileInfo::exists(folder.file("CDXMAPPA.TMP")));
     EXPECT_FALSE(ImmagineLetta);
