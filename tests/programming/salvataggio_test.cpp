@@ -113,8 +113,8 @@ protected:
         Servizi().MostroSalvaCDX(QLatin1String(lab), QLatin1String(opz));
         SalvaCDX* p = PaginaSalvaCDX();
         EXPECT_NE(p, nullptr);
+        EXPECT_FALSE(p->SalvaF.Enabled());  // until the ECU answers the status poll
         Giro(5);
-        EXPECT_FALSE(p->SalvaF.Enabled());
         if (pronta) EXPECT_TRUE(Scorro([p] { return p->SalvaF.Enabled(); }, 400));
         Richieste();
         return *p;
