@@ -6,6 +6,8 @@
 #include "programming/GestoriDownload.h"
 #include "programming/CancECU.h"
 #include "programming/LeggoCdx.h"
+#include "programming/SalvaCDX.h"
+#include "programming/UpLoad.h"
 #include "programming/TaraturaA.h"
 #include "programming/VidInfor.h"
 
@@ -27,6 +29,8 @@ void RegistroProgrammazione() {
     RegistroTaraturaA();
     RegistroCancECU();
     RegistroVidInfor();
+    RegistroSalvaCDX();
+    RegistroUpLoad();
 }
 
 }  // namespace cadrix

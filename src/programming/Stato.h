@@ -20,6 +20,8 @@ struct StatoProgrammazione {
     int32_t IndiceNodoTaratura = 0;             // TaraturaA's tree node of UltimoPercorsoOnline
     // Path, without extension, of the calibration file the save page last wrote.
     QString PercorsoUltimoSalvataggio;
+    // Tree node of UltimoPercorsoOnline on the save and upload pages (-1 none).
+    int32_t IndiceNodoUltimoPercorso = -1;
 
     bool operator==(const StatoProgrammazione&) const = default;
 };
@@ -36,6 +38,7 @@ inline bool& ProgrammazioneRifiutata = Programmazione_.ProgrammazioneRifiutata;
 inline int32_t& TotaleByteProgrammazione = Programmazione_.TotaleByteProgrammazione;
 inline bool& SoftwareInProgrammazione = Programmazione_.SoftwareInProgrammazione;
 inline int32_t& IndiceNodoTaratura = Programmazione_.IndiceNodoTaratura;
+inline int32_t& IndiceNodoUltimoPercorso = Programmazione_.IndiceNodoUltimoPercorso;
 inline QString& PercorsoUltimoSalvataggio = Programmazione_.PercorsoUltimoSalvataggio;
 
 }  // namespace cadrix

@@ -67,6 +67,8 @@ void RegistroShell() {
     s.ChiudoAvvisoAgganci = [] { ChiudoAvvisoAgganci(); };
     s.AvvisoAgganciAperto = [] { return AvvisoAgganciAperto(); };
 
+    s.SostituiscoSegnapostiPasso = [](const QString& testo) { return SostituiscoSegnapostiPasso(testo); };
+
     RegistroFinestra(QStringLiteral("Par5Baud"), {.Apri = [] { AproPar5Baud(); }});
     RegistroSegnaposti();
 }

@@ -19,6 +19,8 @@
 #include "shell/Finestre.h"
 #include "shell/Segnaposto.h"
 #include "shell/SeqFasato.h"
+#include "programming/SalvaCDX.h"
+#include "programming/UpLoad.h"
 #include "shell/Stato.h"
 
 namespace cadrix::test {
@@ -387,7 +389,7 @@ TEST_F(Scritture, UploadModeCommandStartsTheCalibrationRead) {
     cartella.write("CDXMAPPA.TMP", "000001\r\n");
     cartella.write("CDXDIAGNOSI.TMP", "000002\r\n");
     EstensioneFileMappa = QStringLiteral(".FSR");
-    Apro("UpLoad");
+    auto& pagina = static_cast<UpLoad&>(Apro("UpLoad"));
     Scrivo({{"3BCE00", 900}});
     RicevoScritturaDati(Risposta(H("7BCE")));
     EXPECT_EQ(Inviate(), V{"21F000000E32"});
@@ -397,7 +399,11 @@ TEST_F(Scritture, UploadModeCommandStartsTheCalibrationRead) {
     EXPECT_TRUE(cartella.read("CDXDIAGNOSI.TMP").isEmpty());
     QString testo = LeggoTestoLingua("UpLoad", "SEGNALAZIONE1.5");
     testo.replace(QStringLiteral("Fxx"), QStringLiteral("FSR"));
-    EXPECT_EQ(Eventi(), (E{"UpLoad_BarraPercentuale:80", "UpLoad_Segnalazione1:" + testo}));
+    // The upload page's own bar and message.
+    EXPECT_EQ(pagina.BarraPercentuale.Max(), 80);
+    EXPECT_EQ(pagina.BarraPercentuale.Value(), 0);
+    EXPECT_TRUE(pagina.BarraPercentuale.Visible());
+    EXPECT_EQ(pagina.Segnalazione1.Caption(), testo);
 }
 
 }  // namespace
@@ -411,8 +417,7 @@ namespace {
 TEST_F(Scritture, ResetAfterTheExitSaveEndsTheProgram) {
     bool terminato = false;
     Servizi().TerminoProgramma = [&] { terminato = true; };
-    Apro("SalvaCDX");
-    labMenu = QStringLiteral("99");
+    static_cast<SalvaCDX&>(Apro("SalvaCDX")).LabMenu.SetCaption(QStringLiteral("99"));
     CodiceAtteso = 625;
     CollegamentoAttivo = true;
     RicevoResetCentralina(Risposta(H("5101")));

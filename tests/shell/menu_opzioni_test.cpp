@@ -20,6 +20,12 @@ using test::BancoMenu;
 
 class MenuOpzioni : public BancoMenu {
 protected:
+    // The menu's rules against the save page's placeholder openers (the page
+    // itself is tested with the programming library).
+    void SetUp() override {
+        BancoMenu::SetUp();
+        RegistroSegnaposti();
+    }
     void scelgo(int16_t funzione, int16_t opzione) {
         if (!MenuPrincipale()) CaricoMenuPrincipale();
         MenuPrincipale()->SetEnabled(true);

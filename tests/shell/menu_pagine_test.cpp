@@ -9,6 +9,7 @@
 #include "platform/basic/Basic.h"
 #include "programming/Stato.h"
 #include "replies/Stato.h"
+#include "shell/Finestre.h"
 #include "shell/Pagine.h"
 #include "shell/PassiGuidati.h"
 #include "shell/SceltaOpzioni.h"
@@ -26,9 +27,10 @@ using test::BancoMenu;
 class MenuPagine : public BancoMenu {
 protected:
     // The walk goes through placeholder pages: the installation page's own
-    // window is replaced by its placeholder.
+    // window and the save page are replaced by their placeholders.
     void SetUp() override {
         BancoMenu::SetUp();
+        RegistroSegnaposti();
         RegistroFinestra(QStringLiteral("T_Impianto"), {.Apri = [] {
                                                              AproSegnaposto(QStringLiteral("T_Impianto"),
                                                                             Segnaposto::Tipo::Pagina, 10);

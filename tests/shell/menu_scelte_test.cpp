@@ -22,7 +22,15 @@ using test::BancoMenu;
 
 constexpr int16_t F1 = forms::vbKeyF1;
 
-class MenuScelte : public BancoMenu {};
+class MenuScelte : public BancoMenu {
+protected:
+    // The menu's rules against the save page's placeholder openers (the page
+    // itself is tested with the programming library).
+    void SetUp() override {
+        BancoMenu::SetUp();
+        RegistroSegnaposti();
+    }
+};
 
 TEST_F(MenuScelte, FunctionKeysChooseFunctionsWhoseKeyIsEnabled) {
     SeqFasato& m = menu();

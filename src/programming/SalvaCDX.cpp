@@ -1,0 +1,912 @@
+#include "programming/SalvaCDX.h"
+
+#include "archive/ElenchiFile.h"
+#include "autocal/Stato.h"
+#include "base/Conversioni.h"
+#include "base/File.h"
+#include "base/Ini.h"
+#include "base/Lingua.h"
+#include "base/MsgBox1.h"
+#include "base/Stato.h"
+#include "calibration/Stato.h"
+#include "link/Coda.h"
+#include "link/Codici.h"
+#include "link/Gestori.h"
+#include "link/ParametriCollegamento.h"
+#include "link/Principale.h"
+#include "link/Registro.h"
+#include "link/Servizi.h"
+#include "link/Stato.h"
+#include "link/Trama.h"
+#include "livedata/Stato.h"
+#include "pages/guided/Stato.h"
+#include "platform/basic/Basic.h"
+#include "platform/forms/Beep.h"
+#include "platform/forms/Keys.h"
+#include "platform/forms/MDIForm.h"
+#include "platform/system/Paths.h"
+#include "programming/FileAppoggio.h"
+#include "programming/FileMappa.h"
+#include "programming/GestoriDownload.h"
+#include "programming/NomiArchivio.h"
+#include "programming/SRecord.h"
+#include "programming/Stato.h"
+#include "shell/Stato.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace cadrix {
+namespace {
+
+const QString kSezioneSalvaCDX = QStringLiteral("SalvaCDX");
+constexpr int32_t kBluScuroSalvaCDX = 0x800000;
+
+QString testoSalvaCDX(const QString& chiave) { return LeggoTestoLingua(kSezioneSalvaCDX, chiave); }
+QString tastoSalvaCDX(const char* chiave) { return LeggoTestoLingua(QStringLiteral("TASTI"), QLatin1String(chiave)); }
+QString conEstensione(const QString& t) {
+    return RisultatoServizio(Servizi().SostituiscoEstensione, t, t, QStringLiteral("Fxx"), EstensioneFileMappa);
+}
+
+QString suDiscoSalva(const QString& percorso) {
+    QString p = percorso;
+    p.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return system::ResolvePath(p);
+}
+
+QString immagineLavoro() { return CartellaApplicazione + QStringLiteral("\\CDXMAPPA.TMP"); }
+
+// The first block write of the run: block, 8 bytes of family mask and 0xFF.
+QByteArray primaScritturaSalva() {
+    const QString f = FamigliaCentralina;
+    const bool estesa = f == QLatin1String("VLS") || f == QLatin1String("VLA") || f == QLatin1String("VLN") ||
+                        f == QLatin1String("Q31MY10") || f == QLatin1String("VLX");
+    return QByteArray("\x3B\xB7", 2) + ConvertoNumeroInByte(BlocchiProgrammazione[0], 2, 0) + '\x08' +
+           QByteArray(4, estesa ? '\xFF' : '\x00') + QByteArray(4, '\xFF');
+}
+
+void soloTesterPresent() {
+    ListaCiclica.Trame[0] = CostruiscoTrama(QByteArray(1, '\x3E'));
+    ListaCiclica.Trame[1].clear();
+    ListaCiclica.Indice = 0;
+    ListaCiclica.Intervallo = ParametriCollegamento.Distanza_TP;
+    ListaCiclica.TimeOut = ParametriCollegamento.Tempo_TP;
+    SequenzaLettura.Indice = -1;
+    SequenzaLettura.Codici[0] = -1;
+}
+
+// Reply timer stopped for the file work, put back on every way out.
+class FermoTimeOut {
+public:
+    FermoTimeOut() : attivo_(Principale().TimeOutReq.Enabled()) { Principale().TimeOutReq.SetEnabled(false); }
+    ~FermoTimeOut() { Principale().TimeOutReq.SetEnabled(attivo_); }
+    FermoTimeOut(const FermoTimeOut&) = delete;
+    FermoTimeOut& operator=(const FermoTimeOut&) = delete;
+
+private:
+    bool attivo_;
+};
+
+}  // namespace
+
+SalvaCDX* PaginaSalvaCDX() {
+    auto* f = dynamic_cast<SalvaCDX*>(forms::FindForm(QStringLiteral("SalvaCDX")));
+    return f && f->Loaded() ? f : nullptr;
+}
+
+SalvaCDX::SalvaCDX() : Form(QStringLiteral("SalvaCDX"), forms::FormKind::MdiChild) {
+    SetBorderStyle(forms::vbFixedSingle);
+    SetControlBox(false);
+    SetMinButton(false);
+    SetMaxButton(false);
+    SetKeyPreview(true);
+    SetWidth(9600);
+    SetHeight(8400);
+    SfondoFinestre.SetStretch(true);
+    LMappe.SetImageList(&Immagini);
+    ListaFXW1.SetSorted(true);
+    LabMenu.SetVisible(false);
+    OpzMenu.SetVisible(false);
+    BarraPercentuale.SetVisible(false);
+    BarraPercentuale.SetEnabled(false);
+    CancellaErrori.SetVisible(false);
+    Esci.SetVisible(false);
+    TastoOK.SetVisible(false);
+    for (forms::Label* l : {&Segnalazione, &Segnalazione1}) {
+        l->SetAlignment(2);
+        l->SetWordWrap(true);
+        l->SetBackStyle(0);
+        l->SetUseMnemonic(false);
+    }
+    LabEste.SetBackStyle(0);
+    for (int16_t i = 0; i < 4; ++i) {
+        LabSF[i].SetBackStyle(0);
+        DuePunti[i].SetBackStyle(0);
+        DuePunti[i].SetCaption(QStringLiteral(":"));
+    }
+
+    Load = [this] { Form_Load(); };
+    Resize = [this] { Form_Resize(); };
+    KeyDown = [this](int16_t& codice, int16_t maiuscole) {
+        if (maiuscole != 0) return;
+        if (codice == forms::vbKeyEscape) {
+            codice = 0;
+            if (Esci.Enabled() && Esci.Visible()) Esci_Click();
+            else if (EsciF.Enabled() && EsciF.Visible()) EsciF_Click();
+        } else if (codice == forms::vbKeyPageUp && ModoGuidato && AvantiTar.Enabled() && AvantiTar.Visible()) {
+            codice = 0;
+            AvantiTar_Click();
+        } else if (codice == forms::vbKeyPageDown && ModoGuidato && IndietroTar.Enabled() && IndietroTar.Visible()) {
+            codice = 0;
+            IndietroTar_Click();
+        }
+    };
+    QueryUnload = [this](int16_t& annulla, int16_t modo) {
+        if (modo == forms::vbFormControlMenu) annulla = -1;
+    };
+    Unload = [this](int16_t&) {
+        PossoProg.SetEnabled(false);
+        if (!ModoGuidato) {
+            const double menu = ConvertoTestoInNumero(LabMenu.Caption());
+            const bool opzione = !OpzMenu.Caption().trimmed().isEmpty() && basic::IsNumeric(OpzMenu.Caption());
+            if (menu == 2 || (menu != 99 && !opzione)) Servizio(Servizi().AbilitoMenuPrincipale, true);
+        }
+        if (PaginaAttiva == 21) PaginaAttiva = 0;
+    };
+    LMappe.NodeClick = [this](int32_t nodo) { LMappe_NodeClick(nodo); };
+    LMappe.KeyPress = [this](int16_t& t) {
+        if (t != forms::vbKeyReturn) return;
+        t = 0;
+        if (LMappe.SelectedItem() > 0) LMappe_NodeClick(LMappe.SelectedItem());
+    };
+    forms::TextBox* campi[] = {&NomeMarca, &NomeModello, &NomeCentralina, &NomeCdxMod};
+    for (int i = 0; i < 4; ++i) {
+        forms::TextBox* c = campi[i];
+        forms::TextBox* dopo = i < 3 ? campi[i + 1] : nullptr;
+        c->KeyPress = [c, dopo](int16_t& t) {
+            if (c->Locked()) {
+                t = 0;
+                return;
+            }
+            if (t == forms::vbKeyReturn) {
+                t = 0;
+                if (dopo) dopo->SetFocus();
+                return;
+            }
+            if (!TastoNomeAccettato(t)) t = 0;
+        };
+        c->GotFocus = [c] {
+            if (!c->Locked()) c->SetText(c->Text().trimmed());
+        };
+    }
+    NomeMarca.LostFocus = [this] {
+        if (NomeMarca.Locked()) return;
+        NomeMarca.SetText(NomeMarca.Text().trimmed());
+        NomeModello.SetText(QString());
+        NomeCentralina.SetText(QString());
+        NomeCdxMod.SetText(QString());
+        ListaFXW1.Clear();
+    };
+    NomeModello.LostFocus = [this] {
+        if (NomeModello.Locked()) return;
+        NomeModello.SetText(NomeModello.Text().trimmed());
+        NomeCentralina.SetText(QString());
+        NomeCdxMod.SetText(QString());
+        ListaFXW1.Clear();
+    };
+    NomeCentralina.LostFocus = [this] { NomeCentralina_LostFocus(); };
+    NomeCdxMod.LostFocus = [this] {
+        if (!NomeCdxMod.Locked()) NomeCdxMod.SetText(NomeCdxMod.Text().trimmed());
+    };
+    ListaFXW1.DblClick = [this] { ListaFXW1_DblClick(); };
+    ListaFXW1.KeyPress = [this](int16_t& t) {
+        if (t != forms::vbKeyReturn) return;
+        t = 0;
+        SalvaF.SetFocus();
+    };
+    SalvaF.Click = [this] { SalvaF_Click(); };
+    EsciF.Click = [this] { EsciF_Click(); };
+    Esci.Click = [this] { Esci_Click(); };
+    NoF.Click = [this] { NoF_Click(); };
+    TastoOK.Click = [this] { TastoOK_Click(); };
+    AvantiTar.Click = [this] { AvantiTar_Click(); };
+    IndietroTar.Click = [this] { IndietroTar_Click(); };
+    PossoProg.OnTimer = [this] { PossoProg_Timer(); };
+}
+
+SalvaCDX::~SalvaCDX() = default;
+
+bool SalvaCDX::Guidato() const { return ModoGuidato; }
+bool SalvaCDX::SecondoSalvataggio() const { return ModoGuidato && CodicePaginaPasso == 8; }
+
+void SalvaCDX::Mostro(forms::CommandButton& b, bool si) {
+    b.SetEnabled(si);
+    b.SetVisible(si);
+}
+
+void SalvaCDX::Form_Load() {
+    SetBackColor(ColoreSfondo);
+    for (forms::Label* l : {&Segnalazione, &Segnalazione1, &LabEste}) l->SetForeColor(forms::vbBlack);
+    CancellaErrori.SetBackColor(ColoreSfondo);
+    CancellaErrori.SetForeColor(kBluScuroSalvaCDX);
+    PaginaAttiva = 21;
+    CreoPercorso(CartellaApplicazione + QStringLiteral("\\USER_MAPS\\CNG\\"));
+    CreoPercorso(CartellaApplicazione + QStringLiteral("\\USER_MAPS\\LPG\\"));
+    if (Guidato()) {
+        SetBorderStyle(forms::vbBSNone);
+        Servizio(Servizi().PosizionoPagina, *this, int32_t(0));
+        QString c = conEstensione(testoSalvaCDX(QStringLiteral("CAPTION.1")));
+        c = RisultatoServizio(Servizi().SostituiscoSegnapostiPasso, c, c);
+        Principale().Finestra.SetCaption(c);
+        Mostro(NoF, false);
+        Segnalazione.SetCaption(testoSalvaCDX(CodicePaginaPasso == 6 ? QStringLiteral("SEGNALAZIONE.4")
+                                                                     : QStringLiteral("SEGNALAZIONE.3")));
+        Segnalazione1.SetCaption(testoSalvaCDX(QStringLiteral("SEGNALAZIONE1.2")));
+    } else {
+        SetCaption(conEstensione(testoSalvaCDX(QStringLiteral("CAPTION.0"))));
+        if (const forms::Form* menu = forms::FindForm(QStringLiteral("SeqFasato"))) SetLeft((menu->Width() - Width()) / 2);
+        SetTop(0);
+        Segnalazione.SetCaption(testoSalvaCDX(QStringLiteral("SEGNALAZIONE.0")));
+    }
+    LabEste.SetCaption(FlagEdizione.EdizioneNRK ? EstensioneFileMappa + QLatin1Char('/') + EstensioneImmagineMappa.mid(1)
+                                                : EstensioneFileMappa);
+    for (int16_t i = 0; i < 4; ++i) {
+        DuePunti[i].SetForeColor(kBluScuroSalvaCDX);
+        LabSF[i].SetCaption(testoSalvaCDX(QStringLiteral("LABSF.%1").arg(i)));
+        LabSF[i].SetForeColor(kBluScuroSalvaCDX);
+    }
+    EsciF.SetCaption(tastoSalvaCDX(Guidato() ? "ESCI" : "ANNULLA"));
+    SalvaF.SetCaption(tastoSalvaCDX("SALVA"));
+    NoF.SetCaption(tastoSalvaCDX("NO"));
+    Esci.SetCaption(tastoSalvaCDX("ESCI"));
+    IndietroTar.SetCaption(tastoSalvaCDX("INDIETRO"));
+    AvantiTar.SetCaption(tastoSalvaCDX("AVANTI"));
+    TastoOK.SetCaption(tastoSalvaCDX("OK"));
+    CancellaErrori.SetCaption(testoSalvaCDX(QStringLiteral("CANCELLAERRORI.CAPTION")));
+    CancellaErrori.SetValue(1);
+    const bool diagnosi = FlagEdizione.EdizioneNRK && PosizioneMenu.Funzione == 2 && PosizioneMenu.Opzione == 3;
+    CancellaErrori.SetVisible(diagnosi);
+    CancellaErrori.SetEnabled(diagnosi);
+
+    const QString sw = IdentificazioneCentralina.CodiceCalibrazione.trimmed().toUpper();
+    const QByteArray stato = sw.mid(1, 2) == QLatin1String("MY") ? QByteArray("\x21\xCE", 2) : QByteArray("\x21\xA7", 2);
+    ListaCiclica.Indice = 0;
+    ListaCiclica.Trame[0] = CostruiscoTrama(stato);
+    ListaCiclica.Trame[1].clear();
+    ListaCiclica.Intervallo = 250;
+    ListaCiclica.TimeOut = ParametriCollegamento.Tempo_TP;
+    SequenzaLettura.Indice = -1;
+    SequenzaLettura.Codici[0] = -1;
+    SequenzaScrittura.Indice = -1;
+    SequenzaScrittura.Codici[0] = -1;
+    TabellaValoriCanali[0].StatoCentralina[0] = 0;
+    PosizionePasso = PassoGuidato;
+
+    {
+        FermoTimeOut fermo;
+        CaricoImmaginiMarchi(Immagini);
+        RiempioAlberoMappeSalvataggio();
+    }
+    if (Guidato()) {
+        if (LMappe.Count() >= 1) {
+            LMappe.SetExpanded(1, true);
+            LMappe.SetSelectedItem(1);
+            LMappe_NodeClick(1);
+            if (const int32_t figlio = LMappe.Child(1, 0); figlio > 0) {
+                LMappe.SetSelectedItem(figlio);
+                LMappe_NodeClick(figlio);
+            }
+        }
+    } else if (IndiceNodoUltimoPercorso > 0) {
+        LMappe.SetSelectedItem(IndiceNodoUltimoPercorso);
+        LMappe.EnsureVisible(IndiceNodoUltimoPercorso);
+        LMappe_NodeClick(IndiceNodoUltimoPercorso);
+    }
+    SalvaF.SetEnabled(false);
+    NoF.SetEnabled(false);
+    EsciF.SetEnabled(true);
+    Mostro(IndietroTar, Guidato());
+    IndietroTar.SetEnabled(false);
+    Mostro(AvantiTar, false);
+    Mostro(TastoOK, false);
+    Mostro(Esci, false);
+    Stato = Fase::Attesa;
+    RunCompletata = false;
+    Form_Resize();
+}
+
+void SalvaCDX::Form_Resize() {
+    Servizio(Servizi().ImpostoSfondo, SfondoFinestre);
+    const int32_t w = ScaleWidth(), h = ScaleHeight();
+    SfondoFinestre.Move(0, 0, w, h);
+    constexpr int32_t margine = 240, altoTasto = 400, largoTasto = 1500;
+    const int32_t largo = std::max<int32_t>(w - 2 * margine, 4000);
+    const int32_t altoAlbero = Guidato() ? 3000 * 12 / 10 : 3000;
+    LMappe.Move((w - largo) / 2, margine, largo, altoAlbero);
+    int32_t y = LMappe.Top() + altoAlbero + (Guidato() ? 400 : 200);
+    forms::TextBox* campi[] = {&NomeMarca, &NomeModello, &NomeCentralina, &NomeCdxMod};
+    for (int16_t i = 0; i < 4; ++i) {
+        LabSF[i].Move(LMappe.Left(), y, 1800, 300);
+        DuePunti[i].Move(LabSF[i].Left() + 1800, y, 120, 300);
+        campi[i]->Move(DuePunti[i].Left() + 160, y - 30, 2600, 315);
+        y += Guidato() ? 500 : 420;
+    }
+    LabEste.Move(NomeCdxMod.Left() + NomeCdxMod.Width() + 60, NomeCdxMod.Top() + 30, 1200, 300);
+    ListaFXW1.Move(LMappe.Left() + largo - 2600, NomeModello.Top(), 2600, std::max<int32_t>(NomeCdxMod.Top() - NomeModello.Top() + 315, 900));
+    CancellaErrori.Move(LMappe.Left(), y, largo, 300);
+    y += 360;
+    Segnalazione1.Move(margine, y, w - 2 * margine, 500);
+    Segnalazione.Move(margine, y + 500, w - 2 * margine, 500);
+    BarraPercentuale.Move((w - largo) / 2, y + 1000, largo, 300);
+    const int32_t riga = h - altoTasto - (BorderStyle() == forms::vbBSNone ? 300 : 2 * margine);
+    const int32_t centro = (w - largoTasto) / 2;
+    const int32_t passo = largoTasto * 12 / 10;
+    Esci.Move(centro, riga, largoTasto, altoTasto);
+    TastoOK.Move(centro, riga, largoTasto, altoTasto);
+    NoF.Move(centro, riga, largoTasto, altoTasto);
+    if (Guidato()) {
+        SalvaF.Move(centro + passo, riga, largoTasto, altoTasto);
+        EsciF.Move(centro, riga, largoTasto, altoTasto);
+    } else {
+        SalvaF.Move(centro - passo, riga, largoTasto, altoTasto);
+        EsciF.Move(centro + passo, riga, largoTasto, altoTasto);
+    }
+    IndietroTar.Move(centro - 2 * passo, riga, largoTasto, altoTasto);
+    AvantiTar.Move(centro + 2 * passo, riga, largoTasto, altoTasto);
+}
+
+void SalvaCDX::RiempioAlberoMappeSalvataggio() {
+    FermoTimeOut fermo;
+    bool lpg = true, cng = !FlagEdizione.EdizioneKitBRX;
+    if (Guidato()) {
+        cng = (int32_t(TipoImpianto.Valore) & 2) != 0;
+        lpg = !cng;
+    }
+    IndiceNodoUltimoPercorso = CreoElenchiFile(QStringLiteral("USER_MAPS"), QString(), lpg, cng, false, LMappe,
+                                               Guidato() ? QString() : UltimoPercorsoOnline);
+}
+
+void SalvaCDX::ImpostoNomiSalvataggioGuidato(const QString& percorso) {
+    LMappe.SetEnabled(false);
+    for (forms::TextBox* c : {&NomeMarca, &NomeModello, &NomeCentralina, &NomeCdxMod}) c->SetLocked(true);
+    ListaFXW1.SetEnabled(false);
+    ListaFXW1.SetVisible(false);
+    QString p = percorso.trimmed();
+    forms::TextBox* ordine[] = {&NomeCdxMod, &NomeCentralina, &NomeModello, &NomeMarca};
+    QString* albero[] = {nullptr, &CentralinaAlbero, &ModelloAlbero, &MarcaAlbero};
+    for (int i = 0; i < 4 && p.contains(QLatin1Char('\\')); ++i) {
+        const qsizetype s = p.lastIndexOf(QLatin1Char('\\'));
+        ordine[i]->SetText(p.mid(s + 1));
+        // The first save's names, as they were accepted then.
+        if (albero[i]) *albero[i] = p.mid(s + 1);
+        p = p.left(s);
+    }
+}
+
+void SalvaCDX::LMappe_NodeClick(int32_t nodo) {
+    CartellaCarburante.clear();
+    QString p = LMappe.FullPath(nodo).trimmed();
+    if (!p.isEmpty()) p += QLatin1Char('\\');
+    const QStringList parti = p.split(QLatin1Char('\\'));
+    for (int livello = 0; livello < parti.size() - 1; ++livello) {
+        const QString& parte = parti[livello];
+        switch (livello) {
+        case 0:
+        case 1:
+            for (forms::TextBox* c : {&NomeMarca, &NomeModello, &NomeCentralina, &NomeCdxMod}) c->SetText(QString());
+            MarcaAlbero.clear();
+            ModelloAlbero.clear();
+            CentralinaAlbero.clear();
+            ListaFXW1.Clear();
+            if (livello == 1) CartellaCarburante = parti[0] + QLatin1Char('\\') + parte;
+            break;
+        case 2:
+            NomeMarca.SetText(parte);
+            MarcaAlbero = parte;
+            NomeModello.SetText(QString());
+            NomeCentralina.SetText(QString());
+            NomeCdxMod.SetText(QString());
+            ListaFXW1.Clear();
+            break;
+        case 3:
+            NomeModello.SetText(parte);
+            ModelloAlbero = parte;
+            NomeCentralina.SetText(QString());
+            NomeCdxMod.SetText(QString());
+            ListaFXW1.Clear();
+            break;
+        case 4: {
+            NomeCentralina.SetText(parte);
+            CentralinaAlbero = parte;
+            ListaFileFXW(CartellaApplicazione + QLatin1Char('\\') + LMappe.FullPath(nodo));
+            const bool ultimo =
+                LMappe.FullPath(nodo).trimmed().compare(UltimoPercorsoOnline.trimmed(), Qt::CaseInsensitive) == 0;
+            NomeCdxMod.SetText(ultimo ? UltimoFileOnline : QString());
+            break;
+        }
+        default: break;
+        }
+    }
+}
+
+void SalvaCDX::NomeCentralina_LostFocus() {
+    if (NomeCentralina.Locked() || CartellaCarburante.trimmed().isEmpty()) return;
+    const QString marca = NomeMarca.Text().trimmed(), modello = NomeModello.Text().trimmed(),
+                  centralina = NomeCentralina.Text().trimmed();
+    if (marca.isEmpty()) {
+        ListaFXW1.Clear();
+        NomeModello.SetText(QString());
+        NomeCentralina.SetText(QString());
+    } else if (modello.isEmpty()) {
+        ListaFXW1.Clear();
+        NomeMarca.SetText(QString());
+        NomeCentralina.SetText(QString());
+    } else if (centralina.isEmpty()) {
+        ListaFXW1.Clear();
+    } else {
+        const QString cartella = CartellaApplicazione + QLatin1Char('\\') + CartellaCarburante + QLatin1Char('\\') +
+                                 marca + QLatin1Char('\\') + modello + QLatin1Char('\\') + centralina;
+        const bool valida = NomeCampoValido(marca, MarcaAlbero) && NomeCampoValido(modello, ModelloAlbero) &&
+                            NomeCampoValido(centralina, CentralinaAlbero);
+        if (valida && VerificoEsistenzaFile(cartella, kFileECartelle)) ListaFileFXW(cartella);
+        else ListaFXW1.Clear();
+    }
+}
+
+void SalvaCDX::ListaFileFXW(const QString& percorso) { ListoFileTaratura(ListaFXW1, percorso, FlagEdizione.EdizioneNRK); }
+
+void SalvaCDX::ListaFXW1_DblClick() {
+    if (ListaFXW1.ListIndex() >= 0) NomeCdxMod.SetText(ListaFXW1.Text());
+}
+
+void SalvaCDX::FuocoNome() {
+    NomeCdxMod.SetEnabled(true);
+    NomeCdxMod.SetFocus();
+}
+
+void SalvaCDX::TornoPronta() {
+    Stato = Fase::Pronta;
+    SetEnabled(true);
+    Mostro(SalvaF, true);
+    Mostro(EsciF, true);
+    if (Guidato()) {
+        Mostro(IndietroTar, true);
+        Mostro(NoF, false);
+    } else {
+        Mostro(NoF, true);
+        Mostro(IndietroTar, false);
+    }
+    Mostro(Esci, false);
+    Mostro(AvantiTar, false);
+    Mostro(TastoOK, false);
+}
+
+void SalvaCDX::StatoCentralina() {
+    if (Stato != Fase::Attesa && Stato != Fase::Pronta) return;
+    Stato = Fase::Pronta;
+    SetEnabled(true);
+    SalvaF.SetEnabled(true);
+    EsciF.SetEnabled(true);
+    if (Guidato()) IndietroTar.SetEnabled(true);
+    else NoF.SetEnabled(true);
+    PossoInviare = true;
+}
+
+void SalvaCDX::SalvaF_Click() {
+    if (!SalvaF.Enabled()) return;
+    bool scritto = false;
+    {
+        FermoTimeOut fermo;
+        Segnalazione1.SetCaption(QString());
+        if (CartellaCarburante.trimmed().isEmpty() || !CartellaCarburanteValida(CartellaCarburante.trimmed())) {
+            Segnalazione1.SetCaption(testoSalvaCDX(QStringLiteral("SEGNALAZIONE1.0")));
+            return;
+        }
+        const QString marca = NomeMarca.Text().trimmed(), modello = NomeModello.Text().trimmed(),
+                      centralina = NomeCentralina.Text().trimmed(), nome = NomeCdxMod.Text().trimmed();
+        // A name that is not a single component inside the fuel folder gets its field's prompt.
+        const struct {
+            const QString& testo;
+            const QString& albero;
+            const char* chiave;
+        } campi[] = {{marca, MarcaAlbero, "SEGNALAZIONE1.6"},
+                     {modello, ModelloAlbero, "SEGNALAZIONE1.7"},
+                     {centralina, CentralinaAlbero, "SEGNALAZIONE1.8"},
+                     {nome, QString(), "SEGNALAZIONE1.9"}};
+        for (const auto& c : campi) {
+            if (c.testo.isEmpty() || !NomeCampoValido(c.testo, c.albero)) {
+                Segnalazione1.SetCaption(testoSalvaCDX(QLatin1String(c.chiave)));
+                return;
+            }
+        }
+        const QString relativa = CartellaCarburante.trimmed() + QLatin1Char('\\') + marca + QLatin1Char('\\') + modello +
+                                 QLatin1Char('\\') + centralina;
+        const QString cartella = CartellaApplicazione + QLatin1Char('\\') + relativa;
+        if (!DentroCartellaCarburante(CartellaCarburante.trimmed(), cartella)) {
+            Segnalazione1.SetCaption(testoSalvaCDX(QStringLiteral("SEGNALAZIONE1.6")));
+            return;
+        }
+        UltimoPercorsoOnline = relativa;
+        const QString ini = IniImpostazioni();
+        ScrivoIni(ini, QStringLiteral("ULTIMI_PERCORSI"), QStringLiteral("SALVAONLINE"), UltimoPercorsoOnline.trimmed());
+        UltimoFileOnline = nome;
+        ScrivoIni(ini, QStringLiteral("ULTIMI_PERCORSI"), QStringLiteral("SALVAFILEONLINE"), UltimoFileOnline.trimmed());
+        PercentualiCursori.fill(0);
+        const QString base = cartella + QLatin1Char('\\') + nome;
+        PercorsoUltimoSalvataggio = base;
+        const bool copia = FlagEdizione.EdizioneNRK;
+        const bool esiste = VerificoEsistenzaFile(base + EstensioneFileMappa) ||
+                            (copia && VerificoEsistenzaFile(base + EstensioneImmagineMappa));
+        if (esiste && !SecondoSalvataggio()) {
+            forms::Beep();
+            const int16_t r = VisualizzoMessaggio(TestoSegnalazione("SEGNALAZIONE_8"), 36, TestoSegnalazione("TITOLO_1"), 1);
+            if (r != 6) {
+                forms::Beep();
+                FuocoNome();
+                return;
+            }
+        }
+        if (!CreoPercorso(cartella + QLatin1Char('\\')) || !QFileInfo(suDiscoSalva(cartella)).isDir()) {
+            forms::Beep();
+            Segnalazione1.SetCaption(testoSalvaCDX(QStringLiteral("SEGNALAZIONE1.1")));
+            FuocoNome();
+            return;
+        }
+        // The raw copy only beside a new calibration file, never with an old one.
+        scritto = ScrivoCoppiaTaratura(immagineLavoro(), base, copia) == kFileMappaScritto;
+        if (!scritto) {
+            forms::Beep();
+            VisualizzoMessaggio(TestoSegnalazione("SEGNALAZIONE_48", true), 64, TestoSegnalazione("TITOLO_1"), 0);
+            TornoPronta();
+            FuocoNome();
+        }
+    }
+    if (!scritto) return;
+    bool altre = false;
+    for (size_t i = 0; i < PagineModificate.size(); ++i)
+        if (i != 5 && PagineModificate[i]) altre = true;
+    if (Guidato() || FlagEdizione.EdizioneNRK || CaratteristicheCentralina.LockHard == 0 || !altre) {
+        SeInvio();
+        return;
+    }
+    FineSenzaProgrammazione();
+}
+
+void SalvaCDX::FineSenzaProgrammazione() {
+    PagineModificate.fill(false);
+    const QString lab = LabMenu.Caption();
+    PosizioneMenu.Funzione = basic::CInt(basic::Val(lab));
+    Servizio(Servizi().EvidenzioFunzione, PosizioneMenu.Funzione);
+    if (ConvertoTestoInNumero(lab) == 99) {
+        Servizio(Servizi().FineProgramma);
+        return;
+    }
+    Servizio(Servizi().RiempioOpzioni);
+    Servizio(Servizi().EvidenzioOpzione, PosizioneMenu.Opzione);
+    if (ImmagineModificata && ConvertoTestoInNumero(lab) != 1) Servizio(Servizi().CancelloFileTemporanei);
+    soloTesterPresent();
+    Segnalazione.SetCaption(testoSalvaCDX(QStringLiteral("SEGNALAZIONE.13")));
+    Segnalazione1.SetCaption(QString());
+    Stato = Fase::Salvata;
+    Mostro(TastoOK, true);
+    for (forms::CommandButton* b : {&IndietroTar, &AvantiTar, &Esci, &EsciF, &NoF, &SalvaF}) Mostro(*b, false);
+}
+
+void SalvaCDX::SeInvio() {
+    Stato = Fase::Programmazione;
+    LMappe.SetEnabled(false);
+    for (forms::Control* c : std::initializer_list<forms::Control*>{&NomeMarca, &NomeModello, &NomeCentralina, &NomeCdxMod, &ListaFXW1})
+        c->SetEnabled(false);
+    for (forms::CommandButton* b : {&IndietroTar, &EsciF, &Esci, &NoF, &SalvaF}) Mostro(*b, false);
+    Segnalazione1.SetCaption(QString());
+    Segnalazione.SetCaption(QString());
+    if (!Guidato()) Mostro(Esci, true);
+    PossoProg.SetEnabled(true);
+}
+
+QString UniscoSoftwareTaratura(const QString& taratura, const QString& software) {
+    const QString unito = CartellaApplicazione + QStringLiteral("\\MAP_VAR.tmp");
+    if (VerificoEsistenzaFile(unito)) QFile::remove(suDiscoSalva(unito));
+    if (!VerificoEsistenzaFile(taratura) || !VerificoEsistenzaFile(software)) return unito;
+    QStringList righeTaratura, righeSoftware;
+    if (!LeggoRigheFile(taratura, righeTaratura) || !LeggoRigheFile(software, righeSoftware)) return unito;
+    QByteArray testo;
+    QString fine;
+    for (const QString& r : righeTaratura) {
+        if (r.left(2).toUpper() == QLatin1String("S8")) {
+            fine = r;
+            continue;
+        }
+        testo += r.toLatin1() + "\r\n";
+    }
+    for (const QString& r : righeSoftware)
+        if (r.left(2).toUpper() == QLatin1String("S1")) testo += r.toLatin1() + "\r\n";
+    testo += fine.toLatin1() + "\r\n";
+    // Written beside its name and put in place whole: a failure leaves no file.
+    if (!ScrivoFileSostituendo(unito, testo) && VerificoEsistenzaFile(unito)) QFile::remove(suDiscoSalva(unito));
+    return unito;
+}
+
+void SalvaCDX::PossoProg_Timer() {
+    if (!CollegamentoAttivo) return;
+    PossoProg.SetEnabled(false);
+    Segnalazione.SetCaption(QString());
+    Segnalazione1.SetCaption(QString());
+    if (Guidato()) Mostro(EsciF, true);
+    else Mostro(Esci, true);
+    SecondoFileDaProgrammare.clear();
+    const QString taratura = PercorsoUltimoSalvataggio + EstensioneFileMappa;
+    const QString variatore = SoftwareVariatoreScelto.trimmed();
+    if (variatore.isEmpty()) {
+        FileDaProgrammare = taratura;
+    } else {
+        // Only a plain name inside SOFTWARE counts; anything else is a missing file.
+        FileDaProgrammare = UniscoSoftwareTaratura(taratura, NomeSoftwareValido(variatore) ? PercorsoSoftware(variatore)
+                                                                                         : QString());
+    }
+    auto rifiuto = [this](const QString& t) {
+        Segnalazione1.SetCaption(t);
+        FileDaProgrammare.clear();
+        if (Guidato()) {
+            Mostro(IndietroTar, true);
+            Mostro(SalvaF, true);
+        }
+    };
+    if (!VerificoEsistenzaFile(FileDaProgrammare)) {
+        rifiuto(TestoSegnalazione("SEGNALAZIONE_48", true));
+        return;
+    }
+    const EsitoControlloFile e = ControlloFileSRecord(FileDaProgrammare, true);
+    if (!e.Valido()) {
+        const QString nome = QFileInfo(suDiscoSalva(FileDaProgrammare)).fileName();
+        rifiuto(TestoSegnalazione("SEGNALAZIONE_48", true) + QLatin1Char(' ') +
+                LeggoTestoLingua(QStringLiteral("TaraturaA"), QStringLiteral("RIGAERRATA")).arg(nome).arg(e.Riga));
+        return;
+    }
+    TotaleByteProgrammazione = int32_t(QFileInfo(suDiscoSalva(FileDaProgrammare)).size());
+    ByteInviatiProgrammazione = 0;
+    SoftwareInProgrammazione = false;
+    ProgrammazioneRifiutata = false;
+    IndirizzoInizioProgrammazione = 0xE0000;
+    IndirizzoFineProgrammazione = 0xE3FF0;
+    Segnalazione1.SetCaption(TestoSegnalazione("SEGNALAZIONE_82"));
+    RunCompletata = false;
+    AccodoRichiesta(primaScritturaSalva(), codice::SalvataggioAccesso, 2000, 100);
+}
+
+void SalvaCDX::NoF_Click() {
+    if (!NoF.Enabled()) return;
+    PossoProg.SetEnabled(false);
+    Esci.SetEnabled(false);
+    Esci.SetVisible(true);
+    ProgrammazioneRifiutata = true;
+    Stato = Fase::Programmazione;
+    SequenzaRichieste& s = SequenzaLettura;
+    s.Messaggi[0] = QByteArray("\x3B\xCE\x00", 3);
+    s.Codici[0] = codice::SalvataggioReset;
+    s.TimeOut[0] = 2000;
+    s.Codici[1] = -1;
+    s.Indice = 0;
+    Segnalazione1.SetCaption(testoSalvaCDX(QStringLiteral("SEGNALAZIONE1.4")));
+    AccodoRichiesta(s.Messaggi[0], codice::SalvataggioReset, 2000, 100);
+}
+
+void SalvaCDX::MostroBarra(bool mostra) {
+    if (!mostra) BarraPercentuale.SetValue(0);
+    BarraPercentuale.SetEnabled(mostra);
+    BarraPercentuale.SetVisible(mostra);
+}
+
+void SalvaCDX::TastiGuidati() {
+    Stato = Fase::Fatta;
+    RunCompletata = true;
+    SetEnabled(true);
+    Mostro(IndietroTar, true);
+    Mostro(AvantiTar, true);
+    for (forms::CommandButton* b : {&Esci, &NoF, &SalvaF, &TastoOK}) Mostro(*b, false);
+    Mostro(EsciF, true);
+    AvantiTar.SetFocus();
+}
+
+void SalvaCDX::TastiMenu() {
+    Stato = Fase::Fatta;
+    RunCompletata = true;
+    SetEnabled(true);
+    Mostro(TastoOK, true);
+    for (forms::CommandButton* b : {&IndietroTar, &AvantiTar, &Esci, &EsciF, &NoF, &SalvaF}) Mostro(*b, false);
+}
+
+void SalvaCDX::TastoOK_Click() {
+    if (!Enabled() || !TastoOK.Enabled()) return;
+    const QString lab = LabMenu.Caption(), opz = OpzMenu.Caption();
+    PosizioneMenu.Funzione = basic::CInt(basic::Val(lab));
+    PosizioneMenu.Opzione = basic::CInt(basic::Val(opz));
+    Servizio(Servizi().EvidenzioFunzione, PosizioneMenu.Funzione);
+    Servizio(Servizi().RiempioOpzioni);
+    PosizioneMenu.Opzione = -1;
+    const bool apro = PosizioneMenu.Funzione == 1 && !opz.trimmed().isEmpty() && basic::IsNumeric(opz);
+    if (!apro) Servizio(Servizi().CancelloFileTemporanei);
+    SoftwareVariatoreScelto.clear();
+    forms::Unload(*this);
+    if (apro) {
+        ImmagineModificata = false;
+        PosizioneMenu.Opzione = basic::CInt(basic::Val(opz));
+        Servizio(Servizi().AproPaginaTaratura, PosizioneMenu.Opzione);
+    }
+    Servizio(Servizi().RilascioIstanza, *this);
+}
+
+void SalvaCDX::EsciF_Click() {
+    if (!EsciF.Enabled()) return;
+    if (Guidato()) {
+        EsciF.SetEnabled(false);
+        const int16_t r = VisualizzoMessaggio(TestoSegnalazione("SEGNALAZIONE_54"), 36, TestoSegnalazione("TITOLO_1"), 1);
+        if (r == 6) {
+            SoftwareVariatoreScelto.clear();
+            Servizio(Servizi().CancelloFileTemporanei);
+            ModoGuidato = false;
+            Servizio(Servizi().ChiudoPaginaDi, QStringLiteral("SalvaCDX"), false);
+        } else {
+            SetEnabled(true);
+            EsciF.SetEnabled(true);
+        }
+        return;
+    }
+    soloTesterPresent();
+    if (ConvertoTestoInNumero(LabMenu.Caption()) == 2 && ConvertoTestoInNumero(OpzMenu.Caption()) == 3) {
+        forms::Unload(*this);
+        Servizio(Servizi().RilascioIstanza, *this);
+        Servizio(Servizi().AproFinestra, QStringLiteral("Diagnostica"));
+        Servizio(Servizi().ScaricoMenuPrincipale);
+        return;
+    }
+    Servizio(Servizi().AbilitoMenuPrincipale, true);
+    Servizio(Servizi().RiempioOpzioni);
+    forms::Unload(*this);
+    PaginaAttiva = 0;
+    Servizio(Servizi().RilascioIstanza, *this);
+}
+
+void SalvaCDX::Esci_Click() {
+    if (!Enabled() || !Esci.Enabled()) return;
+    if (Guidato()) {
+        const int16_t r = VisualizzoMessaggio(TestoSegnalazione("SEGNALAZIONE_54"), 36, TestoSegnalazione("TITOLO_1"), 1);
+        if (r == 6) {
+            Servizio(Servizi().CancelloFileTemporanei);
+            ModoGuidato = false;
+            DirezioneGuidata = false;
+            Servizio(Servizi().ChiudoPaginaDi, QStringLiteral("SalvaCDX"), false);
+        } else {
+            SetEnabled(true);
+            EsciF.SetEnabled(true);
+        }
+        return;
+    }
+    PossoProg.SetEnabled(false);
+    soloTesterPresent();
+    forms::Unload(*this);
+    PaginaAttiva = 0;
+    Servizio(Servizi().RilascioIstanza, *this);
+}
+
+void SalvaCDX::AvantiTar_Click() {
+    if (!Enabled() || !AvantiTar.Enabled() || !RunCompletata) return;
+    SoftwareVariatoreScelto.clear();
+    DirezioneGuidata = true;
+    PassoGuidato = int16_t(PosizionePasso + 1);
+    Servizio(Servizi().ChiudoPaginaDi, QStringLiteral("SalvaCDX"), ModoGuidato);
+}
+
+void SalvaCDX::IndietroTar_Click() {
+    if (!IndietroTar.Enabled()) return;
+    PassoGuidato = int16_t(PosizionePasso - 1);
+    DirezioneGuidata = false;
+    Servizio(Servizi().ChiudoPaginaDi, QStringLiteral("SalvaCDX"), ModoGuidato);
+}
+
+// ---- Reached from the link and the reply handlers ---------------------------------
+
+void TimeOutSalvaCDX(ContestoTimeOut&) {
+    const int16_t c = CodiceAtteso;
+    if (c < 600 || c > 699) return;
+    SalvaCDX* p = PaginaSalvaCDX();
+    if (c == codice::SalvataggioFine) {
+        SequenzaScrittura.Indice = -1;
+        SequenzaScrittura.Codici[0] = -1;
+        if (p) {
+            p->Segnalazione.SetCaption(QString());
+            p->MostroBarra(false);
+            p->Esci.SetEnabled(true);
+        }
+        return;
+    }
+    // The erase was sent: the ECU no longer holds what the image holds.
+    if (c >= codice::SalvataggioCancellazione && c <= codice::SalvataggioEsitoControllo) ImmagineLetta = false;
+    ChiudoFileProgrammazione();
+    if (!p) return;
+    p->Segnalazione.SetCaption(testoSalvaCDX(QStringLiteral("SEGNALAZIONE.0")));
+    p->Segnalazione1.SetCaption(testoSalvaCDX(QStringLiteral("SEGNALAZIONE.11")));
+    p->MostroBarra(false);
+    p->TornoPronta();
+}
+
+void RifiutoSalvaCDX(int16_t codice) {
+    if (codice < 600 || codice > 699) return;
+    // The erase was sent: the ECU no longer holds what the image holds.
+    if (codice >= codice::SalvataggioCancellazione && codice <= codice::SalvataggioEsitoControllo) ImmagineLetta = false;
+    SalvaCDX* p = PaginaSalvaCDX();
+    if (!p) return;
+    p->Stato = SalvaCDX::Fase::Pronta;
+    p->SetEnabled(true);
+    if (ModoGuidato) {
+        for (forms::CommandButton* b : {&p->IndietroTar, &p->EsciF, &p->SalvaF}) {
+            b->SetEnabled(true);
+            b->SetVisible(true);
+        }
+        p->AvantiTar.SetEnabled(false);
+        p->AvantiTar.SetVisible(false);
+    } else {
+        p->Esci.SetEnabled(true);
+    }
+}
+
+namespace {
+
+SalvaCDX& nuovaSalvaCDX() {
+    forms::Form& f = Servizi().TengoNuovaIstanza(std::make_unique<SalvaCDX>());
+    return static_cast<SalvaCDX&>(f);
+}
+
+}  // namespace
+
+void RegistroSalvaCDX() {
+    RecordServizi& s = Servizi();
+    auto pagina = [](auto azione) {
+        return [azione](auto... argomenti) {
+            if (SalvaCDX* p = PaginaSalvaCDX()) azione(*p, argomenti...);
+        };
+    };
+    s.MostroSalvaCDX = [](const QString& labMenu, const QString& opzMenu) {
+        if (!Servizi().TengoNuovaIstanza) return;
+        SalvaCDX& p = nuovaSalvaCDX();
+        p.LabMenu.SetCaption(labMenu);
+        p.OpzMenu.SetCaption(opzMenu);
+        Servizio(Servizi().AbilitoMenuPrincipale, false);
+        p.Show();
+    };
+    s.MostroSalvaCDXPasso = [] {
+        if (SalvaCDX* p = PaginaSalvaCDX(); p && p->Loaded()) {
+            p->Show();
+            return;
+        }
+        if (Servizi().TengoNuovaIstanza) nuovaSalvaCDX().Show();
+    };
+    s.ImpostoNomiSalvataggioGuidato = [](const QString& percorso) {
+        if (!Servizi().TengoNuovaIstanza) return;
+        nuovaSalvaCDX().ImpostoNomiSalvataggioGuidato(percorso);
+    };
+    s.SalvaCDX_LabMenu = [] {
+        const SalvaCDX* p = PaginaSalvaCDX();
+        return p ? p->LabMenu.Caption() : QString();
+    };
+    s.SalvaCDX_Segnalazione = pagina([](SalvaCDX& p, const QString& t) { p.Segnalazione.SetCaption(t); });
+    s.SalvaCDX_Segnalazione1 = pagina([](SalvaCDX& p, const QString& t) { p.Segnalazione1.SetCaption(t); });
+    s.SalvaCDX_TastiGuidati = pagina([](SalvaCDX& p) { p.TastiGuidati(); });
+    s.SalvaCDX_TastiMenu = pagina([](SalvaCDX& p) { p.TastiMenu(); });
+    s.SalvaCDX_RiempioAlbero = pagina([](SalvaCDX& p) { p.RiempioAlberoMappeSalvataggio(); });
+    s.SalvaCDX_StatoCentralina = pagina([](SalvaCDX& p) { p.StatoCentralina(); });
+    s.SalvaCDX_CancellaErrori = [] {
+        const SalvaCDX* p = PaginaSalvaCDX();
+        return p && p->CancellaErrori.Value() == 1;
+    };
+    s.SalvaCDX_BarraPercentuale = pagina([](SalvaCDX& p, bool mostra) { p.MostroBarra(mostra); });
+    s.SalvaCDX_ValoreBarra = pagina([](SalvaCDX& p, int16_t v) { p.BarraPercentuale.SetValue(v); });
+    s.SalvaCDX_AbilitoEsci = pagina([](SalvaCDX& p) { p.Esci.SetEnabled(true); });
+    s.RispostaNegativa_SalvaCDX = [](int16_t codice, const QString&) { RifiutoSalvaCDX(codice); };
+    RegistroFinestra(QStringLiteral("SalvaCDX"),
+                     {.Apri = [] { Servizio(Servizi().MostroSalvaCDX, QString(), QString()); },
+                      .TimeOut = &TimeOutSalvaCDX,
+                      .Pagina = 21});
+}
+
+}  // namespace cadrix

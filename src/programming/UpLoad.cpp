@@ -1,0 +1,400 @@
+#include "programming/UpLoad.h"
+
+#include "archive/ElenchiFile.h"
+#include "base/File.h"
+#include "base/Ini.h"
+#include "base/Lingua.h"
+#include "base/MsgBox1.h"
+#include "base/Stato.h"
+#include "link/Coda.h"
+#include "link/Codici.h"
+#include "link/Gestori.h"
+#include "link/Principale.h"
+#include "link/Registro.h"
+#include "link/Servizi.h"
+#include "link/Stato.h"
+#include "link/Trama.h"
+#include "livedata/Stato.h"
+#include "platform/forms/Beep.h"
+#include "platform/forms/Keys.h"
+#include "platform/forms/MDIForm.h"
+#include "platform/system/Paths.h"
+#include "programming/FileMappa.h"
+#include "programming/GestoriDownload.h"
+#include "programming/NomiArchivio.h"
+#include "programming/Stato.h"
+#include "shell/Stato.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace cadrix {
+namespace {
+
+const QString kSezioneUpLoad = QStringLiteral("UpLoad");
+constexpr int32_t kBluScuroUpLoad = 0x800000;
+
+QString testoUpLoad(const QString& chiave) { return LeggoTestoLingua(kSezioneUpLoad, chiave); }
+
+class FermoTimeOutUpLoad {
+public:
+    FermoTimeOutUpLoad() : attivo_(Principale().TimeOutReq.Enabled()) { Principale().TimeOutReq.SetEnabled(false); }
+    ~FermoTimeOutUpLoad() { Principale().TimeOutReq.SetEnabled(attivo_); }
+    FermoTimeOutUpLoad(const FermoTimeOutUpLoad&) = delete;
+    FermoTimeOutUpLoad& operator=(const FermoTimeOutUpLoad&) = delete;
+
+private:
+    bool attivo_;
+};
+
+}  // namespace
+
+UpLoad* PaginaUpLoad() {
+    auto* f = dynamic_cast<UpLoad*>(forms::FindForm(QStringLiteral("UpLoad")));
+    return f && f->Loaded() ? f : nullptr;
+}
+
+UpLoad::UpLoad() : Form(QStringLiteral("UpLoad"), forms::FormKind::MdiChild) {
+    SetBorderStyle(forms::vbBSNone);
+    SetControlBox(false);
+    SetMoveable(false);
+    SetKeyPreview(true);
+    SfondoFinestre.SetStretch(true);
+    LMappe.SetImageList(&Immagini);
+    ListaFXW1.SetSorted(true);
+    BarraPercentuale.SetVisible(false);
+    BarraPercentuale.SetEnabled(false);
+    Segnalazione1.SetAlignment(2);
+    Segnalazione1.SetWordWrap(true);
+    Segnalazione1.SetBackStyle(0);
+    Segnalazione1.SetUseMnemonic(false);
+    LabEste.SetBackStyle(0);
+    for (int16_t i = 0; i < 5; ++i) LabSF[i].SetBackStyle(0);
+
+    Load = [this] { Form_Load(); };
+    Resize = [this] { Form_Resize(); };
+    KeyDown = [this](int16_t& codice, int16_t maiuscole) {
+        if (codice == forms::vbKeyEscape && maiuscole == 0 && Esci.Enabled()) {
+            codice = 0;
+            Esci_Click();
+        }
+    };
+    QueryUnload = [](int16_t& annulla, int16_t modo) {
+        if (modo == forms::vbFormControlMenu) annulla = -1;
+    };
+    Unload = [this](int16_t&) {
+        Converto.SetEnabled(false);
+    };
+    LMappe.NodeClick = [this](int32_t nodo) { LMappe_NodeClick(nodo); };
+    LMappe.GotFocus = [this] { Segnalazione1.SetCaption(QString()); };
+    LMappe.KeyPress = [this](int16_t& t) {
+        if (t != forms::vbKeyReturn) return;
+        t = 0;
+        if (LMappe.SelectedItem() > 0) LMappe_NodeClick(LMappe.SelectedItem());
+    };
+    forms::TextBox* campi[] = {&NomeMarca, &NomeModello, &NomeCentralina, &NomeCdxMod};
+    for (int i = 0; i < 4; ++i) {
+        forms::TextBox* c = campi[i];
+        forms::Control* dopo = i < 3 ? static_cast<forms::Control*>(campi[i + 1]) : &Salva;
+        c->KeyPress = [c, dopo](int16_t& t) {
+            if (c->Locked()) {
+                t = 0;
+                return;
+            }
+            if (t == forms::vbKeyReturn) {
+                t = 0;
+                dopo->SetFocus();
+                return;
+            }
+            if (!TastoNomeAccettato(t)) t = 0;
+        };
+        c->GotFocus = [this, c] {
+            Segnalazione1.SetCaption(CartellaCarburante.isEmpty() ? testoUpLoad(QStringLiteral("SEGNALAZIONE1.0"))
+                                                                  : QString());
+            c->SetText(c->Text().trimmed());
+        };
+    }
+    NomeCdxMod.LostFocus = [this] { NomeCdxMod.SetText(NomeCdxMod.Text().trimmed()); };
+    NomeMarca.LostFocus = [this] {
+        NomeMarca.SetText(NomeMarca.Text().trimmed());
+        for (forms::TextBox* c : {&NomeModello, &NomeCentralina, &NomeCdxMod}) c->SetText(QString());
+        ListaFXW1.Clear();
+    };
+    NomeModello.LostFocus = [this] {
+        NomeModello.SetText(NomeModello.Text().trimmed());
+        for (forms::TextBox* c : {&NomeCentralina, &NomeCdxMod}) c->SetText(QString());
+        ListaFXW1.Clear();
+    };
+    NomeCentralina.LostFocus = [this] { NomeCentralina_LostFocus(); };
+    ListaFXW1.DblClick = [this] {
+        if (ListaFXW1.ListIndex() >= 0) NomeCdxMod.SetText(ListaFXW1.Text());
+    };
+    Salva.Click = [this] { Salva_Click(); };
+    Esci.Click = [this] { Esci_Click(); };
+    Converto.OnTimer = [this] { Converto_Timer(); };
+}
+
+UpLoad::~UpLoad() = default;
+
+void UpLoad::RiempioAlbero(const QString& selezione, int32_t& indice) {
+    FermoTimeOutUpLoad fermo;
+    CreoPercorso(CartellaApplicazione + QStringLiteral("\\USER_MAPS\\CNG\\"));
+    CreoPercorso(CartellaApplicazione + QStringLiteral("\\USER_MAPS\\LPG\\"));
+    indice = CreoElenchiFile(QStringLiteral("USER_MAPS"), QString(), true, !FlagEdizione.EdizioneKitBRX, false, LMappe,
+                             selezione);
+}
+
+void UpLoad::Form_Load() {
+    SetBackColor(ColoreSfondo);
+    PaginaAttiva = 30;
+    Servizio(Servizi().PosizionoPagina, *this, int32_t(0));
+    Principale().Finestra.SetCaption(testoUpLoad(QStringLiteral("CAPTION.0")));
+    Segnalazione1.SetForeColor(forms::vbBlack);
+    Esci.SetCaption(LeggoTestoLingua(QStringLiteral("TASTI"), QStringLiteral("ESCI")));
+    Salva.SetCaption(LeggoTestoLingua(QStringLiteral("TASTI"), QStringLiteral("SALVA")));
+    for (int16_t i = 0; i < 5; ++i) {
+        LabSF[i].SetCaption(testoUpLoad(QStringLiteral("LABSF.%1").arg(i)));
+        LabSF[i].SetForeColor(kBluScuroUpLoad);
+    }
+    LabEste.SetCaption(FlagEdizione.EdizioneNRK ? EstensioneFileMappa + QLatin1Char('/') + EstensioneImmagineMappa.mid(1)
+                                                : EstensioneFileMappa);
+    LabEste.SetForeColor(kBluScuroUpLoad);
+    {
+        FermoTimeOutUpLoad fermo;
+        CaricoImmaginiMarchi(Immagini);
+    }
+    RiempioAlbero(UltimoPercorsoOnline, IndiceNodoUltimoPercorso);
+    TabellaValoriCanali[0].StatoCentralina[0] = 0;
+    IniVariabili();
+    if (IndiceNodoUltimoPercorso > 0) {
+        LMappe.SetSelectedItem(IndiceNodoUltimoPercorso);
+        LMappe.EnsureVisible(IndiceNodoUltimoPercorso);
+        LMappe_NodeClick(IndiceNodoUltimoPercorso);
+    }
+    SequenzaScrittura.Indice = -1;
+    SequenzaScrittura.Codici[0] = -1;
+    SequenzaLettura.Indice = -1;
+    SequenzaLettura.Codici[0] = -1;
+    const QString sw = IdentificazioneCentralina.CodiceCalibrazione.trimmed().toUpper();
+    const QByteArray stato = sw.mid(1, 2) == QLatin1String("MY") ? QByteArray("\x21\xCE", 2) : QByteArray("\x21\xA7", 2);
+    ListaCiclica.Trame[0] = CostruiscoTrama(stato);
+    ListaCiclica.Trame[1].clear();
+    ListaCiclica.Indice = 0;
+    ListaCiclica.Intervallo = 250;
+    ListaCiclica.TimeOut = 2000;
+    Form_Resize();
+}
+
+void UpLoad::Form_Resize() {
+    Servizio(Servizi().ImpostoSfondo, SfondoFinestre);
+    const int32_t w = ScaleWidth(), h = ScaleHeight();
+    SfondoFinestre.Move(0, 0, w, h);
+    constexpr int32_t margine = 240, altoTasto = 400, largoTasto = 1500;
+    Esci.Move((w - largoTasto) / 2, h - altoTasto - margine, largoTasto, altoTasto);
+    Salva.Move(Esci.Left() + largoTasto * 12 / 10, Esci.Top(), largoTasto, altoTasto);
+    for (forms::CommandButton* b : {&Esci, &Salva}) {
+        b->SetVisible(true);
+        b->SetEnabled(true);
+    }
+    BarraPercentuale.Move(w / 4, Esci.Top() - 700, w / 2, 300);
+    Segnalazione1.Move(margine, BarraPercentuale.Top() - 600, w - 2 * margine, 500);
+    const int32_t largo = std::max<int32_t>(std::min<int32_t>(w - 2 * margine, 9000), 4000);
+    const int32_t sinistra = (w - largo) / 2;
+    LabSF[4].Move(sinistra, margine, largo, 300);
+    const int32_t altoAlbero = std::max<int32_t>((Segnalazione1.Top() - margine - 300) / 2, 1500);
+    LMappe.Move(sinistra, margine + 300, largo, altoAlbero);
+    int32_t y = LMappe.Top() + altoAlbero + 200;
+    forms::TextBox* campi[] = {&NomeMarca, &NomeModello, &NomeCentralina, &NomeCdxMod};
+    for (int16_t i = 0; i < 4; ++i) {
+        LabSF[i].Move(sinistra, y, 1800, 300);
+        campi[i]->Move(sinistra + 1900, y - 30, 2600, 315);
+        y += 420;
+    }
+    LabEste.Move(NomeCdxMod.Left() + NomeCdxMod.Width() + 60, NomeCdxMod.Top() + 30, 1200, 300);
+    ListaFXW1.Move(sinistra + largo - 2600, NomeMarca.Top(), 2600, NomeCdxMod.Top() + 315 - NomeMarca.Top());
+}
+
+void UpLoad::IniVariabili() {
+    CartellaCarburante.clear();
+    for (forms::TextBox* c : {&NomeMarca, &NomeModello, &NomeCentralina, &NomeCdxMod}) c->SetText(QString());
+    MarcaAlbero.clear();
+    ModelloAlbero.clear();
+    CentralinaAlbero.clear();
+    ListaFXW1.Clear();
+}
+
+void UpLoad::ListaFileFXW(const QString& cartella) { ListoFileTaratura(ListaFXW1, cartella, FlagEdizione.EdizioneNRK); }
+
+void UpLoad::LMappe_NodeClick(int32_t nodo) {
+    CartellaCarburante.clear();
+    const QStringList parti = LMappe.FullPath(nodo).trimmed().split(QLatin1Char('\\'));
+    for (int livello = 0; livello < parti.size(); ++livello) {
+        const QString& parte = parti[livello];
+        if (livello <= 1) {
+            for (forms::TextBox* c : {&NomeMarca, &NomeModello, &NomeCentralina, &NomeCdxMod}) c->SetText(QString());
+            MarcaAlbero.clear();
+            ModelloAlbero.clear();
+            CentralinaAlbero.clear();
+            ListaFXW1.Clear();
+            if (livello == 1) CartellaCarburante = parti[0] + QLatin1Char('\\') + parte;
+        } else if (livello == 2) {
+            NomeMarca.SetText(parte);
+            MarcaAlbero = parte;
+            for (forms::TextBox* c : {&NomeModello, &NomeCentralina, &NomeCdxMod}) c->SetText(QString());
+            ListaFXW1.Clear();
+        } else if (livello == 3) {
+            NomeModello.SetText(parte);
+            ModelloAlbero = parte;
+            for (forms::TextBox* c : {&NomeCentralina, &NomeCdxMod}) c->SetText(QString());
+            ListaFXW1.Clear();
+        } else if (livello == 4) {
+            NomeCentralina.SetText(parte);
+            CentralinaAlbero = parte;
+            ListaFileFXW(CartellaApplicazione + QLatin1Char('\\') + LMappe.FullPath(nodo));
+            const bool ultimo =
+                LMappe.FullPath(nodo).trimmed().compare(UltimoPercorsoOnline.trimmed(), Qt::CaseInsensitive) == 0;
+            NomeCdxMod.SetText(ultimo ? UltimoFileOnline : QString());
+        }
+    }
+}
+
+void UpLoad::NomeCentralina_LostFocus() {
+    if (CartellaCarburante.isEmpty()) return;
+    const QString marca = NomeMarca.Text().trimmed(), modello = NomeModello.Text().trimmed(),
+                  centralina = NomeCentralina.Text().trimmed();
+    if (marca.isEmpty()) {
+        ListaFXW1.Clear();
+        NomeModello.SetText(QString());
+        NomeCentralina.SetText(QString());
+    } else if (modello.isEmpty()) {
+        ListaFXW1.Clear();
+        NomeMarca.SetText(QString());
+        NomeCentralina.SetText(QString());
+    } else if (centralina.isEmpty()) {
+        ListaFXW1.Clear();
+    } else {
+        const QString cartella = CartellaApplicazione + QLatin1Char('\\') + CartellaCarburante + QLatin1Char('\\') +
+                                 marca + QLatin1Char('\\') + modello + QLatin1Char('\\') + centralina;
+        const bool valida = NomeCampoValido(marca, MarcaAlbero) && NomeCampoValido(modello, ModelloAlbero) &&
+                            NomeCampoValido(centralina, CentralinaAlbero);
+        if (valida && VerificoEsistenzaFile(cartella, kFileECartelle)) ListaFileFXW(cartella);
+        else ListaFXW1.Clear();
+    }
+}
+
+void UpLoad::Salva_Click() {
+    if (!Salva.Enabled()) return;
+    Segnalazione1.SetCaption(QString());
+    const QString marca = NomeMarca.Text().trimmed(), modello = NomeModello.Text().trimmed(),
+                  centralina = NomeCentralina.Text().trimmed(), nome = NomeCdxMod.Text().trimmed();
+    const QString relativa = CartellaCarburante.trimmed() + QLatin1Char('\\') + marca + QLatin1Char('\\') + modello +
+                             QLatin1Char('\\') + centralina;
+    const QString cartella = CartellaApplicazione + QLatin1Char('\\') + relativa;
+    // Every name one component inside the fuel folder, else the destination is incomplete.
+    if (!CartellaCarburanteValida(CartellaCarburante.trimmed()) || !NomeCampoValido(marca, MarcaAlbero) ||
+        !NomeCampoValido(modello, ModelloAlbero) || !NomeCampoValido(centralina, CentralinaAlbero) ||
+        !NomeDigitabile(nome) || !DentroCartellaCarburante(CartellaCarburante.trimmed(), cartella)) {
+        Segnalazione1.SetCaption(testoUpLoad(QStringLiteral("SEGNALAZIONE1.0")));
+        return;
+    }
+    UltimoPercorsoOnline = relativa;
+    const QString ini = IniImpostazioni();
+    ScrivoIni(ini, QStringLiteral("ULTIMI_PERCORSI"), QStringLiteral("SALVAONLINE"), UltimoPercorsoOnline.trimmed());
+    UltimoFileOnline = nome;
+    ScrivoIni(ini, QStringLiteral("ULTIMI_PERCORSI"), QStringLiteral("SALVAFILEONLINE"), UltimoFileOnline.trimmed());
+    PercorsoSalvataggio = cartella + QLatin1Char('\\') + nome;
+    const bool esiste = VerificoEsistenzaFile(PercorsoSalvataggio + EstensioneFileMappa) ||
+                        (FlagEdizione.EdizioneNRK && VerificoEsistenzaFile(PercorsoSalvataggio + EstensioneImmagineMappa));
+    if (esiste) {
+        forms::Beep();
+        if (VisualizzoMessaggio(TestoSegnalazione("SEGNALAZIONE_8"), 36, TestoSegnalazione("TITOLO_1"), 1) != 6) {
+            forms::Beep();
+            NomeCdxMod.SetFocus();
+            return;
+        }
+    }
+    if (!CreoPercorso(cartella + QLatin1Char('\\')) || !QFileInfo(system::ResolvePath(QString(cartella).replace(QLatin1Char('\\'), QLatin1Char('/')))).isDir()) {
+        forms::Beep();
+        Segnalazione1.SetCaption(testoUpLoad(QStringLiteral("SEGNALAZIONE1.1")));
+        NomeCdxMod.SetFocus();
+        return;
+    }
+    SequenzaRichieste& s = SequenzaScrittura;
+    s.Messaggi[0] = QByteArray("\x3B\xCE\x00", 3);
+    s.Codici[0] = codice::LetturaMemoriaUpLoad;
+    s.TimeOut[0] = 2000;
+    s.Codici[1] = -1;
+    s.Indice = 0;
+    AccodoRichiesta(s.Messaggi[0], codice::LetturaMemoriaUpLoad, 2000, 100);
+}
+
+void UpLoad::Converto_Timer() {
+    Converto.SetEnabled(false);
+    bool fatto = false;
+    {
+        FermoTimeOutUpLoad fermo;
+        const QString immagine = CartellaApplicazione + QStringLiteral("\\CDXMAPPA.TMP");
+        // Nothing is deleted first: a failed write leaves the old pair as it was.
+        fatto = ScrivoCoppiaTaratura(immagine, PercorsoSalvataggio, FlagEdizione.EdizioneNRK) == kFileMappaScritto;
+        if (VerificoEsistenzaFile(immagine)) QFile::remove(system::ResolvePath(immagine));
+        ImmagineLetta = false;
+        int32_t nessuno = -1;
+        RiempioAlbero(QString(), nessuno);
+        IniVariabili();
+    }
+    BarraPercentuale.SetEnabled(false);
+    BarraPercentuale.SetVisible(false);
+    SetEnabled(true);
+    Esci.SetFocus();
+    // Last: enabling the page may hand the focus to the tree, which empties the message.
+    Segnalazione1.SetCaption(testoUpLoad(fatto ? QStringLiteral("SEGNALAZIONE1.4") : QStringLiteral("SEGNALAZIONE1.3")));
+}
+
+void UpLoad::LetturaFallita() {
+    BarraPercentuale.SetEnabled(false);
+    BarraPercentuale.SetVisible(false);
+    SetEnabled(true);
+    Segnalazione1.SetCaption(testoUpLoad(QStringLiteral("SEGNALAZIONE1.3")));
+}
+
+void UpLoad::Esci_Click() {
+    if (!Esci.Enabled()) return;
+    Converto.SetEnabled(false);
+    Servizio(Servizi().ChiudoPaginaDi, QStringLiteral("UpLoad"), false);
+}
+
+void TimeOutUpLoad(ContestoTimeOut&) {
+    if (CodiceAtteso < 900 || CodiceAtteso > 949) return;
+    if (UpLoad* p = PaginaUpLoad()) p->LetturaFallita();
+}
+
+void RegistroUpLoad() {
+    RecordServizi& s = Servizi();
+    auto pagina = [](auto azione) {
+        return [azione](auto... argomenti) {
+            if (UpLoad* p = PaginaUpLoad()) azione(*p, argomenti...);
+        };
+    };
+    s.UpLoad_BarraPercentuale = pagina([](UpLoad& p, int16_t massimo, bool mostra) {
+        p.BarraPercentuale.SetMax(massimo);
+        if (!mostra) return;
+        p.BarraPercentuale.SetValue(0);
+        p.BarraPercentuale.SetEnabled(true);
+        p.BarraPercentuale.SetVisible(true);
+    });
+    s.UpLoad_ValoreBarra = pagina([](UpLoad& p, int16_t v) { p.BarraPercentuale.SetValue(v); });
+    s.UpLoad_Segnalazione1 = pagina([](UpLoad& p, const QString& t) { p.Segnalazione1.SetCaption(t); });
+    s.UpLoad_AvvioConverto = pagina([](UpLoad& p) { p.Converto.SetEnabled(true); });
+    s.RispostaNegativa_UpLoad = [](int16_t, const QString&) {
+        if (UpLoad* p = PaginaUpLoad()) p->LetturaFallita();
+    };
+    RegistroFinestra(QStringLiteral("UpLoad"), {.Apri =
+                                                    [] {
+                                                        if (!Servizi().TengoNuovaIstanza) return;
+                                                        Servizi().TengoNuovaIstanza(std::make_unique<UpLoad>()).Show();
+                                                    },
+                                                .TimeOut = &TimeOutUpLoad,
+                                                .Pagina = 30});
+}
+
+}  // namespace cadrix
