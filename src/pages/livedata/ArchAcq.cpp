@@ -86,6 +86,7 @@ ArchAcq::ArchAcq() : Form(QStringLiteral("ArchAcq"), forms::FormKind::MdiChild) 
     NomeEsi.SetVisible(false);
     NomeEsi.SetEnabled(false);
     ElencoEsi.Move(300, 120, 9600, 2400);
+    ElencoEsi.SetFontName(QStringLiteral("Courier New"));  // make and model in columns
     Scheda.Move(300, 2640, 9600, 3300);
     for (int16_t i = 0; i < 9; ++i) {
         const int colonna = (i == 0 || i == 2 || i == 4 || i == 6) ? 0 : 1;
@@ -184,7 +185,10 @@ void ArchAcq::ElencoEsi_Click() {
         TabellaDati.Seek(QStringLiteral("="), {riga.left(50), riga.mid(50, 50), NomeEsi.List(k).trimmed().toUpper()}) ==
             dao::err::Ok &&
         !TabellaDati.NoMatch()) {
-        for (int16_t i = 0; i < 9; ++i) Inf_Scheda[i].SetText(TestoCampo(TabellaDati.Fields(QLatin1String(kCampiScheda[i]))));
+        for (int16_t i = 0; i < 9; ++i) {
+            Inf_Scheda[i].SetText(TestoCampo(TabellaDati.Fields(QLatin1String(kCampiScheda[i]))));
+            Inf_Scheda[i].SetSelStart(0);  // the padded texts shown from their start
+        }
         TitoloScheda();
     }
     Aggiorno = true;
@@ -221,6 +225,7 @@ void ArchAcq::Cancella_Click() {
     }
     Aggiorno = false;
     for (int16_t i = 0; i < 9; ++i) Inf_Scheda[i].SetText(QString());
+    Scheda.SetCaption(' ' + testoArchAcq(QStringLiteral("SCHEDA")) + ' ');
     Aggiorno = true;
     Inf_Scheda_Change(0);
     forms::Beep();
