@@ -185,10 +185,7 @@ void ArchAcq::ElencoEsi_Click() {
         TabellaDati.Seek(QStringLiteral("="), {riga.left(50), riga.mid(50, 50), NomeEsi.List(k).trimmed().toUpper()}) ==
             dao::err::Ok &&
         !TabellaDati.NoMatch()) {
-        for (int16_t i = 0; i < 9; ++i) {
-            Inf_Scheda[i].SetText(TestoCampo(TabellaDati.Fields(QLatin1String(kCampiScheda[i]))));
-            Inf_Scheda[i].SetSelStart(0);  // the padded texts shown from their start
-        }
+        for (int16_t i = 0; i < 9; ++i) Inf_Scheda[i].SetText(TestoCampo(TabellaDati.Fields(QLatin1String(kCampiScheda[i]))));
         TitoloScheda();
     }
     Aggiorno = true;
