@@ -31,8 +31,10 @@ private:
 
 }  // namespace
 
-ListBox::ListBox(Container& parent, int16_t multiSelect)
-    : Control(parent, new ListWidget(parent.ClientWidget())), multiSelect_(multiSelect) {
+ListBox::ListBox(Container& parent, int16_t multiSelect, int16_t style)
+    : Control(parent, new ListWidget(parent.ClientWidget())),
+      multiSelect_(style == vbListBoxCheckbox ? 0 : multiSelect),
+      style_(style) {
     list_ = static_cast<QListWidget*>(Widget());
     list_->setFocusPolicy(Qt::StrongFocus);
     list_->setSelectionMode(multiSelect == 1   ? QAbstractItemView::MultiSelection
@@ -43,6 +45,11 @@ ListBox::ListBox(Container& parent, int16_t multiSelect)
         if (!fromCode_) Click();
     });
     QObject::connect(list_, &QListWidget::itemDoubleClicked, list_, [this](QListWidgetItem*) { DblClick(); });
+    if (style_ == vbListBoxCheckbox) {
+        QObject::connect(list_, &QListWidget::itemChanged, list_, [this](QListWidgetItem* it) {
+            if (!fromCode_) ItemCheck(list_->row(it));
+        });
+    }
 }
 
 void ListBox::AddItem(const QString& item, int32_t index) {
@@ -53,6 +60,11 @@ void ListBox::AddItem(const QString& item, int32_t index) {
     }
     fromCode_ = true;
     list_->insertItem(at, item);
+    if (style_ == vbListBoxCheckbox) {
+        QListWidgetItem* it = list_->item(at);
+        it->setFlags(it->flags() | Qt::ItemIsUserCheckable);
+        it->setCheckState(Qt::Unchecked);
+    }
     fromCode_ = false;
     newIndex_ = at;
 }
@@ -111,11 +123,21 @@ QString ListBox::Text() const {
 
 bool ListBox::Selected(int32_t index) const {
     if (index < 0 || index >= list_->count()) return false;
+    if (style_ == vbListBoxCheckbox) return list_->item(index)->checkState() == Qt::Checked;
     return list_->item(index)->isSelected();
 }
 
 void ListBox::SetSelected(int32_t index, bool on) {
     if (index < 0 || index >= list_->count()) return;
+    if (style_ == vbListBoxCheckbox) {
+        QListWidgetItem* it = list_->item(index);
+        if ((it->checkState() == Qt::Checked) == on) return;
+        fromCode_ = true;
+        it->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+        fromCode_ = false;
+        ItemCheck(index);
+        return;
+    }
     if (multiSelect_ == 0) {
         if (on)
             SetListIndex(index);
@@ -126,7 +148,13 @@ void ListBox::SetSelected(int32_t index, bool on) {
     list_->item(index)->setSelected(on);
 }
 
-int32_t ListBox::SelCount() const { return static_cast<int32_t>(list_->selectedItems().size()); }
+int32_t ListBox::SelCount() const {
+    if (style_ != vbListBoxCheckbox) return static_cast<int32_t>(list_->selectedItems().size());
+    int32_t n = 0;
+    for (int i = 0; i < list_->count(); ++i)
+        if (list_->item(i)->checkState() == Qt::Checked) ++n;
+    return n;
+}
 
 int32_t ListBox::TopIndex() const {
     const QListWidgetItem* it = list_->itemAt(2, 2);

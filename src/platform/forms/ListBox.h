@@ -4,6 +4,10 @@
 // disabled). MultiSelect 0 one item, 1 simple, 2 extended; Selected(i) then
 // tells each item. Sorted keeps items in order without regard to case.
 // Taking the focus chooses nothing: ListIndex stays -1, no Click.
+// Style vbListBoxCheckbox puts a check box on every line: Selected(i) is then
+// the line's tick (SetSelected ticks it, SelCount counts the ticked lines),
+// the current line stays apart from the ticks, and ItemCheck(i) runs when the
+// user ticks or clears line i (Space or a click on the box).
 #pragma once
 #include "platform/forms/Control.h"
 
@@ -11,9 +15,12 @@ class QListWidget;
 
 namespace cadrix::forms {
 
+inline constexpr int16_t vbListBoxStandard = 0;
+inline constexpr int16_t vbListBoxCheckbox = 1;
+
 class ListBox : public Control {
 public:
-    explicit ListBox(Container& parent, int16_t multiSelect = 0);
+    explicit ListBox(Container& parent, int16_t multiSelect = 0, int16_t style = vbListBoxStandard);
 
     void AddItem(const QString& item, int32_t index = -1);
     void RemoveItem(int32_t index);
@@ -35,6 +42,9 @@ public:
     bool Sorted() const { return sorted_; }
     void SetSorted(bool on) { sorted_ = on; }
     int16_t MultiSelect() const { return multiSelect_; }
+    int16_t Style() const { return style_; }
+
+    Event<int32_t /*Item*/> ItemCheck;
 
 protected:
     void ApplyColours() override;
@@ -42,6 +52,7 @@ protected:
 private:
     QListWidget* list_;
     int16_t multiSelect_;
+    int16_t style_;
     bool sorted_ = false;
     bool fromCode_ = false;
     int32_t newIndex_ = -1;
