@@ -5,6 +5,16 @@
 #include <QTimer>
 
 namespace cadrix::forms {
+namespace {
+
+bool& realTicksOn() {
+    static bool on = true;
+    return on;
+}
+
+}  // namespace
+
+void SetRealTicks(bool on) { realTicksOn() = on; }
 
 Timer::Timer(Container& parent, int32_t interval, bool enabled)
     : form_(&parent.ParentForm()), timer_(new QTimer), interval_(interval), enabled_(enabled) {
@@ -45,7 +55,7 @@ void Timer::Restart() {
 }
 
 void Timer::Tick() {
-    if (inTick_) return;
+    if (inTick_ || !realTicksOn()) return;
     inTick_ = true;
     OnTimer();
     inTick_ = false;

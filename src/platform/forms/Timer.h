@@ -55,4 +55,8 @@ private:
     QString tag_;
 };
 
+// Test seam: with real ticks off, timers count as usual (Running) but their
+// handlers run only through Fire(), so that a slow run cannot add ticks.
+void SetRealTicks(bool on);
+
 }  // namespace cadrix::forms

@@ -97,11 +97,13 @@ BancoLinea::BancoLinea(const QString& edizione) : BancoFinestra(edizione) {
     forms::SetModalHook([](forms::Form& f) { forms::Unload(f); });
     AzzeroFamigliaCentralina();  // the menu as before any ECU
     CaricoMenuPrincipale();
-    // The timers are fired by the tests.
+    // The timers are fired by the tests, never by the wall clock.
     m().InvioMessaggio.SetEnabled(false);
+    forms::SetRealTicks(false);
 }
 
 BancoLinea::~BancoLinea() {
+    forms::SetRealTicks(true);
     ChiudoAvvisoAgganci();
     m().Comunic.setPortOpen(false);
     serial::DetachInProcess(1);
