@@ -60,10 +60,13 @@ QString formatoCampoGiri(const RecordParametroLimiti& r) {
     return r.Formato.isEmpty() ? QStringLiteral("#0") : r.Formato;
 }
 
+// A field's text read as a number, with "," or "." as the separator.
+bool numericoGiri(const QString& t) { return !t.isEmpty() && basic::IsNumeric(QString(t).replace(u',', u'.')); }
+
 // The live cell of the pulse count over 30 injections; nothing when it is no number.
 std::optional<double> conteggio() {
     const QString c = TabellaValoriCanali[0].Cella[1].trimmed();
-    if (c.isEmpty() || !basic::IsNumeric(c)) return std::nullopt;
+    if (!numericoGiri(c)) return std::nullopt;
     return ConvertoTestoInNumero(c);
 }
 
@@ -491,16 +494,13 @@ void T_Giri::DatiTarRPM_LostFocus(int16_t i) {
     forms::TextBox& b = DatiTarRPM[i];
     const RecordParametroLimiti* r = recordCampo(i);
     const QString t = b.Text().trimmed();
-    if (b.Locked() || !r || t.isEmpty() || !basic::IsNumeric(t)) return;
+    if (b.Locked() || !r || !numericoGiri(t)) return;
     b.SetBackColor(kBiancoCampo);
     b.SetText(basic::Format(ConvertoTestoInNumero(t), formatoCampoGiri(*r)).rightJustified(kLarghezzaCampo));
 }
 
 bool T_Giri::ControlloDati_Giri() {
-    auto numerico = [this](int16_t k) {
-        const QString t = DatiTarRPM[k].Text().trimmed();
-        return !t.isEmpty() && basic::IsNumeric(t);
-    };
+    auto numerico = [this](int16_t k) { return numericoGiri(DatiTarRPM[k].Text().trimmed()); };
     auto rifiuto = [this](int16_t k) {
         forms::Beep();
         DatiTarRPM[k].SetBackColor(kRossoCampo);
