@@ -13,10 +13,14 @@
 #include "livedata/Stato.h"
 #include "pages/guided/T_Giri.h"
 #include "platform/forms/Beep.h"
+#include "shell/Finestre.h"
 #include "shell/Pagine.h"
+#include "shell/PassiGuidati.h"
+#include "link/Gestori.h"
 #include "shell/SceltaOpzioni.h"
 
 #include <QDir>
+#include <deque>
 
 namespace cadrix::test {
 namespace {
@@ -89,8 +93,10 @@ protected:
         DiagnosiSpenta();
         ImmagineLetta = true;
         if (PosizioneMenu.Funzione != kMessaPunto && !Collego(kMessaPunto)) return nullptr;
+        if (primaDiAprire) primaDiAprire();
         ecu.clearRequests();
-        ScelgoOpzione(kT_Giri);
+        if (ModoGuidato) AproFinestra(QStringLiteral("T_Giri"));
+        else ScelgoOpzione(kT_Giri);
         Giro();
         T_Giri* p = PaginaGiri();
         if (!p || (letto && !LettureFinite())) {
@@ -133,6 +139,7 @@ protected:
 
     std::shared_ptr<ecusim::RpmScript> script;
     ecusim::SampleRpmSignal segnale;
+    std::function<void()> primaDiAprire;  // after the link, before the page opens
     size_t viste_ = 0;
 };
 
@@ -381,21 +388,33 @@ TEST_F(BancoGiri, LeavingFromTheMenu) {
         const char* cosa;
         bool cambio;
         bool collegato;
-        int16_t risposta;
-        int domande;
-        bool scritto;       // an exit write went out
-        bool comeLetto;     // ... with the values as read
+        std::vector<int16_t> risposte;
+        std::vector<const char*> domande;
+        bool scritto;    // an exit write went out
+        bool comeLetto;  // ... with the values as read
         bool chiusa;
+        bool diagnosi = false, nrk = false;
+        bool diagnosiDopo = false;  // the RPM-signal diagnosis still on in the image
     };
     const Caso casi[] = {
-        {"unchanged", false, true, forms::vbYes, 0, false, false, true},
-        {"yes", true, true, forms::vbYes, 1, true, false, true},
-        {"no", true, true, forms::vbNo, 1, true, true, true},
-        {"cancel", true, true, forms::vbCancel, 1, false, false, false},
-        {"no without link", true, false, forms::vbNo, 1, false, false, true},
+        {"unchanged", false, true, {}, {}, false, false, true},
+        {"yes", true, true, {forms::vbYes}, {"SEGNALAZIONE_55"}, true, false, true},
+        {"no", true, true, {forms::vbNo}, {"SEGNALAZIONE_55"}, true, true, true},
+        {"cancel", true, true, {forms::vbCancel}, {"SEGNALAZIONE_55"}, false, false, false},
+        {"no without link", true, false, {forms::vbNo}, {"SEGNALAZIONE_55"}, false, false, true},
+        {"diagnosis on", true, true, {forms::vbYes}, {"SEGNALAZIONE_85"}, true, false, true, true, false, false},
+        {"diagnosis on, NRK, kept", true, true, {forms::vbYes, forms::vbNo}, {"SEGNALAZIONE_55", "SEGNALAZIONE_90"},
+         true, false, true, true, true, true},
+        {"diagnosis on, NRK, cancelled", true, true, {forms::vbYes, forms::vbCancel},
+         {"SEGNALAZIONE_55", "SEGNALAZIONE_90"}, false, false, false, true, true, true},
     };
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.cosa);
+        FlagEdizione.EdizioneNRK = c.nrk;
+        Servizi().CodiceDiagnosiPrevisto = [](int16_t) { return true; };
+        primaDiAprire = [&c] {
+            if (c.diagnosi) ASSERT_TRUE(ScrivoValoreImmagine(PercorsoImmagineMappa(), 483, 4));
+        };
         // The ECU's block at 50 %: a change to 12.5 % shows in the exit write.
         T_Giri* p = Apro("S&R", [](ecusim::SampleRpmSignal& s) { s.esponenteSafety = 1; });
         ASSERT_NE(p, nullptr);
@@ -408,29 +427,42 @@ TEST_F(BancoGiri, LeavingFromTheMenu) {
         }
         Salto();
         domande.clear();
-        risposta = c.risposta;
+        std::deque<int16_t> risposte(c.risposte.begin(), c.risposte.end());
+        forms::SetModalHook([this, &risposte](forms::Form& f) {
+            if (f.Name() == QLatin1String("MsgBox1")) {
+                auto& box = static_cast<MsgBox1&>(f);
+                domande << box.Segnalazione.Caption();
+                const int16_t r = risposte.empty() ? forms::vbCancel : risposte.front();
+                if (!risposte.empty()) risposte.pop_front();
+                box.TastoSiNoAnnulla[r == forms::vbYes ? 0 : r == forms::vbNo ? 1 : 2].Click();
+            }
+            if (f.Loaded()) forms::Unload(f);
+        });
         if (!c.collegato) CollegamentoAttivo = false;
         p->Esci_Click();
         Attendo();
         Giro();
-        EXPECT_EQ(domande.size(), size_t(c.domande));
-        if (c.domande) {
-            EXPECT_EQ(domande[0], Testo("SEGNALAZIONI", "SEGNALAZIONE_55"));
-        }
+        ASSERT_EQ(domande.size(), c.domande.size());
+        for (size_t i = 0; i < c.domande.size(); ++i)
+            EXPECT_EQ(domande[qsizetype(i)], Testo("SEGNALAZIONI", c.domande[i]));
         const auto b = Blocchi();
         EXPECT_EQ(b.size(), c.scritto ? 1u : 0u);
         if (c.scritto && !b.empty()) {
             EXPECT_EQ(uint8_t(b[0][15]), c.comeLetto ? 1 : 3);
         }
-        if (c.risposta == forms::vbYes && c.cambio) {
+        if (c.scritto && !c.comeLetto) {
             EXPECT_EQ(Record(376), QStringLiteral("000003"));
             EXPECT_EQ(Record(375), QStringLiteral("002500"));
+            if (c.diagnosi) {
+                EXPECT_EQ(Record(483), c.diagnosiDopo ? QStringLiteral("000004") : QStringLiteral("000000"));
+            }
         }
         EXPECT_EQ(PaginaGiri() == nullptr, c.chiusa);
         if (PaginaGiri()) Servizi().ChiudoPagina(false);
         Giro();
         m().Comunic.setPortOpen(false);
         CollegamentoAttivo = false;
+        FlagEdizione.EdizioneNRK = false;
         Scorro([] { return false; }, 2);
     }
 }
@@ -505,6 +537,158 @@ TEST_F(BancoGiri, ABlockWithASafetyExponentOutOfRangeLeavesThePageUsable) {
     EXPECT_TRUE(GestoreBloccoC8(Risposta(H("61C8") + ecusim::BlockC8(ecusim::SampleRpmSignal{}))));
     EXPECT_EQ(ParametriGiri, prima);
     EXPECT_TRUE(m().TimeOutReq.Enabled());
+}
+
+TEST_F(BancoGiri, TheParameterPanelFollowsTheSource) {
+    T_Giri* p = Apro("S&R");
+    ASSERT_NE(p, nullptr);
+    // Any state but 0 and 1 changes nothing.
+    p->ImpostoStatoPaginaGiri(2);
+    EXPECT_FALSE(p->BoxTaratura.Visible());
+    EXPECT_TRUE(p->Esci.Enabled());
+    struct Caso {
+        int sorgente;
+        double impulsi;
+        int voci;       // entries of TipoSegnaleGiri
+        int scelta;     // the selected one
+        bool tipi;      // the list enabled
+        bool bloccato;  // DatiTarRPM(0) locked
+        bool impulsiVisibili, winTON;
+    };
+    for (const Caso& c : {Caso{2, 4, 1, 0, false, false, true, true}, Caso{1, 4, 3, 2, true, true, true, false},
+                          Caso{1, 7, 3, 0, true, false, true, false}, Caso{0, 4, 1, 0, false, false, false, true}}) {
+        SCOPED_TRACE(c.sorgente * 100 + c.impulsi);
+        ParametriGiri.SorgenteGiri.Valore = c.sorgente;
+        ParametriGiri.ImpulsiRPM.Valore = c.impulsi;
+        p->ImpostoStatoPaginaGiri(1);
+        ASSERT_TRUE(p->BoxTGiri[2].Visible());
+        EXPECT_FALSE(p->BoxTGiri[0].Visible());
+        EXPECT_FALSE(p->BoxAbil.Enabled());
+        EXPECT_FALSE(p->Esci.Enabled());
+        EXPECT_EQ(p->TipoSegnaleGiri.ListCount(), c.voci);
+        EXPECT_EQ(p->TipoSegnaleGiri.ListIndex(), c.scelta);
+        EXPECT_EQ(p->TipoSegnaleGiri.Enabled(), c.tipi);
+        EXPECT_EQ(p->DatiTarRPM[0].Locked(), c.bloccato);
+        EXPECT_EQ(p->DatiTarRPM[0].Visible(), c.impulsiVisibili);
+        EXPECT_EQ(p->TastoTarGiri[0].Visible(), c.sorgente != 0);
+        EXPECT_EQ(p->PercWinTON.Visible(), c.winTON);
+        EXPECT_EQ(p->DatiTarRPM[1].ToolTipText(), QStringLiteral("10...2000"));
+        if (c.sorgente != 1) {
+            EXPECT_EQ(p->TipoSegnaleGiri.List(0), p->AbilSensGiri[int16_t(c.sorgente)].Caption());
+            EXPECT_EQ(p->MinImpulsi.List(0), QStringLiteral("-1"));
+        }
+        p->TastoEsciGiri[2].Click();
+        EXPECT_FALSE(p->BoxTaratura.Visible());
+    }
+    // A type chosen on the panel loads its row and locks the count.
+    ParametriGiri.SorgenteGiri.Valore = 1;
+    p->ImpostoStatoPaginaGiri(1);
+    p->TipoSegnaleGiri.SetListIndex(1);
+    EXPECT_TRUE(p->DatiTarRPM[0].Locked());
+    EXPECT_EQ(p->DatiTarRPM[0].Text(), QStringLiteral("1"));
+    EXPECT_EQ(ParametriGiri.TOut_Safety.Valore, 400);
+    p->TipoSegnaleGiri.SetListIndex(0);
+    EXPECT_FALSE(p->DatiTarRPM[0].Locked());
+    EXPECT_EQ(ParametriGiri.ImpulsiRPM.Valore, 3);  // the default row
+}
+
+TEST_F(BancoGiri, AnEcuWithoutRpmInputIsSwitchedBackToNoSignal) {
+    primaDiAprire = [] { CaratteristicheCentralina.Rpm = 0; };
+    T_Giri* p = Apro("S&R");
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(p->AbilSensGiri[0].Value());
+    EXPECT_FALSE(p->AbilSensGiri[1].Enabled());
+    EXPECT_FALSE(p->AbilSensGiri[2].Enabled());
+    Attendo();
+    const auto b = Blocchi();
+    ASSERT_EQ(b.size(), 1u);
+    EXPECT_EQ(uint8_t(b[0][1]), 0);
+}
+
+TEST_F(BancoGiri, TheGuidedStepCalibratesThenSavesAndMovesOn) {
+    ModoGuidato = true;
+    DirezioneGuidata = true;
+    PassoGuidato = 2;
+    NumeroPassiGuidati = 6;
+    Servizi().CodiceDiagnosiPrevisto = [](int16_t) { return true; };
+    primaDiAprire = [] { ASSERT_TRUE(ScrivoValoreImmagine(PercorsoImmagineMappa(), 483, 4)); };
+    T_Giri* p = Apro("S&R", {}, false);
+    ASSERT_NE(p, nullptr);
+    script->conteggi = {30};
+    // The read is written back at once with code 524: the measuring panel.
+    Attendo();
+    ASSERT_EQ(Blocchi().size(), 1u);
+    ASSERT_TRUE(p->BoxTGiri[0].Visible());
+    EXPECT_FALSE(p->AbilSensGiri[0].Visible());  // no "no signal" in the guided session
+    EXPECT_TRUE(p->AbilSensGiri[1].Value());
+    EXPECT_FALSE(p->Avanzate.Enabled());
+    EXPECT_FALSE(p->AvantiTar.Enabled());
+    // Annulla: the options cleared, the values as read written back.
+    p->AttesaCalGiri.Fire();
+    p->TastoEsciGiri[0].Click();
+    Attendo();
+    auto b = Blocchi();
+    ASSERT_EQ(b.size(), 1u);
+    EXPECT_EQ(b[0], ecusim::BlockC8(segnale));
+    EXPECT_FALSE(p->AbilSensGiri[1].Value());
+    // No source: AvantiTar beeps and the page stays.
+    const int64_t beep = forms::BeepCount();
+    p->AvantiTar.Click();
+    EXPECT_EQ(forms::BeepCount(), beep + 1);
+    EXPECT_EQ(PassoGuidato, 2);
+    Attendo(6);
+    EXPECT_TRUE(Blocchi().empty());
+    // The source again: measured, confirmed, the panel accepted.
+    p->AbilSensGiri[1].SetValue(true);
+    Attendo();
+    p->AttesaCalGiri.Fire();
+    p->TastoOKGiri[0].Click();
+    Scorro([] { return false; }, 8);
+    p->TastoOKGiri[1].Click();
+    Attendo();
+    ASSERT_TRUE(p->BoxTGiri[2].Visible());
+    p->TastoOKGiri[2].Click();
+    Attendo();
+    EXPECT_FALSE(p->BoxTaratura.Visible());
+    EXPECT_TRUE(p->AvantiTar.Enabled());
+    Blocchi();
+    p->AvantiTar.Click();
+    ASSERT_TRUE(Scorro([] { return PaginaGiri() == nullptr; }, 200));
+    EXPECT_EQ(PassoGuidato, 3);
+    EXPECT_EQ(Record(370), QStringLiteral("000001"));
+    EXPECT_EQ(Record(483), QStringLiteral("000000"));  // the RPM-signal diagnosis off
+    ModoGuidato = false;
+}
+
+TEST_F(BancoGiri, ARefusedWriteLeavesThePageUsableAndALostExitEndsTheGuidedSession) {
+    if (!Gestori().RicevoRispostaNegativa) GTEST_SKIP() << "no negative-reply handler bound";
+    T_Giri* p = Apro("S&R");
+    ASSERT_NE(p, nullptr);
+    Salto();
+    ecusim::FaultRule no = ecusim::FaultRule::Negative(0x22, 0x3B, 1);
+    no.sub = 0xC8;
+    ecu.addFault(no);
+    p->AbilSensGiri[0].SetValue(true);
+    Attendo();
+    ASSERT_EQ(PaginaGiri(), p);
+    EXPECT_TRUE(p->Enabled());
+    EXPECT_TRUE(p->Esci.Enabled());
+    EXPECT_TRUE(p->AbilSensGiri[1].Enabled());
+    EXPECT_TRUE(p->AbilSensGiri[2].Enabled());
+
+    // The guided exit's write gets no reply: the session ends on the menu.
+    ModoGuidato = true;
+    DirezioneGuidata = true;
+    p->AbilSensGiri[1].SetEnabled(false);
+    p->AbilSensGiri[1].SetValue(true);
+    p->AbilSensGiri[1].SetEnabled(true);
+    ecusim::FaultRule muta = ecusim::FaultRule::Silent(0x3B, 1);
+    muta.sub = 0xC8;
+    ecu.addFault(muta);
+    p->Esci_Click();
+    bool scaduto = false;
+    ASSERT_TRUE(Scorro([&] { return PaginaGiri() == nullptr || (scaduto = scaduto || TimeOut(), false); }, 200));
+    EXPECT_FALSE(ModoGuidato);
 }
 
 }  // namespace
