@@ -82,7 +82,11 @@ T_Giri::T_Giri() : Form(QStringLiteral("T_Giri"), forms::FormKind::MdiChild) {
 
     Load = [this] { Form_Load(); };
     Resize = [this] { Form_Resize(); };
-    KeyDown = [this](int16_t& codice, int16_t maiuscole) { Tasti.Tasto(codice, maiuscole); };
+    KeyDown = [this](int16_t& codice, int16_t maiuscole) {
+        const bool guidato = ModoGuidato;
+        Tasti.Tasto(codice, maiuscole);
+        if (guidato && !ModoGuidato) SoftwareVariatoreScelto.clear();
+    };
     QueryUnload = [this](int16_t& annulla, int16_t modo) {
         if (modo == forms::vbFormControlMenu && !Esci.Enabled()) annulla = -1;
     };
@@ -91,19 +95,19 @@ T_Giri::T_Giri() : Form(QStringLiteral("T_Giri"), forms::FormKind::MdiChild) {
 T_Giri::~T_Giri() = default;
 
 void T_Giri::costruisco() {
-    BoxGiri.Move(120, 120, 11700, 8900);
-    LTarGiri[0].Move(240, 300, 1400, 400);
-    DatiTarGiri[0].Move(1700, 240, 1800, 520);
-    LTarGiri[1].Move(5200, 300, 2600, 400);
-    Sequenza.Move(7900, 300, 3500, 400);
+    BoxGiri.Move(120, 120, 8900, 6300);
+    LTarGiri[0].Move(120, 300, 1000, 400);
+    DatiTarGiri[0].Move(1150, 240, 1600, 520);
+    LTarGiri[1].Move(3000, 300, 2200, 400);
+    Sequenza.Move(5200, 300, 3500, 400);
     Sequenza.SetBorderStyle(1);
     LabTarGiri[0].SetVisible(false);
     DatiTarGiri[1].SetVisible(false);
-    LabTarGiri[9].Move(240, 1300, 1400, 400);
+    LabTarGiri[9].Move(0, 1300, 1400, 400);
     for (int16_t k = 1; k <= 8; ++k) {
-        LabTarGiri[k].Move(1700 + 1200 * (k - 1), 900, 1100, 350);
+        LabTarGiri[k].Move(1500 + 900 * (k - 1), 900, 800, 350);
         LabTarGiri[k].SetAlignment(2);
-        DatiTarGiri[int16_t(k + 1)].Move(1700 + 1200 * (k - 1), 1250, 1100, 450);
+        DatiTarGiri[int16_t(k + 1)].Move(1500 + 900 * (k - 1), 1250, 800, 450);
     }
     DatiTarGiri.Each([](forms::Label& l, int16_t) {
         l.SetBorderStyle(1);
@@ -112,17 +116,17 @@ void T_Giri::costruisco() {
         l.SetForeColor(kGialloGiri);
     });
     DatiTarGiri[0].SetFontSize(18);
-    BoxAbil.Move(240, 2000, 4400, 1400);
+    BoxAbil.Move(120, 2000, 3600, 1400);
     BoxAbil.SetBorderStyle(0);
-    for (int16_t i = 0; i < 3; ++i) AbilSensGiri[i].Move(60, 60 + 440 * i, 4200, 380);
-    AbilDiagnosi.Move(240, 3450, 3500, 350);
+    for (int16_t i = 0; i < 3; ++i) AbilSensGiri[i].Move(60, 60 + 440 * i, 3400, 380);
+    AbilDiagnosi.Move(120, 3450, 3400, 350);
     accesoGiri(AbilDiagnosi, false);
-    BoxIniezione.Move(4900, 2000, 3200, 1000);
+    BoxIniezione.Move(3900, 2000, 3000, 1000);
     BoxIniezione.SetBorderStyle(0);
-    for (int16_t i = 0; i < 2; ++i) CadrixSemi[i].Move(60, 60 + 440 * i, 3000, 380);
-    IncrocioInj.Move(4960, 3050, 3000, 380);
-    Avanzate.Move(8500, 2100, 1500, 420);
-    Segnalazione.Move(240, 3900, 11200, 350);
+    for (int16_t i = 0; i < 2; ++i) CadrixSemi[i].Move(60, 60 + 440 * i, 2800, 380);
+    IncrocioInj.Move(3960, 3050, 2800, 380);
+    Avanzate.Move(7100, 2100, 1500, 420);
+    Segnalazione.Move(120, 3600, 8600, 350);
     Segnalazione.SetAlignment(2);
     Segnalazione.SetBackStyle(0);
     MinImpulsi.SetVisible(false);

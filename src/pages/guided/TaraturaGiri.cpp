@@ -88,43 +88,43 @@ int32_t voceUguale(forms::ComboBox& c, double v) {
 }  // namespace
 
 void T_Giri::costruiscoTaratura() {
-    BoxTaratura.Move(240, 4300, 11200, 4400);
+    BoxTaratura.Move(120, 1800, 8600, 4350);
     BoxTGiri.Each([](forms::Frame& f, int16_t) {
-        f.Move(120, 240, 10900, 4050);
+        f.Move(120, 240, 8300, 3950);
         f.SetBorderStyle(0);
         visibile(f, false);
     });
     visibile(BoxTaratura, false);
 
     // Panel 0.
-    MsgGiri.Move(240, 300, 10400, 1200);
+    MsgGiri.Move(240, 300, 7800, 1200);
     MsgGiri.SetAlignment(2);
     MsgGiri.SetBackStyle(0);
-    SegnalazioneGiri0.Move(240, 1700, 10400, 400);
+    SegnalazioneGiri0.Move(240, 1700, 7800, 400);
     SegnalazioneGiri0.SetAlignment(2);
     SegnalazioneGiri0.SetBackStyle(0);
     SegnalazioneGiri0.SetForeColor(kRossoCampo);
-    TastoOKGiri0.Move(3600, 3300, 1500, 450);
-    TastoEsciGiri0.Move(5800, 3300, 1500, 450);
+    TastoOKGiri0.Move(2500, 3300, 1500, 450);
+    TastoEsciGiri0.Move(4300, 3300, 1500, 450);
 
     // Panel 1.
-    LabTGiri[0].Move(240, 300, 5400, 380);
-    GiriUC.Move(5800, 240, 1400, 450);
-    LabTGiri[1].Move(7300, 300, 800, 380);
-    LabTGiri[2].Move(240, 1000, 5400, 380);
-    TipoSRPM.Move(5800, 940, 4800, 450);
+    LabTGiri[0].Move(240, 300, 4400, 380);
+    GiriUC.Move(4700, 240, 1200, 450);
+    LabTGiri[1].Move(6000, 300, 800, 380);
+    LabTGiri[2].Move(240, 1000, 4400, 380);
+    TipoSRPM.Move(4700, 940, 3400, 450);
     for (forms::Label* l : {&GiriUC, &TipoSRPM}) {
         l->SetBorderStyle(1);
         l->SetAlignment(2);
     }
-    Msg_Giri.Move(240, 1700, 10400, 400);
+    Msg_Giri.Move(240, 1700, 7800, 400);
     Msg_Giri.SetBackStyle(0);
-    SegnalazioneGiri1.Move(240, 2300, 10400, 400);
+    SegnalazioneGiri1.Move(240, 2300, 7800, 400);
     SegnalazioneGiri1.SetAlignment(2);
     SegnalazioneGiri1.SetBackStyle(0);
     SegnalazioneGiri1.SetForeColor(kRossoCampo);
-    TastoOKGiri1.Move(3600, 3300, 1500, 450);
-    TastoEsciGiri1.Move(5800, 3300, 1500, 450);
+    TastoOKGiri1.Move(2500, 3300, 1500, 450);
+    TastoEsciGiri1.Move(4300, 3300, 1500, 450);
     visibile(TastoManualeGiri, false);
 
     // Panel 2: the labels in two columns, each field after its label.
@@ -144,14 +144,14 @@ void T_Giri::costruiscoTaratura() {
     for (int16_t u = 0; u < 7; ++u) MisGiri[u].SetCaption(QLatin1String(unita[u]));
     MisGiri[7].SetVisible(false);
     for (const Riga& r : righe) {
-        const int32_t x = 120 + 5400 * r.colonna;
+        const int32_t x = 60 + 4150 * r.colonna;
         const int32_t y = 120 + 480 * r.riga;
-        LParGiri[r.etichetta].Move(x, y + 40, 2500, 380);
+        LParGiri[r.etichetta].Move(x, y + 40, 2000, 380);
         const bool lista = r.campo == &TipoSegnaleGiri || r.campo == &cmbConfFonica || r.campo == &cmbSWVariatore;
-        r.campo->Move(x + 2550, y, lista ? 2700 : 1300, 380);
-        if (r.unita >= 0) MisGiri[r.unita].Move(x + 3950, y + 40, 600, 380);
+        r.campo->Move(x + 2050, y, lista ? 2000 : 1100, 380);
+        if (r.unita >= 0) MisGiri[r.unita].Move(x + 3200, y + 40, 600, 380);
     }
-    lblVerEcuQvr.Move(5520 + 2550, 120 + 480 * 5, 2700, 380);
+    lblVerEcuQvr.Move(4210 + 2050, 120 + 480 * 5, 2000, 380);
     for (int16_t i : {2, 3, 6}) visibile(DatiTarRPM[i], false);
     // Highest reliable rpm: kept in the model, never shown.
     for (forms::Control* c : {static_cast<forms::Control*>(&DatiTarRPM[5]), static_cast<forms::Control*>(&LParGiri[5]),
@@ -175,9 +175,9 @@ void T_Giri::costruiscoTaratura() {
             }
         };
     }
-    TastoTarGiri[0].Move(120, 120 + 480 * 6, 3200, 450);
-    TastoOKGiri2.Move(3600, 3450, 1500, 450);
-    TastoEsciGiri2.Move(5800, 3450, 1500, 450);
+    TastoTarGiri[0].Move(60, 120 + 480 * 6, 3000, 450);
+    TastoOKGiri2.Move(4300, 3400, 1500, 450);
+    TastoEsciGiri2.Move(6100, 3400, 1500, 450);
 
     TastoTarGiri.Wire([this](forms::CommandButton& b, int16_t i) { b.Click = [this, i] { TastoTarGiri_Click(i); }; });
     for (int16_t i = 0; i < 3; ++i) {

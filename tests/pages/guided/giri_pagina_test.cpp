@@ -413,7 +413,9 @@ TEST_F(BancoGiri, LeavingFromTheMenu) {
         FlagEdizione.EdizioneNRK = c.nrk;
         Servizi().CodiceDiagnosiPrevisto = [](int16_t) { return true; };
         primaDiAprire = [&c] {
-            if (c.diagnosi) ASSERT_TRUE(ScrivoValoreImmagine(PercorsoImmagineMappa(), 483, 4));
+            if (c.diagnosi) {
+                ASSERT_TRUE(ScrivoValoreImmagine(PercorsoImmagineMappa(), 483, 4));
+            }
         };
         // The ECU's block at 50 %: a change to 12.5 % shows in the exit write.
         T_Giri* p = Apro("S&R", [](ecusim::SampleRpmSignal& s) { s.esponenteSafety = 1; });
