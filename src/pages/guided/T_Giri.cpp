@@ -50,8 +50,7 @@ bool semiSequenzialeGiri() { return (basic::CLng(ParametriGiri.ConfigurazioneGir
 }  // namespace
 
 T_Giri* PaginaGiri() {
-    auto* f = dynamic_cast<T_Giri*>(forms::FindForm(QStringLiteral("T_Giri")));
-    return f && f->Loaded() ? f : nullptr;
+    return forms::FindLoadedForm<T_Giri>(QStringLiteral("T_Giri"));
 }
 
 T_Giri::T_Giri() : Form(QStringLiteral("T_Giri"), forms::FormKind::MdiChild) {
