@@ -95,6 +95,34 @@ bool LeggoRecordSegnaleGiri(dao::Recordset& rs) {
     return true;
 }
 
+bool PrendoRigaSorgenteGiri(double configurazione, int sorgente) {
+    if (sorgente != 0 && sorgente != 2) return true;
+    SessioneSensori db;
+    if (!db.Aperto()) return false;
+    dao::Recordset& rs = RecordsetGiri;
+    const QString tabella = sorgente == 0 ? QStringLiteral("GIRI_NONCOLLEGATI") : QStringLiteral("BOBINA");
+    if (DatabaseSensori.OpenTable(tabella, rs) != dao::err::Ok ||
+        rs.SetIndex(QStringLiteral("PER_IMPIANTO")) != dao::err::Ok)
+        return false;
+    const int semi = (basic::CLng(configurazione) & 0x08) ? 1 : 0;
+    if (rs.Seek(QStringLiteral("="), {semi}) != dao::err::Ok) return false;
+    if (!rs.NoMatch()) LeggoRecordSegnaleGiri(rs);
+    return true;
+}
+
+bool CaricoTipoSegnaleGiri(double configurazione, int32_t impulsi) {
+    SessioneSensori db;
+    if (!db.Aperto()) return false;
+    dao::Recordset& rs = RecordsetGiri;
+    if (DatabaseSensori.OpenTable(TabellaSegnale(configurazione), rs) != dao::err::Ok) return false;
+    const bool tipo = impulsi >= 0;
+    if (rs.SetIndex(tipo ? QStringLiteral("PER_IMPULSI") : QStringLiteral("PER_INSTALLAZIONE")) != dao::err::Ok)
+        return false;
+    const QVariantList chiave = tipo ? QVariantList{1, impulsi} : QVariantList{0};
+    if (rs.Seek(QStringLiteral("="), chiave) != dao::err::Ok || rs.NoMatch()) return false;
+    return LeggoRecordSegnaleGiri(rs);
+}
+
 QString IdentificativoSoftwareVariatore(int16_t voce, const QString& codiceTipo, const QString& hardware) {
     const QString codice = codiceTipo.trimmed();
     if (codice.isEmpty() || voce < 1 || voce > 3) return {};

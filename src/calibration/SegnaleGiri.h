@@ -47,6 +47,16 @@ bool CercoParametriSegnaleGiri(double configurazione, double indice, double mini
 // entry's prefix (1, 2 "VR", 3 "HL"; others none), the type's code, "000"
 // and characters 6-8 of the hardware code. Empty without a prefix or code;
 // 11 characters only when the code has 3.
+// The default settings of a source (0 GIRI_NONCOLLEGATI, 2 BOBINA) for the
+// injection mode of `configurazione` copied into ParametriGiri. A row not
+// found leaves the model; false only when the database cannot be read.
+bool PrendoRigaSorgenteGiri(double configurazione, int sorgente);
+
+// A chosen signal type copied into ParametriGiri: the type-1 row with that
+// pulse count, or with `impulsi` below 0 the generic row (type 0). False
+// when no row was found or one of its fields is empty.
+bool CaricoTipoSegnaleGiri(double configurazione, int32_t impulsi);
+
 QString IdentificativoSoftwareVariatore(int16_t voceFonica, const QString& codiceTipo, const QString& codiceHardware);
 
 }  // namespace cadrix

@@ -128,12 +128,14 @@ TEST_F(Campione, EachSampleECUsBlocksFindTheirRows) {
 
 TEST_F(Campione, TheSignalTypesCarryVariatorCodesAndTheCountsFindTheirRows) {
     const ElenchiSegnaleGiri e = ElencoSegnaleGiri(0);
-    ASSERT_EQ(e.Tipi.size(), 4u);
-    EXPECT_EQ(CodiciVariatoreSegnaleGiri, (QStringList{"101", "102", "104", "160"}));
+    // The generic row comes first, so that a count matching no type shows it.
+    ASSERT_EQ(e.Tipi.size(), 5u);
+    EXPECT_EQ(e.Tipi[0].Dato, 2);
+    EXPECT_EQ(CodiciVariatoreSegnaleGiri, (QStringList{"0", "101", "102", "104", "160"}));
     // A count of 120 in 30 injections is the 4-pulse type; 60 matches no sequential type.
     ASSERT_TRUE(CercoParametriSegnaleGiri(0, 3, 110, 130));
     EXPECT_EQ(ParametriGiri.ImpulsiRPM.Valore, 4);
-    EXPECT_EQ(ElencoSegnaleGiri(8).Tipi.size(), 3u);
+    EXPECT_EQ(ElencoSegnaleGiri(8).Tipi.size(), 4u);
     for (qsizetype i = 0; i < e.Minimi.size(); ++i)
         EXPECT_FALSE(e.Minimi[i].toInt() <= 60 && 60 <= e.Massimi[i].toInt()) << i;
 }

@@ -41,12 +41,19 @@ protected:
         Servizi().RispostaNegativa_ControlloRifiutato = banco.RispostaNegativa_ControlloRifiutato;
         Servizi().ApplicoCaratteristicheCentralina = banco.ApplicoCaratteristicheCentralina;
         Servizi().AggiornoPaginaImpianto = banco.AggiornoPaginaImpianto;
-        // The acknowledgements are tried on the installation page's placeholder.
+        Servizi().ImpostoStatoPaginaGiri = banco.ImpostoStatoPaginaGiri;
+        Servizi().T_Giri_AbilitoAvanzate = banco.T_Giri_AbilitoAvanzate;
+        // The acknowledgements are tried on the pages' placeholders.
         RegistroFinestra(QStringLiteral("T_Impianto"), {.Apri = [] {
                                                              AproSegnaposto(QStringLiteral("T_Impianto"),
                                                                             Segnaposto::Tipo::Pagina, 10);
                                                          },
                                                          .Pagina = 10});
+        RegistroFinestra(QStringLiteral("T_Giri"), {.Apri = [] {
+                                                        AproSegnaposto(QStringLiteral("T_Giri"),
+                                                                       Segnaposto::Tipo::Pagina, 13);
+                                                    },
+                                                    .Pagina = 13});
         m().Show();
         CaricoMenuPrincipale();
         ModoGuidato = false;

@@ -4,6 +4,7 @@
 #include "link/Registro.h"
 #include "link/Servizi.h"
 #include "pages/guided/PagineSensori.h"
+#include "pages/guided/T_Giri.h"
 #include "pages/guided/T_Impianto.h"
 #include "pages/guided/T_Lambda.h"
 
@@ -35,6 +36,22 @@ void RegistroPagineGuidate() {
     s.T_Lambda_EnableTaratura = [] { conLambda([](T_Lambda& t) { t.EnableTaratura(); }); };
     s.RispostaNegativa_T_Lambda = [](int16_t, const QString&) { conLambda([](T_Lambda& t) { t.Esci.SetEnabled(true); }); };
     RegistroPagineSensori();
+
+    // ---- T_Giri ----
+    RegistroFinestra(QStringLiteral("T_Giri"), {.Apri = [] { MostroT_Giri(); }, .TimeOut = &TimeOutT_Giri, .Pagina = 13});
+    auto conGiri = [](auto f) {
+        return [f](auto... a) {
+            if (T_Giri* p = PaginaGiri()) f(*p, a...);
+        };
+    };
+    s.ImpostoStatoPaginaGiri = conGiri([](T_Giri& p, int16_t stato) { p.ImpostoStatoPaginaGiri(stato); });
+    s.T_Giri_AbilitoAvanzate = conGiri([](T_Giri& p) { p.Avanzate.SetEnabled(true); });
+    s.T_Giri_ControlloSegnale = conGiri([](T_Giri& p) { p.CheckRPMSignal(); });
+    s.T_Giri_FineLettura = conGiri([](T_Giri& p) { p.FineLettura(); });
+    s.T_Giri_RecordLive = conGiri([](T_Giri& p, int16_t cilindri, const QString& sequenza, int16_t modo) {
+        p.RecordLive(cilindri, sequenza, modo);
+    });
+    s.RispostaNegativa_T_Giri = conGiri([](T_Giri& p, int16_t, const QString&) { p.RipristinoComandi(); });
 }
 
 }  // namespace cadrix
