@@ -8,6 +8,7 @@
 #include "calibration/ImmagineMappa.h"
 #include "calibration/ModelloGiri.h"
 #include "calibration/Stato.h"
+#include "diagnostics/Stato.h"
 #include "database/DatabaseSensori.h"
 #include "ecusim/SegnaleGiri.h"
 #include "livedata/Stato.h"
@@ -419,6 +420,8 @@ TEST_F(BancoGiri, LeavingFromTheMenu) {
         };
         // The ECU's block at 50 %: a change to 12.5 % shows in the exit write.
         T_Giri* p = Apro("S&R", [](ecusim::SampleRpmSignal& s) { s.esponenteSafety = 1; });
+        // After the identification's table build: the switch reads the table.
+        for (RecordCodiceDiagnosi& r : TabellaCodiciDiagnosi) r.Previsto = true;
         ASSERT_NE(p, nullptr);
         if (c.cambio) {
             p->Avanzate.Click();
@@ -615,6 +618,7 @@ TEST_F(BancoGiri, TheGuidedStepCalibratesThenSavesAndMovesOn) {
     Servizi().CodiceDiagnosiPrevisto = [](int16_t) { return true; };
     primaDiAprire = [] { ASSERT_TRUE(ScrivoValoreImmagine(PercorsoImmagineMappa(), 483, 4)); };
     T_Giri* p = Apro("S&R", {}, false);
+    for (RecordCodiceDiagnosi& r : TabellaCodiciDiagnosi) r.Previsto = true;
     ASSERT_NE(p, nullptr);
     script->conteggi = {30};
     // The read is written back at once with code 524: the measuring panel.
