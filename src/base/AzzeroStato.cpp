@@ -10,6 +10,7 @@
 #include "link/Stato.h"
 #include "livedata/Stato.h"
 #include "obd/Stato.h"
+#include "pages/diagnostics/Stato.h"
 #include "pages/guided/Stato.h"
 #include "programming/Stato.h"
 #include "replies/Stato.h"
@@ -35,6 +36,7 @@ void AzzeroStato() {
     Shell_ = {};
     DatiLive_ = {};
     OBD_ = {};
+    PaginaDiagnostica_ = {};
     AzzeroAvvisi();  // messages shown once per run
 }
 

@@ -281,6 +281,12 @@ struct RecordServizi {
     std::function<void()> TranRil_BloccoSonda;
     // The diagnosis of probe 0 / 1 switched off in the open working image.
     std::function<void(FileImmagine& immagine, int16_t sonda)> DisabilitoDiagnosiSonda;
+
+    // ---- Diagnostica (page 31): the diagnostic model it loads ----
+    // The devices' settings loaded from the working image (PrendoDatiFile).
+    std::function<void()> Diagnostica_PrendoDatiFile;
+    // The lowest software version of the diagnosable codes (empty: -1).
+    std::function<int16_t()> Diagnostica_VersioneMinimaDiagnosi;
 };
 
 // The one record, filled at registration.

@@ -93,6 +93,9 @@ public:
     // The columns cell (row, col) is drawn across: the first and the count.
     std::pair<int32_t, int32_t> MergedRange(int32_t row, int32_t col) const;
 
+    Event<> RowColChange;
+    Event<> SelChange;
+
 protected:
     void ApplyColours() override;
 
@@ -108,6 +111,8 @@ private:
     void paintCell(int32_t r, int32_t c);
     void paintSelection();
     void refreshSpans();
+    // Moves the current cell and the selection, raising the events for what changed.
+    void moveTo(int32_t r, int32_t c, int32_t rs, int32_t cs);
 
     QTableWidget* table_;
     std::vector<std::vector<Cell>> cells_;
