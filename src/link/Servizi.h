@@ -285,8 +285,6 @@ struct RecordServizi {
     // ---- Diagnostica (page 31): the diagnostic model it loads ----
     // The devices' settings loaded from the working image (PrendoDatiFile).
     std::function<void()> Diagnostica_PrendoDatiFile;
-    // The lowest software version of the diagnosable codes (empty: -1).
-    std::function<int16_t()> Diagnostica_VersioneMinimaDiagnosi;
 };
 
 // The one record, filled at registration.

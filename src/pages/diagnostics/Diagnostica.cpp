@@ -7,6 +7,8 @@
 #include "base/Stato.h"
 #include "calibration/Stato.h"
 #include "diagnostics/ElencoErrori.h"
+#include "diagnostics/Stato.h"
+#include "diagnostics/TabellaCodici.h"
 #include "link/Attese.h"
 #include "link/Codici.h"
 #include "link/Coda.h"
@@ -195,12 +197,12 @@ void Diagnostica::Form_Load() {
 
     VersioneCentralinaPagina =
         int16_t(std::nearbyint(ConvertoTestoInNumero(IdentificazioneCentralina.CodiceCalibrazione.mid(5, 3))));
-    TabellaCodiciPronta = RisultatoServizio(s.CostruiscoTabellaCodici, false, NumeroVersioneCentralina);
+    TabellaCodiciPronta = CostruiscoTabellaCodici();
     if (TabellaCodiciPronta) {
         Servizio(s.Diagnostica_PrendoDatiFile);
     } else {
-        const int16_t minima = RisultatoServizio(s.Diagnostica_VersioneMinimaDiagnosi, int16_t(-1));
-        Segnalazione1.SetCaption(dsr(VersioneCentralinaPagina < minima ? "SEGNALAZIONE1.7" : "SEGNALAZIONE1.3"));
+        Segnalazione1.SetCaption(
+            dsr(VersioneCentralinaPagina < VersioneMinimaDiagnosi ? "SEGNALAZIONE1.7" : "SEGNALAZIONE1.3"));
     }
     Calibrazione.SetVisible(!e.EdizioneDiagV1 && !e.EdizioneMarevo && !e.EdizioneTLVA);
     Calibrazione.SetEnabled(calibrazioneAbilitabile());

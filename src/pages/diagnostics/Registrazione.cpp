@@ -5,6 +5,7 @@
 #include "link/Registro.h"
 #include "link/Servizi.h"
 #include "pages/diagnostics/Diagnostica.h"
+#include "pages/diagnostics/Stato.h"
 #include "replies/Stato.h"
 
 namespace cadrix {
@@ -29,8 +30,12 @@ void RegistroPagineDiagnostica() {
     };
     s.Diagnostica_Segnalazione1 = [](const QString& t) { conPagina([&](Diagnostica& p) { p.Segnalazione1.SetCaption(t); }); };
     s.Diagnostica_FuocoMappaErrori = [] {
+        // The row's fault is shown already: the focus asks nothing again.
         conPagina([](Diagnostica& p) {
-            if (p.MappaErrori.Rows() > p.MappaErrori.FixedRows()) p.MappaErrori.SetFocus();
+            if (p.MappaErrori.Rows() <= p.MappaErrori.FixedRows()) return;
+            SelezioneAutomatica = true;
+            p.MappaErrori.SetFocus();
+            SelezioneAutomatica = false;
         });
     };
     s.Diagnostica_SvuotoErrori = [] { conPagina([](Diagnostica& p) { p.SvuotoErrori(); }); };

@@ -257,7 +257,10 @@ void Grid::SetCellForeColor(int32_t c) {
     paintCell(row_, col_);
 }
 
-int32_t Grid::CellBackColor() const { return valid(row_, col_) ? cells_[size_t(row_)][size_t(col_)].back : -1; }
+int32_t Grid::CellBackColor() const { return CellBackColorAt(row_, col_); }
+int32_t Grid::CellBackColorAt(int32_t row, int32_t col) const {
+    return valid(row, col) ? cells_[size_t(row)][size_t(col)].back : -1;
+}
 
 void Grid::SetCellBackColor(int32_t c) {
     if (!valid(row_, col_)) return;

@@ -77,6 +77,7 @@ public:
     void SetCellAlignment(int16_t a);
     // A cell's format, for any cell.
     int32_t CellForeColorAt(int32_t row, int32_t col) const;
+    int32_t CellBackColorAt(int32_t row, int32_t col) const;
     int16_t CellAlignmentAt(int32_t row, int32_t col) const;  // the column's when the cell has none
 
     int32_t ColWidth(int32_t col) const;
