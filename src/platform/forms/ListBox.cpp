@@ -31,8 +31,8 @@ private:
 
 }  // namespace
 
-ListBox::ListBox(Container& parent, int16_t multiSelect)
-    : Control(parent, new ListWidget(parent.ClientWidget())), multiSelect_(multiSelect) {
+ListBox::ListBox(Container& parent, int16_t multiSelect, int16_t style)
+    : Control(parent, new ListWidget(parent.ClientWidget())), multiSelect_(multiSelect), style_(style) {
     list_ = static_cast<QListWidget*>(Widget());
     list_->setFocusPolicy(Qt::StrongFocus);
     list_->setSelectionMode(multiSelect == 1   ? QAbstractItemView::MultiSelection
@@ -43,6 +43,14 @@ ListBox::ListBox(Container& parent, int16_t multiSelect)
         if (!fromCode_) Click();
     });
     QObject::connect(list_, &QListWidget::itemDoubleClicked, list_, [this](QListWidgetItem*) { DblClick(); });
+    // A check changed by the user or by code.
+    QObject::connect(list_, &QListWidget::itemChanged, list_, [this](QListWidgetItem* it) {
+        if (style_ != vbListBoxCheckbox || adding_) return;
+        const bool on = it->checkState() == Qt::Checked;
+        if (it->data(Qt::UserRole + 1).toBool() == on) return;
+        it->setData(Qt::UserRole + 1, on);
+        ItemCheck(list_->row(it));
+    });
 }
 
 void ListBox::AddItem(const QString& item, int32_t index) {
@@ -53,6 +61,14 @@ void ListBox::AddItem(const QString& item, int32_t index) {
     }
     fromCode_ = true;
     list_->insertItem(at, item);
+    if (style_ == vbListBoxCheckbox) {
+        adding_ = true;
+        QListWidgetItem* it = list_->item(at);
+        it->setFlags(it->flags() | Qt::ItemIsUserCheckable);
+        it->setCheckState(Qt::Unchecked);
+        it->setData(Qt::UserRole + 1, false);
+        adding_ = false;
+    }
     fromCode_ = false;
     newIndex_ = at;
 }
@@ -111,11 +127,16 @@ QString ListBox::Text() const {
 
 bool ListBox::Selected(int32_t index) const {
     if (index < 0 || index >= list_->count()) return false;
+    if (style_ == vbListBoxCheckbox) return list_->item(index)->checkState() == Qt::Checked;
     return list_->item(index)->isSelected();
 }
 
 void ListBox::SetSelected(int32_t index, bool on) {
     if (index < 0 || index >= list_->count()) return;
+    if (style_ == vbListBoxCheckbox) {
+        list_->item(index)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+        return;
+    }
     if (multiSelect_ == 0) {
         if (on)
             SetListIndex(index);
@@ -126,7 +147,12 @@ void ListBox::SetSelected(int32_t index, bool on) {
     list_->item(index)->setSelected(on);
 }
 
-int32_t ListBox::SelCount() const { return static_cast<int32_t>(list_->selectedItems().size()); }
+int32_t ListBox::SelCount() const {
+    if (style_ != vbListBoxCheckbox) return static_cast<int32_t>(list_->selectedItems().size());
+    int32_t n = 0;
+    for (int i = 0; i < list_->count(); ++i) n += list_->item(i)->checkState() == Qt::Checked;
+    return n;
+}
 
 int32_t ListBox::TopIndex() const {
     const QListWidgetItem* it = list_->itemAt(2, 2);

@@ -4,6 +4,9 @@
 // disabled). MultiSelect 0 one item, 1 simple, 2 extended; Selected(i) then
 // tells each item. Sorted keeps items in order without regard to case.
 // Taking the focus chooses nothing: ListIndex stays -1, no Click.
+// Style vbListBoxCheckbox gives each item a check box: Selected(i) is then
+// its check, and ItemCheck(i) runs whenever a check changes, by the user or
+// by code (also while disabled).
 #pragma once
 #include "platform/forms/Control.h"
 
@@ -11,9 +14,12 @@ class QListWidget;
 
 namespace cadrix::forms {
 
+inline constexpr int16_t vbListBoxStandard = 0;
+inline constexpr int16_t vbListBoxCheckbox = 1;
+
 class ListBox : public Control {
 public:
-    explicit ListBox(Container& parent, int16_t multiSelect = 0);
+    explicit ListBox(Container& parent, int16_t multiSelect = 0, int16_t style = vbListBoxStandard);
 
     void AddItem(const QString& item, int32_t index = -1);
     void RemoveItem(int32_t index);
@@ -35,6 +41,9 @@ public:
     bool Sorted() const { return sorted_; }
     void SetSorted(bool on) { sorted_ = on; }
     int16_t MultiSelect() const { return multiSelect_; }
+    int16_t Style() const { return style_; }
+
+    Event<int32_t /*Item*/> ItemCheck;
 
 protected:
     void ApplyColours() override;
@@ -42,8 +51,10 @@ protected:
 private:
     QListWidget* list_;
     int16_t multiSelect_;
+    int16_t style_;
     bool sorted_ = false;
     bool fromCode_ = false;
+    bool adding_ = false;
     int32_t newIndex_ = -1;
 };
 
