@@ -281,10 +281,6 @@ struct RecordServizi {
     std::function<void()> TranRil_BloccoSonda;
     // The diagnosis of probe 0 / 1 switched off in the open working image.
     std::function<void(FileImmagine& immagine, int16_t sonda)> DisabilitoDiagnosiSonda;
-
-    // ---- Diagnostica (page 31): the diagnostic model it loads ----
-    // The devices' settings loaded from the working image (PrendoDatiFile).
-    std::function<void()> Diagnostica_PrendoDatiFile;
 };
 
 // The one record, filled at registration.

@@ -7,6 +7,7 @@
 #include "base/Stato.h"
 #include "calibration/Stato.h"
 #include "diagnostics/ElencoErrori.h"
+#include "diagnostics/ImmagineDiagnosi.h"
 #include "diagnostics/Stato.h"
 #include "diagnostics/TabellaCodici.h"
 #include "link/Attese.h"
@@ -198,9 +199,11 @@ void Diagnostica::Form_Load() {
     VersioneCentralinaPagina =
         int16_t(std::nearbyint(ConvertoTestoInNumero(IdentificazioneCentralina.CodiceCalibrazione.mid(5, 3))));
     TabellaCodiciPronta = CostruiscoTabellaCodici();
-    if (TabellaCodiciPronta) {
-        Servizio(s.Diagnostica_PrendoDatiFile);
-    } else {
+    // Settings that cannot be loaded leave the panels shut, as a table not built.
+    if (TabellaCodiciPronta && !PrendoDatiFile()) {
+        TabellaCodiciPronta = false;
+        Segnalazione1.SetCaption(dsr("SEGNALAZIONE1.3"));
+    } else if (!TabellaCodiciPronta) {
         Segnalazione1.SetCaption(
             dsr(VersioneCentralinaPagina < VersioneMinimaDiagnosi ? "SEGNALAZIONE1.7" : "SEGNALAZIONE1.3"));
     }

@@ -4,6 +4,7 @@
 #include "BancoDiagnostica.h"
 
 #include "link/Stato.h"
+#include "pages/diagnostics/Stato.h"
 #include "replies/Diagnosi.h"
 #include "shell/Finestre.h"
 #include "shell/Stato.h"
@@ -27,6 +28,10 @@ TEST_F(PaginaDiagnostica, LoadReadsTheBlockAndTheListThenTheFirstFaultThenPolls)
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(PaginaAttiva, 31);
     EXPECT_FALSE(p->Cancella.Enabled());
+    // No diagnostic database here: no code table, the panels shut, the list read all the same.
+    EXPECT_FALSE(TabellaCodiciPronta);
+    EXPECT_EQ(p->Segnalazione1.Caption(), Dsr("SEGNALAZIONE1.3"));
+    EXPECT_FALSE(p->Calibrazione.Enabled());
     ASSERT_TRUE(Libera());
     EXPECT_EQ(Richieste(), (R{"21C5", "1800FF00", "171105"}));
     ASSERT_EQ(p->MappaErrori.Rows(), 4);
