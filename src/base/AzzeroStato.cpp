@@ -7,6 +7,7 @@
 #include "autocal/Stato.h"
 #include "calibration/Stato.h"
 #include "database/Stato.h"
+#include "diagnostics/Stato.h"
 #include "link/Stato.h"
 #include "livedata/Stato.h"
 #include "obd/Stato.h"
@@ -29,6 +30,7 @@ void AzzeroStato() {
     Calibrazione_ = {};
     Risposte_ = {};
     Diagnosi_ = {};
+    ModelloDiagnosi_ = {};
     Programmazione_ = {};
     Autocal_ = {};
     Guidata_ = {};

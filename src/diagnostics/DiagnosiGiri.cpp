@@ -2,7 +2,7 @@
 
 #include "base/Conversioni.h"
 #include "calibration/ImmagineMappa.h"
-#include "link/Servizi.h"
+#include "diagnostics/Stato.h"
 #include "link/Stato.h"
 #include "shell/Stato.h"
 
@@ -10,11 +10,8 @@ namespace cadrix {
 
 bool DisabilitoDiagnosiGiri(FileImmagine& f) {
     if (!ModoFuoriLinea) {
-        // The code table is reached through the services the diagnostics fill.
-        const bool previsto = RisultatoServizio(Servizi().CodiceDiagnosiPrevisto, false, kCodiceDiagnosiGiri);
-        const int16_t minima =
-            RisultatoServizio(Servizi().VersioneMinimaCodiceDiagnosi, int16_t(0), kCodiceDiagnosiGiri);
-        if (!previsto || NumeroVersioneCentralina < minima) return true;
+        const RecordCodiceDiagnosi& c = TabellaCodiciDiagnosi[kCodiceDiagnosiGiri];
+        if (!c.Previsto || NumeroVersioneCentralina < c.VerSW_Min) return true;
     }
     const QString testo = ControlloTestoIntero(f.Testo(kRecordDiagnosiGiri));
     if (testo.isEmpty()) return false;

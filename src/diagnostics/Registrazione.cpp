@@ -2,6 +2,7 @@
 
 #include "diagnostics/DiagnosiGiri.h"
 #include "diagnostics/DiagnosiSonda.h"
+#include "diagnostics/TabellaCodici.h"
 #include "link/Servizi.h"
 
 namespace cadrix {
@@ -9,6 +10,10 @@ namespace cadrix {
 void RegistroDiagnostica() {
     Servizi().DisabilitoDiagnosiGiri = [](FileImmagine& f) { return DisabilitoDiagnosiGiri(f); };
     Servizi().DisabilitoDiagnosiSonda = &DisabilitoDiagnosiSonda;
+    // ---- Diagnostic model ----
+    Servizi().CostruiscoTabellaCodici = [] { return CostruiscoTabellaCodici(); };
+    Servizi().VersioneMinimaCodiceDiagnosi = &VersioneMinimaCodice;
+    Servizi().CodiceDiagnosiPrevisto = &CodicePrevisto;
 }
 
 }  // namespace cadrix

@@ -51,7 +51,7 @@ void proseguo() {
 }
 
 void centralinaRiconosciuta() {
-    Servizio(Servizi().CostruiscoTabellaCodici, NumeroVersioneCentralina);
+    Servizio(Servizi().CostruiscoTabellaCodici);
     IdentificazioneCompleta = true;
     if (FaseCollegamento != 1) {
         proseguo();

@@ -70,7 +70,7 @@ struct RecordServizi {
     std::function<void(const QString& percorso)> ImpostoNomiSalvataggioGuidato;
 
     // ---- Diagnostic model ----
-    std::function<bool(int16_t versione)> CostruiscoTabellaCodici;  // empty: false
+    std::function<bool()> CostruiscoTabellaCodici;  // empty: false
     // The sensor limits of the diagnostic codes from the sensor database.
     std::function<void()> CaricoCaratteristicheSensori;
     // Entry k of TabellaCodiciDiagnosi: the code's minimum software version

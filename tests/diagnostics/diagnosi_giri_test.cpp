@@ -4,6 +4,7 @@
 #include "base/Conversioni.h"
 #include "calibration/ImmagineMappa.h"
 #include "diagnostics/DiagnosiGiri.h"
+#include "diagnostics/Stato.h"
 #include "link/Servizi.h"
 #include "link/Stato.h"
 #include "shell/Stato.h"
@@ -29,8 +30,9 @@ protected:
         return folder.read(QStringLiteral("CDXMAPPA.TMP")).mid((n - 1) * 8, 6);
     }
     void Codice(bool previsto, int16_t minima) {
-        Servizi().CodiceDiagnosiPrevisto = [previsto](int16_t k) { return k == kCodiceDiagnosiGiri && previsto; };
-        Servizi().VersioneMinimaCodiceDiagnosi = [minima](int16_t) { return minima; };
+        for (RecordCodiceDiagnosi& r : TabellaCodiciDiagnosi) r.Previsto = false;
+        TabellaCodiciDiagnosi[kCodiceDiagnosiGiri].Previsto = previsto;
+        TabellaCodiciDiagnosi[kCodiceDiagnosiGiri].VerSW_Min = minima;
     }
     FileImmagine f;
 };

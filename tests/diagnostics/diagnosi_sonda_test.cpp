@@ -2,7 +2,7 @@
 // record 481 only, under the code table's gates or always offline.
 #include "calibration/ImmagineMappa.h"
 #include "diagnostics/DiagnosiSonda.h"
-#include "link/Servizi.h"
+#include "diagnostics/Stato.h"
 #include "link/Stato.h"
 #include "shell/Stato.h"
 #include "support/app/ProgramFolder.h"
@@ -24,10 +24,6 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(righe);
     }
-    void TearDown() override {
-        Servizi().CodiceDiagnosiPrevisto = {};
-        Servizi().VersioneMinimaCodiceDiagnosi = {};
-    }
     // The call on the image, then record 481's text.
     static QString Dopo(int16_t sonda, const QByteArray& riga481 = {}) {
         FileImmagine f;
@@ -41,7 +37,7 @@ protected:
 };
 
 TEST_F(DiagnosiSonda, ClearsOnlyItsProbesBit) {
-    Servizi().CodiceDiagnosiPrevisto = [](int16_t k) { return k == 3 || k == 5; };
+    TabellaCodiciDiagnosi[3].Previsto = TabellaCodiciDiagnosi[5].Previsto = true;
     EXPECT_EQ(Dopo(0), QStringLiteral("000032"));
     EXPECT_EQ(Dopo(0), QStringLiteral("000032"));  // a second call changes nothing
     EXPECT_EQ(Dopo(7), QStringLiteral("000000"));  // any other probe is the second
@@ -67,8 +63,8 @@ TEST_F(DiagnosiSonda, TheCodesGatesOnlineAlwaysOffline) {
     };
     for (const Caso& c : casi) {
         SetUp();
-        Servizi().CodiceDiagnosiPrevisto = [&c](int16_t) { return c.previsto; };
-        Servizi().VersioneMinimaCodiceDiagnosi = [&c](int16_t) { return c.minima; };
+        TabellaCodiciDiagnosi[3].Previsto = c.previsto;
+        TabellaCodiciDiagnosi[3].VerSW_Min = c.minima;
         NumeroVersioneCentralina = c.versione;
         ModoFuoriLinea = c.fuoriLinea;
         EXPECT_EQ(Dopo(0), QLatin1String(c.atteso)) << c.cosa;
