@@ -31,6 +31,7 @@ void AzzeroStato() {
     Risposte_ = {};
     Diagnosi_ = {};
     ModelloDiagnosi_ = {};
+    DatabaseDiagnosi_ = {};
     Programmazione_ = {};
     Autocal_ = {};
     Guidata_ = {};

@@ -1,6 +1,8 @@
 // Shared state of the diagnostic model: the table of the 48 diagnosable codes
 // and the 34 additional parameters. One record, reset by AzzeroStato.
 #pragma once
+#include "platform/dao/Dao.h"
+
 #include <QString>
 
 #include <array>
@@ -125,5 +127,16 @@ inline StatoModelloDiagnosi ModelloDiagnosi_;
 inline VociCodiciDiagnosi& TabellaCodiciDiagnosi = ModelloDiagnosi_.TabellaCodiciDiagnosi;
 inline int16_t& VersioneMinimaDiagnosi = ModelloDiagnosi_.VersioneMinimaDiagnosi;
 inline VociParametriAggiuntivi& TabellaParametriAggiuntivi = ModelloDiagnosi_.TabellaParametriAggiuntivi;
+
+// The diagnostic database's handles: open only within one load.
+struct StatoDatabaseDiagnosi {
+    dao::Database DatabaseDiagnosi;
+    dao::Recordset RecordsetCodici;      // CODICI_DIAGNOSTICA on PER_PCODE
+    dao::Recordset RecordsetAggiuntivi;  // PARAMETRI_AGGIUNTIVI on PER_CODICE
+};
+
+inline StatoDatabaseDiagnosi DatabaseDiagnosi_;
+
+inline dao::Database& DatabaseDiagnosi = DatabaseDiagnosi_.DatabaseDiagnosi;
 
 }  // namespace cadrix

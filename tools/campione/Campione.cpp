@@ -34,7 +34,8 @@ QVariant ValoreCampo(const dao::Field& f, const QString& testo) {
     return testo;
 }
 
-// Loads one rows file into its table; the number of rows, or -1.
+}  // namespace
+
 int CaricoFile(dao::Database& db, const QString& percorso, const QString& tabella, QString& perche) {
     QFile f(percorso);
     if (!f.open(QIODevice::ReadOnly)) {
@@ -89,8 +90,6 @@ int CaricoFile(dao::Database& db, const QString& percorso, const QString& tabell
     rs.Close();
     return righe;
 }
-
-}  // namespace
 
 int CreoDatabaseCampione(const QString& righe, const QString& cartella, const QString& nomeFile, QString* errore) {
     QString perche;

@@ -20,6 +20,10 @@ namespace cadrix::campione {
 // Tipo_Sensore and the 48 curve columns VT_n, Slope_n, VOffset_n.
 dao::TableDef TabellaTemperaturaAcqua();
 
+// Loads one rows file into its table of db; the number of rows, or -1 with
+// the reason in `perche`.
+int CaricoFile(dao::Database& db, const QString& percorso, const QString& tabella, QString& perche);
+
 int CreoDatabaseCampione(const QString& righe, const QString& cartella, const QString& nomeFile,
                          QString* errore = nullptr);
 
