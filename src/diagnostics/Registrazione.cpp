@@ -2,6 +2,7 @@
 
 #include "diagnostics/DiagnosiGiri.h"
 #include "diagnostics/DiagnosiSonda.h"
+#include "diagnostics/LimitiSensori.h"
 #include "diagnostics/TabellaCodici.h"
 #include "link/Servizi.h"
 
@@ -14,6 +15,7 @@ void RegistroDiagnostica() {
     Servizi().CostruiscoTabellaCodici = [] { return CostruiscoTabellaCodici(); };
     Servizi().VersioneMinimaCodiceDiagnosi = &VersioneMinimaCodice;
     Servizi().CodiceDiagnosiPrevisto = &CodicePrevisto;
+    Servizi().CaricoCaratteristicheSensori = &CaricoCaratteristicheSensori;
 }
 
 }  // namespace cadrix

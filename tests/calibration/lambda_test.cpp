@@ -8,6 +8,7 @@
 #include "calibration/ModelloLambda.h"
 #include "calibration/RisposteBlocchi.h"
 #include "calibration/Stato.h"
+#include "diagnostics/Stato.h"
 #include "link/Servizi.h"
 #include "link/Stato.h"
 #include "shell/Stato.h"
@@ -65,6 +66,7 @@ TEST_F(Lambda, LoadAndSaveKeepBit0x40InTheImageOnly) {
     ConfigurazioneSensoriLambda.Valore = 99;  // 164 is not this page's to write
     // Probe 1's diagnosis only (the code provided, no minimum version).
     Servizi().CodiceDiagnosiPrevisto = [](int16_t) { return true; };
+    for (RecordCodiceDiagnosi& r : TabellaCodiciDiagnosi) r.Previsto = true;  // the switch reads the table
     SalvoParametriLambda(PercorsoImmagineMappa(), false, true);
     Servizi().CodiceDiagnosiPrevisto = {};
     EXPECT_EQ(Record(163), QStringLiteral("000112"));

@@ -26,6 +26,30 @@ dao::TableDef TabellaTemperaturaAcqua() {
     return t;
 }
 
+int AggiungoColonneDiagnosi(dao::Database& db) {
+    static constexpr const char* kLimiti[] = {
+        "N1", "N1_Min", "N1_Max", "Q1", "Q1_Min", "Q1_Max", "N2", "N2_Min", "N2_Max", "Q2", "Q2_Min", "Q2_Max",
+        "MinConvmV", "MaxConvmV", "MinFis", "MinFis_Min", "MinFis_Max", "MaxFis", "MaxFis_Min", "MaxFis_Max"};
+    static constexpr const char* kAcqua[] = {"LPG_Aspirato", "LPG_Turbo", "GNV_Aspirato", "GNV_Turbo"};
+    static constexpr const char* kLinea[] = {"OffsetC", "Amplificazione", "OffsetF"};
+    for (const char* tabella : {"TEMPERATURA_GAS", "TEMPERATURA_ACQUA"}) {
+        dao::TableDef t;
+        if (const int e = db.GetTableDef(QLatin1String(tabella), t)) return e;
+        const bool acqua = QLatin1String(tabella) == QLatin1String("TEMPERATURA_ACQUA");
+        if (acqua) {
+            for (const char* c : kAcqua)
+                if (const int e = t.AppendField({QLatin1String(c), dao::FieldType::Boolean, 0})) return e;
+            for (const char* c : kLinea)
+                if (const int e = t.AppendField({QLatin1String(c), dao::FieldType::Double, 0})) return e;
+        }
+        // TEMPERATURA_GAS has a Q1 and a Q2 already.
+        for (const char* c : kLimiti)
+            if (!t.FindField(QLatin1String(c)))
+                if (const int e = t.AppendField({QLatin1String(c), dao::FieldType::Double, 0})) return e;
+    }
+    return dao::err::Ok;
+}
+
 namespace {
 
 QVariant ValoreCampo(const dao::Field& f, const QString& testo) {
@@ -103,6 +127,8 @@ int CreoDatabaseCampione(const QString& righe, const QString& cartella, const QS
         dao::TableDef acqua = TabellaTemperaturaAcqua();
         if (const int e = DatabaseSensori.AppendTableDef(acqua); e != dao::err::Ok) {
             perche = QStringLiteral("cannot add TEMPERATURA_ACQUA (%1)").arg(e);
+        } else if (const int e2 = AggiungoColonneDiagnosi(DatabaseSensori); e2 != dao::err::Ok) {
+            perche = QStringLiteral("cannot add the diagnostic limit columns (%1)").arg(e2);
         } else {
             totale = 0;
             const QStringList files = QDir(righe).entryList({QStringLiteral("*.TXT")}, QDir::Files, QDir::Name);

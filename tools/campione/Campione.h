@@ -14,11 +14,17 @@ namespace cadrix::campione {
 // Makes `cartella`/SENSORI/`nomeFile` anew: the old file is deleted, the
 // program creates the database with its schema and password (the settings
 // of the program folder `cartella`), the table TEMPERATURA_ACQUA, which the
-// schema does not make, is added, and every rows file is loaded. Returns the
+// schema does not make, and the diagnostic limit columns are added, and
+// every rows file is loaded. Returns the
 // number of rows loaded, or -1 with the reason in `errore`.
 // The water-sensor table the readers expect: NOME, Tipoprodotto,
 // Tipo_Sensore and the 48 curve columns VT_n, Slope_n, VOffset_n.
 dao::TableDef TabellaTemperaturaAcqua();
+
+// The diagnostic limit columns beyond the schema: the twenty limit columns
+// in TEMPERATURA_GAS and TEMPERATURA_ACQUA, and in TEMPERATURA_ACQUA the
+// fuel and aspiration columns and the sensor line. 0 or the engine's error.
+int AggiungoColonneDiagnosi(dao::Database& db);
 
 // Loads one rows file into its table of db; the number of rows, or -1 with
 // the reason in `perche`.

@@ -13,6 +13,7 @@
 #include "calibration/Descrittori.h"
 #include "calibration/ImmagineMappa.h"
 #include "calibration/Stato.h"
+#include "diagnostics/Stato.h"
 #include "ecusim/Identificazioni.h"
 #include "ecusim/Impianto.h"
 #include "ecusim/Lambda.h"
@@ -233,6 +234,8 @@ TEST_F(PaginaLambda, LeavingAsksThenSavesOrWritesBack) {
         Servizi().CodiceDiagnosiPrevisto = [](int16_t) { return true; };
         T_Lambda* t = Apro("S&R", c.configurazione);
         ASSERT_NE(t, nullptr);
+        // After the identification's table build: the switch reads the table.
+        for (RecordCodiceDiagnosi& r : TabellaCodiciDiagnosi) r.Previsto = true;
         if (c.diagnosi) {
             ASSERT_TRUE(ScrivoValoreImmagine(PercorsoImmagineMappa(), 481, 8));
         }
