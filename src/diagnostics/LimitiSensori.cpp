@@ -13,12 +13,6 @@
 namespace cadrix {
 namespace {
 
-// Entries of the codes read here.
-enum : int {
-    kP1105 = 0, kP1115 = 1, kP1120 = 2, kP1130 = 3, kP1150 = 5, kP1180 = 10, kP1190 = 11,
-    kP1201 = 12, kP1232 = 22, kP1263 = 26, kP1335 = 34,
-};
-
 // The twenty limit columns: the parameter, and its minimum, maximum and
 // default columns (no limits for the conversion pair).
 struct ColonneLimite {

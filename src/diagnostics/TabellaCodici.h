@@ -16,6 +16,12 @@ inline constexpr int16_t kRecordRicommutazione = 484;  // 484..486
 inline constexpr int16_t kRecordBuzzer = 487;          // 487..489
 inline constexpr int16_t kRecordSpiaCheck = 490;       // 490..492
 
+// Entries of the codes other parts address by their place.
+enum : int {
+    kP1105 = 0, kP1115 = 1, kP1120 = 2, kP1130 = 3, kP1150 = 5, kP1173 = 9, kP1180 = 10, kP1190 = 11,
+    kP1201 = 12, kP1230 = 20, kP1232 = 22, kP1263 = 26, kP1335 = 34, kP0190 = 35, kP1608 = 39, kP1191 = 47,
+};
+
 // The 48 codes in table order ("P1105" ... "P1191").
 const char* CodiceTabella(int k);
 // The index of a code text (case ignored, blanks trimmed); -1 when the code
