@@ -23,6 +23,9 @@ ControlliPrincipale& Principale() {
     return *controlli;
 }
 
+TimeOutSospeso::TimeOutSospeso() : attivo_(Principale().TimeOutReq.Enabled()) { Principale().TimeOutReq.SetEnabled(false); }
+TimeOutSospeso::~TimeOutSospeso() { Principale().TimeOutReq.SetEnabled(attivo_); }
+
 void AbilitoFinestraAttiva(bool abilitata) {
     if (forms::Form* f = Principale().Finestra.ActiveForm()) f->SetEnabled(abilitata);
 }

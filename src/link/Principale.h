@@ -40,4 +40,17 @@ void DipingoSegnalazione(const QString& testo, int32_t colore);
 // The screen's mouse pointer.
 void ImpostoPuntatore(int16_t puntatore);
 
+// The reply timer stopped for a stretch of file work and put back as it was
+// on every way out.
+class TimeOutSospeso {
+public:
+    TimeOutSospeso();
+    ~TimeOutSospeso();
+    TimeOutSospeso(const TimeOutSospeso&) = delete;
+    TimeOutSospeso& operator=(const TimeOutSospeso&) = delete;
+
+private:
+    bool attivo_;
+};
+
 }  // namespace cadrix

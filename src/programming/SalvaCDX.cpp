@@ -75,23 +75,10 @@ void soloTesterPresent() {
     SequenzaLettura.Codici[0] = -1;
 }
 
-// Reply timer stopped for the file work, put back on every way out.
-class FermoTimeOut {
-public:
-    FermoTimeOut() : attivo_(Principale().TimeOutReq.Enabled()) { Principale().TimeOutReq.SetEnabled(false); }
-    ~FermoTimeOut() { Principale().TimeOutReq.SetEnabled(attivo_); }
-    FermoTimeOut(const FermoTimeOut&) = delete;
-    FermoTimeOut& operator=(const FermoTimeOut&) = delete;
-
-private:
-    bool attivo_;
-};
-
 }  // namespace
 
 SalvaCDX* PaginaSalvaCDX() {
-    auto* f = dynamic_cast<SalvaCDX*>(forms::FindForm(QStringLiteral("SalvaCDX")));
-    return f && f->Loaded() ? f : nullptr;
+    return forms::FindLoadedForm<SalvaCDX>(QStringLiteral("SalvaCDX"));
 }
 
 SalvaCDX::SalvaCDX() : Form(QStringLiteral("SalvaCDX"), forms::FormKind::MdiChild) {
@@ -283,7 +270,7 @@ void SalvaCDX::Form_Load() {
     PosizionePasso = PassoGuidato;
 
     {
-        FermoTimeOut fermo;
+        TimeOutSospeso fermo;
         CaricoImmaginiMarchi(Immagini);
         RiempioAlberoMappeSalvataggio();
     }
@@ -356,7 +343,7 @@ void SalvaCDX::Form_Resize() {
 }
 
 void SalvaCDX::RiempioAlberoMappeSalvataggio() {
-    FermoTimeOut fermo;
+    TimeOutSospeso fermo;
     bool lpg = true, cng = !FlagEdizione.EdizioneKitBRX;
     if (Guidato()) {
         cng = (int32_t(TipoImpianto.Valore) & 2) != 0;
@@ -496,7 +483,7 @@ void SalvaCDX::SalvaF_Click() {
     if (!SalvaF.Enabled()) return;
     bool scritto = false;
     {
-        FermoTimeOut fermo;
+        TimeOutSospeso fermo;
         Segnalazione1.SetCaption(QString());
         if (CartellaCarburante.trimmed().isEmpty() || !CartellaCarburanteValida(CartellaCarburante.trimmed())) {
             Segnalazione1.SetCaption(testoSalvaCDX(QStringLiteral("SEGNALAZIONE1.0")));

@@ -36,22 +36,10 @@ constexpr int32_t kBluScuroUpLoad = 0x800000;
 
 QString testoUpLoad(const QString& chiave) { return LeggoTestoLingua(kSezioneUpLoad, chiave); }
 
-class FermoTimeOutUpLoad {
-public:
-    FermoTimeOutUpLoad() : attivo_(Principale().TimeOutReq.Enabled()) { Principale().TimeOutReq.SetEnabled(false); }
-    ~FermoTimeOutUpLoad() { Principale().TimeOutReq.SetEnabled(attivo_); }
-    FermoTimeOutUpLoad(const FermoTimeOutUpLoad&) = delete;
-    FermoTimeOutUpLoad& operator=(const FermoTimeOutUpLoad&) = delete;
-
-private:
-    bool attivo_;
-};
-
 }  // namespace
 
 UpLoad* PaginaUpLoad() {
-    auto* f = dynamic_cast<UpLoad*>(forms::FindForm(QStringLiteral("UpLoad")));
-    return f && f->Loaded() ? f : nullptr;
+    return forms::FindLoadedForm<UpLoad>(QStringLiteral("UpLoad"));
 }
 
 UpLoad::UpLoad() : Form(QStringLiteral("UpLoad"), forms::FormKind::MdiChild) {
@@ -137,7 +125,7 @@ UpLoad::UpLoad() : Form(QStringLiteral("UpLoad"), forms::FormKind::MdiChild) {
 UpLoad::~UpLoad() = default;
 
 void UpLoad::RiempioAlbero(const QString& selezione, int32_t& indice) {
-    FermoTimeOutUpLoad fermo;
+    TimeOutSospeso fermo;
     CreoPercorso(CartellaApplicazione + QStringLiteral("\\USER_MAPS\\CNG\\"));
     CreoPercorso(CartellaApplicazione + QStringLiteral("\\USER_MAPS\\LPG\\"));
     indice = CreoElenchiFile(QStringLiteral("USER_MAPS"), QString(), true, !FlagEdizione.EdizioneKitBRX, false, LMappe,
@@ -160,7 +148,7 @@ void UpLoad::Form_Load() {
                                                 : EstensioneFileMappa);
     LabEste.SetForeColor(kBluScuroUpLoad);
     {
-        FermoTimeOutUpLoad fermo;
+        TimeOutSospeso fermo;
         CaricoImmaginiMarchi(Immagini);
     }
     RiempioAlbero(UltimoPercorsoOnline, IndiceNodoUltimoPercorso);
@@ -332,7 +320,7 @@ void UpLoad::Converto_Timer() {
     Converto.SetEnabled(false);
     bool fatto = false;
     {
-        FermoTimeOutUpLoad fermo;
+        TimeOutSospeso fermo;
         const QString immagine = CartellaApplicazione + QStringLiteral("\\CDXMAPPA.TMP");
         // Nothing is deleted first: a failed write leaves the old pair as it was.
         fatto = ScrivoCoppiaTaratura(immagine, PercorsoSalvataggio, FlagEdizione.EdizioneNRK) == kFileMappaScritto;

@@ -1,5 +1,8 @@
 // The diagnostic code table without a database: built-in values, image
 // positions, unit texts, the additional parameters and what a rebuild keeps.
+#include "base/Ini.h"
+#include "base/Lingua.h"
+#include "base/Stato.h"
 #include "diagnostics/ParametriAggiuntivi.h"
 #include "diagnostics/TabellaCodici.h"
 #include "support/app/ProgramFolder.h"
@@ -17,10 +20,9 @@ protected:
         EXPECT_GE(k, 0) << codice;
         return TabellaCodiciDiagnosi[size_t(k < 0 ? 0 : k)];
     }
-    // Adds sections to the diagnostic texts of the current language.
-    void Testi(const QByteArray& sezioni) {
-        QByteArray b = folder.read(QStringLiteral("ITALIANO.DSR")).toLatin1();
-        folder.write(QStringLiteral("ITALIANO.DSR"), b + sezioni);
+    // A key of the diagnostic texts of the current language.
+    static void Testo(const char* sezione, const char* chiave, const QString& testo) {
+        ScrivoIni(FileTestiDiagnosi(), QLatin1String(sezione), QLatin1String(chiave), testo);
     }
 };
 
@@ -125,7 +127,10 @@ TEST_F(TabellaCodici, ARebuildKeepsThePageStatesAndLateDetectionTimes) {
 }
 
 TEST_F(TabellaCodici, UnitTextsAreCutOrPaddedToTheirWidths) {
-    Testi("[P1115]\r\nU_MIS=gradi centigradi!\r\nU_MISC=mV\r\nU_MIT=millisecondi di attesa\r\n");
+    Testo("P1115", "U_MIS", QStringLiteral("gradi centigradi!"));
+    Testo("P1115", "U_MISC", QStringLiteral("mV"));
+    Testo("P1115", "U_MIT", QStringLiteral("millisecondi di attesa"));
+    Testo("P1605", "U_MIT", QString());
     CostruiscoTabellaCodici();
     const RecordCodiceDiagnosi& r = Voce("P1115");
     EXPECT_EQ(r.U_MIS, QStringLiteral("gradi ce"));
@@ -135,7 +140,8 @@ TEST_F(TabellaCodici, UnitTextsAreCutOrPaddedToTheirWidths) {
 }
 
 TEST_F(TabellaCodici, AdditionalParametersAndTheCodesLists) {
-    Testi("[AGGIUNTIVI_2]\r\nNOME=" + QByteArray(45, 'n') + "\r\nU_MIS=ms\r\n");
+    Testo("AGGIUNTIVI_2", "NOME", QString(45, QLatin1Char('n')));
+    Testo("AGGIUNTIVI_2", "U_MIS", QStringLiteral("ms"));
     TabellaParametriAggiuntivi[2].ValoreDefault = {7, 7, 7, 7};  // from an earlier database load
     TabellaParametriAggiuntivi[2].Abilitato = true;
     CostruiscoTabellaCodici();
@@ -163,6 +169,37 @@ TEST_F(TabellaCodici, AdditionalParametersAndTheCodesLists) {
     int conLista = 0;
     for (const RecordCodiceDiagnosi& r : TabellaCodiciDiagnosi) conLista += r.P_Agg[0] != -1;
     EXPECT_EQ(conLista, 14);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TabellaCodici, TheDiagnosticTextsNameEveryCodeAndParameterInEachLanguage) {
+    const QString dsr = QString::fromLatin1(kTestiDiagnosi);
+    for (const char* lingua : {"ITALIANO", "ENGLISH", "ESPANOL"}) {
+        SCOPED_TRACE(lingua);
+        LinguaCorrente = QLatin1String(lingua);
+        for (int k = 0; k < kCodiciDiagnosi; ++k) {
+            const QString c = QLatin1String(CodiceTabella(k));
+            EXPECT_FALSE(LeggoTestoLingua(c, QStringLiteral("NOME"), dsr).trimmed().isEmpty()) << c.toStdString();
+            bool prodotto = false;
+            for (int t = 0; t < 4; ++t) {
+                const QString prefisso = QStringLiteral("DESCRIZIONE%1_").arg(t);
+                EXPECT_FALSE(LeggoTestoLingua(c, prefisso + QLatin1Char('1'), dsr).isEmpty()) << c.toStdString() << t;
+                for (int m = 1; m <= 3; ++m)
+                    prodotto = prodotto || LeggoTestoLingua(c, prefisso + QString::number(m), dsr).contains(QLatin1String("XXX"));
+            }
+            EXPECT_TRUE(prodotto) << c.toStdString();
+        }
+        for (const char* k : {"ERRORE_0", "ERRORE_1", "ERRORE_2", "ERRORE_3", "STATO_0", "STATO_1", "STATO_2", "STATO_3", "STATO_9"})
+            EXPECT_FALSE(LeggoTestoLingua(QStringLiteral("ERRORE_DISPOSITIVO"), QLatin1String(k), dsr).isEmpty()) << k;
+        CostruiscoTabellaCodici();
+        for (int n = 1; n <= kParametriAggiuntivi; ++n)
+            EXPECT_FALSE(TabellaParametriAggiuntivi[size_t(n)].Nome.trimmed().isEmpty()) << n;
+        EXPECT_EQ(Voce("P1115").U_MIS, QStringLiteral("°C      "));
+        EXPECT_EQ(Voce("P1335").U_MIT.trimmed(), QStringLiteral("ms"));
+    }
 }
 
 }  // namespace

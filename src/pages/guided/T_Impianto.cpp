@@ -139,8 +139,7 @@ void filtroCifre(forms::Form& f, forms::TextBox& t, int16_t& tasto, int massimo)
 }  // namespace
 
 T_Impianto* PaginaImpianto() {
-    auto* f = dynamic_cast<T_Impianto*>(forms::FindForm(QStringLiteral("T_Impianto")));
-    return f && f->Loaded() ? f : nullptr;
+    return forms::FindLoadedForm<T_Impianto>(QStringLiteral("T_Impianto"));
 }
 
 T_Impianto::T_Impianto() : Form(QStringLiteral("T_Impianto"), forms::FormKind::MdiChild) {

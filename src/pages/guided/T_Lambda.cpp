@@ -83,8 +83,7 @@ void mostro(forms::Control& c, bool acceso) {
 QString TestoValoreLambda(double valore) { return TestoCella(basic::Format(valore, QStringLiteral("#0"))); }
 
 T_Lambda* FinestraT_Lambda() {
-    auto* f = dynamic_cast<T_Lambda*>(forms::FindForm(QStringLiteral("T_Lambda")));
-    return f && f->Loaded() ? f : nullptr;
+    return forms::FindLoadedForm<T_Lambda>(QStringLiteral("T_Lambda"));
 }
 
 T_Lambda::T_Lambda() : Form(QStringLiteral("T_Lambda"), forms::FormKind::MdiChild) {

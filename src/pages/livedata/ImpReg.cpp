@@ -27,8 +27,7 @@ QString testoImpReg(const QString& chiave) { return LeggoTestoLingua(QStringLite
 }  // namespace
 
 ImpReg* FinestraImpReg() {
-    auto* f = dynamic_cast<ImpReg*>(forms::FindForm(QStringLiteral("ImpReg")));
-    return f && f->Loaded() ? f : nullptr;
+    return forms::FindLoadedForm<ImpReg>(QStringLiteral("ImpReg"));
 }
 
 ImpReg::ImpReg() : Form(QStringLiteral("ImpReg"), forms::FormKind::MdiChild) {

@@ -38,8 +38,7 @@ bool ristretta(int16_t i) { return i == 0 || i == 1 || i == 8; }
 }  // namespace
 
 Memorf* FinestraMemorf() {
-    auto* f = dynamic_cast<Memorf*>(forms::FindForm(QStringLiteral("Memorf")));
-    return f && f->Loaded() ? f : nullptr;
+    return forms::FindLoadedForm<Memorf>(QStringLiteral("Memorf"));
 }
 
 Memorf::Memorf() : Form(QStringLiteral("Memorf"), forms::FormKind::MdiChild) {

@@ -331,6 +331,9 @@ bool Control::HandleEvent(QObject* watched, QEvent* e) {
 bool Control::HandleKey(QEvent* e) {
     if (replaying_) return false;
     auto* k = static_cast<QKeyEvent*>(e);
+    // Tab and Shift+Tab move the focus; no control or form sees them.
+    if ((k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) && !(k->modifiers() & Qt::ControlModifier))
+        return false;
     QPointer<QWidget> guard = eventWidget_;
     Form& f = *form_;
     int16_t code = KeyCodeOf(*k);

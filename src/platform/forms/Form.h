@@ -248,6 +248,12 @@ bool Unload(Form& f, int16_t mode = vbFormCode);
 std::vector<Form*> Forms();
 // A loaded window by name, without regard to case; nullptr when none.
 Form* FindForm(const QString& name);
+// The same, when it is loaded and of type T.
+template <class T>
+T* FindLoadedForm(const QString& name) {
+    auto* f = dynamic_cast<T*>(FindForm(name));
+    return f && f->Loaded() ? f : nullptr;
+}
 
 // Deletes a form object once the current event has finished, so that a form
 // can release itself from its own handlers.

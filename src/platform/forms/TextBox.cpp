@@ -50,6 +50,8 @@ void TextBox::SetText(const QString& t) {
     QString v = t;
     if (maxLength_ > 0 && v.size() > maxLength_) v.truncate(maxLength_);
     line_->setText(v);
+    // A box without the focus shows the start of its text.
+    if (!line_->hasFocus()) line_->setCursorPosition(0);
 }
 
 void TextBox::SetLocked(bool on) {

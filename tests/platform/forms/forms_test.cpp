@@ -187,6 +187,8 @@ TEST(Forms, TextChangesByCodeAndTypingLockedTakesNoText) {
     Sample s;
     Load(s);
     s.Show();
+    s.Testo.SetText("12" + QString(40, ' '));
+    EXPECT_EQ(s.Testo.SelStart(), 0);  // without the focus the box shows its start
     s.Testo.SetText("12");
     s.Testo.SetText("12");  // the same text: no Change
     s.Testo.SetFocus();
@@ -198,7 +200,7 @@ TEST(Forms, TextChangesByCodeAndTypingLockedTakesNoText) {
     TypeText(s.Testo, "4");
     EXPECT_EQ(pressed, '4');  // a locked box still raises its key events
     EXPECT_EQ(s.Testo.Text(), "123");
-    EXPECT_EQ(std::count_if(s.log.begin(), s.log.end(), [](const QString& l) { return l.startsWith("Testo.Change"); }), 2);
+    EXPECT_EQ(std::count_if(s.log.begin(), s.log.end(), [](const QString& l) { return l.startsWith("Testo.Change"); }), 3);
 
     TextBox note{s, true};
     note.SetText("a\r\nb");

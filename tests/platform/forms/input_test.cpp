@@ -152,6 +152,28 @@ TEST(FormsInput, AKeyTheFocusedControlLeavesReachesItsFormOnce) {
     Unload(main);
 }
 
+// A text box whose filter refuses every character still lets Tab and
+// Shift+Tab move on; neither its handlers nor the form's see them.
+TEST(FormsInput, TabMovesTheFocusPastAFilteringTextBox) {
+    Form f("Campi");
+    f.SetKeyPreview(true);
+    TextBox primo{f};
+    TextBox secondo{f};
+    std::vector<int16_t> visti;
+    primo.KeyPress = [&](int16_t& t) { visti.push_back(t); t = 0; };
+    primo.KeyDown = [&](int16_t& c, int16_t) { visti.push_back(c); };
+    f.KeyDown = [&](int16_t& c, int16_t) { visti.push_back(c); };
+    f.Show();
+    Activate(f);
+    primo.SetFocus();
+    KeyboardPress(f.HostWidget()->window(), Qt::Key_Tab);
+    EXPECT_TRUE(secondo.HasFocus());
+    KeyboardPress(f.HostWidget()->window(), Qt::Key_Backtab);
+    EXPECT_TRUE(primo.HasFocus());
+    EXPECT_TRUE(visti.empty());
+    Unload(f);
+}
+
 // The link disables the main window and its active child while it sets up
 // and enables them again: the keys must still reach the child afterwards,
 // whether it has a focused control or takes them itself.
