@@ -232,6 +232,11 @@ void Diagnostica::Form_Resize() {
     Servizio(Servizi().ImpostoSfondo, SfondoFinestre);
     const int32_t w = ScaleWidth(), h = ScaleHeight();
     SfondoFinestre.Move(0, 0, w, h);
+    // Seven keys in a row, each 1.2 of its width from the next: narrower on a small page.
+    const int32_t kw = std::min<int32_t>(1335, int32_t(w / 8.6));
+    for (forms::CommandButton* b : {&Rileggi, &Cancella, &cmdBloccoDiagnosi, &Esci, &Calibrazione, &MemErrori,
+                                    &cmdExportCSV})
+        b->SetWidth(kw);
     const int32_t kh = Esci.Height();
     const int32_t top = h - int32_t(1.2 * kh);
     Esci.Move((w - Esci.Width()) / 2, top);
