@@ -76,6 +76,8 @@ struct StatoDatiLive {
     QString FileRegistrazione;
     int16_t EsclusioneDatiPreStart = 0;
     int16_t ErroreRegistrazione = 0;  // file-error number of the last write, 0 when it went
+    // The acquisition archive's export folder: chosen last in this run, "" after a cancel.
+    QString CartellaEsportazione;
 
     // The live-data window's charts.
     std::array<ProfiloGrafico, kProfiliGrafico> TabellaProfili{};
@@ -122,6 +124,7 @@ inline int16_t& UltimoCampione = DatiLive_.UltimoCampione;
 inline QString& FileRegistrazione = DatiLive_.FileRegistrazione;
 inline int16_t& EsclusioneDatiPreStart = DatiLive_.EsclusioneDatiPreStart;
 inline int16_t& ErroreRegistrazione = DatiLive_.ErroreRegistrazione;
+inline QString& CartellaEsportazione = DatiLive_.CartellaEsportazione;
 inline auto& TabellaProfili = DatiLive_.TabellaProfili;
 inline int16_t& NumeroGrafici = DatiLive_.NumeroGrafici;
 inline int16_t& ProfiliUsati = DatiLive_.ProfiliUsati;

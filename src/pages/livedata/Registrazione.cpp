@@ -7,6 +7,7 @@
 #include "link/Risposta.h"
 #include "link/Servizi.h"
 #include "link/Stato.h"
+#include "pages/livedata/ArchAcq.h"
 #include "pages/livedata/ImpReg.h"
 #include "pages/livedata/Memorf.h"
 #include "pages/livedata/VisualDati.h"
@@ -68,6 +69,9 @@ void RegistroVisualDati() {
         conFinestra([&](VisualDati& v) { v.MostroEsitoRegistrazione(errore); });
     };
     if (!Gestori().RicevoScritturaDati) Gestori().RicevoScritturaDati = &confermaCommutazione;
+
+    // ---- ArchAcq (utilities, no ECU) ----
+    RegistroFinestra(QStringLiteral("ArchAcq"), {.Apri = [] { MostroArchAcq(); }});
 }
 
 }  // namespace cadrix

@@ -147,7 +147,11 @@ void Control::ApplyFont() {
     f.setItalic(font_.Italic);
     f.setUnderline(font_.Underline);
     f.setStrikeOut(font_.Strikethrough);
-    f.setStyleHint(QFont::SansSerif);
+    // A fixed-pitch face missing here falls back to another fixed-pitch one.
+    const QString nome = font_.Name.toLower();
+    const bool fisso = nome.startsWith(QLatin1String("courier")) || nome == QLatin1String("lucida console") ||
+                       nome == QLatin1String("consolas") || nome == QLatin1String("fixedsys");
+    f.setStyleHint(fisso ? QFont::TypeWriter : QFont::SansSerif);
     widget_->setFont(f);
 }
 

@@ -6,6 +6,8 @@
 #include "platform/forms/CommandButton.h"
 #include "platform/forms/ControlArray.h"
 #include "platform/forms/Control.h"
+#include "platform/forms/DirListBox.h"
+#include "platform/forms/DriveListBox.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Frame.h"
 #include "platform/forms/Grid.h"

@@ -32,7 +32,9 @@ private:
 }  // namespace
 
 ListBox::ListBox(Container& parent, int16_t multiSelect, int16_t style)
-    : Control(parent, new ListWidget(parent.ClientWidget())), multiSelect_(multiSelect), style_(style) {
+    : Control(parent, new ListWidget(parent.ClientWidget())),
+      multiSelect_(style == vbListBoxCheckbox ? 0 : multiSelect),
+      style_(style) {
     list_ = static_cast<QListWidget*>(Widget());
     list_->setFocusPolicy(Qt::StrongFocus);
     list_->setSelectionMode(multiSelect == 1   ? QAbstractItemView::MultiSelection
@@ -43,14 +45,11 @@ ListBox::ListBox(Container& parent, int16_t multiSelect, int16_t style)
         if (!fromCode_) Click();
     });
     QObject::connect(list_, &QListWidget::itemDoubleClicked, list_, [this](QListWidgetItem*) { DblClick(); });
-    // A check changed by the user or by code.
-    QObject::connect(list_, &QListWidget::itemChanged, list_, [this](QListWidgetItem* it) {
-        if (style_ != vbListBoxCheckbox || adding_) return;
-        const bool on = it->checkState() == Qt::Checked;
-        if (it->data(Qt::UserRole + 1).toBool() == on) return;
-        it->setData(Qt::UserRole + 1, on);
-        ItemCheck(list_->row(it));
-    });
+    if (style_ == vbListBoxCheckbox) {
+        QObject::connect(list_, &QListWidget::itemChanged, list_, [this](QListWidgetItem* it) {
+            if (!fromCode_) ItemCheck(list_->row(it));
+        });
+    }
 }
 
 void ListBox::AddItem(const QString& item, int32_t index) {
@@ -62,12 +61,9 @@ void ListBox::AddItem(const QString& item, int32_t index) {
     fromCode_ = true;
     list_->insertItem(at, item);
     if (style_ == vbListBoxCheckbox) {
-        adding_ = true;
         QListWidgetItem* it = list_->item(at);
         it->setFlags(it->flags() | Qt::ItemIsUserCheckable);
         it->setCheckState(Qt::Unchecked);
-        it->setData(Qt::UserRole + 1, false);
-        adding_ = false;
     }
     fromCode_ = false;
     newIndex_ = at;
@@ -134,7 +130,12 @@ bool ListBox::Selected(int32_t index) const {
 void ListBox::SetSelected(int32_t index, bool on) {
     if (index < 0 || index >= list_->count()) return;
     if (style_ == vbListBoxCheckbox) {
-        list_->item(index)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+        QListWidgetItem* it = list_->item(index);
+        if ((it->checkState() == Qt::Checked) == on) return;
+        fromCode_ = true;
+        it->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+        fromCode_ = false;
+        ItemCheck(index);
         return;
     }
     if (multiSelect_ == 0) {
@@ -150,7 +151,8 @@ void ListBox::SetSelected(int32_t index, bool on) {
 int32_t ListBox::SelCount() const {
     if (style_ != vbListBoxCheckbox) return static_cast<int32_t>(list_->selectedItems().size());
     int32_t n = 0;
-    for (int i = 0; i < list_->count(); ++i) n += list_->item(i)->checkState() == Qt::Checked;
+    for (int i = 0; i < list_->count(); ++i)
+        if (list_->item(i)->checkState() == Qt::Checked) ++n;
     return n;
 }
 

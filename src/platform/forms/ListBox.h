@@ -4,9 +4,10 @@
 // disabled). MultiSelect 0 one item, 1 simple, 2 extended; Selected(i) then
 // tells each item. Sorted keeps items in order without regard to case.
 // Taking the focus chooses nothing: ListIndex stays -1, no Click.
-// Style vbListBoxCheckbox gives each item a check box: Selected(i) is then
-// its check, and ItemCheck(i) runs whenever a check changes, by the user or
-// by code (also while disabled).
+// Style vbListBoxCheckbox puts a check box on every line: Selected(i) is then
+// the line's tick (SetSelected ticks it, SelCount counts the ticked lines),
+// the current line stays apart from the ticks, and ItemCheck(i) runs when the
+// user ticks or clears line i (Space or a click on the box).
 #pragma once
 #include "platform/forms/Control.h"
 
@@ -54,7 +55,6 @@ private:
     int16_t style_;
     bool sorted_ = false;
     bool fromCode_ = false;
-    bool adding_ = false;
     int32_t newIndex_ = -1;
 };
 

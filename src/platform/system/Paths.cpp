@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStorageInfo>
 
 #include <algorithm>
 
@@ -83,6 +84,32 @@ QStringList ListFolder(const QString& folder, const QString& pattern, bool withF
         return a.compare(b, Qt::CaseInsensitive) < 0;
     });
     return out;
+}
+
+QStringList DriveRoots() {
+    QStringList media;
+    for (const QStorageInfo& v : QStorageInfo::mountedVolumes()) {
+        if (!v.isValid() || !v.isReady()) continue;
+        const QString r = v.rootPath();
+        if (r.startsWith(QLatin1String("/media/")) || r.startsWith(QLatin1String("/mnt/")) ||
+            r.startsWith(QLatin1String("/run/media/")))
+            if (!media.contains(r)) media << r;
+    }
+    std::sort(media.begin(), media.end(), [](const QString& a, const QString& b) {
+        return a.compare(b, Qt::CaseInsensitive) < 0;
+    });
+    return QStringList{QStringLiteral("/")} + media;
+}
+
+QString DriveOf(const QString& path) {
+    QString p = path;
+    p.replace('\\', '/');
+    QString best = QStringLiteral("/");
+    for (const QString& r : DriveRoots()) {
+        if (r == QLatin1String("/")) continue;
+        if ((p == r || p.startsWith(r + '/')) && r.size() > best.size()) best = r;
+    }
+    return best;
 }
 
 }  // namespace cadrix::system

@@ -15,4 +15,12 @@ QString ResolvePath(const QString& path);
 // regard to case, in case-insensitive name order. Folders only when withFolders.
 QStringList ListFolder(const QString& folder, const QString& pattern, bool withFolders);
 
+// The drives of a drive list: the file-system root first, then the mount
+// points of mounted media (under /media, /mnt, /run/media), each once, in
+// name order.
+QStringList DriveRoots();
+// The drive of DriveRoots() that holds `path` (the longest root it begins
+// with); "/" for any absolute path outside the media.
+QString DriveOf(const QString& path);
+
 }  // namespace cadrix::system
