@@ -6,6 +6,7 @@
 #include "archive/Registrazione.h"
 #include "calibration/Registrazione.h"
 #include "diagnostics/Registrazione.h"
+#include "pages/diagnostics/Registrazione.h"
 #include "link/Registro.h"
 #include "pages/guided/Registrazione.h"
 #include "link/Servizi.h"
@@ -41,6 +42,7 @@ void RegistroModuli() {
     RegistroVisualDati();
     RegistroDiagnostica();
     RegistroPagineGuidate();
+    RegistroPagineDiagnostica();
 }
 
 }  // namespace cadrix

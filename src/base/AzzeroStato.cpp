@@ -11,6 +11,7 @@
 #include "link/Stato.h"
 #include "livedata/Stato.h"
 #include "obd/Stato.h"
+#include "pages/diagnostics/Stato.h"
 #include "pages/guided/Stato.h"
 #include "programming/Stato.h"
 #include "replies/Stato.h"
@@ -38,6 +39,7 @@ void AzzeroStato() {
     Shell_ = {};
     DatiLive_ = {};
     OBD_ = {};
+    PaginaDiagnostica_ = {};
     AzzeroAvvisi();  // messages shown once per run
 }
 

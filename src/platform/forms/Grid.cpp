@@ -1,5 +1,6 @@
 #include "platform/forms/Grid.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QTableWidget>
 
@@ -46,10 +47,14 @@ Grid::Grid(Container& parent) : Control(parent, new QTableWidget(parent.ClientWi
     mergeRow_.assign(2, false);
     QObject::connect(table_, &QTableWidget::cellPressed, table_, [this](int r, int c) {
         if (fromCode_ || r < fixedRows_ || c < fixedCols_) return;
-        row_ = rowSel_ = r;
-        col_ = colSel_ = c;
-        paintSelection();
+        moveTo(r, c, r, c);
         Click();
+    });
+    // The arrow keys move Qt's current cell: the grid's follows it.
+    QObject::connect(table_, &QTableWidget::currentCellChanged, table_, [this](int r, int c, int, int) {
+        if (fromCode_ || r < fixedRows_ || c < fixedCols_ || (r == row_ && c == col_)) return;
+        if (QApplication::mouseButtons() != Qt::NoButton) return;  // the press handles a click
+        moveTo(r, c, r, c);
     });
     QObject::connect(table_, &QTableWidget::cellDoubleClicked, table_, [this](int r, int c) {
         if (r >= fixedRows_ && c >= fixedCols_) DblClick();
@@ -142,9 +147,8 @@ void Grid::SetRows(int32_t n) {
     n = std::max<int32_t>(n, fixedRows_);
     cells_.resize(size_t(n), std::vector<Cell>(size_t(cols_)));
     mergeRow_.resize(size_t(n), false);
-    row_ = std::min(row_, n - 1);
-    rowSel_ = std::min(rowSel_, n - 1);
     rebuild();
+    moveTo(std::min(row_, n - 1), col_, std::min(rowSel_, n - 1), colSel_);
 }
 
 void Grid::SetCols(int32_t n) {
@@ -195,9 +199,8 @@ void Grid::RemoveItem(int32_t index) {
     if (index < fixedRows_ || index >= Rows() || Rows() <= fixedRows_ + 1) return;
     cells_.erase(cells_.begin() + index);
     mergeRow_.erase(mergeRow_.begin() + index);
-    row_ = std::min(row_, Rows() - 1);
-    rowSel_ = std::min(rowSel_, Rows() - 1);
     rebuild();
+    moveTo(std::min(row_, Rows() - 1), col_, std::min(rowSel_, Rows() - 1), colSel_);
 }
 
 void Grid::Clear() {
@@ -206,28 +209,41 @@ void Grid::Clear() {
     rebuild();
 }
 
+void Grid::moveTo(int32_t r, int32_t c, int32_t rs, int32_t cs) {
+    const bool cella = r != row_ || c != col_;
+    const bool selezione = cella || rs != rowSel_ || cs != colSel_;
+    row_ = r;
+    col_ = c;
+    rowSel_ = rs;
+    colSel_ = cs;
+    if (selezione) paintSelection();
+    if (cella && !fromCode_) {
+        fromCode_ = true;
+        table_->setCurrentCell(r, c, QItemSelectionModel::NoUpdate);
+        fromCode_ = false;
+    }
+    if (cella) RowColChange();
+    if (selezione) SelChange();
+}
+
 void Grid::SetRow(int32_t r) {
     if (r < 0 || r >= Rows()) return;
-    row_ = rowSel_ = r;
-    paintSelection();
+    moveTo(r, col_, r, col_);
 }
 
 void Grid::SetCol(int32_t c) {
     if (c < 0 || c >= cols_) return;
-    col_ = colSel_ = c;
-    paintSelection();
+    moveTo(row_, c, row_, c);
 }
 
 void Grid::SetRowSel(int32_t r) {
     if (r < 0 || r >= Rows()) return;
-    rowSel_ = r;
-    paintSelection();
+    moveTo(row_, col_, r, colSel_);
 }
 
 void Grid::SetColSel(int32_t c) {
     if (c < 0 || c >= cols_) return;
-    colSel_ = c;
-    paintSelection();
+    moveTo(row_, col_, rowSel_, c);
 }
 
 int32_t Grid::CellForeColor() const { return CellForeColorAt(row_, col_); }
@@ -241,7 +257,10 @@ void Grid::SetCellForeColor(int32_t c) {
     paintCell(row_, col_);
 }
 
-int32_t Grid::CellBackColor() const { return valid(row_, col_) ? cells_[size_t(row_)][size_t(col_)].back : -1; }
+int32_t Grid::CellBackColor() const { return CellBackColorAt(row_, col_); }
+int32_t Grid::CellBackColorAt(int32_t row, int32_t col) const {
+    return valid(row, col) ? cells_[size_t(row)][size_t(col)].back : -1;
+}
 
 void Grid::SetCellBackColor(int32_t c) {
     if (!valid(row_, col_)) return;

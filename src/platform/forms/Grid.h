@@ -77,6 +77,7 @@ public:
     void SetCellAlignment(int16_t a);
     // A cell's format, for any cell.
     int32_t CellForeColorAt(int32_t row, int32_t col) const;
+    int32_t CellBackColorAt(int32_t row, int32_t col) const;
     int16_t CellAlignmentAt(int32_t row, int32_t col) const;  // the column's when the cell has none
 
     int32_t ColWidth(int32_t col) const;
@@ -93,6 +94,9 @@ public:
     // The columns cell (row, col) is drawn across: the first and the count.
     std::pair<int32_t, int32_t> MergedRange(int32_t row, int32_t col) const;
 
+    Event<> RowColChange;
+    Event<> SelChange;
+
 protected:
     void ApplyColours() override;
 
@@ -108,6 +112,8 @@ private:
     void paintCell(int32_t r, int32_t c);
     void paintSelection();
     void refreshSpans();
+    // Moves the current cell and the selection, raising the events for what changed.
+    void moveTo(int32_t r, int32_t c, int32_t rs, int32_t cs);
 
     QTableWidget* table_;
     std::vector<std::vector<Cell>> cells_;

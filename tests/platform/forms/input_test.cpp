@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWidget>
+#include <QListWidget>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -83,6 +84,40 @@ public:
     std::unique_ptr<TextBox> text;
     std::vector<int16_t> keys;
 };
+
+class ElencoSpunte : public Form {
+public:
+    ElencoSpunte() : Form("ElencoSpunte") {
+        for (const char* t : {"uno", "due", "tre"}) Lista.AddItem(t);
+        Lista.ItemCheck = [this](int32_t i) { spunte.push_back(i); };
+    }
+    ListBox Lista{*this, 0, vbListBoxCheckbox};
+    std::vector<int32_t> spunte;
+};
+
+TEST(FormsInput, ACheckListTellsEveryChangedCheckFromCodeAndUser) {
+    ElencoSpunte f;
+    f.Show();
+    EXPECT_TRUE(f.spunte.empty());  // filling checks nothing
+    f.Lista.SetSelected(1, true);
+    f.Lista.SetSelected(1, true);  // no change, no event
+    f.Lista.SetEnabled(false);
+    f.Lista.SetSelected(2, true);  // also while disabled
+    f.Lista.SetSelected(1, false);
+    EXPECT_EQ(f.spunte, (std::vector<int32_t>{1, 2, 1}));
+    EXPECT_FALSE(f.Lista.Selected(1));
+    EXPECT_TRUE(f.Lista.Selected(2));
+    EXPECT_EQ(f.Lista.SelCount(), 1);
+    // The user's click on the box.
+    f.Lista.SetEnabled(true);
+    auto* w = static_cast<QListWidget*>(f.Lista.Widget());
+    w->item(0)->setCheckState(Qt::Checked);
+    EXPECT_EQ(f.spunte.back(), 0);
+    EXPECT_TRUE(f.Lista.Selected(0));
+    f.Lista.AddItem(QStringLiteral("quattro"));
+    EXPECT_EQ(f.spunte.size(), 4u);
+    EXPECT_FALSE(f.Lista.Selected(3));
+}
 
 TEST(FormsInput, AChildWindowWithoutFocusableControlsTakesTheKeys) {
     FinestraTasti main;

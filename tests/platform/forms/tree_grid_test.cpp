@@ -1,7 +1,9 @@
 // The tree view, its image list and the grid, driven headless.
 #include "platform/forms/Forms.h"
 
+#include <QCoreApplication>
 #include <QTableWidget>
+#include <functional>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -117,6 +119,66 @@ TEST(GridTest, CellsRowsAndCurrentCellFormats) {
     // Out-of-range cells are ignored.
     g.SetTextMatrix(9, 9, QStringLiteral("x"));
     EXPECT_EQ(g.TextMatrix(9, 9), QString());
+}
+
+TEST(GridTest, CellAndSelectionEventsFromCodeAndUser) {
+    PaginaAlbero f;
+    Grid& g = f.Griglia;
+    g.SetCols(4);
+    g.SetFixedCols(0);
+    g.SetRows(1);
+    int celle = 0, selezioni = 0;
+    g.RowColChange = [&] { ++celle; };
+    g.SelChange = [&] { ++selezioni; };
+    g.AddItem(QStringLiteral("P1105\tA\tB\tC"));
+    g.AddItem(QStringLiteral("P1230\tA\tB\tC"));
+    EXPECT_EQ(g.TextMatrix(2, 0), QStringLiteral("P1230"));
+    struct Passo {
+        std::function<void()> azione;
+        int celle, selezioni;
+    };
+    const Passo passi[] = {
+        {[&] { g.SetRow(1); }, 1, 1},
+        {[&] { g.SetRow(1); }, 0, 0},     // no move, no event
+        {[&] { g.SetCol(3); }, 1, 1},
+        {[&] { g.SetRowSel(2); }, 0, 1},  // the range only
+        {[&] { g.SetColSel(3); }, 0, 0},
+        {[&] { g.SetRows(1); }, 1, 1},    // cut to the heading: the cell moves up
+    };
+    for (const Passo& p : passi) {
+        celle = selezioni = 0;
+        p.azione();
+        EXPECT_EQ(celle, p.celle);
+        EXPECT_EQ(selezioni, p.selezioni);
+    }
+    EXPECT_EQ(g.Row(), 0);
+    // The user's press on a cell moves it too.
+    g.AddItem(QStringLiteral("P1105\tA\tB\tC"));
+    celle = 0;
+    auto* t = static_cast<QTableWidget*>(g.Widget());
+    emit t->cellPressed(1, 2);
+    EXPECT_EQ(celle, 1);
+    EXPECT_EQ(std::make_pair(g.Row(), g.Col()), std::make_pair(1, 2));
+}
+
+TEST(GridTest, FocusEventsOnlyWhenTheFocusComesIn) {
+    PaginaAlbero f;
+    f.Show();
+    f.HostWidget()->window()->activateWindow();
+    QCoreApplication::processEvents();
+    Grid& g = f.Griglia;
+    int focus = 0;
+    g.GotFocus = [&] { ++focus; };
+    ASSERT_TRUE(g.SetFocus());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(focus, 1);
+    g.SetFocus();  // already focused
+    EXPECT_EQ(focus, 1);
+    f.SetEnabled(false);
+    f.SetEnabled(true);  // the focus given back
+    EXPECT_EQ(focus, 1);
+    EXPECT_TRUE(g.HasFocus());
+    forms::Unload(f);
 }
 
 TEST(GridTest, MergedHeaderRowOnly) {
