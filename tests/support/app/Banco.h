@@ -30,6 +30,7 @@
 
 #include "platform/forms/Form.h"
 #include "platform/forms/MsgBox.h"
+#include "platform/forms/Timer.h"
 #include "shell/MDISeqF.h"
 #include "shell/SeqFasato.h"
 #include "support/ClockTest.h"
@@ -133,6 +134,10 @@ protected:
 
 class Banco : public BancoCollegamento {
 protected:
+    // The test ticks the program's timers itself: on a slow machine they must
+    // not also tick by themselves between its steps.
+    Banco() { forms::SetRealTicks(false); }
+    ~Banco() override { forms::SetRealTicks(true); }
     QByteArray Scritti() { return ecuInLinea_.Scritti(); }
 
 private:
