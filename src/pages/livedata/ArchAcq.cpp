@@ -11,6 +11,7 @@
 #include "livedata/Acquisizione.h"
 #include "livedata/Stato.h"
 #include "pages/livedata/EsportaFile.h"
+#include "pages/livedata/SchedeVeicolo.h"
 #include "platform/forms/Beep.h"
 #include "platform/forms/Keys.h"
 #include "platform/forms/MDIForm.h"
@@ -167,26 +168,13 @@ void ArchAcq::Form_Resize() {
 
 void ArchAcq::Inf_Scheda_Change(int16_t i) {
     if (!Aggiorno || (i != 0 && i != 1) || !TabellaDati.IsOpen()) return;
-    ElencoEsi.Clear();
-    NomeEsi.Clear();
-    for (const VoceArchivio& v : ElencoArchivio(Inf_Scheda[0].Text(), Inf_Scheda[1].Text())) {
-        ElencoEsi.AddItem(v.Riga);
-        NomeEsi.AddItem(v.File);
-    }
+    RiempioElencoSchede(ElencoEsi, NomeEsi, Inf_Scheda[0].Text(), Inf_Scheda[1].Text());
 }
 
 void ArchAcq::ElencoEsi_Click() {
-    const int32_t k = ElencoEsi.ListIndex();
-    if (k < 0 || !TabellaDati.IsOpen()) return;
+    if (ElencoEsi.ListIndex() < 0 || !TabellaDati.IsOpen()) return;
     Aggiorno = false;
-    const QString riga = ElencoEsi.List(k);
-    if (TabellaDati.SetIndex(QStringLiteral("PER_FILE")) == dao::err::Ok &&
-        TabellaDati.Seek(QStringLiteral("="), {riga.left(50), riga.mid(50, 50), NomeEsi.List(k).trimmed().toUpper()}) ==
-            dao::err::Ok &&
-        !TabellaDati.NoMatch()) {
-        for (int16_t i = 0; i < 9; ++i) Inf_Scheda[i].SetText(TestoCampo(TabellaDati.Fields(QLatin1String(kCampiScheda[i]))));
-        TitoloScheda();
-    }
+    if (MostroSchedaElenco(ElencoEsi, NomeEsi, Inf_Scheda)) TitoloScheda();
     Aggiorno = true;
 }
 
