@@ -66,6 +66,17 @@ bool NomeCampoValido(const QString& testo, const QString& dalAlbero) {
     return NomeDigitabile(t);
 }
 
+QString CartellaCentralinaEsistente(const QString& carburante, const QString& marca, const QString& modello,
+                                    const QString& centralina, const QString& marcaAlbero,
+                                    const QString& modelloAlbero, const QString& centralinaAlbero) {
+    if (!NomeCampoValido(marca, marcaAlbero) || !NomeCampoValido(modello, modelloAlbero) ||
+        !NomeCampoValido(centralina, centralinaAlbero))
+        return {};
+    const QString cartella = CartellaApplicazione + QLatin1Char('\\') + carburante + QLatin1Char('\\') + marca +
+                             QLatin1Char('\\') + modello + QLatin1Char('\\') + centralina;
+    return VerificoEsistenzaFile(cartella, kFileECartelle) ? cartella : QString();
+}
+
 bool CartellaCarburanteValida(const QString& cartella) {
     return cartella.compare(QLatin1String("USER_MAPS\\LPG"), Qt::CaseInsensitive) == 0 ||
            cartella.compare(QLatin1String("USER_MAPS\\CNG"), Qt::CaseInsensitive) == 0;

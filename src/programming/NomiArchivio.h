@@ -22,6 +22,12 @@ bool NomeComponente(const QString& nome);
 // A field's name: the tree's name as it stands when the text is the one the
 // tree gave, else a typed name.
 bool NomeCampoValido(const QString& testo, const QString& dalAlbero);
+// The ECU folder program folder\carburante\make\model\ECU of three trimmed
+// names, when each is valid against its tree name and the folder exists;
+// empty otherwise.
+QString CartellaCentralinaEsistente(const QString& carburante, const QString& marca, const QString& modello,
+                                    const QString& centralina, const QString& marcaAlbero,
+                                    const QString& modelloAlbero, const QString& centralinaAlbero);
 // "USER_MAPS\LPG" or "USER_MAPS\CNG" (any case).
 bool CartellaCarburanteValida(const QString& cartella);
 // The pair's folder, program folder + cartella + make + model + ECU, resolves

@@ -261,11 +261,9 @@ void UpLoad::NomeCentralina_LostFocus() {
     } else if (centralina.isEmpty()) {
         ListaFXW1.Clear();
     } else {
-        const QString cartella = CartellaApplicazione + QLatin1Char('\\') + CartellaCarburante + QLatin1Char('\\') +
-                                 marca + QLatin1Char('\\') + modello + QLatin1Char('\\') + centralina;
-        const bool valida = NomeCampoValido(marca, MarcaAlbero) && NomeCampoValido(modello, ModelloAlbero) &&
-                            NomeCampoValido(centralina, CentralinaAlbero);
-        if (valida && VerificoEsistenzaFile(cartella, kFileECartelle)) ListaFileFXW(cartella);
+        const QString cartella = CartellaCentralinaEsistente(CartellaCarburante, marca, modello, centralina, MarcaAlbero,
+                                                             ModelloAlbero, CentralinaAlbero);
+        if (!cartella.isEmpty()) ListaFileFXW(cartella);
         else ListaFXW1.Clear();
     }
 }
