@@ -98,6 +98,13 @@ int IndiceCodice(const QString& codice) {
     return -1;
 }
 
+int PuntatoreDiagnosi(const QString& codice) {
+    const QString c = codice.trimmed().toUpper();
+    for (int k = 0; k < kCodiciDiagnosi; ++k)
+        if (TabellaCodiciDiagnosi[k].Codice.trimmed().toUpper() == c) return k;
+    return -1;
+}
+
 bool ImpostoPosizioniCodici() {
     for (int k = 0; k < kCodiciDiagnosi; ++k) {
         RecordCodiceDiagnosi& r = TabellaCodiciDiagnosi[k];

@@ -27,6 +27,9 @@ const char* CodiceTabella(int k);
 // The index of a code text (case ignored, blanks trimmed); -1 when the code
 // is not in the table.
 int IndiceCodice(const QString& codice);
+// The first entry of the built table whose Codice equals the text (both
+// trimmed, case ignored); -1 when none does.
+int PuntatoreDiagnosi(const QString& codice);
 
 // The enable bit of entry k: record 481 + k div 16, bit k mod 16.
 inline int16_t RecordAbilitazione(int k) { return int16_t(kRecordAbilitazione + k / 16); }

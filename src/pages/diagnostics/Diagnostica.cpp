@@ -114,10 +114,14 @@ void Diagnostica::costruisco() {
     for (forms::CommandButton* b : {&Rileggi, &Cancella, &cmdBloccoDiagnosi, &Esci, &Calibrazione, &MemErrori,
                                     &cmdExportCSV})
         b->Move(0, 0, 1335, 495);
+    for (int16_t i = 4; i <= 19; ++i) DuePunti.Place(i, PicDis).SetVisible(false);
     BoxCal.SetVisible(false);
     BoxCal.SetEnabled(false);
     BoxDati.SetVisible(false);
     BoxAggiuntivi.SetVisible(false);
+    costruiscoPannelloCalibrazione();
+    costruiscoPannelloDettaglio();
+    costruiscoPannelloAggiuntivi();
 }
 
 void Diagnostica::collegoEventi() {
@@ -153,6 +157,9 @@ void Diagnostica::collegoEventi() {
         if (MappaErrori.Enabled()) MappaErrori_RowColChange();
     };
     MappaErrori.SelChange = [this] { MappaErrori_SelChange(); };
+    collegoPannelloCalibrazione();
+    collegoPannelloDettaglio();
+    collegoPannelloAggiuntivi();
 }
 
 void Diagnostica::Form_Load() {
@@ -180,6 +187,9 @@ void Diagnostica::Form_Load() {
     Calibrazione.SetCaption(tasto("TARATURA"));
     BoxAggiuntivi.SetCaption(dsr("BOXAGGIUNTIVI.CAPTION"));
     BoxAggiuntivi.SetForeColor(forms::vbBlack);
+    testiPannelloCalibrazione();
+    testiPannelloDettaglio();
+    testiPannelloAggiuntivi();
 
     cmdExportCSV.SetVisible(e.EdizioneNRK);
     cmdExportCSV.SetEnabled(e.EdizioneNRK);

@@ -12,6 +12,7 @@
 #include "platform/forms/Grid.h"
 #include "platform/forms/Image.h"
 #include "platform/forms/Label.h"
+#include "platform/forms/ListBox.h"
 #include "platform/forms/PictureBox.h"
 #include "platform/forms/TextBox.h"
 
@@ -45,14 +46,38 @@ public:
     forms::CommandButton MemErrori{*this};
     forms::CommandButton cmdExportCSV{*this};
 
-    // The CALIBRAZIONE frame and its panels.
+    // The CALIBRAZIONE frame: the device enable list and its keys.
     forms::Frame BoxCal{*this};
+    forms::ControlArray<forms::Label> LabCal{BoxCal, 1};
+    forms::ListBox CalibraErrori{BoxCal, 0, forms::vbListBoxCheckbox};
+    forms::ControlArray<forms::CommandButton> AbilitoDisabilito{BoxCal, 2};
+    forms::CommandButton Avanzate{BoxCal};
+    forms::CommandButton PAggiuntivi{BoxCal};
+    forms::CommandButton TastoOK1{BoxCal};
+
+    // The device detail panel, drawn on PicDis. DuePunti 4..19 are its colons.
     forms::Frame BoxDati{BoxCal};
+    forms::PictureBox PicDis{BoxDati};
+    forms::ControlArray<forms::TextBox> DatiDia{PicDis, 13};
+    forms::ControlArray<forms::Label> LabDati{PicDis, 13};
+    forms::ControlArray<forms::Label> LabAgg{PicDis, 5};
+    forms::ControlArray<forms::Label> Umi{PicDis, 9};
+    forms::ControlArray<forms::Label> UmiT{PicDis, 1};
+    forms::Label TempoRicErrore{PicDis};
+    forms::CheckBox AttivaBuzzer{PicDis};
+    forms::CheckBox AttivaRicommutazione{PicDis};
+    forms::CheckBox SpiaCheck{PicDis};
+    forms::CommandButton TastoOK{PicDis};
+    forms::CommandButton TastoAnnulla{PicDis};
+
+    // The additional parameters panel; element n is parameter n (0 unused).
     forms::Frame BoxAggiuntivi{BoxCal};
-    forms::PictureBox PicDis{BoxCal};
-    forms::CheckBox AttivaBuzzer{BoxDati};
-    forms::CheckBox AttivaRicommutazione{BoxDati};
-    forms::CheckBox SpiaCheck{BoxDati};
+    forms::ControlArray<forms::Label> LabAggiuntivi{BoxAggiuntivi, 35};
+    forms::ControlArray<forms::Label> DuePuntiAgg{BoxAggiuntivi, 35};
+    forms::ControlArray<forms::TextBox> DatoAgg{BoxAggiuntivi, 35};
+    forms::ControlArray<forms::Label> UmiAgg{BoxAggiuntivi, 35};
+    forms::CommandButton TastoOKA{BoxAggiuntivi};
+    forms::CommandButton TastoAnnullaA{BoxAggiuntivi};
 
     void Form_Load();
     void Form_Resize();
@@ -76,9 +101,46 @@ public:
     // cmdBloccoDiagnosi by its rule: no unsaved diagnosis, a fault count known.
     void AbilitoBloccoDiagnosi();
 
+    // Calibration panel.
+    void Calibrazione_Click();
+    void CalibraErrori_ItemCheck(int32_t riga);
+    void AbilitoDisabilito_Click(int16_t indice);
+    void TastoOK1_Click();
+    bool ControlloDati(QString& dettaglio);
+    // A sub-panel opens over the list: the list and its keys locked, OK hidden.
+    void BloccoPannelloCalibrazione();
+    // A sub-panel closed: the list and its keys back, the list focused.
+    void SbloccoPannelloCalibrazione();
+
+    // Device detail panel.
+    void Avanzate_Click();
+    void DatiDia_GotFocus(int16_t indice);
+    void DatiDia_KeyPress(int16_t indice, int16_t& tasto);
+    void DatiDia_LostFocus(int16_t indice);
+    void TastoOK_Click();
+    void TastoAnnulla_Click();
+
+    // Additional parameters panel.
+    void PAggiuntivi_Click();
+    void DatoAgg_GotFocus(int16_t indice);
+    void DatoAgg_KeyPress(int16_t indice, int16_t& tasto);
+    void DatoAgg_LostFocus(int16_t indice);
+    void TastoOKA_Click();
+    void TastoAnnullaA_Click();
+
 private:
     void costruisco();
     void collegoEventi();
+    // Each panel's design, wiring and captions (at Load), in its own file.
+    void costruiscoPannelloCalibrazione();
+    void collegoPannelloCalibrazione();
+    void testiPannelloCalibrazione();
+    void costruiscoPannelloDettaglio();
+    void collegoPannelloDettaglio();
+    void testiPannelloDettaglio();
+    void costruiscoPannelloAggiuntivi();
+    void collegoPannelloAggiuntivi();
+    void testiPannelloAggiuntivi();
     bool lasciata_ = false;
 };
 

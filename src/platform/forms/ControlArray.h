@@ -52,6 +52,16 @@ public:
         c.SetVisible(false);
         return c;
     }
+    // Element i built anew inside another container of the form (a frame's
+    // share of a page-wide array), with no geometry copied.
+    T& Place(int16_t i, Container& in) {
+        items_.erase(i);
+        Container* home = parent_;
+        parent_ = &in;
+        T& c = Make(i);
+        parent_ = home;
+        return c;
+    }
     // Removes an element added at run time.
     void Unload(int16_t i) { items_.erase(i); }
 
