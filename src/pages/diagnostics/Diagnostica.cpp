@@ -83,6 +83,8 @@ void finiscoLettura(SequenzaRichieste& sequenza) {
 
 }  // namespace
 
+bool CalibrazioneAbilitabile() { return calibrazioneAbilitabile(); }
+
 Diagnostica* PaginaDiagnosi() {
     auto* f = dynamic_cast<Diagnostica*>(forms::FindForm(QStringLiteral("Diagnostica")));
     return f && f->Loaded() ? f : nullptr;

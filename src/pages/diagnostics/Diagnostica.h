@@ -146,6 +146,8 @@ private:
 
 // The loaded page, or nullptr.
 Diagnostica* PaginaDiagnosi();
+// Calibrazione's rule: the code table built, no edition or ECU lock against it.
+bool CalibrazioneAbilitabile();
 void MostroDiagnostica();
 // Its row of the reply time-out.
 void TimeOutDiagnostica(ContestoTimeOut& contesto);
