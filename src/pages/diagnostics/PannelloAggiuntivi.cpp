@@ -141,6 +141,13 @@ void Diagnostica::DatoAgg_KeyPress(int16_t indice, int16_t& tasto) {
         return;
     }
     if (tasto == forms::vbKeyBack || (tasto >= '0' && tasto <= '9')) return;
+    // One "-" where the fuel's range allows negatives.
+    if (tasto == '-' && indice >= 1 && indice <= kParametriAggiuntivi && DatoAgg.Exists(indice) &&
+        !DatoAgg[indice].Text().contains(QLatin1Char('-'))) {
+        const RecordParametroAggiuntivo& a = TabellaParametriAggiuntivi[size_t(indice)];
+        const size_t f = size_t(CalcoloCodiceImpianto(TipoImpianto.Valore));
+        if (a.ValoreMin[f] < 0 && a.ValoreMin[f] != a.ValoreMax[f]) return;
+    }
     tasto = 0;
 }
 

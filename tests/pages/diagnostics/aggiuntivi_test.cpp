@@ -104,7 +104,7 @@ TEST_F(PannelloAggiuntivi, NothingToShowShowsOnlyTheButtons) {
     EXPECT_TRUE(p->CalibraErrori.Enabled());
 }
 
-TEST_F(PannelloAggiuntivi, ValueBoxesTakeDigitsOnly) {
+TEST_F(PannelloAggiuntivi, ValueBoxesTakeDigitsAndAMinusOnlyWhereTheRangeIsNegative) {
     FlagEdizione.EdizioneVK = true;
     Diagnostica* p = Pannello();
     ASSERT_NE(p, nullptr);
@@ -118,6 +118,14 @@ TEST_F(PannelloAggiuntivi, ValueBoxesTakeDigitsOnly) {
         t.SetSelStart(int32_t(t.Text().size()));
         forms::TypeText(t, k.tasti);
         EXPECT_EQ(t.Text(), k.dopo) << k.tasti;
+    }
+    // One "-" only where the fuel's range allows negatives.
+    forms::TextBox& negativo = p->DatoAgg[5];
+    for (auto [minimo, massimo, dopo] : {std::tuple{-50.0, 200.0, "-12"}, {-5.0, -5.0, "12"}, {0.0, 200.0, "12"}}) {
+        Limiti(5, minimo, massimo);
+        negativo.SetText("");
+        forms::TypeText(negativo, "-1-2");
+        EXPECT_EQ(negativo.Text(), dopo) << minimo << " " << massimo;
     }
     t.SetText("  12 ");
     ASSERT_TRUE(p->DatoAgg[5].SetFocus());
