@@ -1,6 +1,7 @@
 // The diagnostics page with the sample diagnostic database, so that its
 // CALIBRAZIONE panel opens; the image's diagnostic records set by the test
-// (the rest of 481..928 zero); the message box answered Yes, No or Cancel.
+// (the rest of 481..928 zero); the message box answered Yes, No, Cancel or
+// closed.
 #pragma once
 #include "BancoDiagnostica.h"
 
@@ -18,6 +19,8 @@ namespace cadrix::test {
 
 class BancoCalibrazione : public BancoDiagnostica {
 protected:
+    static constexpr int16_t kChiusa = 99;  // the box closed without a button
+
     void SetUp() override {
         BancoDiagnostica::SetUp();
         if (HasFatalFailure()) return;
@@ -34,7 +37,8 @@ protected:
             auto& box = static_cast<MsgBox1&>(f);
             domande << box.Segnalazione.Caption();
             const int16_t i = risposta == forms::vbYes ? 0 : risposta == forms::vbNo ? 1 : 2;
-            if (box.TastoSiNoAnnulla[0].Visible()) box.TastoSiNoAnnulla[i].Click();
+            if (risposta == kChiusa) forms::Unload(f);
+            else if (box.TastoSiNoAnnulla[0].Visible()) box.TastoSiNoAnnulla[i].Click();
             else if (box.TastoSiNo[0].Visible() && i < 2) box.TastoSiNo[i].Click();
             else forms::Unload(f);
         });

@@ -311,7 +311,7 @@ TEST_F(PannelloCalibrazione, SwitchingP1230OffSavesOnlyItsBitAndLeavingOpensTheS
     EXPECT_EQ(salva->OpzMenu.Caption(), "3");
 }
 
-TEST_F(PannelloCalibrazione, NoGivesBackTheValuesAsReadAndCancelKeepsThePanel) {
+TEST_F(PannelloCalibrazione, CancelKeepsThePanelClosingTheBoxKeepsTheEditsNoGivesBackTheValuesAsRead) {
     Diagnostica* p = Pannello({{482, 16}});
     ASSERT_NE(p, nullptr);
     const QByteArray prima = Mappa();
@@ -336,9 +336,21 @@ TEST_F(PannelloCalibrazione, NoGivesBackTheValuesAsReadAndCancelKeepsThePanel) {
     EXPECT_EQ(C("P1230").StatoAbilitazione, 0);
     EXPECT_EQ(A(aggiuntivo).Valore, letto + 1);
 
-    risposta = forms::vbNo;
+    // The box closed without an answer: the panel closes, nothing saved or given back.
+    risposta = kChiusa;
     p->TastoOK1.Click();
     EXPECT_EQ(domande.size(), 2);
+    EXPECT_FALSE(p->BoxCal.Visible());
+    EXPECT_EQ(C("P1230").StatoAbilitazione, 0);
+    EXPECT_EQ(A(aggiuntivo).Valore, letto + 1);
+    EXPECT_EQ(Mappa(), prima);
+    ASSERT_TRUE(Libera());
+    p->Calibrazione.Click();
+    EXPECT_FALSE(Spuntato(p, "P1230"));
+
+    risposta = forms::vbNo;
+    p->TastoOK1.Click();
+    EXPECT_EQ(domande.size(), 3);
     EXPECT_FALSE(p->BoxCal.Visible());
     EXPECT_EQ(C("P1230").StatoAbilitazione, 1);
     EXPECT_EQ(C("P1230").N1().Testo, C("P1230").N1().TestoLetto);
@@ -376,6 +388,22 @@ TEST_F(PannelloCalibrazione, YesWithAValueOutOfRangeSavesNothingAndSaysWhich) {
     p->TastoOK1.Click();
     EXPECT_FALSE(p->BoxCal.Visible());
     EXPECT_EQ(Cambiati(prima).count(897 + n - 1), 1u);
+}
+
+TEST_F(PannelloCalibrazione, ASaveThatFailsSaysSoAndKeepsThePanelOpen) {
+    Diagnostica* p = Pannello({{482, 16}});
+    ASSERT_NE(p, nullptr);
+    const QByteArray prima = Mappa();
+    // Switched off, so not checked; its MinConv has no ECU word: the save refuses it.
+    Spunto(p, "P1230", false);
+    C("P1230").MinConv().Testo = TestoParametroCodice(50000);
+    p->TastoOK1.Click();
+    EXPECT_EQ(domande.size(), 1);
+    EXPECT_TRUE(p->BoxCal.Visible());
+    EXPECT_EQ(p->Segnalazione.Caption(), Dsr("ERRORESALVATAGGIO"));
+    EXPECT_EQ(Mappa(), prima);
+    EXPECT_FALSE(DiagnosiModificata);
+    EXPECT_EQ(C("P1230").StatoAbilitazioneLetto, 1);
 }
 
 }  // namespace
