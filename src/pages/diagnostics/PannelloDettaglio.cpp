@@ -267,7 +267,7 @@ void Diagnostica::Avanzate_Click() {
         LabAgg[s].SetLeft(DuePunti[int16_t(12 + s)].Left() - larghezza);
     for (int16_t i : {8, 9, 11}) LabDati[i].SetLeft(LabAgg[0].Left());
 
-    const int32_t w = PicDis.ScaleWidth();
+    const int32_t w = PicDis.Width();
     if (modifica) {
         TastoOK.SetLeft(int32_t(w / 2 - 1.5 * TastoOK.Width()));
         TastoAnnulla.SetLeft(int32_t(w / 2 + 0.5 * TastoAnnulla.Width()));
