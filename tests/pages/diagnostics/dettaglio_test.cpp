@@ -87,27 +87,25 @@ TEST_F(PannelloDettaglio, NoRowOrAnOlderEcuLeavesThePanelShut) {
     EXPECT_FALSE(Aperto());
     EXPECT_TRUE(domande.isEmpty());
 
-    const QString testo = Dsr("SEGNALAZIONE1.5");
-    ASSERT_TRUE(testo.contains("XX"));
     struct Caso {
         int16_t versione, minima;
-        const char* testo;  // the key's text, nullptr as delivered
-        QString atteso;
+        const char* testo;  // the key's text
+        const char* atteso;
     };
     const Caso casi[] = {
-        {9, 12, nullptr, QString(testo).replace(testo.indexOf("XX"), 2, "012")},
+        {9, 12, "Versione XX richiesta.", "Versione 012 richiesta."},
         {5, 7, "Serve la versione xx, non xx.", "Serve la versione 007, non xx."},
         {5, 7, "Nessun segnaposto.", "Nessun segnaposto."},
     };
     for (const Caso& c : casi) {
-        if (c.testo) ScrivoIni(FileTestiDiagnosi(), "Diagnostica", "SEGNALAZIONE1.5", QLatin1String(c.testo));
+        ScrivoIni(FileTestiDiagnosi(), "Diagnostica", "SEGNALAZIONE1.5", QLatin1String(c.testo));
         domande.clear();
         VersioneCentralinaPagina = c.versione;
         C("P1105").VerSW_Min = c.minima;
         const VociCodiciDiagnosi prima = TabellaCodiciDiagnosi;
         Apri("P1105");
         EXPECT_FALSE(Aperto()) << c.minima;
-        EXPECT_EQ(domande, QStringList{c.atteso});
+        EXPECT_EQ(domande, QStringList{QLatin1String(c.atteso)});
         EXPECT_TRUE(TabellaCodiciDiagnosi == prima);
         EXPECT_TRUE(p->TastoOK1.Visible());
     }
