@@ -173,6 +173,8 @@ TEST_F(PannelloDettaglio, OpeningShowsTheDeviceAndLocksTheList) {
                                                                      &p->AbilitoDisabilito[1]})
         EXPECT_FALSE(c->Enabled());
     EXPECT_FALSE(p->TastoOK1.Visible());
+    // The list panel's message line, over its frame, is out of the way while the panel is open.
+    EXPECT_FALSE(p->Segnalazione.Visible());
 
     // NRK with both counters shown: the time can take the focus.
     p->TastoAnnulla.Click();
@@ -398,6 +400,7 @@ TEST_F(PannelloDettaglio, ApplyStoresWhatWasShownAndTheNextOpeningShowsIt) {
                                                                      &p->AbilitoDisabilito[1]})
         EXPECT_TRUE(c->Enabled());
     EXPECT_TRUE(p->TastoOK1.Visible());
+    EXPECT_TRUE(p->Segnalazione.Visible());
     EXPECT_TRUE(p->CalibraErrori.HasFocus());
 
     Apri("P1105");
