@@ -381,6 +381,7 @@ void Diagnostica::DopoElenco() {
         f->SetEnabled(false);
         f->SetVisible(false);
     }
+    Segnalazione.SetVisible(false);  // the calibration panel's message line
     Rileggi.SetEnabled(true);
     MemErrori.SetEnabled(true);
     Calibrazione.SetEnabled(calibrazioneAbilitabile());

@@ -310,6 +310,8 @@ void Diagnostica::BloccoPannelloCalibrazione() {
         c->SetEnabled(false);
     AbilitoDisabilito.Each([](forms::CommandButton& b, int16_t) { b.SetEnabled(false); });
     TastoOK1.SetVisible(false);
+    // The list panel's message line lies over its frame: not over a sub-panel's keys.
+    Segnalazione.SetVisible(false);
 }
 
 void Diagnostica::SbloccoPannelloCalibrazione() {
@@ -318,6 +320,7 @@ void Diagnostica::SbloccoPannelloCalibrazione() {
         c->SetEnabled(true);
     AbilitoDisabilito.Each([](forms::CommandButton& b, int16_t) { b.SetEnabled(true); });
     TastoOK1.SetVisible(true);
+    Segnalazione.SetVisible(BoxCal.Visible());
     CalibraErrori.SetFocus();
 }
 

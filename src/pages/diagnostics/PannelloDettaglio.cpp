@@ -280,8 +280,6 @@ void Diagnostica::Avanzate_Click() {
     BoxDati.SetEnabled(true);
     BoxDati.SetVisible(true);
     BloccoPannelloCalibrazione();
-    // The list panel's message line lies over its frame: not over this panel's keys.
-    Segnalazione.SetVisible(false);
 }
 
 void Diagnostica::DatiDia_GotFocus(int16_t indice) {
@@ -413,7 +411,6 @@ void Diagnostica::TastoOK_Click() {
 void Diagnostica::TastoAnnulla_Click() {
     BoxDati.SetEnabled(false);
     BoxDati.SetVisible(false);
-    Segnalazione.SetVisible(BoxCal.Visible());
     SbloccoPannelloCalibrazione();
 }
 
