@@ -151,6 +151,8 @@ std::shared_ptr<Engine> InstallLiveData(Ecu& ecu, LiveDataOptions options) {
     engine->storedErrors = ecu.config().storedErrors;
     Ecu::Service read = ecu.service(0x21);
     ecu.setService(0x21, [engine, read](Ecu& e, const QByteArray& r) -> QByteArray {
+        // The status records carry the fault count the ECU holds now (a clear changes it).
+        engine->storedErrors = e.config().storedErrors;
         if (r.size() >= 2) {
             const uint8_t lid = uint8_t(r[1]);
             switch (lid) {
