@@ -10,6 +10,7 @@
 #include "link/Stato.h"
 #include "shell/Stato.h"
 #include "support/app/ProgramFolder.h"
+#include "support/app/RecordImmagine.h"
 
 #include <gtest/gtest.h>
 
@@ -35,14 +36,7 @@ protected:
     QByteArray Mappa() const { return folder.read(QStringLiteral("CDXMAPPA.TMP")).toLatin1(); }
     QString Record(int n) const { return QString::fromLatin1(Mappa().mid((n - 1) * 8, 6)); }
     // The records that differ from `prima`.
-    std::map<int, QString> Cambiati(const QByteArray& prima) const {
-        std::map<int, QString> d;
-        const QByteArray dopo = Mappa();
-        EXPECT_EQ(dopo.size(), prima.size());
-        for (int i = 0; i + 8 <= dopo.size(); i += 8)
-            if (dopo.mid(i, 8) != prima.mid(i, 8)) d[i / 8 + 1] = QString::fromLatin1(dopo.mid(i, 6));
-        return d;
-    }
+    std::map<int, QString> Cambiati(const QByteArray& prima) const { return RecordCambiati(prima, Mappa()); }
     static RecordCodiceDiagnosi& C(int k) { return TabellaCodiciDiagnosi[size_t(k)]; }
 };
 

@@ -1,7 +1,6 @@
 // The diagnostics page with the sample diagnostic database, so that its
 // CALIBRAZIONE panel opens; the image's diagnostic records set by the test
-// (the rest of 481..928 zero); the message box answered Yes, No, Cancel or
-// closed.
+// (the rest of 481..928 zero).
 #pragma once
 #include "BancoDiagnostica.h"
 
@@ -12,6 +11,7 @@
 #include "diagnostics/Stato.h"
 #include "diagnostics/TabellaCodici.h"
 #include "pages/diagnostics/Stato.h"
+#include "support/app/RecordImmagine.h"
 
 #include <map>
 
@@ -19,8 +19,6 @@ namespace cadrix::test {
 
 class BancoCalibrazione : public BancoDiagnostica {
 protected:
-    static constexpr int16_t kChiusa = 99;  // the box closed without a button
-
     void SetUp() override {
         BancoDiagnostica::SetUp();
         if (HasFatalFailure()) return;
@@ -29,19 +27,6 @@ protected:
                                                          CartellaApplicazione, NomeDatabaseDiagnosi, &perche),
                   0)
             << perche.toStdString();
-        forms::SetModalHook([this](forms::Form& f) {
-            if (f.Name() != QLatin1String("MsgBox1")) {
-                forms::Unload(f);
-                return;
-            }
-            auto& box = static_cast<MsgBox1&>(f);
-            domande << box.Segnalazione.Caption();
-            const int16_t i = risposta == forms::vbYes ? 0 : risposta == forms::vbNo ? 1 : 2;
-            if (risposta == kChiusa) forms::Unload(f);
-            else if (box.TastoSiNoAnnulla[0].Visible()) box.TastoSiNoAnnulla[i].Click();
-            else if (box.TastoSiNo[0].Visible() && i < 2) box.TastoSiNo[i].Click();
-            else forms::Unload(f);
-        });
     }
 
     // The ECU linked with one stored fault, the image's diagnostic area zero
@@ -73,14 +58,7 @@ protected:
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
     // The records (number -> text) that differ from `prima`.
-    std::map<int, QString> Cambiati(const QByteArray& prima) const {
-        std::map<int, QString> d;
-        const QByteArray dopo = Mappa();
-        EXPECT_EQ(dopo.size(), prima.size());
-        for (int i = 0; i + 8 <= dopo.size(); i += 8)
-            if (dopo.mid(i, 8) != prima.mid(i, 8)) d[i / 8 + 1] = QString::fromLatin1(dopo.mid(i, 6));
-        return d;
-    }
+    std::map<int, QString> Cambiati(const QByteArray& prima) const { return RecordCambiati(prima, Mappa()); }
 
     static int32_t Riga(Diagnostica* p, const char* codice) {
         for (int32_t r = 0; r < p->CalibraErrori.ListCount(); ++r)
@@ -98,6 +76,12 @@ protected:
         return TabellaCodiciDiagnosi[size_t(IndiceCodice(QLatin1String(codice)))];
     }
     static RecordParametroAggiuntivo& A(int n) { return TabellaParametriAggiuntivi[size_t(n)]; }
+    // The first table entry the installation does not have; -1 when all are present.
+    static int PrimoAssente() {
+        for (int k = 0; k < kCodiciDiagnosi; ++k)
+            if (!TabellaCodiciDiagnosi[size_t(k)].Presente) return k;
+        return -1;
+    }
 };
 
 }  // namespace cadrix::test

@@ -26,6 +26,8 @@ inline ecusim::StoredFault Guasto(uint16_t codice, uint8_t stato) {
 
 class BancoDiagnostica : public BancoLettura {
 protected:
+    static constexpr int16_t kChiusa = 99;  // the message box closed without a button
+
     explicit BancoDiagnostica(bool pty = false) : BancoLettura(pty) {}
 
     void SetUp() override {
@@ -36,8 +38,10 @@ protected:
             }
             auto& box = static_cast<MsgBox1&>(f);
             domande << box.Segnalazione.Caption();
-            const int16_t i = risposta == forms::vbYes ? 0 : 1;
-            if (box.TastoSiNo[0].Visible()) box.TastoSiNo[i].Click();
+            const int16_t i = risposta == forms::vbYes ? 0 : risposta == forms::vbNo ? 1 : 2;
+            if (risposta == kChiusa) forms::Unload(f);
+            else if (box.TastoSiNoAnnulla[0].Visible()) box.TastoSiNoAnnulla[i].Click();
+            else if (box.TastoSiNo[0].Visible() && i < 2) box.TastoSiNo[i].Click();
             else forms::Unload(f);
         });
         ASSERT_GT(campione::CreoDatabaseCampione(QStringLiteral(CADRIX_DATI_DIR "/CAMPIONE"), CartellaApplicazione,

@@ -136,9 +136,7 @@ TEST_F(PannelloCalibrazione, DefaultsAndAllOffChangeOnlyTheTables) {
     Diagnostica* p = Pannello({{482, 16}});
     ASSERT_NE(p, nullptr);
     const QByteArray prima = Mappa();
-    int assente = -1;
-    for (int k = 0; k < kCodiciDiagnosi && assente < 0; ++k)
-        if (!TabellaCodiciDiagnosi[size_t(k)].Presente) assente = k;
+    const int assente = PrimoAssente();
     ASSERT_GE(assente, 0);
     TabellaCodiciDiagnosi[size_t(assente)].StatoAbilitazione = 1;
     RecordCodiceDiagnosi& spento = C("P1150");  // off by default: off, but its values become the defaults
@@ -315,9 +313,7 @@ TEST_F(PannelloCalibrazione, CancelKeepsThePanelClosingTheBoxKeepsTheEditsNoGive
     Diagnostica* p = Pannello({{482, 16}});
     ASSERT_NE(p, nullptr);
     const QByteArray prima = Mappa();
-    int assente = -1;
-    for (int k = 0; k < kCodiciDiagnosi && assente < 0; ++k)
-        if (!TabellaCodiciDiagnosi[size_t(k)].Presente) assente = k;
+    const int assente = PrimoAssente();
     ASSERT_GE(assente, 0);
     TabellaCodiciDiagnosi[size_t(assente)].StatoAbilitazioneLetto = 1;
     int aggiuntivo = 0;
