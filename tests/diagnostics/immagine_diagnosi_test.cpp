@@ -36,7 +36,7 @@ protected:
     QByteArray Mappa() const { return folder.read(QStringLiteral("CDXMAPPA.TMP")).toLatin1(); }
     QString Record(int n) const { return QString::fromLatin1(Mappa().mid((n - 1) * 8, 6)); }
     // The records that differ from `prima`.
-    std::map<int, QString> Cambiati(const QByteArray& prima) const { return RecordCambiati(prima, Mappa()); }
+    std::map<int, QString> Cambiati(const QByteArray& prima) const { return test::RecordCambiati(prima, Mappa()); }
     static RecordCodiceDiagnosi& C(int k) { return TabellaCodiciDiagnosi[size_t(k)]; }
 };
 

@@ -18,6 +18,8 @@
 #include "platform/forms/Keys.h"
 #include "platform/forms/Timer.h"
 #include "platform/system/Paths.h"
+#include "programming/GestoriDownload.h"
+#include "programming/SRecord.h"
 #include "programming/SalvaCDX.h"
 #include "programming/Stato.h"
 #include "programming/UpLoad.h"

@@ -5,6 +5,7 @@
 
 #include "base/Lingua.h"
 #include "base/Stato.h"
+#include "link/Principale.h"
 #include "link/Risposta.h"
 #include "livedata/DatiLive.h"
 #include "obd/Stato.h"
