@@ -12,8 +12,8 @@ inline constexpr int16_t kCodiceSonda1 = 5;  // P1150
 
 // On the open image: offline always; online when the code is provided for
 // the ECU's family and NumeroVersioneCentralina reaches its minimum version.
-// Every other bit of the record keeps its value; a record that is no
-// integer reads as 0.
-void DisabilitoDiagnosiSonda(FileImmagine& immagine, int16_t sonda);
+// Every other bit of the record keeps its value. False, and the record
+// untouched, when it is no whole number or cannot be written.
+bool DisabilitoDiagnosiSonda(FileImmagine& immagine, int16_t sonda);
 
 }  // namespace cadrix

@@ -280,7 +280,7 @@ struct RecordServizi {
     std::function<void()> Deformazione_BloccoSonda;
     std::function<void()> TranRil_BloccoSonda;
     // The diagnosis of probe 0 / 1 switched off in the open working image.
-    std::function<void(FileImmagine& immagine, int16_t sonda)> DisabilitoDiagnosiSonda;
+    std::function<bool(FileImmagine& immagine, int16_t sonda)> DisabilitoDiagnosiSonda;
 };
 
 // The one record, filled at registration.

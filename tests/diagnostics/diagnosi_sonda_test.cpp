@@ -41,9 +41,9 @@ TEST_F(DiagnosiSonda, ClearsOnlyItsProbesBit) {
     EXPECT_EQ(Dopo(0), QStringLiteral("000032"));
     EXPECT_EQ(Dopo(0), QStringLiteral("000032"));  // a second call changes nothing
     EXPECT_EQ(Dopo(7), QStringLiteral("000000"));  // any other probe is the second
-    // Sign and other bits kept; a record that is no integer reads as 0.
+    // Sign and other bits kept; a record that is no whole number is left as it is.
     EXPECT_EQ(Dopo(1, "-00001\r\n"), QStringLiteral("-00033"));
-    EXPECT_EQ(Dopo(0, "abcdef\r\n"), QStringLiteral("000000"));
+    EXPECT_EQ(Dopo(0, "abcdef\r\n"), QStringLiteral("abcdef"));
 }
 
 TEST_F(DiagnosiSonda, TheCodesGatesOnlineAlwaysOffline) {
