@@ -1,6 +1,7 @@
 #include "programming/NomiArchivio.h"
 
 #include "base/File.h"
+#include "base/Ini.h"
 #include "base/Stato.h"
 #include "platform/forms/ListBox.h"
 #include "platform/system/Files.h"
@@ -72,9 +73,15 @@ QString CartellaCentralinaEsistente(const QString& carburante, const QString& ma
     if (!NomeCampoValido(marca, marcaAlbero) || !NomeCampoValido(modello, modelloAlbero) ||
         !NomeCampoValido(centralina, centralinaAlbero))
         return {};
-    const QString cartella = CartellaApplicazione + QLatin1Char('\\') + carburante + QLatin1Char('\\') + marca +
-                             QLatin1Char('\\') + modello + QLatin1Char('\\') + centralina;
+    const QString cartella =
+        CartellaApplicazione + QLatin1Char('\\') + CartellaRelativaArchivio(carburante, marca, modello, centralina);
     return VerificoEsistenzaFile(cartella, kFileECartelle) ? cartella : QString();
+}
+
+QString CartellaRelativaArchivio(const QString& carburante, const QString& marca, const QString& modello,
+                                 const QString& centralina) {
+    const QChar s = QLatin1Char('\\');
+    return carburante + s + marca + s + modello + s + centralina;
 }
 
 bool CartellaCarburanteValida(const QString& cartella) {
@@ -86,6 +93,23 @@ bool DentroCartellaCarburante(const QString& cartellaCarburante, const QString& 
     const QString radice = canonico(CartellaApplicazione + QLatin1Char('/') + cartellaCarburante);
     const QString dentro = canonico(cartella);
     return dentro.startsWith(radice + QLatin1Char('/'), Qt::CaseInsensitive) && dentro.size() > radice.size() + 1;
+}
+
+bool CreoCartellaCoppia(const QString& cartella) {
+    return CreoPercorso(cartella + QLatin1Char('\\')) && QFileInfo(suDiscoNomi(cartella)).isDir();
+}
+
+bool CoppiaTaraturaEsistente(const QString& base, bool copia) {
+    return VerificoEsistenzaFile(base + EstensioneFileMappa) ||
+           (copia && VerificoEsistenzaFile(base + EstensioneImmagineMappa));
+}
+
+void RicordoUltimoSalvataggio(const QString& percorso, const QString& nome) {
+    UltimoPercorsoOnline = percorso;
+    const QString ini = IniImpostazioni();
+    ScrivoIni(ini, QStringLiteral("ULTIMI_PERCORSI"), QStringLiteral("SALVAONLINE"), UltimoPercorsoOnline.trimmed());
+    UltimoFileOnline = nome;
+    ScrivoIni(ini, QStringLiteral("ULTIMI_PERCORSI"), QStringLiteral("SALVAFILEONLINE"), UltimoFileOnline.trimmed());
 }
 
 void ListoFileTaratura(forms::ListBox& lista, const QString& cartella, bool copia) {

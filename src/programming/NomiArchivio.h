@@ -22,6 +22,9 @@ bool NomeComponente(const QString& nome);
 // A field's name: the tree's name as it stands when the text is the one the
 // tree gave, else a typed name.
 bool NomeCampoValido(const QString& testo, const QString& dalAlbero);
+// carburante\make\model\ECU: an ECU folder relative to the program folder.
+QString CartellaRelativaArchivio(const QString& carburante, const QString& marca, const QString& modello,
+                                 const QString& centralina);
 // The ECU folder program folder\carburante\make\model\ECU of three trimmed
 // names, when each is valid against its tree name and the folder exists;
 // empty otherwise.
@@ -33,6 +36,13 @@ bool CartellaCarburanteValida(const QString& cartella);
 // The pair's folder, program folder + cartella + make + model + ECU, resolves
 // inside the fuel folder (case-blind; an existing link out of it refused).
 bool DentroCartellaCarburante(const QString& cartellaCarburante, const QString& cartella);
+
+// Makes the folder of a pair: false when it is no folder afterwards.
+bool CreoCartellaCoppia(const QString& cartella);
+// A pair at `base` exists already: its calibration file, or with `copia` its raw copy.
+bool CoppiaTaraturaEsistente(const QString& base, bool copia);
+// The last archive folder (relative) and file name used, kept in the settings.
+void RicordoUltimoSalvataggio(const QString& percorso, const QString& nome);
 
 // Fills the list with the names (without extension) of the calibration files
 // of the folder: EstensioneFileMappa, and with `copia` EstensioneImmagineMappa

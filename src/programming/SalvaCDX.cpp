@@ -4,7 +4,6 @@
 #include "autocal/Stato.h"
 #include "base/Conversioni.h"
 #include "base/File.h"
-#include "base/Ini.h"
 #include "base/Lingua.h"
 #include "base/MsgBox1.h"
 #include "base/Stato.h"
@@ -25,6 +24,7 @@
 #include "platform/forms/Keys.h"
 #include "platform/forms/MDIForm.h"
 #include "platform/system/Paths.h"
+#include "programming/CampiArchivio.h"
 #include "programming/FileAppoggio.h"
 #include "programming/FileMappa.h"
 #include "programming/GestoriDownload.h"
@@ -141,51 +141,12 @@ SalvaCDX::SalvaCDX() : Form(QStringLiteral("SalvaCDX"), forms::FormKind::MdiChil
         if (PaginaAttiva == 21) PaginaAttiva = 0;
     };
     LMappe.NodeClick = [this](int32_t nodo) { LMappe_NodeClick(nodo); };
-    LMappe.KeyPress = [this](int16_t& t) {
-        if (t != forms::vbKeyReturn) return;
-        t = 0;
-        if (LMappe.SelectedItem() > 0) LMappe_NodeClick(LMappe.SelectedItem());
-    };
-    forms::TextBox* campi[] = {&NomeMarca, &NomeModello, &NomeCentralina, &NomeCdxMod};
-    for (int i = 0; i < 4; ++i) {
-        forms::TextBox* c = campi[i];
-        forms::TextBox* dopo = i < 3 ? campi[i + 1] : nullptr;
-        c->KeyPress = [c, dopo](int16_t& t) {
-            if (c->Locked()) {
-                t = 0;
-                return;
-            }
-            if (t == forms::vbKeyReturn) {
-                t = 0;
-                if (dopo) dopo->SetFocus();
-                return;
-            }
-            if (!TastoNomeAccettato(t)) t = 0;
-        };
+    ColleghoCampiArchivio(Campi(), nullptr);
+    for (forms::TextBox* c : {&NomeMarca, &NomeModello, &NomeCentralina, &NomeCdxMod}) {
         c->GotFocus = [c] {
             if (!c->Locked()) c->SetText(c->Text().trimmed());
         };
     }
-    NomeMarca.LostFocus = [this] {
-        if (NomeMarca.Locked()) return;
-        NomeMarca.SetText(NomeMarca.Text().trimmed());
-        NomeModello.SetText(QString());
-        NomeCentralina.SetText(QString());
-        NomeCdxMod.SetText(QString());
-        ListaFXW1.Clear();
-    };
-    NomeModello.LostFocus = [this] {
-        if (NomeModello.Locked()) return;
-        NomeModello.SetText(NomeModello.Text().trimmed());
-        NomeCentralina.SetText(QString());
-        NomeCdxMod.SetText(QString());
-        ListaFXW1.Clear();
-    };
-    NomeCentralina.LostFocus = [this] { NomeCentralina_LostFocus(); };
-    NomeCdxMod.LostFocus = [this] {
-        if (!NomeCdxMod.Locked()) NomeCdxMod.SetText(NomeCdxMod.Text().trimmed());
-    };
-    ListaFXW1.DblClick = [this] { ListaFXW1_DblClick(); };
     ListaFXW1.KeyPress = [this](int16_t& t) {
         if (t != forms::vbKeyReturn) return;
         t = 0;
@@ -202,6 +163,11 @@ SalvaCDX::SalvaCDX() : Form(QStringLiteral("SalvaCDX"), forms::FormKind::MdiChil
 }
 
 SalvaCDX::~SalvaCDX() = default;
+
+CampiArchivio SalvaCDX::Campi() {
+    return {LMappe,    NomeMarca,          NomeModello, NomeCentralina, NomeCdxMod,
+            ListaFXW1, CartellaCarburante, MarcaAlbero, ModelloAlbero,  CentralinaAlbero};
+}
 
 bool SalvaCDX::Guidato() const { return ModoGuidato; }
 bool SalvaCDX::SecondoSalvataggio() const { return ModoGuidato && CodicePaginaPasso == 8; }
@@ -371,78 +337,14 @@ void SalvaCDX::ImpostoNomiSalvataggioGuidato(const QString& percorso) {
 }
 
 void SalvaCDX::LMappe_NodeClick(int32_t nodo) {
-    CartellaCarburante.clear();
-    QString p = LMappe.FullPath(nodo).trimmed();
-    if (!p.isEmpty()) p += QLatin1Char('\\');
-    const QStringList parti = p.split(QLatin1Char('\\'));
-    for (int livello = 0; livello < parti.size() - 1; ++livello) {
-        const QString& parte = parti[livello];
-        switch (livello) {
-        case 0:
-        case 1:
-            for (forms::TextBox* c : {&NomeMarca, &NomeModello, &NomeCentralina, &NomeCdxMod}) c->SetText(QString());
-            MarcaAlbero.clear();
-            ModelloAlbero.clear();
-            CentralinaAlbero.clear();
-            ListaFXW1.Clear();
-            if (livello == 1) CartellaCarburante = parti[0] + QLatin1Char('\\') + parte;
-            break;
-        case 2:
-            NomeMarca.SetText(parte);
-            MarcaAlbero = parte;
-            NomeModello.SetText(QString());
-            NomeCentralina.SetText(QString());
-            NomeCdxMod.SetText(QString());
-            ListaFXW1.Clear();
-            break;
-        case 3:
-            NomeModello.SetText(parte);
-            ModelloAlbero = parte;
-            NomeCentralina.SetText(QString());
-            NomeCdxMod.SetText(QString());
-            ListaFXW1.Clear();
-            break;
-        case 4: {
-            NomeCentralina.SetText(parte);
-            CentralinaAlbero = parte;
-            ListaFileFXW(CartellaApplicazione + QLatin1Char('\\') + LMappe.FullPath(nodo));
-            const bool ultimo =
-                LMappe.FullPath(nodo).trimmed().compare(UltimoPercorsoOnline.trimmed(), Qt::CaseInsensitive) == 0;
-            NomeCdxMod.SetText(ultimo ? UltimoFileOnline : QString());
-            break;
-        }
-        default: break;
-        }
-    }
+    // A node without a path changes nothing.
+    const QString p = LMappe.FullPath(nodo).trimmed();
+    ScelgoNodoArchivio(Campi(), nodo, p.isEmpty() ? QStringList() : p.split(QLatin1Char('\\')));
 }
 
-void SalvaCDX::NomeCentralina_LostFocus() {
-    if (NomeCentralina.Locked() || CartellaCarburante.trimmed().isEmpty()) return;
-    const QString marca = NomeMarca.Text().trimmed(), modello = NomeModello.Text().trimmed(),
-                  centralina = NomeCentralina.Text().trimmed();
-    if (marca.isEmpty()) {
-        ListaFXW1.Clear();
-        NomeModello.SetText(QString());
-        NomeCentralina.SetText(QString());
-    } else if (modello.isEmpty()) {
-        ListaFXW1.Clear();
-        NomeMarca.SetText(QString());
-        NomeCentralina.SetText(QString());
-    } else if (centralina.isEmpty()) {
-        ListaFXW1.Clear();
-    } else {
-        const QString cartella = CartellaCentralinaEsistente(CartellaCarburante, marca, modello, centralina, MarcaAlbero,
-                                                             ModelloAlbero, CentralinaAlbero);
-        if (!cartella.isEmpty()) ListaFileFXW(cartella);
-        else ListaFXW1.Clear();
-    }
-}
+void SalvaCDX::NomeCentralina_LostFocus() { AggiornoListaArchivio(Campi()); }
 
-void SalvaCDX::ListaFileFXW(const QString& percorso) { ListoFileTaratura(ListaFXW1, percorso, FlagEdizione.EdizioneNRK); }
-
-void SalvaCDX::ListaFXW1_DblClick() {
-    if (ListaFXW1.ListIndex() >= 0) NomeCdxMod.SetText(ListaFXW1.Text());
-}
+void SalvaCDX::ListaFileFXW(const QString& percorso) { ListoFileArchivio(Campi(), percorso); }
 
 void SalvaCDX::FuocoNome() {
     NomeCdxMod.SetEnabled(true);
@@ -504,34 +406,22 @@ void SalvaCDX::SalvaF_Click() {
                 return;
             }
         }
-        const QString relativa = CartellaCarburante.trimmed() + QLatin1Char('\\') + marca + QLatin1Char('\\') + modello +
-                                 QLatin1Char('\\') + centralina;
+        const QString relativa = CartellaRelativaArchivio(CartellaCarburante.trimmed(), marca, modello, centralina);
         const QString cartella = CartellaApplicazione + QLatin1Char('\\') + relativa;
         if (!DentroCartellaCarburante(CartellaCarburante.trimmed(), cartella)) {
             Segnalazione1.SetCaption(testoSalvaCDX(QStringLiteral("SEGNALAZIONE1.6")));
             return;
         }
-        UltimoPercorsoOnline = relativa;
-        const QString ini = IniImpostazioni();
-        ScrivoIni(ini, QStringLiteral("ULTIMI_PERCORSI"), QStringLiteral("SALVAONLINE"), UltimoPercorsoOnline.trimmed());
-        UltimoFileOnline = nome;
-        ScrivoIni(ini, QStringLiteral("ULTIMI_PERCORSI"), QStringLiteral("SALVAFILEONLINE"), UltimoFileOnline.trimmed());
+        RicordoUltimoSalvataggio(relativa, nome);
         PercentualiCursori.fill(0);
         const QString base = cartella + QLatin1Char('\\') + nome;
         PercorsoUltimoSalvataggio = base;
         const bool copia = FlagEdizione.EdizioneNRK;
-        const bool esiste = VerificoEsistenzaFile(base + EstensioneFileMappa) ||
-                            (copia && VerificoEsistenzaFile(base + EstensioneImmagineMappa));
-        if (esiste && !SecondoSalvataggio()) {
-            forms::Beep();
-            const int16_t r = VisualizzoMessaggio(TestoSegnalazione("SEGNALAZIONE_8"), 36, TestoSegnalazione("TITOLO_1"), 1);
-            if (r != 6) {
-                forms::Beep();
-                FuocoNome();
-                return;
-            }
+        if (CoppiaTaraturaEsistente(base, copia) && !SecondoSalvataggio() && !ConfermoSovrascrittura()) {
+            FuocoNome();
+            return;
         }
-        if (!CreoPercorso(cartella + QLatin1Char('\\')) || !QFileInfo(suDiscoSalva(cartella)).isDir()) {
+        if (!CreoCartellaCoppia(cartella)) {
             forms::Beep();
             Segnalazione1.SetCaption(testoSalvaCDX(QStringLiteral("SEGNALAZIONE1.1")));
             FuocoNome();

@@ -21,6 +21,7 @@
 
 namespace cadrix {
 
+struct CampiArchivio;
 struct ContestoTimeOut;
 
 class SalvaCDX : public forms::Form {
@@ -68,7 +69,6 @@ public:
     void Form_Resize();
     void LMappe_NodeClick(int32_t nodo);
     void NomeCentralina_LostFocus();
-    void ListaFXW1_DblClick();
     void SalvaF_Click();
     void EsciF_Click();
     void Esci_Click();
@@ -92,6 +92,7 @@ public:
     void StatoCentralina();
 
 private:
+    CampiArchivio Campi();
     bool Guidato() const;
     bool SecondoSalvataggio() const;
     void Mostro(forms::CommandButton& b, bool si);

@@ -23,6 +23,7 @@
 #include "programming/FileAppoggio.h"
 #include "programming/FileProgrammazione.h"
 #include "programming/GestoriDownload.h"
+#include "programming/NomiArchivio.h"
 #include "programming/SRecord.h"
 #include "programming/Stato.h"
 #include "replies/Stato.h"
@@ -697,16 +698,11 @@ void TaraturaA::ProgrammazioneRichiesta() {
                 ByteInviatiProgrammazione = 0;
                 Segnalazione1.SetCaption(TestoSegnalazione("SEGNALAZIONE_82"));
                 if (RadiceSelezionata != CartellaMappe.toUpper()) {
-                    UltimoPercorsoOnline = CartellaSelezionata;
                     const QString n = NomeFXW.Text().trimmed();
-                    UltimoFileOnline = n.left(std::max<qsizetype>(n.size() - 4, 0));
+                    RicordoUltimoSalvataggio(CartellaSelezionata, n.left(std::max<qsizetype>(n.size() - 4, 0)));
                 } else {
-                    UltimoPercorsoOnline.clear();
-                    UltimoFileOnline.clear();
+                    RicordoUltimoSalvataggio(QString(), QString());
                 }
-                const QString ini = IniImpostazioni();
-                ScrivoIni(ini, QStringLiteral("ULTIMI_PERCORSI"), QStringLiteral("SALVAONLINE"), UltimoPercorsoOnline.trimmed());
-                ScrivoIni(ini, QStringLiteral("ULTIMI_PERCORSI"), QStringLiteral("SALVAFILEONLINE"), UltimoFileOnline.trimmed());
                 ContatoreRipetizioni = 0;
                 // The chain erases the ECU: from now on the image does not hold its memory.
                 ImmagineLetta = false;

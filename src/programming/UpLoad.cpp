@@ -2,9 +2,7 @@
 
 #include "archive/ElenchiFile.h"
 #include "base/File.h"
-#include "base/Ini.h"
 #include "base/Lingua.h"
-#include "base/MsgBox1.h"
 #include "base/Stato.h"
 #include "link/Coda.h"
 #include "link/Codici.h"
@@ -19,14 +17,13 @@
 #include "platform/forms/Keys.h"
 #include "platform/forms/MDIForm.h"
 #include "platform/system/Paths.h"
+#include "programming/CampiArchivio.h"
 #include "programming/FileMappa.h"
-#include "programming/GestoriDownload.h"
 #include "programming/NomiArchivio.h"
 #include "programming/Stato.h"
 #include "shell/Stato.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 namespace cadrix {
 namespace {
@@ -75,54 +72,25 @@ UpLoad::UpLoad() : Form(QStringLiteral("UpLoad"), forms::FormKind::MdiChild) {
     };
     LMappe.NodeClick = [this](int32_t nodo) { LMappe_NodeClick(nodo); };
     LMappe.GotFocus = [this] { Segnalazione1.SetCaption(QString()); };
-    LMappe.KeyPress = [this](int16_t& t) {
-        if (t != forms::vbKeyReturn) return;
-        t = 0;
-        if (LMappe.SelectedItem() > 0) LMappe_NodeClick(LMappe.SelectedItem());
-    };
-    forms::TextBox* campi[] = {&NomeMarca, &NomeModello, &NomeCentralina, &NomeCdxMod};
-    for (int i = 0; i < 4; ++i) {
-        forms::TextBox* c = campi[i];
-        forms::Control* dopo = i < 3 ? static_cast<forms::Control*>(campi[i + 1]) : &Salva;
-        c->KeyPress = [c, dopo](int16_t& t) {
-            if (c->Locked()) {
-                t = 0;
-                return;
-            }
-            if (t == forms::vbKeyReturn) {
-                t = 0;
-                dopo->SetFocus();
-                return;
-            }
-            if (!TastoNomeAccettato(t)) t = 0;
-        };
+    ColleghoCampiArchivio(Campi(), &Salva);
+    for (forms::TextBox* c : {&NomeMarca, &NomeModello, &NomeCentralina, &NomeCdxMod}) {
         c->GotFocus = [this, c] {
             Segnalazione1.SetCaption(CartellaCarburante.isEmpty() ? testoUpLoad(QStringLiteral("SEGNALAZIONE1.0"))
                                                                   : QString());
             c->SetText(c->Text().trimmed());
         };
     }
-    NomeCdxMod.LostFocus = [this] { NomeCdxMod.SetText(NomeCdxMod.Text().trimmed()); };
-    NomeMarca.LostFocus = [this] {
-        NomeMarca.SetText(NomeMarca.Text().trimmed());
-        for (forms::TextBox* c : {&NomeModello, &NomeCentralina, &NomeCdxMod}) c->SetText(QString());
-        ListaFXW1.Clear();
-    };
-    NomeModello.LostFocus = [this] {
-        NomeModello.SetText(NomeModello.Text().trimmed());
-        for (forms::TextBox* c : {&NomeCentralina, &NomeCdxMod}) c->SetText(QString());
-        ListaFXW1.Clear();
-    };
-    NomeCentralina.LostFocus = [this] { NomeCentralina_LostFocus(); };
-    ListaFXW1.DblClick = [this] {
-        if (ListaFXW1.ListIndex() >= 0) NomeCdxMod.SetText(ListaFXW1.Text());
-    };
     Salva.Click = [this] { Salva_Click(); };
     Esci.Click = [this] { Esci_Click(); };
     Converto.OnTimer = [this] { Converto_Timer(); };
 }
 
 UpLoad::~UpLoad() = default;
+
+CampiArchivio UpLoad::Campi() {
+    return {LMappe,    NomeMarca,          NomeModello, NomeCentralina, NomeCdxMod,
+            ListaFXW1, CartellaCarburante, MarcaAlbero, ModelloAlbero,  CentralinaAlbero};
+}
 
 void UpLoad::RiempioAlbero(const QString& selezione, int32_t& indice) {
     TimeOutSospeso fermo;
@@ -204,77 +172,23 @@ void UpLoad::Form_Resize() {
 
 void UpLoad::IniVariabili() {
     CartellaCarburante.clear();
-    for (forms::TextBox* c : {&NomeMarca, &NomeModello, &NomeCentralina, &NomeCdxMod}) c->SetText(QString());
-    MarcaAlbero.clear();
-    ModelloAlbero.clear();
-    CentralinaAlbero.clear();
-    ListaFXW1.Clear();
+    SvuotoCampiArchivio(Campi());
 }
 
-void UpLoad::ListaFileFXW(const QString& cartella) { ListoFileTaratura(ListaFXW1, cartella, FlagEdizione.EdizioneNRK); }
+void UpLoad::ListaFileFXW(const QString& cartella) { ListoFileArchivio(Campi(), cartella); }
 
 void UpLoad::LMappe_NodeClick(int32_t nodo) {
-    CartellaCarburante.clear();
-    const QStringList parti = LMappe.FullPath(nodo).trimmed().split(QLatin1Char('\\'));
-    for (int livello = 0; livello < parti.size(); ++livello) {
-        const QString& parte = parti[livello];
-        if (livello <= 1) {
-            for (forms::TextBox* c : {&NomeMarca, &NomeModello, &NomeCentralina, &NomeCdxMod}) c->SetText(QString());
-            MarcaAlbero.clear();
-            ModelloAlbero.clear();
-            CentralinaAlbero.clear();
-            ListaFXW1.Clear();
-            if (livello == 1) CartellaCarburante = parti[0] + QLatin1Char('\\') + parte;
-        } else if (livello == 2) {
-            NomeMarca.SetText(parte);
-            MarcaAlbero = parte;
-            for (forms::TextBox* c : {&NomeModello, &NomeCentralina, &NomeCdxMod}) c->SetText(QString());
-            ListaFXW1.Clear();
-        } else if (livello == 3) {
-            NomeModello.SetText(parte);
-            ModelloAlbero = parte;
-            for (forms::TextBox* c : {&NomeCentralina, &NomeCdxMod}) c->SetText(QString());
-            ListaFXW1.Clear();
-        } else if (livello == 4) {
-            NomeCentralina.SetText(parte);
-            CentralinaAlbero = parte;
-            ListaFileFXW(CartellaApplicazione + QLatin1Char('\\') + LMappe.FullPath(nodo));
-            const bool ultimo =
-                LMappe.FullPath(nodo).trimmed().compare(UltimoPercorsoOnline.trimmed(), Qt::CaseInsensitive) == 0;
-            NomeCdxMod.SetText(ultimo ? UltimoFileOnline : QString());
-        }
-    }
+    ScelgoNodoArchivio(Campi(), nodo, LMappe.FullPath(nodo).trimmed().split(QLatin1Char('\\')));
 }
 
-void UpLoad::NomeCentralina_LostFocus() {
-    if (CartellaCarburante.isEmpty()) return;
-    const QString marca = NomeMarca.Text().trimmed(), modello = NomeModello.Text().trimmed(),
-                  centralina = NomeCentralina.Text().trimmed();
-    if (marca.isEmpty()) {
-        ListaFXW1.Clear();
-        NomeModello.SetText(QString());
-        NomeCentralina.SetText(QString());
-    } else if (modello.isEmpty()) {
-        ListaFXW1.Clear();
-        NomeMarca.SetText(QString());
-        NomeCentralina.SetText(QString());
-    } else if (centralina.isEmpty()) {
-        ListaFXW1.Clear();
-    } else {
-        const QString cartella = CartellaCentralinaEsistente(CartellaCarburante, marca, modello, centralina, MarcaAlbero,
-                                                             ModelloAlbero, CentralinaAlbero);
-        if (!cartella.isEmpty()) ListaFileFXW(cartella);
-        else ListaFXW1.Clear();
-    }
-}
+void UpLoad::NomeCentralina_LostFocus() { AggiornoListaArchivio(Campi()); }
 
 void UpLoad::Salva_Click() {
     if (!Salva.Enabled()) return;
     Segnalazione1.SetCaption(QString());
     const QString marca = NomeMarca.Text().trimmed(), modello = NomeModello.Text().trimmed(),
                   centralina = NomeCentralina.Text().trimmed(), nome = NomeCdxMod.Text().trimmed();
-    const QString relativa = CartellaCarburante.trimmed() + QLatin1Char('\\') + marca + QLatin1Char('\\') + modello +
-                             QLatin1Char('\\') + centralina;
+    const QString relativa = CartellaRelativaArchivio(CartellaCarburante.trimmed(), marca, modello, centralina);
     const QString cartella = CartellaApplicazione + QLatin1Char('\\') + relativa;
     // Every name one component inside the fuel folder, else the destination is incomplete.
     if (!CartellaCarburanteValida(CartellaCarburante.trimmed()) || !NomeCampoValido(marca, MarcaAlbero) ||
@@ -283,23 +197,13 @@ void UpLoad::Salva_Click() {
         Segnalazione1.SetCaption(testoUpLoad(QStringLiteral("SEGNALAZIONE1.0")));
         return;
     }
-    UltimoPercorsoOnline = relativa;
-    const QString ini = IniImpostazioni();
-    ScrivoIni(ini, QStringLiteral("ULTIMI_PERCORSI"), QStringLiteral("SALVAONLINE"), UltimoPercorsoOnline.trimmed());
-    UltimoFileOnline = nome;
-    ScrivoIni(ini, QStringLiteral("ULTIMI_PERCORSI"), QStringLiteral("SALVAFILEONLINE"), UltimoFileOnline.trimmed());
+    RicordoUltimoSalvataggio(relativa, nome);
     PercorsoSalvataggio = cartella + QLatin1Char('\\') + nome;
-    const bool esiste = VerificoEsistenzaFile(PercorsoSalvataggio + EstensioneFileMappa) ||
-                        (FlagEdizione.EdizioneNRK && VerificoEsistenzaFile(PercorsoSalvataggio + EstensioneImmagineMappa));
-    if (esiste) {
-        forms::Beep();
-        if (VisualizzoMessaggio(TestoSegnalazione("SEGNALAZIONE_8"), 36, TestoSegnalazione("TITOLO_1"), 1) != 6) {
-            forms::Beep();
-            NomeCdxMod.SetFocus();
-            return;
-        }
+    if (CoppiaTaraturaEsistente(PercorsoSalvataggio, FlagEdizione.EdizioneNRK) && !ConfermoSovrascrittura()) {
+        NomeCdxMod.SetFocus();
+        return;
     }
-    if (!CreoPercorso(cartella + QLatin1Char('\\')) || !QFileInfo(system::ResolvePath(QString(cartella).replace(QLatin1Char('\\'), QLatin1Char('/')))).isDir()) {
+    if (!CreoCartellaCoppia(cartella)) {
         forms::Beep();
         Segnalazione1.SetCaption(testoUpLoad(QStringLiteral("SEGNALAZIONE1.1")));
         NomeCdxMod.SetFocus();

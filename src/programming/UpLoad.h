@@ -20,6 +20,7 @@
 
 namespace cadrix {
 
+struct CampiArchivio;
 struct ContestoTimeOut;
 
 class UpLoad : public forms::Form {
@@ -60,6 +61,7 @@ public:
     void LetturaFallita();
 
 private:
+    CampiArchivio Campi();
     void RiempioAlbero(const QString& selezione, int32_t& indice);
 };
 
