@@ -1,18 +1,17 @@
 #include "programming/CancECU.h"
 
-#include "base/Conversioni.h"
 #include "base/Lingua.h"
 #include "base/Stato.h"
 #include "link/Coda.h"
-#include "link/ParametriCollegamento.h"
 #include "link/Principale.h"
 #include "link/Registro.h"
 #include "link/Servizi.h"
 #include "link/Stato.h"
-#include "link/Trama.h"
 #include "platform/forms/Keys.h"
 #include "platform/forms/MDIForm.h"
+#include "programming/ChiusuraPagina.h"
 #include "programming/GestoriDownload.h"
+#include "programming/Interrogazione.h"
 #include "programming/Stato.h"
 #include "replies/Stato.h"
 #include "shell/Stato.h"
@@ -64,14 +63,7 @@ CancECU::CancECU() : Form(QStringLiteral("CancECU"), forms::FormKind::MdiChild) 
             Esci_Click();
         }
     };
-    QueryUnload = [this](int16_t& annulla, int16_t modo) {
-        if (modo != forms::vbFormControlMenu) return;
-        annulla = -1;
-        Esci_Click();
-    };
-    Unload = [this](int16_t&) {
-        CosaFaccio.SetEnabled(false);
-    };
+    ChiusuraComeEsci(*this, CosaFaccio, [this] { Esci_Click(); });
     Cancella.Click = [this] { Cancella_Click(); };
     Esci.Click = [this] { Esci_Click(); };
     CosaFaccio.OnTimer = [this] { CosaFaccio_Timer(); };
@@ -91,15 +83,8 @@ void CancECU::Form_Load() {
     Segnalazione1.SetCaption(testoCancECU("SEGNALAZIONE1.0"));
     Esci.SetCaption(LeggoTestoLingua(QStringLiteral("TASTI"), QStringLiteral("ESCI")));
     Cancella.SetCaption(LeggoTestoLingua(QStringLiteral("TASTI"), QStringLiteral("CANCELLA")));
-    ListaCiclica.Trame[0] = CostruiscoTrama(QByteArray(1, '\x3E'));
-    ListaCiclica.Trame[1].clear();
-    ListaCiclica.Indice = 0;
-    ListaCiclica.Intervallo = ParametriCollegamento.Distanza_TP;
-    ListaCiclica.TimeOut = ParametriCollegamento.Tempo_TP;
-    SequenzaLettura.Indice = -1;
-    SequenzaLettura.Codici[0] = -1;
-    SequenzaScrittura.Indice = -1;
-    SequenzaScrittura.Codici[0] = -1;
+    ImpostoTesterPresent();
+    FermoSequenze();
     ImpostoIntervalloInvio(100);
     CosaFare = -1;
     CosaFaccio.SetEnabled(true);
@@ -137,12 +122,7 @@ void CancECU::CosaFaccio_Timer() {
         // The erase is coming: the image no longer counts as the ECU's memory.
         ImmagineLetta = false;
         Segnalazione.SetCaption(TestoSegnalazione("SEGNALAZIONE_84"));
-        const QString f = FamigliaCentralina;
-        const bool estesa = f == QLatin1String("VLS") || f == QLatin1String("VLA") || f == QLatin1String("VLN") ||
-                            f == QLatin1String("Q31MY10") || f == QLatin1String("VLX");
-        const QByteArray scrittura = QByteArray("\x3B\xB7", 2) + ConvertoNumeroInByte(BlocchiProgrammazione[0], 2, 0) +
-                                     '\x08' + QByteArray(4, estesa ? '\xFF' : '\x00') + QByteArray(4, '\xFF');
-        AccodoRichiesta(scrittura, 1535, 2000, 100);
+        AccodoRichiesta(PrimaScritturaBlocchi(), 1535, 2000, 100);
     } else if (CosaFare == 99) {
         CosaFare = -1;
         Servizio(Servizi().CaricoMenuPrincipale);

@@ -16,7 +16,6 @@
 #include "link/Registro.h"
 #include "link/Servizi.h"
 #include "link/Stato.h"
-#include "link/Trama.h"
 #include "livedata/Stato.h"
 #include "pages/guided/Stato.h"
 #include "platform/basic/Basic.h"
@@ -28,6 +27,7 @@
 #include "programming/FileAppoggio.h"
 #include "programming/FileMappa.h"
 #include "programming/GestoriDownload.h"
+#include "programming/Interrogazione.h"
 #include "programming/NomiArchivio.h"
 #include "programming/SRecord.h"
 #include "programming/Stato.h"
@@ -56,21 +56,8 @@ QString suDiscoSalva(const QString& percorso) {
 
 QString immagineLavoro() { return CartellaApplicazione + QStringLiteral("\\CDXMAPPA.TMP"); }
 
-// The first block write of the run: block, 8 bytes of family mask and 0xFF.
-QByteArray primaScritturaSalva() {
-    const QString f = FamigliaCentralina;
-    const bool estesa = f == QLatin1String("VLS") || f == QLatin1String("VLA") || f == QLatin1String("VLN") ||
-                        f == QLatin1String("Q31MY10") || f == QLatin1String("VLX");
-    return QByteArray("\x3B\xB7", 2) + ConvertoNumeroInByte(BlocchiProgrammazione[0], 2, 0) + '\x08' +
-           QByteArray(4, estesa ? '\xFF' : '\x00') + QByteArray(4, '\xFF');
-}
-
 void soloTesterPresent() {
-    ListaCiclica.Trame[0] = CostruiscoTrama(QByteArray(1, '\x3E'));
-    ListaCiclica.Trame[1].clear();
-    ListaCiclica.Indice = 0;
-    ListaCiclica.Intervallo = ParametriCollegamento.Distanza_TP;
-    ListaCiclica.TimeOut = ParametriCollegamento.Tempo_TP;
+    ImpostoTesterPresent();
     SequenzaLettura.Indice = -1;
     SequenzaLettura.Codici[0] = -1;
 }
@@ -221,17 +208,8 @@ void SalvaCDX::Form_Load() {
     CancellaErrori.SetVisible(diagnosi);
     CancellaErrori.SetEnabled(diagnosi);
 
-    const QString sw = IdentificazioneCentralina.CodiceCalibrazione.trimmed().toUpper();
-    const QByteArray stato = sw.mid(1, 2) == QLatin1String("MY") ? QByteArray("\x21\xCE", 2) : QByteArray("\x21\xA7", 2);
-    ListaCiclica.Indice = 0;
-    ListaCiclica.Trame[0] = CostruiscoTrama(stato);
-    ListaCiclica.Trame[1].clear();
-    ListaCiclica.Intervallo = 250;
-    ListaCiclica.TimeOut = ParametriCollegamento.Tempo_TP;
-    SequenzaLettura.Indice = -1;
-    SequenzaLettura.Codici[0] = -1;
-    SequenzaScrittura.Indice = -1;
-    SequenzaScrittura.Codici[0] = -1;
+    ImpostoInterrogazione(RichiestaStatoCentralina(), 250, ParametriCollegamento.Tempo_TP);
+    FermoSequenze();
     TabellaValoriCanali[0].StatoCentralina[0] = 0;
     PosizionePasso = PassoGuidato;
 
@@ -546,7 +524,7 @@ void SalvaCDX::PossoProg_Timer() {
     IndirizzoFineProgrammazione = 0xE3FF0;
     Segnalazione1.SetCaption(TestoSegnalazione("SEGNALAZIONE_82"));
     RunCompletata = false;
-    AccodoRichiesta(primaScritturaSalva(), codice::SalvataggioAccesso, 2000, 100);
+    AccodoRichiesta(PrimaScritturaBlocchi(), codice::SalvataggioAccesso, 2000, 100);
 }
 
 void SalvaCDX::NoF_Click() {

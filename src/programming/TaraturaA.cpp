@@ -14,15 +14,16 @@
 #include "link/Servizi.h"
 #include "link/Stato.h"
 #include "link/TimeOut.h"
-#include "link/Trama.h"
 #include "platform/basic/Basic.h"
 #include "platform/forms/Beep.h"
 #include "platform/forms/Keys.h"
 #include "platform/forms/MDIForm.h"
 #include "platform/system/Paths.h"
+#include "programming/ChiusuraPagina.h"
 #include "programming/FileAppoggio.h"
 #include "programming/FileProgrammazione.h"
 #include "programming/GestoriDownload.h"
+#include "programming/Interrogazione.h"
 #include "programming/NomiArchivio.h"
 #include "programming/SRecord.h"
 #include "programming/Stato.h"
@@ -49,15 +50,6 @@ QString suDisco(const QString& percorso) {
     QString p = percorso;
     p.replace(QLatin1Char('\\'), QLatin1Char('/'));
     return system::ResolvePath(p);
-}
-
-// The first block write of a chain: block, 8 bytes of family mask and 0xFF.
-QByteArray primaScrittura() {
-    const QString f = FamigliaCentralina;
-    const bool estesa = f == QLatin1String("VLS") || f == QLatin1String("VLA") || f == QLatin1String("VLN") ||
-                        f == QLatin1String("Q31MY10") || f == QLatin1String("VLX");
-    return QByteArray("\x3B\xB7", 2) + ConvertoNumeroInByte(BlocchiProgrammazione[0], 2, 0) + '\x08' +
-           QByteArray(4, estesa ? '\xFF' : '\x00') + QByteArray(4, '\xFF');
 }
 
 // The loader name that suits the connected family, "" for none.
@@ -129,14 +121,7 @@ TaraturaA::TaraturaA() : Form(QStringLiteral("TaraturaA"), forms::FormKind::MdiC
             Esci_Click();
         }
     };
-    QueryUnload = [this](int16_t& annulla, int16_t modo) {
-        if (modo != forms::vbFormControlMenu) return;
-        annulla = -1;
-        Esci_Click();
-    };
-    Unload = [this](int16_t&) {
-        CosaFaccio.SetEnabled(false);
-    };
+    ChiusuraComeEsci(*this, CosaFaccio, [this] { Esci_Click(); });
     LMappe.NodeClick = [this](int32_t nodo) { LMappe_NodeClick(nodo); };
     LMappe.KeyPress = [this](int16_t& tastoPremuto) {
         if (tastoPremuto == forms::vbKeyReturn && LMappe.SelectedItem() > 0) LMappe_NodeClick(LMappe.SelectedItem());
@@ -228,17 +213,8 @@ void TaraturaA::Form_Load() {
     }
 
     // Polling: the ECU status record.
-    const QString sw = IdentificazioneCentralina.CodiceCalibrazione.trimmed().toUpper();
-    const QByteArray stato = sw.mid(1, 2) == QLatin1String("MY") ? QByteArray("\x21\xCE", 2) : QByteArray("\x21\xA7", 2);
-    ListaCiclica.Trame[0] = CostruiscoTrama(stato);
-    ListaCiclica.Trame[1].clear();
-    ListaCiclica.Intervallo = ParametriCollegamento.Distanza_TP;
-    ListaCiclica.TimeOut = ParametriCollegamento.Tempo_TP;
-    ListaCiclica.Indice = 0;
-    SequenzaLettura.Indice = -1;
-    SequenzaLettura.Codici[0] = -1;
-    SequenzaScrittura.Indice = -1;
-    SequenzaScrittura.Codici[0] = -1;
+    ImpostoInterrogazione(RichiestaStatoCentralina(), ParametriCollegamento.Distanza_TP, ParametriCollegamento.Tempo_TP);
+    FermoSequenze();
     CosaFaccio.SetEnabled(true);
     Form_Resize();
 }
@@ -706,7 +682,7 @@ void TaraturaA::ProgrammazioneRichiesta() {
                 ContatoreRipetizioni = 0;
                 // The chain erases the ECU: from now on the image does not hold its memory.
                 ImmagineLetta = false;
-                AccodoRichiesta(primaScrittura(), 135, 2000, 100);
+                AccodoRichiesta(PrimaScritturaBlocchi(), 135, 2000, 100);
             } else {
                 FileDaProgrammare.clear();
                 SecondoFileDaProgrammare.clear();

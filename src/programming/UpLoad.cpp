@@ -11,7 +11,6 @@
 #include "link/Registro.h"
 #include "link/Servizi.h"
 #include "link/Stato.h"
-#include "link/Trama.h"
 #include "livedata/Stato.h"
 #include "platform/forms/Beep.h"
 #include "platform/forms/Keys.h"
@@ -19,6 +18,7 @@
 #include "platform/system/Paths.h"
 #include "programming/CampiArchivio.h"
 #include "programming/FileMappa.h"
+#include "programming/Interrogazione.h"
 #include "programming/NomiArchivio.h"
 #include "programming/Stato.h"
 #include "shell/Stato.h"
@@ -127,17 +127,8 @@ void UpLoad::Form_Load() {
         LMappe.EnsureVisible(IndiceNodoUltimoPercorso);
         LMappe_NodeClick(IndiceNodoUltimoPercorso);
     }
-    SequenzaScrittura.Indice = -1;
-    SequenzaScrittura.Codici[0] = -1;
-    SequenzaLettura.Indice = -1;
-    SequenzaLettura.Codici[0] = -1;
-    const QString sw = IdentificazioneCentralina.CodiceCalibrazione.trimmed().toUpper();
-    const QByteArray stato = sw.mid(1, 2) == QLatin1String("MY") ? QByteArray("\x21\xCE", 2) : QByteArray("\x21\xA7", 2);
-    ListaCiclica.Trame[0] = CostruiscoTrama(stato);
-    ListaCiclica.Trame[1].clear();
-    ListaCiclica.Indice = 0;
-    ListaCiclica.Intervallo = 250;
-    ListaCiclica.TimeOut = 2000;
+    FermoSequenze();
+    ImpostoInterrogazione(RichiestaStatoCentralina(), 250, 2000);
     Form_Resize();
 }
 
