@@ -16,6 +16,7 @@
 #include "link/Stato.h"
 #include "link/Trama.h"
 #include "livedata/Stato.h"
+#include "pages/guided/PagineTaratura.h"
 #include "pages/guided/Stato.h"
 #include "platform/basic/Basic.h"
 #include "platform/forms/Beep.h"
@@ -32,18 +33,10 @@ namespace {
 const QString kSezioneGiri = QStringLiteral("T_Giri");
 
 QString testoGiri(const QString& chiave) { return LeggoTestoLingua(kSezioneGiri, chiave); }
-QString segnalazioneGiri(int n) {
-    return LeggoTestoLingua(QStringLiteral("SEGNALAZIONI"), QStringLiteral("SEGNALAZIONE_%1").arg(n));
-}
 
 constexpr int32_t kNeroGiri = 0x000000;
 constexpr int32_t kBluGiri = 0x800000;
 constexpr int32_t kGialloGiri = 0x00FFFF;
-
-void accesoGiri(forms::Control& c, bool si) {
-    c.SetVisible(si);
-    c.SetEnabled(si);
-}
 
 bool semiSequenzialeGiri() { return (basic::CLng(ParametriGiri.ConfigurazioneGiri.Valore) & 0x08) != 0; }
 
@@ -119,7 +112,7 @@ void T_Giri::costruisco() {
     BoxAbil.SetBorderStyle(0);
     for (int16_t i = 0; i < 3; ++i) AbilSensGiri[i].Move(60, 60 + 440 * i, 3400, 380);
     AbilDiagnosi.Move(120, 3450, 3400, 350);
-    accesoGiri(AbilDiagnosi, false);
+    MostroAttivo(AbilDiagnosi, false);
     BoxIniezione.Move(3900, 2000, 3000, 1000);
     BoxIniezione.SetBorderStyle(0);
     for (int16_t i = 0; i < 2; ++i) CadrixSemi[i].Move(60, 60 + 440 * i, 2800, 380);
@@ -181,7 +174,7 @@ void T_Giri::Form_Load() {
     CodiciVariatoreSegnaleGiri = QStringList{QString()};
     cmbConfFonica.Clear();
     for (int i = 0; i < 4; ++i) cmbConfFonica.AddItem(testoGiri(QStringLiteral("CMBCONFFONICA.%1").arg(i)));
-    accesoGiri(cmbConfFonica, false);
+    MostroAttivo(cmbConfFonica, false);
     LParGiri[9].SetVisible(false);
     cmbSWVariatore.Clear();
     cmbSWVariatore.SetVisible(false);
@@ -205,20 +198,13 @@ void T_Giri::Form_Load() {
 
     // 7-9.
     Tasti.Carico();
-    if (ModoGuidato && !FlagEdizione.EdizioneNRK) accesoGiri(AbilSensGiri[0], false);
+    if (ModoGuidato && !FlagEdizione.EdizioneNRK) MostroAttivo(AbilSensGiri[0], false);
     SequenzaIniezione.fill(-1);
     TabellaValoriCanali[0].StatoCentralina[0] = 0;
     TaraturaInCorso = -1;
 
     // 10-11. Polling and the read.
-    auto& t = ListaCiclica.Trame;
-    for (auto& x : t) x.clear();
-    t[0] = CostruiscoTrama(QByteArray::fromHex("21A4"));
-    const bool my = IdentificazioneCentralina.CodiceCalibrazione.toUpper().trimmed().mid(1, 2) == QLatin1String("MY");
-    t[1] = CostruiscoTrama(QByteArray::fromHex(my ? "21CE" : "21A7"));
-    ListaCiclica.Indice = 0;
-    ListaCiclica.Intervallo = 250;
-    ListaCiclica.TimeOut = 2000;
+    ImpostoListaCiclicaTaratura(QByteArray::fromHex("21A4"));
     SequenzaScrittura.Indice = -1;
     SequenzaScrittura.Codici[0] = -1;
     SequenzaLettura.Messaggi[0] = QByteArray::fromHex("21C8");
@@ -230,7 +216,7 @@ void T_Giri::Form_Load() {
     // 12-13.
     CaricoParametriGiri(PercorsoImmagineMappa());
     AggiornoPaginaGiri();
-    accesoGiri(BoxTaratura, false);
+    MostroAttivo(BoxTaratura, false);
     Tasti.MostroPerModo();
     AccodoRichiesta(SequenzaLettura.Messaggi[0], SequenzaLettura.Codici[0], 2000, 100);
 }
@@ -302,14 +288,14 @@ void T_Giri::AggiornoPaginaGiri() {
             Avanzate.SetEnabled(true);
         }
         // The guided session hides "no signal" outside one edition.
-        if (ModoGuidato && !FlagEdizione.EdizioneNRK) accesoGiri(AbilSensGiri[0], false);
+        if (ModoGuidato && !FlagEdizione.EdizioneNRK) MostroAttivo(AbilSensGiri[0], false);
         if (g.NumeroCilindri.Valore <= 4 && !semiSequenzialeGiri() && g.FasiIniezione[3].Valore != -1) {
             IncrocioInj.SetEnabled(false);
             IncrocioInj.SetValue(FasiNonStandard ? forms::vbChecked : forms::vbUnchecked);
             IncrocioInj.SetEnabled(true);
             IncrocioInj.SetVisible(true);
         } else {
-            accesoGiri(IncrocioInj, false);
+            MostroAttivo(IncrocioInj, false);
         }
         cmbConfFonica.SetEnabled(false);
         cmbConfFonica.SetListIndex(-1);
@@ -469,36 +455,15 @@ void T_Giri::Esci_Click() {
         return;
     }
     const bool diagnosi = LeggoAbilitazioneDiagnosi(immagine, kCodiceDiagnosiGiri);
-    const QString titolo = LeggoTestoLingua(QStringLiteral("SEGNALAZIONI"), QStringLiteral("TITOLO_1"));
-    auto chiedo = [&titolo](int n, int16_t predefinito) {
-        return VisualizzoMessaggio(segnalazioneGiri(n), 35, titolo, predefinito);
-    };
-    bool spengo = true;
-    int16_t risposta = forms::vbCancel;
-    if (g.SorgenteGiri.Valore != 1 || !diagnosi) {
-        risposta = chiedo(55, 0);
-    } else if (FlagEdizione.EdizioneNRK) {
-        risposta = chiedo(55, 0);
-        if (risposta == forms::vbYes) {
-            const int16_t r2 = chiedo(90, 1);
-            if (r2 == forms::vbCancel) risposta = forms::vbCancel;
-            else spengo = r2 == forms::vbYes;
-        }
-    } else {
-        risposta = chiedo(85, 0);
-    }
-    if (risposta == forms::vbYes) {
-        const int16_t opzione = PosizioneMenu.Opzione;
-        if (opzione >= 0 && opzione < kPagineTaratura) PagineModificate[size_t(opzione)] = true;
-        regola317();
-        SalvoParametriGiri(immagine, spengo);
-        MandoParametriGiri(0, 0, codice::UscitaGiri);
-    } else if (risposta == forms::vbNo) {
-        if (CollegamentoAttivo)
-            MandoParametriGiri(0, 1, codice::UscitaGiri);
-        else
-            Servizio(Servizi().ChiudoPagina, false);
-    }
+    const DomandaUscita d = ChiedoUscitaTaratura(g.SorgenteGiri.Valore == 1 && diagnosi, true, 1);
+    EseguoUscitaTaratura(
+        d.Risposta,
+        [&] {
+            regola317();
+            SalvoParametriGiri(immagine, d.Diagnosi.value_or(true));
+            MandoParametriGiri(0, 0, codice::UscitaGiri);
+        },
+        [] { MandoParametriGiri(0, 1, codice::UscitaGiri); });
 }
 
 void T_Giri::RipristinoComandi() {
@@ -508,7 +473,7 @@ void T_Giri::RipristinoComandi() {
     const bool rpm = ModoGuidato || CaratteristicheCentralina.Rpm != 0;
     AbilSensGiri[1].SetEnabled(rpm);
     AbilSensGiri[2].SetEnabled(rpm);
-    if (ModoGuidato && !FlagEdizione.EdizioneNRK) accesoGiri(AbilSensGiri[0], false);
+    if (ModoGuidato && !FlagEdizione.EdizioneNRK) MostroAttivo(AbilSensGiri[0], false);
 }
 
 // ---- Time-out row and opener ----------------------------------------------------------
@@ -516,23 +481,12 @@ void T_Giri::RipristinoComandi() {
 void TimeOutT_Giri(ContestoTimeOut&) {
     AbilitoFinestraAttiva(true);
     T_Giri* p = PaginaGiri();
-    if (p) p->SetEnabled(true);
-    if (CodiceAtteso < codice::LetturaGiri || CodiceAtteso > codice::ConfermaTaraturaGiri) return;
-    SequenzaScrittura.Indice = -1;
-    SequenzaScrittura.Codici[0] = -1;
-    if (p) p->RipristinoComandi();
-    if (CodiceAtteso == codice::UscitaGiri) {
-        ModoGuidato = false;
-        Servizio(Servizi().ChiudoPagina, ModoGuidato);
-    }
+    TimeOutTaratura(p, codice::LetturaGiri, codice::ConfermaTaraturaGiri, codice::UscitaGiri,
+                    [p] { p->RipristinoComandi(); });
 }
 
 void MostroT_Giri() {
-    if (!Servizi().TengoNuovaIstanza) return;
-    auto& t = static_cast<T_Giri&>(Servizi().TengoNuovaIstanza(std::make_unique<T_Giri>()));
-    t.Show();
-    t.SetWindowState(forms::vbMaximized);
-    forms::TakeFormFocus(t);
+    MostroPaginaTaratura([] { return std::make_unique<T_Giri>(); });
 }
 
 }  // namespace cadrix

@@ -20,6 +20,7 @@
 #include "link/Trama.h"
 #include "livedata/Canali.h"
 #include "livedata/Stato.h"
+#include "pages/guided/PagineTaratura.h"
 #include "platform/basic/Basic.h"
 #include "platform/forms/Beep.h"
 #include "platform/forms/Keys.h"
@@ -36,9 +37,6 @@ namespace {
 const QString kSezioneLambda = QStringLiteral("T_Lambda");
 
 QString testoLambda(const QString& chiave) { return LeggoTestoLingua(kSezioneLambda, chiave); }
-QString segnalazione(int n) {
-    return LeggoTestoLingua(QStringLiteral("SEGNALAZIONI"), QStringLiteral("SEGNALAZIONE_%1").arg(n));
-}
 
 constexpr int32_t kRosso = 0x0000FF;
 constexpr int32_t kGrigio = 0xC0C0C0;
@@ -72,11 +70,6 @@ bool nrk() { return FlagEdizione.EdizioneNRK; }
 
 // The 24 channels of the page's live record.
 constexpr int16_t kCanaliLambda[] = {13, 32, 21, 22, 0, 1, 23, 2, 47, 3, 7, 8, 6, 4, 5, 27, 9, 12, 16, 48, 14, 28, 29, 25};
-
-void mostro(forms::Control& c, bool acceso) {
-    c.SetVisible(acceso);
-    c.SetEnabled(acceso);
-}
 
 }  // namespace
 
@@ -293,14 +286,7 @@ void T_Lambda::Form_Load() {
     GraficoLambda.Redraw();
 
     // 9-11. Polling and reads.
-    auto& t = ListaCiclica.Trame;
-    for (auto& x : t) x.clear();
-    t[0] = CostruiscoTrama(QByteArray::fromHex("21A1"));
-    const bool my = IdentificazioneCentralina.CodiceCalibrazione.trimmed().toUpper().mid(1, 2) == QLatin1String("MY");
-    t[1] = CostruiscoTrama(QByteArray::fromHex(my ? "21CE" : "21A7"));
-    ListaCiclica.Indice = 0;
-    ListaCiclica.Intervallo = 250;
-    ListaCiclica.TimeOut = 2000;
+    ImpostoListaCiclicaTaratura(QByteArray::fromHex("21A1"));
     SequenzaLettura.Indice = -1;
     SequenzaLettura.Codici[0] = -1;
     const bool letture = PreparoLettureLambda();
@@ -329,11 +315,11 @@ void T_Lambda::Form_Resize() {
     SfondoFinestre.Move(0, 0, w, h);
     const int32_t bw = Esci.Width();
     Esci.Move(w / 2 - bw / 2, int32_t(h - 1.2 * Esci.Height()), bw, Esci.Height());
-    mostro(Esci, !ModoGuidato);
+    MostroAttivo(Esci, !ModoGuidato);
     EsciTar.Move(Esci.Left(), Esci.Top(), bw, Esci.Height());
     IndietroTar.Move(int32_t(Esci.Left() - 1.2 * bw), Esci.Top(), bw, Esci.Height());
     AvantiTar.Move(int32_t(Esci.Left() + 1.2 * bw), Esci.Top(), bw, Esci.Height());
-    for (forms::CommandButton* b : {&EsciTar, &IndietroTar, &AvantiTar}) mostro(*b, ModoGuidato);
+    for (forms::CommandButton* b : {&EsciTar, &IndietroTar, &AvantiTar}) MostroAttivo(*b, ModoGuidato);
     BoxSonda.SetLeft((w - BoxSonda.Width()) / 2);
     const int32_t g = (BoxSonda.Width() - 3 * BoxS[0].Width()) / 4;
     for (int16_t p = 0; p < 2; ++p) {
@@ -405,23 +391,23 @@ void T_Lambda::AggiornoPaginaLambda(int16_t sonda) {
             const bool f = !ModoGuidato || fuori || sonda == 1 || uso[0].Value() || uso[1].Value();
             MostroValori(p);
             const bool s = f && e;
-            mostro(BoxS[int16_t(4 * p)], s);
-            mostro(BoxS[int16_t(4 * p + 1)], s);
+            MostroAttivo(BoxS[int16_t(4 * p)], s);
+            MostroAttivo(BoxS[int16_t(4 * p + 1)], s);
             BoxS[int16_t(4 * p + 2)].SetEnabled(s && nrk());
             BoxS[int16_t(4 * p + 2)].SetVisible(s);
         } else {
             Sonda[p].SetBackColor(kGrigio);
             Sonda[p].SetEnabled(haSonda(p));
-            for (int k = 0; k < 3; ++k) mostro(BoxS[int16_t(4 * p + k)], false);
-            mostro(AbilSensLambda[p], false);
+            for (int k = 0; k < 3; ++k) MostroAttivo(BoxS[int16_t(4 * p + k)], false);
+            MostroAttivo(AbilSensLambda[p], false);
         }
     }
     if (sonda == 0 || sonda == 1) {
         const bool c = usata(sonda);
         BoxSonda.SetCaption(testoLambda(QStringLiteral("BOXSONDA.%1").arg(sonda)));
         NomeGrafico();
-        mostro(BoxLambda, c && !ModoGuidato);
-        mostro(BoxInfLambda, c && nrk() && !ModoGuidato);
+        MostroAttivo(BoxLambda, c && !ModoGuidato);
+        MostroAttivo(BoxInfLambda, c && nrk() && !ModoGuidato);
     }
     Msg_Lambda.SetCaption(QString());
     if (ModoGuidato && !fuori) {
@@ -430,29 +416,29 @@ void T_Lambda::AggiornoPaginaLambda(int16_t sonda) {
         if (b4) {
             Sonda[0].SetEnabled(haSonda(0));
             Sonda[0].SetBackColor(kRosso);
-            mostro(AbilSensLambda[0], true);
+            MostroAttivo(AbilSensLambda[0], true);
             BoxSonda.SetCaption(testoLambda(QStringLiteral("BOXSONDA.0")));
             NomeLambda.SetCaption(QLatin1Char(' ') + LabTarLambda[0].Caption().trimmed() + QLatin1Char(' ') +
                                   BoxSonda.Caption().trimmed() + QLatin1Char(' '));
         } else {
             Sonda[0].SetEnabled(false);
             Sonda[0].SetBackColor(kGrigio);
-            for (int k = 0; k < 3; ++k) mostro(BoxS[int16_t(k)], false);
-            mostro(AbilSensLambda[0], false);
+            for (int k = 0; k < 3; ++k) MostroAttivo(BoxS[int16_t(k)], false);
+            MostroAttivo(AbilSensLambda[0], false);
         }
         if (b5) {
             Sonda[1].SetEnabled(haSonda(1));
             if (!b4) {
                 Sonda[1].SetBackColor(kRosso);
-                mostro(AbilSensLambda[1], true);
+                MostroAttivo(AbilSensLambda[1], true);
                 BoxSonda.SetCaption(testoLambda(QStringLiteral("BOXSONDA.1")));
                 NomeGrafico();
             }
         } else {
             Sonda[1].SetEnabled(false);
             Sonda[1].SetBackColor(kGrigio);
-            for (int k = 4; k < 7; ++k) mostro(BoxS[int16_t(k)], false);
-            mostro(AbilSensLambda[1], false);
+            for (int k = 4; k < 7; ++k) MostroAttivo(BoxS[int16_t(k)], false);
+            MostroAttivo(AbilSensLambda[1], false);
         }
     }
     BoxSonda.SetEnabled(true);
@@ -468,21 +454,21 @@ void T_Lambda::Sonda_Click(int16_t i) {
         if (j == i) {
             Sonda[j].SetBackColor(kRosso);
             MostroValori(j);
-            mostro(BoxS[int16_t(4 * j)], f && u);
-            mostro(BoxS[int16_t(4 * j + 1)], f && u);
+            MostroAttivo(BoxS[int16_t(4 * j)], f && u);
+            MostroAttivo(BoxS[int16_t(4 * j + 1)], f && u);
             BoxS[int16_t(4 * j + 2)].SetVisible(f && u);
             BoxS[int16_t(4 * j + 2)].SetEnabled(f && u && nrk());
-            mostro(AbilSensLambda[j], true);
+            MostroAttivo(AbilSensLambda[j], true);
         } else {
             Sonda[j].SetBackColor(kGrigio);
-            for (int k = 0; k < 3; ++k) mostro(BoxS[int16_t(4 * j + k)], false);
-            mostro(AbilSensLambda[j], false);
+            for (int k = 0; k < 3; ++k) MostroAttivo(BoxS[int16_t(4 * j + k)], false);
+            MostroAttivo(AbilSensLambda[j], false);
         }
     }
     BoxSonda.SetCaption(testoLambda(QStringLiteral("BOXSONDA.%1").arg(i)));
     NomeGrafico();
-    mostro(BoxLambda, f && u);
-    mostro(BoxInfLambda, f && u && nrk());
+    MostroAttivo(BoxLambda, f && u);
+    MostroAttivo(BoxInfLambda, f && u && nrk());
     Msg_Lambda.SetCaption(QString());
 }
 
@@ -497,17 +483,17 @@ void T_Lambda::Opzione_Click(int16_t sonda, int bit, int16_t elemento) {
 void T_Lambda::AbilSens_Click(int16_t p, int16_t e) {
     if (p != SondaCorrente) return;
     if (e == 0) {
-        for (int k = 0; k < (p == 0 ? 3 : 4); ++k) mostro(BoxS[int16_t(4 * p + k)], false);
+        for (int k = 0; k < (p == 0 ? 3 : 4); ++k) MostroAttivo(BoxS[int16_t(4 * p + k)], false);
         ImpostoBit(ConfigurazioneImpiantoLambda, BitUsoSonda(p), false);
         for (forms::Control* c : {static_cast<forms::Control*>(&BoxInfLambda), static_cast<forms::Control*>(&BoxLambda),
                                   static_cast<forms::Control*>(&Msg_Lambda)})
-            mostro(*c, false);
+            MostroAttivo(*c, false);
     } else {
-        for (int k = 0; k < 3; ++k) mostro(BoxS[int16_t(4 * p + k)], true);
+        for (int k = 0; k < 3; ++k) MostroAttivo(BoxS[int16_t(4 * p + k)], true);
         ImpostoBit(ConfigurazioneImpiantoLambda, BitUsoSonda(p), true);
-        mostro(BoxInfLambda, nrk());
-        mostro(BoxLambda, true);
-        mostro(Msg_Lambda, true);
+        MostroAttivo(BoxInfLambda, nrk());
+        MostroAttivo(BoxLambda, true);
+        MostroAttivo(Msg_Lambda, true);
     }
     if (Uso(p)[e].Enabled()) MandoParametriLambda(0, 0, false, codice::ModificaLambda);
 }
@@ -584,58 +570,28 @@ void T_Lambda::Esci_Click() {
     bool d = false;
     if (c0) d = LeggoAbilitazioneDiagnosi(immagine, 3);
     if (c1) d = LeggoAbilitazioneDiagnosi(immagine, 5) || d;
-    const QString titolo = LeggoTestoLingua(QStringLiteral("SEGNALAZIONI"), QStringLiteral("TITOLO_1"));
-    auto chiedo = [&](int n) { return VisualizzoMessaggio(segnalazione(n), 35, titolo, 0); };
-    int16_t risposta = forms::vbCancel;
-    if (!d) {
-        risposta = chiedo(55);
-    } else if (nrk()) {
-        const bool usataCambiata = (c0 && usata(0)) || (c1 && usata(1));
-        risposta = chiedo(55);
-        if (usataCambiata && risposta == forms::vbYes) {
-            const int16_t r2 = chiedo(90);
-            if (r2 == forms::vbCancel) risposta = forms::vbCancel;
-            else d = r2 == forms::vbYes;
-        }
-    } else {
-        risposta = chiedo(85);
-    }
-    if (risposta == forms::vbYes) {
-        const int16_t opzione = PosizioneMenu.Opzione;
-        if (opzione >= 0 && opzione < kPagineTaratura) PagineModificate[size_t(opzione)] = true;
-        SalvoParametriLambda(immagine, c0 && d, c1 && d);
-        MandoParametriLambda(0, 0, false, codice::UscitaLambda);
-    } else if (risposta == forms::vbNo) {
-        if (CollegamentoAttivo)
-            MandoParametriLambda(1, 0, false, codice::UscitaLambda);
-        else
-            Servizio(Servizi().ChiudoPagina, false);
-    } else {
-        PassoGuidato = PosizionePasso;
-    }
+    const bool usataCambiata = (c0 && usata(0)) || (c1 && usata(1));
+    const DomandaUscita domanda = ChiedoUscitaTaratura(d, usataCambiata, 0);
+    if (domanda.Diagnosi) d = *domanda.Diagnosi;
+    const bool fatto = EseguoUscitaTaratura(
+        domanda.Risposta,
+        [&] {
+            SalvoParametriLambda(immagine, c0 && d, c1 && d);
+            MandoParametriLambda(0, 0, false, codice::UscitaLambda);
+        },
+        [] { MandoParametriLambda(1, 0, false, codice::UscitaLambda); });
+    if (!fatto) PassoGuidato = PosizionePasso;
 }
 
 // ---- Time-out row -------------------------------------------------------------------
 
 void TimeOutT_Lambda(ContestoTimeOut&) {
     T_Lambda* t = FinestraT_Lambda();
-    if (t) t->SetEnabled(true);
-    if (CodiceAtteso < 250 || CodiceAtteso > 259) return;
-    SequenzaScrittura.Indice = -1;
-    SequenzaScrittura.Codici[0] = -1;
-    if (t) t->Esci.SetEnabled(true);
-    if (CodiceAtteso == codice::UscitaLambda) {
-        ModoGuidato = false;
-        Servizio(Servizi().ChiudoPagina, ModoGuidato);
-    }
+    TimeOutTaratura(t, 250, 259, codice::UscitaLambda, [t] { t->Esci.SetEnabled(true); });
 }
 
 void MostroT_Lambda() {
-    if (!Servizi().TengoNuovaIstanza) return;
-    auto& t = static_cast<T_Lambda&>(Servizi().TengoNuovaIstanza(std::make_unique<T_Lambda>()));
-    t.Show();
-    t.SetWindowState(forms::vbMaximized);
-    forms::TakeFormFocus(t);
+    MostroPaginaTaratura([] { return std::make_unique<T_Lambda>(); });
 }
 
 }  // namespace cadrix

@@ -1,0 +1,92 @@
+#include "pages/guided/PagineTaratura.h"
+
+#include "base/Lingua.h"
+#include "base/MsgBox1.h"
+#include "base/Stato.h"
+#include "calibration/Stato.h"
+#include "link/Servizi.h"
+#include "link/Stato.h"
+#include "link/Trama.h"
+#include "platform/forms/Form.h"
+#include "platform/forms/MenuKeyFace.h"
+#include "platform/forms/MsgBox.h"
+#include "shell/Stato.h"
+
+namespace cadrix {
+
+void MostroAttivo(forms::Control& c, bool acceso) {
+    c.SetVisible(acceso);
+    c.SetEnabled(acceso);
+}
+
+void ImpostoListaCiclicaTaratura(const QByteArray& blocco) {
+    auto& t = ListaCiclica.Trame;
+    for (auto& x : t) x.clear();
+    t[0] = CostruiscoTrama(blocco);
+    const bool my = IdentificazioneCentralina.CodiceCalibrazione.trimmed().toUpper().mid(1, 2) == QLatin1String("MY");
+    t[1] = CostruiscoTrama(QByteArray::fromHex(my ? "21CE" : "21A7"));
+    ListaCiclica.Indice = 0;
+    ListaCiclica.Intervallo = 250;
+    ListaCiclica.TimeOut = 2000;
+}
+
+DomandaUscita ChiedoUscitaTaratura(bool diagnosi, bool chiedoDiagnosi, int16_t predefinito90) {
+    const QString titolo = LeggoTestoLingua(QStringLiteral("SEGNALAZIONI"), QStringLiteral("TITOLO_1"));
+    auto chiedo = [&titolo](int n, int16_t predefinito) {
+        return VisualizzoMessaggio(
+            LeggoTestoLingua(QStringLiteral("SEGNALAZIONI"), QStringLiteral("SEGNALAZIONE_%1").arg(n)), 35, titolo,
+            predefinito);
+    };
+    DomandaUscita d;
+    if (!diagnosi) {
+        d.Risposta = chiedo(55, 0);
+    } else if (FlagEdizione.EdizioneNRK) {
+        d.Risposta = chiedo(55, 0);
+        if (chiedoDiagnosi && d.Risposta == forms::vbYes) {
+            const int16_t r2 = chiedo(90, predefinito90);
+            if (r2 == forms::vbCancel) d.Risposta = forms::vbCancel;
+            else d.Diagnosi = r2 == forms::vbYes;
+        }
+    } else {
+        d.Risposta = chiedo(85, 0);
+    }
+    return d;
+}
+
+bool EseguoUscitaTaratura(int16_t risposta, const std::function<void()>& salvo, const std::function<void()>& scarto) {
+    if (risposta == forms::vbYes) {
+        const int16_t opzione = PosizioneMenu.Opzione;
+        if (opzione >= 0 && opzione < kPagineTaratura) PagineModificate[size_t(opzione)] = true;
+        salvo();
+        return true;
+    }
+    if (risposta != forms::vbNo) return false;
+    if (CollegamentoAttivo)
+        scarto();
+    else
+        Servizio(Servizi().ChiudoPagina, false);
+    return true;
+}
+
+void TimeOutTaratura(forms::Form* pagina, int16_t primo, int16_t ultimo, int16_t uscita,
+                     const std::function<void()>& ripristino) {
+    if (pagina) pagina->SetEnabled(true);
+    if (CodiceAtteso < primo || CodiceAtteso > ultimo) return;
+    SequenzaScrittura.Indice = -1;
+    SequenzaScrittura.Codici[0] = -1;
+    if (pagina) ripristino();
+    if (CodiceAtteso == uscita) {
+        ModoGuidato = false;
+        Servizio(Servizi().ChiudoPagina, ModoGuidato);
+    }
+}
+
+void MostroPaginaTaratura(const std::function<std::unique_ptr<forms::Form>()>& nuova) {
+    if (!Servizi().TengoNuovaIstanza) return;
+    forms::Form& t = Servizi().TengoNuovaIstanza(nuova());
+    t.Show();
+    t.SetWindowState(forms::vbMaximized);
+    forms::TakeFormFocus(t);
+}
+
+}  // namespace cadrix

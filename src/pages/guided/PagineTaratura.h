@@ -1,0 +1,51 @@
+// What the RPM-signal and lambda pages share: the polling list, the menu
+// exit's question on changed settings and its answer, the reply time-out row,
+// the opener and a control shown and enabled together.
+#pragma once
+#include <QByteArray>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace cadrix {
+
+namespace forms {
+class Control;
+class Form;
+}
+
+// Shown and enabled together.
+void MostroAttivo(forms::Control& c, bool acceso);
+
+// Polls the page's live block `blocco` (service bytes), then 21CE on an MY
+// calibration, else 21A7; every 250 ms, 2 s time-out.
+void ImpostoListaCiclicaTaratura(const QByteArray& blocco);
+
+struct DomandaUscita {
+    int16_t Risposta = 0;
+    // The answer to SEGNALAZIONE_90 when it was asked: Yes keeps the diagnosis.
+    std::optional<bool> Diagnosi;
+};
+
+// The menu exit's question: SEGNALAZIONE_55 without the diagnosis; with it
+// SEGNALAZIONE_85, or in the NRK edition 55 followed, on Yes and when
+// `chiedoDiagnosi`, by 90 (default button `predefinito90`) whose Cancel
+// cancels the exit.
+DomandaUscita ChiedoUscitaTaratura(bool diagnosi, bool chiedoDiagnosi, int16_t predefinito90);
+
+// Yes: the menu's page counts as changed and `salvo` saves and writes the
+// exit; No: `scarto` writes the exit without saving when connected, else the
+// page closes. False on any other answer.
+bool EseguoUscitaTaratura(int16_t risposta, const std::function<void()>& salvo, const std::function<void()>& scarto);
+
+// The reply time-out row: the page enabled again; for a request in
+// [primo, ultimo] the write sequence is dropped, `ripristino` runs on the open
+// page, and a lost `uscita` leaves the guided session and closes the page.
+void TimeOutTaratura(forms::Form* pagina, int16_t primo, int16_t ultimo, int16_t uscita,
+                     const std::function<void()>& ripristino);
+
+// A new page from `nuova`, kept by the shell, shown maximised with the focus.
+void MostroPaginaTaratura(const std::function<std::unique_ptr<forms::Form>()>& nuova);
+
+}  // namespace cadrix
