@@ -14,7 +14,6 @@
 #include "link/Principale.h"
 #include "link/Servizi.h"
 #include "link/Stato.h"
-#include "link/Trama.h"
 #include "livedata/Stato.h"
 #include "pages/guided/PagineTaratura.h"
 #include "pages/guided/Stato.h"
@@ -22,8 +21,6 @@
 #include "platform/forms/Beep.h"
 #include "platform/forms/Keys.h"
 #include "platform/forms/MDIForm.h"
-#include "platform/forms/MenuKeyFace.h"
-#include "platform/forms/MsgBox.h"
 #include "shell/Stato.h"
 
 namespace cadrix {

@@ -2,7 +2,6 @@
 
 #include "base/Conversioni.h"
 #include "base/Lingua.h"
-#include "base/MsgBox1.h"
 #include "base/Stato.h"
 #include "base/TabellaCanali.h"
 #include "calibration/AbilitazioneDiagnosi.h"
@@ -17,7 +16,6 @@
 #include "link/Principale.h"
 #include "link/Servizi.h"
 #include "link/Stato.h"
-#include "link/Trama.h"
 #include "livedata/Canali.h"
 #include "livedata/Stato.h"
 #include "pages/guided/PagineTaratura.h"
@@ -25,8 +23,6 @@
 #include "platform/forms/Beep.h"
 #include "platform/forms/Keys.h"
 #include "platform/forms/MDIForm.h"
-#include "platform/forms/MenuKeyFace.h"
-#include "platform/forms/MsgBox.h"
 #include "replies/Stato.h"
 #include "shell/Stato.h"
 
