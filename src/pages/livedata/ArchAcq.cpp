@@ -88,19 +88,12 @@ ArchAcq::ArchAcq() : Form(QStringLiteral("ArchAcq"), forms::FormKind::MdiChild) 
     ElencoEsi.Move(300, 120, 9600, 2400);
     ElencoEsi.SetFontName(QStringLiteral("Courier New"));  // make and model in columns
     Scheda.Move(300, 2640, 9600, 3300);
+    DisponoScheda(LabScheda, Inf_Scheda, 1600);
     for (int16_t i = 0; i < 9; ++i) {
-        const int colonna = (i == 0 || i == 2 || i == 4 || i == 6) ? 0 : 1;
-        const int riga = i == 7 ? 4 : i == 8 ? 3 : i / 2;
-        const int32_t x = colonna * 4800, y = 300 + riga * 420;
-        LabScheda[i].Move(x + 120, y, 1600, 300);
         LabScheda[i].SetBackStyle(0);
-        Inf_Scheda[i].Move(x + 1820, y, (i == 2 || i == 8) ? 1400 : 2800, 315);
-        Inf_Scheda[i].SetMaxLength(kLarghezzeScheda[i]);
         Inf_Scheda[i].SetLocked(i >= 2);
         Inf_Scheda[i].Change = [this, i] { Inf_Scheda_Change(i); };
     }
-    LabScheda[7].Move(120, 300 + 4 * 420, 1600, 300);
-    Inf_Scheda[7].Move(1820, 300 + 4 * 420, 7600, 900);
     Segnalazione.SetAlignment(2);
     Segnalazione.SetWordWrap(true);
     Segnalazione.SetBackStyle(0);
@@ -131,8 +124,7 @@ void ArchAcq::Form_Load() {
     Esci.SetCaption(LeggoTestoLingua(QStringLiteral("TASTI"), QStringLiteral("ESCI")));
     Esporta.SetCaption(LeggoTestoLingua(QStringLiteral("TASTI"), QStringLiteral("ESPORTA")));
     Aggiorno = true;
-    archivio_ = AproArchivioVeicoli(CartellaApplicazione, QLatin1String(kArchivioVeicoli)) &&
-                DatabaseArchivio.OpenTable(QStringLiteral("DATI"), TabellaDati) == dao::err::Ok;
+    archivio_ = AproSchede();
     if (archivio_) {
         Inf_Scheda_Change(0);
     } else {
@@ -166,21 +158,14 @@ void ArchAcq::Form_Resize() {
     Segnalazione.Move(Scheda.Left(), Scheda.Top() + Scheda.Height() + Segnalazione.Height(), Scheda.Width());
 }
 
-void ArchAcq::Inf_Scheda_Change(int16_t i) {
-    if (!Aggiorno || (i != 0 && i != 1) || !TabellaDati.IsOpen()) return;
-    RiempioElencoSchede(ElencoEsi, NomeEsi, Inf_Scheda[0].Text(), Inf_Scheda[1].Text());
-}
+void ArchAcq::Inf_Scheda_Change(int16_t i) { FiltroSchede(i, Aggiorno, ElencoEsi, NomeEsi, Inf_Scheda); }
 
 void ArchAcq::ElencoEsi_Click() {
-    if (ElencoEsi.ListIndex() < 0 || !TabellaDati.IsOpen()) return;
-    Aggiorno = false;
-    if (MostroSchedaElenco(ElencoEsi, NomeEsi, Inf_Scheda)) TitoloScheda();
-    Aggiorno = true;
+    if (ScelgoSchedaElenco(ElencoEsi, NomeEsi, Inf_Scheda, Aggiorno)) TitoloScheda();
 }
 
 void ArchAcq::TitoloScheda() {
-    Scheda.SetCaption(' ' + testoArchAcq(QStringLiteral("SCHEDA")) + QStringLiteral(" - ") + Inf_Scheda[0].Text().trimmed() +
-                      ' ' + Inf_Scheda[1].Text().trimmed() + ' ');
+    Scheda.SetCaption(TitoloSchedaVeicolo(testoArchAcq(QStringLiteral("SCHEDA")), Inf_Scheda));
 }
 
 void ArchAcq::Cancella_Click() {

@@ -53,23 +53,16 @@ Memorf::Memorf() : Form(QStringLiteral("Memorf"), forms::FormKind::MdiChild) {
     NomeEsi.SetEnabled(false);
     ElencoEsi.Move(300, 120, 9600, 2400);
     Scheda.Move(300, 2700, 9600, 3600);
+    DisponoScheda(LabScheda, Inf_Scheda, 1500);
     for (int16_t i = 0; i < 9; ++i) {
-        const int colonna = (i == 0 || i == 2 || i == 4 || i == 6) ? 0 : 1;
-        const int riga = i == 7 ? 4 : i == 8 ? 3 : i / 2;
-        const int32_t x = colonna * 4800, y = 300 + riga * 420;
-        LabScheda[i].Move(x + 120, y, 1500, 300);
+        const auto [x, y] = PostoScheda(i);
         DuePunti[i].Move(x + 1620, y, 200, 300);
         DuePunti[i].SetCaption(QStringLiteral(": "));
-        Inf_Scheda[i].Move(x + 1820, y, (i == 2 || i == 8) ? 1400 : 2800, 315);
-        Inf_Scheda[i].SetMaxLength(kLarghezzeScheda[i]);
         Inf_Scheda[i].Change = [this, i] { Inf_Scheda_Change(i); };
         Inf_Scheda[i].KeyPress = [this, i](int16_t& t) { Inf_Scheda_KeyPress(i, t); };
         Inf_Scheda[i].GotFocus = [this, i] { Inf_Scheda_GotFocus(i); };
         Inf_Scheda[i].LostFocus = [this, i] { Inf_Scheda_LostFocus(i); };
     }
-    Inf_Scheda[7].Move(1820, 300 + 4 * 420, 7600, 900);
-    LabScheda[7].Move(120, 300 + 4 * 420, 1500, 300);
-    DuePunti[7].Move(1620, 300 + 4 * 420, 200, 300);
     Memorizza.SetWidth(1500);
     Esci.SetWidth(1500);
     ElencoEsi.Click = [this] { ElencoEsi_Click(); };
@@ -104,8 +97,7 @@ void Memorf::Form_Load() {
     Memorizza.SetCaption(LeggoTestoLingua(QStringLiteral("TASTI"), QStringLiteral("MEMORIZZA")));
     Esci.SetCaption(LeggoTestoLingua(QStringLiteral("TASTI"), QStringLiteral("ESCI")));
     FiltroAttivo = true;
-    if (AproArchivioVeicoli(CartellaApplicazione, QLatin1String(kArchivioVeicoli)) &&
-        DatabaseArchivio.OpenTable(QStringLiteral("DATI"), TabellaDati) == dao::err::Ok) {
+    if (AproSchede()) {
         Inf_Scheda_Change(0);
     } else {
         ElencoEsi.SetEnabled(false);
@@ -141,21 +133,14 @@ void Memorf::Inf_Scheda_Change(int16_t i) {
             return;
         }
     }
-    if (!FiltroAttivo || (i != 0 && i != 1) || !TabellaDati.IsOpen()) return;
-    RiempioElencoSchede(ElencoEsi, NomeEsi, Inf_Scheda[0].Text(), Inf_Scheda[1].Text());
+    FiltroSchede(i, FiltroAttivo, ElencoEsi, NomeEsi, Inf_Scheda);
 }
 
 void Memorf::ElencoEsi_Click() {
-    if (ElencoEsi.ListIndex() < 0 || !TabellaDati.IsOpen()) return;
-    FiltroAttivo = false;
-    if (MostroSchedaElenco(ElencoEsi, NomeEsi, Inf_Scheda)) TitoloScheda();
-    FiltroAttivo = true;
+    if (ScelgoSchedaElenco(ElencoEsi, NomeEsi, Inf_Scheda, FiltroAttivo)) TitoloScheda();
 }
 
-void Memorf::TitoloScheda() {
-    Scheda.SetCaption(' ' + testoMemorf(QStringLiteral("SCHEDA")) + QStringLiteral(" - ") + Inf_Scheda[0].Text().trimmed() +
-                      ' ' + Inf_Scheda[1].Text().trimmed() + ' ');
-}
+void Memorf::TitoloScheda() { Scheda.SetCaption(TitoloSchedaVeicolo(testoMemorf(QStringLiteral("SCHEDA")), Inf_Scheda)); }
 
 void Memorf::Inf_Scheda_KeyPress(int16_t i, int16_t& tasto) {
     if (tasto == forms::vbKeyReturn) {
