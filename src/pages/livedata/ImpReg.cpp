@@ -148,10 +148,7 @@ void ImpReg::Salva_Click() {
 void ImpReg::Esci_Click() { forms::Unload(*this); }
 
 void ImpReg::Form_KeyDown(int16_t& tasto, int16_t maiuscole) {
-    if (tasto == forms::vbKeyEscape && maiuscole == 0 && Esci.Enabled()) {
-        tasto = 0;
-        Esci_Click();
-    }
+    if (TastoEsciSopraVisualDati(tasto, maiuscole, Esci)) Esci_Click();
 }
 
 void ImpReg::Form_QueryUnload(int16_t& annulla, int16_t modo) {
@@ -178,18 +175,30 @@ void RitornoVisualDati() {
     }
 }
 
-void MostroImpReg() {
+void MostroSopraVisualDati(const std::function<std::unique_ptr<forms::Form>()>& nuova) {
     if (!Servizi().TengoNuovaIstanza) return;
-    auto& f = static_cast<ImpReg&>(Servizi().TengoNuovaIstanza(std::make_unique<ImpReg>()));
+    forms::Form& f = Servizi().TengoNuovaIstanza(nuova());
     f.Show();
     forms::TakeFormFocus(f);
 }
 
-void TimeOutImpReg(ContestoTimeOut& contesto) {
+void TimeOutSopraVisualDati(ContestoTimeOut& contesto, const QString& pagina) {
     TimeOutVisualDati(contesto);
     // The page over the window is the one that takes the keys again.
     if (VisualDati* v = FinestraVisualDati()) v->SetEnabled(false);
-    if (ImpReg* f = FinestraImpReg()) f->SetEnabled(true);
+    if (forms::Form* f = forms::FindLoadedForm<forms::Form>(pagina)) f->SetEnabled(true);
 }
+
+bool TastoEsciSopraVisualDati(int16_t& tasto, int16_t maiuscole, const forms::CommandButton& esci) {
+    if (tasto != forms::vbKeyEscape || maiuscole != 0 || !esci.Enabled()) return false;
+    tasto = 0;
+    return true;
+}
+
+void MostroImpReg() {
+    MostroSopraVisualDati([] { return std::make_unique<ImpReg>(); });
+}
+
+void TimeOutImpReg(ContestoTimeOut& contesto) { TimeOutSopraVisualDati(contesto, QStringLiteral("ImpReg")); }
 
 }  // namespace cadrix

@@ -9,6 +9,9 @@
 #include "platform/forms/Form.h"
 #include "platform/forms/Label.h"
 
+#include <functional>
+#include <memory>
+
 namespace cadrix {
 
 class ImpReg : public forms::Form {
@@ -47,5 +50,13 @@ void TimeOutImpReg(ContestoTimeOut& contesto);
 // The live-data window comes back when a page over it closes: page 1 again,
 // the window enabled, maximised and laid out.
 void RitornoVisualDati();
+
+// What the pages over the live-data window share: the opening (kept by the
+// shell, shown with the focus), the time-out row (the window's row, then the
+// page named `pagina`, when loaded, enabled instead of the window) and Esc
+// without shifts while `esci` is enabled (true, the key cleared).
+void MostroSopraVisualDati(const std::function<std::unique_ptr<forms::Form>()>& nuova);
+void TimeOutSopraVisualDati(ContestoTimeOut& contesto, const QString& pagina);
+bool TastoEsciSopraVisualDati(int16_t& tasto, int16_t maiuscole, const forms::CommandButton& esci);
 
 }  // namespace cadrix

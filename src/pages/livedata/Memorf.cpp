@@ -19,7 +19,6 @@
 #include "platform/forms/Beep.h"
 #include "platform/forms/Keys.h"
 #include "platform/forms/MDIForm.h"
-#include "platform/forms/MenuKeyFace.h"
 #include "platform/forms/MsgBox.h"
 #include "platform/system/Files.h"
 #include "platform/system/Paths.h"
@@ -217,10 +216,7 @@ void Memorf::Esci_Click() {
 }
 
 void Memorf::Form_KeyDown(int16_t& tasto, int16_t maiuscole) {
-    if (tasto == forms::vbKeyEscape && maiuscole == 0 && Esci.Enabled()) {
-        tasto = 0;
-        Esci_Click();
-    }
+    if (TastoEsciSopraVisualDati(tasto, maiuscole, Esci)) Esci_Click();
 }
 
 void Memorf::Form_QueryUnload(int16_t& annulla, int16_t) {
@@ -236,16 +232,9 @@ void Memorf::Form_Unload(int16_t&) {
 }
 
 void MostroMemorf() {
-    if (!Servizi().TengoNuovaIstanza) return;
-    auto& f = static_cast<Memorf&>(Servizi().TengoNuovaIstanza(std::make_unique<Memorf>()));
-    f.Show();
-    forms::TakeFormFocus(f);
+    MostroSopraVisualDati([] { return std::make_unique<Memorf>(); });
 }
 
-void TimeOutMemorf(ContestoTimeOut& contesto) {
-    TimeOutVisualDati(contesto);
-    if (VisualDati* v = FinestraVisualDati()) v->SetEnabled(false);
-    if (Memorf* f = FinestraMemorf()) f->SetEnabled(true);
-}
+void TimeOutMemorf(ContestoTimeOut& contesto) { TimeOutSopraVisualDati(contesto, QStringLiteral("Memorf")); }
 
 }  // namespace cadrix

@@ -4,7 +4,11 @@
 #include "pages/livedata/Banco.h"
 
 #include "base/Lingua.h"
+#include "link/Codici.h"
+#include "link/Gestori.h"
 #include "link/Principale.h"
+#include "link/Registro.h"
+#include "link/Stato.h"
 #include "pages/livedata/ImpReg.h"
 #include "platform/forms/Keys.h"
 #include "platform/forms/MDIForm.h"
@@ -117,6 +121,23 @@ TEST_F(ImpRegPagina, EscClosesAndACloseFromOutsideWaitsForEsci) {
     forms::Unload(*p, forms::vbFormControlMenu);
     Giro();
     EXPECT_EQ(FinestraImpReg(), nullptr);
+}
+
+// A lost reply while the page is open: the window's row runs, and the page,
+// not the window under it, takes the keys again.
+TEST_F(ImpRegPagina, ALostReplyLeavesThePageUsableOverTheWindow) {
+    ImpReg* p = AproPagina();
+    ASSERT_NE(p, nullptr);
+    const VoceFinestra* voce = FinestraRegistrata(QStringLiteral("ImpReg"));
+    ASSERT_TRUE(voce && voce->TimeOut);
+    p->SetEnabled(false);
+    v().SetEnabled(true);
+    CodiceAtteso = 1300;
+    ContestoTimeOut c;
+    voce->TimeOut(c);
+    EXPECT_TRUE(p->Enabled());
+    EXPECT_FALSE(v().Enabled());
+    EXPECT_EQ(CodiceAtteso, codice::Nessuno);
 }
 
 TEST_F(ImpRegAltraEdizione, OutsideTheNrkEditionTheOptionIsHidden) {
