@@ -1,6 +1,6 @@
 // The recording settings page over the live-data window: its 23 rows shown and
 // disabled, SALVA's keys, the cleared file and the stopped state, the NRK
-// option, Esc and a close from outside.
+// option, Esc, a close from outside and a lost reply.
 #include "pages/livedata/Banco.h"
 
 #include "base/Lingua.h"
@@ -10,12 +10,15 @@
 #include "link/Registro.h"
 #include "link/Stato.h"
 #include "pages/livedata/ImpReg.h"
+#include "pages/livedata/Memorf.h"
 #include "platform/forms/Keys.h"
 #include "platform/forms/MDIForm.h"
 #include "platform/profile/Profile.h"
 #include "shell/Finestre.h"
 
 #include <QDir>
+#include <functional>
+#include <utility>
 
 namespace cadrix::test {
 namespace {
@@ -123,21 +126,36 @@ TEST_F(ImpRegPagina, EscClosesAndACloseFromOutsideWaitsForEsci) {
     EXPECT_EQ(FinestraImpReg(), nullptr);
 }
 
-// A lost reply while the page is open: the window's row runs, and the page,
-// not the window under it, takes the keys again.
+// A lost reply while a page over the window is open (this one or the
+// recording set-up): the window's row runs, and the page, not the window under
+// it, takes the keys again.
 TEST_F(ImpRegPagina, ALostReplyLeavesThePageUsableOverTheWindow) {
-    ImpReg* p = AproPagina();
-    ASSERT_NE(p, nullptr);
-    const VoceFinestra* voce = FinestraRegistrata(QStringLiteral("ImpReg"));
-    ASSERT_TRUE(voce && voce->TimeOut);
-    p->SetEnabled(false);
-    v().SetEnabled(true);
-    CodiceAtteso = 1300;
-    ContestoTimeOut c;
-    voce->TimeOut(c);
-    EXPECT_TRUE(p->Enabled());
-    EXPECT_FALSE(v().Enabled());
-    EXPECT_EQ(CodiceAtteso, codice::Nessuno);
+    const std::pair<const char*, std::function<forms::Form*()>> pagine[] = {
+        {"ImpReg", [this] { return AproPagina(); }},
+        {"Memorf",
+         [this] {
+             v().Premo(QStringLiteral("Start_Mem"));
+             Giro();
+             return FinestraMemorf();
+         }},
+    };
+    for (const auto& [nome, apro] : pagine) {
+        SCOPED_TRACE(nome);
+        forms::Form* p = apro();
+        ASSERT_NE(p, nullptr);
+        const VoceFinestra* voce = FinestraRegistrata(QLatin1String(nome));
+        ASSERT_TRUE(voce && voce->TimeOut);
+        p->SetEnabled(false);
+        v().SetEnabled(true);
+        CodiceAtteso = 1300;
+        ContestoTimeOut c;
+        voce->TimeOut(c);
+        EXPECT_TRUE(p->Enabled());
+        EXPECT_FALSE(v().Enabled());
+        EXPECT_EQ(CodiceAtteso, codice::Nessuno);
+        forms::Unload(*p);
+        Giro();
+    }
 }
 
 TEST_F(ImpRegAltraEdizione, OutsideTheNrkEditionTheOptionIsHidden) {

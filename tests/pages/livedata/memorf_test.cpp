@@ -7,11 +7,7 @@
 #include "base/ArchivioVeicoli.h"
 #include "base/Lingua.h"
 #include "base/MsgBox1.h"
-#include "link/Codici.h"
-#include "link/Gestori.h"
 #include "link/Principale.h"
-#include "link/Registro.h"
-#include "link/Stato.h"
 #include "base/Stato.h"
 #include "database/Stato.h"
 #include "pages/livedata/Memorf.h"
@@ -223,21 +219,6 @@ TEST_F(MemorfPagina, EscClosesOnlyWithoutShiftAndWhileTheMainWindowIsEnabled) {
     Giro();
     EXPECT_EQ(FinestraMemorf(), nullptr);
     EXPECT_EQ(PaginaAttiva, 1);
-}
-
-TEST_F(MemorfPagina, ALostReplyLeavesThePageUsableOverTheWindow) {
-    Memorf* p = AproPagina();
-    ASSERT_NE(p, nullptr);
-    const VoceFinestra* voce = FinestraRegistrata(QStringLiteral("Memorf"));
-    ASSERT_TRUE(voce && voce->TimeOut);
-    p->SetEnabled(false);
-    v().SetEnabled(true);
-    CodiceAtteso = 1300;
-    ContestoTimeOut c;
-    voce->TimeOut(c);
-    EXPECT_TRUE(p->Enabled());
-    EXPECT_FALSE(v().Enabled());
-    EXPECT_EQ(CodiceAtteso, codice::Nessuno);
 }
 
 }  // namespace
