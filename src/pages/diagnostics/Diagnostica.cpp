@@ -65,12 +65,6 @@ void impostoVoce(SequenzaRichieste& q, int i, const char* esa, int16_t codice) {
     q.TimeOut[size_t(i)] = 2000;
 }
 
-bool calibrazioneAbilitabile() {
-    const FlagsEdizione& e = FlagEdizione;
-    return TabellaCodiciPronta && !e.EdizioneTLVA && !e.EdizioneMarevo && !e.EdizioneDiagV1 &&
-           !CaratteristicheCentralina.LockSoft && !CaratteristicheCentralina.LockHard;
-}
-
 // The read (or the "Bloc Diag" step) is over: the page free again.
 void finiscoLettura(SequenzaRichieste& sequenza) {
     ImpostoPuntatore(forms::vbDefault);
@@ -83,7 +77,11 @@ void finiscoLettura(SequenzaRichieste& sequenza) {
 
 }  // namespace
 
-bool CalibrazioneAbilitabile() { return calibrazioneAbilitabile(); }
+bool CalibrazioneAbilitabile() {
+    const FlagsEdizione& e = FlagEdizione;
+    return TabellaCodiciPronta && !e.EdizioneTLVA && !e.EdizioneMarevo && !e.EdizioneDiagV1 &&
+           !CaratteristicheCentralina.LockSoft && !CaratteristicheCentralina.LockHard;
+}
 
 Diagnostica* PaginaDiagnosi() {
     auto* f = dynamic_cast<Diagnostica*>(forms::FindForm(QStringLiteral("Diagnostica")));
@@ -220,7 +218,7 @@ void Diagnostica::Form_Load() {
             dsr(VersioneCentralinaPagina < VersioneMinimaDiagnosi ? "SEGNALAZIONE1.7" : "SEGNALAZIONE1.3"));
     }
     Calibrazione.SetVisible(!e.EdizioneDiagV1 && !e.EdizioneMarevo && !e.EdizioneTLVA);
-    Calibrazione.SetEnabled(calibrazioneAbilitabile());
+    Calibrazione.SetEnabled(CalibrazioneAbilitabile());
 
     SequenzaScrittura.Indice = -1;
     SequenzaScrittura.Codici[0] = -1;
@@ -384,7 +382,7 @@ void Diagnostica::DopoElenco() {
     Segnalazione.SetVisible(false);  // the calibration panel's message line
     Rileggi.SetEnabled(true);
     MemErrori.SetEnabled(true);
-    Calibrazione.SetEnabled(calibrazioneAbilitabile());
+    Calibrazione.SetEnabled(CalibrazioneAbilitabile());
     Cancella.SetEnabled(true);
     Esci.SetEnabled(true);
 }

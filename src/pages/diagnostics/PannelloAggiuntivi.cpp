@@ -7,6 +7,7 @@
 #include "calibration/Stato.h"
 #include "diagnostics/ImmagineDiagnosi.h"
 #include "diagnostics/Stato.h"
+#include "pages/diagnostics/TastoIntero.h"
 #include "platform/basic/Basic.h"
 #include "platform/forms/Beep.h"
 #include "platform/forms/Keys.h"
@@ -130,25 +131,18 @@ void Diagnostica::DatoAgg_GotFocus(int16_t indice) {
 }
 
 void Diagnostica::DatoAgg_KeyPress(int16_t indice, int16_t& tasto) {
-    if (tasto == forms::vbKeySpace) {
-        tasto = 0;
-        if (DatoAgg.Exists(indice)) DatoAgg[indice].SetText(QString());
-        return;
-    }
     if (tasto == forms::vbKeyReturn) {
         tasto = 0;
         FocusNext();
         return;
     }
-    if (tasto == forms::vbKeyBack || (tasto >= '0' && tasto <= '9')) return;
     // One "-" where the fuel's range allows negatives.
-    if (tasto == '-' && indice >= 1 && indice <= kParametriAggiuntivi && DatoAgg.Exists(indice) &&
-        !DatoAgg[indice].Text().contains(QLatin1Char('-'))) {
+    FiltroTastoIntero(DatoAgg[indice], tasto, [indice] {
+        if (indice < 1 || indice > kParametriAggiuntivi) return false;
         const RecordParametroAggiuntivo& a = TabellaParametriAggiuntivi[size_t(indice)];
         const size_t f = size_t(CalcoloCodiceImpianto(TipoImpianto.Valore));
-        if (a.ValoreMin[f] < 0 && a.ValoreMin[f] != a.ValoreMax[f]) return;
-    }
-    tasto = 0;
+        return a.ValoreMin[f] < 0 && a.ValoreMin[f] != a.ValoreMax[f];
+    });
 }
 
 void Diagnostica::DatoAgg_LostFocus(int16_t indice) {

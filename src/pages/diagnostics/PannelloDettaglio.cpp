@@ -13,6 +13,7 @@
 #include "diagnostics/Stato.h"
 #include "diagnostics/TabellaCodici.h"
 #include "pages/diagnostics/Stato.h"
+#include "pages/diagnostics/TastoIntero.h"
 #include "platform/basic/Basic.h"
 #include "platform/forms/Beep.h"
 #include "platform/forms/Keys.h"
@@ -288,14 +289,7 @@ void Diagnostica::DatiDia_GotFocus(int16_t indice) {
 }
 
 void Diagnostica::DatiDia_KeyPress(int16_t indice, int16_t& tasto) {
-    forms::TextBox& t = DatiDia[indice];
-    if (tasto == forms::vbKeySpace) {
-        tasto = 0;
-        t.SetText(QString());
-        return;
-    }
-    if (tasto == forms::vbKeyBack || (tasto >= '0' && tasto <= '9')) return;
-    if (tasto == '-') {
+    FiltroTastoIntero(DatiDia[indice], tasto, [this, indice] {
         double minimo = 0, massimo = 0;
         const int k = dettaglioSelezionato(CalibraErrori);
         if (k >= 0) {
@@ -310,9 +304,8 @@ void Diagnostica::DatiDia_KeyPress(int16_t indice, int16_t& tasto) {
                 massimo = TabellaParametriAggiuntivi[size_t(n)].ValoreMax[size_t(f)];
             }
         }
-        if (minimo < 0 && dettaglioIntervallo(minimo, massimo) && !t.Text().contains(QLatin1Char('-'))) return;
-    }
-    tasto = 0;
+        return minimo < 0 && dettaglioIntervallo(minimo, massimo);
+    });
 }
 
 void Diagnostica::DatiDia_LostFocus(int16_t indice) {

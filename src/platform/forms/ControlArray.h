@@ -56,11 +56,7 @@ public:
     // share of a page-wide array), with no geometry copied.
     T& Place(int16_t i, Container& in) {
         items_.erase(i);
-        Container* home = parent_;
-        parent_ = &in;
-        T& c = Make(i);
-        parent_ = home;
-        return c;
+        return Make(i, in);
     }
     // Removes an element added at run time.
     void Unload(int16_t i) { items_.erase(i); }
@@ -76,8 +72,9 @@ public:
     }
 
 private:
-    T& Make(int16_t i) {
-        auto c = maker_ ? maker_(*parent_) : std::make_unique<T>(*parent_);
+    T& Make(int16_t i) { return Make(i, *parent_); }
+    T& Make(int16_t i, Container& in) {
+        auto c = maker_ ? maker_(in) : std::make_unique<T>(in);
         c->SetIndex(i);
         T& ref = *c;
         items_[i] = std::move(c);

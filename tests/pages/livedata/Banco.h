@@ -8,12 +8,14 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
 
 #include "base/Impostazioni.h"
 #include "base/Ini.h"
+#include "base/MsgBox1.h"
 #include "base/TabellaCanali.h"
 #include "ecusim/Ecu.h"
 #include "ecusim/Line.h"
@@ -37,6 +39,17 @@ namespace cadrix::test {
 inline QByteArray H(const char* hex) { return QByteArray::fromHex(hex); }
 inline void Giro(int volte = 8) {
     for (int i = 0; i < volte; ++i) QCoreApplication::processEvents();
+}
+// The program's message box: its text kept, Yes or No from the front of
+// `risposte` (No once they are used up), a box without Yes and No closed.
+inline void RispondoSiNo(MsgBox1& b, std::vector<QString>& messaggi, std::deque<bool>& risposte) {
+    messaggi.push_back(b.Segnalazione.Caption());
+    const bool si = !risposte.empty() && risposte.front();
+    if (!risposte.empty()) risposte.pop_front();
+    if (b.TastoSiNo[0].Visible())
+        b.TastoSiNo[si ? 0 : 1].Click();
+    else
+        forms::Unload(b);
 }
 
 class BancoFinestra : public ::testing::Test {

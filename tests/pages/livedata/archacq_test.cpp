@@ -45,13 +45,7 @@ protected:
             }
             auto* b = dynamic_cast<MsgBox1*>(&f);
             if (!b) return forms::Unload(f), void();
-            messaggi.push_back(b->Segnalazione.Caption());
-            const bool si = !risposte.empty() && risposte.front();
-            if (!risposte.empty()) risposte.pop_front();
-            if (b->TastoSiNo[0].Visible())
-                b->TastoSiNo[si ? 0 : 1].Click();
-            else
-                forms::Unload(f);
+            RispondoSiNo(*b, messaggi, risposte);
         });
     }
     void Schede(std::initializer_list<Card> schede) {
