@@ -5,17 +5,18 @@
 #include "app/SceltaLingua.h"
 #include "archive/Registrazione.h"
 #include "calibration/Registrazione.h"
+#include "calibration/RisposteBlocchi.h"
 #include "diagnostics/Registrazione.h"
-#include "pages/diagnostics/Registrazione.h"
+#include "link/Gestori.h"
 #include "link/Registro.h"
-#include "pages/guided/Registrazione.h"
 #include "link/Servizi.h"
-#include "programming/Registrazione.h"
-#include "replies/Registrazione.h"
 #include "livedata/Registrazione.h"
 #include "obd/Registrazione.h"
+#include "pages/diagnostics/Registrazione.h"
 #include "pages/guided/Registrazione.h"
 #include "pages/livedata/Registrazione.h"
+#include "programming/Registrazione.h"
+#include "replies/Registrazione.h"
 #include "shell/Registrazione.h"
 
 namespace cadrix {
@@ -31,18 +32,26 @@ void registroAvvio() {
 }  // namespace
 
 void RegistroModuli() {
-    RegistroShell();
+    // A fresh registration: whatever an earlier one (or a test) bound goes.
+    Servizi() = RecordServizi{};
+    Gestori() = TabellaGestori{};
+    AzzeroRegistroFinestre();
+    AzzeroTabellaBlocchi();
+    InizioRegistrazione();
+    // Lowest layer first.
     RegistroCalibrazione();
     RegistroRisposte();
-    RegistroProgrammazione();
-    registroAvvio();
-    RegistroArchivio();
     RegistroDatiLive();
     RegistroOBD();
-    RegistroVisualDati();
+    RegistroProgrammazione();
+    RegistroArchivio();
     RegistroDiagnostica();
+    RegistroVisualDati();
     RegistroPagineGuidate();
     RegistroPagineDiagnostica();
+    RegistroShell();
+    registroAvvio();
+    FineRegistrazione();
 }
 
 }  // namespace cadrix

@@ -1,6 +1,7 @@
 // Plugs every library into the link's seams (reply handlers, windows,
-// services), lowest first, so that an upper library's entry wins. Start-up
-// calls it once; calling it again binds the same entries.
+// services), lowest layer first, after dropping whatever was bound before.
+// A seam filled twice is reported (link/Registro.h, Doppioni). Start-up calls
+// it once; calling it again binds the same entries.
 #pragma once
 
 namespace cadrix {

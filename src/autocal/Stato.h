@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 
+#include "base/Azzeramento.h"
+
 namespace cadrix {
 
 struct StatoAutocal {
@@ -17,6 +19,7 @@ struct StatoAutocal {
 };
 
 inline StatoAutocal Autocal_;
+CADRIX_RECORD_STATO(Autocal_);
 
 inline bool& AcquisizionePuntiAffinamento = Autocal_.AcquisizionePuntiAffinamento;
 inline int16_t& FaseAutomappatura = Autocal_.FaseAutomappatura;

@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 
+#include "base/Azzeramento.h"
+
 namespace cadrix {
 
 // The thirteen edition flags, set at start-up from the version comment.
@@ -107,6 +109,7 @@ struct StatoBase {
 };
 
 inline StatoBase Base_;
+CADRIX_RECORD_STATO(Base_);
 
 inline QString& CartellaApplicazione = Base_.CartellaApplicazione;
 inline uint8_t& SeparatoreDecimale = Base_.SeparatoreDecimale;
@@ -135,5 +138,62 @@ inline QString& UltimoPercorsoOffline = Base_.UltimoPercorsoOffline;
 inline QString& UltimoFileOffline = Base_.UltimoFileOffline;
 inline int16_t& RisultatoMessaggio = Base_.RisultatoMessaggio;
 inline std::array<DescrittoreCanale, kNumeroCanali>& TabellaCanali = Base_.TabellaCanali;
+
+// ---- The session facts every layer reads: the menu position, the open
+// page, the working image's state and the guided session ----
+
+// The main-menu position: Funzione -1 none, 0 programming, 1 calibration,
+// 2 diagnostics, 3 utilities; Opzione -1 none, else the option key 0..13.
+struct RecordPosizioneMenu {
+    int16_t Funzione = -1;
+    int16_t Opzione = -1;
+    bool operator==(const RecordPosizioneMenu&) const = default;
+};
+
+// One flag per calibration page 0..12: that page changed the working image.
+inline constexpr int kPagineTaratura = 13;
+
+struct StatoSessione {
+    // ---- Main menu ----
+    RecordPosizioneMenu PosizioneMenu;
+    bool ModoFuoriLinea = false;  // the program works offline on files
+    // 1 just before the memory-read page LeggoCdx is shown: it reads the memory.
+    uint8_t RichiestaLetturaImmagine = 0;
+
+    // ---- Pages ----
+    uint8_t PaginaAttiva = 0;  // id of the open page; 0 for the main menu
+    // The working image holds the ECU's calibration memory / was changed since.
+    bool ImmagineLetta = false;
+    bool ImmagineModificata = false;
+    // The diagnostics page changed a device setting in the working image.
+    bool DiagnosiModificata = false;
+    std::array<bool, kPagineTaratura> PagineModificate{};
+
+    // ---- Guided session ----
+    bool ModoGuidato = false;
+    int16_t PassoGuidato = 0;        // step list position to show next
+    bool DirezioneGuidata = false;   // entered going forward
+    int16_t CodicePaginaPasso = -1;  // page code of the step last opened
+    int16_t NumeroPassiGuidati = 0;
+
+    bool operator==(const StatoSessione&) const = default;
+};
+
+inline StatoSessione Sessione_;
+CADRIX_RECORD_STATO(Sessione_);
+
+inline RecordPosizioneMenu& PosizioneMenu = Sessione_.PosizioneMenu;
+inline bool& ModoFuoriLinea = Sessione_.ModoFuoriLinea;
+inline uint8_t& RichiestaLetturaImmagine = Sessione_.RichiestaLetturaImmagine;
+inline uint8_t& PaginaAttiva = Sessione_.PaginaAttiva;
+inline bool& ImmagineLetta = Sessione_.ImmagineLetta;
+inline bool& ImmagineModificata = Sessione_.ImmagineModificata;
+inline bool& DiagnosiModificata = Sessione_.DiagnosiModificata;
+inline std::array<bool, kPagineTaratura>& PagineModificate = Sessione_.PagineModificate;
+inline bool& ModoGuidato = Sessione_.ModoGuidato;
+inline int16_t& PassoGuidato = Sessione_.PassoGuidato;
+inline bool& DirezioneGuidata = Sessione_.DirezioneGuidata;
+inline int16_t& CodicePaginaPasso = Sessione_.CodicePaginaPasso;
+inline int16_t& NumeroPassiGuidati = Sessione_.NumeroPassiGuidati;
 
 }  // namespace cadrix

@@ -17,7 +17,6 @@
 #include "link/Stato.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Timer.h"
-#include "shell/Stato.h"
 
 #include <functional>
 #include <vector>

@@ -4,7 +4,7 @@
 #include "calibration/ParoleImpianto.h"
 #include "calibration/SensoriImpianto.h"
 #include "link/Stato.h"
-#include "shell/Stato.h"
+#include "base/Stato.h"
 
 namespace cadrix {
 

@@ -6,7 +6,7 @@
 #include "link/Stato.h"
 #include "platform/basic/Basic.h"
 #include "platform/forms/ComboBox.h"
-#include "shell/Stato.h"
+#include "base/Stato.h"
 
 #include <cmath>
 #include <utility>

@@ -10,7 +10,7 @@
 #include "calibration/Riletture.h"
 #include "calibration/SensoriImpianto.h"
 #include "link/Stato.h"
-#include "shell/Stato.h"
+#include "base/Stato.h"
 
 #include <algorithm>
 

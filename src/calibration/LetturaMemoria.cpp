@@ -19,7 +19,6 @@
 #include "platform/system/Paths.h"
 #include "programming/Stato.h"
 #include "replies/Stato.h"
-#include "shell/Stato.h"
 
 #include <QFile>
 

@@ -5,7 +5,7 @@
 #include "calibration/Stato.h"
 #include "calibration/ParoleImpianto.h"
 #include "link/Stato.h"
-#include "shell/Stato.h"
+#include "base/Stato.h"
 
 namespace cadrix {
 

@@ -21,7 +21,6 @@
 #include "platform/forms/Form.h"
 #include "platform/forms/Timer.h"
 #include "platform/system/Testo1252.h"
-#include "shell/Stato.h"
 
 #include <cmath>
 #include <limits>

@@ -16,7 +16,7 @@
 #include "link/Stato.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Timer.h"
-#include "shell/Stato.h"
+#include "base/Stato.h"
 
 namespace cadrix {
 

@@ -17,29 +17,36 @@ std::array<GestoreBlocco, 256>& tabella() {
     return t;
 }
 
-// A block whose handler is not built yet: the reply is left to its time-out.
-bool daCostruire(const Risposta&) { return true; }
-
 }  // namespace
 
-void RegistroBlocco(uint8_t identificativo, GestoreBlocco gestore) { tabella()[identificativo] = gestore; }
+void RegistroBlocco(uint8_t identificativo, GestoreBlocco gestore) {
+    GestoreBlocco& g = tabella()[identificativo];
+    if (RegistrazioneInCorso() && g && gestore)
+        SegnaloDoppione(QStringLiteral("block handler 0x") + QString::number(identificativo, 16).toUpper());
+    g = gestore;
+}
+
+void AzzeroTabellaBlocchi() { tabella() = {}; }
 
 GestoreBlocco GestoreDelBlocco(uint8_t identificativo) { return tabella()[identificativo]; }
 
-void ImpostoTabellaBlocchi() {
-    static constexpr uint8_t kBlocchi[] = {0xA5, 0xA7, 0xB4, 0xB5, 0xB6, 0xB8, 0xB9, 0xBA, 0xC0, 0xC3, 0xC5,
-                                           0xC6, 0xC8, 0xC9, 0xCC, 0xCD, 0xCE, 0xD0, 0xD1, 0xD2, 0xD3, 0xD7,
-                                           0xD8, 0xD9, 0xDA, 0xDB};
-    for (uint8_t id : kBlocchi)
-        if (!GestoreDelBlocco(id)) RegistroBlocco(id, &daCostruire);
-    RegistroBlocco(0xF0, &DecodificoLetturaMemoria);
+void ImpostoTabellaBlocchi() { RegistroBlocco(0xF0, &DecodificoLetturaMemoria); }
+
+namespace {
+// The open page's own handler of the identifier, else the shared one.
+GestoreBlocco gestoreDi(uint8_t id) {
+    if (const VoceFinestra* v = PaginaAperta())
+        for (const auto& [lid, g] : v->Blocchi)
+            if (lid == id && g) return g;
+    return GestoreDelBlocco(id);
 }
+}  // namespace
 
 void DecodificoRispostaBlocchi(const Risposta& risposta) {
     const int16_t codiceIngresso = CodiceAtteso;
     const std::optional<uint8_t> id = risposta.Leggo(2);
     if (!id || *id < kPrimoBlocco || *id > kUltimoBlocco) return;
-    const GestoreBlocco gestore = GestoreDelBlocco(*id);
+    const GestoreBlocco gestore = gestoreDi(*id);
     if (!gestore) return;
     bool riuscito = false;
     try {

@@ -13,7 +13,7 @@
 #include "platform/forms/Form.h"
 #include "platform/forms/Timer.h"
 #include "platform/forms/Units.h"
-#include "shell/Stato.h"
+#include "base/Stato.h"
 
 #include <cmath>
 #include <initializer_list>

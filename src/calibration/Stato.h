@@ -3,6 +3,7 @@
 // reset by AzzeroStato; the descriptors are set again by
 // ImpostoDescrittoriModelli (app/Descrittori.h).
 #pragma once
+#include "base/Azzeramento.h"
 #include "base/RecordParametro.h"
 
 #include <QString>
@@ -338,6 +339,7 @@ struct StatoCalibrazione {
 };
 
 inline StatoCalibrazione Calibrazione_;
+CADRIX_RECORD_STATO(Calibrazione_);
 
 inline RecordParametroTaratura& TipoImpianto = Calibrazione_.TipoImpianto;
 inline RecordParametroTaratura& ConfigurazioneImpianto = Calibrazione_.ConfigurazioneImpianto;

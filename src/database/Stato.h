@@ -2,9 +2,19 @@
 // recordset slots kept open between procedures. One record, reset by
 // AzzeroStato (open handles are closed first).
 #pragma once
+#include "base/Azzeramento.h"
 #include "platform/dao/Dao.h"
 
 namespace cadrix {
+
+// Close the handles (base/Database.h, base/ArchivioVeicoli.h) before a reset.
+void ChiudoDatabaseSensori();
+void ChiudoDatabaseCentraline();
+void ChiudoArchivioVeicoli();
+inline void ChiudoDatabaseStato() {
+    ChiudoDatabaseSensori();
+    ChiudoDatabaseCentraline();
+}
 
 struct StatoDatabase {
     // The open sensor database, set by AproDatabaseSensori and emptied by
@@ -33,6 +43,7 @@ struct StatoDatabase {
 };
 
 inline StatoDatabase Database_;
+CADRIX_RECORD_STATO_PRIMA(Database_, &ChiudoDatabaseStato);
 
 // The vehicle archive: the open database and its DATI table recordset, held
 // by the recording set-up page or the acquisition archive page from its load
@@ -43,6 +54,7 @@ struct StatoArchivioVeicoli {
 };
 
 inline StatoArchivioVeicoli ArchivioVeicoli_;
+CADRIX_RECORD_STATO_PRIMA(ArchivioVeicoli_, &ChiudoArchivioVeicoli);
 inline dao::Database& DatabaseArchivio = ArchivioVeicoli_.DatabaseArchivio;
 inline dao::Recordset& TabellaDati = ArchivioVeicoli_.TabellaDati;
 

@@ -4,7 +4,7 @@
 #include "calibration/ImmagineMappa.h"
 #include "diagnostics/Stato.h"
 #include "link/Stato.h"
-#include "shell/Stato.h"
+#include "base/Stato.h"
 
 namespace cadrix {
 

@@ -5,7 +5,7 @@
 #include "diagnostics/Stato.h"
 #include "diagnostics/TabellaCodici.h"
 #include "link/Stato.h"
-#include "shell/Stato.h"
+#include "base/Stato.h"
 
 namespace cadrix {
 

@@ -10,7 +10,7 @@
 #include "diagnostics/TabellaCodici.h"
 #include "link/Stato.h"
 #include "platform/basic/Basic.h"
-#include "shell/Stato.h"
+#include "base/Stato.h"
 
 #include <QFile>
 #include <QSaveFile>

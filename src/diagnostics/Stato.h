@@ -1,6 +1,7 @@
 // Shared state of the diagnostic model: the table of the 48 diagnosable codes
 // and the 34 additional parameters. One record, reset by AzzeroStato.
 #pragma once
+#include "base/Azzeramento.h"
 #include "platform/dao/Dao.h"
 
 #include <QString>
@@ -123,6 +124,7 @@ struct StatoModelloDiagnosi {
 };
 
 inline StatoModelloDiagnosi ModelloDiagnosi_;
+CADRIX_RECORD_STATO(ModelloDiagnosi_);
 
 inline VociCodiciDiagnosi& TabellaCodiciDiagnosi = ModelloDiagnosi_.TabellaCodiciDiagnosi;
 inline int16_t& VersioneMinimaDiagnosi = ModelloDiagnosi_.VersioneMinimaDiagnosi;
@@ -136,6 +138,7 @@ struct StatoDatabaseDiagnosi {
 };
 
 inline StatoDatabaseDiagnosi DatabaseDiagnosi_;
+CADRIX_RECORD_STATO(DatabaseDiagnosi_);
 
 inline dao::Database& DatabaseDiagnosi = DatabaseDiagnosi_.DatabaseDiagnosi;
 

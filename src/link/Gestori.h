@@ -52,8 +52,16 @@ TabellaGestori& Gestori();
 void RicevoIdentificazione(const Risposta& risposta);         // 0x5A, not 0x81
 void RicevoIdentificazioneEstesa(const Risposta& risposta);   // 0x5A 0x81
 
-// Continues the flow that asked for the link, once the session is up.
+// Continues the flow that asked for the link, once the session is up: the
+// open page's Prosecuzione (link/Registro.h), else the menu's own.
 void ProseguoSessione();
+// Steps the pages' continuations share. The seed may be asked again (at most
+// three times in a row; the fourth is a final refusal of the access, false);
+// the seed request 0x27 0x01 sent at once; the page disabled while its flow
+// waits for the ECU.
+bool PossoRichiedereSeme();
+void InvioRichiestaSeme();
+void AttesaAccesso();
 // Forgets the ECU family and its capabilities.
 void AzzeroFamigliaCentralina();
 

@@ -23,7 +23,6 @@
 #include "platform/basic/Basic.h"
 #include "platform/dao/Dao.h"
 #include "platform/forms/MsgBox.h"
-#include "shell/Stato.h"
 
 namespace cadrix {
 namespace {

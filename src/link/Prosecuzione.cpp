@@ -8,6 +8,7 @@
 #include "link/Coda.h"
 #include "link/Codici.h"
 #include "link/Gestori.h"
+#include "link/Registro.h"
 #include "link/Identificazione.h"
 #include "link/ParametriCollegamento.h"
 #include "link/Principale.h"
@@ -26,7 +27,6 @@
 #include "platform/system/Paths.h"
 #include "programming/Stato.h"
 #include "replies/Stato.h"
-#include "shell/Stato.h"
 
 #include <QFile>
 
@@ -246,8 +246,16 @@ void inizioTunnel() {
 
 }  // namespace
 
+bool PossoRichiedereSeme() { return possoRichiedereSeme(); }
+void InvioRichiestaSeme() { invioRichiestaSeme(); }
+void AttesaAccesso() { attesaAccesso(); }
+
 void ProseguoSessione() {
     PossoInviare = true;
+    if (const VoceFinestra* v = PaginaAperta(); v && v->Prosecuzione) {
+        v->Prosecuzione();
+        return;
+    }
     switch (PaginaAttiva) {
     case 0: menuPrincipale(); break;
     case 8: cancECU(); break;

@@ -1,5 +1,8 @@
 #include "link/Registro.h"
 
+#include "base/Stato.h"
+
+#include <QDebug>
 #include <map>
 
 namespace cadrix {
@@ -10,13 +13,53 @@ std::map<QString, VoceFinestra>& voci() {
     return m;
 }
 
+struct Registrazione {
+    bool inCorso = false;
+    QStringList doppioni;
+};
+Registrazione& registrazione() {
+    static Registrazione r;
+    return r;
+}
+
+bool contiene(const VoceFinestra& v, int16_t codice) {
+    for (const IntervalloCodici& i : v.Codici)
+        if (codice >= i.Da && codice <= i.A) return true;
+    return false;
+}
+
 }  // namespace
 
-void RegistroFinestra(const QString& nome, VoceFinestra voce) { voci()[nome.toUpper()] = std::move(voce); }
+void RegistroFinestra(const QString& nome, VoceFinestra voce) {
+    const QString chiave = nome.toUpper();
+    if (RegistrazioneInCorso()) {
+        if (voci().count(chiave)) SegnaloDoppione(QStringLiteral("window ") + nome);
+        for (const IntervalloCodici& i : voce.Codici)
+            for (const auto& [altro, v] : voci())
+                if (altro != chiave && (contiene(v, i.Da) || contiene(v, i.A)))
+                    SegnaloDoppione(QStringLiteral("codes %1-%2 of %3, owned by %4").arg(i.Da).arg(i.A).arg(nome, altro));
+    }
+    voci()[chiave] = std::move(voce);
+}
+
+void SostituiscoFinestra(const QString& nome, VoceFinestra voce) { voci()[nome.toUpper()] = std::move(voce); }
 
 const VoceFinestra* FinestraRegistrata(const QString& nome) {
     const auto it = voci().find(nome.toUpper());
     return it == voci().end() ? nullptr : &it->second;
+}
+
+const VoceFinestra* PaginaDelCodice(int16_t codice) {
+    for (const auto& [nome, v] : voci())
+        if (contiene(v, codice)) return &v;
+    return nullptr;
+}
+
+const VoceFinestra* PaginaAperta() {
+    if (PaginaAttiva == 0) return nullptr;
+    for (const auto& [nome, v] : voci())
+        if (v.Pagina == PaginaAttiva) return &v;
+    return nullptr;
 }
 
 RigaTimeOut RigaTimeOutPagina(int16_t pagina) {
@@ -26,6 +69,37 @@ RigaTimeOut RigaTimeOutPagina(int16_t pagina) {
     return nullptr;
 }
 
+void DopoBlocco(uint8_t lid) {
+    // A step may register or replace entries: walk a copy of the steps.
+    std::vector<std::function<void()>> passi;
+    for (const auto& [nome, v] : voci())
+        for (const auto& [id, passo] : v.DopoBlocco)
+            if (id == lid && passo) passi.push_back(passo);
+    for (const auto& p : passi) p();
+}
+
+std::vector<std::pair<QString, const VoceFinestra*>> FinestreRegistrate() {
+    std::vector<std::pair<QString, const VoceFinestra*>> e;
+    for (const auto& [nome, v] : voci()) e.emplace_back(nome, &v);
+    return e;
+}
+
 void AzzeroRegistroFinestre() { voci().clear(); }
+
+void InizioRegistrazione() {
+    registrazione().inCorso = true;
+    registrazione().doppioni.clear();
+}
+
+void FineRegistrazione() { registrazione().inCorso = false; }
+
+bool RegistrazioneInCorso() { return registrazione().inCorso; }
+
+void SegnaloDoppione(const QString& cosa) {
+    qWarning().noquote() << "registered twice:" << cosa;
+    registrazione().doppioni.push_back(cosa);
+}
+
+const QStringList& Doppioni() { return registrazione().doppioni; }
 
 }  // namespace cadrix

@@ -1,29 +1,120 @@
-// The windows that later libraries build, by name: each registers how it is
-// opened, its row of the reply time-out and its page id. Navigation opens a
-// window through its entry (an unregistered one shows the placeholder page);
-// the time-out handling runs the row of the window whose page is open.
+// The windows that later libraries build, by name. A window's entry is its
+// interface: how it is opened, its page id and its row of the reply time-out,
+// and what the lower layers call on it — the request codes it owns with its
+// write-acknowledgement and refusal rows, its block handlers and live record
+// while it is open, and the continuation of its flow once the link is up.
+// The lower layers never name a window: they ask for "the page that owns
+// this code" or "the open page". Navigation opens a window through its entry
+// (one without an opener shows the placeholder page).
+//
+// Registration is loud: an entry registered twice while the modules register
+// is reported (Doppioni, and a warning in the program's log).
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "link/Gestori.h"
 
 namespace cadrix {
 
-struct VoceFinestra {
-    std::function<void()> Apri;  // loads and shows the window (not modal)
-    RigaTimeOut TimeOut = nullptr;  // run when PaginaAttiva is Pagina
-    int16_t Pagina = 0;             // its PaginaAttiva id; 0 none
+// What a row did with a reply: not its reply, done, or failed (the reply
+// handler's trap follows: CodiceAtteso restored, the 200 ms time-out).
+enum class EsitoRiga { Ignorata, Fatta, Errore };
+
+// A final refusal (7F): its reason text and whether it was 0x80, service not
+// supported.
+struct RifiutoRichiesta {
+    QString Motivo;
+    bool ServizioNonSupportato = false;
 };
 
-// Registers (or replaces) the entry of window `nome` (any case).
+// Request codes Da..A, both included.
+struct IntervalloCodici {
+    int16_t Da = 0;
+    int16_t A = 0;
+};
+
+// A block handler. False when the reply could not be used (shorter than the
+// fields it reads, a file error): the decoder then fails the reply, so that
+// CodiceAtteso gets back its value at entry and TimeOutReq fires 200 ms later.
+using GestoreBlocco = bool (*)(const Risposta& risposta);
+
+struct VoceFinestra {
+    std::function<void()> Apri{};     // loads and shows the window (not modal)
+    RigaTimeOut TimeOut = nullptr;  // run when PaginaAttiva is Pagina
+    int16_t Pagina = 0;             // its PaginaAttiva id; 0 none
+
+    // ---- Under the request codes it owns ----
+    std::vector<IntervalloCodici> Codici{};
+    // The acknowledgement 0x7B of a write with local identifier `lid` while
+    // CodiceAtteso is `codice`.
+    std::function<EsitoRiga(uint8_t lid, int16_t codice)> Scrittura{};
+    // A final refusal under `codice`, once the shared restore has run: the
+    // page back in a usable state.
+    std::function<void(int16_t codice, const RifiutoRichiesta& rifiuto)> Rifiuto{};
+    // Messages and progress of a flow running under one of its codes.
+    std::function<void(const QString& testo)> Messaggio{};   // the page's first message line
+    std::function<void(const QString& testo)> Messaggio1{};  // its second message line
+    // Its progress bar gets the maximum; with `mostra` also visible, enabled and at 0, else hidden.
+    std::function<void(int16_t massimo, bool mostra)> Barra{};
+    std::function<void(int16_t valore)> ValoreBarra{};
+
+    // ---- While it is the open page ----
+    // A refusal under a code no page owns.
+    std::function<void(int16_t codice, const RifiutoRichiesta& rifiuto)> RifiutoAltroCodice{};
+    // The session is up (again): the page's flow goes on.
+    std::function<void()> Prosecuzione{};
+    // Its own block handlers, by local identifier; used before the shared ones.
+    std::vector<std::pair<uint8_t, GestoreBlocco>> Blocchi{};
+    // A live record (0x61 0x20, 0x37, 0xA1, 0xA3, 0xA4, 0xA6, 0xA8, 0xA9,
+    // 0xC7), the reply time-out already stopped: the page decodes it. False
+    // fails the reply (the handler's trap).
+    std::function<bool(const Risposta& risposta)> RecordLive{};
+    // The ECU status words (0x61 0xA7 / 0xCE) once the shared decoder has
+    // stored them (unless ParoleStatoProprie: the page reads them itself) and
+    // shown the diagnosis indicator: the page's own step, which releases the
+    // scheduler or fails the reply (FallimentoRisposta(codiceIngresso)) itself.
+    std::function<void(const Risposta& risposta, int16_t codiceIngresso)> StatoCentralina{};
+    bool ParoleStatoProprie = false;
+
+    // ---- Whatever page is open ----
+    // A block the shared decoders stored, by local identifier: the page's
+    // own step after it (each entry checks its own conditions).
+    std::vector<std::pair<uint8_t, std::function<void()>>> DopoBlocco{};
+};
+
+// Registers the entry of window `nome` (any case). Registered twice while
+// the modules register: reported, and the later entry kept.
 void RegistroFinestra(const QString& nome, VoceFinestra voce);
+// Replaces (or adds) an entry at any time, without a report (tests).
+void SostituiscoFinestra(const QString& nome, VoceFinestra voce);
 // The entry of window `nome`, nullptr when none is registered.
 const VoceFinestra* FinestraRegistrata(const QString& nome);
+// The entry whose codes hold `codice`; nullptr when none.
+const VoceFinestra* PaginaDelCodice(int16_t codice);
+// The entry whose page id is PaginaAttiva; nullptr for the menu or none.
+const VoceFinestra* PaginaAperta();
 // The time-out row of the window whose page id is `pagina`; nullptr when none.
 RigaTimeOut RigaTimeOutPagina(int16_t pagina);
+// Every entry's DopoBlocco step for identifier `lid`, in name order.
+void DopoBlocco(uint8_t lid);
+// Every entry by name (upper case), in name order.
+std::vector<std::pair<QString, const VoceFinestra*>> FinestreRegistrate();
 // Drops every entry (tests).
 void AzzeroRegistroFinestre();
+
+// The modules' registration: between the two calls a second fill of an entry
+// or a service slot is a double (Doppioni); outside them a fill replaces.
+void InizioRegistrazione();
+void FineRegistrazione();
+bool RegistrazioneInCorso();
+// Notes a double fill: logged, and kept for Doppioni.
+void SegnaloDoppione(const QString& cosa);
+// The doubles of the last registration.
+const QStringList& Doppioni();
 
 }  // namespace cadrix

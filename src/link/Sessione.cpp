@@ -14,7 +14,7 @@
 #include "link/Scheduler.h"
 #include "link/Stato.h"
 #include "platform/basic/Basic.h"
-#include "shell/Stato.h"
+#include "base/Stato.h"
 
 namespace cadrix {
 

@@ -7,6 +7,8 @@
 #include <array>
 #include <cstdint>
 
+#include "base/Azzeramento.h"
+
 namespace cadrix {
 
 // ---- Request queue -------------------------------------------------------
@@ -199,6 +201,7 @@ struct StatoCollegamento {
 };
 
 inline StatoCollegamento Collegamento_;
+CADRIX_RECORD_STATO(Collegamento_);
 
 inline RecordRichiestaSingola& RichiestaSingola = Collegamento_.RichiestaSingola;
 inline SequenzaRichieste& SequenzaLettura = Collegamento_.SequenzaLettura;

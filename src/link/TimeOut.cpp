@@ -19,7 +19,7 @@
 #include "platform/serial/CommControl.h"
 #include "link/Scheduler.h"
 #include "link/Stato.h"
-#include "shell/Stato.h"
+#include "base/Stato.h"
 
 namespace cadrix {
 

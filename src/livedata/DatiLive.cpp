@@ -9,6 +9,7 @@
 #include "link/Risposta.h"
 #include "link/Risposte.h"
 #include "link/Scheduler.h"
+#include "link/Registro.h"
 #include "link/Servizi.h"
 #include "link/Stato.h"
 #include "link/Trama.h"
@@ -20,7 +21,6 @@
 #include "platform/forms/Timer.h"
 #include "platform/forms/Units.h"
 #include "replies/Stato.h"
-#include "shell/Stato.h"
 
 #include <cmath>
 
@@ -226,6 +226,18 @@ ValoreAlpha DecodificoAlpha(const Risposta& r, bool marevo) {
 
 void DecodificoRispostaDatiLive(const Risposta& r) {
     const int16_t codiceIngresso = CodiceAtteso;
+    // The open page's own record.
+    if (const VoceFinestra* v = PaginaAperta(); v && v->RecordLive) {
+        switch (r.Byte(2)) {
+        case 0x20: case 0x37: case 0xA1: case 0xA3: case 0xA4: case 0xA6: case 0xA8: case 0xA9: case 0xC7:
+            break;
+        default:
+            return;
+        }
+        fermoTimeOut();
+        if (!v->RecordLive(r)) FallimentoRisposta(codiceIngresso);
+        return;
+    }
     const uint8_t p = PaginaAttiva;
     bool riuscito = true;
     switch (r.Byte(2)) {
@@ -303,7 +315,10 @@ void DecodificoStatoCentralina(const Risposta& r, int16_t codiceIngresso) {
     RecordValoriCanali& cur = TabellaValoriCanali[0];
     auto& w = cur.StatoCentralina;
     const uint8_t p = PaginaAttiva;
-    if (r.Byte(2) == 0xCE) {
+    const VoceFinestra* aperta = PaginaAperta();
+    if (aperta && aperta->ParoleStatoProprie) {
+        // The page reads the words itself (its StatoCentralina).
+    } else if (r.Byte(2) == 0xCE) {
         w[0] = r.Byte(3);
         w[1] = r.Byte(4);
         w[2] = 5;
@@ -336,6 +351,10 @@ void DecodificoStatoCentralina(const Risposta& r, int16_t codiceIngresso) {
         QByteArray indicatore(2, '\0');
         indicatore[1] = char(uint8_t(w[6]));
         AggiornoIndicatoreDiagnosi(Risposta(indicatore));
+    }
+    if (aperta && aperta->StatoCentralina) {
+        aperta->StatoCentralina(r, codiceIngresso);
+        return;
     }
     switch (p) {
     case pagina::Serbatoio:

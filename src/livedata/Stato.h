@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 
+#include "base/Azzeramento.h"
+
 namespace cadrix {
 
 inline constexpr int kCanaliRecord = 53;     // ECU channel cells 0..52
@@ -111,6 +113,7 @@ struct StatoDatiLive {
 };
 
 inline StatoDatiLive DatiLive_;
+CADRIX_RECORD_STATO(DatiLive_);
 
 inline auto& PosizioneCanale = DatiLive_.PosizioneCanale;
 inline auto& PosizioneCanaleAggiuntivo = DatiLive_.PosizioneCanaleAggiuntivo;

@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 
+#include "base/Azzeramento.h"
+
 namespace cadrix {
 
 inline constexpr int kSlotOBD = 54;     // display slots 0..53
@@ -59,6 +61,7 @@ struct StatoOBD {
 };
 
 inline StatoOBD OBD_;
+CADRIX_RECORD_STATO(OBD_);
 
 inline auto& TabellaValoriOBD = OBD_.TabellaValoriOBD;
 inline int16_t& NumeroValoriOBDVisualizzati = OBD_.NumeroValoriOBDVisualizzati;

@@ -14,7 +14,6 @@
 #include "programming/Interrogazione.h"
 #include "programming/Stato.h"
 #include "replies/Stato.h"
-#include "shell/Stato.h"
 
 namespace cadrix {
 namespace {

@@ -14,7 +14,6 @@
 #include "platform/system/Paths.h"
 #include "programming/SRecord.h"
 #include "programming/Stato.h"
-#include "shell/Stato.h"
 
 #include <QFileInfo>
 #include <initializer_list>

@@ -9,7 +9,6 @@
 #include "link/Stato.h"
 #include "platform/forms/Units.h"
 #include "programming/Stato.h"
-#include "shell/Stato.h"
 
 #include <memory>
 

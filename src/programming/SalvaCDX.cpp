@@ -31,7 +31,6 @@
 #include "programming/NomiArchivio.h"
 #include "programming/SRecord.h"
 #include "programming/Stato.h"
-#include "shell/Stato.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -4,6 +4,8 @@
 #include <QString>
 #include <cstdint>
 
+#include "base/Azzeramento.h"
+
 namespace cadrix {
 
 struct StatoProgrammazione {
@@ -27,6 +29,7 @@ struct StatoProgrammazione {
 };
 
 inline StatoProgrammazione Programmazione_;
+CADRIX_RECORD_STATO(Programmazione_);
 
 inline int16_t& NumeroFileProgrammazione = Programmazione_.NumeroFileProgrammazione;
 inline QString& FileDaProgrammare = Programmazione_.FileDaProgrammare;

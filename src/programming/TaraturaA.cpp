@@ -28,7 +28,6 @@
 #include "programming/SRecord.h"
 #include "programming/Stato.h"
 #include "replies/Stato.h"
-#include "shell/Stato.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -21,7 +21,6 @@
 #include "programming/Interrogazione.h"
 #include "programming/NomiArchivio.h"
 #include "programming/Stato.h"
-#include "shell/Stato.h"
 
 #include <QFile>
 

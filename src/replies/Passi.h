@@ -6,7 +6,14 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
+
+#include "link/Registro.h"
+
+namespace cadrix {
+struct SequenzaRichieste;
+}
 
 namespace cadrix::risposte {
 
@@ -43,6 +50,45 @@ QByteArray MascheraSecondoGiro(double blocco);
 QByteArray RichiestaCancellazione(int32_t inizio, int32_t fine);
 // The four families whose first block write and tank page differ.
 bool FamigliaEstesa();
+
+// ---- Rows of a write acknowledgement (0x7B) ----
+
+// A page write's row: the page form, the sequence it advances (nullptr: the
+// write sequence), and what its completion does besides the common steps.
+struct RigaScrittura {
+    const char* finestra;
+    SequenzaRichieste* sequenza = nullptr;
+    bool indiceTenuto = false;     // the write sequence's index is left as it is
+    int fase = 0;                  // FaseAutomappatura moved by this on completion
+    std::function<void()> azione;  // last
+};
+// The common step of a page write: the next request of the sequence, or the
+// sequence complete (page enabled, released, the row's phase and action).
+EsitoRiga Scrivo(const RigaScrittura& riga);
+// Completion actions: the page closed, guided as ModoGuidato is / as the menu.
+std::function<void()> ChiudoGuidato(const char* finestra);
+std::function<void()> ChiudoMenu(const char* finestra);
+// The acknowledged values become the ECU's: the second reference copy.
+template <class Tabella>
+void Confermo(Tabella& t) {
+    for (auto& r : t) r.ValoreConfermato = r.Valore;
+}
+// The third copy of the VSR records.
+template <class Tabella>
+void TerzaCopia(Tabella& t) {
+    for (auto& r : t) r.TerzaCopia = r.Valore;
+}
+
+// ---- Restores of a final refusal (0x7F) ----
+
+// ModoGuidato cleared, then the page of that window closed.
+void ChiudoGuidatoRifiuto(const char* finestra);
+// The write sequence emptied (index -1, first code -1).
+void AzzeroSequenzaScrittura();
+// The programming file closed when open; no file in flight.
+void ChiudoFileProgrammazione();
+// The ECU reset after a refused programming step, under `dopo`.
+void ResetDopoRifiuto(int16_t dopo);
 
 // FaseAutomappatura moved by `passo` with 16-bit overflow checking; false
 // (phase unchanged) on overflow.

@@ -12,7 +12,7 @@
 #include "link/Servizi.h"
 #include "link/Stato.h"
 #include "replies/Passi.h"
-#include "shell/Stato.h"
+#include "base/Stato.h"
 
 namespace cadrix {
 

@@ -12,6 +12,7 @@
 #include "link/Codici.h"
 #include "link/Gestori.h"
 #include "link/Principale.h"
+#include "link/Registro.h"
 #include "link/Scheduler.h"
 #include "link/Servizi.h"
 #include "link/Stato.h"
@@ -22,7 +23,7 @@
 #include "programming/Stato.h"
 #include "replies/Passi.h"
 #include "replies/Stato.h"
-#include "shell/Stato.h"
+#include "base/Stato.h"
 
 namespace cadrix {
 
@@ -53,10 +54,7 @@ QByteArray resetRifiuto() { return QByteArray("\x11\x01", 2); }
 
 // How a final refusal restores: its reason text, and whether it was 0x80
 // (the programming rows then end without an ECU reset).
-struct Rifiuto {
-    QString motivo;
-    bool servizioNonSupportato = false;
-};
+using Rifiuto = RifiutoRichiesta;
 
 QString esadecimale(uint8_t v) { return QString::number(v, 16).toUpper(); }
 
@@ -65,21 +63,9 @@ QString testoCodificato(uint8_t risposta) {
     return LeggoTestoLingua(QStringLiteral("ERRORI"), h) + QStringLiteral(" (cod. ") + h + QStringLiteral("H )");
 }
 
-// Page closed through ChiudoPagina; guided: ModoGuidato cleared first.
-void chiudoGuidato(const char* finestra) {
-    ModoGuidato = false;
-    Chiudo(finestra, false);
-}
-
-void azzeroSequenzaScrittura() {
-    SequenzaScrittura.Indice = -1;
-    SequenzaScrittura.Codici[0] = -1;
-}
-
-void chiudoFileProgrammazione() {
-    Servizio(Servizi().Programmazione_ChiudoFile);
-    NumeroFileProgrammazione = -1;
-}
+void chiudoGuidato(const char* finestra) { ChiudoGuidatoRifiuto(finestra); }
+void azzeroSequenzaScrittura() { AzzeroSequenzaScrittura(); }
+void chiudoFileProgrammazione() { ChiudoFileProgrammazione(); }
 
 void pagina(const std::function<void(int16_t, const QString&)>& f, int16_t c, const QString& testo = {}) {
     Servizio(f, c, testo);
@@ -96,15 +82,16 @@ void datiLive(int16_t c) {
     pagina(Servizi().RispostaNegativa_DatiLive, c);
 }
 
-// The ECU reset after a refused programming step, under `dopo`.
-void resetDopoRifiuto(int16_t dopo) {
-    CodiceAtteso = dopo;
-    Invio(resetRifiuto());
-}
+void resetDopoRifiuto(int16_t dopo) { ResetDopoRifiuto(dopo); }
 
 // The page of the awaited code back in a usable state.
 void ripristino(int16_t c, const Rifiuto& r, bool identificazioneCompleta) {
     const RecordServizi& s = Servizi();
+    // The page that owns the code restores itself.
+    if (const VoceFinestra* v = PaginaDelCodice(c); v && v->Rifiuto) {
+        v->Rifiuto(c, r);
+        return;
+    }
     if (c == -1) {
         if (PaginaAttiva == 21) Abilito("SalvaCDX");
     } else if (fra(c, 100, 199)) {
@@ -112,7 +99,7 @@ void ripristino(int16_t c, const Rifiuto& r, bool identificazioneCompleta) {
         Servizio(s.TaraturaA_ValoreBarra, int16_t(0));
         Servizio(s.TaraturaA_BarraPercentuale, false);
         Abilito("TaraturaA");
-        if (r.servizioNonSupportato) {
+        if (r.ServizioNonSupportato) {
             Servizio(s.TaraturaA_Segnalazione1, Testo("SEGNALAZIONI", "SEGNALAZIONE_32"));
             CodiceAtteso = -1;
         } else {
@@ -180,7 +167,7 @@ void ripristino(int16_t c, const Rifiuto& r, bool identificazioneCompleta) {
         Servizio(s.SalvaCDX_ValoreBarra, int16_t(0));
         Servizio(s.SalvaCDX_BarraPercentuale, false);
         Servizio(s.SalvaCDX_Segnalazione1, QString());
-        if (!r.servizioNonSupportato) resetDopoRifiuto(codice::RifiutoProgrammazione);
+        if (!r.ServizioNonSupportato) resetDopoRifiuto(codice::RifiutoProgrammazione);
         pagina(s.RispostaNegativa_SalvaCDX, c);
         Abilito("SalvaCDX");
     } else if (fra(c, 700, 709)) {
@@ -193,7 +180,7 @@ void ripristino(int16_t c, const Rifiuto& r, bool identificazioneCompleta) {
         Servizio(s.InizioTunnel_NascondoBarraLettura);
         pagina(s.RispostaNegativa_InizioTunnel, c);
         Abilito("InizioTunnel");
-        if (r.servizioNonSupportato) {
+        if (r.ServizioNonSupportato) {
             Servizio(s.InizioTunnel_Segnalazione, Testo("InizioTunnel", "SEGNALAZIONE.15"));
             CodiceAtteso = -1;
         } else {
@@ -232,6 +219,7 @@ void ripristino(int16_t c, const Rifiuto& r, bool identificazioneCompleta) {
         RicevoIdentificazioneEstesa(Risposta(QByteArray()));
     } else {
         AbilitoFinestraAttiva(true);
+        if (const VoceFinestra* v = PaginaAperta(); v && v->RifiutoAltroCodice) v->RifiutoAltroCodice(c, r);
         pagina(s.RispostaNegativa_AltroCodice, c);
     }
 }
@@ -251,7 +239,7 @@ void abbandono(uint8_t servizio, const Rifiuto& r) {
     }
     const bool identificazioneCompleta = IdentificazioneCompleta;
     QString segnalazione = m.Segnalazione.Caption();
-    QString motivo = r.motivo;
+    QString motivo = r.Motivo;
     if ((PaginaAttiva == 20 || PaginaAttiva == 24) && CodiceAtteso == -1) {
         segnalazione = Testo("SEGNALAZIONI", "SEGNALAZIONE_51");
         motivo.clear();
@@ -309,6 +297,30 @@ void ripeto(char routine, int16_t timeOut, bool primoRitardoLungo, bool azzeroCo
 
 }  // namespace
 
+namespace risposte {
+
+void ChiudoGuidatoRifiuto(const char* finestra) {
+    ModoGuidato = false;
+    Chiudo(finestra, false);
+}
+
+void AzzeroSequenzaScrittura() {
+    SequenzaScrittura.Indice = -1;
+    SequenzaScrittura.Codici[0] = -1;
+}
+
+void ChiudoFileProgrammazione() {
+    Servizio(Servizi().Programmazione_ChiudoFile);
+    NumeroFileProgrammazione = -1;
+}
+
+void ResetDopoRifiuto(int16_t dopo) {
+    CodiceAtteso = dopo;
+    Invio(resetRifiuto());
+}
+
+}  // namespace risposte
+
 void RicevoRispostaNegativa(const Risposta& risposta) {
     // A reply without its response code changes nothing: the time-out runs on.
     if (risposta.Lunghezza() < 3) return;
@@ -324,16 +336,16 @@ void RicevoRispostaNegativa(const Risposta& risposta) {
     case 0x10: case 0x11: case 0x12: case 0x13: case 0x23: case 0x31: case 0x33: case 0x35: case 0x36:
     case 0x37: case 0x40: case 0x41: case 0x42: case 0x43: case 0x71: case 0x72: case 0x74: case 0x75:
     case 0x76: case 0x77: case 0x79:
-        r.motivo = testoCodificato(codiceRisposta);
+        r.Motivo = testoCodificato(codiceRisposta);
         break;
     case 0x80:
-        r.motivo = testoCodificato(codiceRisposta);
-        r.servizioNonSupportato = true;
+        r.Motivo = testoCodificato(codiceRisposta);
+        r.ServizioNonSupportato = true;
         break;
     case 0x22:
         if (blocDiag) {
             rifiutoBlocDiag();
-            r.motivo = Principale().Segnalazione1.Caption();
+            r.Motivo = Principale().Segnalazione1.Caption();
             VisualizzoMessaggio(Testo("SEGNALAZIONI", "SEGNALAZIONE_95"), 48, Testo("SEGNALAZIONI", "TITOLO_1"), 0);
             abbandono(servizio, r);
             return;
@@ -343,14 +355,14 @@ void RicevoRispostaNegativa(const Risposta& risposta) {
             Invio(resetRifiuto(), 2000);
             return;
         }
-        r.motivo = testoCodificato(codiceRisposta);
+        r.Motivo = testoCodificato(codiceRisposta);
         break;
     case 0x21:
         if (servizio == 0x33 && listaControllo(c) && ContatoreRipetizioni < 20) {
             ripeto('\x01', 2000, false, true);
             return;
         }
-        r.motivo = testoCodificato(codiceRisposta);
+        r.Motivo = testoCodificato(codiceRisposta);
         break;
     case 0x78:
         if (servizio == 0x33 && listaControllo(c) && ContatoreRipetizioni < 10) {
@@ -361,10 +373,10 @@ void RicevoRispostaNegativa(const Risposta& risposta) {
             ripeto('\x02', 4000, true, false);
             return;
         }
-        r.motivo = servizio == 0x33 ? testoCodificato(codiceRisposta) : Testo("ERRORI", "ERR.1");
+        r.Motivo = servizio == 0x33 ? testoCodificato(codiceRisposta) : Testo("ERRORI", "ERR.1");
         break;
     default:
-        r.motivo = Testo("ERRORI", "ERR.0");
+        r.Motivo = Testo("ERRORI", "ERR.0");
         break;
     }
     if (blocDiag) rifiutoBlocDiag();

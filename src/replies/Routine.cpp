@@ -16,7 +16,6 @@
 #include "programming/Stato.h"
 #include "replies/Passi.h"
 #include "replies/Stato.h"
-#include "shell/Stato.h"
 
 #include <QFile>
 

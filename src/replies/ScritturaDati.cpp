@@ -20,9 +20,9 @@
 #include "link/Stato.h"
 #include "platform/system/Clock.h"
 #include "programming/Stato.h"
+#include "link/Registro.h"
 #include "replies/Passi.h"
 #include "replies/Stato.h"
-#include "shell/Stato.h"
 
 #include <QFile>
 #include <algorithm>
@@ -33,57 +33,21 @@ namespace {
 
 using namespace risposte;
 
-enum class Esito { Ignorata, Fatta, Errore };
+using Esito = EsitoRiga;
+using Scrittura = RigaScrittura;
 
-// A page write's row: the page form, the sequence it advances, and what its
-// completion does besides the common steps.
-struct Scrittura {
-    const char* finestra;
-    SequenzaRichieste* sequenza = &SequenzaScrittura;
-    bool indiceTenuto = false;     // the write sequence's index is left as it is
-    int fase = 0;                  // FaseAutomappatura moved by this on completion
-    std::function<void()> azione;  // last
-};
+Esito scrivo(const Scrittura& w) { return Scrivo(w); }
 
-Esito scrivo(const Scrittura& w) {
-    Fermo();
-    Pausa();
-    if (InvioProssimaRichiesta(*w.sequenza)) return Esito::Fatta;
-    // The phase is checked before anything changes, so an overflow leaves the
-    // write as it came for the trap.
-    if (w.fase != 0) {
-        const int nuova = int(FaseAutomappatura) + w.fase;
-        if (nuova > INT16_MAX || nuova < INT16_MIN) return Esito::Errore;
-    }
-    ImpostoPuntatore(forms::vbDefault);
-    Abilito(w.finestra);
-    PossoInviare = true;
-    CodiceAtteso = -1;
-    if (w.sequenza == &SequenzaLettura)
-        SequenzaLettura.Indice = -1;
-    else if (!w.indiceTenuto)
-        SequenzaScrittura.Indice = -1;
-    if (w.fase != 0) MuovoFase(w.fase);
-    if (w.azione) w.azione();
-    return Esito::Fatta;
-}
+std::function<void()> chiudoGuidato(const char* finestra) { return ChiudoGuidato(finestra); }
+std::function<void()> chiudoMenu(const char* finestra) { return ChiudoMenu(finestra); }
 
-std::function<void()> chiudoGuidato(const char* finestra) {
-    return [finestra] { Chiudo(finestra, ModoGuidato); };
-}
-std::function<void()> chiudoMenu(const char* finestra) {
-    return [finestra] { Chiudo(finestra, false); };
-}
-
-// The acknowledged values become the ECU's: the second reference copy.
 template <class Tabella>
 void confermo(Tabella& t) {
-    for (auto& r : t) r.ValoreConfermato = r.Valore;
+    Confermo(t);
 }
-// The third copy of the VSR records.
 template <class Tabella>
 void terzaCopia(Tabella& t) {
-    for (auto& r : t) r.TerzaCopia = r.Valore;
+    TerzaCopia(t);
 }
 
 // The transients page's edit (301) and exit (302) writes.
@@ -621,6 +585,41 @@ Esito riga(uint8_t lid, int16_t c, int p) {
 
 }  // namespace
 
+namespace risposte {
+
+EsitoRiga Scrivo(const RigaScrittura& w) {
+    SequenzaRichieste& sequenza = w.sequenza ? *w.sequenza : SequenzaScrittura;
+    Fermo();
+    Pausa();
+    if (InvioProssimaRichiesta(sequenza)) return EsitoRiga::Fatta;
+    // The phase is checked before anything changes, so an overflow leaves the
+    // write as it came for the trap.
+    if (w.fase != 0) {
+        const int nuova = int(FaseAutomappatura) + w.fase;
+        if (nuova > INT16_MAX || nuova < INT16_MIN) return EsitoRiga::Errore;
+    }
+    ImpostoPuntatore(forms::vbDefault);
+    Abilito(w.finestra);
+    PossoInviare = true;
+    CodiceAtteso = -1;
+    if (&sequenza == &SequenzaLettura)
+        SequenzaLettura.Indice = -1;
+    else if (!w.indiceTenuto)
+        SequenzaScrittura.Indice = -1;
+    if (w.fase != 0) MuovoFase(w.fase);
+    if (w.azione) w.azione();
+    return EsitoRiga::Fatta;
+}
+
+std::function<void()> ChiudoGuidato(const char* finestra) {
+    return [finestra] { Chiudo(finestra, ModoGuidato); };
+}
+std::function<void()> ChiudoMenu(const char* finestra) {
+    return [finestra] { Chiudo(finestra, false); };
+}
+
+}  // namespace risposte
+
 bool ConfrontoDate(const QString& a, const QString& b) {
     const double meseB = numeroDa(b, 4, 2), giornoB = numeroDa(b, 1, 2);
     if (meseB < 1 || meseB > 12 || giornoB < 1 || giornoB > 31) return true;
@@ -642,7 +641,11 @@ void RicevoScritturaDati(const Risposta& risposta) {
         return;
     }
     if (*lid < 0x98 || *lid > 0xDC) return;
-    if (riga(*lid, ingresso, PaginaAttiva) == Esito::Errore) {
+    // The row of the page that owns the code, else the shared rows.
+    Esito esito = Esito::Ignorata;
+    if (const VoceFinestra* v = PaginaDelCodice(ingresso); v && v->Scrittura) esito = v->Scrittura(*lid, ingresso);
+    if (esito == Esito::Ignorata) esito = riga(*lid, ingresso, PaginaAttiva);
+    if (esito == Esito::Errore) {
         Servizio(Servizi().Programmazione_ChiudoFile);
         FallimentoRisposta(ingresso);
     }

@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 
+#include "base/Azzeramento.h"
+
 namespace cadrix {
 
 // An entry of the configured channel list: the layout of the ECU's live-data record.
@@ -29,6 +31,7 @@ struct StatoRisposte {
 };
 
 inline StatoRisposte Risposte_;
+CADRIX_RECORD_STATO(Risposte_);
 
 inline std::array<VoceListaCanali, 53>& ListaCanali = Risposte_.ListaCanali;
 inline int16_t& RichiestaCommutazione = Risposte_.RichiestaCommutazione;
@@ -70,6 +73,7 @@ struct StatoDiagnosi {
 };
 
 inline StatoDiagnosi Diagnosi_;
+CADRIX_RECORD_STATO(Diagnosi_);
 
 inline std::array<VoceElencoErrori, kVociElencoErrori>& ElencoErrori = Diagnosi_.ElencoErrori;
 inline int16_t& IndiceErroreCorrente = Diagnosi_.IndiceErroreCorrente;

@@ -61,7 +61,7 @@ void RilascioIstanze() {
     }
 }
 
-// ---- Windows not built yet: their placeholders ---------------------------------
+// ---- Windows with no entry: their placeholders ---------------------------------
 
 namespace {
 
@@ -99,27 +99,6 @@ void AproFinestra(const QString& nome) {
         return;
     }
     if (const Segnaposti* s = segnaposto(nome)) AproSegnaposto(QLatin1String(s->nome), s->tipo, s->pagina);
-}
-
-void RegistroSegnaposti() {
-    RecordServizi& s = Servizi();
-    s.MostroSalvaCDX = [](const QString& labMenu, const QString& opzMenu) {
-        Segnaposto& p = AproSegnaposto(QStringLiteral("SalvaCDX"), Tipo::Sopra, 21, false);
-        p.LabMenu.SetCaption(labMenu);
-        p.OpzMenu.SetCaption(opzMenu);
-        p.Show();
-    };
-    s.MostroSalvaCDXPasso = [] {
-        if (forms::Form* f = IstanzaTenuta(QStringLiteral("SalvaCDX")); f && f->Loaded()) {
-            f->Show();
-            return;
-        }
-        AproSegnaposto(QStringLiteral("SalvaCDX"), Tipo::Pagina, 21);
-    };
-    s.ImpostoNomiSalvataggioGuidato = [](const QString& percorso) {
-        Segnaposto& p = AproSegnaposto(QStringLiteral("SalvaCDX"), Tipo::Pagina, 21, false);
-        p.Dettaglio.SetCaption(p.Dettaglio.Caption() + QStringLiteral("\n") + percorso);
-    };
 }
 
 // The service panel's CaricoPannelloServizio and ColoroPannelloServizio are in PannelloServizio.cpp.

@@ -19,8 +19,6 @@ class SeqFasato;
 // a window not registered yet shows its placeholder page, and a name that is
 // no window of the program does nothing.
 void AproFinestra(const QString& nome);
-// The placeholder services of the windows not built yet (the save page's openers).
-void RegistroSegnaposti();
 
 // ---- The service panel inside the main menu (frame fraZLT) ---------------------
 // The menu has loaded: select the edition and ECU type, fill the port boxes.

@@ -59,7 +59,6 @@ void RegistroShell() {
         if (forms::Form* pagina = IstanzaTenuta(nome); pagina && pagina->Loaded()) ChiudoPagina(*pagina, guidato);
     };
     s.FineProgramma = [] { ChiudoProgramma(); };
-    s.PosizionoPagina = [](forms::Form& pagina, int32_t riduzione) { PosizionoPagina(pagina, riduzione); };
     s.ImpostoSfondo = [](forms::Image& immagine) { ImpostoSfondo(immagine); };
     s.TengoNuovaIstanza = [](std::unique_ptr<forms::Form> f) -> forms::Form& { return TengoNuovaIstanza(std::move(f)); };
 
@@ -67,10 +66,7 @@ void RegistroShell() {
     s.ChiudoAvvisoAgganci = [] { ChiudoAvvisoAgganci(); };
     s.AvvisoAgganciAperto = [] { return AvvisoAgganciAperto(); };
 
-    s.SostituiscoSegnapostiPasso = [](const QString& testo) { return SostituiscoSegnapostiPasso(testo); };
-
     RegistroFinestra(QStringLiteral("Par5Baud"), {.Apri = [] { AproPar5Baud(); }});
-    RegistroSegnaposti();
 }
 
 }  // namespace cadrix

@@ -1,6 +1,8 @@
 // AzzeroStato: every state record back to a fresh one, the open databases closed.
 #include "base/AzzeroStato.h"
 
+#include "base/Azzeramento.h"
+
 #include "base/Database.h"
 #include "base/Stato.h"
 #include "autocal/Stato.h"
@@ -9,6 +11,10 @@
 #include "database/DatabaseSensori.h"
 #include "database/Stato.h"
 #include "link/Stato.h"
+#include "diagnostics/Stato.h"
+#include "livedata/Stato.h"
+#include "obd/Stato.h"
+#include "pages/diagnostics/Stato.h"
 #include "pages/guided/Stato.h"
 #include "programming/Stato.h"
 #include "replies/Stato.h"
@@ -16,6 +22,10 @@
 #include "support/app/ProgramFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 namespace cadrix {
 namespace {
@@ -75,34 +85,40 @@ void Sporco() {
     PaginaAttiva = 22;
     PagineModificate[12] = true;
     NumeroPassiGuidati = 4;
-}
 
-template <class Record>
-void NonPredefinito(const Record& r, const char* nome) {
-    EXPECT_FALSE(r == Record{}) << nome;
-}
-template <class Record>
-void Predefinito(const Record& r, const char* nome) {
-    EXPECT_TRUE(r == Record{}) << nome;
+    IndiceErroreCorrente = 3;
+    PosizioneCanale[0] = -77;
+    NumeroValoriOBDVisualizzati = 2;
+    VersioneMinimaDiagnosi = 5;
+    VersioneCentralinaPagina = 7;
 }
 
 class AzzeroStatoTest : public test::ProgramFolderTest {};
 
+// The records every program build holds; any other registered record is
+// checked all the same.
+constexpr const char* kRecordAttesi[] = {
+    "Base_", "Sessione_", "Database_", "ArchivioVeicoli_", "Collegamento_", "Calibrazione_",
+    "Risposte_", "Diagnosi_", "DatiLive_", "OBD_", "ModelloDiagnosi_", "DatabaseDiagnosi_",
+    "Programmazione_", "Autocal_", "Guidata_", "PaginaDiagnostica_", "Shell_"};
+
 TEST_F(AzzeroStatoTest, EveryRecordComesBackFresh) {
     Sporco();
-#define OGNI_RECORD(F)                      \
-    F(Base_, "base");                       \
-    F(Collegamento_, "link");               \
-    F(Calibrazione_, "calibration");        \
-    F(Risposte_, "replies");                \
-    F(Programmazione_, "programming");      \
-    F(Autocal_, "autocal");                 \
-    F(Guidata_, "guided");                  \
-    F(Shell_, "shell")
-    OGNI_RECORD(NonPredefinito);
+    const std::vector<RecordStato>& records = RecordStatoRegistrati();
+    std::vector<std::string> nomi;
+    for (const RecordStato& r : records) nomi.emplace_back(r.Nome);
+    // A record Sporco cannot reach (no compare, or none of its names known here) is still reset.
+    for (const char* n : {"Base_", "Sessione_", "Collegamento_", "Calibrazione_", "Risposte_", "Diagnosi_",
+                          "DatiLive_", "OBD_", "ModelloDiagnosi_", "Programmazione_", "Autocal_", "Guidata_",
+                          "PaginaDiagnostica_", "Shell_"})
+        for (const RecordStato& r : records)
+            if (std::string(r.Nome) == n) EXPECT_FALSE(r.Predefinito()) << n << " was not dirtied";
+    for (const char* atteso : kRecordAttesi)
+        EXPECT_NE(std::find(nomi.begin(), nomi.end(), atteso), nomi.end()) << atteso << " is not registered";
+
     AzzeroStato();
-    OGNI_RECORD(Predefinito);
-#undef OGNI_RECORD
+    for (const RecordStato& r : records)
+        if (r.Predefinito) EXPECT_TRUE(r.Predefinito()) << r.Nome;
     // The names are the record's fields, not copies of them.
     EXPECT_EQ(&CodiceAtteso, &Collegamento_.CodiceAtteso);
     EXPECT_EQ(&CentriGiri, &Calibrazione_.CentriPuntiGiri);

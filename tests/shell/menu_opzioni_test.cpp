@@ -12,6 +12,7 @@
 #include "shell/SceltaOpzioni.h"
 #include "shell/Segnaposto.h"
 #include "shell/Stato.h"
+#include "shell/SegnapostiSalva.h"
 
 namespace cadrix {
 namespace {
@@ -24,7 +25,7 @@ protected:
     // itself is tested with the programming library).
     void SetUp() override {
         BancoMenu::SetUp();
-        RegistroSegnaposti();
+        test::RegistroSegnaposti();
     }
     void scelgo(int16_t funzione, int16_t opzione) {
         if (!MenuPrincipale()) CaricoMenuPrincipale();

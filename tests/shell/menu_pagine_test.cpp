@@ -16,6 +16,7 @@
 #include "link/Registro.h"
 #include "shell/Segnaposto.h"
 #include "shell/Stato.h"
+#include "shell/SegnapostiSalva.h"
 
 #include <QFile>
 
@@ -30,7 +31,7 @@ protected:
     // window and the save page are replaced by their placeholders.
     void SetUp() override {
         BancoMenu::SetUp();
-        RegistroSegnaposti();
+        test::RegistroSegnaposti();
         RegistroFinestra(QStringLiteral("T_Impianto"), {.Apri = [] {
                                                              AproSegnaposto(QStringLiteral("T_Impianto"),
                                                                             Segnaposto::Tipo::Pagina, 10);

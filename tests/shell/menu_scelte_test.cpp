@@ -13,6 +13,7 @@
 #include "shell/GestioneTasti.h"
 #include "shell/Segnaposto.h"
 #include "shell/Stato.h"
+#include "shell/SegnapostiSalva.h"
 #include "shell/TastiMenu.h"
 
 namespace cadrix {
@@ -28,7 +29,7 @@ protected:
     // itself is tested with the programming library).
     void SetUp() override {
         BancoMenu::SetUp();
-        RegistroSegnaposti();
+        test::RegistroSegnaposti();
     }
 };
 

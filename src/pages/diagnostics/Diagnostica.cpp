@@ -28,7 +28,6 @@
 #include "platform/system/Paths.h"
 #include "replies/Diagnosi.h"
 #include "replies/Stato.h"
-#include "shell/Stato.h"
 
 #include <QFile>
 #include <cmath>

@@ -12,7 +12,6 @@
 #include "diagnostics/Stato.h"
 #include "diagnostics/TabellaCodici.h"
 #include "pages/diagnostics/Stato.h"
-#include "shell/Stato.h"
 #include "platform/basic/Basic.h"
 #include "platform/forms/MsgBox.h"
 

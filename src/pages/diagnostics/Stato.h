@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+#include "base/Azzeramento.h"
+
 namespace cadrix {
 
 struct StatoPaginaDiagnostica {
@@ -13,6 +15,7 @@ struct StatoPaginaDiagnostica {
 };
 
 inline StatoPaginaDiagnostica PaginaDiagnostica_;
+CADRIX_RECORD_STATO(PaginaDiagnostica_);
 
 inline int16_t& VersioneCentralinaPagina = PaginaDiagnostica_.VersioneCentralinaPagina;
 inline bool& TabellaCodiciPronta = PaginaDiagnostica_.TabellaCodiciPronta;

@@ -20,7 +20,6 @@
 #include "platform/forms/Beep.h"
 #include "platform/forms/Keys.h"
 #include "platform/forms/MDIForm.h"
-#include "shell/Stato.h"
 
 #include <algorithm>
 

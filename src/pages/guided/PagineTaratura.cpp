@@ -10,7 +10,6 @@
 #include "platform/forms/Form.h"
 #include "platform/forms/MenuKeyFace.h"
 #include "platform/forms/MsgBox.h"
-#include "shell/Stato.h"
 
 namespace cadrix {
 

@@ -3,6 +3,8 @@
 #include <QString>
 #include <cstdint>
 
+#include "base/Azzeramento.h"
+
 namespace cadrix {
 
 // The lambda page's probe self-calibration (its phase is FaseAutomappatura,
@@ -29,6 +31,7 @@ struct StatoGuidata {
 };
 
 inline StatoGuidata Guidata_;
+CADRIX_RECORD_STATO(Guidata_);
 
 inline QString& SoftwareVariatoreScelto = Guidata_.SoftwareVariatoreScelto;
 inline StatoTaraturaLambda& TaraturaLambda = Guidata_.TaraturaLambda;

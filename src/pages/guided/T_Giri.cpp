@@ -21,7 +21,6 @@
 #include "platform/forms/Beep.h"
 #include "platform/forms/Keys.h"
 #include "platform/forms/MDIForm.h"
-#include "shell/Stato.h"
 
 namespace cadrix {
 

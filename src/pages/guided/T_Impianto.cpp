@@ -28,7 +28,6 @@
 #include "platform/forms/MDIForm.h"
 #include "platform/forms/MsgBox.h"
 #include "platform/forms/Timer.h"
-#include "shell/Stato.h"
 
 #include <array>
 #include <initializer_list>

@@ -24,7 +24,6 @@
 #include "platform/forms/Keys.h"
 #include "platform/forms/MDIForm.h"
 #include "replies/Stato.h"
-#include "shell/Stato.h"
 
 namespace cadrix {
 

@@ -18,7 +18,6 @@
 #include "platform/forms/Keys.h"
 #include "platform/forms/Timer.h"
 #include "programming/SRecord.h"
-#include "shell/Stato.h"
 
 #include <algorithm>
 #include <optional>

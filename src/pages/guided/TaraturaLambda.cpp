@@ -16,7 +16,6 @@
 #include "platform/basic/Basic.h"
 #include "platform/forms/Beep.h"
 #include "platform/system/Clock.h"
-#include "shell/Stato.h"
 
 #include <cmath>
 

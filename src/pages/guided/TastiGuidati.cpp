@@ -6,7 +6,7 @@
 #include "platform/forms/Control.h"
 #include "platform/forms/Keys.h"
 #include "platform/forms/MsgBox.h"
-#include "shell/Stato.h"
+#include "base/Stato.h"
 
 namespace cadrix {
 

@@ -12,7 +12,6 @@
 #include "platform/forms/Keys.h"
 #include "platform/forms/MenuKeyFace.h"
 #include "replies/Stato.h"
-#include "shell/Stato.h"
 
 #include <QTimer>
 #include <memory>

@@ -22,7 +22,6 @@
 #include "platform/forms/MsgBox.h"
 #include "platform/system/Files.h"
 #include "platform/system/Paths.h"
-#include "shell/Stato.h"
 
 #include <QTimer>
 #include <memory>

@@ -14,7 +14,7 @@
 #include "platform/forms/Form.h"
 #include "platform/forms/Timer.h"
 #include "replies/Stato.h"
-#include "shell/Stato.h"
+#include "base/Stato.h"
 
 namespace cadrix {
 

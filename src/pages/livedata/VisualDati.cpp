@@ -32,7 +32,6 @@
 #include "platform/forms/MsgBox.h"
 #include "platform/forms/Units.h"
 #include "replies/Stato.h"
-#include "shell/Stato.h"
 
 #include <QTimer>
 #include <algorithm>

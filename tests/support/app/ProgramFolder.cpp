@@ -4,6 +4,7 @@
 #include "app/Registrazione.h"
 #include "base/Stato.h"
 #include "base/AzzeroStato.h"
+#include "link/Registro.h"
 #include "platform/basic/Basic.h"
 #include "platform/system/Files.h"
 #include "platform/system/Program.h"
@@ -20,6 +21,7 @@ ProgramFolder::ProgramFolder(const QString& versionComment) {
     EXPECT_TRUE(system::CopyFolderTree(QStringLiteral(CADRIX_DATI_DIR), dir_.path()));
     AzzeroStato();
     RegistroModuli();
+    EXPECT_TRUE(Doppioni().isEmpty()) << "registered twice: " << Doppioni().join(QStringLiteral("; ")).toStdString();
 
     system::VersionInfo v = system::BuiltInVersion();
     v.Comments = versionComment;

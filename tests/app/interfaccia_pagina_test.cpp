@@ -1,0 +1,181 @@
+// A page plugs in by its entry alone: the lower layers hand it the write
+// acknowledgements and refusals of its codes, its block replies and live
+// records while it is open, its time-out row and its flow's continuation,
+// without naming it. A second fill of a seam while the modules register is
+// reported.
+#include "app/Registrazione.h"
+#include "base/Stato.h"
+#include "calibration/RisposteBlocchi.h"
+#include "link/Gestori.h"
+#include "link/Registro.h"
+#include "link/Servizi.h"
+#include "link/Stato.h"
+#include "livedata/DatiLive.h"
+#include "replies/GestoriServizio.h"
+#include "support/app/Banco.h"
+
+#include <set>
+
+namespace cadrix {
+namespace {
+
+constexpr int16_t kPagina = 99;
+
+struct Registrato {
+    std::vector<std::pair<uint8_t, int16_t>> scritture;
+    std::vector<std::pair<int16_t, QString>> rifiuti;
+    std::vector<QByteArray> blocchi, live;
+    int timeOut = 0, prosecuzioni = 0, dopoBlocco = 0;
+    bool liveRiuscito = true;
+};
+Registrato* registrato = nullptr;
+
+bool bloccoPagina(const Risposta& r) {
+    registrato->blocchi.push_back(r.Dati());
+    return true;
+}
+int condivisi = 0;
+bool bloccoCondiviso(const Risposta&) {
+    ++condivisi;
+    return true;
+}
+
+VoceFinestra voceProva() {
+    VoceFinestra v;
+    v.Pagina = kPagina;
+    v.TimeOut = [](ContestoTimeOut& c) {
+        ++registrato->timeOut;
+        c.Conteggio = false;
+    };
+    v.Codici = {{9000, 9009}};
+    v.Scrittura = [](uint8_t lid, int16_t codice) {
+        registrato->scritture.emplace_back(lid, codice);
+        CodiceAtteso = -1;
+        return EsitoRiga::Fatta;
+    };
+    v.Rifiuto = [](int16_t codice, const RifiutoRichiesta& r) { registrato->rifiuti.emplace_back(codice, r.Motivo); };
+    v.Prosecuzione = [] { ++registrato->prosecuzioni; };
+    v.Blocchi = {{0xB6, &bloccoPagina}};
+    v.DopoBlocco = {{0xB6, [] { ++registrato->dopoBlocco; }}};
+    v.RecordLive = [](const Risposta& r) {
+        registrato->live.push_back(r.Dati());
+        return registrato->liveRiuscito;
+    };
+    return v;
+}
+
+class InterfacciaPagina : public test::Banco {
+protected:
+    void SetUp() override {
+        Banco::SetUp();
+        registrato = &r;
+        condivisi = 0;
+        SostituiscoFinestra(QStringLiteral("PaginaProva"), voceProva());
+        RegistroBlocco(0xB6, &bloccoCondiviso);
+        PaginaAttiva = kPagina;
+    }
+    void TearDown() override {
+        PaginaAttiva = 0;
+        RegistroBlocco(0xB6, nullptr);
+        registrato = nullptr;
+        Banco::TearDown();
+    }
+    Registrato r;
+};
+
+TEST_F(InterfacciaPagina, TheOwnerOfACodeGetsItsAcknowledgementsAndRefusals) {
+    CodiceAtteso = 9001;
+    RicevoScritturaDati(Risposta(test::H("7B B6")));
+    ASSERT_EQ(r.scritture.size(), 1u);
+    EXPECT_EQ(r.scritture[0], std::make_pair(uint8_t(0xB6), int16_t(9001)));
+
+    CodiceAtteso = 9002;
+    RicevoRispostaNegativa(Risposta(test::H("7F 3B 31")));
+    ASSERT_EQ(r.rifiuti.size(), 1u);
+    EXPECT_EQ(r.rifiuti[0].first, 9002);
+    EXPECT_FALSE(r.rifiuti[0].second.isEmpty());
+
+    // A code outside its range reaches neither row.
+    PaginaAttiva = 0;
+    CodiceAtteso = 8999;
+    RicevoScritturaDati(Risposta(test::H("7B B6")));
+    EXPECT_EQ(r.scritture.size(), 1u);
+}
+
+TEST_F(InterfacciaPagina, TheOpenPageDecodesItsBlocksAndLiveRecords) {
+    DecodificoRispostaBlocchi(Risposta(test::H("61 B6 01")));
+    EXPECT_EQ(r.blocchi, std::vector<QByteArray>{test::H("61 B6 01")});
+    EXPECT_EQ(condivisi, 0);
+    DopoBlocco(0xB6);
+    EXPECT_EQ(r.dopoBlocco, 1);
+
+    CodiceAtteso = 9003;
+    DecodificoRispostaDatiLive(Risposta(test::H("61 A4 05")));
+    EXPECT_EQ(r.live, std::vector<QByteArray>{test::H("61 A4 05")});
+    // A record the page cannot use fails the reply: the code back, the 200 ms time-out.
+    r.liveRiuscito = false;
+    CodiceAtteso = 9004;
+    m().TimeOutReq.SetEnabled(false);
+    DecodificoRispostaDatiLive(Risposta(test::H("61 A4")));
+    EXPECT_EQ(CodiceAtteso, 9004);
+    EXPECT_TRUE(m().TimeOutReq.Enabled());
+    EXPECT_EQ(m().TimeOutReq.Interval(), 200);
+
+    // Closed, the shared handler has the block and the record is not its own.
+    PaginaAttiva = 0;
+    DecodificoRispostaBlocchi(Risposta(test::H("61 B6 02")));
+    EXPECT_EQ(condivisi, 1);
+    DecodificoRispostaDatiLive(Risposta(test::H("61 A4 06")));
+    EXPECT_EQ(r.live.size(), 2u);
+}
+
+TEST_F(InterfacciaPagina, TheOpenPageHasItsTimeOutRowAndItsFlowGoesOn) {
+    CodiceAtteso = 9005;
+    m().TimeOutReq.SetEnabled(true);
+    TimeOut();
+    EXPECT_EQ(r.timeOut, 1);
+    ProseguoSessione();
+    EXPECT_EQ(r.prosecuzioni, 1);
+}
+
+TEST_F(InterfacciaPagina, ASeamFilledTwiceWhileTheModulesRegisterIsReported) {
+    InizioRegistrazione();
+    RegistroFinestra(QStringLiteral("PaginaProva"), voceProva());
+    VoceFinestra altra;
+    altra.Codici = {{9005, 9100}};
+    RegistroFinestra(QStringLiteral("AltraProva"), altra);
+    Servizi().FineProgramma = [] {};
+    RegistroBlocco(0xB6, &bloccoCondiviso);
+    FineRegistrazione();
+    const QStringList d = Doppioni();
+    ASSERT_EQ(d.size(), 4) << d.join(QStringLiteral("; ")).toStdString();
+    EXPECT_TRUE(d[0].contains(QStringLiteral("PaginaProva")));
+    EXPECT_TRUE(d[1].contains(QStringLiteral("9005")));
+    EXPECT_TRUE(d[2].contains(QStringLiteral("FineProgramma")));
+    EXPECT_TRUE(d[3].contains(QStringLiteral("B6")));
+    // Outside the registration a fill replaces without a report (tests).
+    Servizi().FineProgramma = [] {};
+    EXPECT_EQ(Doppioni().size(), 4);
+}
+
+// Every slot of the services record has an owner once the modules registered.
+TEST(Registrazione, EveryServiceSlotHasAnOwner) {
+    RegistroModuli();
+    EXPECT_TRUE(Doppioni().isEmpty()) << Doppioni().join(QStringLiteral("; ")).toStdString();
+    // Slots whose owner is not built yet.
+    const std::set<std::string> senzaProprietario = {
+#include "SlotSenzaProprietario.inc"
+    };
+    std::vector<std::string> vuoti;
+    for (const StatoSlot& s : SlotServizi())
+        if (!s.Pieno && !senzaProprietario.count(s.Nome)) vuoti.emplace_back(s.Nome);
+    EXPECT_TRUE(vuoti.empty()) << [&] {
+        std::string t;
+        for (const auto& n : vuoti) t += n + " ";
+        return t;
+    }();
+    EXPECT_GT(SlotServizi().size(), 10u);
+}
+
+}  // namespace
+}  // namespace cadrix
