@@ -135,7 +135,7 @@ void Calendario::ControlloDataInserita() {
 }
 
 bool Calendario::ControlloDataMinima(int16_t giorno, int16_t mese, int16_t anno) const {
-    const int a = dataToCheck_.year(), m = dataToCheck_.month(), g = dataToCheck_.day();
+    const int a = dataRiferimento_.year(), m = dataRiferimento_.month(), g = dataRiferimento_.day();
     if (anno != a) return anno > a;
     if (mese != m) return mese > m;
     return giorno >= g;
@@ -165,7 +165,7 @@ void Calendario::cmdAnnulla_Click() {
 
 int16_t ControlloOrologio(const QDate& riferimento) {
     auto dialogo = std::make_unique<Calendario>();
-    dialogo->SetDataToCheck(riferimento);
+    dialogo->ImpostoDataRiferimento(riferimento);
     forms::Load(*dialogo);
     dialogo->Show(forms::vbModal);
     const int16_t tasto = dialogo->Tasto_Premuto();

@@ -52,7 +52,7 @@ private:
 // The main window, built on first use.
 MDISeqF& FormMDISeqF();
 // Destroys the main window (at the end of the program, or between tests).
-void ReleaseMDISeqF();
+void RilascioMDISeqF();
 
 // The main window's load handler: background, icon, menu position, the main
 // menu, the frame-trace file number.

@@ -87,7 +87,7 @@ protected:
         ScaricoMenuPrincipale();
         RilascioIstanze();
         FormMDISeqF().Comunic.setPortOpen(false);
-        ReleaseMDISeqF();
+        RilascioMDISeqF();
         serial::SetProgramFolder({});
         for (int i = 0; i < 8; ++i) QCoreApplication::processEvents();
     }
