@@ -14,7 +14,6 @@
 #include "replies/Registrazione.h"
 #include "livedata/Registrazione.h"
 #include "obd/Registrazione.h"
-#include "pages/guided/Registrazione.h"
 #include "pages/livedata/Registrazione.h"
 #include "shell/Registrazione.h"
 

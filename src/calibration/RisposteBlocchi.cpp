@@ -17,8 +17,8 @@ std::array<GestoreBlocco, 256>& tabella() {
     return t;
 }
 
-// A block whose handler is not built yet: the reply is left to its time-out.
-bool daCostruire(const Risposta&) { return true; }
+// A block without a handler of its own: the reply is left to its time-out.
+bool senzaGestore(const Risposta&) { return true; }
 
 }  // namespace
 
@@ -31,7 +31,7 @@ void ImpostoTabellaBlocchi() {
                                            0xC6, 0xC8, 0xC9, 0xCC, 0xCD, 0xCE, 0xD0, 0xD1, 0xD2, 0xD3, 0xD7,
                                            0xD8, 0xD9, 0xDA, 0xDB};
     for (uint8_t id : kBlocchi)
-        if (!GestoreDelBlocco(id)) RegistroBlocco(id, &daCostruire);
+        if (!GestoreDelBlocco(id)) RegistroBlocco(id, &senzaGestore);
     RegistroBlocco(0xF0, &DecodificoLetturaMemoria);
 }
 

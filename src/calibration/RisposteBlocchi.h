@@ -19,8 +19,8 @@ using GestoreBlocco = bool (*)(const Risposta& risposta);
 void RegistroBlocco(uint8_t identificativo, GestoreBlocco gestore);
 GestoreBlocco GestoreDelBlocco(uint8_t identificativo);
 
-// The identifiers of the block table with the handlers built so far; the
-// others handle nothing yet.
+// The identifiers of the block table: one without a registered handler leaves
+// its reply to the time-out; the others handle nothing.
 void ImpostoTabellaBlocchi();
 
 void DecodificoRispostaBlocchi(const Risposta& risposta);

@@ -1,4 +1,4 @@
-// The windows that later libraries build, by name: each registers how it is
+// The windows that upper libraries build, by name: each registers how it is
 // opened, its row of the reply time-out and its page id. Navigation opens a
 // window through its entry (an unregistered one shows the placeholder page);
 // the time-out handling runs the row of the window whose page is open.

@@ -61,7 +61,7 @@ void RilascioIstanze() {
     }
 }
 
-// ---- Windows not built yet: their placeholders ---------------------------------
+// ---- Windows without a page: their placeholders --------------------------------
 
 namespace {
 

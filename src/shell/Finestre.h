@@ -16,10 +16,10 @@ class Form;
 class SeqFasato;
 
 // Opens window `nome` (any case) through its registered entry (link/Registro.h);
-// a window not registered yet shows its placeholder page, and a name that is
+// a window not registered shows its placeholder page, and a name that is
 // no window of the program does nothing.
 void AproFinestra(const QString& nome);
-// The placeholder services of the windows not built yet (the save page's openers).
+// The placeholder services of the windows without a page (the save page's openers).
 void RegistroSegnaposti();
 
 // ---- The service panel inside the main menu (frame fraZLT) ---------------------

@@ -148,8 +148,6 @@ QString TitoloPrincipale() {
     return LeggoTestoLingua(QStringLiteral("MDISEQF"), QLatin1String(chiave));
 }
 
-void ImpostoTitoloPrincipale() { FormMDISeqF().SetCaption(TitoloPrincipale()); }
-
 void DisponoSegnalazioni() {
     MDISeqF& m = FormMDISeqF();
     forms::Label& s0 = m.Segnalazione;

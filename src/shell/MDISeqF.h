@@ -64,7 +64,6 @@ void MostroMDISeqF();
 // The main window's title for the edition and the online or offline mode:
 // the text of one key of section MDISEQF, the first match winning.
 QString TitoloPrincipale();
-void ImpostoTitoloPrincipale();
 
 // Lays the three status labels side by side across the status bar, each a
 // third of its width less three times its left (the menu's layout step).

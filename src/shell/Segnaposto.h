@@ -1,4 +1,4 @@
-// The placeholder page: stands in for a window that a later subsystem builds.
+// The placeholder page: stands in for a window that has no page of its own.
 // Its caption is the window's name and a line says which window it will be.
 // It sets the window's page id when it loads, so the link treats it as that
 // page, and it leaves as the window would:
