@@ -1,5 +1,6 @@
 #include "app/Calendario.h"
 
+#include "base/Colori.h"
 #include "base/Disegni.h"
 #include "base/Lingua.h"
 #include "base/MsgBox1.h"
@@ -17,9 +18,6 @@ namespace cadrix {
 namespace {
 
 const QString kSezioneCalendario = QStringLiteral("Calendario");
-
-constexpr int32_t kVerde = 0x00FF00;
-constexpr int32_t kRosso = 0x0000FF;
 
 // The whole text is digits only (a plain whole number).
 bool soloCifre(const QString& t) {
