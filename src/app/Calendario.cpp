@@ -1,5 +1,6 @@
 #include "app/Calendario.h"
 
+#include "base/Colori.h"
 #include "base/Disegni.h"
 #include "base/Lingua.h"
 #include "base/MsgBox1.h"
@@ -17,9 +18,6 @@ namespace cadrix {
 namespace {
 
 const QString kSezioneCalendario = QStringLiteral("Calendario");
-
-constexpr int32_t kVerde = 0x00FF00;
-constexpr int32_t kRosso = 0x0000FF;
 
 // The whole text is digits only (a plain whole number).
 bool soloCifre(const QString& t) {
@@ -135,7 +133,7 @@ void Calendario::ControlloDataInserita() {
 }
 
 bool Calendario::ControlloDataMinima(int16_t giorno, int16_t mese, int16_t anno) const {
-    const int a = dataToCheck_.year(), m = dataToCheck_.month(), g = dataToCheck_.day();
+    const int a = dataRiferimento_.year(), m = dataRiferimento_.month(), g = dataRiferimento_.day();
     if (anno != a) return anno > a;
     if (mese != m) return mese > m;
     return giorno >= g;
@@ -165,7 +163,7 @@ void Calendario::cmdAnnulla_Click() {
 
 int16_t ControlloOrologio(const QDate& riferimento) {
     auto dialogo = std::make_unique<Calendario>();
-    dialogo->SetDataToCheck(riferimento);
+    dialogo->ImpostoDataRiferimento(riferimento);
     forms::Load(*dialogo);
     dialogo->Show(forms::vbModal);
     const int16_t tasto = dialogo->Tasto_Premuto();

@@ -23,7 +23,7 @@ class Calendario : public forms::Form {
 public:
     Calendario();
 
-    void SetDataToCheck(const QDate& data) { dataToCheck_ = data; }
+    void ImpostoDataRiferimento(const QDate& data) { dataRiferimento_ = data; }
     int16_t Tasto_Premuto() const { return tastoPremuto_; }
 
     forms::ControlArray<forms::Label> lblCal{*this, 2};
@@ -47,7 +47,7 @@ private:
     bool ControlloDataMinima(int16_t giorno, int16_t mese, int16_t anno) const;
     void ColoroCampiData(bool valida);
 
-    QDate dataToCheck_;
+    QDate dataRiferimento_;
     int16_t tastoPremuto_ = kCalendarioAperto;
     bool controlloAttivo_ = false;
 };

@@ -1,5 +1,6 @@
 #include "app/Infor.h"
 
+#include "base/Colori.h"
 #include "base/Lingua.h"
 #include "base/Stato.h"
 #include "platform/forms/Keys.h"
@@ -17,7 +18,6 @@ namespace cadrix {
 namespace {
 
 const QString kSezioneInfor = QStringLiteral("Infor");
-constexpr int32_t kBluScuro = 0x800000;
 
 }  // namespace
 

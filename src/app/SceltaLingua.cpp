@@ -1,5 +1,6 @@
 #include "app/SceltaLingua.h"
 
+#include "base/Colori.h"
 #include "base/Ini.h"
 #include "base/Lingua.h"
 #include "base/Stato.h"
@@ -19,8 +20,6 @@ namespace cadrix {
 namespace {
 
 const QString kSezioneSceltaLingua = QStringLiteral("SceltaLingua");
-
-constexpr int32_t kBlu = 0x800000;
 
 QString senzaEstensione(const QString& nome) { return nome.left(nome.size() - 4); }
 
@@ -56,7 +55,7 @@ void SceltaLingua::Form_Load() {
     FormMDISeqF().SetCaption(LeggoTestoLingua(kSezioneSceltaLingua, QStringLiteral("CAPTION")));
 
     LabLingua[0].SetCaption(LeggoTestoLingua(kSezioneSceltaLingua, QStringLiteral("LABLINGUA.0")));
-    LabLingua[0].SetForeColor(kBlu);
+    LabLingua[0].SetForeColor(kBluScuro);
     Scegli.SetCaption(LeggoTestoLingua(QStringLiteral("TASTI"), QStringLiteral("SCEGLI")));
     Esci.SetCaption(LeggoTestoLingua(QStringLiteral("TASTI"), QStringLiteral("ESCI")));
 

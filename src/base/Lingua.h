@@ -3,6 +3,8 @@
 #pragma once
 #include <QString>
 
+#include <utility>
+
 namespace cadrix {
 
 inline constexpr const char* kTestiInterfaccia = ".LSR";
@@ -12,6 +14,20 @@ inline constexpr const char* kTestiDiagnosi = ".DSR";
 // (".LSR" or ".DSR"); the empty text when the file, section or key is missing.
 QString LeggoTestoLingua(const QString& sezione, const QString& chiave,
                          const QString& tipo = QString::fromLatin1(kTestiInterfaccia));
+
+// The texts of one section of a language file: `const TestiSezione testoX("X");`
+// then reads testoX("CHIAVE"), as LeggoTestoLingua of that section and kind.
+class TestiSezione {
+public:
+    explicit TestiSezione(QString sezione, QString tipo = QString::fromLatin1(kTestiInterfaccia))
+        : sezione_(std::move(sezione)), tipo_(std::move(tipo)) {}
+    QString operator()(const QString& chiave) const { return LeggoTestoLingua(sezione_, chiave, tipo_); }
+    QString operator()(const char* chiave) const { return (*this)(QLatin1String(chiave)); }
+
+private:
+    QString sezione_;
+    QString tipo_;
+};
 
 QString FileLingua();         // CartellaApplicazione/<LinguaCorrente>.LSR
 QString FileTestiDiagnosi();  // CartellaApplicazione/<LinguaCorrente>.DSR

@@ -1,5 +1,6 @@
 #include "diagnostics/ElencoErrori.h"
 
+#include "base/Colori.h"
 #include "base/Conversioni.h"
 #include "base/File.h"
 #include "base/Lingua.h"
@@ -45,7 +46,7 @@ QString percorsoRisolto(const QString& p) { return system::ResolvePath(p); }
 
 RecordTestiErrore LeggoTestiErrore(const VoceElencoErrori& voce) {
     RecordTestiErrore t;
-    t.ColoreSfondo = 0xFFFFFF;
+    t.ColoreSfondo = kBianco;
     t.ColoreTesto = 0;
     const int s = voce.Stato & 0xFF;
     t.TestoNome = diagnosi(voce.Codice, QStringLiteral("NOME"));
@@ -59,10 +60,10 @@ RecordTestiErrore LeggoTestiErrore(const VoceElencoErrori& voce) {
         chiave = QStringLiteral("STATO_0");
     } else if (b5 && b6) {
         chiave = QStringLiteral("STATO_9");
-        t.ColoreSfondo = kRossoStato;
+        t.ColoreSfondo = kRosso;
     } else if (b5) {
         chiave = QStringLiteral("STATO_1");
-        t.ColoreSfondo = kGialloStato;
+        t.ColoreSfondo = kGiallo;
     } else if (b6) {
         chiave = QStringLiteral("STATO_2");
     } else if (b7) {

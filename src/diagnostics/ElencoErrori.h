@@ -11,9 +11,6 @@
 
 namespace cadrix {
 
-inline constexpr int32_t kGialloStato = 0x00FFFF;  // red 255, green 255
-inline constexpr int32_t kRossoStato = 0x0000FF;   // red 255
-
 // Name, error type, state and the state cell's colours of one entry.
 RecordTestiErrore LeggoTestiErrore(const VoceElencoErrori& voce);
 // The guidance lines of a code for its status, each ended by CR LF ("" none).

@@ -35,10 +35,6 @@ namespace {
 
 const RecordServizi& s() { return Servizi(); }
 
-QString testo(const char* sezione, const char* chiave) {
-    return LeggoTestoLingua(QLatin1String(sezione), QLatin1String(chiave));
-}
-
 // 0x27 0x01 at once; TimeOutReq keeps the interval of the request that led here.
 void invioRichiestaSeme() {
     ByteInviatiProgrammazione = 0;
@@ -84,12 +80,12 @@ void cancECU() {
     case codice::CancellazioneAccesso:
         if (!possoRichiedereSeme()) break;
         attesaAccesso();
-        Servizio(s().CancECU_Segnalazione, testo("SEGNALAZIONI", "SEGNALAZIONE_84"));
+        Servizio(s().CancECU_Segnalazione, LeggoTestoLingua("SEGNALAZIONI", "SEGNALAZIONE_84"));
         invioRichiestaSeme();
         break;
     case codice::CancellazioneFine:
         CodiceAtteso = codice::Nessuno;
-        Servizio(s().CancECU_Segnalazione, testo("CancECU", "SEGNALAZIONE.0"));
+        Servizio(s().CancECU_Segnalazione, LeggoTestoLingua("CancECU", "SEGNALAZIONE.0"));
         AbilitoFinestraAttiva(true);
         Servizio(s().CancECU_FuocoEsci);
         break;
@@ -105,12 +101,12 @@ void taraturaA() {
     case codice::ProgrammazioneAccesso:
         if (!possoRichiedereSeme()) break;
         attesaAccesso();
-        Servizio(s().TaraturaA_Segnalazione1, testo("SEGNALAZIONI", "SEGNALAZIONE_82"));
+        Servizio(s().TaraturaA_Segnalazione1, LeggoTestoLingua("SEGNALAZIONI", "SEGNALAZIONE_82"));
         invioRichiestaSeme();
         break;
     case codice::ProgrammazioneFine:
         ImmagineLetta = false;
-        Servizio(s().TaraturaA_Segnalazione1, testo("SEGNALAZIONI", "SEGNALAZIONE_70"));
+        Servizio(s().TaraturaA_Segnalazione1, LeggoTestoLingua("SEGNALAZIONI", "SEGNALAZIONE_70"));
         AbilitoFinestraAttiva(true);
         Servizio(s().TaraturaA_AbilitoBoxProg);
         CodiceAtteso = codice::Nessuno;
@@ -151,13 +147,13 @@ void salvaCDXFine() {
         Servizio(s().ChiudoPagina, false);
         ModoFuoriLinea = true;
         forms::MsgBox(LeggoTestoLingua(QStringLiteral("SeqFasato"), QStringLiteral("MODALITA.1")),
-                      forms::vbOKOnly | forms::vbInformation, testo("SEGNALAZIONI", "TITOLO_1"));
-        Principale().Finestra.SetCaption(testo("MDISEQF", "CAPTIONOFF"));
+                      forms::vbOKOnly | forms::vbInformation, LeggoTestoLingua("SEGNALAZIONI", "TITOLO_1"));
+        Principale().Finestra.SetCaption(LeggoTestoLingua("MDISEQF", "CAPTIONOFF"));
         Servizio(s().AbilitoFunzioni);
         return;
     }
     if (ModoGuidato) {
-        Servizio(s().SalvaCDX_Segnalazione, testo("SalvaCDX", "SEGNALAZIONE.8"));
+        Servizio(s().SalvaCDX_Segnalazione, LeggoTestoLingua("SalvaCDX", "SEGNALAZIONE.8"));
         Servizio(s().SalvaCDX_Segnalazione1, QString());
         AbilitoFinestraAttiva(true);
         Servizio(s().SalvaCDX_TastiGuidati);
@@ -177,7 +173,7 @@ void salvaCDXFine() {
     ListaCiclica.TimeOut = ParametriCollegamento.Tempo_TP;
     ListaCiclica.Intervallo = ParametriCollegamento.Distanza_TP;
     Servizio(s().SalvaCDX_Segnalazione,
-             testo("SalvaCDX", ProgrammazioneRifiutata ? "SEGNALAZIONE.12" : "SEGNALAZIONE.9"));
+             LeggoTestoLingua("SalvaCDX", ProgrammazioneRifiutata ? "SEGNALAZIONE.12" : "SEGNALAZIONE.9"));
     Servizio(s().SalvaCDX_Segnalazione1, QString());
     Servizio(s().SalvaCDX_TastiMenu);
 }
@@ -187,7 +183,7 @@ void salvaCDX() {
     case codice::SalvataggioAccesso:
         if (!possoRichiedereSeme()) break;
         attesaAccesso();
-        Servizio(s().SalvaCDX_Segnalazione1, testo("SEGNALAZIONI", "SEGNALAZIONE_82"));
+        Servizio(s().SalvaCDX_Segnalazione1, LeggoTestoLingua("SEGNALAZIONI", "SEGNALAZIONE_82"));
         invioRichiestaSeme();
         break;
     case codice::SalvataggioFine:
@@ -217,7 +213,7 @@ void inizioTunnelLettura() {
     const int32_t meta = (IndirizzoFineProgrammazione - IndirizzoInizioProgrammazione + 1) / 2;
     const int16_t passi = int16_t(meta / 50 + (meta % 50 != 0 ? 1 : 0));
     Servizio(s().InizioTunnel_Segnalazione1, QString());
-    QString segnalazione = testo("InizioTunnel", "SEGNALAZIONE.7");
+    QString segnalazione = LeggoTestoLingua("InizioTunnel", "SEGNALAZIONE.7");
     if (s().SostituiscoEstensione)
         segnalazione = s().SostituiscoEstensione(segnalazione, QStringLiteral("Fxx"), EstensioneFileMappa);
     Servizio(s().InizioTunnel_Segnalazione, segnalazione);
@@ -234,7 +230,7 @@ void inizioTunnel() {
         if (!possoRichiedereSeme()) return;
         attesaAccesso();
         Servizio(s().InizioTunnel_Segnalazione1, QString());
-        Servizio(s().InizioTunnel_Segnalazione, testo("SEGNALAZIONI", "SEGNALAZIONE_82"));
+        Servizio(s().InizioTunnel_Segnalazione, LeggoTestoLingua("SEGNALAZIONI", "SEGNALAZIONE_82"));
         Servizio(s().InizioTunnel_BarraLettura, int16_t(100), false);
         invioRichiestaSeme();
         return;

@@ -1,5 +1,6 @@
 #include "link/Risposte.h"
 
+#include "base/Colori.h"
 #include "base/Lingua.h"
 #include "link/Attese.h"
 #include "link/Coda.h"
@@ -54,8 +55,6 @@ void indicatore(const QString& chiave, int32_t testo, int32_t sfondo, const QStr
     l.SetForeColor(testo);
     l.SetBackColor(sfondo);
 }
-
-constexpr int32_t kBluScuro = 0x800000;
 
 }  // namespace
 

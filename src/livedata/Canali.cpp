@@ -105,26 +105,6 @@ void ImpostoPosizioniCanali() {
     }
 }
 
-namespace {
-
-void scrivoDa(int16_t inizio, std::initializer_list<int16_t> canali) {
-    int k = inizio;
-    for (int16_t c : canali) {
-        if (k < 0 || k >= kVoci) break;
-        ListaCanali[size_t(k++)].Canale = c;
-    }
-    for (; k < kVoci; ++k)
-        if (k >= 0) ListaCanali[size_t(k)].Canale = -1;
-}
-
-}  // namespace
-
-void ImpostoCanaliAutomappatura(int16_t inizio) {
-    scrivoDa(inizio, {24, 21, 22, 6, 1, 7, 8, 4, 5, 27, 31, 39, 38, 40, 46, 104, 103, 106, 105, 200, 14, 28, 29});
-}
-
-void ImpostoCanaliAffinamento(int16_t inizio) { scrivoDa(inizio, {23, 42, 43, 44, 45, 2}); }
-
 void ImpostoListaCanaliVisualDati() {
     const int16_t ottavo = FamigliaCentralina == QLatin1String("TDX") ? 20 : 47;
     const int16_t lista[] = {13, 32, 21, 22, 0, 1, 23, 2, ottavo, 3, 7, 8, 6, 4, 5, 27, 9, 12, 16, 48, 14, 28, 29, 25, 200, 202, 31};

@@ -13,10 +13,6 @@ class Risposta;
 // Rebuilds PosizioneCanale and PosizioneCanaleAggiuntivo from ListaCanali, and
 // clears the charts' ProfiloCanale and ProfiloOBD.
 void ImpostoPosizioniCanali();
-// The channel lists of the automatic-calibration and fine-tuning pages, from
-// position `inizio` on, the rest of the list ended with -1.
-void ImpostoCanaliAutomappatura(int16_t inizio);
-void ImpostoCanaliAffinamento(int16_t inizio);
 
 // The live-data window's list: its record 0xA1, every channel recorded but
 // the diagnosis byte and the time stamp (channel 20 for family TDX, else 47).

@@ -30,7 +30,7 @@ void fermoTimeOut() { Principale().TimeOutReq.SetEnabled(false); }
 
 void rilascioPagina() { Servizio(Servizi().VisualDati_RilascioPagina); }
 
-QString testoTipo(const char* chiave) { return LeggoTestoLingua(QStringLiteral("TIPOCOMOBD"), QLatin1String(chiave)); }
+const TestiSezione testoTipo(QStringLiteral("TIPOCOMOBD"));
 
 // The protocol found, as a text: its language text for the known codes, else the number.
 QString testoProtocollo(uint8_t p) {

@@ -20,7 +20,7 @@ namespace {
 
 const QString kSezioneCancECU = QStringLiteral("CancECU");
 
-QString testoCancECU(const char* chiave) { return LeggoTestoLingua(kSezioneCancECU, QLatin1String(chiave)); }
+const TestiSezione testoCancECU(kSezioneCancECU);
 
 }  // namespace
 

@@ -21,22 +21,14 @@
 namespace cadrix {
 namespace {
 
-// The file being sent: its lines, read when it is opened.
-struct FileInvio {
-    QStringList righe;
-    qsizetype prossima = 0;
-    bool aperto = false;
-    bool fine() const { return prossima >= righe.size(); }
-    QString leggo() {
-        const QString r = righe[prossima++];
-        ByteInviatiProgrammazione += int32_t(r.size() + 2);
-        return r;
-    }
-};
+FileInvio& file() { return FileInCorso; }
 
-FileInvio& file() {
-    static FileInvio f;
-    return f;
+// The next line of the file being sent, counted with its line end.
+QString leggo() {
+    FileInvio& f = file();
+    const QString r = f.righe[f.prossima++];
+    ByteInviatiProgrammazione += int32_t(r.size() + 2);
+    return r;
 }
 
 bool apro(const QString& percorso) {
@@ -147,10 +139,7 @@ QString TestoSegnalazione(const char* chiave, bool estensione) {
 }
 
 void ChiudoFileProgrammazione() {
-    FileInvio& f = file();
-    f.righe.clear();
-    f.prossima = 0;
-    f.aperto = false;
+    file() = {};
     NumeroFileProgrammazione = -1;
 }
 
@@ -165,7 +154,7 @@ void RicevoRichiestaDownload(const Risposta& risposta) {
     if (primo) {
         if (vuoto(FileDaProgrammare)) return fileVuoto(codice);
         if (!apro(FileDaProgrammare) || file().fine()) return errore(codice);
-        const QString riga = file().leggo();
+        const QString riga = leggo();
         messaggio(codice, testoDownload(codice));
         avanzamento(codice);
         barra(codice, true);
@@ -174,12 +163,12 @@ void RicevoRichiestaDownload(const Risposta& risposta) {
         return;
     }
     if (SecondoFileDaProgrammare.isEmpty() || !apro(SecondoFileDaProgrammare)) return errore(codice);
-    if (!file().fine()) file().leggo();  // the identification line is counted, never sent
+    if (!file().fine()) leggo();  // the identification line is counted, never sent
     if (file().fine()) {
         ChiudoFileProgrammazione();
         return fileVuoto(codice);
     }
-    const QString riga = file().leggo();
+    const QString riga = leggo();
     messaggio(codice, codice == 170 ? TestoSegnalazione("SEGNALAZIONE_75") : testoDownload(codice));
     avanzamento(codice);
     barra(codice, true);
@@ -206,7 +195,7 @@ void RicevoTrasferimentoDati(const Risposta&) {
         InvioDiretto(QByteArray(1, '\x37'));
         return;
     }
-    const QString riga = file().leggo();
+    const QString riga = leggo();
     avanzamento(codice);
     if (!invioRiga(riga, tra(codice, {150, 180, 850}))) return errore(codice);
 }

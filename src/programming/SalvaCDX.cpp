@@ -2,6 +2,7 @@
 
 #include "archive/ElenchiFile.h"
 #include "autocal/Stato.h"
+#include "base/Colori.h"
 #include "base/Conversioni.h"
 #include "base/File.h"
 #include "base/Lingua.h"
@@ -39,10 +40,9 @@ namespace cadrix {
 namespace {
 
 const QString kSezioneSalvaCDX = QStringLiteral("SalvaCDX");
-constexpr int32_t kBluScuroSalvaCDX = 0x800000;
 
-QString testoSalvaCDX(const QString& chiave) { return LeggoTestoLingua(kSezioneSalvaCDX, chiave); }
-QString tastoSalvaCDX(const char* chiave) { return LeggoTestoLingua(QStringLiteral("TASTI"), QLatin1String(chiave)); }
+const TestiSezione testoSalvaCDX(kSezioneSalvaCDX);
+const TestiSezione tastoSalvaCDX(QStringLiteral("TASTI"));
 QString conEstensione(const QString& t) {
     return RisultatoServizio(Servizi().SostituiscoEstensione, t, t, QStringLiteral("Fxx"), EstensioneFileMappa);
 }
@@ -167,7 +167,7 @@ void SalvaCDX::Form_Load() {
     SetBackColor(ColoreSfondo);
     for (forms::Label* l : {&Segnalazione, &Segnalazione1, &LabEste}) l->SetForeColor(forms::vbBlack);
     CancellaErrori.SetBackColor(ColoreSfondo);
-    CancellaErrori.SetForeColor(kBluScuroSalvaCDX);
+    CancellaErrori.SetForeColor(kBluScuro);
     PaginaAttiva = 21;
     CreoPercorso(CartellaApplicazione + QStringLiteral("\\USER_MAPS\\CNG\\"));
     CreoPercorso(CartellaApplicazione + QStringLiteral("\\USER_MAPS\\LPG\\"));
@@ -190,9 +190,9 @@ void SalvaCDX::Form_Load() {
     LabEste.SetCaption(FlagEdizione.EdizioneNRK ? EstensioneFileMappa + QLatin1Char('/') + EstensioneImmagineMappa.mid(1)
                                                 : EstensioneFileMappa);
     for (int16_t i = 0; i < 4; ++i) {
-        DuePunti[i].SetForeColor(kBluScuroSalvaCDX);
+        DuePunti[i].SetForeColor(kBluScuro);
         LabSF[i].SetCaption(testoSalvaCDX(QStringLiteral("LABSF.%1").arg(i)));
-        LabSF[i].SetForeColor(kBluScuroSalvaCDX);
+        LabSF[i].SetForeColor(kBluScuro);
     }
     EsciF.SetCaption(tastoSalvaCDX(Guidato() ? "ESCI" : "ANNULLA"));
     SalvaF.SetCaption(tastoSalvaCDX("SALVA"));

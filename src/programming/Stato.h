@@ -2,11 +2,23 @@
 // record, reset by AzzeroStato.
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 
 #include "base/Azzeramento.h"
 
 namespace cadrix {
+
+// The programming file being sent: its lines, read when it is opened. A reset
+// ({}) closes it.
+struct FileInvio {
+    QStringList righe;
+    qsizetype prossima = 0;  // the next line to send
+    bool aperto = false;
+    bool fine() const { return prossima >= righe.size(); }
+
+    bool operator==(const FileInvio&) const = default;
+};
 
 struct StatoProgrammazione {
     int16_t NumeroFileProgrammazione = -1;  // programming file being sent, -1 none
@@ -24,6 +36,7 @@ struct StatoProgrammazione {
     QString PercorsoUltimoSalvataggio;
     // Tree node of UltimoPercorsoOnline on the save and upload pages (-1 none).
     int32_t IndiceNodoUltimoPercorso = -1;
+    FileInvio FileInCorso;  // the file of NumeroFileProgrammazione
 
     bool operator==(const StatoProgrammazione&) const = default;
 };
@@ -43,5 +56,6 @@ inline bool& SoftwareInProgrammazione = Programmazione_.SoftwareInProgrammazione
 inline int32_t& IndiceNodoTaratura = Programmazione_.IndiceNodoTaratura;
 inline int32_t& IndiceNodoUltimoPercorso = Programmazione_.IndiceNodoUltimoPercorso;
 inline QString& PercorsoUltimoSalvataggio = Programmazione_.PercorsoUltimoSalvataggio;
+inline FileInvio& FileInCorso = Programmazione_.FileInCorso;
 
 }  // namespace cadrix

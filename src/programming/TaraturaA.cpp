@@ -1,6 +1,7 @@
 #include "programming/TaraturaA.h"
 
 #include "archive/ElenchiFile.h"
+#include "base/Colori.h"
 #include "base/Conversioni.h"
 #include "base/File.h"
 #include "base/Ini.h"
@@ -36,11 +37,9 @@ namespace cadrix {
 namespace {
 
 const QString kSezioneTaraturaA = QStringLiteral("TaraturaA");
-constexpr int32_t kBluScuroTaraturaA = 0x800000;
 
-
-QString testoTaraturaA(const char* chiave) { return LeggoTestoLingua(kSezioneTaraturaA, QLatin1String(chiave)); }
-QString tasto(const char* chiave) { return LeggoTestoLingua(QStringLiteral("TASTI"), QLatin1String(chiave)); }
+const TestiSezione testoTaraturaA(kSezioneTaraturaA);
+const TestiSezione tasto(QStringLiteral("TASTI"));
 
 QString programma(const QString& relativo) { return CartellaApplicazione + QLatin1Char('/') + relativo; }
 
@@ -161,9 +160,9 @@ void TaraturaA::Form_Load() {
     for (int16_t i = 0; i < 2; ++i) BoxProg[i].SetBackColor(ColoreSfondo);
     for (forms::CheckBox* c : {&P_Software, &ProgCentralina, &chkSwVariatore}) {
         c->SetBackColor(ColoreSfondo);
-        c->SetForeColor(kBluScuroTaraturaA);
+        c->SetForeColor(kBluScuro);
     }
-    lblMappature.SetForeColor(kBluScuroTaraturaA);
+    lblMappature.SetForeColor(kBluScuro);
     lblMappature.SetBackStyle(0);
     PaginaAttiva = 20;
     Servizio(Servizi().PosizionoPagina, *this, int32_t(0));

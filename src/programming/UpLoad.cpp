@@ -1,6 +1,7 @@
 #include "programming/UpLoad.h"
 
 #include "archive/ElenchiFile.h"
+#include "base/Colori.h"
 #include "base/File.h"
 #include "base/Lingua.h"
 #include "base/Stato.h"
@@ -28,9 +29,8 @@ namespace cadrix {
 namespace {
 
 const QString kSezioneUpLoad = QStringLiteral("UpLoad");
-constexpr int32_t kBluScuroUpLoad = 0x800000;
 
-QString testoUpLoad(const QString& chiave) { return LeggoTestoLingua(kSezioneUpLoad, chiave); }
+const TestiSezione testoUpLoad(kSezioneUpLoad);
 
 }  // namespace
 
@@ -109,11 +109,11 @@ void UpLoad::Form_Load() {
     Salva.SetCaption(LeggoTestoLingua(QStringLiteral("TASTI"), QStringLiteral("SALVA")));
     for (int16_t i = 0; i < 5; ++i) {
         LabSF[i].SetCaption(testoUpLoad(QStringLiteral("LABSF.%1").arg(i)));
-        LabSF[i].SetForeColor(kBluScuroUpLoad);
+        LabSF[i].SetForeColor(kBluScuro);
     }
     LabEste.SetCaption(FlagEdizione.EdizioneNRK ? EstensioneFileMappa + QLatin1Char('/') + EstensioneImmagineMappa.mid(1)
                                                 : EstensioneFileMappa);
-    LabEste.SetForeColor(kBluScuroUpLoad);
+    LabEste.SetForeColor(kBluScuro);
     {
         TimeOutSospeso fermo;
         CaricoImmaginiMarchi(Immagini);

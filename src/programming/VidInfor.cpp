@@ -1,5 +1,6 @@
 #include "programming/VidInfor.h"
 
+#include "base/Colori.h"
 #include "base/Database.h"
 #include "base/File.h"
 #include "base/Ini.h"
@@ -24,9 +25,8 @@ namespace cadrix {
 namespace {
 
 const QString kSezioneVidInfor = QStringLiteral("VidInfor");
-constexpr int32_t kBluScuroVidInfor = 0x800000;
 
-QString testoVidInfor(const QString& chiave) { return LeggoTestoLingua(kSezioneVidInfor, chiave); }
+const TestiSezione testoVidInfor(kSezioneVidInfor);
 QString fileElenco() { return CartellaApplicazione + QStringLiteral("/SOFTWARE/ELENCOS19PROD.TXT"); }
 
 }  // namespace
@@ -67,7 +67,7 @@ void VidInfor::Form_Load() {
     BoxSW.SetForeColor(forms::vbBlack);
     for (int16_t i = 0; i < 2; ++i) {
         LabInfor[i].SetCaption(testoVidInfor(QStringLiteral("LABINFOR.%1").arg(i)));
-        LabInfor[i].SetForeColor(kBluScuroVidInfor);
+        LabInfor[i].SetForeColor(kBluScuro);
     }
     Esci.SetCaption(LeggoTestoLingua(QStringLiteral("TASTI"), QStringLiteral("ESCI")));
     Form_Resize();

@@ -40,9 +40,7 @@ constexpr int16_t kBlocDiag = 704;        // the "Bloc Diag" sequence
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-QString diagnosi(const QString& chiave) {
-    return LeggoTestoLingua(QStringLiteral("Diagnostica"), chiave, QString::fromLatin1(kTestiDiagnosi));
-}
+const TestiSezione diagnosi(QStringLiteral("Diagnostica"), QString::fromLatin1(kTestiDiagnosi));
 
 QString riga(const char* etichetta, double valore, const char* formato, const char* unita) {
     QString r = diagnosi(QLatin1String(etichetta)) + QLatin1Char(' ') + basic::Format(valore, QLatin1String(formato));

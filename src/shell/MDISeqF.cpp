@@ -100,13 +100,13 @@ MDISeqF& FormMDISeqF() {
         if (!p) {
             p = std::make_unique<MDISeqF>();
             // Widgets must go before the application object does.
-            qAddPostRoutine([] { ReleaseMDISeqF(); });
+            qAddPostRoutine([] { RilascioMDISeqF(); });
         }
     }
     return *FinestraMDISeqF;
 }
 
-void ReleaseMDISeqF() {
+void RilascioMDISeqF() {
     auto& p = Istanza();
     if (!p) return;
     std::unique_ptr<MDISeqF> via = std::move(p);
@@ -147,8 +147,6 @@ QString TitoloPrincipale() {
     }
     return LeggoTestoLingua(QStringLiteral("MDISEQF"), QLatin1String(chiave));
 }
-
-void ImpostoTitoloPrincipale() { FormMDISeqF().SetCaption(TitoloPrincipale()); }
 
 void DisponoSegnalazioni() {
     MDISeqF& m = FormMDISeqF();

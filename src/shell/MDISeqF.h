@@ -52,7 +52,7 @@ private:
 // The main window, built on first use.
 MDISeqF& FormMDISeqF();
 // Destroys the main window (at the end of the program, or between tests).
-void ReleaseMDISeqF();
+void RilascioMDISeqF();
 
 // The main window's load handler: background, icon, menu position, the main
 // menu, the frame-trace file number.
@@ -64,7 +64,6 @@ void MostroMDISeqF();
 // The main window's title for the edition and the online or offline mode:
 // the text of one key of section MDISEQF, the first match winning.
 QString TitoloPrincipale();
-void ImpostoTitoloPrincipale();
 
 // Lays the three status labels side by side across the status bar, each a
 // third of its width less three times its left (the menu's layout step).

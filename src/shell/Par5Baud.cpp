@@ -1,5 +1,6 @@
 #include "shell/Par5Baud.h"
 
+#include "base/Colori.h"
 #include "base/Conversioni.h"
 #include "base/Ini.h"
 #include "base/Lingua.h"
@@ -20,8 +21,6 @@ namespace {
 const QString kSezionePar5Baud = QStringLiteral("Par5Baud");
 const QString kSezioneTesti = QStringLiteral("PAR5BAUD");
 
-constexpr int32_t kBlu = 0x800000;
-constexpr int32_t kRosso = 0xFF;
 constexpr int16_t kTempoTP = 10;
 constexpr int16_t kDistanzaTP = 9;
 constexpr int16_t kMsgSuccessivi = 11;
@@ -191,11 +190,11 @@ void Par5Baud::Form_Load() {
     BoxAvanzate.SetForeColor(forms::vbBlack);
     for (int16_t i = 0; i < kEtichette; ++i) {
         Lab5Baud(i).SetCaption(LeggoTestoLingua(kSezioneTesti, QStringLiteral("LAB5BAUD.") + QString::number(i)));
-        Lab5Baud(i).SetForeColor(kBlu);
+        Lab5Baud(i).SetForeColor(kBluScuro);
     }
     for (int16_t i = 0; i < kUnita; ++i) {
         UMi5B(i).SetCaption(LeggoTestoLingua(kSezioneTesti, QStringLiteral("UMI5B.") + QString::number(i)));
-        UMi5B(i).SetForeColor(kBlu);
+        UMi5B(i).SetForeColor(kBluScuro);
     }
     Segnalazione.SetCaption(LeggoTestoLingua(kSezionePar5Baud, QStringLiteral("SEGNALAZIONE.0")));
     Segnalazione.SetForeColor(forms::vbBlack);

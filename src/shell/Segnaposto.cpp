@@ -17,7 +17,7 @@ namespace {
 
 const QString kSezioneSegnaposto = QStringLiteral("Segnaposto");
 
-QString testo(const QString& chiave) { return LeggoTestoLingua(kSezioneSegnaposto, chiave); }
+const TestiSezione testo(kSezioneSegnaposto);
 
 }  // namespace
 

@@ -1,5 +1,5 @@
-// The placeholder page: stands in for a window that a later subsystem builds.
-// Its caption is the window's name and a line says which window it will be.
+// The placeholder page: stands in for a window that has no page of its own.
+// Its caption is the window's name and a line says which window it stands for.
 // It sets the window's page id when it loads, so the link treats it as that
 // page, and it leaves as the window would:
 // - a page closes through ChiudoPagina, back to the menu, or in the guided

@@ -25,9 +25,7 @@ namespace cadrix {
 
 namespace {
 
-QString segnalazione(const char* chiave) {
-    return LeggoTestoLingua(QStringLiteral("SEGNALAZIONI"), QLatin1String(chiave));
-}
+const TestiSezione segnalazione(QStringLiteral("SEGNALAZIONI"));
 
 // The online title of the main window, the RVK edition's among them.
 QString titoloInLinea() {

@@ -212,7 +212,7 @@ TEST_F(Avvio, LanguageFileProblemsAreSaidOnce) {
     EXPECT_EQ(LinguaCorrente, "ENGLISH");
     ASSERT_EQ(detti.size(), 1);
     EXPECT_EQ(detti[0], TestoAvviso(Avviso::LinguaMancante, folder.file("FRANCAIS.LSR"), "ENGLISH"));
-    ReleaseMDISeqF();
+    RilascioMDISeqF();
 
     // A language file without its texts (damaged): said in our English.
     folder.write("CADRIXVLK.INI", "[IMPOSTAZIONI]\r\nLingua=ITALIANO\r\n");
@@ -222,7 +222,7 @@ TEST_F(Avvio, LanguageFileProblemsAreSaidOnce) {
     ASSERT_EQ(detti.size(), 1);
     EXPECT_TRUE(detti[0].startsWith("No language file can be read (" + folder.file("ITALIANO.LSR")))
         << qPrintable(detti[0]);
-    ReleaseMDISeqF();
+    RilascioMDISeqF();
 
     // No language file at all.
     AzzeroAvvisi();
@@ -241,7 +241,7 @@ TEST_F(Avvio, SettingsWithAStrayByteKeepEveryLineAcrossStarts) {
     folder.write("CADRIXVLK.INI", righe);
     for (int avvio = 0; avvio < 2; ++avvio) {
         ASSERT_TRUE(Main());
-        ReleaseMDISeqF();
+        RilascioMDISeqF();
         QFile f(folder.file("CADRIXVLK.INI"));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         const QByteArray dopo = f.readAll();
@@ -330,6 +330,6 @@ TEST_F(Avvio, SplashPageForOneSecondInTwoEditions) {
         const qint64 waited = before.msecsTo(clock::Now());
         EXPECT_EQ(waited >= 1000, c.splash) << waited;
         EXPECT_EQ(forms::FindForm("PaginaInizio"), nullptr);  // unloaded again
-        ReleaseMDISeqF();
+        RilascioMDISeqF();
     }
 }

@@ -53,6 +53,12 @@ TEST_F(Lingua, ReadsTextsOfTheCurrentLanguage) {
     EXPECT_EQ(LeggoTestoLingua("SceltaLingua", "LUNGO"), QString(254, 'y'));
     EXPECT_EQ(LeggoTestoLingua("ERRORI", "E1", ".DSR"), "Sonda guasta");
     EXPECT_EQ(LeggoTestoLingua("ERRORI", "E1"), "");
+    // One section's reader: either kind of key, the interface file unless told.
+    const TestiSezione scelta("SceltaLingua"), errori("ERRORI", ".DSR");
+    EXPECT_EQ(scelta("CAPTION"), "Scelta lingua");
+    EXPECT_EQ(scelta("LABLINGUA." + QString::number(0)), "Lingua");
+    EXPECT_EQ(errori("E1"), "Sonda guasta");
+    EXPECT_EQ(TestiSezione("ERRORI")("E1"), "");
     LinguaCorrente = "KLINGON";
     EXPECT_EQ(LeggoTestoLingua("SceltaLingua", "CAPTION"), "");
 }

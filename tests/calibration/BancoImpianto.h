@@ -42,7 +42,7 @@ protected:
         Servizi().AggiornoPaginaImpianto = {};
         Servizi().CaricoCaratteristicheSensori = {};
         FormMDISeqF().Comunic.setPortOpen(false);
-        ReleaseMDISeqF();
+        RilascioMDISeqF();
         serial::DetachInProcess(1);
         forms::SetScreenMousePointer(forms::vbDefault);
         serial::SetProgramFolder({});

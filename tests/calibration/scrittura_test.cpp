@@ -29,7 +29,7 @@ void MandoBloccoProva(uint8_t usoOriginale, int16_t slot, bool differito, int16_
 class Scrittura : public ::testing::Test {
 protected:
     Scrittura() { FormMDISeqF(); }
-    ~Scrittura() override { ReleaseMDISeqF(); }
+    ~Scrittura() override { RilascioMDISeqF(); }
     MDISeqF& m() { return FormMDISeqF(); }
 
     test::ProgramFolder cartella;

@@ -2,6 +2,7 @@
 // the report's header and the CSV export's line.
 #include "diagnostics/ElencoErrori.h"
 
+#include "base/Colori.h"
 #include "base/Lingua.h"
 #include "base/Stato.h"
 #include "link/Stato.h"
@@ -74,7 +75,7 @@ TEST_F(ElencoErroriTest, TypeStateAndColourByStatusBits) {
         int32_t sfondo;
     };
     const Caso casi[] = {
-        {0x70, "E0", "S0", 0xFFFFFF}, {0x60, "E0", "S9", kRossoStato}, {0x20, "E0", "S1", kGialloStato},
+        {0x70, "E0", "S0", 0xFFFFFF}, {0x60, "E0", "S9", kRosso}, {0x20, "E0", "S1", kGiallo},
         {0x00, "E0", "", 0xFFFFFF},   {0x0C, "E2", "", 0xFFFFFF},      {0x42, "E1", "S2", 0xFFFFFF},
         {0x88, "E3", "S3", 0xFFFFFF}, {0x1F1, "E0", "S0", 0xFFFFFF},  // only the low byte counts
     };

@@ -25,7 +25,7 @@ protected:
     // The dialog loaded with the reference date, not shown.
     std::unique_ptr<Calendario> carico(const QDate& riferimento) {
         auto d = std::make_unique<Calendario>();
-        d->SetDataToCheck(riferimento);
+        d->ImpostoDataRiferimento(riferimento);
         forms::Load(*d);
         return d;
     }
@@ -130,7 +130,7 @@ TEST_F(DialogoCalendario, ConfermaSetsTheDateAndReportsAFailureThenStartUpGoesOn
     EXPECT_TRUE(FinestraMDISeqF->Loaded());
 
     // A date that could be set says nothing.
-    ReleaseMDISeqF();
+    RilascioMDISeqF();
     system::SetSystemDateSetterForTest([](const QDate&) { return true; });
     int finestre = 0;
     EXPECT_TRUE(avvio([&](forms::Form& f) {

@@ -141,12 +141,12 @@ TEST_F(Splash, OnlyDovraniAndQyShowTheirPictureForOneSecond) {
     EXPECT_FALSE(qy.dovrani);
     EXPECT_GE(secondi, 1.0);
 
-    ReleaseMDISeqF();
+    RilascioMDISeqF();
     SplashVisto dovrani = avvio("QY DOVRANI", secondi);
     EXPECT_TRUE(dovrani.mostrata && dovrani.dovrani && dovrani.riempie);
     EXPECT_FALSE(dovrani.qy);
 
-    ReleaseMDISeqF();
+    RilascioMDISeqF();
     SplashVisto normale = avvio("", secondi);
     EXPECT_FALSE(normale.mostrata);
     EXPECT_LT(secondi, 1.0);

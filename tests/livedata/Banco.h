@@ -44,7 +44,7 @@ protected:
         RegistroModuliDiNuovo();
         m().Comunic.setPortOpen(false);
         serial::DetachInProcess(1);
-        ReleaseMDISeqF();
+        RilascioMDISeqF();
         for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
     }
     static void RegistroModuliDiNuovo();

@@ -1,6 +1,5 @@
-// The ECU status words, the switch picture and value colours, and the live
-// records of the pages built later, reaching those pages through their
-// services (recorded here).
+// The ECU status words, the switch picture and value colours, and the pages'
+// live records, reaching those pages through their services (recorded here).
 #include "livedata/Banco.h"
 
 #include "link/Principale.h"

@@ -177,7 +177,7 @@ TEST_F(Catena, VlaCalibrationOnlyEndsWithTheCheckRecord) {
     int scritture = 0;
     for (const QByteArray& q : r)
         if (q.startsWith("3BB7") && q.size() == 2 * 13) {
-            const int b = QByteArray::fromHex(q.mid(4, 4)).at(0) & 0xFF | (QByteArray::fromHex(q.mid(4, 4)).at(1) & 0xFF) << 8;
+            const int b = (QByteArray::fromHex(q.mid(4, 4)).at(0) & 0xFF) | (QByteArray::fromHex(q.mid(4, 4)).at(1) & 0xFF) << 8;
             if (b >= 552) {
                 EXPECT_EQ(q, blocco(b, char(0xFF)));
                 ++scritture;

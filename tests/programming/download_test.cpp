@@ -3,6 +3,7 @@
 #include "programming/Banco.h"
 #include "programming/Fixture.h"
 
+#include "base/AzzeroStato.h"
 #include "base/Stato.h"
 #include "link/Principale.h"
 #include "link/Stato.h"
@@ -146,6 +147,19 @@ TEST_F(Download, EmptyFilesEndTheRunWithTheirText) {
     const V r = Richieste();
     EXPECT_EQ(r.back(), "340E0000050FBFF0");
     EXPECT_EQ(testi.back(), Testo("SEGNALAZIONE_20"));
+    EXPECT_EQ(NumeroFileProgrammazione, -1);
+}
+
+TEST_F(Download, ResetStateClosesTheFileInFlight) {
+    Avvio(false);
+    ASSERT_TRUE(Scorro([] { return CodiceAtteso == 120; }));  // the first line is out
+    ASSERT_EQ(NumeroFileProgrammazione, 1);
+    AzzeroStato();
+    EXPECT_EQ(FileInCorso, FileInvio{});
+    // A late acknowledgement finds no file: no line of the old one is read.
+    CodiceAtteso = 120;
+    RicevoTrasferimentoDati(Risposta(H("76")));
+    EXPECT_EQ(ByteInviatiProgrammazione, 0);
     EXPECT_EQ(NumeroFileProgrammazione, -1);
 }
 

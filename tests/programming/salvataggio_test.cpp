@@ -117,7 +117,9 @@ protected:
         EXPECT_NE(p, nullptr);
         EXPECT_FALSE(p->SalvaF.Enabled());  // until the ECU answers the status poll
         Giro(5);
-        if (pronta) EXPECT_TRUE(Scorro([p] { return p->SalvaF.Enabled(); }, 400));
+        if (pronta) {
+            EXPECT_TRUE(Scorro([p] { return p->SalvaF.Enabled(); }, 400));
+        }
         Richieste();
         return *p;
     }

@@ -88,7 +88,7 @@ BancoRisposte::BancoRisposte() {
 BancoRisposte::~BancoRisposte() {
     Servizi() = servizi_;
     m().Comunic.setPortOpen(false);
-    ReleaseMDISeqF();
+    RilascioMDISeqF();
     forms::SetScreenMousePointer(forms::vbDefault);
     serial::DetachInProcess(1);
     serial::SetProgramFolder({});

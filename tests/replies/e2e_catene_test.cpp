@@ -87,7 +87,7 @@ protected:
         ScaricoMenuPrincipale();
         RilascioIstanze();
         FormMDISeqF().Comunic.setPortOpen(false);
-        ReleaseMDISeqF();
+        RilascioMDISeqF();
         serial::SetProgramFolder({});
         for (int i = 0; i < 8; ++i) QCoreApplication::processEvents();
     }
@@ -442,15 +442,21 @@ TEST_F(Catene, RefusalsOverTheLine) {
                             20000));
         std::vector<QByteArray> t = Trame(inizio);
         for (size_t i = 0; i < c.attese.size(); ++i) EXPECT_EQ(t[i], Esa(c.attese[i])) << i;
-        if (!c.motivo.isNull()) EXPECT_EQ(seg1(), c.motivo);
+        if (!c.motivo.isNull()) {
+            EXPECT_EQ(seg1(), c.motivo);
+        }
         if (c.attese.size() == 1) {
             // A final refusal: the scheduler is free, only the polling follows.
             EXPECT_EQ(t[1], Esa(H("3E")));
             EXPECT_EQ(CodiceAtteso, -1);
             EXPECT_TRUE(Attendo([] { return PossoInviare; }, 3000));
         }
-        if (c.codice == 312) EXPECT_FALSE(ModoGuidato);
-        if (c.codice == 800) EXPECT_TRUE(Attendo([] { return CodiceAtteso == -1 && CollegamentoAttivo; }, 20000));
+        if (c.codice == 312) {
+            EXPECT_FALSE(ModoGuidato);
+        }
+        if (c.codice == 800) {
+            EXPECT_TRUE(Attendo([] { return CodiceAtteso == -1 && CollegamentoAttivo; }, 20000));
+        }
         ecu->clearFaults();
         FormMDISeqF().TimeOutReq.Fire();
         RilascioIstanze();

@@ -319,7 +319,9 @@ TEST_F(Negativa, ARefusedCheckIsFinalWithoutReason) {
         EXPECT_EQ(Inviate(), c.inviate);
         EXPECT_EQ(CodiceAtteso, c.dopo);
         EXPECT_EQ(PossoInviare, c.inviate.empty());
-        if (c.codice != 182) EXPECT_EQ(m().Segnalazione1.Caption(), QString());
+        if (c.codice != 182) {
+            EXPECT_EQ(m().Segnalazione1.Caption(), QString());
+        }
         m().Segnalazione1.SetCaption(QStringLiteral("S&R : H393"));
         const E e = Eventi();
         if (c.codice == 182) {

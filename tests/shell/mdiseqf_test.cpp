@@ -76,7 +76,7 @@ TEST_F(MainWindow, CaptionFollowsEditionAndOfflineMode) {
         ModoFuoriLinea = c.fuoriLinea;
         FormMDISeqF().Show();
         EXPECT_EQ(FormMDISeqF().Caption(), QString::fromUtf8(c.titolo));
-        ReleaseMDISeqF();
+        RilascioMDISeqF();
     }
 }
 

@@ -15,7 +15,7 @@
 namespace cadrix {
 namespace {
 
-// The live-data window as a later library would build it.
+// The live-data window as an upper library builds it.
 class FinestraProva : public forms::Form {
 public:
     FinestraProva() : Form(QStringLiteral("VisualDati"), forms::FormKind::MdiChild) {

@@ -1,5 +1,6 @@
 #include "pages/diagnostics/Diagnostica.h"
 
+#include "base/Colori.h"
 #include "base/Conversioni.h"
 #include "base/File.h"
 #include "base/Lingua.h"
@@ -41,14 +42,12 @@ constexpr int16_t kStatoErrore = 701;     // one fault's freeze frame
 constexpr int16_t kCancellazione = 702;   // clear
 constexpr int16_t kStatoRapporto = 703;   // freeze frames for the report
 constexpr int16_t kBloccoDiagnosi = 704;  // "Bloc Diag"
-constexpr int32_t kBluEtichette = 0x800000;
 
 const QString kSezione = QStringLiteral("Diagnostica");
 
-QString dsr(const QString& chiave) { return LeggoTestoLingua(kSezione, chiave, QString::fromLatin1(kTestiDiagnosi)); }
-QString dsr(const char* chiave) { return dsr(QLatin1String(chiave)); }
-QString tasto(const char* chiave) { return LeggoTestoLingua(QStringLiteral("TASTI"), QLatin1String(chiave)); }
-QString segnalazione(const char* chiave) { return LeggoTestoLingua(QStringLiteral("SEGNALAZIONI"), QLatin1String(chiave)); }
+const TestiSezione dsr(kSezione, QString::fromLatin1(kTestiDiagnosi));
+const TestiSezione tasto(QStringLiteral("TASTI"));
+const TestiSezione segnalazione(QStringLiteral("SEGNALAZIONI"));
 
 QByteArray richiestaStato(const QString& codice) {
     const int v = int(ConvertoCodiceDTC(codice));
@@ -174,7 +173,7 @@ void Diagnostica::Form_Load() {
     Segnalazione1.SetForeColor(forms::vbBlack);
     Segnalazione.SetForeColor(forms::vbBlack);
     LabDia.Each([](forms::Label& l, int16_t i) {
-        l.SetForeColor(kBluEtichette);
+        l.SetForeColor(kBluScuro);
         l.SetCaption(dsr(QStringLiteral("LABDIA.%1").arg(i)));
     });
     Cancella.SetCaption(tasto("CANCELLA"));

@@ -1,6 +1,7 @@
 // The additional parameters panel: the parameters no device owns.
 #include "pages/diagnostics/Diagnostica.h"
 
+#include "base/Colori.h"
 #include "base/Conversioni.h"
 #include "base/Lingua.h"
 #include "base/Stato.h"
@@ -18,8 +19,6 @@
 namespace cadrix {
 
 namespace {
-
-constexpr int32_t kBluAggiuntivi = 0x800000;
 
 bool aggiuntivoMostrato(const RecordParametroAggiuntivo& a) { return a.Abilitato && !a.AssociatoCodice; }
 
@@ -60,8 +59,8 @@ void Diagnostica::collegoPannelloAggiuntivi() {
 }
 
 void Diagnostica::testiPannelloAggiuntivi() {
-    LabAggiuntivi.Each([](forms::Label& l, int16_t) { l.SetForeColor(kBluAggiuntivi); });
-    UmiAgg.Each([](forms::Label& l, int16_t) { l.SetForeColor(kBluAggiuntivi); });
+    LabAggiuntivi.Each([](forms::Label& l, int16_t) { l.SetForeColor(kBluScuro); });
+    UmiAgg.Each([](forms::Label& l, int16_t) { l.SetForeColor(kBluScuro); });
     TastoOKA.SetCaption(LeggoTestoLingua(QStringLiteral("TASTI"), QStringLiteral("OK")));
     TastoAnnullaA.SetCaption(LeggoTestoLingua(QStringLiteral("TASTI"), QStringLiteral("ANNULLA")));
 }

@@ -1,5 +1,6 @@
 // The CALIBRAZIONE panel: the device enable list, defaults, all off, the
 // limit check and the save of the devices' settings.
+#include "base/Colori.h"
 #include "pages/diagnostics/Diagnostica.h"
 
 #include "base/Conversioni.h"
@@ -21,16 +22,9 @@ namespace cadrix {
 
 namespace {
 
-constexpr int32_t kBluCalibrazione = 0x800000;
 constexpr int32_t kAltezzaTastoCal = 495;
 
-QString dsrCalibrazione(const QString& chiave) {
-    return LeggoTestoLingua(QStringLiteral("Diagnostica"), chiave, QString::fromLatin1(kTestiDiagnosi));
-}
-QString dsrCalibrazione(const char* chiave) { return dsrCalibrazione(QLatin1String(chiave)); }
-QString lsrCalibrazione(const char* sezione, const char* chiave) {
-    return LeggoTestoLingua(QLatin1String(sezione), QLatin1String(chiave));
-}
+const TestiSezione dsrCalibrazione(QStringLiteral("Diagnostica"), QString::fromLatin1(kTestiDiagnosi));
 
 // The entry of a list row: its first five characters are the code.
 int voceRiga(const forms::ListBox& lista, int32_t riga) {
@@ -139,15 +133,15 @@ void Diagnostica::collegoPannelloCalibrazione() {
 
 void Diagnostica::testiPannelloCalibrazione() {
     LabCal.Each([](forms::Label& l, int16_t i) {
-        l.SetForeColor(kBluCalibrazione);
+        l.SetForeColor(kBluScuro);
         l.SetCaption(dsrCalibrazione(QStringLiteral("LABCAL.%1").arg(i)));
     });
     AbilitoDisabilito.Each([](forms::CommandButton& b, int16_t i) {
         b.SetCaption(dsrCalibrazione(QStringLiteral("ABILITODISABILITO.%1").arg(i)));
     });
-    Avanzate.SetCaption(lsrCalibrazione("TASTI", "AVANZATE"));
-    PAggiuntivi.SetCaption(lsrCalibrazione("TASTI", "AGGIUNTIVI"));
-    TastoOK1.SetCaption(lsrCalibrazione("TASTI", "OK"));
+    Avanzate.SetCaption(LeggoTestoLingua("TASTI", "AVANZATE"));
+    PAggiuntivi.SetCaption(LeggoTestoLingua("TASTI", "AGGIUNTIVI"));
+    TastoOK1.SetCaption(LeggoTestoLingua("TASTI", "OK"));
 }
 
 void Diagnostica::Calibrazione_Click() {
@@ -194,7 +188,7 @@ void Diagnostica::CalibraErrori_ItemCheck(int32_t riga) {
         QString testo = dsrCalibrazione("SEGNALAZIONE1.5");
         const qsizetype x = testo.indexOf(QLatin1String("XX"), 0, Qt::CaseInsensitive);
         if (x >= 0) testo.replace(x, 2, basic::Format(c.VerSW_Min, QStringLiteral("#000")));
-        VisualizzoMessaggio(testo, 64, lsrCalibrazione("SEGNALAZIONI", "TITOLO_1"), 0);
+        VisualizzoMessaggio(testo, 64, LeggoTestoLingua("SEGNALAZIONI", "TITOLO_1"), 0);
         CalibraErrori.SetFocus();
         return;
     }
@@ -247,8 +241,8 @@ void Diagnostica::AbilitoDisabilito_Click(int16_t indice) {
 
 void Diagnostica::TastoOK1_Click() {
     if (ControlloCambiamenti()) {
-        const int16_t r = VisualizzoMessaggio(lsrCalibrazione("SEGNALAZIONI", "SEGNALAZIONE_55"), 35,
-                                              lsrCalibrazione("SEGNALAZIONI", "TITOLO_1"), 0);
+        const int16_t r = VisualizzoMessaggio(LeggoTestoLingua("SEGNALAZIONI", "SEGNALAZIONE_55"), 35,
+                                              LeggoTestoLingua("SEGNALAZIONI", "TITOLO_1"), 0);
         if (r == forms::vbCancel) return;
         if (r == forms::vbYes) {
             QString dettaglio;

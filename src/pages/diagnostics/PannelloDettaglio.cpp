@@ -1,5 +1,6 @@
 // The device detail panel: one device's counts, limits, additional
 // parameters, fault actions and detection time.
+#include "base/Colori.h"
 #include "pages/diagnostics/Diagnostica.h"
 
 #include "base/Conversioni.h"
@@ -26,7 +27,6 @@ namespace {
 
 constexpr int16_t kDettaglioGruppi = 8;      // DatiDia 0..7: the eight groups
 constexpr int16_t kDettaglioAggiuntivi = 8;  // DatiDia 8..12: the code's additional parameters
-constexpr int32_t kBluDettaglio = 0x800000;
 
 // Box i's group, and its unit label (-1 none): N1 Q1 N2 Q2 MinConv MaxConv MinFis MaxFis.
 constexpr std::array<int, kDettaglioGruppi> kDettaglioGruppoBox = {par::N1,      par::Q1,      par::N2,     par::Q2,
@@ -54,9 +54,7 @@ bool dettaglioModifica() { return FlagEdizione.EdizioneVK || FlagEdizione.Edizio
 
 bool dettaglioIntervallo(double minimo, double massimo) { return minimo != massimo; }
 
-QString dettaglioDsr(const QString& chiave) {
-    return LeggoTestoLingua(QStringLiteral("Diagnostica"), chiave, QString::fromLatin1(kTestiDiagnosi));
-}
+const TestiSezione dettaglioDsr(QStringLiteral("Diagnostica"), QString::fromLatin1(kTestiDiagnosi));
 
 QString dettaglioLimiti(double minimo, double massimo) {
     return basic::Format(minimo, QStringLiteral("#0")) + QStringLiteral(" - ") +
@@ -175,7 +173,7 @@ void Diagnostica::collegoPannelloDettaglio() {
 }
 
 void Diagnostica::testiPannelloDettaglio() {
-    auto blu = [](forms::Label& l, int16_t) { l.SetForeColor(kBluDettaglio); };
+    auto blu = [](forms::Label& l, int16_t) { l.SetForeColor(kBluScuro); };
     LabAgg.Each(blu);
     Umi.Each(blu);
     UmiT.Each(blu);

@@ -1,5 +1,6 @@
 #include "pages/guided/PagineSensori.h"
 
+#include "base/Colori.h"
 #include "base/Conversioni.h"
 #include "base/Lingua.h"
 #include "base/MsgBox1.h"
@@ -187,14 +188,13 @@ void PaginaSensore::Form_Load() {
     LabTar.SetCaption(Testo(tar + QStringLiteral("0")));
     for (int n = 0; n < 4; ++n) LabCampo(n).SetCaption(Testo(campi + QString::number(n)));
     for (int n = 0; n < 2; ++n) Acquisisci(n).SetCaption(Testo(QStringLiteral("ACQUISISCI.") + QString::number(n)));
-    const int32_t navy = forms::RGB(0, 0, 128);
-    LabTar.SetForeColor(navy);
+    LabTar.SetForeColor(kBluScuro);
     for (int n = 0; n < 4; ++n) {
-        LabCampo(n).SetForeColor(navy);
-        Mis(n).SetForeColor(navy);
+        LabCampo(n).SetForeColor(kBluScuro);
+        Mis(n).SetForeColor(kBluScuro);
     }
     for (int n = 0; n < 2; ++n) {
-        Legenda(n).SetForeColor(navy);
+        Legenda(n).SetForeColor(kBluScuro);
         SegnalazioneBox(n).SetForeColor(forms::vbBlack);
     }
     Segnalazione.SetForeColor(forms::vbBlack);

@@ -1,5 +1,6 @@
 #include "pages/guided/T_Giri.h"
 
+#include "base/Colori.h"
 #include "base/Conversioni.h"
 #include "base/Lingua.h"
 #include "base/MsgBox1.h"
@@ -28,11 +29,7 @@ namespace {
 
 const QString kSezioneGiri = QStringLiteral("T_Giri");
 
-QString testoGiri(const QString& chiave) { return LeggoTestoLingua(kSezioneGiri, chiave); }
-
-constexpr int32_t kNeroGiri = 0x000000;
-constexpr int32_t kBluGiri = 0x800000;
-constexpr int32_t kGialloGiri = 0x00FFFF;
+const TestiSezione testoGiri(kSezioneGiri);
 
 bool semiSequenzialeGiri() { return (basic::CLng(ParametriGiri.ConfigurazioneGiri.Valore) & 0x08) != 0; }
 
@@ -100,8 +97,8 @@ void T_Giri::costruisco() {
     DatiTarGiri.Each([](forms::Label& l, int16_t) {
         l.SetBorderStyle(1);
         l.SetAlignment(1);
-        l.SetBackColor(kNeroGiri);
-        l.SetForeColor(kGialloGiri);
+        l.SetBackColor(kNero);
+        l.SetForeColor(kGiallo);
     });
     DatiTarGiri[0].SetFontSize(18);
     BoxAbil.Move(120, 2000, 3600, 1400);
@@ -155,16 +152,16 @@ void T_Giri::Form_Load() {
     BoxTGiri.Each([](forms::Frame& f, int16_t) { f.SetBackColor(ColoreSfondo); });
     AbilSensGiri.Each([](forms::OptionButton& o, int16_t) {
         o.SetBackColor(ColoreSfondo);
-        o.SetForeColor(kBluGiri);
+        o.SetForeColor(kBluScuro);
     });
     CadrixSemi.Each([](forms::OptionButton& o, int16_t) {
         o.SetBackColor(ColoreSfondo);
-        o.SetForeColor(kBluGiri);
+        o.SetForeColor(kBluScuro);
     });
     IncrocioInj.SetBackColor(ColoreSfondo);
     for (forms::Control* c : {static_cast<forms::Control*>(&BoxGiri), static_cast<forms::Control*>(&BoxTaratura),
                               static_cast<forms::Control*>(&MsgGiri), static_cast<forms::Control*>(&Segnalazione)})
-        c->SetForeColor(kNeroGiri);
+        c->SetForeColor(kNero);
 
     // 2-3. Lists and the variator's labels.
     CodiciVariatoreSegnaleGiri = QStringList{QString()};

@@ -152,7 +152,6 @@ private:
     void testi();
     // The three lists show the model's values.
     void selezionoListe();
-    void mandoScelta();
     void seleziono(forms::OptionButton& o, bool valore);
 };
 

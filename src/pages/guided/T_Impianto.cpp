@@ -1,5 +1,6 @@
 #include "pages/guided/T_Impianto.h"
 
+#include "base/Colori.h"
 #include "base/Conversioni.h"
 #include "base/Lingua.h"
 #include "base/MsgBox1.h"
@@ -39,14 +40,8 @@ namespace {
 const QString kSezioneImpianto = QStringLiteral("T_Impianto");
 constexpr int16_t kLetturaImpianto = 420;
 constexpr int16_t kScritturaImpianto = 421;
-constexpr int32_t kBluImpianto = 0x800000;  // navy
-constexpr int32_t kRossoPuro = 0x0000FF;
 
-QString testoImpianto(const QString& chiave) { return LeggoTestoLingua(kSezioneImpianto, chiave); }
-QString testoImpianto(const char* chiave) { return testoImpianto(QLatin1String(chiave)); }
-QString testoSezione(const char* sezione, const char* chiave) {
-    return LeggoTestoLingua(QLatin1String(sezione), QLatin1String(chiave));
-}
+const TestiSezione testoImpianto(kSezioneImpianto);
 
 int32_t parolaDi(const RecordParametroTaratura& r) { return basic::CLng(r.Valore); }
 bool bitDi(const RecordParametroTaratura& r, int32_t maschera) { return (parolaDi(r) & maschera) != 0; }
@@ -426,7 +421,7 @@ void T_Impianto::collegoEventi() {
                 const QString nuovo = allineato(ConvertoTestoInNumero(t.Text()), (*centri)[size_t(k)].Formato, 4);
                 t.SetText(nuovo);
                 // A value too long for the field stays whole and red.
-                t.SetBackColor(nuovo.size() > 4 ? kRossoPuro : forms::vbWhite);
+                t.SetBackColor(nuovo.size() > 4 ? kRosso : forms::vbWhite);
             };
         });
     }
@@ -462,7 +457,7 @@ void T_Impianto::collegoEventi() {
             if (t.Locked() || !numerico(t.Text())) return;
             const QString nuovo = allineato(ConvertoTestoInNumero(t.Text()), formatoBox(n), 8);
             t.SetText(nuovo);
-            t.SetBackColor(nuovo.size() > 8 ? kRossoPuro : forms::vbWhite);
+            t.SetBackColor(nuovo.size() > 8 ? kRosso : forms::vbWhite);
         };
     });
     AvanzateIniettore.Click = [this] { AvanzateIniettore_Click(); };
@@ -495,13 +490,13 @@ void T_Impianto::Form_Load() {
     for (int16_t i = 0; i < 23; ++i) {
         const QString t = testoImpianto(QStringLiteral("LTARIMPIANTO.%1").arg(i));
         if (!t.trimmed().isEmpty()) LTarImpianto[i].SetCaption(t);
-        LTarImpianto[i].SetForeColor(kBluImpianto);
+        LTarImpianto[i].SetForeColor(kBluScuro);
     }
     if (FamigliaCentralina == QLatin1String("Q31MY07"))
         LTarImpianto[16].SetCaption(testoImpianto("LTARIMPIANTOMY07.16"));
-    UMis[0].SetCaption(testoSezione("UNITA_MISURA", "UNITA_7"));
-    UMis[0].SetForeColor(kBluImpianto);
-    EspInj.SetForeColor(kBluImpianto);
+    UMis[0].SetCaption(LeggoTestoLingua("UNITA_MISURA", "UNITA_7"));
+    UMis[0].SetForeColor(kBluScuro);
+    EspInj.SetForeColor(kBluScuro);
 
     riempioListe();
 
@@ -509,7 +504,7 @@ void T_Impianto::Form_Load() {
     BoxLimiti.SetForeColor(forms::vbBlack);
     for (int16_t i = 0; i < 2; ++i) {
         LabLM[i].SetCaption(testoImpianto(QStringLiteral("LABLM.%1").arg(i)));
-        LabLM[i].SetForeColor(kBluImpianto);
+        LabLM[i].SetForeColor(kBluScuro);
     }
     ListaIniettori.SetToolTipText(testoImpianto("LISTAINIETTORI.TOOLTIPTEXT"));
     BoxPInj.SetCaption(testoImpianto("BOXPINJ.CAPTION"));
@@ -519,8 +514,8 @@ void T_Impianto::Form_Load() {
         const QString u = testoImpianto(QStringLiteral("MISINJ.%1").arg(i));
         if (!l.trimmed().isEmpty()) LabInj[i].SetCaption(l);
         if (!u.trimmed().isEmpty()) MisInj[i].SetCaption(u);
-        LabInj[i].SetForeColor(kBluImpianto);
-        MisInj[i].SetForeColor(kBluImpianto);
+        LabInj[i].SetForeColor(kBluScuro);
+        MisInj[i].SetForeColor(kBluScuro);
     }
     OkIniettore.SetCaption(testoImpianto("OKINIETTORE.CAPTION"));
     AnnullaIniettore.SetCaption(testoImpianto("ANNULLAINIETTORE.CAPTION"));
@@ -529,7 +524,7 @@ void T_Impianto::Form_Load() {
     BoxTarature.SetForeColor(forms::vbBlack);
     for (int16_t i = 0; i < 5; ++i) {
         LTarature[i].SetCaption(testoImpianto(QStringLiteral("LTARATURE.%1").arg(i)));
-        LTarature[i].SetForeColor(kBluImpianto);
+        LTarature[i].SetForeColor(kBluScuro);
     }
     TastoOKTar.SetCaption(LeggoTestoLingua(tasti, QStringLiteral("OK")));
 
@@ -644,7 +639,7 @@ void T_Impianto::riempioListe() {
     RiempioListaCommutatori(ListaCommutatori);
     riempio(ListaGiri, s, QStringLiteral("GIRI."), 2);
     righeCentralina();
-    for (int16_t i = 0; i < 2; ++i) UMis[i].SetForeColor(kBluImpianto);
+    for (int16_t i = 0; i < 2; ++i) UMis[i].SetForeColor(kBluScuro);
     riempio(SegnaleLambda1, s, QStringLiteral("LAMBDA."), 1);
     riempio(SegnaleLambda2, s, QStringLiteral("LAMBDA."), 1);
     riempio(PressBenzina, s, QStringLiteral("PRESSBENZ."), 1);
@@ -855,7 +850,7 @@ void T_Impianto::StatoAbilVideata(bool stato, uint8_t cheAvanzate) {
 void T_Impianto::ApplicoBlocco(int16_t blocco) {
     const bool libero = blocco == 0;
     if (blocco == 1) {
-        Segnalazione.SetCaption(testoSezione("SEGNALAZIONI", "SEGNALAZIONE_79"));
+        Segnalazione.SetCaption(LeggoTestoLingua("SEGNALAZIONI", "SEGNALAZIONE_79"));
         for (int16_t i = 0; i < 23; ++i)
             if (i != 8 && i != 12) LTarImpianto[i].SetEnabled(false);
     } else if (libero) {
@@ -1061,7 +1056,7 @@ bool T_Impianto::ControlloDati() {
     if (cil.Valore < cil.Minimo || cil.Valore > cil.Massimo) {
         forms::Beep();
         Cilindrata.SetFocus();
-        Cilindrata.SetBackColor(kRossoPuro);
+        Cilindrata.SetBackColor(kRosso);
         return false;
     }
     // The tables as the save derives them from the centres; the model stays.
@@ -1073,7 +1068,7 @@ bool T_Impianto::ControlloDati() {
         AvanzateImpianto_Click();
         forms::Beep();
         riga[i].SetFocus();
-        riga[i].SetBackColor(kRossoPuro);
+        riga[i].SetBackColor(kRosso);
         return false;
     };
     if (const int16_t i = primoFuoriOrdine(giri); i >= 0) return segnoLimite(LimGiri, std::min<int16_t>(i, 15));
@@ -1085,7 +1080,7 @@ bool T_Impianto::ControlloDati() {
             if (r.Valore >= r.Minimo && r.Valore <= r.Massimo) continue;
             AvanzateIniettore_Click();
             forms::Beep();
-            ParInj[int16_t(d)].SetBackColor(kRossoPuro);
+            ParInj[int16_t(d)].SetBackColor(kRosso);
             ParInj[int16_t(d)].SetFocus();
             return false;
         }
@@ -1180,7 +1175,7 @@ void T_Impianto::AvanzateImpianto_Click() {
             const RecordParametroTaratura& c = (*centri)[size_t(k)];
             const QString t = allineato(c.Valore, c.Formato, 4);
             (*riga)[k].SetText(t);
-            if (t.size() > 4) (*riga)[k].SetBackColor(kRossoPuro);
+            if (t.size() > 4) (*riga)[k].SetBackColor(kRosso);
         }
     }
 }
@@ -1195,7 +1190,7 @@ bool T_Impianto::controlloRiga(forms::ControlArray<forms::TextBox>& riga) {
                                        ConvertoTestoInNumero(t.Text()) > ConvertoTestoInNumero(riga[int16_t(k - 1)].Text())));
         if (buono) continue;
         t.SetFocus();
-        t.SetBackColor(kRossoPuro);
+        t.SetBackColor(kRosso);
         return false;
     }
     return true;
@@ -1211,17 +1206,6 @@ void T_Impianto::OKLimiti_Click() {
 }
 
 void T_Impianto::AnnullaLimiti_Click() { StatoAbilVideata(true, kBoxLimiti); }
-
-void T_Impianto::calcoloRiga(forms::ControlArray<forms::TextBox>& riga) {
-    if (!numerico(riga[0].Text()) || !numerico(riga[15].Text())) return;
-    const double a = ConvertoTestoInNumero(riga[0].Text());
-    const double b = ConvertoTestoInNumero(riga[15].Text());
-    const double passo = (b - a) / 15;
-    for (int16_t i = 1; i <= 14; ++i) riga[i].SetText(allineato(a + i * passo, QStringLiteral("#0"), 4));
-}
-
-void T_Impianto::CalcoloLimGiri() { calcoloRiga(LimGiri); }
-void T_Impianto::CalcoloLimMAP() { calcoloRiga(LimMAP); }
 
 // ---- Injector parameters -----------------------------------------------------------------------
 
@@ -1262,7 +1246,7 @@ void T_Impianto::OkIniettore_Click() {
         const double modello = n <= 1 ? valori[size_t(n)] / scalaIniettore(n) : valori[size_t(n)];
         if (numero && modello >= r.Minimo && modello <= r.Massimo) continue;
         forms::Beep();
-        t.SetBackColor(kRossoPuro);
+        t.SetBackColor(kRosso);
         t.SetFocus();
         return;
     }

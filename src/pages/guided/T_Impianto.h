@@ -109,8 +109,6 @@ public:
     void AvanzateImpianto_Click();
     void OKLimiti_Click();
     void AnnullaLimiti_Click();
-    void CalcoloLimGiri();
-    void CalcoloLimMAP();
 
     void AvanzateIniettore_Click();
     void OkIniettore_Click();
@@ -123,7 +121,6 @@ private:
     void costruisco();
     void riempioListe();
     void righeCentralina();
-    void disposizioneRighe();
     void collegoEventi();
     void ListaSensAcqua_Click();
     void TurboAsp_Click();
@@ -133,7 +130,6 @@ private:
     bool regoleIncrociate(bool guidata);
     void rifiuto(const char* chiave);
     bool controlloRiga(forms::ControlArray<forms::TextBox>& riga);
-    void calcoloRiga(forms::ControlArray<forms::TextBox>& riga);
 };
 
 T_Impianto* PaginaImpianto();

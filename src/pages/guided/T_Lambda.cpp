@@ -1,5 +1,6 @@
 #include "pages/guided/T_Lambda.h"
 
+#include "base/Colori.h"
 #include "base/Conversioni.h"
 #include "base/Lingua.h"
 #include "base/Stato.h"
@@ -31,12 +32,7 @@ namespace {
 
 const QString kSezioneLambda = QStringLiteral("T_Lambda");
 
-QString testoLambda(const QString& chiave) { return LeggoTestoLingua(kSezioneLambda, chiave); }
-
-constexpr int32_t kRosso = 0x0000FF;
-constexpr int32_t kGrigio = 0xC0C0C0;
-constexpr int32_t kBlu = 0x800000;
-constexpr int32_t kNeroLambda = 0x000000;
+const TestiSezione testoLambda(kSezioneLambda);
 
 constexpr int kBitCorrente = 0;
 constexpr int kBitSingleEnded = 1;
@@ -120,8 +116,8 @@ T_Lambda::T_Lambda() : Form(QStringLiteral("T_Lambda"), forms::FormKind::MdiChil
         DatiTarLambda[i].Move(4300, 600 + 800 * i, 1450, 330);
         DatiTarLambda[i].SetBorderStyle(1);
         DatiTarLambda[i].SetAlignment(1);
-        DatiTarLambda[i].SetBackColor(kNeroLambda);
-        DatiTarLambda[i].SetForeColor(0x00FFFF);
+        DatiTarLambda[i].SetBackColor(kNero);
+        DatiTarLambda[i].SetForeColor(kGiallo);
     }
     IniTarLambda.Move(4300, 1950, 1450, 400);
     AvantiLambda.Move(4300, 1950, 1450, 400);
@@ -191,23 +187,23 @@ void T_Lambda::Form_Load() {
         f->SetBackColor(ColoreSfondo);
     BoxS.Each([](forms::Frame& f, int16_t) {
         f.SetBackColor(ColoreSfondo);
-        f.SetForeColor(kNeroLambda);
+        f.SetForeColor(kNero);
     });
     for (int16_t p = 0; p < 2; ++p) {
-        AbilSensLambda[p].SetForeColor(kBlu);
+        AbilSensLambda[p].SetForeColor(kBluScuro);
         auto colori = [](forms::OptionButton& o, int16_t) {
             o.SetBackColor(ColoreSfondo);
-            o.SetForeColor(kBlu);
+            o.SetForeColor(kBluScuro);
         };
         Uso(p).Each(colori);
         for (int bit : {kBitCorrente, kBitSingleEnded, kBitEmulata, kBitInvertita}) Coppia(p, bit).Each(colori);
     }
-    LTarLambda.Each([](forms::Label& l, int16_t) { l.SetForeColor(kBlu); });
-    LabTarLambda.Each([](forms::Label& l, int16_t) { l.SetForeColor(kBlu); });
+    LTarLambda.Each([](forms::Label& l, int16_t) { l.SetForeColor(kBluScuro); });
+    LabTarLambda.Each([](forms::Label& l, int16_t) { l.SetForeColor(kBluScuro); });
     for (forms::Control* c : {static_cast<forms::Control*>(&BoxSonda), static_cast<forms::Control*>(&BoxLambda),
                               static_cast<forms::Control*>(&InformoS), static_cast<forms::Control*>(&Msg_Lambda),
                               static_cast<forms::Control*>(&NomeLambda)})
-        c->SetForeColor(kNeroLambda);
+        c->SetForeColor(kNero);
     for (forms::Label* l : {&InformoS, &Msg_Lambda, &NomeLambda}) l->SetBackStyle(0);
 
     // 2-3.
@@ -274,7 +270,7 @@ void T_Lambda::Form_Load() {
     y.Title = lambda1.Nome.trimmed();
     y.TitleColour = lambda1.Colore;
     y.TitleBold = lambda1.StileA == 1;
-    y.TickColour = kNeroLambda;
+    y.TickColour = kNero;
     y.TickBold = lambda1.StileA == 1;
     y.Minimum = 0;
     y.Maximum = 5000;
@@ -528,7 +524,7 @@ void T_Lambda::Valore_LostFocus(forms::TextBox& box, int campo) {
         box.SetFocus();
         return;
     }
-    box.SetForeColor(kNeroLambda);
+    box.SetForeColor(kNero);
     box.SetText(TestoValoreLambda(v));
     campoSonda(SondaCorrente, campo).Valore = ConvertoTestoInNumero(box.Text().trimmed());
 }

@@ -1,6 +1,7 @@
 // The RPM-signal page's calibration frame: the automatic count of the signal
 // pulses and its result, the signal parameters panel and the variator
 // software list.
+#include "base/Colori.h"
 #include "pages/guided/T_Giri.h"
 
 #include "base/Conversioni.h"
@@ -26,8 +27,6 @@ namespace cadrix {
 
 namespace {
 
-constexpr int32_t kRossoCampo = 0x0000FF;
-constexpr int32_t kBiancoCampo = 0xFFFFFF;
 constexpr int kLarghezzaCampo = 8;
 
 bool semiSequenzialeRilevato() { return (basic::CLng(ParametriGiri.ConfigurazioneGiri.Valore) & 0x08) != 0; }
@@ -40,7 +39,7 @@ void visibile(forms::Control& c, bool si) {
     c.SetEnabled(si);
 }
 
-QString testoTaratura(const QString& chiave) { return LeggoTestoLingua(QStringLiteral("T_Giri"), chiave); }
+const TestiSezione testoTaratura(QStringLiteral("T_Giri"));
 
 // The model record behind field i of DatiTarRPM (nullptr for the list slots).
 RecordParametroLimiti* recordCampo(int16_t i) {
@@ -102,7 +101,7 @@ void T_Giri::costruiscoTaratura() {
     SegnalazioneGiri0.Move(240, 1700, 7800, 400);
     SegnalazioneGiri0.SetAlignment(2);
     SegnalazioneGiri0.SetBackStyle(0);
-    SegnalazioneGiri0.SetForeColor(kRossoCampo);
+    SegnalazioneGiri0.SetForeColor(kRosso);
     TastoOKGiri0.Move(2500, 3300, 1500, 450);
     TastoEsciGiri0.Move(4300, 3300, 1500, 450);
 
@@ -121,7 +120,7 @@ void T_Giri::costruiscoTaratura() {
     SegnalazioneGiri1.Move(240, 2300, 7800, 400);
     SegnalazioneGiri1.SetAlignment(2);
     SegnalazioneGiri1.SetBackStyle(0);
-    SegnalazioneGiri1.SetForeColor(kRossoCampo);
+    SegnalazioneGiri1.SetForeColor(kRosso);
     TastoOKGiri1.Move(2500, 3300, 1500, 450);
     TastoEsciGiri1.Move(4300, 3300, 1500, 450);
     visibile(TastoManualeGiri, false);
@@ -251,7 +250,7 @@ void T_Giri::ImpostoCampiSegnaleGiri() {
         const QString f = formatoCampoGiri(r);
         DatiTarRPM[i].SetText(basic::Format(r.Valore, f));
         DatiTarRPM[i].SetToolTipText(basic::Format(r.Minimo, f) + QStringLiteral("...") + basic::Format(r.Massimo, f));
-        DatiTarRPM[i].SetBackColor(kBiancoCampo);
+        DatiTarRPM[i].SetBackColor(kBianco);
     };
     visibile(TastoTarGiri[0], s != 0);
     campo(0);
@@ -494,7 +493,7 @@ void T_Giri::DatiTarRPM_LostFocus(int16_t i) {
     const RecordParametroLimiti* r = recordCampo(i);
     const QString t = b.Text().trimmed();
     if (b.Locked() || !r || !numericoGiri(t)) return;
-    b.SetBackColor(kBiancoCampo);
+    b.SetBackColor(kBianco);
     b.SetText(basic::Format(ConvertoTestoInNumero(t), formatoCampoGiri(*r)).rightJustified(kLarghezzaCampo));
 }
 
@@ -502,7 +501,7 @@ bool T_Giri::ControlloDati_Giri() {
     auto numerico = [this](int16_t k) { return numericoGiri(DatiTarRPM[k].Text().trimmed()); };
     auto rifiuto = [this](int16_t k) {
         forms::Beep();
-        DatiTarRPM[k].SetBackColor(kRossoCampo);
+        DatiTarRPM[k].SetBackColor(kRosso);
         if (DatiTarRPM[k].Visible()) DatiTarRPM[k].SetFocus();
     };
     bool tutti = true;

@@ -1,6 +1,7 @@
 #include "pages/livedata/ArchAcq.h"
 
 #include "base/ArchivioVeicoli.h"
+#include "base/Colori.h"
 #include "base/File.h"
 #include "base/Lingua.h"
 #include "base/MsgBox1.h"
@@ -26,9 +27,8 @@ namespace cadrix {
 
 namespace {
 
-constexpr int32_t kBluScuroArchivio = 0x800000;
-QString testoArchAcq(const QString& k) { return LeggoTestoLingua(QStringLiteral("ArchAcq"), k); }
-QString testoEsportaFile(const QString& k) { return LeggoTestoLingua(QStringLiteral("EsportaFile"), k); }
+const TestiSezione testoArchAcq(QStringLiteral("ArchAcq"));
+const TestiSezione testoEsportaFile(QStringLiteral("EsportaFile"));
 QString titoloAvviso() { return LeggoTestoLingua(QStringLiteral("SEGNALAZIONI"), QStringLiteral("TITOLO_1")); }
 
 // One ticked line: its card's keys and, when its names are card names that
@@ -113,8 +113,8 @@ ArchAcq::ArchAcq() : Form(QStringLiteral("ArchAcq"), forms::FormKind::MdiChild) 
 void ArchAcq::Form_Load() {
     SetBackColor(ColoreSfondo);
     Scheda.SetBackColor(ColoreSfondo);
-    Scheda.SetForeColor(kBluScuroArchivio);
-    for (int16_t i = 0; i < 9; ++i) LabScheda[i].SetForeColor(kBluScuroArchivio);
+    Scheda.SetForeColor(kBluScuro);
+    for (int16_t i = 0; i < 9; ++i) LabScheda[i].SetForeColor(kBluScuro);
     Segnalazione.SetForeColor(0);
     Servizio(Servizi().PosizionoPagina, *this, int32_t(0));
     Principale().Finestra.SetCaption(testoArchAcq(QStringLiteral("CAPTION")));

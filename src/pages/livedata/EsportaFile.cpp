@@ -1,5 +1,6 @@
 #include "pages/livedata/EsportaFile.h"
 
+#include "base/Colori.h"
 #include "base/Lingua.h"
 #include "base/Stato.h"
 #include "link/Principale.h"
@@ -14,8 +15,7 @@ namespace cadrix {
 
 namespace {
 
-constexpr int32_t kBluScuroEsporta = 0x800000;
-QString testoEsporta(const QString& k) { return LeggoTestoLingua(QStringLiteral("EsportaFile"), k); }
+const TestiSezione testoEsporta(QStringLiteral("EsportaFile"));
 bool rifiutatoInCartella(QChar c) { return c == QLatin1Char(',') || c == QLatin1Char('.'); }
 
 }  // namespace
@@ -56,7 +56,7 @@ void EsportaFile::Form_Load() {
     SetCaption(testoEsporta(QStringLiteral("CAPTION")));
     SetIcon(Principale().Finestra.Icon());
     LabSF[0].SetCaption(testoEsporta(QStringLiteral("LABSF.0")));
-    LabSF[0].SetForeColor(kBluScuroEsporta);
+    LabSF[0].SetForeColor(kBluScuro);
     Esporta.SetCaption(LeggoTestoLingua(QStringLiteral("TASTI"), QStringLiteral("ESPORTA")));
     AnnullaNF.SetCaption(LeggoTestoLingua(QStringLiteral("TASTI"), QStringLiteral("ANNULLA")));
     const QString cartella = CartellaEsportazione.trimmed();

@@ -1,5 +1,6 @@
 #include "pages/livedata/ImpReg.h"
 
+#include "base/Colori.h"
 #include "base/Impostazioni.h"
 #include "base/Ini.h"
 #include "base/Lingua.h"
@@ -20,8 +21,7 @@ namespace cadrix {
 
 namespace {
 
-constexpr int32_t kBlu = 0x800000;
-QString testoImpReg(const QString& chiave) { return LeggoTestoLingua(QStringLiteral("ImpReg"), chiave); }
+const TestiSezione testoImpReg(QStringLiteral("ImpReg"));
 
 }  // namespace
 
@@ -61,14 +61,14 @@ ImpReg::ImpReg() : Form(QStringLiteral("ImpReg"), forms::FormKind::MdiChild) {
 void ImpReg::Form_Load() {
     SetBackColor(ColoreSfondo);
     DisMem.SetBackColor(ColoreSfondo);
-    DisMem.SetForeColor(kBlu);
+    DisMem.SetForeColor(kBluScuro);
     for (int16_t k = 0; k < kRighe; ++k) Memorizzato[k].SetBackColor(ColoreSfondo);
     PaginaAttiva = 16;
     Servizio(Servizi().PosizionoPagina, *this, int32_t(-300));
     SetCaption(testoImpReg(QStringLiteral("CAPTION")));
     for (int16_t i = 0; i < 4; ++i) {
         LabImpR[i].SetCaption(testoImpReg(QStringLiteral("LABIMPR.") + QString::number(i % 2)));
-        LabImpR[i].SetForeColor(kBlu);
+        LabImpR[i].SetForeColor(kBluScuro);
     }
     DisMem.SetCaption(testoImpReg(QStringLiteral("DISMEM.CAPTION")));
     Segnalazione.SetForeColor(0);

@@ -1,6 +1,7 @@
 #include "pages/livedata/Memorf.h"
 
 #include "base/ArchivioVeicoli.h"
+#include "base/Colori.h"
 #include "base/Impostazioni.h"
 #include "base/Ini.h"
 #include "base/Lingua.h"
@@ -30,8 +31,7 @@ namespace cadrix {
 
 namespace {
 
-constexpr int32_t kBluScuro = 0x800000;
-QString testoMemorf(const QString& k) { return LeggoTestoLingua(QStringLiteral("Memorf"), k); }
+const TestiSezione testoMemorf(QStringLiteral("Memorf"));
 bool ristretta(int16_t i) { return i == 0 || i == 1 || i == 8; }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "pages/livedata/VisualDati.h"
 
+#include "base/Colori.h"
 #include "base/Conversioni.h"
 #include "base/Impostazioni.h"
 #include "base/Ini.h"
@@ -43,10 +44,7 @@ namespace {
 
 const QString kSezione = QStringLiteral("VisualDati");
 
-QString testo(const QString& chiave) { return LeggoTestoLingua(kSezione, chiave); }
-
-constexpr int32_t kGiallo = 0x00FFFF;
-constexpr int32_t kNero = 0x000000;
+const TestiSezione testo(kSezione);
 
 // The local identifier of a framed request (its fifth byte), 0 when none.
 uint8_t identificatore(const QByteArray& trama) { return trama.size() >= 5 ? uint8_t(trama[4]) : 0; }
@@ -281,12 +279,12 @@ void VisualDati::Form_Load() {
     BoxDati.SetToolTipText(testo(QStringLiteral("BOXDATI.TOOLTIPTEXT")));
     DatiMot[0].SetToolTipText(BoxDati.ToolTipText());
     LabMot[0].SetToolTipText(BoxDati.ToolTipText());
-    LabMot[0].SetForeColor(0x800000);
+    LabMot[0].SetForeColor(kBluScuro);
     BoxOBD.SetCaption(testo(QStringLiteral("BOXOBD.CAPTION")));
     BoxOBD.SetToolTipText(testo(QStringLiteral("BOXOBD.TOOLTIPTEXT")));
     DatiOBD[0].SetToolTipText(BoxOBD.ToolTipText());
     LabOBD[0].SetToolTipText(BoxOBD.ToolTipText());
-    LabOBD[0].SetForeColor(0x800000);
+    LabOBD[0].SetForeColor(kBluScuro);
     BloccoDatiOBD.SetCaption(testo(QStringLiteral("BLOCCODATIOBD.CAPTION")));
     // 11-12
     ComandoInAttesa.clear();

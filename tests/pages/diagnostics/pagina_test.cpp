@@ -3,6 +3,7 @@
 // the way out.
 #include "BancoDiagnostica.h"
 
+#include "base/Colori.h"
 #include "link/Stato.h"
 #include "pages/diagnostics/Stato.h"
 #include "replies/Diagnosi.h"
@@ -46,7 +47,7 @@ TEST_F(PaginaDiagnostica, LoadReadsTheBlockAndTheListThenTheFirstFaultThenPolls)
     EXPECT_TRUE(p->MemErrori.Enabled());
     EXPECT_TRUE(p->MappaErrori.HasFocus());
     // The state cells' colours: yellow, white, red.
-    for (auto [riga, colore] : {std::pair{1, kGialloStato}, {2, 0xFFFFFF}, {3, kRossoStato}})
+    for (auto [riga, colore] : {std::pair{1, kGiallo}, {2, 0xFFFFFF}, {3, kRosso}})
         EXPECT_EQ(p->MappaErrori.CellBackColorAt(riga, 3), colore) << riga;
     // TesterPresent every 300 ms once nothing is pending.
     const int n = Polls();

@@ -110,7 +110,9 @@ TEST_F(PaginaImpianto_, ACylinderChangeAsksTheEngineQuestionAndYesWritesTheFiveB
     for (const Caso& c : {Caso{forms::vbCancel, false, {}}, Caso{forms::vbNo, true, {}},
                           Caso{forms::vbYes, true, {"3BB4", "3BC5", "3BC6", "3BCC", "3BDB"}}}) {
         SCOPED_TRACE(c.risposta);
-        if (!campione_) ASSERT_TRUE(Centralina("VLA"));
+        if (!campione_) {
+            ASSERT_TRUE(Centralina("VLA"));
+        }
         DiagnosiSpenta();
         T_Impianto* p = Apro();
         ASSERT_TRUE(LettureFinite());

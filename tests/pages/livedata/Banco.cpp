@@ -40,7 +40,7 @@ BancoFinestra::~BancoFinestra() {
     forms::SetModalHook(nullptr);
     forms::SetPopupHook(nullptr);
     Giro();
-    ReleaseMDISeqF();
+    RilascioMDISeqF();
     Giro();
     RegistroModuli();
 }

@@ -52,7 +52,7 @@ void ChiudoFinestreMenu() {
     ScaricoMenuPrincipale();
     RilascioIstanze();
     forms::DoEvents();
-    ReleaseMDISeqF();
+    RilascioMDISeqF();
     forms::DoEvents();
     forms::SetScreenMousePointer(forms::vbDefault);
     forms::SetMsgBoxSeam(nullptr);
