@@ -1,4 +1,4 @@
-// The windows that later libraries build, by name. A window's entry is its
+// The windows that upper libraries build, by name. A window's entry is its
 // interface: how it is opened, its page id and its row of the reply time-out,
 // and what the lower layers call on it — the request codes it owns with its
 // write-acknowledgement and refusal rows, its block handlers and live record
