@@ -2,3 +2,4 @@
 #include "base/Ini.h"
 #include "shell/Stato.h"
 #include "generated_elsewhere.h"
+#include "../../tools/ecusim/Ecu.h"

@@ -1,0 +1,4 @@
+#include <QString>
+#include <shell/Menu.h>
+#include <link/Ponte.h>
+#include "link/Ponte.h"

@@ -1,0 +1,2 @@
+#include "Trama.h"
+#include "../shell/Menu.h"
