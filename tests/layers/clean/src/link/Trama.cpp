@@ -3,3 +3,4 @@
 #include "shell/Stato.h"
 #include "generated_elsewhere.h"
 #include "../../tools/ecusim/Ecu.h"
+#include "platform/forms/Timer.h"
