@@ -1,3 +1,5 @@
 #pragma once
 #include "platform/forms/Timer.h"
 #include "link/Stato.h"
+#include "link/Ponte.h"
+#include <platform/system/Clock.h>

@@ -2,3 +2,5 @@
 #include "base/Ini.h"
 #include "shell/Stato.h"
 #include "generated_elsewhere.h"
+#include "../../tools/ecusim/Ecu.h"
+#include "platform/forms/Timer.h"

@@ -1,2 +1,3 @@
 #pragma once
 #include "shell/Menu.h"
+#include <platform/forms/Timer.h>

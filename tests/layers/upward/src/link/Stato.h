@@ -1,2 +1,3 @@
 #pragma once
 #include "link/Trama.h"
+#include "Trama.h"

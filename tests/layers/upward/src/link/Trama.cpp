@@ -1,2 +1,3 @@
 #include "link/Trama.h"
 #include "shell/Menu.h"
+#include "base/Ini.h"

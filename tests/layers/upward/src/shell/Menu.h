@@ -1,1 +1,3 @@
 #pragma once
+#include "link/Trama.h"
+#include "platform/system/Clock.h"

@@ -1,0 +1,3 @@
+#include "Trama.h"
+#include "../shell/Menu.h"
+#include "platform/system/Clock.h"
