@@ -322,6 +322,7 @@ void TaraturaA::ListaFXW_DblClick() {
     NomeFXW.SetText(nome);
     NomeFXW.SetToolTipText(nome);
     P_Software.SetValue(1);
+    const LettureUniche unaLettura;  // the calibration's fields from one read
     const QString software = LeggoNomeSoftware(CartellaSelezionata + QLatin1Char('\\') + nome);
     NomeFXWSw.SetText(software);
     NomeFXWSw.SetToolTipText(software);
