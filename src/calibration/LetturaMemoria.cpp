@@ -24,6 +24,7 @@
 #include "shell/Stato.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <cerrno>
 #include <cstring>
 
@@ -200,8 +201,11 @@ bool DecodificoLetturaMemoria(const Risposta& risposta) {
     if (parte.NumeroRecord() != attesi)
         return nonMemorizzata(parte, QStringLiteral("%1 / %2").arg(parte.NumeroRecord()).arg(attesi));
     if (!parte.Chiudo()) return nonMemorizzata(parte, parte.Errore());
-    if (!system::ReplaceByRename(PercorsoParteImmagine(), PercorsoImmagineMappa()))
-        return nonMemorizzata(parte, QString::fromLocal8Bit(std::strerror(errno)));
+    errno = 0;
+    if (!system::ReplaceByRename(PercorsoParteImmagine(), PercorsoImmagineMappa())) {
+        const int e = QFileInfo(system::ResolvePath(PercorsoImmagineMappa())).isDir() ? EISDIR : errno;
+        return nonMemorizzata(parte, QString::fromLocal8Bit(std::strerror(e ? e : EIO)));
+    }
     finisco();
     return true;
 }

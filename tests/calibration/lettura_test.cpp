@@ -214,7 +214,7 @@ TEST_F(Lettura, AnImageThatCannotBeStoredEndsTheReadWithAMessageAndNoPage) {
         {"disk full at block 80", 80, false, false, 80, "No space left on device"},
         {"disk full at the last record", 81, false, false, 80, "No space left on device"},
         {"read-only folder", 1, true, false, 1, "Read-only file system"},
-        {"rename refused", 0, false, true, 80, ""},
+        {"rename refused", 0, false, true, 80, "Is a directory"},
     };
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.nome);
