@@ -20,6 +20,7 @@
 #include "platform/forms/Form.h"
 #include "platform/system/Clock.h"
 #include "platform/system/Program.h"
+#include "platform/system/RecordFile.h"
 #include "platform/system/VersionInfo.h"
 #include "shell/MDISeqF.h"
 
@@ -99,6 +100,9 @@ bool Main() {
                              PercorsoProgramma(QStringLiteral("USER_MAPS/LPG/")),
                              PercorsoProgramma(CartellaMappe + QStringLiteral("/LPG/"))})
         CreoPercorso(p);
+    // A program folder that cannot be written is said once, here.
+    if (const QString perche = system::RecordFile::CannotWriteIn(CartellaApplicazione); !perche.isEmpty())
+        MostroAvviso(Avviso::CartellaNonScrivibile, CartellaApplicazione, perche);
 
     for (const char* f : {"MESSAGGI.TXT", "CDXMAPPA.TMP", "CDXDIAGNOSI.TMP"}) {
         const QString percorso = PercorsoProgramma(QLatin1String(f));

@@ -3,6 +3,7 @@
 #include "base/Lingua.h"
 #include "platform/forms/MsgBox.h"
 
+#include <QFileInfo>
 #include <QSet>
 
 namespace cadrix {
@@ -38,6 +39,14 @@ Testo testoDi(Avviso a) {
                 "cannot hold."};
     case Avviso::GiaInEsecuzione:
         return {"GIA_IN_ESECUZIONE", "The program is already running."};
+    case Avviso::ImmagineNonMemorizzata:
+        return {"IMMAGINE_NON_MEMORIZZATA",
+                "The calibration read from the ECU could not be stored in the program folder (%1: %2), so no "
+                "page opens on it. Free some space there or make the folder writable, then read it again."};
+    case Avviso::CartellaNonScrivibile:
+        return {"CARTELLA_NON_SCRIVIBILE",
+                "The program folder %1 cannot be written (%2): calibrations read from the ECU, settings and "
+                "traces cannot be stored. Make the folder writable and start the program again."};
     }
     return {"", ""};
 }
@@ -48,6 +57,12 @@ QString testoLingua(const char* chiave, const char* inglese) {
 }
 
 QSet<QString>& mostrati() {
+    static QSet<QString> s;
+    return s;
+}
+
+// Folders already said to be unwritable: no message for each of their files.
+QSet<QString>& cartelleNonScrivibili() {
     static QSet<QString> s;
     return s;
 }
@@ -70,7 +85,11 @@ QString TestoAvviso(Avviso avviso, const QString& file, const QString& altro) {
 }
 
 void MostroAvviso(Avviso avviso, const QString& file, const QString& altro) {
-    if (avviso != Avviso::ValoreRifiutato && avviso != Avviso::GiaInEsecuzione) {
+    if (avviso == Avviso::CartellaNonScrivibile) cartelleNonScrivibili().insert(QFileInfo(file).absoluteFilePath());
+    if (avviso == Avviso::FileNonScrivibile && cartelleNonScrivibili().contains(QFileInfo(file).absolutePath()))
+        return;
+    if (avviso != Avviso::ValoreRifiutato && avviso != Avviso::GiaInEsecuzione &&
+        avviso != Avviso::ImmagineNonMemorizzata) {
         const QString chiave = QString::number(int(avviso)) + QLatin1Char('|') + file;
         if (mostrati().contains(chiave)) return;
         mostrati().insert(chiave);
@@ -79,6 +98,9 @@ void MostroAvviso(Avviso avviso, const QString& file, const QString& altro) {
                   testoLingua("TITOLO", "Cadrix"));
 }
 
-void AzzeroAvvisi() { mostrati().clear(); }
+void AzzeroAvvisi() {
+    mostrati().clear();
+    cartelleNonScrivibili().clear();
+}
 
 }  // namespace cadrix

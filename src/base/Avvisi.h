@@ -13,6 +13,8 @@ enum class Avviso {
     FileNonScrivibile,       // an INI file that cannot be written
     ValoreRifiutato,         // a value that its INI file cannot hold (line break, character)
     GiaInEsecuzione,         // a second start
+    ImmagineNonMemorizzata,  // the calibration read from the ECU could not be stored (file, why)
+    CartellaNonScrivibile,   // the program folder cannot be written at start (folder, why)
 };
 
 // The text of a message: `file` is the file it is about, `altro` the second
@@ -20,7 +22,7 @@ enum class Avviso {
 QString TestoAvviso(Avviso avviso, const QString& file = {}, const QString& altro = {});
 
 // Shows the message. The messages about a file are shown once per file and
-// run; ValoreRifiutato and GiaInEsecuzione each time.
+// run; ValoreRifiutato, GiaInEsecuzione and ImmagineNonMemorizzata each time.
 void MostroAvviso(Avviso avviso, const QString& file = {}, const QString& altro = {});
 
 // Forgets which messages were shown.

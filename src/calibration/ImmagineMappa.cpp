@@ -57,7 +57,8 @@ double LeggoValoreImmagine(const QString& percorso, int32_t n) {
 
 bool ScrivoValoreImmagine(const QString& percorso, int32_t n, double valore) {
     FileImmagine f;
-    return f.Apro(percorso) && f.Scrivo(n, valore);
+    const bool scritto = f.Apro(percorso) && f.Scrivo(n, valore);
+    return f.Chiudo() && scritto;
 }
 
 }  // namespace cadrix

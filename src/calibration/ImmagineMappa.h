@@ -16,6 +16,7 @@ namespace cadrix {
 
 inline constexpr int kLunghezzaRigaImmagine = 8;
 inline constexpr int32_t kIndirizzoRecord1 = 0xE0000;  // ECU address of record 1
+inline constexpr int32_t kRecordImmagine = 4000;       // a whole image: 0xE0000-0xE1F3F
 
 QString PercorsoImmagineMappa();     // <program folder>/CDXMAPPA.TMP
 QString PercorsoImmagineDiagnosi();  // <program folder>/CDXDIAGNOSI.TMP
@@ -31,7 +32,8 @@ public:
     bool Apro(const QString& percorso, bool soloLettura = false);
     // A new, empty image (an old one at that path is emptied).
     bool Creo(const QString& percorso);
-    void Chiudo() { file_.Close(); }
+    // False when what was written could not be flushed and synced.
+    bool Chiudo() { return file_.Close(); }
     bool Aperto() const { return file_.IsOpen(); }
 
     int32_t NumeroRecord() const { return static_cast<int32_t>(file_.Count()); }
@@ -41,13 +43,16 @@ public:
     double Valore(int32_t n);
     // Characters 1-6 of record n take the value's text, the line end stays.
     // Past the end the records between are 000000 CR LF and the new one ends
-    // in CR LF. False on a closed or read-only image and on a write error.
+    // in CR LF. False on a closed or read-only image and on a write error (a
+// full disk included: each write is flushed before it counts).
     bool Scrivo(int32_t n, double valore);
     // A whole record, line end included.
     bool ScrivoRiga(int32_t n, const QByteArray& riga);
     // Whole records from n on, in one write.
     bool ScrivoRighe(int32_t n, const QByteArray& righe);
     bool Sincronizzo() { return file_.Sync(); }
+    // Why the last open, write or close failed.
+    QString Errore() const { return file_.ErrorString(); }
 
 private:
     system::RecordFile file_;

@@ -1,11 +1,13 @@
 #include "calibration/LetturaMemoria.h"
 
+#include "base/Avvisi.h"
 #include "base/Conversioni.h"
 #include "base/Lingua.h"
 #include "base/Stato.h"
 #include "calibration/ImmagineMappa.h"
 #include "link/Attese.h"
 #include "link/Codici.h"
+#include "link/Gestori.h"
 #include "link/ParametriCollegamento.h"
 #include "link/Principale.h"
 #include "link/Servizi.h"
@@ -21,6 +23,9 @@
 #include "replies/Stato.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstring>
 
 namespace cadrix {
 
@@ -83,6 +88,25 @@ void finisco() {
     }
 }
 
+// The image cannot be stored: no part file stays, the read ends here with a
+// message and no page opens on it.
+bool nonMemorizzata(FileImmagine& parte, const QString& perche) {
+    parte.Chiudo();
+    cancello(PercorsoParteImmagine());
+    SequenzaLettura.Indice = -1;
+    SequenzaLettura.Codici[0] = -1;
+    ImpostoPuntatore(forms::vbDefault);
+    const int16_t codice = CodiceAtteso;
+    CodiceAtteso = -1;
+    PossoInviare = true;
+    if (codice == codice::LetturaMemoria) {
+        ContestoTimeOut contesto;
+        if (const RigaTimeOut riga = Gestori().TimeOutLeggoCdx) riga(contesto);
+    }
+    MostroAvviso(Avviso::ImmagineNonMemorizzata, system::ResolvePath(PercorsoParteImmagine()), perche);
+    return true;
+}
+
 void avanzamento(int16_t valore) {
     RecordServizi& s = Servizi();
     switch (CodiceAtteso) {
@@ -141,7 +165,8 @@ bool DecodificoLetturaMemoria(const Risposta& risposta) {
     // Word k of the reply is the record of its address, whatever came before.
     FileImmagine parte;
     const bool primo = IndirizzoLetturaMemoria == IndirizzoInizioProgrammazione;
-    if (!(primo ? parte.Creo(PercorsoParteImmagine()) : parte.Apro(PercorsoParteImmagine()))) return false;
+    if (!(primo ? parte.Creo(PercorsoParteImmagine()) : parte.Apro(PercorsoParteImmagine())))
+        return nonMemorizzata(parte, parte.Errore());
     const int32_t base = (IndirizzoLetturaMemoria - kIndirizzoRecord1) / 2;
     if (base < 0) return false;
     QByteArray righe;
@@ -153,10 +178,10 @@ bool DecodificoLetturaMemoria(const Risposta& risposta) {
         if (!senzaSegno(record)) valore = ConvertoInteroConSegno(valore);
         righe += RigaImmagineMappa(valore);
     }
-    if (parole > 0 && !parte.ScrivoRighe(base + 1, righe)) return false;
+    if (parole > 0 && !parte.ScrivoRighe(base + 1, righe)) return nonMemorizzata(parte, parte.Errore());
 
     if (IndirizzoLetturaMemoria + 2 * kParoleBlocco < IndirizzoFineProgrammazione) {
-        parte.Chiudo();
+        if (!parte.Chiudo()) return nonMemorizzata(parte, parte.Errore());
         IndirizzoLetturaMemoria += 2 * kParoleBlocco;
         avanzamento(static_cast<int16_t>((IndirizzoLetturaMemoria - IndirizzoInizioProgrammazione) /
                                          (2 * kParoleBlocco)));
@@ -169,9 +194,17 @@ bool DecodificoLetturaMemoria(const Risposta& risposta) {
         return true;
     }
 
-    if (!parte.Scrivo(2, 0)) return false;
-    parte.Chiudo();
-    if (!system::ReplaceByRename(PercorsoParteImmagine(), PercorsoImmagineMappa())) return false;
+    // Only a whole image, synced, goes over CDXMAPPA.TMP.
+    if (!parte.Scrivo(2, 0)) return nonMemorizzata(parte, parte.Errore());
+    const int32_t attesi = (IndirizzoFineProgrammazione - IndirizzoInizioProgrammazione + 1) / 2;
+    if (parte.NumeroRecord() != attesi)
+        return nonMemorizzata(parte, QStringLiteral("%1 / %2").arg(parte.NumeroRecord()).arg(attesi));
+    if (!parte.Chiudo()) return nonMemorizzata(parte, parte.Errore());
+    errno = 0;
+    if (!system::ReplaceByRename(PercorsoParteImmagine(), PercorsoImmagineMappa())) {
+        const int e = QFileInfo(system::ResolvePath(PercorsoImmagineMappa())).isDir() ? EISDIR : errno;
+        return nonMemorizzata(parte, QString::fromLocal8Bit(std::strerror(e ? e : EIO)));
+    }
     finisco();
     return true;
 }

@@ -2,8 +2,11 @@
 // the working image by a chain of 0x21 0xF0 requests of 50 words, for the
 // memory-read page (code 240), the guided start page (847) and the upload
 // page (900). The records go into a part file beside the image, which goes
-// over CDXMAPPA.TMP in one step after the last block: a read cut short leaves
-// no image.
+// over CDXMAPPA.TMP in one step after the last block, only when it holds all
+// 4000 records and every write reached the disk: a read cut short leaves no
+// image. A part file that cannot be written (disk full, read-only folder)
+// ends the read at that block: the part file is removed, a message says why
+// and no page opens.
 #pragma once
 #include "link/Risposta.h"
 
@@ -37,8 +40,9 @@ QByteArray RichiestaLetturaMemoria(int32_t indirizzo);
 // request framed, traced and sent at once with TimeOutReq started.
 void AvvioLetturaUpLoad();
 
-// Handler of the 0x61 0xF0 block; false when the reply cannot be used
-// (not exactly the words asked, a file error): nothing of it is kept.
+// Handler of the 0x61 0xF0 block; false when the reply cannot be used (not
+// exactly the words asked): nothing of it is kept. A file error ends the
+// read as above (true: the reply was handled).
 bool DecodificoLetturaMemoria(const Risposta& risposta);
 
 }  // namespace cadrix

@@ -187,6 +187,10 @@ void RicevoAvvioFineComunicazione(const Risposta& risposta) {
     if (!primo) return;
     const uint8_t sid = *primo;
     if (sid == 0xC1) {
+        // The set-up has its answer: what else is waiting is a backlog of
+        // earlier set-ups (an ECU that stalled), not for this one.
+        BufferRicezione.clear();
+        Principale().Comunic.setInBufferCount(0);
         Principale().TimeOutReq.SetEnabled(false);
         AttendoSecondi(ParametriCollegamento.MsgSuccessivi);
         InvioDiretto(QByteArray(1, char(0x3E)), ParametriCollegamento.Tempo_TP);

@@ -3,6 +3,7 @@
 #include "base/Conversioni.h"
 #include "base/File.h"
 #include "base/Stato.h"
+#include "calibration/ImmagineMappa.h"
 #include "platform/basic/Basic.h"
 #include "platform/system/Clock.h"
 #include "platform/system/Paths.h"
@@ -11,7 +12,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <cmath>
 
 namespace cadrix {
 namespace {
@@ -30,6 +30,20 @@ bool parolaRiga(const QString& riga, QString& cifre) {
 }
 
 void cancelloMappa(const QString& percorso) { QFile::remove(system::ResolvePath(percorso)); }
+
+// Every record of the image at `percorso` is one line: its text, then CR LF.
+bool recordInteri(const QString& percorso) {
+    QFile f(system::ResolvePath(percorso));
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    const QByteArray b = f.readAll();
+    if (f.error() != QFileDevice::NoError || b.size() % kLunghezzaRigaImmagine != 0) return false;
+    for (qsizetype i = 0; i < b.size(); ++i) {
+        const bool fine = i % kLunghezzaRigaImmagine >= kLunghezzaRigaImmagine - 2;
+        const char atteso = i % kLunghezzaRigaImmagine == kLunghezzaRigaImmagine - 2 ? '\r' : '\n';
+        if (fine ? b[i] != atteso : (b[i] == '\r' || b[i] == '\n')) return false;
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -85,13 +99,18 @@ int16_t ScrivoFileMappa(const QString& immagine, const QString& base) {
     };
     const QFileInfo fi(system::ResolvePath(immagine));
     if (!fi.isFile()) return fine(kFileMappaErrore);
-    // Lines: the length over 8, halves to even.
-    const double righe = std::nearbyint(double(fi.size()) / 8.0);
-    if (righe > 32767) return fine(kFileMappaErrore);
-    if (ScrivoRecordS2(immagine, ap1, 1, int16_t(righe), 0xE0000) != 0) return fine(kFileMappaErroreRecord);
+    // Only a whole image: every record of the calibration memory, each one
+    // ending in CR LF where a record ends.
+    if (fi.size() != qint64(kRecordImmagine) * kLunghezzaRigaImmagine || !recordInteri(immagine))
+        return fine(kFileMappaErroreRecord);
+    if (ScrivoRecordS2(immagine, ap1, 1, int16_t(kRecordImmagine), kIndirizzoRecord1) != 0)
+        return fine(kFileMappaErroreRecord);
 
     QStringList record;
     if (!LeggoRigheFile(ap1, record)) return fine(kFileMappaErrore);
+    // 40 words a record: the records must carry the whole image.
+    constexpr qsizetype kRecordS2 = (kRecordImmagine + kCifreRecord / 4 - 1) / (kCifreRecord / 4);
+    if (record.size() != kRecordS2) return fine(kFileMappaErrore);
     const QDate oggi = clock::Now().date();
     QByteArray testo = (RecordIntestazioneS0(oggi.day(), oggi.month(), oggi.year()) + QStringLiteral("\r\n")).toLatin1();
     for (const QString& r : record) testo += (r + QStringLiteral("\r\n")).toLatin1();

@@ -66,13 +66,21 @@ QString RecordControllo(int32_t parola1, int32_t parola2) {
 }
 
 bool CreoFileProgrammazione(const QString& sorgente, const QString& secondoFile, const QString& bersaglio,
-                            const QString& nome, bool variatore, const QString& fileVariatore) {
+                            const QString& nome, bool variatore, const QString& fileVariatore,
+                            const AreaProgrammazione& area) {
     if (!VerificoEsistenzaFile(sorgente)) return false;
     if (variatore && !VerificoEsistenzaFile(fileVariatore)) return false;
+    const bool conArea = area.Fine >= area.Inizio;
+    const AreaProgrammazione soloTaratura{area.Inizio, area.Fine, false};
     QStringList righe;
-    if (!LeggoRigheFile(sorgente, righe)) return false;
+    if (!LeggoRigheFile(sorgente, righe, conArea ? DimensioneMassimaSRecord(soloTaratura) : kMassimoRigheFile))
+        return false;
     QStringList variatoreRighe;
-    if (variatore && !LeggoRigheFile(fileVariatore, variatoreRighe)) return false;
+    if (variatore && !LeggoRigheFile(fileVariatore, variatoreRighe,
+                                     conArea ? kDimensioneMassimaVariatore : kMassimoRigheFile))
+        return false;
+    // A calibration line outside the range (its S1 lines included) fails the merge.
+    auto fuori = [&](const QString& r, const AreaProgrammazione& a) { return conArea && !RigaNellArea(r, a); };
 
     int32_t parola1 = 0, parola2 = 0;
     bool primo1 = true, primo2 = true;
@@ -81,6 +89,7 @@ bool CreoFileProgrammazione(const QString& sorgente, const QString& secondoFile,
     for (const QString& riga : righe) {
         const QString tipo = riga.left(2);
         if (tipo == QLatin1String("S0") || tipo == QLatin1String("S1")) {
+            if (fuori(riga, soloTaratura)) return false;
             scrivo(riga);
             continue;
         }
@@ -93,12 +102,16 @@ bool CreoFileProgrammazione(const QString& sorgente, const QString& secondoFile,
             continue;
         else
             scritta = riga;
+        if (fuori(scritta, soloTaratura)) return false;
         scrivo(scritta);
         AccumuloXorRecord(scritta, parola1, primo1);
         AccumuloXorRecord(scritta, parola2, primo2);
     }
     for (const QString& riga : variatoreRighe)
-        if (riga.startsWith(QLatin1String("S1"))) scrivo(riga);
+        if (riga.startsWith(QLatin1String("S1"))) {
+            if (fuori(riga, area)) return false;
+            scrivo(riga);
+        }
     if (secondoFile.trimmed().isEmpty()) scrivo(RecordControllo(parola1, parola2));
     return ScrivoFileSostituendo(bersaglio, testo);
 }

@@ -10,6 +10,10 @@
 #include "platform/system/Paths.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <sys/stat.h>
+#include <vector>
 
 namespace cadrix {
 namespace {
@@ -83,23 +87,69 @@ int32_t hexValore(const QString& t) {
 
 }  // namespace
 
-bool LeggoRigheFile(const QString& percorso, QStringList& righe) {
-    righe.clear();
-    QFile f(system::ResolvePath(percorso));
-    if (!f.open(QIODevice::ReadOnly)) return false;
-    const QByteArray tutto = f.readAll();
-    if (f.error() != QFileDevice::NoError) return false;
-    if (tutto.isEmpty()) return true;
+namespace {
+
+// The files read while a LettureUniche lives, by what identifies their content.
+struct Lettura {
+    QByteArray percorso;
+    dev_t disco = 0;
+    ino_t nodo = 0;
+    off_t dimensione = 0;
+    int64_t modifica = 0;  // ns
+    QStringList righe;
+};
+struct Letture {
+    int attive = 0;
+    std::vector<Lettura> lette;
+};
+Letture& letture() {
+    static Letture l;
+    return l;
+}
+
+}  // namespace
+
+LettureUniche::LettureUniche() { ++letture().attive; }
+LettureUniche::~LettureUniche() {
+    if (--letture().attive == 0) letture().lette.clear();
+}
+
+QStringList RigheTesto(const QByteArray& tutto) {
+    QStringList righe;
     qsizetype inizio = 0;
     while (inizio < tutto.size()) {
         qsizetype fine = tutto.indexOf('\n', inizio);
-        const bool ultima = fine < 0;
-        if (ultima) fine = tutto.size();
+        if (fine < 0) fine = tutto.size();
         qsizetype n = fine - inizio;
         if (n > 0 && tutto[inizio + n - 1] == '\r') --n;
         righe << QString::fromLatin1(tutto.constData() + inizio, n);
         inizio = fine + 1;
     }
+    return righe;
+}
+
+bool LeggoRigheFile(const QString& percorso, QStringList& righe, qint64 massimo) {
+    righe.clear();
+    const QString p = system::ResolvePath(percorso);
+    const QByteArray nome = QFile::encodeName(p);
+    struct stat st {};
+    if (::stat(nome.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > massimo) return false;
+    Letture& l = letture();
+    const int64_t modifica = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    if (l.attive > 0) {
+        for (const Lettura& x : l.lette)
+            if (x.percorso == nome && x.disco == st.st_dev && x.nodo == st.st_ino && x.dimensione == st.st_size &&
+                x.modifica == modifica) {
+                righe = x.righe;
+                return true;
+            }
+    }
+    QFile f(p);
+    if (!f.open(QIODevice::ReadOnly) || f.size() > massimo) return false;
+    const QByteArray tutto = f.readAll();
+    if (f.error() != QFileDevice::NoError || tutto.size() > massimo) return false;
+    righe = RigheTesto(tutto);
+    if (l.attive > 0) l.lette.push_back({nome, st.st_dev, st.st_ino, st.st_size, modifica, righe});
     return true;
 }
 
@@ -119,11 +169,20 @@ QByteArray ConvertoRigaSRecord(const QString& riga) {
 
 QByteArray ConvertoRigaHex(const QString& riga) { return coppieDa(riga, 0); }
 
+namespace {
+
+// No S-record file of any run is larger: a larger one is not read.
+qint64 massimoSRecord() {
+    return DimensioneMassimaSRecord({kInizioAreaProgrammazione, kFineAreaSoftware, true});
+}
+
+}  // namespace
+
 QString LeggoInizioTaraturaS19(const QString& percorso) {
     constexpr int32_t A = 0xE0000;
     if (!VerificoEsistenzaFile(percorso)) return {};
     QStringList righe;
-    if (!LeggoRigheFile(percorso, righe)) return {};
+    if (!LeggoRigheFile(percorso, righe, massimoSRecord())) return {};
     QString r;
     for (const QString& riga : righe) {
         if (!riga.startsWith(QLatin1String("S2"))) continue;
@@ -151,7 +210,7 @@ QString LeggoInizioTaraturaS19(const QString& percorso) {
 QString LeggoNomeSoftwareS19(const QString& percorso) {
     if (!VerificoEsistenzaFile(percorso)) return {};
     QStringList righe;
-    if (!LeggoRigheFile(percorso, righe)) return {};
+    if (!LeggoRigheFile(percorso, righe, massimoSRecord())) return {};
     for (const QString& riga : righe) {
         if (!riga.startsWith(QLatin1String("S2")) || mid1(riga, 6, 5) != QLatin1String("E0000")) continue;
         const QString dati = riga.size() > 20 ? riga.mid(18, riga.size() - 20) : QString();
@@ -164,7 +223,7 @@ QString LeggoNomeSoftwareS19(const QString& percorso) {
 QString LeggoSecondoCampoS19(const QString& percorso) {
     if (percorso.trimmed().isEmpty() || !VerificoEsistenzaFile(percorso)) return {};
     QStringList righe;
-    if (!LeggoRigheFile(percorso, righe)) return {};
+    if (!LeggoRigheFile(percorso, righe, massimoSRecord())) return {};
     for (const QString& riga : righe) {
         if (!riga.startsWith(QLatin1String("S2")) || mid1(riga, 6, 5) != QLatin1String("E0000")) continue;
         if (riga.size() <= 44) continue;
@@ -271,10 +330,61 @@ bool rigaSRecordValida(const QString& riga, bool soloTipiInviati) {
     return 1 + 2 + corpo.size() / 2 <= kMassimoServizio;
 }
 
+// A file larger than `massimo`: refused by its size, unread.
+bool troppoGrande(const QString& percorso, qint64 massimo, EsitoControlloFile& e) {
+    const QFileInfo fi(system::ResolvePath(percorso));
+    if (!fi.isFile() || fi.size() <= massimo) return false;
+    e.Risultato = EsitoControlloFile::Esito::TroppoGrande;
+    return true;
+}
+
 }  // namespace
 
-EsitoControlloFile ControlloFileSRecord(const QString& percorso, bool soloTipiInviati) {
+AreaProgrammazione AreaFileUnito(const QString& secondoFile, bool variatore) {
+    return {kInizioAreaProgrammazione, secondoFile.trimmed().isEmpty() ? kFineAreaTaratura : kFineAreaSoftware,
+            variatore};
+}
+
+bool RigaEsclusaDallUnione(const QString& riga) {
+    return riga.startsWith(QLatin1String("S2")) && indirizzoArea(riga) >= kFineAreaSoftware;
+}
+
+bool RigaNellArea(const QString& riga, const AreaProgrammazione& area) {
+    if (riga.size() < 2 || riga[0] != QLatin1Char('S')) return false;
+    switch (riga[1].unicode()) {
+    case '0':
+    case '5':
+    case '6':
+    case '7':
+    case '8':
+    case '9': return true;
+    case '1': return area.Variatore;
+    case '2': {
+        if (riga.size() < 10 || !tuttoHex(riga.mid(2, 8))) return false;
+        const int32_t conteggio = hexValore(riga.mid(2, 2));
+        const int32_t indirizzo = hexValore(riga.mid(4, 6));
+        // Data bytes by the count (less address and checksum) or by the
+        // line's length, whichever reaches further.
+        const int32_t dati = std::max<int32_t>(conteggio - 4, int32_t((riga.size() - 12) / 2));
+        if (conteggio < 4) return false;
+        const int32_t ultimo = dati > 0 ? indirizzo + dati - 1 : indirizzo;
+        return indirizzo >= area.Inizio && ultimo <= area.Fine;
+    }
+    default: return false;
+    }
+}
+
+qint64 DimensioneMassimaSRecord(const AreaProgrammazione& area) {
+    // "S2" count address(6) data(2) checksum CR LF: 16 characters a byte.
+    const qint64 byte = area.Fine >= area.Inizio ? qint64(area.Fine) - area.Inizio + 1 : 0;
+    const qint64 esclusi = 16 * (qint64(0x100000) - kFineAreaSoftware);
+    return 16 * byte + esclusi + (area.Variatore ? kDimensioneMassimaVariatore : 0) + 65536;
+}
+
+EsitoControlloFile ControlloFileSRecord(const QString& percorso, bool soloTipiInviati, const AreaProgrammazione& area) {
     EsitoControlloFile e;
+    const bool conArea = area.Fine >= area.Inizio;
+    if (conArea && troppoGrande(percorso, DimensioneMassimaSRecord(area), e)) return e;
     QStringList righe;
     if (percorso.trimmed().isEmpty() || !VerificoEsistenzaFile(percorso) || !LeggoRigheFile(percorso, righe)) {
         e.Risultato = EsitoControlloFile::Esito::Illeggibile;
@@ -289,6 +399,11 @@ EsitoControlloFile ControlloFileSRecord(const QString& percorso, bool soloTipiIn
             e.Riga = int(i + 1);
             return e;
         }
+        if (conArea && !RigaNellArea(riga, area) && (soloTipiInviati || !RigaEsclusaDallUnione(riga))) {
+            e.Risultato = EsitoControlloFile::Esito::FuoriArea;
+            e.Riga = int(i + 1);
+            return e;
+        }
         qualcuna = true;
     }
     if (!qualcuna) e.Risultato = EsitoControlloFile::Esito::Vuoto;
@@ -297,6 +412,7 @@ EsitoControlloFile ControlloFileSRecord(const QString& percorso, bool soloTipiIn
 
 EsitoControlloFile ControlloFileHex(const QString& percorso) {
     EsitoControlloFile e;
+    if (troppoGrande(percorso, kDimensioneMassimaHex, e)) return e;
     QStringList righe;
     if (percorso.trimmed().isEmpty() || !VerificoEsistenzaFile(percorso) || !LeggoRigheFile(percorso, righe)) {
         e.Risultato = EsitoControlloFile::Esito::Illeggibile;
@@ -325,6 +441,7 @@ EsitoControlloFile ControlloFileHex(const QString& percorso) {
 
 EsitoControlloFile ControlloFileVariatore(const QString& percorso) {
     EsitoControlloFile e;
+    if (troppoGrande(percorso, kDimensioneMassimaVariatore, e)) return e;
     QStringList righe;
     if (percorso.trimmed().isEmpty() || !VerificoEsistenzaFile(percorso) || !LeggoRigheFile(percorso, righe)) {
         e.Risultato = EsitoControlloFile::Esito::Illeggibile;

@@ -25,7 +25,8 @@ QByteArray ConvertoRigaSRecord(const QString& riga);
 QByteArray ConvertoRigaHex(const QString& riga);
 
 // Fields of the calibration identification area of an S-record file ("" when
-// missing or of the wrong length).
+// missing or of the wrong length, and for a file larger than any run's
+// S-record file could be, which is not read).
 QString LeggoInizioTaraturaS19(const QString& percorso);  // 8 hex digits at 0xE0000
 QString LeggoNomeSoftwareS19(const QString& percorso);    // 11 characters at 0xE0004
 QString LeggoSecondoCampoS19(const QString& percorso);    // up to 11 characters at 0xE0014
@@ -54,9 +55,46 @@ bool RiempioElencoSoftwareCompatibile(forms::ComboBox& elenco, const QString& id
 
 // ---- Line checks before a run ---------------------------------------------------
 
-// The outcome of checking one file; `Riga` is the 1-based line that failed.
+// The memory range that a run's chain erases (31 02) and downloads into (34),
+// both ends included; with `Variatore` the run also carries the variator's
+// software (S1 lines). Fine < Inizio: no range is checked.
+struct AreaProgrammazione {
+    int32_t Inizio = 0;
+    int32_t Fine = -1;
+    bool Variatore = false;
+};
+inline constexpr int32_t kInizioAreaProgrammazione = 0xE0000;
+inline constexpr int32_t kFineAreaTaratura = 0xE3FF0;  // calibration only
+inline constexpr int32_t kFineAreaSoftware = 0xFBFF0;  // calibration and software
+// The range of a merged file's run: calibration only when no software file
+// follows (`secondoFile` blank), else calibration and software.
+AreaProgrammazione AreaFileUnito(const QString& secondoFile, bool variatore);
+
+// An S-record line the merge leaves out: an S2 line whose address, as the
+// merge reads it (characters 6-10), is 0xFBFF0 or above.
+bool RigaEsclusaDallUnione(const QString& riga);
+// A line of an S-record file lies in `area`: S0 and the count and end records
+// (S5-S9) carry no data; an S2 line lies wholly inside (its first and last
+// byte); an S1 line only when the run carries the variator's software; any
+// other line (S3, S4) never. Syntax is not checked here.
+bool RigaNellArea(const QString& riga, const AreaProgrammazione& area);
+
+// The largest S-record file whose lines could all lie in `area` (each byte
+// on a line of its own, with room for headers, the lines the merge leaves
+// out and the variator's lines); a larger file is refused by its size unread.
+qint64 DimensioneMassimaSRecord(const AreaProgrammazione& area);
+// The same for a hex-text image (software, loader): the ECU's 1 MB address
+// space at one byte a line.
+inline constexpr qint64 kDimensioneMassimaHex = 4 * (qint64(1) << 20) + 65536;
+// The same for a variator software file: its 64 kB at one byte a line.
+inline constexpr qint64 kDimensioneMassimaVariatore = 14 * 65536 + 65536;
+
+// The outcome of checking one file; `Riga` is the 1-based line that failed
+// (0 when the file as a whole is refused).
 struct EsitoControlloFile {
-    enum class Esito { Valido, Vuoto, Illeggibile, RigaErrata };
+    // TroppoGrande: larger than its range could hold, refused unread.
+    // FuoriArea: line `Riga` would program memory outside the run's range.
+    enum class Esito { Valido, Vuoto, Illeggibile, RigaErrata, TroppoGrande, FuoriArea };
     Esito Risultato = Esito::Valido;
     int Riga = 0;
     bool Valido() const { return Risultato == Esito::Valido; }
@@ -66,8 +104,12 @@ struct EsitoControlloFile {
 // digits only, the count equal to the bytes on the line, the checksum right
 // and the TransferData within one frame. With `soloTipiInviati` only S0, S1,
 // S2 and S8 lines may appear (the file that is sent as it stands); empty
-// lines are then refused too. A file without a line is Vuoto.
-EsitoControlloFile ControlloFileSRecord(const QString& percorso, bool soloTipiInviati);
+// lines are then refused too. A file without a line is Vuoto. With an `area`
+// the file is first held to its largest size, then each line to the range
+// (RigaNellArea; a line the merge leaves out passes when `soloTipiInviati`
+// is false, as the merge drops it).
+EsitoControlloFile ControlloFileSRecord(const QString& percorso, bool soloTipiInviati,
+                                        const AreaProgrammazione& area = {});
 // A hex-text file: line 1 holds 22 hex digits, every later line is a
 // non-empty run of hex pairs whose TransferData fits one frame, and at least
 // one such line follows the identification (else Vuoto, as for an empty file).
@@ -81,7 +123,21 @@ EsitoControlloFile ControlloFileVariatore(const QString& percorso);
 inline constexpr int kMassimoServizio = 127;
 
 // The lines of a text file without their line ends (CR LF or LF); false when
-// it cannot be read.
-bool LeggoRigheFile(const QString& percorso, QStringList& righe);
+// it cannot be read or is larger than `massimo` bytes (then it is not read).
+inline constexpr qint64 kMassimoRigheFile = qint64(64) << 20;
+bool LeggoRigheFile(const QString& percorso, QStringList& righe, qint64 massimo = kMassimoRigheFile);
+// The lines of a text held in memory, split as LeggoRigheFile splits a file.
+QStringList RigheTesto(const QByteArray& testo);
+
+// While one is alive, LeggoRigheFile reads each file once: later readers of
+// the same unchanged file get the lines of the first read. For the checks
+// before a run, which do not yield to events.
+class LettureUniche {
+public:
+    LettureUniche();
+    ~LettureUniche();
+    LettureUniche(const LettureUniche&) = delete;
+    LettureUniche& operator=(const LettureUniche&) = delete;
+};
 
 }  // namespace cadrix

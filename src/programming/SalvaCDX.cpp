@@ -508,19 +508,22 @@ void SalvaCDX::PossoProg_Timer() {
         rifiuto(TestoSegnalazione("SEGNALAZIONE_48", true));
         return;
     }
-    const EsitoControlloFile e = ControlloFileSRecord(FileDaProgrammare, true);
+    // Sent as it stands: every line inside the calibration range this run erases.
+    const AreaProgrammazione area{kInizioAreaProgrammazione, kFineAreaTaratura, !variatore.isEmpty()};
+    const EsitoControlloFile e = ControlloFileSRecord(FileDaProgrammare, true, area);
     if (!e.Valido()) {
         const QString nome = QFileInfo(suDiscoSalva(FileDaProgrammare)).fileName();
         rifiuto(TestoSegnalazione("SEGNALAZIONE_48", true) + QLatin1Char(' ') +
-                LeggoTestoLingua(QStringLiteral("TaraturaA"), QStringLiteral("RIGAERRATA")).arg(nome).arg(e.Riga));
+                (e.Riga == 0 ? nome
+                             : LeggoTestoLingua(QStringLiteral("TaraturaA"), QStringLiteral("RIGAERRATA")).arg(nome).arg(e.Riga)));
         return;
     }
     TotaleByteProgrammazione = int32_t(QFileInfo(suDiscoSalva(FileDaProgrammare)).size());
     ByteInviatiProgrammazione = 0;
     SoftwareInProgrammazione = false;
     ProgrammazioneRifiutata = false;
-    IndirizzoInizioProgrammazione = 0xE0000;
-    IndirizzoFineProgrammazione = 0xE3FF0;
+    IndirizzoInizioProgrammazione = area.Inizio;
+    IndirizzoFineProgrammazione = area.Fine;
     Segnalazione1.SetCaption(TestoSegnalazione("SEGNALAZIONE_82"));
     RunCompletata = false;
     AccodoRichiesta(PrimaScritturaBlocchi(), codice::SalvataggioAccesso, 2000, 100);

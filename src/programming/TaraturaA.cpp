@@ -320,6 +320,7 @@ void TaraturaA::ListaFXW_DblClick() {
     NomeFXW.SetText(nome);
     NomeFXW.SetToolTipText(nome);
     P_Software.SetValue(1);
+    const LettureUniche unaLettura;  // the calibration's fields from one read
     const QString software = LeggoNomeSoftware(CartellaSelezionata + QLatin1Char('\\') + nome);
     NomeFXWSw.SetText(software);
     NomeFXWSw.SetToolTipText(software);
@@ -550,14 +551,20 @@ void TaraturaA::CosaFaccio_Timer() {
     }
 }
 
-// Every line of a file to be sent: a failure shows the file and its line.
-bool TaraturaA::ControlloRighe(const QString& file, bool hex, bool inviato, bool variatore) {
-    const EsitoControlloFile e = variatore ? ControlloFileVariatore(file) : hex ? ControlloFileHex(file)
-                                                                              : ControlloFileSRecord(file, inviato);
+// Every line of a file to be sent: a failure shows the file and its line
+// (the file alone when its size refuses it).
+bool TaraturaA::ControlloRighe(const QString& file, bool hex, bool inviato, bool variatore,
+                               const AreaProgrammazione& area) {
+    const EsitoControlloFile e = variatore ? ControlloFileVariatore(file)
+                                 : hex     ? ControlloFileHex(file)
+                                           : ControlloFileSRecord(file, inviato, area);
     if (e.Valido()) return true;
     const QString nome = QFileInfo(suDisco(file)).fileName();
     if (e.Risultato == EsitoControlloFile::Esito::Vuoto) {
         Rifiuto(TestoSegnalazione("SEGNALAZIONE_20") + QLatin1Char(' ') + nome);
+    } else if (e.Riga == 0) {
+        Rifiuto(TestoSegnalazione("SEGNALAZIONE_18"));
+        Segnalazione1.SetCaption(Segnalazione1.Caption() + QLatin1Char(' ') + nome);
     } else {
         Rifiuto(TestoSegnalazione("SEGNALAZIONE_18"));
         Segnalazione1.SetCaption(Segnalazione1.Caption() + QLatin1Char(' ') +
@@ -591,10 +598,20 @@ bool TaraturaA::ControlloRichiesta(bool variatore, const QString& voceVariatore,
         ListaFXW.SetFocus();
         return false;
     };
-    // 4: the files exist.
+    // 4: the files exist; a calibration larger than its range could hold is refused unread.
     FileDaProgrammare = programma(CartellaSelezionata + QLatin1Char('\\') + NomeFXW.Text());
     QString idVariatore;
     if (!VerificoEsistenzaFile(FileDaProgrammare)) return file52();
+    const AreaProgrammazione area{kInizioAreaProgrammazione,
+                                  ProgCentralina.Value() == 1 ? kFineAreaSoftware : kFineAreaTaratura, false};
+    if (QFileInfo(suDisco(FileDaProgrammare)).size() > DimensioneMassimaSRecord(area)) {
+        Rifiuto(TestoSegnalazione("SEGNALAZIONE_18"));
+        Segnalazione1.SetCaption(Segnalazione1.Caption() + QLatin1Char(' ') +
+                                 QFileInfo(suDisco(FileDaProgrammare)).fileName());
+        FileDaProgrammare.clear();
+        ListaFXW.SetFocus();
+        return false;
+    }
     if (variatore) {
         if (!NomeSoftwareValido(voceVariatore) || !VerificoEsistenzaFile(PercorsoSoftware(voceVariatore))) return file52();
         idVariatore = LeggoIdentificazioneFileHex(PercorsoSoftware(voceVariatore));
@@ -638,8 +655,9 @@ bool TaraturaA::ControlloRichiesta(bool variatore, const QString& voceVariatore,
         ListaFXW.SetFocus();
         return false;
     }
-    // Nothing unchecked is sent: every line of every input.
-    if (!ControlloRighe(FileDaProgrammare, false, false, false)) return false;
+    // Nothing unchecked is sent: every line of every input, each calibration
+    // line inside the range the run erases and downloads.
+    if (!ControlloRighe(FileDaProgrammare, false, false, false, area)) return false;
     if (variatore && !ControlloRighe(PercorsoSoftware(voceVariatore), false, false, true)) return false;
     if (!SecondoFileDaProgrammare.isEmpty() && !ControlloRighe(SecondoFileDaProgrammare, true, false, false))
         return false;
@@ -655,19 +673,23 @@ void TaraturaA::ProgrammazioneRichiesta() {
     if (CollegamentoAttivo) {
         CosaFaccio.SetEnabled(false);
         QString identificazione;
+        // Each input is read once for all the checks and the merge.
+        const LettureUniche unaLettura;
         if (ControlloRichiesta(variatore, voceVariatore, identificazione)) {
             const QString unito = PercorsoSoftware(QLatin1String(kFileProgrammazioneUnito));
+            const AreaProgrammazione area = AreaFileUnito(SecondoFileDaProgrammare, variatore);
             SetEnabled(false);
             const bool fatto = CreoFileProgrammazione(FileDaProgrammare, SecondoFileDaProgrammare, unito,
-                                                      identificazione, variatore, PercorsoSoftware(voceVariatore));
+                                                      identificazione, variatore, PercorsoSoftware(voceVariatore), area);
             SetEnabled(true);
             if (!fatto) {
                 Rifiuto(TestoSegnalazione("SEGNALAZIONE_18"));
                 ListaFXW.SetFocus();
-            } else if (ControlloRighe(unito, false, true, false)) {
+            } else if (ControlloRighe(unito, false, true, false, area)) {
                 FileDaProgrammare = unito;
-                IndirizzoInizioProgrammazione = 0xE0000;
-                IndirizzoFineProgrammazione = SecondoFileDaProgrammare.isEmpty() ? 0xE3FF0 : 0xFBFF0;
+                // The range the merged file was held to.
+                IndirizzoInizioProgrammazione = area.Inizio;
+                IndirizzoFineProgrammazione = area.Fine;
                 TotaleByteProgrammazione = int32_t(dimensione(FileDaProgrammare) + dimensione(SecondoFileDaProgrammare));
                 ByteInviatiProgrammazione = 0;
                 Segnalazione1.SetCaption(TestoSegnalazione("SEGNALAZIONE_82"));

@@ -3,6 +3,7 @@
 // the loader update. Buttons only set CosaFare; the 150 ms timer CosaFaccio
 // checks the request and starts the chain while no request is in flight.
 #pragma once
+#include "programming/SRecord.h"
 #include "platform/forms/CheckBox.h"
 #include "platform/forms/ComboBox.h"
 #include "platform/forms/CommandButton.h"
@@ -99,7 +100,8 @@ private:
     void ProgrammazioneRichiesta();
     void AggiornamentoCaricatore();
     bool ControlloRichiesta(bool variatore, const QString& voceVariatore, QString& identificazione);
-    bool ControlloRighe(const QString& file, bool hex, bool inviato, bool variatore);
+    bool ControlloRighe(const QString& file, bool hex, bool inviato, bool variatore,
+                        const AreaProgrammazione& area = {});
     void Rifiuto(const QString& testo, bool bip = true);
     void ImpostoCodiceHardwareProdotti();
 };

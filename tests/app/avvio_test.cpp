@@ -19,13 +19,17 @@
 #include "platform/forms/Form.h"
 #include "platform/forms/MsgBox.h"
 #include "platform/system/Program.h"
+#include "platform/system/RecordFile.h"
 #include "platform/system/VersionInfo.h"
 #include "support/app/Banco.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
@@ -230,6 +234,27 @@ TEST_F(Avvio, LanguageFileProblemsAreSaidOnce) {
     detti = messaggi([] { ASSERT_TRUE(Main()); });
     ASSERT_EQ(detti.size(), 1);
     EXPECT_TRUE(detti[0].startsWith("No language file can be read")) << qPrintable(detti[0]);
+}
+
+// A program folder that cannot be written is said once, at start; the files
+// in it that then fail to be written are not said one by one.
+TEST_F(Avvio, AReadOnlyProgramFolderIsSaidOnceAtStart) {
+    version("");
+    system::RecordFile::SimulateFailures(1, true);
+    const QStringList detti = messaggi([this] {
+        ASSERT_TRUE(Main());
+        MostroAvviso(Avviso::FileNonScrivibile, folder.file("CADRIXVLK.INI"), folder.path());
+    });
+    system::RecordFile::SimulateFailures(0);
+    ASSERT_EQ(detti.size(), 1);
+    EXPECT_EQ(detti[0], TestoAvviso(Avviso::CartellaNonScrivibile, CartellaApplicazione,
+                                    QString::fromLocal8Bit(std::strerror(EROFS))));
+    EXPECT_TRUE(QDir(folder.path()).entryList({".scrittura-*"}, QDir::Hidden | QDir::Files).isEmpty());
+    ReleaseMDISeqF();
+
+    // A folder that can be written: nothing said.
+    AzzeroAvvisi();
+    EXPECT_TRUE(messaggi([] { ASSERT_TRUE(Main()); }).isEmpty());
 }
 
 TEST_F(Avvio, SettingsWithAStrayByteKeepEveryLineAcrossStarts) {

@@ -10,6 +10,7 @@
 #include "support/app/TabellaCentraline.h"
 #include "link/Trama.h"
 #include "platform/forms/MsgBox.h"
+#include "platform/system/RecordFile.h"
 #include "programming/Stato.h"
 #include "replies/Stato.h"
 #include "shell/SceltaOpzioni.h"
@@ -186,6 +187,67 @@ TEST_F(Lettura, AFaultAtRead40AbandonsTheReadAndTheNextOneIsWhole) {
         EXPECT_TRUE(ImmagineLetta);
 
         // Back to the menu for the next case.
+        RilascioIstanze();
+        PaginaAttiva = 0;
+        ImmagineLetta = false;
+        CaricoMenuPrincipale();
+        PosizioneMenu = {};
+        TabellaMenuCompleta();
+    }
+}
+
+// The image cannot be stored: the disk full at block k (or at the last
+// record), a read-only folder, the rename refused. The read stops there, no
+// part file and no image stay, one message says why and no page opens on
+// it; the next read, with room on the disk, gives the whole image.
+TEST_F(Lettura, AnImageThatCannotBeStoredEndsTheReadWithAMessageAndNoPage) {
+    struct Caso {
+        const char* nome;
+        int scrittura;  // the write that fails (0: none)
+        bool apertura;  // the part file cannot be made
+        bool rinomina;  // CDXMAPPA.TMP cannot be replaced
+        size_t letture;
+        const char* perche;
+    } casi[] = {
+        {"disk full at block 1", 1, false, false, 1, "No space left on device"},
+        {"disk full at block 40", 40, false, false, 40, "No space left on device"},
+        {"disk full at block 80", 80, false, false, 80, "No space left on device"},
+        {"disk full at the last record", 81, false, false, 80, "No space left on device"},
+        {"read-only folder", 1, true, false, 1, "Read-only file system"},
+        {"rename refused", 0, false, true, 80, "Is a directory"},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        ASSERT_TRUE(Collego(kMessaPunto));
+        ecu.clearRequests();
+        messaggi.clear();
+        system::RecordFile::SimulateFailures(c.scrittura, c.apertura);
+        ScelgoOpzione(5);
+        ASSERT_NE(FinestraLeggoCdx(), nullptr);
+        if (c.rinomina) QDir().mkdir(PercorsoImmagineMappa());
+        ASSERT_TRUE(Scorro([] { return FinestraLeggoCdx() == nullptr; }));
+        Giro(20);
+        system::RecordFile::SimulateFailures(0);
+        EXPECT_EQ(LettureMemoria().size(), c.letture);
+        EXPECT_FALSE(QFileInfo(PercorsoImmagineMappa()).isFile());
+        EXPECT_FALSE(QFileInfo::exists(PercorsoParteImmagine()));
+        ASSERT_EQ(messaggi.size(), 1u);
+        EXPECT_TRUE(messaggi[0].contains(QLatin1String(c.perche))) << messaggi[0].toStdString();
+        EXPECT_TRUE(messaggi[0].contains(QLatin1String("CDXMAPPA.TMP"))) << messaggi[0].toStdString();
+        EXPECT_FALSE(ImmagineLetta);
+        EXPECT_EQ(forms::FindForm(QStringLiteral("Serbatoio")), nullptr);
+        ASSERT_NE(MenuPrincipale(), nullptr);
+        EXPECT_TRUE(MenuPrincipale()->Enabled());
+        EXPECT_EQ(CodiceAtteso, -1);
+        EXPECT_TRUE(PossoInviare);
+        if (c.rinomina) QDir().rmdir(PercorsoImmagineMappa());
+
+        ecu.clearRequests();
+        ScelgoOpzione(5);
+        ASSERT_TRUE(LetturaFinita());
+        EXPECT_EQ(LettureMemoria().size(), 80u);
+        EXPECT_EQ(Immagine(), ImmagineAttesa());
+
         RilascioIstanze();
         PaginaAttiva = 0;
         ImmagineLetta = false;

@@ -151,6 +151,21 @@ TEST_F(Risposte, BurstIsDrainedFromTheEventLoopOneReplyPerCall) {
     EXPECT_EQ(BufferRicezione, ecusim::ReplyFrame(0x91, H("7E05")).left(3));
 }
 
+// An ECU that stalled answers every set-up it held at once: the first answer
+// sets the link up, the backlog behind it costs no further set-up.
+TEST_F(Risposte, ASetUpsAnswerDropsTheBacklogOfEarlierSetUps) {
+    ASSERT_TRUE(AproPortaCollegamento(19200));
+    m().Comunic.setRThreshold(1);
+    const qsizetype prima = linea->testerWritten().size();
+    QByteArray arretrato = CostruiscoTrama(H("81"));
+    for (int i = 0; i < 69; ++i) arretrato += ecusim::ReplyFrame(0x91, H("C1E98F"));
+    linea->ecuWrite(arretrato);
+    Giro(20);
+    const QByteArray scritti = linea->testerWritten().mid(prima);
+    EXPECT_EQ(scritti.count(CostruiscoTrama(H("3E"))), 1) << scritti.toHex(' ').toStdString();
+    EXPECT_TRUE(BufferRicezione.isEmpty());
+}
+
 TEST_F(Risposte, StopCommunicationOnlyWhileAwaited) {
     RichiestaSingola.Messaggio = H("82");
     RichiestaSingola.Codice = 21;

@@ -38,13 +38,24 @@ protected:
     test::FakeClock orologio{QDateTime(QDate(2009, 3, 5), QTime(12, 0))};
 };
 
-TEST_F(FileMappaTest, ThreeWordsByteExact) {
+// A whole image of 4000 words: the first ones given, the rest 0.
+QList<int> intera(const QList<int>& primi) {
+    QList<int> parole = primi;
+    while (parole.size() < 4000) parole << 0;
+    return parole;
+}
+
+TEST_F(FileMappaTest, ByteExactFirstAndLastRecords) {
     QDir().mkpath(folder.file(QStringLiteral("USER_MAPS/LPG")));
-    EXPECT_EQ(ScrivoFileMappa(immagine({0, -1, 100}), base()), kFileMappaScritto);
-    EXPECT_EQ(righe(), (QStringList{"S0100000303030300503200930303030300E", "S20A0E00000000FFFF006485", "S804000000FB"}));
+    EXPECT_EQ(ScrivoFileMappa(immagine(intera({0, -1, 100})), base()), kFileMappaScritto);
+    const QStringList r = righe();
+    ASSERT_EQ(r.size(), 102);
+    EXPECT_EQ(r[0], QStringLiteral("S0100000303030300503200930303030300E"));
+    EXPECT_EQ(r[1], test::RigaS2(0x0E0000, QStringLiteral("0000FFFF0064") + QString(148, QLatin1Char('0'))));
+    EXPECT_EQ(r[101], QStringLiteral("S804000000FB"));
     nessunAppoggio();
     clock::SetFakeDate(QDate(2010, 1, 9));
-    EXPECT_EQ(ScrivoFileMappa(immagine({0}), base()), kFileMappaScritto);
+    EXPECT_EQ(ScrivoFileMappa(immagine(intera({0})), base()), kFileMappaScritto);
     EXPECT_EQ(righe()[0].mid(16, 8), QStringLiteral("09012010"));
 }
 
@@ -68,34 +79,61 @@ TEST_F(FileMappaTest, FullImageReadBySrecInfo) {
     EXPECT_TRUE(info.contains(QLatin1String("0E0000 - 0E1F3F"))) << info.toStdString();
 }
 
-TEST_F(FileMappaTest, PartialRecordEmptyImageAndEdgeWords) {
+TEST_F(FileMappaTest, PartialRecordAndEdgeWords) {
+    // The records of 41 words: a whole one of 40, then one of a word.
+    const QString img = immagine(QList<int>(41, 1));
+    EXPECT_EQ(ScrivoRecordS2(img, folder.file(QStringLiteral("RECORD.AP1")), 1, 41, 0xE0000), 0);
+    const QStringList r = folder.read(QStringLiteral("RECORD.AP1")).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(r.size(), 2);
+    EXPECT_EQ(r[1], test::RigaS2(0x0E0050, QStringLiteral("0001")));
+    EXPECT_EQ(r[1].mid(2, 2), QStringLiteral("06"));
+
+    // Edge words of a whole image, high byte first.
     QDir().mkpath(folder.file(QStringLiteral("USER_MAPS/LPG")));
-    QList<int> parole(41, 1);
-    EXPECT_EQ(ScrivoFileMappa(immagine(parole), base()), kFileMappaScritto);
-    QStringList r = righe();
-    ASSERT_EQ(r.size(), 4);
-    EXPECT_EQ(r[2], test::RigaS2(0x0E0050, QStringLiteral("0001")));
-    EXPECT_EQ(r[2].mid(2, 2), QStringLiteral("06"));
-
-    EXPECT_EQ(ScrivoFileMappa(immagine({}), base()), kFileMappaScritto);
-    EXPECT_EQ(righe().size(), 2);
-
-    folder.write(QStringLiteral("CDXMAPPA.TMP"), "-32768\r\n000000\r\n\r\n032767\r\n");
-    EXPECT_EQ(ScrivoFileMappa(folder.file(QStringLiteral("CDXMAPPA.TMP")), base()), kFileMappaScritto);
-    EXPECT_EQ(righe()[1], test::RigaS2(0x0E0000, QStringLiteral("800000000000")));
+    EXPECT_EQ(ScrivoFileMappa(immagine(intera({-32768, 0, 0, 32767})), base()), kFileMappaScritto);
+    EXPECT_TRUE(righe()[1].startsWith(QStringLiteral("S2540E00008000000000007FFF")));
     nessunAppoggio();
+}
+
+// An image that is not whole (a memory read cut short, a damaged file) makes
+// no calibration file: the old one stays.
+TEST_F(FileMappaTest, AnImageThatIsNotWholeIsRefused) {
+    QDir().mkpath(folder.file(QStringLiteral("USER_MAPS/LPG")));
+    folder.write(QStringLiteral("USER_MAPS/LPG/PROVA.FSR"), "old\r\n");
+    QByteArray whole;
+    for (int n = 0; n < 4000; ++n) whole += "000001\r\n";
+    struct Caso {
+        const char* nome;
+        QByteArray immagine;
+    } casi[] = {
+        {"empty", QByteArray()},
+        {"three words", "000000\r\n-00001\r\n000100\r\n"},
+        {"records 1-2048", whole.left(2048 * 8)},
+        {"one record short", whole.left(3999 * 8)},
+        {"a short tail", whole.left(3999 * 8 + 5)},
+        {"one record more", whole + "000001\r\n"},
+        {"a blank line inside", whole.left(100 * 8) + "\r\n" + whole.mid(100 * 8 + 2)},
+    };
+    for (const Caso& c : casi) {
+        folder.write(QStringLiteral("CDXMAPPA.TMP"), c.immagine);
+        EXPECT_NE(ScrivoFileMappa(folder.file(QStringLiteral("CDXMAPPA.TMP")), base()), kFileMappaScritto) << c.nome;
+        EXPECT_EQ(folder.read(QStringLiteral("USER_MAPS/LPG/PROVA.FSR")), QStringLiteral("old\r\n")) << c.nome;
+        nessunAppoggio();
+    }
 }
 
 TEST_F(FileMappaTest, FailuresLeaveTheOldFile) {
     QDir().mkpath(folder.file(QStringLiteral("USER_MAPS/LPG")));
     folder.write(QStringLiteral("USER_MAPS/LPG/PROVA.FSR"), "old\r\n");
+    QByteArray whole;
+    for (int n = 0; n < 4000; ++n) whole += "000001\r\n";
     struct Caso {
         const char* nome;
         QByteArray immagine;
         int16_t esito;
     } casi[] = {
-        {"letters", "000001\r\n00A001\r\n", kFileMappaErroreRecord},
-        {"star line", "*00001\r\n000001\r\n", kFileMappaErroreRecord},
+        {"letters", QByteArray(whole).replace(8, 8, "00A001\r\n"), kFileMappaErroreRecord},
+        {"star line", QByteArray(whole).replace(0, 8, "*00001\r\n"), kFileMappaErroreRecord},
     };
     for (const Caso& c : casi) {
         folder.write(QStringLiteral("CDXMAPPA.TMP"), c.immagine);
@@ -105,25 +143,25 @@ TEST_F(FileMappaTest, FailuresLeaveTheOldFile) {
     }
     EXPECT_EQ(ScrivoFileMappa(folder.file(QStringLiteral("NONE.TMP")), base()), kFileMappaErrore);
     // The image is never changed.
-    EXPECT_EQ(folder.read(QStringLiteral("CDXMAPPA.TMP")), QStringLiteral("*00001\r\n000001\r\n"));
+    EXPECT_EQ(folder.read(QStringLiteral("CDXMAPPA.TMP")).toLatin1(), QByteArray(whole).replace(0, 8, "*00001\r\n"));
 }
 
 TEST_F(FileMappaTest, ReplacesAnExistingTargetButNotAReadOnlyOne) {
     QDir().mkpath(folder.file(QStringLiteral("USER_MAPS/LPG")));
     const QString target = folder.file(QStringLiteral("USER_MAPS/LPG/PROVA.FSR"));
     folder.write(QStringLiteral("USER_MAPS/LPG/PROVA.FSR"), "old\r\n");
-    EXPECT_EQ(ScrivoFileMappa(immagine({5}), base()), kFileMappaScritto);
-    EXPECT_EQ(righe()[1], test::RigaS2(0x0E0000, QStringLiteral("0005")));
+    EXPECT_EQ(ScrivoFileMappa(immagine(intera({5})), base()), kFileMappaScritto);
+    EXPECT_TRUE(righe()[1].startsWith(QStringLiteral("S2540E00000005")));
 
     QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::ReadGroup);
-    EXPECT_EQ(ScrivoFileMappa(immagine({6}), base()), kFileMappaErrore);
-    EXPECT_EQ(righe()[1], test::RigaS2(0x0E0000, QStringLiteral("0005")));
+    EXPECT_EQ(ScrivoFileMappa(immagine(intera({6})), base()), kFileMappaErrore);
+    EXPECT_TRUE(righe()[1].startsWith(QStringLiteral("S2540E00000005")));
     nessunAppoggio();
     QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 TEST_F(FileMappaTest, MissingFolderIsAFailureWithoutLeftovers) {
-    EXPECT_NE(ScrivoFileMappa(immagine({1}), folder.file(QStringLiteral("NOFOLDER/PROVA"))), kFileMappaScritto);
+    EXPECT_NE(ScrivoFileMappa(immagine(intera({1})), folder.file(QStringLiteral("NOFOLDER/PROVA"))), kFileMappaScritto);
     EXPECT_FALSE(QFile::exists(folder.file(QStringLiteral("NOFOLDER/PROVA.FSR"))));
 }
 

@@ -20,6 +20,7 @@
 #include "shell/Stato.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 
 namespace cadrix::test {
@@ -228,6 +229,102 @@ TEST_F(Taratura, ABadLineInAnyFileIsRefusedBeforeTheFirstRequest) {
     }
     EXPECT_TRUE(Richieste().empty());
     (void)sw;
+}
+
+// One data line of the calibration moved: a line inside the range the run
+// erases and downloads starts the run; any other refuses the file by its
+// name and line before the first frame, and the ECU sees none of the run.
+TEST_F(Taratura, ALineOutsideTheRunsRangeIsRefusedBeforeAnyFrame) {
+    TaraturaA& p = Apro("S&R");
+    const QString calibrazione = QStringLiteral("USER_MAPS/LPG/DEMO/SIM/SR/DEMO.FSR");
+    const QString calibrazioneSw = QStringLiteral("USER_MAPS/LPG/DEMO/SIM/SR/DEMO_SW.FSR");
+    const QString originale = folder.read(calibrazione), originaleSw = folder.read(calibrazioneSw);
+    // Line 50 (an S2 line of 80 bytes) with its data at another place.
+    auto sposto = [](const QString& testo, const std::function<QString(const QString&)>& nuova) {
+        QStringList r = testo.split(QStringLiteral("\r\n"));
+        r[49] = nuova(r[49].mid(10, r[49].size() - 12));
+        return r.join(QStringLiteral("\r\n")).toLatin1();
+    };
+    auto a = [](uint32_t indirizzo) { return [indirizzo](const QString& d) { return RigaS2(indirizzo, d); }; };
+    auto s1 = [](const QString& d) {
+        const QString corpo = QStringLiteral("%1").arg(d.size() / 2 + 3, 2, 16, QLatin1Char('0')).toUpper() + "8000" + d;
+        return QStringLiteral("S1") + corpo + SommaSRecord(corpo);
+    };
+    auto s3 = [](const QString& d) {
+        const QString corpo = QStringLiteral("%1").arg(d.size() / 2 + 5, 2, 16, QLatin1Char('0')).toUpper() + "000E1000" + d;
+        return QStringLiteral("S3") + corpo + SommaSRecord(corpo);
+    };
+    struct Caso {
+        const char* nome;
+        bool software;  // with the software image: the range ends at 0xFBFF0, else at 0xE3FF0
+        std::function<QString(const QString&)> riga;
+        bool accettato;
+    } casi[] = {
+        {"the range's start", false, a(0x0E0000), true},
+        {"inside", false, a(0x0E2000), true},
+        {"ending on the last byte", false, a(0x0E3FF0 - 79), true},
+        {"one byte past the end", false, a(0x0E3FF0 - 78), false},
+        {"0x0F0000", false, a(0x0F0000), false},
+        {"0x010000", false, a(0x010000), false},
+        {"below the start", false, a(0x0DFFF0), false},
+        {"0x1E0000 (its low five digits in range)", false, a(0x1E0000), false},
+        {"an S1 line", false, s1, false},
+        {"an S3 line", false, s3, false},
+        {"0x0F0000 with the software", true, a(0x0F0000), true},
+        {"0x010000 with the software", true, a(0x010000), false},
+        {"ending past 0xFBFF0 with the software", true, a(0x0FBFF0 - 40), false},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        folder.write(calibrazione, originale.toLatin1());
+        folder.write(calibrazioneSw, originaleSw.toLatin1());
+        folder.write(c.software ? calibrazioneSw : calibrazione, sposto(c.software ? originaleSw : originale, c.riga));
+        QFile::remove(folder.file(QStringLiteral("SOFTWARE/FILEULP.ULP")));
+        Scelgo(p, kSR, c.software ? QStringLiteral("DEMO_SW.FSR") : QStringLiteral("DEMO.FSR"));
+        p.ProgCentralina.SetValue(c.software ? 1 : 0);
+        Richieste();
+        Eseguo(p, 1);
+        if (c.accettato) {
+            EXPECT_EQ(p.Segnalazione1.Caption(), Testo("SEGNALAZIONE_82"));
+            EXPECT_EQ(RichiestaSingola.Codice, 135);
+            EXPECT_EQ(IndirizzoFineProgrammazione, c.software ? 0xFBFF0 : 0xE3FF0);
+            RichiestaSingola = {};
+            continue;
+        }
+        EXPECT_EQ(p.Segnalazione1.Caption(),
+                  Maiuscolo("SEGNALAZIONE_18") + QLatin1Char(' ') +
+                      QStringLiteral("%1, riga 50").arg(c.software ? QStringLiteral("DEMO_SW.FSR") : QStringLiteral("DEMO.FSR")));
+        EXPECT_TRUE(RichiestaSingola.Messaggio.isEmpty());
+        EXPECT_FALSE(QFile::exists(folder.file(QStringLiteral("SOFTWARE/FILEULP.ULP"))));
+        // The link goes on polling; nothing of a run reaches the ECU.
+        m().InvioMessaggio.SetEnabled(true);
+        for (int i = 0; i < 6; ++i) {
+            Invio();
+            Giro(2);
+        }
+        m().InvioMessaggio.SetEnabled(false);
+        for (const QByteArray& r : Richieste())
+            for (const char* run : {"3BB7", "27", "3102", "34", "36"}) EXPECT_FALSE(r.startsWith(run)) << r.toStdString();
+    }
+}
+
+// A calibration larger than its range could hold is refused by its size,
+// unread, when it is chosen and when it would be sent.
+TEST_F(Taratura, AHugeCalibrationIsRefusedByItsSizeUnread) {
+    TaraturaA& p = Apro("S&R");
+    QFile f(folder.file(QStringLiteral("USER_MAPS/LPG/DEMO/SIM/SR/HUGE.FSR")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(folder.read(QStringLiteral("USER_MAPS/LPG/DEMO/SIM/SR/DEMO.FSR")).toLatin1());
+    ASSERT_TRUE(f.resize(104LL * 1000 * 1000));  // sparse: no disk, the size alone
+    f.close();
+    QElapsedTimer t;
+    t.start();
+    Scelgo(p, kSR, QStringLiteral("HUGE.FSR"));
+    Eseguo(p, 1);
+    EXPECT_LT(t.elapsed(), 3000);
+    EXPECT_EQ(p.Segnalazione1.Caption(), Maiuscolo("SEGNALAZIONE_18") + QStringLiteral(" HUGE.FSR"));
+    EXPECT_TRUE(RichiestaSingola.Messaggio.isEmpty());
+    EXPECT_TRUE(Richieste().empty());
 }
 
 TEST_F(Taratura, LoaderSearchOffersTheNewestAndTheUpdateStartsWithTheSeed) {

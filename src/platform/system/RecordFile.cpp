@@ -2,14 +2,63 @@
 
 #include "platform/system/Paths.h"
 
+#include <cerrno>
+#include <cstring>
 #include <unistd.h>
 
 namespace cadrix::system {
 
+namespace {
+
+struct Guasti {
+    int daScrittura = 0;  // 0: off; else writes left before the failing one, plus one
+    bool aperture = false;
+};
+
+Guasti& guasti() {
+    static Guasti g;
+    return g;
+}
+
+// True when the simulated disk refuses this write.
+bool scritturaRifiutata() {
+    Guasti& g = guasti();
+    if (g.daScrittura <= 0) return false;
+    if (g.daScrittura == 1) return true;
+    --g.daScrittura;
+    return false;
+}
+
+QString testoErrno(int e) { return QString::fromLocal8Bit(std::strerror(e)); }
+
+}  // namespace
+
+void RecordFile::SimulateFailures(int fromWrite, bool opens) {
+    guasti().daScrittura = fromWrite > 0 ? fromWrite : 0;
+    guasti().aperture = fromWrite > 0 && opens;
+}
+
+QString RecordFile::CannotWriteIn(const QString& folder) {
+    const QString probe = ResolvePath(folder) + QStringLiteral("/.scrittura-%1.tmp").arg(::getpid());
+    RecordFile f;
+    QString why;
+    if (!f.Open(probe, 8, Mode::Create) || !f.Put(1, "000000\r\n") || !f.Close()) why = f.ErrorString();
+    f.Close();
+    QFile::remove(probe);
+    return why;
+}
+
+bool RecordFile::failed(const QString& why) {
+    error_ = why;
+    return false;
+}
+
 bool RecordFile::Open(const QString& path, int recordLength, Mode mode) {
     Close();
-    if (recordLength <= 0) return false;
+    error_.clear();
+    if (recordLength <= 0) return failed(QStringLiteral("record length %1").arg(recordLength));
     file_.setFileName(ResolvePath(path));
+    if (mode != Mode::ReadOnly && guasti().aperture) return failed(testoErrno(EROFS));
     QIODevice::OpenMode m;
     switch (mode) {
     case Mode::Existing:
@@ -22,16 +71,24 @@ bool RecordFile::Open(const QString& path, int recordLength, Mode mode) {
         m = QIODevice::ReadWrite | QIODevice::Truncate;
         break;
     }
-    if (!file_.open(m)) return false;
+    if (!file_.open(m)) return failed(file_.errorString());
     length_ = recordLength;
     writable_ = mode != Mode::ReadOnly;
+    dirty_ = false;
     return true;
 }
 
-void RecordFile::Close() {
-    if (file_.isOpen()) file_.close();
+bool RecordFile::Close() {
+    bool ok = true;
+    if (file_.isOpen()) {
+        if (dirty_ && !Sync()) ok = false;
+        file_.close();
+        if (ok && file_.error() != QFileDevice::NoError) ok = failed(file_.errorString());
+    }
     length_ = 0;
     writable_ = false;
+    dirty_ = false;
+    return ok;
 }
 
 int64_t RecordFile::Count() const { return IsOpen() ? file_.size() / length_ : 0; }
@@ -64,13 +121,24 @@ bool RecordFile::PutRun(int64_t n, const QByteArray& records, const QByteArray& 
         from = count + 1;
     }
     out += records;
-    return file_.seek((from - 1) * length_) && file_.write(out) == out.size();
+    if (scritturaRifiutata()) {
+        // As a full disk: nothing of the run reaches the file.
+        return failed(testoErrno(ENOSPC));
+    }
+    if (!file_.seek((from - 1) * length_)) return failed(file_.errorString());
+    dirty_ = true;
+    const bool scritto = file_.write(out) == out.size();
+    // Through to the file system now: a full disk shows here, not at close.
+    if (!file_.flush() || !scritto) return failed(file_.errorString());
+    return true;
 }
 
 bool RecordFile::Sync() {
-    if (!IsOpen()) return false;
-    if (!file_.flush()) return false;
-    return ::fsync(file_.handle()) == 0;
+    if (!IsOpen()) return failed(QStringLiteral("not open"));
+    if (!file_.flush()) return failed(file_.errorString());
+    if (::fsync(file_.handle()) != 0) return failed(testoErrno(errno));
+    dirty_ = false;
+    return true;
 }
 
 }  // namespace cadrix::system

@@ -3,6 +3,10 @@
 // is the file length divided by the record length (a short tail is no record).
 // A put past the end fills the records between with a filler record, so that
 // readers of lines see whole records only.
+//
+// Every write goes through to the file system before it counts as done: a
+// put is flushed, Close() flushes and syncs what was written, and each
+// reports a failure (disk full, read-only folder) with ErrorString().
 #pragma once
 #include <QByteArray>
 #include <QFile>
@@ -25,7 +29,9 @@ public:
     ~RecordFile() { Close(); }
 
     bool Open(const QString& path, int recordLength, Mode mode);
-    void Close();
+    // Flushes and syncs what was written, then closes. False when any of it
+    // failed; the file is closed all the same.
+    bool Close();
     bool IsOpen() const { return file_.isOpen(); }
     int RecordLength() const { return length_; }
     QString Path() const { return file_.fileName(); }
@@ -43,12 +49,26 @@ public:
     bool PutRun(int64_t n, const QByteArray& records, const QByteArray& filler = {});
     // Writes what is buffered through to the disk (before a rename).
     bool Sync();
+    // Why the last open, write or close failed ("" when none did).
+    QString ErrorString() const { return error_; }
+
+    // Test seam: the record files fail as on a full disk from their k-th
+    // write from now on (1 = the next one), and with `opens` every open for
+    // writing fails as in a read-only folder. SimulateFailures(0) ends it.
+    static void SimulateFailures(int fromWrite, bool opens = false);
+
+    // Why a record file cannot be written in `folder` ("" when one can): a
+    // probe file is made, written, synced and removed.
+    static QString CannotWriteIn(const QString& folder);
 
 private:
     QByteArray fit(const QByteArray& r) const;
+    bool failed(const QString& why);
     QFile file_;
     int length_ = 0;
     bool writable_ = false;
+    bool dirty_ = false;  // written since the last sync
+    QString error_;
 };
 
 }  // namespace cadrix::system

@@ -9,6 +9,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <cerrno>
+#include <cstring>
+
 using namespace cadrix;
 using system::RecordFile;
 
@@ -85,6 +88,38 @@ TEST(RecordFile, OpeningAMissingFileNeverMakesIt) {
     EXPECT_FALSE(f.Put(1, "000008\r\n"));
     ASSERT_TRUE(f.Open(p, 8, RecordFile::Mode::Create));  // truncates
     EXPECT_EQ(f.Count(), 0);
+}
+
+// A full disk from the k-th write on, and a read-only folder: each write
+// and open says it failed and why; what was written before stays.
+TEST(RecordFile, AFullDiskOrAReadOnlyFolderIsReported) {
+    QTemporaryDir d;
+    const QString p = d.path() + "/IMG.TMP";
+    RecordFile f;
+    ASSERT_TRUE(f.Open(p, 8, RecordFile::Mode::Create));
+    RecordFile::SimulateFailures(3);
+    EXPECT_TRUE(f.Put(1, "000001\r\n"));
+    EXPECT_TRUE(f.PutRun(2, "000002\r\n"));
+    EXPECT_FALSE(f.Put(3, "000003\r\n"));
+    EXPECT_EQ(f.ErrorString(), QString::fromLocal8Bit(std::strerror(ENOSPC)));
+    EXPECT_FALSE(f.PutRun(3, "000003\r\n000004\r\n"));
+    EXPECT_EQ(f.Count(), 2);
+    RecordFile::SimulateFailures(0);
+    EXPECT_TRUE(f.Close());
+    EXPECT_EQ(contenutoRecord(p), "000001\r\n000002\r\n");
+
+    RecordFile::SimulateFailures(1, true);
+    EXPECT_FALSE(f.Open(p, 8, RecordFile::Mode::Existing));
+    EXPECT_FALSE(f.Open(d.path() + "/NEW.TMP", 8, RecordFile::Mode::Create));
+    EXPECT_EQ(f.ErrorString(), QString::fromLocal8Bit(std::strerror(EROFS)));
+    EXPECT_FALSE(QFileInfo::exists(d.path() + "/NEW.TMP"));
+    ASSERT_TRUE(f.Open(p, 8, RecordFile::Mode::ReadOnly));
+    EXPECT_EQ(f.Get(2), "000002\r\n");
+    EXPECT_FALSE(RecordFile::CannotWriteIn(d.path()).isEmpty());
+    RecordFile::SimulateFailures(0);
+    EXPECT_TRUE(RecordFile::CannotWriteIn(d.path()).isEmpty());
+    EXPECT_FALSE(RecordFile::CannotWriteIn(d.path() + "/NONE").isEmpty());
+    EXPECT_EQ(QDir(d.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"IMG.TMP"});
 }
 
 TEST(ReplaceByRename, ThePartGoesOverTheTargetOrTheTargetStays) {
