@@ -15,7 +15,7 @@
 #include "platform/forms/Timer.h"
 #include "platform/forms/Units.h"
 #include "platform/system/Testo1252.h"
-#include "replies/Diagnosi.h"
+#include "diagnostics/Diagnosi.h"
 #include "replies/GestoriServizio.h"
 #include "replies/Stato.h"
 #include "shell/Stato.h"

@@ -5,7 +5,7 @@
 
 #include "link/Stato.h"
 #include "pages/diagnostics/Stato.h"
-#include "replies/Diagnosi.h"
+#include "diagnostics/Diagnosi.h"
 #include "shell/Finestre.h"
 #include "shell/Stato.h"
 #include "diagnostics/ElencoErrori.h"
