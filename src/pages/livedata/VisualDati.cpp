@@ -303,7 +303,7 @@ void VisualDati::Form_Load() {
     AzzeroTabellaValoriOBD();
     CaricoTestiPID();
     // 13-15
-    ImpostoListaCanaliVisualDati();
+    ImpostoListaCanaliRecord();
     ImpostoPosizioniCanali();
     Servizio(Servizi().AdattoImmagineComm, Commutatore);
     Servizio(Servizi().ImpostoImmagineComm, Commutatore, int16_t(0));
