@@ -11,7 +11,6 @@
 #include "link/Registro.h"
 #include "link/Servizi.h"
 #include "livedata/Registrazione.h"
-#include "obd/Registrazione.h"
 #include "pages/diagnostics/Registrazione.h"
 #include "pages/guided/Registrazione.h"
 #include "pages/livedata/Registrazione.h"
@@ -42,7 +41,6 @@ void RegistroModuli() {
     RegistroCalibrazione();
     RegistroRisposte();
     RegistroDatiLive();
-    RegistroOBD();
     RegistroProgrammazione();
     RegistroArchivio();
     RegistroDiagnostica();

@@ -11,7 +11,7 @@
 #include "platform/system/Paths.h"
 #include "platform/system/Testo1252.h"
 #include "platform/system/VersionInfo.h"
-#include "replies/Diagnosi.h"
+#include "diagnostics/Diagnosi.h"
 
 #include <QFile>
 #include <algorithm>

@@ -85,6 +85,13 @@ struct VoceFinestra {
     // A block the shared decoders stored, by local identifier: the page's
     // own step after it (each entry checks its own conditions).
     std::vector<std::pair<uint8_t, std::function<void()>>> DopoBlocco{};
+
+    // ---- Live data and diagnostics ----
+    // Whatever page is open: the security step of a write sequence refused
+    // (7F 27 under the seed or key of that sequence), the sequence already
+    // emptied and the scheduler released: the page that started it usable
+    // again (each entry checks its own conditions).
+    std::function<void()> AccessoRifiutato{};
 };
 
 // Registers the entry of window `nome` (any case). Registered twice while

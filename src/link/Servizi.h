@@ -142,24 +142,6 @@ struct RecordServizi {
     Slot<void()> SalvaCDX_TastiMenu{"SalvaCDX_TastiMenu"};
     Slot<void()> SalvaCDX_RiempioAlbero{"SalvaCDX_RiempioAlbero"};    // RiempioAlberoMappeSalvataggio
 
-    // ---- VisualDati (page 1, and its pages Memorf 6 and ImpReg 16) ----
-    // txtAlpha shows the Alpha value in its colours.
-    Slot<void(const QString& testo, int32_t sfondo, int32_t colore)> VisualDati_Alpha{"VisualDati_Alpha"};
-    // A batch of CampioniPerSecondo points of BufferGrafici goes to the charts.
-    Slot<void()> VisualDati_DisegnoGrafici{"VisualDati_DisegnoGrafici"};
-    // The OBD items of the chart pop-up: filled (riempio -1) or hidden; ticked
-    // by their charted state when spunta is -1.
-    Slot<void(int16_t riempio, int16_t spunta)> VisualDati_ConfiguroMenuGraficiOBD{"VisualDati_ConfiguroMenuGraficiOBD"};
-    Slot<void(const QString&)> VisualDati_ComImpostata{"VisualDati_ComImpostata"};  // OBD link type set in the ECU
-    Slot<void(const QString&)> VisualDati_ComTrovata{"VisualDati_ComTrovata"};    // OBD protocol found
-    Slot<void(bool)> VisualDati_AbilitoBoxOBD{"VisualDati_AbilitoBoxOBD"};
-    Slot<void(bool)> VisualDati_RichiestaOBD{"VisualDati_RichiestaOBD"};            // the OBD link-status poll on or off
-    // Pointer back to the default and the open window of the family enabled.
-    Slot<void()> VisualDati_RilascioPagina{"VisualDati_RilascioPagina"};
-    // The recording label after a write of the acquisition file: the file's
-    // name (errore 0) or the file-error number's text.
-    Slot<void(int16_t errore)> VisualDati_EsitoRegistrazione{"VisualDati_EsitoRegistrazione"};
-
     // ---- Live records of pages built later ----
     // T_Giri (13): cylinders, firing-order text ("" when not sent) and mode (-1 not sent).
     Slot<void(int16_t cilindri, const QString& sequenza, int16_t modo)> T_Giri_RecordLive{"T_Giri_RecordLive"};
@@ -173,8 +155,6 @@ struct RecordServizi {
     Slot<void()> Serbatoio_StatoCentralina{"Serbatoio_StatoCentralina"};       // tank (3): acquisition buttons enabled
     Slot<void()> SalvaCDX_StatoCentralina{"SalvaCDX_StatoCentralina"};        // save page (21): form and buttons enabled
     Slot<void()> Commutazione_AggiornoCommutatore{"Commutazione_AggiornoCommutatore"}; // changeover (17): its switch picture
-    // Actuator test (7): shapes and switch picture; true when BoxAttuatori(0) is enabled.
-    Slot<bool()> TestAttuatori_StatoCentralina{"TestAttuatori_StatoCentralina"};
 
     // ---- InizioTunnel (page 24) ----
     Slot<void(const QString&)> InizioTunnel_Segnalazione{"InizioTunnel_Segnalazione"};
@@ -247,7 +227,6 @@ struct RecordServizi {
     // the pages share (sequences, codes, reset, enabling, closing), with the
     // request code and the row's page text (empty when the row has none).
     // Filled by each page's owner; empty: nothing more is restored.
-    Slot<void(int16_t codice, const QString& testo)> RispostaNegativa_DatiLive{"RispostaNegativa_DatiLive"};     // 200, 1300-1350
     Slot<void(int16_t codice, const QString& testo)> RispostaNegativa_Deformazione{"RispostaNegativa_Deformazione"}; // 230-239: Cartelle, AbilDef, SondaInMem off; Segnalazione
     Slot<void(int16_t codice, const QString& testo)> RispostaNegativa_T_Lambda{"RispostaNegativa_T_Lambda"};     // 250-259: Esci
     Slot<void(int16_t codice, const QString& testo)> RispostaNegativa_ModiLight{"RispostaNegativa_ModiLight"};    // 280-289: Segnalazione
@@ -263,29 +242,6 @@ struct RecordServizi {
     // A code no row covers (550, 750, ...): the open page's own restore.
     Slot<void(int16_t codice, const QString& testo)> RispostaNegativa_AltroCodice{"RispostaNegativa_AltroCodice"};
 
-    // ---- Diagnostics page (the trouble-code replies) ----
-    // ContestoAss and GuidaDiagnosi of Diagnostica; its Segnalazione1.
-    Slot<void(const QString& contesto, const QString& guida)> Diagnostica_TestiErrore{"Diagnostica_TestiErrore"};
-    Slot<void(const QString&)> Diagnostica_Segnalazione1{"Diagnostica_Segnalazione1"};
-    // MappaErrori has more rows than fixed rows: it takes the focus.
-    Slot<void()> Diagnostica_FuocoMappaErrori{"Diagnostica_FuocoMappaErrori"};
-    // MappaErrori back to its heading row; ContestoAss, GuidaDiagnosi and NErrori emptied.
-    Slot<void()> Diagnostica_SvuotoErrori{"Diagnostica_SvuotoErrori"};
-    Slot<void(bool)> Diagnostica_Cancella{"Diagnostica_Cancella"};            // button Cancella enabled
-    Slot<void(bool)> Diagnostica_BloccoDiagnosi{"Diagnostica_BloccoDiagnosi"};      // button cmdBloccoDiagnosi enabled
-    // The list entry's name, error type, state and colours into TestiErroreCorrente
-    // (LeggoTestiErrore); empty: blank texts.
-    Slot<void(int indice)> LeggoTestiErrore{"LeggoTestiErrore"};
-    // The guidance text of a code and its status byte (LeggoDescrizioneErrore); empty: "".
-    Slot<QString(const QString& codice, uint8_t stato)> LeggoDescrizioneErrore{"LeggoDescrizioneErrore"};
-
-    // ---- TestAttuatori (page 7) ----
-    // The index of the checked TestAttua option (-1 none; empty: -1).
-    Slot<int16_t()> TestAttuatori_TestScelto{"TestAttuatori_TestScelto"};
-    Slot<void(const QString&)> TestAttuatori_Segnalazione{"TestAttuatori_Segnalazione"};
-    Slot<void(const QString&)> TestAttuatori_StatoComm{"TestAttuatori_StatoComm"};
-    // Running: StartStop(0) off, StartStop(1) on, BoxAttuatori(0) off; or idle (the reverse).
-    Slot<void(bool inCorso)> TestAttuatori_Comandi{"TestAttuatori_Comandi"};
     // ---- T_Giri ----
     // After a read of block 0xC8: the page's RPM-signal check (the ECU without
     // an RPM input), then its type lists filled and the page refreshed.

@@ -1,7 +1,6 @@
 #include "livedata/Acquisizione.h"
 
 #include "base/Stato.h"
-#include "link/Servizi.h"
 #include "livedata/DatiLive.h"
 #include "livedata/Stato.h"
 #include "obd/Stato.h"
@@ -60,8 +59,8 @@ QString RigaAcquisizione(const RecordValoriCanali& c, int celle) {
     return campi.join(';');
 }
 
-void ScrivoCampioniRegistrazione() {
-    if (UltimoCampione < 0 || StatoRegistrazione != 1) return;
+bool ScrivoCampioniRegistrazione() {
+    if (UltimoCampione < 0 || StatoRegistrazione != 1) return false;
     const QString percorso = system::ResolvePath(FileRegistrazione.trimmed());
     QStringList righe;
     // A new file takes its header in the same write as its first samples.
@@ -74,10 +73,9 @@ void ScrivoCampioniRegistrazione() {
     const int16_t errore = scritto ? 0 : int16_t(system::FileErrorNumber(percorso, true));
     // The samples of a failed write are lost, but the label says so.
     UltimoCampione = -1;
-    if (errore != ErroreRegistrazione) {
-        ErroreRegistrazione = errore;
-        Servizio(Servizi().VisualDati_EsitoRegistrazione, errore);
-    }
+    if (errore == ErroreRegistrazione) return false;
+    ErroreRegistrazione = errore;
+    return true;
 }
 
 }  // namespace cadrix

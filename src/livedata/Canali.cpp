@@ -105,7 +105,7 @@ void ImpostoPosizioniCanali() {
     }
 }
 
-void ImpostoListaCanaliVisualDati() {
+void ImpostoListaCanaliRecord() {
     const int16_t ottavo = FamigliaCentralina == QLatin1String("TDX") ? 20 : 47;
     const int16_t lista[] = {13, 32, 21, 22, 0, 1, 23, 2, ottavo, 3, 7, 8, 6, 4, 5, 27, 9, 12, 16, 48, 14, 28, 29, 25, 200, 202, 31};
     int k = 0;

@@ -14,9 +14,9 @@ class Risposta;
 // clears the charts' ProfiloCanale and ProfiloOBD.
 void ImpostoPosizioniCanali();
 
-// The live-data window's list: its record 0xA1, every channel recorded but
-// the diagnosis byte and the time stamp (channel 20 for family TDX, else 47).
-void ImpostoListaCanaliVisualDati();
+// The list of the whole record 0xA1: every channel recorded but the
+// diagnosis byte and the time stamp (channel 20 for family TDX, else 47).
+void ImpostoListaCanaliRecord();
 
 // Fills the current record's cells along ListaCanali (data from byte 3).
 void DecodificoListaCanali(const Risposta& risposta);

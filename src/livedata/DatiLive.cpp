@@ -31,7 +31,6 @@ namespace {
 constexpr int16_t kCodiceTranRil = 309;
 constexpr int16_t kCodiceModiLight = 281;
 constexpr int16_t kCodiceCommutazione = 403;
-constexpr int16_t kCodiceAttuatori = 505;
 
 void fermoTimeOut() { Principale().TimeOutReq.SetEnabled(false); }
 void statoBlu() { DipingoSegnalazione(CostruiscoTestoStato(), forms::vbBlue); }
@@ -41,12 +40,13 @@ double grezzo(const Risposta& r, int p, int n) { return ConvertoByteInNumero(r.P
 
 // ---- 0xA1 ----------------------------------------------------------------------
 
-void bufferRegistrazione() {
+void bufferRegistrazione(const VistaRecordCanali& vista) {
     if (UltimoCampione >= kCampioniBuffer - 1) {
-        if (StatoRegistrazione == 1)
-            ScrivoCampioniRegistrazione();
-        else
+        if (StatoRegistrazione == 1) {
+            if (ScrivoCampioniRegistrazione() && vista.EsitoRegistrazione) vista.EsitoRegistrazione(ErroreRegistrazione);
+        } else {
             UltimoCampione = -1;  // not recording: the newest samples are kept
+        }
     }
     if (UltimoCampione < -1 || UltimoCampione >= kCampioniBuffer - 1) UltimoCampione = -1;
     ++UltimoCampione;
@@ -61,24 +61,6 @@ void bufferRegistrazione() {
         if (v.Memorizzato == 1) s.Cella[size_t(j++)] = cur.Cella[size_t(k)];
     }
     for (int slot = 0; slot < kCelleOBD; ++slot) s.CellaOBD[size_t(slot)] = TabellaValoriOBD[size_t(slot)].Valore;
-}
-
-bool recordFinestra(const Risposta& r) {
-    statoBlu();
-    DecodificoListaCanali(r);
-    RecordValoriCanali& cur = TabellaValoriCanali[0];
-    cur.NumeroCampione = ContatoreCampioni;
-    if (cur.TempoCentralina != -1) TempoCampione += cur.TempoCentralina;
-    cur.TempoTrascorso = TempoCampione;
-    if (!GraficoBloccato && !AggiungoCampioneGrafici()) return false;
-    NuoviDatiLive = true;
-    bufferRegistrazione();
-    if (cur.TempoCentralina == -1) {
-        const double passo = ParametriCollegamento.TempoAcqDati / 1000.0;
-        TempoCampione += ListaCiclica.Trame[1].isEmpty() ? passo : 2 * passo;
-    }
-    ++ContatoreCampioni;
-    return PassoCommutazione(codice::CommutazioneDatiLive);
 }
 
 void recordLambda(const Risposta& r) {
@@ -181,7 +163,23 @@ void recordMAP(const Risposta& r, uint8_t pagina) {
 
 }  // namespace
 
-bool PaginaDatiLive(uint8_t p) { return p == pagina::VisualDati || p == pagina::Memorf || p == pagina::ImpReg; }
+bool DecodificoRecordCanali(const Risposta& r, int16_t codiceCommutazione, const VistaRecordCanali& vista) {
+    statoBlu();
+    DecodificoListaCanali(r);
+    RecordValoriCanali& cur = TabellaValoriCanali[0];
+    cur.NumeroCampione = ContatoreCampioni;
+    if (cur.TempoCentralina != -1) TempoCampione += cur.TempoCentralina;
+    cur.TempoTrascorso = TempoCampione;
+    if (!GraficoBloccato && !AggiungoCampioneGrafici(vista.Disegno)) return false;
+    NuoviDatiLive = true;
+    bufferRegistrazione(vista);
+    if (cur.TempoCentralina == -1) {
+        const double passo = ParametriCollegamento.TempoAcqDati / 1000.0;
+        TempoCampione += ListaCiclica.Trame[1].isEmpty() ? passo : 2 * passo;
+    }
+    ++ContatoreCampioni;
+    return PassoCommutazione(codiceCommutazione);
+}
 
 bool PassoCommutazione(int16_t codice) {
     if (RichiestaCommutazione != 0) {
@@ -243,10 +241,6 @@ void DecodificoRispostaDatiLive(const Risposta& r) {
     switch (r.Byte(2)) {
     case 0x20:
         fermoTimeOut();
-        if (PaginaDatiLive(p)) {
-            const ValoreAlpha a = DecodificoAlpha(r, FlagEdizione.EdizioneMarevo);
-            Servizio(Servizi().VisualDati_Alpha, a.Testo, a.Sfondo, a.Colore);
-        }
         PossoInviare = true;
         return;
     case 0x37:
@@ -258,9 +252,7 @@ void DecodificoRispostaDatiLive(const Risposta& r) {
         return;
     case 0xA1:
         fermoTimeOut();
-        if (PaginaDatiLive(p))
-            riuscito = recordFinestra(r);
-        else if (p == pagina::T_Lambda)
+        if (p == pagina::T_Lambda)
             recordLambda(r);
         else
             PossoInviare = true;
@@ -368,18 +360,6 @@ void DecodificoStatoCentralina(const Risposta& r, int16_t codiceIngresso) {
     case pagina::Commutazione:
         if (!PassoCommutazione(kCodiceCommutazione)) FallimentoRisposta(codiceIngresso);
         break;
-    case pagina::TestAttuatori:
-        if (RisultatoServizio(Servizi().TestAttuatori_StatoCentralina, false) && RichiestaCommutazione == 0) {
-            AbilitoFinestraAttiva(false);
-            RichiestaCommutazione = 1;
-            QByteArray comando = QByteArray::fromHex("3BCE");
-            comando.append(char((w[1] & 1) ? 0x00 : 0x01));
-            CodiceAtteso = kCodiceAttuatori;
-            InvioDiretto(comando);
-        } else {
-            PossoInviare = true;
-        }
-        break;
     default:
         PossoInviare = true;
         break;
@@ -388,7 +368,7 @@ void DecodificoStatoCentralina(const Risposta& r, int16_t codiceIngresso) {
 
 // ---- Charts and recording -----------------------------------------------------------
 
-bool AggiungoCampioneGrafici() {
+bool AggiungoCampioneGrafici(const std::function<void()>& disegno) {
     if (IndiceBufferGrafico == -1) IndiceBufferGrafico = 2;  // position 1 keeps the gap
     const int i = std::clamp<int>(IndiceBufferGrafico, 1, kPuntiBlocco - 1);
     for (int k = 0; k < kProfiliGrafico; ++k) {
@@ -412,7 +392,7 @@ bool AggiungoCampioneGrafici() {
         IndiceBufferGrafico = static_cast<int16_t>(i + 1);
         return true;
     }
-    Servizio(Servizi().VisualDati_DisegnoGrafici);
+    if (disegno) disegno();
     IndiceBufferGrafico = 1;
     return true;
 }

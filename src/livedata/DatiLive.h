@@ -4,6 +4,7 @@
 #pragma once
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -13,25 +14,18 @@ class Risposta;
 
 // Page ids the live decoders test.
 namespace pagina {
-inline constexpr uint8_t VisualDati = 1;
 inline constexpr uint8_t TranRil = 2;
 inline constexpr uint8_t Serbatoio = 3;
-inline constexpr uint8_t Memorf = 6;
-inline constexpr uint8_t TestAttuatori = 7;
 inline constexpr uint8_t T_Impianto = 10;
 inline constexpr uint8_t T_MAP = 11;
 inline constexpr uint8_t T_PressBenz = 12;
 inline constexpr uint8_t T_Giri = 13;
 inline constexpr uint8_t T_Lambda = 14;
 inline constexpr uint8_t T_TPS = 15;
-inline constexpr uint8_t ImpReg = 16;
 inline constexpr uint8_t Commutazione = 17;
 inline constexpr uint8_t ModiLight = 19;
 inline constexpr uint8_t SalvaCDX = 21;
 }  // namespace pagina
-
-// The live-data window or one of the two pages opened over it.
-bool PaginaDatiLive(uint8_t pagina);
 
 // Reply 0x61 with a live record (0x20, 0x37, 0xA1, 0xA3, 0xA4, 0xA6, 0xA8,
 // 0xA9, 0xC7). A record a needed channel is missing from ends in the trap:
@@ -55,14 +49,28 @@ struct ValoreAlpha {
 };
 ValoreAlpha DecodificoAlpha(const Risposta& risposta, bool marevo);
 
-// One point per chart slot at the buffer position; when the batch is full the
-// window draws it. False when a slot's ECU channel is not listed.
-bool AggiungoCampioneGrafici();
+// One point per chart slot at the buffer position; when the batch is full
+// `disegno` draws it. False when a slot's ECU channel is not listed.
+bool AggiungoCampioneGrafici(const std::function<void()>& disegno);
 // The time window after `tempo` when it lies beyond `massimo`: steps of the
 // sample-time channel's grid, its span kept.
 std::optional<std::pair<double, double>> FinestraTempoSuccessiva(double tempo, double massimo);
 
-// Writes the buffered samples while recording and empties the buffer.
-void ScrivoCampioniRegistrazione();
+// Writes the buffered samples while recording and empties the buffer. True
+// when the write's result (ErroreRegistrazione) changed: the recording label
+// is to show it.
+bool ScrivoCampioniRegistrazione();
+
+// What the window showing the channel record does with it: draw a full chart
+// batch, show a recording write whose result changed.
+struct VistaRecordCanali {
+    std::function<void()> Disegno;
+    std::function<void(int16_t errore)> EsitoRegistrazione;
+};
+// The channel record 0x61 0xA1 (the time-out already stopped): its cells, the
+// sample clock, the chart point, the recording buffer, then the changeover
+// step under `codiceCommutazione`. False when a needed channel is missing
+// (the caller's trap).
+bool DecodificoRecordCanali(const Risposta& risposta, int16_t codiceCommutazione, const VistaRecordCanali& vista);
 
 }  // namespace cadrix

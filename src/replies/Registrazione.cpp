@@ -15,9 +15,6 @@ void RegistroRisposte() {
     g.RicevoRisultatiRoutine = &RicevoRisultatiRoutine;
     g.RicevoResetCentralina = &RicevoResetCentralina;
     g.RicevoRispostaNegativa = &RicevoRispostaNegativa;
-    g.RicevoStatoErrore = &RicevoStatoErrore;
-    g.RicevoCancellazioneErrori = &RicevoCancellazioneErrori;
-    g.RicevoControlloAttuatore = &RicevoControlloAttuatore;
     RecordServizi& s = Servizi();
     s.RispostaNegativa_ControlloRifiutato = [](int16_t codice) { ControlloRifiutato(codice); };
     s.RispostaNegativa_SemeNegato = [](int16_t codice) { RifiutoFinaleAccesso(codice); };

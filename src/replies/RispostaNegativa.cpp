@@ -71,17 +71,6 @@ void pagina(const std::function<void(int16_t, const QString&)>& f, int16_t c, co
     Servizio(f, c, testo);
 }
 
-// The open page of the live-data family enabled.
-void datiLive(int16_t c) {
-    switch (PaginaAttiva) {
-    case 1: Abilito("VisualDati"); break;
-    case 6: Abilito("Memorf"); break;
-    case 16: Abilito("ImpReg"); break;
-    default: break;
-    }
-    pagina(Servizi().RispostaNegativa_DatiLive, c);
-}
-
 void resetDopoRifiuto(int16_t dopo) { ResetDopoRifiuto(dopo); }
 
 // The page of the awaited code back in a usable state.
@@ -106,8 +95,6 @@ void ripristino(int16_t c, const Rifiuto& r, bool identificazioneCompleta) {
             Servizio(s.TaraturaA_Segnalazione1, Testo("SEGNALAZIONI", "SEGNALAZIONE_22"));
             resetDopoRifiuto(codice::RifiutoProgrammazione);
         }
-    } else if (c == 200) {
-        datiLive(c);
     } else if (fra(c, 230, 239)) {
         Abilito("Deformazione");
         pagina(s.RispostaNegativa_Deformazione, c, c == 231 ? Testo("Deformazione", "SEGNALAZIONE.0") : QString());
@@ -154,9 +141,6 @@ void ripristino(int16_t c, const Rifiuto& r, bool identificazioneCompleta) {
         pagina(s.RispostaNegativa_T_Impianto, c);
         Abilito("T_Impianto");
         if (c == 421) chiudoGuidato("T_Impianto");
-    } else if (fra(c, 500, 510)) {
-        Abilito("TestAttuatori");
-        if (c == 502) Chiudo("TestAttuatori", false);
     } else if (fra(c, 520, 529)) {
         Abilito("T_Giri");
         pagina(s.RispostaNegativa_T_Giri, c);
@@ -170,8 +154,6 @@ void ripristino(int16_t c, const Rifiuto& r, bool identificazioneCompleta) {
         if (!r.ServizioNonSupportato) resetDopoRifiuto(codice::RifiutoProgrammazione);
         pagina(s.RispostaNegativa_SalvaCDX, c);
         Abilito("SalvaCDX");
-    } else if (fra(c, 700, 709)) {
-        Abilito("Diagnostica");
     } else if (fra(c, 800, 899)) {
         chiudoFileProgrammazione();
         azzeroSequenzaScrittura();
@@ -194,14 +176,6 @@ void ripristino(int16_t c, const Rifiuto& r, bool identificazioneCompleta) {
             pagina(s.RispostaNegativa_UpLoad, c);
             Abilito("UpLoad");
         }
-    } else if (fra(c, 1200, 1250)) {
-        Abilito("VisInf");
-        if (c == 1202) Chiudo("VisInf", false);
-    } else if (fra(c, 1300, 1350)) {
-        StatoOBDAccodato = -1;
-        if (FaseOBD != 10 && FaseOBD != 2) FaseOBD = -1;
-        RichiestaCommutazione = -1;
-        datiLive(c);
     } else if (fra(c, 1400, 1499)) {
         PIDRichiestiLetti = {};
         PIDRichiestiVisualizzazione = {};
@@ -278,12 +252,13 @@ void abbandono(uint8_t servizio, const Rifiuto& r) {
 }
 
 // The security step of "Bloc Diag" refused: the sequence is over and the
-// diagnostics page usable again.
+// page that started it usable again.
 void rifiutoBlocDiag() {
     Fermo();
     azzeroSequenzaScrittura();
     PossoInviare = true;
-    Abilito("Diagnostica");
+    for (const auto& [nome, voce] : FinestreRegistrate())
+        if (voce->AccessoRifiutato) voce->AccessoRifiutato();
 }
 
 // The request sent again after the row's delay, under the code awaited.

@@ -30,6 +30,8 @@
 
 namespace cadrix {
 namespace {
+// Its own names: a batch of the unity build may hold other rows' helpers.
+namespace scrittura {
 
 using namespace risposte;
 
@@ -348,10 +350,9 @@ Esito comando(int16_t codice) {
         return Esito::Fatta;
     case 309:
     case 399:
-    case 1300:
         Fermo();
         RichiestaCommutazione = -1;
-        Abilito(codice == 309 ? "TranRil" : codice == 399 ? "PagVSR" : "VisualDati");
+        Abilito(codice == 309 ? "TranRil" : "PagVSR");
         CodiceAtteso = -1;
         PossoInviare = true;
         return Esito::Fatta;
@@ -372,15 +373,6 @@ Esito comando(int16_t codice) {
         SequenzaLettura.Indice = -1;
         Abilito("T_Impianto");
         PossoInviare = true;
-        return Esito::Fatta;
-    case 505:
-        Fermo();
-        Pausa();
-        PossoInviare = true;
-        ImpostoPuntatore(forms::vbDefault);
-        Abilito("TestAttuatori");
-        CodiceAtteso = -1;
-        RichiestaCommutazione = -1;
         return Esito::Fatta;
     case 522:
     case 523:
@@ -438,10 +430,6 @@ Esito riga(uint8_t lid, int16_t c, int p) {
         return tester(c);
     case 0x99:
         return data(c);
-    case 0x9B:
-    case 0x9C:
-        if (p == 22 && c == 1200) return scrivo({"VisInf", &SequenzaScrittura, false, 0, {}});
-        break;
     case 0x9D:
         if (p == 4) return scrivo({"PagVSR", &SequenzaScrittura, false, 0, {}});
         break;
@@ -509,9 +497,6 @@ Esito riga(uint8_t lid, int16_t c, int p) {
         if (p == 15 && Tra(c, {294, 299})) return scrivo({"T_TPS", &SequenzaScrittura, false, 1, {}});
         break;
     case 0xCD:
-        if (p == 7 && Tra(c, {501, 502}))
-            return scrivo({"TestAttuatori", &SequenzaScrittura, false, 0,
-                           c == 502 ? chiudoMenu("TestAttuatori") : std::function<void()>{}});
         if (p == 19 && c == 285) return scrivo({"ModiLight", &SequenzaScrittura, false, 1, {}});
         if (p == 19 && c == 287)
             return scrivo(
@@ -583,7 +568,10 @@ Esito riga(uint8_t lid, int16_t c, int p) {
     return Esito::Ignorata;
 }
 
+}  // namespace scrittura
 }  // namespace
+
+using namespace scrittura;
 
 namespace risposte {
 

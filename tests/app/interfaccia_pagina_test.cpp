@@ -6,6 +6,7 @@
 #include "app/Registrazione.h"
 #include "base/Stato.h"
 #include "calibration/RisposteBlocchi.h"
+#include "link/Codici.h"
 #include "link/Gestori.h"
 #include "link/Registro.h"
 #include "link/Servizi.h"
@@ -25,7 +26,7 @@ struct Registrato {
     std::vector<std::pair<uint8_t, int16_t>> scritture;
     std::vector<std::pair<int16_t, QString>> rifiuti;
     std::vector<QByteArray> blocchi, live;
-    int timeOut = 0, prosecuzioni = 0, dopoBlocco = 0;
+    int timeOut = 0, prosecuzioni = 0, dopoBlocco = 0, accessiRifiutati = 0;
     bool liveRiuscito = true;
 };
 Registrato* registrato = nullptr;
@@ -57,6 +58,7 @@ VoceFinestra voceProva() {
     v.Prosecuzione = [] { ++registrato->prosecuzioni; };
     v.Blocchi = {{0xB6, &bloccoPagina}};
     v.DopoBlocco = {{0xB6, [] { ++registrato->dopoBlocco; }}};
+    v.AccessoRifiutato = [] { ++registrato->accessiRifiutati; };
     v.RecordLive = [](const Risposta& r) {
         registrato->live.push_back(r.Dati());
         return registrato->liveRiuscito;
@@ -94,6 +96,18 @@ TEST_F(InterfacciaPagina, TheOwnerOfACodeGetsItsAcknowledgementsAndRefusals) {
     ASSERT_EQ(r.rifiuti.size(), 1u);
     EXPECT_EQ(r.rifiuti[0].first, 9002);
     EXPECT_FALSE(r.rifiuti[0].second.isEmpty());
+
+    // The security step of a write sequence refused: the sequence emptied,
+    // then every page told (open or not: each checks its own conditions).
+    PaginaAttiva = 0;
+    SequenzaScrittura.Codici[0] = 9005;
+    SequenzaScrittura.Indice = 1;
+    CodiceAtteso = codice::BlocDiagChiave;
+    RicevoRispostaNegativa(Risposta(test::H("7F 27 35")));
+    EXPECT_EQ(r.accessiRifiutati, 1);
+    EXPECT_EQ(SequenzaScrittura.Codici[0], -1);
+    EXPECT_TRUE(PossoInviare);
+    EXPECT_EQ(r.rifiuti.size(), 1u);  // 901 is none of its codes
 
     // A code outside its range reaches neither row.
     PaginaAttiva = 0;

@@ -8,7 +8,7 @@
 #include "link/Stato.h"
 #include "platform/system/Testo1252.h"
 #include "platform/system/VersionInfo.h"
-#include "replies/Diagnosi.h"
+#include "diagnostics/Diagnosi.h"
 #include "replies/Stato.h"
 #include "support/ClockTest.h"
 #include "support/Hex.h"

@@ -8,6 +8,7 @@
 #include "link/Codici.h"
 #include "link/Gestori.h"
 #include "link/Principale.h"
+#include "link/Registro.h"
 #include "link/Risposta.h"
 #include "obd/Stato.h"
 #include "platform/forms/Timer.h"
@@ -52,7 +53,7 @@ class Decodifica : public BancoLive {
 protected:
     void SetUp() override {
         ListaFinestra();
-        PaginaAttiva = pagina::VisualDati;
+        PaginaAttiva = 1;  // the live-data window, which registers the shared record decoder
         CampioniPerSecondo = 6;
     }
     void Ricevo(const QByteArray& r) { DecodificoRispostaDatiLive(Risposta(r)); }
@@ -216,10 +217,15 @@ TEST_F(Decodifica, TheBufferKeepsTheNewestWhileNotRecordingAndSkipsUnrecordedCha
 
 TEST_F(Decodifica, ChartBatchesOpenWithTheGapAndFrozenChartsTakeNothing) {
     int disegni = 0;
-    Servizi().VisualDati_DisegnoGrafici = [&] {
-        ++disegni;
-        EXPECT_EQ(IndiceBufferGrafico, CampioniPerSecondo);
-    };
+    // The window's record with its drawing counted.
+    SostituiscoFinestra(QStringLiteral("VisualDati"),
+                        {.Pagina = 1, .RecordLive = [&](const Risposta& r) {
+                             const VistaRecordCanali vista{[&] {
+                                 ++disegni;
+                                 EXPECT_EQ(IndiceBufferGrafico, CampioniPerSecondo);
+                             }, {}};
+                             return DecodificoRecordCanali(r, codice::CommutazioneDatiLive, vista);
+                         }});
     TabellaProfili[0].CanaleProfilo = 6;
     TabellaProfili[1].CanaleProfilo = 27;  // dashed: a gap
     TabellaProfili[2].CanaleProfilo = 153;
@@ -248,7 +254,7 @@ TEST_F(Decodifica, ChartBatchesOpenWithTheGapAndFrozenChartsTakeNothing) {
     EXPECT_EQ(disegni, 2);
     EXPECT_EQ(IndiceBufferGrafico, prima);
     EXPECT_TRUE(NuoviDatiLive);
-    Servizi().VisualDati_DisegnoGrafici = nullptr;
+    RegistroModuliDiNuovo();
 }
 
 TEST_F(Decodifica, TheTimeWindowMovesInWholeStepsOfFiveSeconds) {
@@ -345,13 +351,6 @@ TEST_F(Decodifica, TheAlphaValueAgainstItsWorkedValues) {
         EXPECT_EQ(a.Testo, QLatin1String(c.testo)) << c.dati;
         EXPECT_EQ(a.Sfondo, c.sfondo) << c.dati;
     }
-    QString visto;
-    Servizi().VisualDati_Alpha = [&](const QString& t, int32_t, int32_t) { visto = t; };
-    PaginaAttiva = pagina::ImpReg;
-    Ricevo(H("612000008B03"));
-    EXPECT_EQ(visto, "0%");
-    EXPECT_TRUE(PossoInviare);
-    Servizi().VisualDati_Alpha = nullptr;
 }
 
 // Garbled replies and hand-edited lists: nothing reads out of bounds.

@@ -1,11 +1,13 @@
-// The ECU status words, the switch picture and value colours, and the pages'
-// live records, reaching those pages through their services (recorded here).
+// The ECU status words, the switch picture and value colours, and the live
+// records of the pages, reaching those pages through their
+// services or controls (recorded here).
 #include "livedata/Banco.h"
 
 #include "link/Principale.h"
 #include "link/Risposta.h"
 #include "link/Risposte.h"
 #include "livedata/Commutatore.h"
+#include "pages/diagnostics/TestAttuatori.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Image.h"
 #include "platform/forms/Label.h"
@@ -102,10 +104,10 @@ TEST_F(StatoPagine, TheChangeoverPageReadsItsTwoChannelsAndSendsTheOtherFuel) {
 }
 
 TEST_F(StatoPagine, TheActuatorPageSendsItsCommandWhenItsFrameIsEnabled) {
-    PaginaAttiva = pagina::TestAttuatori;
+    PaginaAttiva = kIdPaginaTestAttuatori;
     bool box = true;
     int chiamate = 0;
-    Servizi().TestAttuatori_StatoCentralina = [&] {
+    PaginaTestAttuatori().StatoCentralina = [&] {
         ++chiamate;
         return box;
     };
@@ -123,7 +125,7 @@ TEST_F(StatoPagine, TheActuatorPageSendsItsCommandWhenItsFrameIsEnabled) {
     Blocchi(H("61A70500000000000B00"));
     EXPECT_TRUE(Inviati().empty());
     EXPECT_TRUE(PossoInviare);
-    Servizi().TestAttuatori_StatoCentralina = nullptr;
+    PaginaTestAttuatori().StatoCentralina = nullptr;
 
     // The picture index and the injector-lock box of the actuator page.
     EXPECT_EQ(IndiceCommutatoreAttuatori(5, 1, 0, 4).Indice, 3);
@@ -143,7 +145,7 @@ TEST_F(StatoPagine, TankAndSavePagesAreToldOfTheirStatusRecord) {
     std::vector<QString> visti;
     Servizi().Serbatoio_StatoCentralina = [&] { visti.push_back("Serbatoio"); };
     Servizi().SalvaCDX_StatoCentralina = [&] { visti.push_back("SalvaCDX"); };
-    for (uint8_t p : {pagina::Serbatoio, pagina::SalvaCDX, pagina::VisualDati}) {
+    for (uint8_t p : {pagina::Serbatoio, pagina::SalvaCDX, uint8_t(1)}) {  // 1: the live-data window
         PaginaAttiva = p;
         PossoInviare = false;
         Blocchi(H("61A710010000000F03"));
@@ -290,7 +292,7 @@ TEST_F(StatoPagine, MapTankAndGateOnlyRecords) {
     EXPECT_EQ(TabellaValoriCanali[0].Cella[0], "     600");
 
     // The transients and fine-tuning records: gate and tail only.
-    ImpostoListaCanaliVisualDati();
+    ImpostoListaCanaliRecord();
     ImpostoPosizioniCanali();
     TabellaValoriCanali[0].Cella[2] = TestoCella("1");  // channel 21
     for (auto [lid, p, codice] : {std::tuple{"A3", pagina::TranRil, 309}, std::tuple{"A8", pagina::ModiLight, 281},

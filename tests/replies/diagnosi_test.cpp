@@ -1,7 +1,10 @@
 // The trouble-code replies: a code's status and freeze frame, the report's
-// blocks, clearing the codes, and the actuator test's acknowledgements.
+// blocks, clearing the codes, and the actuator test's acknowledgements; on a
+// bare diagnostics page (loaded without its reads) and on the actuator test
+// page's controls.
 #include "Banco.h"
 
+#include "base/Ini.h"
 #include "base/Lingua.h"
 #include "base/Stato.h"
 #include "calibration/Stato.h"
@@ -15,8 +18,9 @@
 #include "platform/forms/Timer.h"
 #include "platform/forms/Units.h"
 #include "platform/system/Testo1252.h"
-#include "replies/Diagnosi.h"
-#include "replies/GestoriServizio.h"
+#include "diagnostics/Diagnosi.h"
+#include "pages/diagnostics/Diagnostica.h"
+#include "pages/diagnostics/TestAttuatori.h"
 #include "replies/Stato.h"
 #include "shell/Stato.h"
 
@@ -41,32 +45,48 @@ protected:
         m().TimeOutReq.SetInterval(2000);
         m().TimeOutReq.SetEnabled(true);
         PossoInviare = false;
-        RecordServizi& s = Servizi();
-        s.Diagnostica_TestiErrore = [this](const QString& c, const QString& g) {
-            eventi_.push_back("Contesto:" + c);
-            eventi_.push_back("Guida:" + g);
-        };
-        s.Diagnostica_Segnalazione1 = [this](const QString& t) { eventi_.push_back("Segnalazione1:" + t); };
-        s.Diagnostica_FuocoMappaErrori = [this] { eventi_.push_back("FuocoMappaErrori"); };
-        s.Diagnostica_SvuotoErrori = [this] { eventi_.push_back("SvuotoErrori"); };
-        s.Diagnostica_Cancella = [this](bool b) { eventi_.push_back(QStringLiteral("Cancella:%1").arg(b)); };
-        s.Diagnostica_BloccoDiagnosi = [this](bool b) { eventi_.push_back(QStringLiteral("BloccoDiagnosi:%1").arg(b)); };
-        s.LeggoTestiErrore = [](int i) {
-            TestiErroreCorrente.TestoNome = QStringLiteral("sonda lambda %1").arg(i);
-            TestiErroreCorrente.TestoTipo = QStringLiteral("circuito aperto");
-            TestiErroreCorrente.TestoStato = QStringLiteral("memorizzato");
-        };
-        s.LeggoDescrizioneErrore = [](const QString& codice, uint8_t stato) {
-            if (codice == QLatin1String("P0105")) return QString();
-            return QStringLiteral("Controllare %1 (%2)\r\nSostituire\r\n").arg(codice).arg(stato);
-        };
+        // The codes' texts: a name per list entry, one error type and state,
+        // two guidance lines for every code but P0105.
+        const QString dsr = FileTestiDiagnosi();
+        const char* codici[] = {"P0105", "C0123", "U0100"};
+        for (int i = 0; i < 3; ++i) {
+            const QString c = QLatin1String(codici[i]);
+            ScrivoIni(dsr, c, QStringLiteral("NOME"), QStringLiteral("sonda lambda %1").arg(i));
+            ScrivoIni(dsr, c, QStringLiteral("DESCRIZIONE3_1"), i ? QStringLiteral("Controllare %1 (8)").arg(c) : QString());
+            ScrivoIni(dsr, c, QStringLiteral("DESCRIZIONE3_2"), QStringLiteral("Sostituire"));
+            ScrivoIni(dsr, c, QStringLiteral("DESCRIZIONE3_3"), QString());
+        }
+        ScrivoIni(dsr, QStringLiteral("ERRORE_DISPOSITIVO"), QStringLiteral("ERRORE_3"), QStringLiteral("circuito aperto"));
+        ScrivoIni(dsr, QStringLiteral("ERRORE_DISPOSITIVO"), QStringLiteral("STATO_1"), QStringLiteral("memorizzato"));
+        // The page as its handlers find it, loaded without its own reads.
+        pagina_ = std::make_unique<Diagnostica>();
+        pagina_->Load = nullptr;
+        forms::Load(*pagina_);
+        ASSERT_EQ(PaginaDiagnosi(), pagina_.get());
+        p().Cancella.SetEnabled(true);
+        p().cmdBloccoDiagnosi.SetEnabled(true);
     }
-    void TearDown() override { basic::SetDecimalSeparator(QChar()); }
+    void TearDown() override {
+        basic::SetDecimalSeparator(QChar());
+        if (pagina_) {
+            pagina_->QueryUnload = nullptr;
+            pagina_->Unload = nullptr;  // no menu, no save page: only the form goes
+            forms::Unload(*pagina_);
+        }
+        pagina_.reset();
+    }
+    Diagnostica& p() { return *pagina_; }
+    // The grid with fault rows, one row selected.
+    void RigheErrori(int n) {
+        p().MappaErrori.SetRows(1 + n);
+        p().MappaErrori.SetRow(1);
+    }
+    std::unique_ptr<Diagnostica> pagina_;
 
     // The list of codes, and the report's head as the list handler leaves it.
     void Elenco(std::initializer_list<const char*> codici, bool rapporto) {
         int i = 0;
-        for (const char* c : codici) ElencoErrori[size_t(i++)] = {QLatin1String(c), 8};
+        for (const char* c : codici) ElencoErrori[size_t(i++)] = {QLatin1String(c), 0x28};
         IndiceErroreCorrente = 0;
         RapportoDiagnosiAttivo = rapporto;
         CodiceAtteso = rapporto ? 703 : 701;
@@ -135,11 +155,16 @@ TEST_F(Diagnosi, TheFreezeFrameWithItsScalesUnitsAndSeparator) {
 
 TEST_F(Diagnosi, WithoutTheReportOnlyTheFirstCodeIsShown) {
     Elenco({"C0123", "P0105", "U0100"}, false);
+    RigheErrori(3);
+    p().Show();
+    p().Esci.SetFocus();
     RicevoStatoErrore(Risposta(Stato("41", "23")));
     const QString testa = "- C0123 -\r\n";
-    EXPECT_EQ(Eventi(), (E{"Contesto:" + testa + ContestoErrore(Risposta(Stato("41", "23"))),
-                           "Guida:" + testa + "Controllare C0123 (8)\r\nSostituire\r\n", "Abilito:Diagnostica:1",
-                           "FuocoMappaErrori"}));
+    EXPECT_EQ(p().ContestoAss.Text(), testa + ContestoErrore(Risposta(Stato("41", "23"))));
+    EXPECT_EQ(p().GuidaDiagnosi.Text(), testa + "Controllare C0123 (8)\r\nSostituire\r\n");
+    EXPECT_EQ(Eventi(), E{"Abilito:Diagnostica:1"});
+    EXPECT_TRUE(p().MappaErrori.HasFocus());  // fault rows: the grid takes the focus
+    EXPECT_EQ(p().Segnalazione1.Caption(), QString());
     EXPECT_TRUE(Inviate().empty());
     EXPECT_EQ(CodiceAtteso, -1);
     EXPECT_TRUE(PossoInviare);
@@ -169,9 +194,9 @@ TEST_F(Diagnosi, TheReportGetsOneBlockPerCodeInListOrder) {
                               blocco(1, "C0123", "Controllare C0123 (8)\r\nSostituire\r\n") +
                               blocco(2, "U0100", "Controllare U0100 (8)\r\nSostituire\r\n");
     EXPECT_EQ(Rapporto(), atteso);
-    const E e = Eventi();
-    ASSERT_FALSE(e.empty());
-    EXPECT_EQ(e[e.size() - 2], "Segnalazione1:" + Dsr("SEGNALAZIONE1.6").trimmed() + " " + PercorsoRapportoDiagnosi());
+    EXPECT_EQ(p().Segnalazione1.Caption(), Dsr("SEGNALAZIONE1.6").trimmed() + " " + PercorsoRapportoDiagnosi());
+    // Only the first code is shown: its empty guidance under its head.
+    EXPECT_EQ(p().GuidaDiagnosi.Text(), "- P0105 -\r\n");
     EXPECT_EQ(CodiceAtteso, -1);
     EXPECT_TRUE(PossoInviare);
 }
@@ -195,23 +220,22 @@ TEST_F(Diagnosi, AReportThatCannotTakeTheBlockKeepsWhatItHeld) {
     auto fallito = [&] {
         EXPECT_TRUE(Inviate().empty());  // no further code
         EXPECT_FALSE(RapportoDiagnosiAttivo);
-        const E e = Eventi();
-        EXPECT_NE(std::find(e.begin(), e.end(), "Segnalazione1:" + Dsr("ERRORESALVATAGGIO")), e.end());
-        EXPECT_EQ(std::find(e.begin(), e.end(), "Segnalazione1:" + Dsr("SEGNALAZIONE1.6").trimmed() + " " +
-                                                    PercorsoRapportoDiagnosi()),
-                  e.end());
+        // The failure is shown, never the report's path.
+        EXPECT_EQ(p().Segnalazione1.Caption(), Dsr("ERRORESALVATAGGIO"));
         EXPECT_EQ(CodiceAtteso, -1);
         EXPECT_TRUE(PossoInviare);
         EXPECT_FALSE(m().TimeOutReq.Enabled());
     };
     // No report to append to: nothing is made.
     Elenco({"P0105", "C0123"}, true);
+    p().Segnalazione1.SetCaption(QString());
     QFile::remove(percorso);
     RicevoStatoErrore(Risposta(Stato("01", "05")));
     EXPECT_FALSE(QFile::exists(percorso));
     fallito();
     // A report that cannot be written keeps its content byte for byte.
     Elenco({"P0105", "C0123"}, true);
+    p().Segnalazione1.SetCaption(QString());
     QFile::setPermissions(percorso, QFile::ReadOwner);
     if (QFileInfo(percorso).isWritable()) {
         QFile::setPermissions(percorso, QFile::ReadOwner | QFile::WriteOwner);
@@ -228,6 +252,7 @@ TEST_F(Diagnosi, RepliesOutsideTheReadOrTooShort) {
     CodiceAtteso = 700;
     RicevoStatoErrore(Risposta(Stato("01", "05")));
     EXPECT_TRUE(Eventi().empty());
+    EXPECT_EQ(p().ContestoAss.Text(), QString());
     EXPECT_EQ(CodiceAtteso, 700);
     EXPECT_TRUE(m().TimeOutReq.Enabled());
     // Cut short: the read ends as a refused request, no block, no time-out.
@@ -236,6 +261,7 @@ TEST_F(Diagnosi, RepliesOutsideTheReadOrTooShort) {
     EXPECT_EQ(Rapporto(), Testa);
     EXPECT_EQ(m().Segnalazione1.Caption(), LeggoTestoLingua("ERRORI", "ERR.0"));
     EXPECT_EQ(Eventi(), E{"Abilito:Diagnostica:1"});
+    EXPECT_EQ(p().ContestoAss.Text(), QString());
     EXPECT_EQ(CodiceAtteso, -1);
     EXPECT_TRUE(PossoInviare);
     EXPECT_FALSE(m().TimeOutReq.Enabled());
@@ -245,8 +271,14 @@ TEST_F(Diagnosi, ClearingTheCodes) {
     // The button Cancella.
     CodiceAtteso = 702;
     SequenzaLettura.Indice = 3;
+    RigheErrori(2);
+    p().ContestoAss.SetText("contesto");
     RicevoCancellazioneErrori(Risposta(H("54FF00")));
-    EXPECT_EQ(Eventi(), (E{"Cancella:0", "SvuotoErrori", "Abilito:Diagnostica:1"}));
+    EXPECT_EQ(Eventi(), E{"Abilito:Diagnostica:1"});
+    EXPECT_FALSE(p().Cancella.Enabled());
+    EXPECT_EQ(p().MappaErrori.Rows(), 1);
+    EXPECT_EQ(p().ContestoAss.Text(), QString());
+    EXPECT_TRUE(p().cmdBloccoDiagnosi.Enabled());
     EXPECT_EQ(CodiceAtteso, -1);
     EXPECT_EQ(SequenzaLettura.Indice, -1);
     EXPECT_TRUE(PossoInviare);
@@ -254,8 +286,12 @@ TEST_F(Diagnosi, ClearingTheCodes) {
     for (const auto& [r, c] : {std::pair{"541234", 702}, std::pair{"54FF00", 700}, std::pair{"54FF", 702}}) {
         CodiceAtteso = int16_t(c);
         m().TimeOutReq.SetEnabled(true);
+        p().Cancella.SetEnabled(true);
+        RigheErrori(2);
         RicevoCancellazioneErrori(Risposta(H(r)));
         EXPECT_TRUE(Eventi().empty());
+        EXPECT_TRUE(p().Cancella.Enabled());
+        EXPECT_EQ(p().MappaErrori.Rows(), 3);
         EXPECT_EQ(CodiceAtteso, c);
         EXPECT_TRUE(m().TimeOutReq.Enabled());
     }
@@ -272,10 +308,14 @@ TEST_F(Diagnosi, TheEndOfBlocDiag) {
     SequenzaScrittura.Indice = 2;
     CodiceAtteso = 704;
     PossoInviare = false;
+    RigheErrori(2);
     const double s = Durata([] { RicevoCancellazioneErrori(Risposta(H("54FF00"))); });
     EXPECT_GE(s, 0.15 - 0.0015);
     EXPECT_TRUE(Inviate().empty());
-    EXPECT_EQ(Eventi(), (E{"SvuotoErrori", "Abilito:Diagnostica:1", "BloccoDiagnosi:0"}));
+    EXPECT_EQ(Eventi(), E{"Abilito:Diagnostica:1"});
+    EXPECT_EQ(p().MappaErrori.Rows(), 1);
+    EXPECT_FALSE(p().cmdBloccoDiagnosi.Enabled());
+    EXPECT_TRUE(p().Cancella.Enabled());
     EXPECT_EQ(m().SegnalazioneDiagnosi.Caption(), LeggoTestoLingua("MDISEQF", "SEGNALAZIONEDIAGNOSI.3"));
     EXPECT_EQ(m().SegnalazioneDiagnosi.ForeColor(), forms::vbBlack);
     EXPECT_EQ(m().SegnalazioneDiagnosi.BackColor(), forms::vbYellow);
@@ -286,21 +326,27 @@ TEST_F(Diagnosi, TheEndOfBlocDiag) {
     // With an entry left, it goes out under its own code.
     SequenzaScrittura.Indice = 1;
     CodiceAtteso = 704;
+    p().cmdBloccoDiagnosi.SetEnabled(true);
     RicevoCancellazioneErrori(Risposta(H("54FF00")));
     EXPECT_EQ(Inviate(), V{"14FF00"});
     EXPECT_EQ(CodiceAtteso, 704);
+    EXPECT_TRUE(p().cmdBloccoDiagnosi.Enabled());
 }
 
 class Attuatori : public Diagnosi {
 protected:
     void SetUp() override {
         Diagnosi::SetUp();
-        RecordServizi& s = Servizi();
-        s.TestAttuatori_TestScelto = [this] { return scelto; };
-        s.TestAttuatori_Segnalazione = [this](const QString& t) { eventi_.push_back("Segnalazione:" + t); };
-        s.TestAttuatori_StatoComm = [this](const QString& t) { eventi_.push_back("StatoComm:" + t); };
-        s.TestAttuatori_Comandi = [this](bool b) { eventi_.push_back(QStringLiteral("Comandi:%1").arg(b)); };
+        ControlliTestAttuatori& c = PaginaTestAttuatori();
+        c.TestScelto = [this] { return scelto; };
+        c.Segnalazione = [this](const QString& t) { eventi_.push_back("Segnalazione:" + t); };
+        c.StatoComm = [this](const QString& t) { eventi_.push_back("StatoComm:" + t); };
+        c.Comandi = [this](bool b) { eventi_.push_back(QStringLiteral("Comandi:%1").arg(b)); };
         ListaCiclica.Trame[0] = CostruiscoTrama(H("3E"));
+    }
+    void TearDown() override {
+        PaginaTestAttuatori() = {};
+        Diagnosi::TearDown();
     }
     int16_t scelto = 3;
 };

@@ -338,6 +338,7 @@ TEST_F(Scritture, PageRowsCallTheirPageServices) {
         {"VisInf", "7B9C", 1200, 0, {}, false},
         {"PagVSR", "7B9D", 0, 0, {}, false},
         {"TestAttuatori", "7BCD", 502, 0, {}, true},
+        {"TestAttuatori", "7BCE", 505, 0, {}, false},
         {"Deformazione", "7BBA", 237, 0, {}, true},
         {"T_Lambda", "7BBA", 252, 0, {}, true},
         {"T_MAP", "7BD9", 551, 0, {}, true},

@@ -27,7 +27,7 @@
 #include "platform/forms/Timer.h"
 #include "platform/forms/Units.h"
 #include "platform/system/Paths.h"
-#include "replies/Diagnosi.h"
+#include "diagnostics/Diagnosi.h"
 #include "replies/Stato.h"
 
 #include <QFile>

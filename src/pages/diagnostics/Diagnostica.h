@@ -153,5 +153,9 @@ void MostroDiagnostica();
 void TimeOutDiagnostica(ContestoTimeOut& contesto);
 // The handler of the 0x58 reply (fault list), for codes 700 and 704.
 void DecodificoElencoErrori(const Risposta& risposta);
+// The handlers of the 0x57 reply (a fault's status and freeze frame, codes
+// 701 and 703) and of the 0x54 reply (the faults cleared, codes 702 and 704).
+void RicevoStatoErrore(const Risposta& risposta);
+void RicevoCancellazioneErrori(const Risposta& risposta);
 
 }  // namespace cadrix

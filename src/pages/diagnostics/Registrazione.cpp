@@ -1,20 +1,33 @@
 #include "pages/diagnostics/Registrazione.h"
 
-#include "diagnostics/ElencoErrori.h"
+#include "base/Stato.h"
 #include "link/Gestori.h"
 #include "link/Registro.h"
-#include "link/Servizi.h"
+#include "link/Stato.h"
 #include "pages/diagnostics/Diagnostica.h"
-#include "pages/diagnostics/Stato.h"
-#include "replies/Stato.h"
+#include "pages/diagnostics/TestAttuatori.h"
+#include "replies/Passi.h"
 
 namespace cadrix {
 
 namespace {
 
-template <class F>
-void conPagina(F f) {
-    if (Diagnostica* p = PaginaDiagnosi()) f(*p);
+constexpr uint8_t kIdPaginaVisInf = 22;  // ECU information
+
+// A final refusal under the diagnostics page's codes, or of the security step
+// of its "Bloc Diag": the page usable again.
+void paginaUsabile() { risposte::Abilito("Diagnostica"); }
+
+// The ECU information page's block writes 0x9B / 0x9C (code 1200) on the page.
+EsitoRiga scritturaVisInf(uint8_t lid, int16_t c) {
+    if ((lid != 0x9B && lid != 0x9C) || PaginaAttiva != kIdPaginaVisInf || c != 1200) return EsitoRiga::Ignorata;
+    return risposte::Scrivo({"VisInf", &SequenzaScrittura, false, 0, {}});
+}
+
+// A final refusal under its codes: the page usable, closed when it was leaving (1202).
+void rifiutoVisInf(int16_t c, const RifiutoRichiesta&) {
+    risposte::Abilito("VisInf");
+    if (c == 1202) risposte::Chiudo("VisInf", false);
 }
 
 }  // namespace
@@ -22,31 +35,23 @@ void conPagina(F f) {
 void RegistroPagineDiagnostica() {
     RegistroFinestra(QStringLiteral("Diagnostica"), {.Apri = [] { MostroDiagnostica(); },
                                                      .TimeOut = &TimeOutDiagnostica,
-                                                     .Pagina = kIdPaginaDiagnostica});
-    Gestori().DecodificoElencoErrori = &DecodificoElencoErrori;
-    RecordServizi& s = Servizi();
-    s.Diagnostica_TestiErrore = [](const QString& contesto, const QString& guida) {
-        conPagina([&](Diagnostica& p) { p.MostroTestiErrore(contesto, guida); });
-    };
-    s.Diagnostica_Segnalazione1 = [](const QString& t) { conPagina([&](Diagnostica& p) { p.Segnalazione1.SetCaption(t); }); };
-    s.Diagnostica_FuocoMappaErrori = [] {
-        // The row's fault is shown already: the focus asks nothing again.
-        conPagina([](Diagnostica& p) {
-            if (p.MappaErrori.Rows() <= p.MappaErrori.FixedRows()) return;
-            SelezioneAutomatica = true;
-            p.MappaErrori.SetFocus();
-            SelezioneAutomatica = false;
-        });
-    };
-    s.Diagnostica_SvuotoErrori = [] { conPagina([](Diagnostica& p) { p.SvuotoErrori(); }); };
-    s.Diagnostica_Cancella = [](bool on) { conPagina([&](Diagnostica& p) { p.Cancella.SetEnabled(on); }); };
-    s.Diagnostica_BloccoDiagnosi = [](bool on) {
-        conPagina([&](Diagnostica& p) { p.cmdBloccoDiagnosi.SetEnabled(on); });
-    };
-    s.LeggoTestiErrore = [](int i) {
-        if (i >= 0 && i < kVociElencoErrori) TestiErroreCorrente = LeggoTestiErrore(ElencoErrori[size_t(i)]);
-    };
-    s.LeggoDescrizioneErrore = &LeggoDescrizioneErrore;
+                                                     .Pagina = kIdPaginaDiagnostica,
+                                                     .Codici = {{700, 709}},
+                                                     .Rifiuto = [](int16_t, const RifiutoRichiesta&) { paginaUsabile(); },
+                                                     .AccessoRifiutato = &paginaUsabile});
+    TabellaGestori& g = Gestori();
+    g.DecodificoElencoErrori = &DecodificoElencoErrori;
+    g.RicevoStatoErrore = &RicevoStatoErrore;
+    g.RicevoCancellazioneErrori = &RicevoCancellazioneErrori;
+
+    // ---- Pages not built yet: their rows (navigation shows the placeholder) ----
+    PaginaTestAttuatori() = {};
+    RegistroFinestra(QStringLiteral("TestAttuatori"), VoceTestAttuatori());
+    g.RicevoControlloAttuatore = &RicevoControlloAttuatore;
+    RegistroFinestra(QStringLiteral("VisInf"), {.Pagina = kIdPaginaVisInf,
+                                                .Codici = {{1200, 1250}},
+                                                .Scrittura = &scritturaVisInf,
+                                                .Rifiuto = &rifiutoVisInf});
 }
 
 }  // namespace cadrix

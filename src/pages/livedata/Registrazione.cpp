@@ -8,11 +8,15 @@
 #include "link/Servizi.h"
 #include "link/Stato.h"
 #include "pages/livedata/ArchAcq.h"
+#include "livedata/DatiLive.h"
+#include "obd/Stato.h"
 #include "pages/livedata/ImpReg.h"
 #include "pages/livedata/Memorf.h"
+#include "pages/livedata/RispostaOBD.h"
 #include "pages/livedata/VisualDati.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Timer.h"
+#include "replies/Passi.h"
 #include "replies/Stato.h"
 #include "base/Stato.h"
 
@@ -36,38 +40,79 @@ void conFinestra(F f) {
     if (VisualDati* v = FinestraVisualDati()) f(*v);
 }
 
+// A live record on the window or a page over it: Alpha into txtAlpha, the
+// channel record into the cells, charts and recording; any other only
+// releases the scheduler.
+bool recordLive(const Risposta& r) {
+    switch (r.Byte(2)) {
+    case 0x20: {
+        const ValoreAlpha a = DecodificoAlpha(r, FlagEdizione.EdizioneMarevo);
+        conFinestra([&](VisualDati& v) {
+            v.txtAlpha.SetText(a.Testo);
+            v.txtAlpha.SetBackColor(a.Sfondo);
+            v.txtAlpha.SetForeColor(a.Colore);
+        });
+        PossoInviare = true;
+        return true;
+    }
+    case 0xA1: {
+        const VistaRecordCanali vista{
+            [] { conFinestra([](VisualDati& v) { v.DisegnoBloccoGrafici(); }); },
+            [](int16_t errore) { conFinestra([&](VisualDati& v) { v.MostroEsitoRegistrazione(errore); }); }};
+        return DecodificoRecordCanali(r, codice::CommutazioneDatiLive, vista);
+    }
+    default:
+        PossoInviare = true;
+        return true;
+    }
+}
+
+// The acknowledgement of the window's changeover command.
+EsitoRiga scrittura(uint8_t lid, int16_t c) {
+    if (lid != 0xCE || c != codice::CommutazioneDatiLive) return EsitoRiga::Ignorata;
+    risposte::Fermo();
+    RichiestaCommutazione = -1;
+    risposte::Abilito("VisualDati");
+    CodiceAtteso = -1;
+    PossoInviare = true;
+    return EsitoRiga::Fatta;
+}
+
+// A final refusal under the window's codes: the OBD and changeover steps
+// forgotten (codes 1300-1350), the open page of the family enabled.
+void rifiuto(int16_t c, const RifiutoRichiesta&) {
+    if (c >= 1300) {
+        StatoOBDAccodato = -1;
+        if (FaseOBD != 10 && FaseOBD != 2) FaseOBD = -1;
+        RichiestaCommutazione = -1;
+    }
+    switch (PaginaAttiva) {
+    case kIdPaginaVisualDati: risposte::Abilito("VisualDati"); break;
+    case kIdPaginaMemorf: risposte::Abilito("Memorf"); break;
+    case kIdPaginaImpReg: risposte::Abilito("ImpReg"); break;
+    default: break;
+    }
+}
+
 }  // namespace
 
 void RegistroVisualDati() {
     RegistroFinestra(QStringLiteral("VisualDati"), {.Apri = [] { MostroVisualDati(); },
                                                     .TimeOut = &TimeOutVisualDati,
-                                                    .Pagina = 1});
-    RegistroFinestra(QStringLiteral("Memorf"), {.Apri = [] { MostroMemorf(); }, .TimeOut = &TimeOutMemorf, .Pagina = 6});
-    RegistroFinestra(QStringLiteral("ImpReg"), {.Apri = [] { MostroImpReg(); }, .TimeOut = &TimeOutImpReg, .Pagina = 16});
-    RecordServizi& s = Servizi();
-    s.VisualDati_Alpha = [](const QString& testo, int32_t sfondo, int32_t colore) {
-        conFinestra([&](VisualDati& v) {
-            v.txtAlpha.SetText(testo);
-            v.txtAlpha.SetBackColor(sfondo);
-            v.txtAlpha.SetForeColor(colore);
-        });
-    };
-    s.VisualDati_DisegnoGrafici = [] { conFinestra([](VisualDati& v) { v.DisegnoBloccoGrafici(); }); };
-    s.VisualDati_ConfiguroMenuGraficiOBD = [](int16_t riempio, int16_t spunta) {
-        conFinestra([&](VisualDati& v) { v.ConfiguroMenuGraficiOBD(riempio, spunta); });
-    };
-    s.VisualDati_ComImpostata = [](const QString& t) { conFinestra([&](VisualDati& v) { v.ComImpostata.SetCaption(t); }); };
-    s.VisualDati_ComTrovata = [](const QString& t) { conFinestra([&](VisualDati& v) { v.ComTrovata.SetCaption(t); }); };
-    s.VisualDati_AbilitoBoxOBD = [](bool on) { conFinestra([&](VisualDati& v) { v.BoxOBD.SetEnabled(on); }); };
-    s.VisualDati_RichiestaOBD = [](bool on) { conFinestra([&](VisualDati& v) { v.RichiestaOBD.SetEnabled(on); }); };
-    s.VisualDati_RilascioPagina = [] {
-        ImpostoPuntatore(0);
-        const char* nome = PaginaAttiva == 6 ? "Memorf" : PaginaAttiva == 16 ? "ImpReg" : "VisualDati";
-        if (forms::Form* f = forms::FindForm(QLatin1String(nome))) f->SetEnabled(true);
-    };
-    s.VisualDati_EsitoRegistrazione = [](int16_t errore) {
-        conFinestra([&](VisualDati& v) { v.MostroEsitoRegistrazione(errore); });
-    };
+                                                    .Pagina = kIdPaginaVisualDati,
+                                                    .Codici = {{200, 200}, {1300, 1350}},
+                                                    .Scrittura = &scrittura,
+                                                    .Rifiuto = &rifiuto,
+                                                    .RecordLive = &recordLive});
+    RegistroFinestra(QStringLiteral("Memorf"), {.Apri = [] { MostroMemorf(); },
+                                                .TimeOut = &TimeOutMemorf,
+                                                .Pagina = kIdPaginaMemorf,
+                                                .RecordLive = &recordLive});
+    RegistroFinestra(QStringLiteral("ImpReg"), {.Apri = [] { MostroImpReg(); },
+                                                .TimeOut = &TimeOutImpReg,
+                                                .Pagina = kIdPaginaImpReg,
+                                                .RecordLive = &recordLive});
+    Gestori().DecodificoRispostaOBD = &DecodificoRispostaOBD;
     if (!Gestori().RicevoScritturaDati) Gestori().RicevoScritturaDati = &confermaCommutazione;
 
     // ---- ArchAcq (utilities, no ECU) ----

@@ -79,6 +79,11 @@ VisualDati* FinestraVisualDati() {
     return v && v->Loaded() ? v : nullptr;
 }
 
+void ScrivoCampioniFinestra() {
+    if (!ScrivoCampioniRegistrazione()) return;
+    if (VisualDati* v = FinestraVisualDati()) v->MostroEsitoRegistrazione(ErroreRegistrazione);
+}
+
 VisualDati::VisualDati() : Form(QStringLiteral("VisualDati"), forms::FormKind::MdiChild) {
     SetBorderStyle(forms::vbBSNone);
     SetControlBox(false);
@@ -247,7 +252,7 @@ void VisualDati::Form_Load() {
         f->SetBackColor(ColoreSfondo);
         f->SetForeColor(kNero);
     }
-    PaginaAttiva = pagina::VisualDati;
+    PaginaAttiva = kIdPaginaVisualDati;
     Servizio(Servizi().PosizionoPagina, static_cast<forms::Form&>(*this), MenuPrinc.Height());
     // 5-7: captions, menus and tooltips.
     Principale().Finestra.SetCaption(testo(QStringLiteral("CAPTION")));
@@ -296,7 +301,7 @@ void VisualDati::Form_Load() {
     AzzeroTabellaValoriOBD();
     CaricoTestiPID();
     // 13-15
-    ImpostoListaCanaliVisualDati();
+    ImpostoListaCanaliRecord();
     ImpostoPosizioniCanali();
     Servizio(Servizi().AdattoImmagineComm, Commutatore);
     Servizio(Servizi().ImpostoImmagineComm, Commutatore, int16_t(0));
@@ -383,7 +388,7 @@ void VisualDati::MenuPrinc_ButtonClick(forms::ToolbarButton& tasto) {
             if (FlagEdizione.EdizioneNRK && EsclusioneDatiPreStart != 0)
                 UltimoCampione = -1;
             else
-                ScrivoCampioniRegistrazione();
+                ScrivoCampioniFinestra();
         } else {
             VisualizzoMessaggio(testo(QStringLiteral("SEGNALAZIONE.0")), 64,
                                 LeggoTestoLingua(QStringLiteral("SEGNALAZIONI"), QStringLiteral("TITOLO_1")), 0);
@@ -391,14 +396,14 @@ void VisualDati::MenuPrinc_ButtonClick(forms::ToolbarButton& tasto) {
         VisualizzoStatoRegistrazione(StatoRegistrazione);
     } else if (k == QLatin1String("PAUSA")) {
         if (StatoRegistrazione == 1) {
-            ScrivoCampioniRegistrazione();
+            ScrivoCampioniFinestra();
             UltimoCampione = -1;
             StatoRegistrazione = 2;
         }
         VisualizzoStatoRegistrazione(StatoRegistrazione);
     } else if (k == QLatin1String("FINE")) {
         if (StatoRegistrazione != 0) {
-            if (StatoRegistrazione == 1) ScrivoCampioniRegistrazione();
+            if (StatoRegistrazione == 1) ScrivoCampioniFinestra();
             FermoRegistrazione();
         }
     } else if (k == QLatin1String("BLOCCA")) {
@@ -510,7 +515,7 @@ void VisualDati::Esci() {
     RecordParametriCollegamento p = ParametriCollegamento;
     LeggoParametriCollegamento(p, false);
     ParametriCollegamento.TempoAcqDati = p.TempoAcqDati;
-    ScrivoCampioniRegistrazione();
+    ScrivoCampioniFinestra();
     Servizio(Servizi().ChiudoPagina, false);
 }
 
@@ -529,7 +534,7 @@ void VisualDati::Form_Unload(int16_t&) {
         RecordParametriCollegamento p = ParametriCollegamento;
         LeggoParametriCollegamento(p, false);
         ParametriCollegamento.TempoAcqDati = p.TempoAcqDati;
-        ScrivoCampioniRegistrazione();
+        ScrivoCampioniFinestra();
         // The page is closed the same way as by Esci.
         RichiestaCommutazione = -1;
         PaginaAttiva = 0;

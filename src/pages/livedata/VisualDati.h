@@ -138,8 +138,16 @@ private:
     bool uscendo_ = false;
 };
 
+// Page ids of the window and of the two pages opened over it.
+inline constexpr uint8_t kIdPaginaVisualDati = 1;
+inline constexpr uint8_t kIdPaginaMemorf = 6;
+inline constexpr uint8_t kIdPaginaImpReg = 16;
+
 // The one instance while it is open (nullptr when none).
 VisualDati* FinestraVisualDati();
+// The buffered samples written while recording; a changed result shown on
+// the window's recording label.
+void ScrivoCampioniFinestra();
 // Opens the window afresh (main menu, DIAGNOSTICA option 2).
 void MostroVisualDati();
 // Its row of the reply time-out.

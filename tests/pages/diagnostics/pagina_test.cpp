@@ -6,7 +6,7 @@
 #include "base/Colori.h"
 #include "link/Stato.h"
 #include "pages/diagnostics/Stato.h"
-#include "replies/Diagnosi.h"
+#include "diagnostics/Diagnosi.h"
 #include "shell/Finestre.h"
 #include "shell/Stato.h"
 #include "diagnostics/ElencoErrori.h"

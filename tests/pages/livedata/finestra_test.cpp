@@ -396,6 +396,18 @@ TEST_F(FinestraNRK, AlphaAndTheOBDRequestShareTheCyclicListByTheButtonsState) {
     EXPECT_EQ(Ciclica(), std::vector<QByteArray>{"21A1"});
 }
 
+TEST_F(Finestra, TheFamilysAlphaRecordShowsOnTheWindowEvenUnderAPageOverIt) {
+    ASSERT_NE(Apro(), nullptr);
+    PaginaAttiva = 16;  // ImpReg over the window
+    PossoInviare = false;
+    DecodificoRispostaDatiLive(Risposta(H("612000008B03")));
+    EXPECT_EQ(v().txtAlpha.Text(), "0%");
+    EXPECT_EQ(v().txtAlpha.BackColor(), forms::vbBlue);
+    EXPECT_EQ(v().txtAlpha.ForeColor(), forms::vbWhite);
+    EXPECT_TRUE(PossoInviare);
+    EXPECT_FALSE(Principale().TimeOutReq.Enabled());
+}
+
 TEST_F(FinestraNRK, TheTimeOutRowPutsTheWindowBackAndKeepsAPressedAlpha) {
     ASSERT_NE(Apro(), nullptr);
     VisualDati& f = v();

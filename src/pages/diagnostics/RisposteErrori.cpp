@@ -2,30 +2,26 @@
 // for the first code and appended to the report for each; the next code is
 // asked while the report is on. RicevoCancellazioneErrori (0x54): the codes
 // cleared, alone or as the end of "Bloc Diag".
-#include "replies/Diagnosi.h"
-#include "replies/GestoriServizio.h"
-#include "replies/RispostaNegativa.h"
+#include "pages/diagnostics/Diagnostica.h"
 
 #include "base/Conversioni.h"
 #include "base/File.h"
 #include "base/Lingua.h"
 #include "base/Stato.h"
-#include "calibration/Stato.h"
+#include "diagnostics/Diagnosi.h"
+#include "diagnostics/ElencoErrori.h"
 #include "link/Coda.h"
+#include "link/ParametriCollegamento.h"
 #include "link/Principale.h"
-#include "link/Servizi.h"
 #include "link/Stato.h"
-#include "platform/basic/Basic.h"
-#include "platform/forms/Form.h"
+#include "pages/diagnostics/Stato.h"
 #include "platform/forms/Label.h"
-#include "platform/forms/Timer.h"
 #include "platform/forms/Units.h"
 #include "platform/system/Paths.h"
 #include "platform/system/Testo1252.h"
 #include "replies/Passi.h"
+#include "replies/RispostaNegativa.h"
 #include "replies/Stato.h"
-
-#include <QFile>
 
 namespace cadrix {
 
@@ -42,22 +38,32 @@ const QString kCrLf = QStringLiteral("\r\n");
 
 const TestiSezione diagnosi(QStringLiteral("Diagnostica"), QString::fromLatin1(kTestiDiagnosi));
 
-QString riga(const char* etichetta, double valore, const char* formato, const char* unita) {
-    QString r = diagnosi(QLatin1String(etichetta)) + QLatin1Char(' ') + basic::Format(valore, QLatin1String(formato));
-    if (unita) r += QLatin1Char(' ') + diagnosi(QLatin1String(unita));
-    return r;
+template <class F>
+void conPagina(F f) {
+    if (Diagnostica* p = PaginaDiagnosi()) f(*p);
 }
 
-// The read is over: the page usable, the report's path shown when it was written.
+void segnalazione1(const QString& testo) {
+    conPagina([&](Diagnostica& p) { p.Segnalazione1.SetCaption(testo); });
+}
+
+// The read is over: the page usable, the report's path shown when it was
+// written; a grid with fault rows takes the focus (the row's fault is shown
+// already: the focus asks nothing again).
 void elencoFinito(bool conPercorso) {
     CodiceAtteso = -1;
     SequenzaLettura.Indice = -1;
     Abilito("Diagnostica");
     ImpostoPuntatore(forms::vbDefault);
     if (conPercorso)
-        Servizio(Servizi().Diagnostica_Segnalazione1,
-                 diagnosi(QStringLiteral("SEGNALAZIONE1.6")).trimmed() + QLatin1Char(' ') + PercorsoRapportoDiagnosi());
-    Servizio(Servizi().Diagnostica_FuocoMappaErrori);
+        segnalazione1(diagnosi(QStringLiteral("SEGNALAZIONE1.6")).trimmed() + QLatin1Char(' ') +
+                      PercorsoRapportoDiagnosi());
+    conPagina([](Diagnostica& p) {
+        if (p.MappaErrori.Rows() <= p.MappaErrori.FixedRows()) return;
+        SelezioneAutomatica = true;
+        p.MappaErrori.SetFocus();
+        SelezioneAutomatica = false;
+    });
     PossoInviare = true;
 }
 
@@ -71,55 +77,6 @@ bool accodoBlocco(const QStringList& righe) {
 
 }  // namespace
 
-QString TestoCodiceErrore(uint8_t alto, uint8_t basso) {
-    static constexpr char kLettere[] = {'P', 'C', 'B', 'U'};
-    auto esa = [](int v) { return QStringLiteral("%1").arg(v, 2, 16, QLatin1Char('0')).toUpper(); };
-    return QLatin1Char(kLettere[alto >> 6]) + esa(alto & 0x3F) + esa(basso);
-}
-
-QString ContestoErrore(const Risposta& r) {
-    const double fattore = (int64_t(TipoImpianto.Valore) & 4) != 0 ? 128 : 20;
-    const uint8_t b10 = r.Byte(10);
-    const char* temperatura = FamigliaCentralina == QLatin1String("Q31MY07") ? "CONTESTO.10" : "CONTESTO.7";
-    const QStringList righe = {
-        riga("CONTESTO.0", r.Byte(6) * fattore, "#0.0", "MISURA.0"),
-        riga("CONTESTO.1", r.Byte(7) * 10.0, "#0", "MISURA.0"),
-        riga(temperatura, (b10 & 0x3F) * 3.0 - 50, "#0", "MISURA.3"),
-        riga("CONTESTO.4", r.Byte(11) * 30.0, "#0", nullptr),
-        riga("CONTESTO.5", ConvertoTickInMillisecondi(r.Byte(12) * 32.0), "#0.00", "MISURA.4"),
-        riga("CONTESTO.6", ConvertoTickInMillisecondi(r.Byte(13) * 32.0), "#0.00", "MISURA.4"),
-        diagnosi(QStringLiteral("CONTESTO.8")) + QLatin1Char(' ') +
-            diagnosi(QStringLiteral("ALIMENTAZIONE.") + basic::Format(b10 >> 6, QStringLiteral("#0"))),
-        riga("CONTESTO.9", r.Byte(14), "#0", nullptr),
-    };
-    return righe.join(kCrLf);
-}
-
-QStringList BloccoRapporto(const QString& codice, const QString& guida, const QString& contesto) {
-    const RecordTestiErrore& t = TestiErroreCorrente;
-    QStringList righe = {
-        QString(),
-        QString(80, QLatin1Char('-')),
-        codice.toUpper() + QStringLiteral(" - ") + t.TestoNome.toUpper(),
-        diagnosi(QStringLiteral("MAPPAERRORI.2")) + QStringLiteral(" = ") + t.TestoTipo,
-        diagnosi(QStringLiteral("MAPPAERRORI.3")) + QStringLiteral(" = ") + t.TestoStato,
-        QString(),
-        QStringLiteral("- ") + diagnosi(QStringLiteral("INTERVENTO.CAPTION")),
-    };
-    // The guidance's lines each end with CR LF; one more line end follows them.
-    QString g = guida;
-    if (g.endsWith(kCrLf)) g.chop(2);
-    if (!guida.isEmpty()) righe += g.split(kCrLf);
-    righe += QString();
-    righe += QStringLiteral("- ") + diagnosi(QStringLiteral("CONTESTOASSOCIATO.CAPTION"));
-    righe += contesto.split(kCrLf);
-    return righe;
-}
-
-QString PercorsoRapportoDiagnosi() {
-    return CartellaApplicazione + QStringLiteral("/ARCHIVI/DIR_ERRORI/DIAGNOSTIC_REPORT.TXT");
-}
-
 void RicevoStatoErrore(const Risposta& risposta) {
     const int16_t c = CodiceAtteso;
     if (c != kElenco && c != kElencoRapporto) return;
@@ -132,11 +89,10 @@ void RicevoStatoErrore(const Risposta& risposta) {
     Fermo();
     const QString codice = TestoCodiceErrore(risposta.Byte(3), risposta.Byte(4));
     const QString contesto = ContestoErrore(risposta);
-    const QString guida =
-        RisultatoServizio(Servizi().LeggoDescrizioneErrore, QString(), codice, risposta.Byte(5));
+    const QString guida = LeggoDescrizioneErrore(codice, risposta.Byte(5));
     if (IndiceErroreCorrente == 0) {
         const QString testa = QStringLiteral("- ") + codice + QStringLiteral(" -") + kCrLf;
-        Servizio(Servizi().Diagnostica_TestiErrore, testa + contesto, testa + guida);
+        conPagina([&](Diagnostica& p) { p.MostroTestiErrore(testa + contesto, testa + guida); });
     }
     if (!RapportoDiagnosiAttivo) {
         elencoFinito(false);
@@ -147,12 +103,11 @@ void RicevoStatoErrore(const Risposta& risposta) {
         elencoFinito(true);
         return;
     }
-    TestiErroreCorrente = RecordTestiErrore{};
-    Servizio(Servizi().LeggoTestiErrore, indice);
+    TestiErroreCorrente = LeggoTestiErrore(ElencoErrori[size_t(indice)]);
     if (!accodoBlocco(BloccoRapporto(ElencoErrori[size_t(indice)].Codice, guida, contesto))) {
         // The report stays as it was: no block half written, no further code.
         RapportoDiagnosiAttivo = false;
-        Servizio(Servizi().Diagnostica_Segnalazione1, diagnosi(QStringLiteral("ERRORESALVATAGGIO")));
+        segnalazione1(diagnosi(QStringLiteral("ERRORESALVATAGGIO")));
         elencoFinito(false);
         return;
     }
@@ -170,12 +125,13 @@ void RicevoStatoErrore(const Risposta& risposta) {
 
 void RicevoCancellazioneErrori(const Risposta& risposta) {
     if (risposta.Leggo(2) != uint8_t(0xFF) || risposta.Leggo(3) != uint8_t(0x00)) return;
-    const RecordServizi& s = Servizi();
     const int16_t c = CodiceAtteso;
     if (c == kCancella) {
         Fermo();
-        Servizio(s.Diagnostica_Cancella, false);
-        Servizio(s.Diagnostica_SvuotoErrori);
+        conPagina([](Diagnostica& p) {
+            p.Cancella.SetEnabled(false);
+            p.SvuotoErrori();
+        });
         CodiceAtteso = -1;
         SequenzaLettura.Indice = -1;
         Abilito("Diagnostica");
@@ -185,7 +141,7 @@ void RicevoCancellazioneErrori(const Risposta& risposta) {
     }
     if (c != kBlocDiag) return;
     Fermo();
-    Servizio(s.Diagnostica_SvuotoErrori);
+    conPagina([](Diagnostica& p) { p.SvuotoErrori(); });
     Pausa();
     if (InvioProssimaRichiesta(SequenzaScrittura)) return;
     ImpostoPuntatore(forms::vbDefault);
@@ -198,7 +154,7 @@ void RicevoCancellazioneErrori(const Risposta& risposta) {
     indicatore.SetForeColor(forms::vbBlack);
     indicatore.SetBackColor(forms::vbYellow);
     ErroriCancellati = true;
-    Servizio(s.Diagnostica_BloccoDiagnosi, false);
+    conPagina([](Diagnostica& p) { p.cmdBloccoDiagnosi.SetEnabled(false); });
 }
 
 }  // namespace cadrix

@@ -1,4 +1,4 @@
-#include "obd/RispostaOBD.h"
+#include "pages/livedata/RispostaOBD.h"
 
 #include "base/Lingua.h"
 #include "calibration/Stato.h"
@@ -9,7 +9,7 @@
 #include "link/Principale.h"
 #include "link/Risposta.h"
 #include "link/Scheduler.h"
-#include "link/Servizi.h"
+#include "pages/livedata/VisualDati.h"
 #include "link/Stato.h"
 #include "obd/Stato.h"
 #include "platform/basic/Basic.h"
@@ -24,11 +24,22 @@ namespace cadrix {
 
 namespace {
 
+// The live-data window or one of the two pages opened over it.
 bool paginaDatiLive(uint8_t p) { return p == 1 || p == 6 || p == 16; }
+
+template <class F>
+void suFinestra(F f) {
+    if (VisualDati* v = FinestraVisualDati()) f(*v);
+}
 
 void fermoTimeOut() { Principale().TimeOutReq.SetEnabled(false); }
 
-void rilascioPagina() { Servizio(Servizi().VisualDati_RilascioPagina); }
+// Pointer back to the default and the open window of the family enabled.
+void rilascioPagina() {
+    ImpostoPuntatore(0);
+    const char* nome = PaginaAttiva == 6 ? "Memorf" : PaginaAttiva == 16 ? "ImpReg" : "VisualDati";
+    if (forms::Form* f = forms::FindForm(QLatin1String(nome))) f->SetEnabled(true);
+}
 
 const TestiSezione testoTipo(QStringLiteral("TIPOCOMOBD"));
 
@@ -57,7 +68,7 @@ void memorizzoPolling(const Risposta& r) {
 
 void rispostaDE(const Risposta& r) {
     if (CodiceAtteso != codice::LetturaOBDDatiLive) return;
-    Servizio(Servizi().VisualDati_ConfiguroMenuGraficiOBD, int16_t(0), int16_t(-1));
+    suFinestra([](VisualDati& v) { v.ConfiguroMenuGraficiOBD(0, -1); });
     fermoTimeOut();
     memorizzoPolling(r);
     AttendoSecondi(ParametriCollegamento.MsgSuccessivi);
@@ -72,20 +83,22 @@ void rispostaDE(const Risposta& r) {
 void rispostaDC(const Risposta& r) {
     fermoTimeOut();
     SequenzaLettura.Indice = -1;
-    Servizio(Servizi().VisualDati_RichiestaOBD, false);
+    suFinestra([](VisualDati& v) { v.RichiestaOBD.SetEnabled(false); });
     const uint8_t tipo = r.Byte(3);
     TipoCollegamentoOBD.Valore = tipo;
-    Servizio(Servizi().VisualDati_ComImpostata, tipo == 0    ? testoTipo("COMUNICOBD.0")
-                                                 : tipo == 16 ? testoTipo("COMUNICOBD.1")
-                                                 : tipo == 15 ? testoTipo("COMUNICOBD.2")
-                                                              : QString());
+    const QString impostata = tipo == 0    ? testoTipo("COMUNICOBD.0")
+                              : tipo == 16 ? testoTipo("COMUNICOBD.1")
+                              : tipo == 15 ? testoTipo("COMUNICOBD.2")
+                                           : QString();
+    suFinestra([&](VisualDati& v) { v.ComImpostata.SetCaption(impostata); });
     ProtocolloOBDTrovato = r.Byte(4);
-    Servizio(Servizi().VisualDati_ComTrovata, testoProtocollo(ProtocolloOBDTrovato));
+    const QString trovata = testoProtocollo(ProtocolloOBDTrovato);
+    suFinestra([&](VisualDati& v) { v.ComTrovata.SetCaption(trovata); });
     const bool pronto = protocolloAttivo(ProtocolloOBDTrovato) && r.Byte(5) == 0xFF;
     // A ready link (its supported PIDs and their polling) is handled as no link
     // until the vehicle's OBD data are read.
     if (ProtocolloOBDTrovato == 0 || pronto) {
-        Servizio(Servizi().VisualDati_AbilitoBoxOBD, false);
+        suFinestra([](VisualDati& v) { v.BoxOBD.SetEnabled(false); });
         FaseOBD = -1;
         StatoOBDAccodato = -1;
         PossoInviare = true;
@@ -96,7 +109,7 @@ void rispostaDC(const Risposta& r) {
     }
     FaseOBD = 1;
     StatoOBDAccodato = -1;
-    Servizio(Servizi().VisualDati_RichiestaOBD, true);
+    suFinestra([](VisualDati& v) { v.RichiestaOBD.SetEnabled(true); });
     PossoInviare = true;
     SequenzaLettura.Indice = -1;
     if (CodiceAtteso != codice::Nessuno) rilascioPagina();

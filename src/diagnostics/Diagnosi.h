@@ -1,4 +1,4 @@
-// Texts of a trouble code's status reply, shared with the diagnostics page.
+// Texts of a trouble code's status reply: the fault list, the page and its report share them.
 #pragma once
 #include "link/Risposta.h"
 

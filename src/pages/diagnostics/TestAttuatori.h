@@ -1,0 +1,37 @@
+// The actuator test page (page 7): its rows while the page itself is not
+// built (navigation shows the placeholder). The 0x70 acknowledgements, the
+// writes and mode command under codes 500-510, their refusal and the status
+// words it reads reach the page through the controls below, which the page
+// fills once it is built (empty: nothing is shown).
+#pragma once
+#include "link/Registro.h"
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+namespace cadrix {
+
+class Risposta;
+
+inline constexpr uint8_t kIdPaginaTestAttuatori = 7;
+
+struct ControlliTestAttuatori {
+    std::function<int16_t()> TestScelto;                  // the checked TestAttua option (-1 none; empty: unchanged)
+    std::function<void(const QString&)> Segnalazione;
+    std::function<void(const QString&)> StatoComm;
+    // Running: StartStop(0) off, StartStop(1) on, BoxAttuatori(0) off; or idle (the reverse).
+    std::function<void(bool inCorso)> Comandi;
+    // The status words read: shapes and switch picture; true when BoxAttuatori(0)
+    // is enabled (empty: false).
+    std::function<bool()> StatoCentralina;
+};
+ControlliTestAttuatori& PaginaTestAttuatori();
+
+// The 0x70 reply: the start, poll and stop acknowledgements.
+void RicevoControlloAttuatore(const Risposta& risposta);
+
+// The page's rows-only entry (no opener).
+VoceFinestra VoceTestAttuatori();
+
+}  // namespace cadrix
