@@ -116,10 +116,6 @@ void ripristino(int16_t c, const Rifiuto& r, bool identificazioneCompleta) {
         // As the memory read's time-out: the page enabled, then unloaded.
         ContestoTimeOut contesto;
         if (const RigaTimeOut riga = Gestori().TimeOutLeggoCdx) riga(contesto);
-    } else if (fra(c, 250, 259)) {
-        Abilito("T_Lambda");
-        pagina(s.RispostaNegativa_T_Lambda, c);
-        if (c == 252) chiudoGuidato("T_Lambda");
     } else if (fra(c, 280, 289)) {
         azzeroSequenzaScrittura();
         Abilito("ModiLight");
@@ -150,17 +146,9 @@ void ripristino(int16_t c, const Rifiuto& r, bool identificazioneCompleta) {
         Abilito("PagVSR");
     } else if (fra(c, 400, 409)) {
         Abilito("Commutazione");
-    } else if (fra(c, 420, 459)) {
-        pagina(s.RispostaNegativa_T_Impianto, c);
-        Abilito("T_Impianto");
-        if (c == 421) chiudoGuidato("T_Impianto");
     } else if (fra(c, 500, 510)) {
         Abilito("TestAttuatori");
         if (c == 502) Chiudo("TestAttuatori", false);
-    } else if (fra(c, 520, 529)) {
-        Abilito("T_Giri");
-        pagina(s.RispostaNegativa_T_Giri, c);
-        if (c == 523) chiudoGuidato("T_Giri");
     } else if (fra(c, 600, 699)) {
         chiudoFileProgrammazione();
         Servizio(s.SalvaCDX_Segnalazione, Testo("SalvaCDX", "SEGNALAZIONE.11"));
@@ -220,7 +208,6 @@ void ripristino(int16_t c, const Rifiuto& r, bool identificazioneCompleta) {
     } else {
         AbilitoFinestraAttiva(true);
         if (const VoceFinestra* v = PaginaAperta(); v && v->RifiutoAltroCodice) v->RifiutoAltroCodice(c, r);
-        pagina(s.RispostaNegativa_AltroCodice, c);
     }
 }
 
