@@ -39,6 +39,9 @@ protected:
         RegistroModuli();
         Servizi().Programmazione_ChiudoFile = banco.Programmazione_ChiudoFile;
         Servizi().RispostaNegativa_ControlloRifiutato = banco.RispostaNegativa_ControlloRifiutato;
+        Servizi().InterrompoAutomappatura = banco.InterrompoAutomappatura;
+        Servizi().FermoRegolazioneMinimo = banco.FermoRegolazioneMinimo;
+        Servizi().ModiLight_AbilitoBoxTar = banco.ModiLight_AbilitoBoxTar;
         // The acknowledgements are tried on placeholders of these pages,
         // their rows kept.
         for (auto [nome, pagina] : {std::pair{"T_Impianto", int16_t(10)}, std::pair{"T_Giri", int16_t(13)}}) {
