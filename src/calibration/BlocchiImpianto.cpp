@@ -44,9 +44,8 @@ bool ProssimaLettura() {
     return InvioProssimaRichiesta(SequenzaLettura);
 }
 
-// The end of the installation page's reads: capabilities, refresh, the page
-// enabled and the scheduler free again.
-// `blocco` is the block just stored, the last of the reads.
+// The end of the installation page's reads, `blocco` the last one stored:
+// capabilities, the page's own step, the page enabled and the scheduler free.
 void FineLetturaImpianto(uint8_t blocco) {
     ApplicoCaratteristicheCentralina();
     ImpostoPuntatore(forms::vbDefault);
