@@ -7,6 +7,7 @@
 #include "calibration/Stato.h"
 #include "calibration/Riletture.h"
 #include "calibration/SensoriImpianto.h"
+#include "calibration/RisposteBlocchi.h"
 #include "base/Stato.h"
 #include "link/Attese.h"
 #include "link/Codici.h"
@@ -43,20 +44,20 @@ bool ProssimaLettura() {
     return InvioProssimaRichiesta(SequenzaLettura);
 }
 
-// The end of the installation page's reads: capabilities, refresh, the page
-// enabled and the scheduler free again.
-void FineLetturaImpianto() {
+// The end of the installation page's reads, `blocco` the last one stored:
+// capabilities, the page's own step, the page enabled and the scheduler free.
+void FineLetturaImpianto(uint8_t blocco) {
     ApplicoCaratteristicheCentralina();
     ImpostoPuntatore(forms::vbDefault);
-    Servizio(Servizi().AggiornoPaginaImpianto, IdentificazioneCentralina.CodiceHardware.left(8));
+    DopoBlocco(blocco);
     CodiceAtteso = codice::Nessuno;
     SequenzaLettura.Indice = -1;
-    Servizio(Servizi().AbilitoPagina, QStringLiteral("T_Impianto"), true);
+    AbilitoPaginaAperta();
     PossoInviare = true;
 }
 
-void ProseguoImpianto() {
-    if (!ProssimaLettura()) FineLetturaImpianto();
+void ProseguoImpianto(uint8_t blocco) {
+    if (!ProssimaLettura()) FineLetturaImpianto(blocco);
 }
 
 bool LetturaImpianto() { return PaginaAttiva == kPaginaImpianto && CodiceAtteso == codice::LetturaImpianto; }
@@ -233,7 +234,7 @@ bool GestoreBloccoC5(const Risposta& r) {
     if (!DecodificoBloccoC5(r)) return false;
     LeggoTaraturaSensoriP1TGAS(SensoreP1TGAS.Valore);
     if (impianto) {
-        ProseguoImpianto();
+        ProseguoImpianto(0xC5);
         return true;
     }
     Servizio(Servizi().CaricoCaratteristicheSensori);
@@ -253,7 +254,7 @@ bool GestoreBloccoC6(const Risposta& r) {
         return true;
     }
     if (!DecodificoBloccoC6(r)) return false;
-    ProseguoImpianto();
+    ProseguoImpianto(0xC6);
     return true;
 }
 
@@ -268,7 +269,7 @@ bool GestoreBloccoB4(const Risposta& r) {
     if (!DecodificoBloccoB4(r)) return false;
     CalcoloCentriLimiti(TabellaPuntiGiri, CentriPuntiGiri, true, false);
     CalcoloCentriLimiti(TabellaPuntiMAP, CentriPuntiMAP, true, false);
-    ProseguoImpianto();
+    ProseguoImpianto(0xB4);
     return true;
 }
 
@@ -277,7 +278,7 @@ bool GestoreBloccoD0(const Risposta& r) {
     if (!LetturaImpianto()) return true;
     FermoTimeOut();
     if (!DecodificoParametriCalibrazione(r, true)) return false;
-    ProseguoImpianto();
+    ProseguoImpianto(0xD0);
     return true;
 }
 
@@ -290,7 +291,7 @@ bool GestoreBloccoCC(const Risposta& r) {
         return true;
     }
     if (!DecodificoBloccoCC(r)) return false;
-    ProseguoImpianto();
+    ProseguoImpianto(0xCC);
     return true;
 }
 
@@ -299,7 +300,7 @@ bool GestoreBloccoDB(const Risposta& r) {
     if (!LetturaImpianto()) return true;
     FermoTimeOut();
     if (!DecodificoBloccoDB(r)) return false;
-    ProseguoImpianto();
+    ProseguoImpianto(0xDB);
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include "calibration/Riletture.h"
 #include "calibration/ScritturaBlocchi.h"
 #include "calibration/Stato.h"
+#include "calibration/RisposteBlocchi.h"
 #include "link/Attese.h"
 #include "link/Codici.h"
 #include "link/Coda.h"
@@ -292,15 +293,14 @@ bool GestoreBloccoC8(const Risposta& r) {
     }
     Principale().TimeOutReq.SetEnabled(false);
     if (!DecodificoBloccoC8(r)) return false;
-    Servizio(Servizi().T_Giri_ControlloSegnale);
-    Servizio(Servizi().T_Giri_FineLettura);
+    DopoBlocco(0xC8);
     AttendoSecondi(ParametriCollegamento.MsgSuccessivi);
     if (InvioProssimaRichiesta(SequenzaLettura)) return true;
     ImpostoPuntatore(forms::vbDefault);
     CodiceAtteso = codice::Nessuno;
     SequenzaLettura.Codici[0] = -1;
     SequenzaLettura.Indice = -1;
-    Servizio(Servizi().AbilitoPagina, QStringLiteral("T_Giri"), true);
+    AbilitoPaginaAperta();
     PossoInviare = true;
     if (ModoGuidato) {
         const double s = ParametriGiri.SorgenteGiri.Valore;

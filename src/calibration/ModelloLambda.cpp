@@ -7,6 +7,7 @@
 #include "calibration/ParoleImpianto.h"
 #include "calibration/ScritturaBlocchi.h"
 #include "calibration/Stato.h"
+#include "calibration/RisposteBlocchi.h"
 #include "link/Attese.h"
 #include "link/Codici.h"
 #include "link/Coda.h"
@@ -50,15 +51,15 @@ void fineLettureLambda() {
     CodiceAtteso = codice::Nessuno;
     SequenzaScrittura.Indice = -1;
     ApplicoCaratteristicheLambda();
-    Servizio(Servizi().AbilitoPagina, QStringLiteral("T_Lambda"), true);
+    AbilitoPaginaAperta();
     SondaCorrente = 0;
     if (ModoGuidato) {
         if (BitParola(ConfigurazioneImpianto.Valore, kBitLambda1)) SondaCorrente = 0;
         else if (BitParola(ConfigurazioneImpianto.Valore, kBitLambda2)) SondaCorrente = 1;
     }
-    Servizio(Servizi().T_Lambda_FineLetture);
     PossoInviare = true;
-    if (ModoGuidato) Servizio(Servizi().T_Lambda_EnableTaratura);
+    // The page shows the probe read (and in the guided session goes on).
+    DopoBlocco(0xBA);
 }
 
 }  // namespace

@@ -1,13 +1,11 @@
 #include "calibration/Registrazione.h"
 
 #include "calibration/BlocchiImpianto.h"
-#include "calibration/CaratteristicheImpianto.h"
 #include "calibration/ModelloGiri.h"
 #include "calibration/ModelloLambda.h"
 #include "calibration/RisposteBlocchi.h"
 #include "calibration/SensoriPressione.h"
 #include "link/Gestori.h"
-#include "link/Servizi.h"
 
 namespace cadrix {
 
@@ -27,7 +25,6 @@ void RegistroCalibrazione() {
     RegistroBlocco(0xDA, &GestoreBloccoDA);
     RegistroBlocco(0xBA, &GestoreBloccoBA);
     Gestori().DecodificoRispostaBlocchi = &DecodificoRispostaBlocchi;
-    Servizi().ApplicoCaratteristicheCentralina = &ApplicoCaratteristicheCentralina;
 }
 
 }  // namespace cadrix

@@ -1,6 +1,7 @@
 #include "calibration/RisposteBlocchi.h"
 
 #include "calibration/LetturaMemoria.h"
+#include "link/Servizi.h"
 #include "link/Stato.h"
 
 #include <array>
@@ -55,6 +56,13 @@ void DecodificoRispostaBlocchi(const Risposta& risposta) {
         riuscito = false;
     }
     if (!riuscito) FallimentoRisposta(codiceIngresso);
+}
+
+void AbilitoPaginaAperta() {
+    const VoceFinestra* aperta = PaginaAperta();
+    if (!aperta) return;
+    for (const auto& [nome, voce] : FinestreRegistrate())
+        if (voce == aperta) return Servizio(Servizi().AbilitoPagina, nome, true);
 }
 
 }  // namespace cadrix

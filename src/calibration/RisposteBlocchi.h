@@ -23,4 +23,8 @@ void ImpostoTabellaBlocchi();
 
 void DecodificoRispostaBlocchi(const Risposta& risposta);
 
+// The end of a page's reads: the open page enabled as navigation enables a
+// window by name (nothing when no entry is the open page).
+void AbilitoPaginaAperta();
+
 }  // namespace cadrix

@@ -5,6 +5,7 @@
 #include "calibration/ImmagineMappa.h"
 #include "calibration/ScritturaBlocchi.h"
 #include "calibration/Stato.h"
+#include "calibration/RisposteBlocchi.h"
 #include "link/Coda.h"
 #include "link/Principale.h"
 #include "link/Servizi.h"
@@ -92,10 +93,10 @@ void decodifico(const Risposta& r, LineaSensore& l, ModelloSensorePressione& m, 
 }
 
 // The end of the page's one read: the page refreshed and usable again.
-void fineLettura(const char* finestra, const std::function<void()>& aggiorno) {
-    Servizio(Servizi().AbilitoPagina, QLatin1String(finestra), true);
+void fineLettura(uint8_t blocco) {
+    AbilitoPaginaAperta();
     ImpostoPuntatore(forms::vbDefault);
-    Servizio(aggiorno);
+    DopoBlocco(blocco);
     SequenzaScrittura.Indice = -1;
     CodiceAtteso = -1;
     PossoInviare = true;
@@ -274,7 +275,7 @@ bool GestoreBloccoD9(const Risposta& r) {
     Principale().TimeOutReq.SetEnabled(false);
     decodifico(r, TaraturaSensoreMAP, ParametriMAP, 1, 350, 1000);
     if (InvioProssimaRichiesta(SequenzaScrittura)) return true;
-    fineLettura("T_MAP", Servizi().T_MAP_AggiornoPagina);
+    fineLettura(0xD9);
     return true;
 }
 
@@ -285,7 +286,7 @@ bool GestoreBloccoDA(const Risposta& r) {
     const bool tdx = FamigliaTDX();
     decodifico(r, TaraturaPressioneBenzina, ParametriPressBenz, tdx ? 10 : 1, tdx ? 50 : 3000, tdx ? 100 : 4500);
     if (InvioProssimaRichiesta(SequenzaScrittura)) return true;
-    fineLettura("T_PressBenz", Servizi().T_PressBenz_AggiornoPagina);
+    fineLettura(0xDA);
     return true;
 }
 

@@ -16,9 +16,9 @@
 namespace cadrix {
 
 namespace codice {
-inline constexpr int16_t LetturaMAP = 550;        // T_MAP's read of 0xD9
+inline constexpr int16_t LetturaMAP = 550;        // the MAP sensor's read of 0xD9
 inline constexpr int16_t UscitaMAP = 551;         // its exit write
-inline constexpr int16_t LetturaPressBenz = 750;  // T_PressBenz's read of 0xDA
+inline constexpr int16_t LetturaPressBenz = 750;  // the petrol-pressure sensor's read of 0xDA
 inline constexpr int16_t UscitaPressBenz = 751;   // its exit write
 }  // namespace codice
 

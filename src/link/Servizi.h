@@ -143,14 +143,6 @@ struct RecordServizi {
     Slot<void()> SalvaCDX_RiempioAlbero{"SalvaCDX_RiempioAlbero"};    // RiempioAlberoMappeSalvataggio
 
     // ---- Live records of pages built later ----
-    // T_Giri (13): cylinders, firing-order text ("" when not sent) and mode (-1 not sent).
-    Slot<void(int16_t cilindri, const QString& sequenza, int16_t modo)> T_Giri_RecordLive{"T_Giri_RecordLive"};
-    // T_Impianto (10): blocco 1 lock the page, 0 unlock it, -1 no change.
-    Slot<void(int16_t blocco)> T_Impianto_RecordLive{"T_Impianto_RecordLive"};
-    Slot<void()> T_MAP_RecordLive{"T_MAP_RecordLive"};       // T_MAP (11)
-    Slot<void()> T_PressBenz_RecordLive{"T_PressBenz_RecordLive"}; // T_PressBenz (12)
-    // T_Lambda (14): rpm and probe captions; the probe self-calibration step and its chart.
-    Slot<void()> T_Lambda_RecordLive{"T_Lambda_RecordLive"};
     // ECU status words read on these pages.
     Slot<void()> Serbatoio_StatoCentralina{"Serbatoio_StatoCentralina"};       // tank (3): acquisition buttons enabled
     Slot<void()> SalvaCDX_StatoCentralina{"SalvaCDX_StatoCentralina"};        // save page (21): form and buttons enabled
@@ -190,9 +182,6 @@ struct RecordServizi {
     Slot<void(int16_t codice)> RispostaNegativa_ControlloRifiutato{"RispostaNegativa_ControlloRifiutato"};
     Slot<void(int16_t codice)> RispostaNegativa_SemeNegato{"RispostaNegativa_SemeNegato"};
     // Page services and page models.
-    Slot<void()> ApplicoCaratteristicheCentralina{"ApplicoCaratteristicheCentralina"};
-    Slot<void(const QString& codiceHardware)> AggiornoPaginaImpianto{"AggiornoPaginaImpianto"};
-    Slot<void(int16_t stato)> ImpostoStatoPaginaGiri{"ImpostoStatoPaginaGiri"};
     Slot<void(bool invio)> InterrompoAutomappatura{"InterrompoAutomappatura"};
     Slot<void(bool invio)> FermoRegolazioneMinimo{"FermoRegolazioneMinimo"};
     // TaraturaA: BarraPercentuale enabled and shown (or not); SegnalazioneCar;
@@ -211,8 +200,7 @@ struct RecordServizi {
     Slot<void()> SalvaCDX_AbilitoEsci{"SalvaCDX_AbilitoEsci"};
     // InizioTunnel: BarraLettura hidden and disabled.
     Slot<void()> InizioTunnel_NascondoBarraLettura{"InizioTunnel_NascondoBarraLettura"};
-    // T_Giri: Avanzate enabled. ModiLight: every frame of BoxTar enabled.
-    Slot<void()> T_Giri_AbilitoAvanzate{"T_Giri_AbilitoAvanzate"};
+    // ModiLight: every frame of BoxTar enabled.
     Slot<void()> ModiLight_AbilitoBoxTar{"ModiLight_AbilitoBoxTar"};
 
     // ---- Pages: placing, background and a fresh kept instance ----
@@ -228,42 +216,25 @@ struct RecordServizi {
     // request code and the row's page text (empty when the row has none).
     // Filled by each page's owner; empty: nothing more is restored.
     Slot<void(int16_t codice, const QString& testo)> RispostaNegativa_Deformazione{"RispostaNegativa_Deformazione"}; // 230-239: Cartelle, AbilDef, SondaInMem off; Segnalazione
-    Slot<void(int16_t codice, const QString& testo)> RispostaNegativa_T_Lambda{"RispostaNegativa_T_Lambda"};     // 250-259: Esci
     Slot<void(int16_t codice, const QString& testo)> RispostaNegativa_ModiLight{"RispostaNegativa_ModiLight"};    // 280-289: Segnalazione
     Slot<void(int16_t codice, const QString& testo)> RispostaNegativa_T_TPS{"RispostaNegativa_T_TPS"};        // 290-299: Esci
-    Slot<void(int16_t codice, const QString& testo)> RispostaNegativa_T_Impianto{"RispostaNegativa_T_Impianto"};   // 420-459: BoxImpianto, Esci
-    Slot<void(int16_t codice, const QString& testo)> RispostaNegativa_T_Giri{"RispostaNegativa_T_Giri"};       // 520-529: Esci, AbilSensGiri
     // 600-699: IndietroTar, EsciF, SalvaF shown and AvantiTar hidden when guided, else Esci enabled.
     Slot<void(int16_t codice, const QString& testo)> RispostaNegativa_SalvaCDX{"RispostaNegativa_SalvaCDX"};
     Slot<void(int16_t codice, const QString& testo)> RispostaNegativa_InizioTunnel{"RispostaNegativa_InizioTunnel"}; // 800-899: EsciTar
     Slot<void(int16_t codice, const QString& testo)> RispostaNegativa_UpLoad{"RispostaNegativa_UpLoad"};       // 900-949: BarraPercentuale off
     // 1400-1499: the requested-PID tables and counts zeroed, BoxParOBD and BoxM6 disabled.
     Slot<void(int16_t codice, const QString& testo)> RispostaNegativa_T_ParOBD{"RispostaNegativa_T_ParOBD"};
-    // A code no row covers (550, 750, ...): the open page's own restore.
-    Slot<void(int16_t codice, const QString& testo)> RispostaNegativa_AltroCodice{"RispostaNegativa_AltroCodice"};
 
-    // ---- T_Giri ----
-    // After a read of block 0xC8: the page's RPM-signal check (the ECU without
-    // an RPM input), then its type lists filled and the page refreshed.
-    Slot<void()> T_Giri_ControlloSegnale{"T_Giri_ControlloSegnale"};
-    Slot<void()> T_Giri_FineLettura{"T_Giri_FineLettura"};
+    // ---- Diagnosis switches of the working image ----
     // The RPM-signal diagnosis switched off in an open working image (empty: false).
     Slot<bool(FileImmagine& immagine)> DisabilitoDiagnosiGiri{"DisabilitoDiagnosiGiri"};
 
-    // ---- T_Impianto (page 10) and the guided steps ----
+    // ---- The guided steps ----
     // The step placeholders "xx" and "yy" of a guided page's text replaced;
     // empty: the text unchanged.
     Slot<QString(const QString& testo)> SostituiscoSegnapostiPasso{"SostituiscoSegnapostiPasso"};
 
-    // ---- T_MAP (11) and T_PressBenz (12) ----
-    // The open page shows its model again (AggiornoPaginaMAP / AggiornoPaginaPressBenz).
-    Slot<void()> T_MAP_AggiornoPagina{"T_MAP_AggiornoPagina"};
-    Slot<void()> T_PressBenz_AggiornoPagina{"T_PressBenz_AggiornoPagina"};
-    // ---- T_Lambda (14) and the probe block 0xBA ----
-    // The end of the page's probe reads: the page refreshed for SondaCorrente;
-    // in the guided session EnableTaratura after it.
-    Slot<void()> T_Lambda_FineLetture{"T_Lambda_FineLetture"};
-    Slot<void()> T_Lambda_EnableTaratura{"T_Lambda_EnableTaratura"};
+    // ---- The probe block 0xBA ----
     // A probe block read by the deformation page (code 231) or the transients
     // page (code 300), the model already filled; empty: the reply is left to
     // its time-out and the model is not touched.

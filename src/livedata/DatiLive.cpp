@@ -63,16 +63,6 @@ void bufferRegistrazione(const VistaRecordCanali& vista) {
     for (int slot = 0; slot < kCelleOBD; ++slot) s.CellaOBD[size_t(slot)] = TabellaValoriOBD[size_t(slot)].Valore;
 }
 
-void recordLambda(const Risposta& r) {
-    statoBlu();
-    DecodificoListaCanali(r);
-    // As the record found it: the step that ends a calibration still moves the chart on.
-    const bool taratura = TaraturaInCorso == 4 || TaraturaInCorso == 5;
-    Servizio(Servizi().T_Lambda_RecordLive);
-    if (taratura) TempoCampione += 2.0 * ListaCiclica.Intervallo / 1000.0;
-    PossoInviare = true;
-}
-
 // ---- Page records ------------------------------------------------------------
 
 void recordSerbatoio(const Risposta& r) {
@@ -85,79 +75,6 @@ void recordSerbatoio(const Risposta& r) {
         if (id == 3) ScrivoCella(k, basic::Format(grezzo(r, p, n), QStringLiteral("#0")));
         p += n;
     }
-    PossoInviare = true;
-}
-
-void recordGiri(const Risposta& r) {
-    statoBlu();
-    const QString intero = QStringLiteral("#0");
-    ScrivoCella(0, basic::Format(grezzo(r, 3, 2), FormatoCanale(6)));
-    double impulsi = grezzo(r, 5, 2);
-    if (impulsi == 65535) impulsi = 0;
-    ScrivoCella(1, basic::Format(impulsi, intero));
-    const int16_t cilindri = r.Byte(7);
-    ScrivoCella(2, basic::Format(cilindri, intero));
-    for (int i = 0; i < 8; ++i)
-        ScrivoCella(3 + i, basic::Format(ConvertoTickInMillisecondi(grezzo(r, 8 + 2 * i, 2)), QStringLiteral("#0.00")));
-    QString sequenza;
-    if (r.Lunghezza() >= 31) {
-        for (int i = 0; i < 8; ++i) {
-            const uint8_t b = r.Byte(24 + i);
-            if (b == 255) {
-                SequenzaIniezione[size_t(i)] = -1;
-                continue;
-            }
-            const int16_t n = static_cast<int16_t>((b & 0x0F) + 1);
-            if (!sequenza.isEmpty()) sequenza += QLatin1Char('-');
-            sequenza += QString::number(n);
-            SequenzaIniezione[size_t(i)] = n;
-        }
-    }
-    const int16_t modo = (r.Lunghezza() >= 32 && !sequenza.trimmed().isEmpty()) ? int16_t(r.Byte(32)) : int16_t(-1);
-    Servizio(Servizi().T_Giri_RecordLive, cilindri, sequenza, modo);
-    PossoInviare = true;
-}
-
-void recordImpianto(const Risposta& r) {
-    statoBlu();
-    RecordValoriCanali& cur = TabellaValoriCanali[0];
-    cur.StatoCentralina[0] = r.Byte(3);
-    const int16_t prima = cur.StatoCentralina[1];
-    const int16_t ora = r.Byte(4) & 1;
-    TabellaValoriCanali[1].StatoCentralina[1] = prima;
-    cur.StatoCentralina[1] = ora;
-    const QString intero = QStringLiteral("#0");
-    int p = 5;
-    int cella = 2;
-    for (int canale : {0, 1, 23}) {
-        const int n = TabellaCanali[size_t(canale)].NumByte;
-        ScrivoCella(cella++, basic::Format(grezzo(r, p, n), intero));
-        p += n;
-    }
-    ScrivoCella(5, r.Lunghezza() >= 12 ? basic::Format(grezzo(r, 11, 2), intero) : kCellaTratteggiata);
-    ScrivoCella(6, r.Lunghezza() >= 14 ? basic::Format(grezzo(r, 13, 2), intero) : kCellaTratteggiata);
-    Servizio(Servizi().T_Impianto_RecordLive, ora != prima ? ora : int16_t(-1));
-    PossoInviare = true;
-}
-
-void recordMAP(const Risposta& r, uint8_t pagina) {
-    statoBlu();
-    RecordValoriCanali& cur = TabellaValoriCanali[0];
-    const QString intero = QStringLiteral("#0");
-    int p = 3;
-    // Channels 1, 27, 6 in two bytes, then 22, 21 and 41 in one.
-    auto campo = [&](int larghezza) {
-        const double v = grezzo(r, p, larghezza);
-        p += larghezza;
-        return v;
-    };
-    ScrivoCella(0, basic::Format(campo(2), intero));
-    ScrivoCella(1, basic::Format(campo(2), intero));
-    ScrivoCella(2, basic::Format(campo(2), FormatoCanale(6)));
-    cur.StatoCentralina[0] = static_cast<int16_t>(campo(1));
-    cur.StatoCentralina[1] = static_cast<int16_t>(campo(1));
-    cur.StatoCentralina[2] = static_cast<int16_t>(campo(1));
-    Servizio(pagina == pagina::T_MAP ? Servizi().T_MAP_RecordLive : Servizi().T_PressBenz_RecordLive);
     PossoInviare = true;
 }
 
@@ -180,6 +97,9 @@ bool DecodificoRecordCanali(const Risposta& r, int16_t codiceCommutazione, const
     ++ContatoreCampioni;
     return PassoCommutazione(codiceCommutazione);
 }
+
+void StatoBlu() { statoBlu(); }
+double Grezzo(const Risposta& r, int p, int n) { return grezzo(r, p, n); }
 
 bool PassoCommutazione(int16_t codice) {
     if (RichiestaCommutazione != 0) {
@@ -252,10 +172,7 @@ void DecodificoRispostaDatiLive(const Risposta& r) {
         return;
     case 0xA1:
         fermoTimeOut();
-        if (p == pagina::T_Lambda)
-            recordLambda(r);
-        else
-            PossoInviare = true;
+        PossoInviare = true;
         break;
     case 0xA3:
         fermoTimeOut();
@@ -265,18 +182,11 @@ void DecodificoRispostaDatiLive(const Risposta& r) {
             PossoInviare = true;
         break;
     case 0xA4:
-        fermoTimeOut();
-        if (p == pagina::T_Giri)
-            recordGiri(r);
-        else
-            PossoInviare = true;
-        return;
     case 0xA6:
+    case 0xC7:
+        // Records the open page decodes itself (its RecordLive).
         fermoTimeOut();
-        if (p == pagina::T_Impianto)
-            recordImpianto(r);
-        else
-            PossoInviare = true;
+        PossoInviare = true;
         return;
     case 0xA8:
     case 0xA9:
@@ -286,13 +196,6 @@ void DecodificoRispostaDatiLive(const Risposta& r) {
         else
             PossoInviare = true;
         break;
-    case 0xC7:
-        fermoTimeOut();
-        if (p == pagina::T_MAP || p == pagina::T_PressBenz)
-            recordMAP(r, p);
-        else
-            PossoInviare = true;
-        return;
     default:
         return;
     }

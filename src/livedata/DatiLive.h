@@ -16,16 +16,17 @@ class Risposta;
 namespace pagina {
 inline constexpr uint8_t TranRil = 2;
 inline constexpr uint8_t Serbatoio = 3;
-inline constexpr uint8_t T_Impianto = 10;
-inline constexpr uint8_t T_MAP = 11;
-inline constexpr uint8_t T_PressBenz = 12;
-inline constexpr uint8_t T_Giri = 13;
-inline constexpr uint8_t T_Lambda = 14;
 inline constexpr uint8_t T_TPS = 15;
 inline constexpr uint8_t Commutazione = 17;
 inline constexpr uint8_t ModiLight = 19;
 inline constexpr uint8_t SalvaCDX = 21;
 }  // namespace pagina
+
+// The first step of every live record: the status line shows the link's
+// state in blue.
+void StatoBlu();
+// The raw value of `n` bytes of a reply from 1-based `p`; missing bytes are absent.
+double Grezzo(const Risposta& risposta, int p, int n);
 
 // Reply 0x61 with a live record (0x20, 0x37, 0xA1, 0xA3, 0xA4, 0xA6, 0xA8,
 // 0xA9, 0xC7). A record a needed channel is missing from ends in the trap:

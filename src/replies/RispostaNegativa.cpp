@@ -103,10 +103,6 @@ void ripristino(int16_t c, const Rifiuto& r, bool identificazioneCompleta) {
         // As the memory read's time-out: the page enabled, then unloaded.
         ContestoTimeOut contesto;
         if (const RigaTimeOut riga = Gestori().TimeOutLeggoCdx) riga(contesto);
-    } else if (fra(c, 250, 259)) {
-        Abilito("T_Lambda");
-        pagina(s.RispostaNegativa_T_Lambda, c);
-        if (c == 252) chiudoGuidato("T_Lambda");
     } else if (fra(c, 280, 289)) {
         azzeroSequenzaScrittura();
         Abilito("ModiLight");
@@ -137,6 +133,7 @@ void ripristino(int16_t c, const Rifiuto& r, bool identificazioneCompleta) {
         Abilito("PagVSR");
     } else if (fra(c, 400, 409)) {
         Abilito("Commutazione");
+<<<<<<< HEAD
     } else if (fra(c, 420, 459)) {
         pagina(s.RispostaNegativa_T_Impianto, c);
         Abilito("T_Impianto");
@@ -145,6 +142,11 @@ void ripristino(int16_t c, const Rifiuto& r, bool identificazioneCompleta) {
         Abilito("T_Giri");
         pagina(s.RispostaNegativa_T_Giri, c);
         if (c == 523) chiudoGuidato("T_Giri");
+=======
+    } else if (fra(c, 500, 510)) {
+        Abilito("TestAttuatori");
+        if (c == 502) Chiudo("TestAttuatori", false);
+>>>>>>> pg
     } else if (fra(c, 600, 699)) {
         chiudoFileProgrammazione();
         Servizio(s.SalvaCDX_Segnalazione, Testo("SalvaCDX", "SEGNALAZIONE.11"));
@@ -194,7 +196,6 @@ void ripristino(int16_t c, const Rifiuto& r, bool identificazioneCompleta) {
     } else {
         AbilitoFinestraAttiva(true);
         if (const VoceFinestra* v = PaginaAperta(); v && v->RifiutoAltroCodice) v->RifiutoAltroCodice(c, r);
-        pagina(s.RispostaNegativa_AltroCodice, c);
     }
 }
 

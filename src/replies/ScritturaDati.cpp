@@ -362,6 +362,7 @@ Esito comando(int16_t codice) {
         RichiestaCommutazione = -1;
         Rilascio();
         return Esito::Fatta;
+<<<<<<< HEAD
     case 420:
         Fermo();
         Pausa();
@@ -391,6 +392,16 @@ Esito comando(int16_t codice) {
         if (codice == 523) Chiudo("T_Giri", ModoGuidato);
         if (codice == 524) Servizio(s.ImpostoStatoPaginaGiri, int16_t(0));
         if (codice == 525) Servizio(s.ImpostoStatoPaginaGiri, int16_t(1));
+=======
+    case 505:
+        Fermo();
+        Pausa();
+        PossoInviare = true;
+        ImpostoPuntatore(forms::vbDefault);
+        Abilito("TestAttuatori");
+        CodiceAtteso = -1;
+        RichiestaCommutazione = -1;
+>>>>>>> pg
         return Esito::Fatta;
     case codice::SalvataggioReset:
         Fermo();
@@ -433,12 +444,6 @@ Esito riga(uint8_t lid, int16_t c, int p) {
     case 0x9D:
         if (p == 4) return scrivo({"PagVSR", &SequenzaScrittura, false, 0, {}});
         break;
-    case 0xB4:
-    case 0xC5:
-    case 0xC6:
-        if (p == 10 && c == 421)
-            return scrivo({"T_Impianto", &SequenzaScrittura, false, 0, chiudoGuidato("T_Impianto")});
-        break;
     case 0xB5:
         if (p == 5 && Tra(c, {235, 237}))
             return scrivo({"Deformazione", &SequenzaScrittura, false, 0, [c] {
@@ -463,9 +468,6 @@ Esito riga(uint8_t lid, int16_t c, int p) {
         if (p == 5 && Tra(c, {236, 237}))
             return scrivo({"Deformazione", &SequenzaScrittura, false, 0,
                            c == 237 ? chiudoMenu("Deformazione") : std::function<void()>{}});
-        if (p == 14 && Tra(c, {251, 252}))
-            return scrivo({"T_Lambda", &SequenzaScrittura, false, 0,
-                           c == 252 ? chiudoGuidato("T_Lambda") : std::function<void()>{}});
         break;
     case 0xC0:
         if (p == 15 && Tra(c, {295, 297})) return tpsPassoStop(c);
@@ -477,22 +479,10 @@ Esito riga(uint8_t lid, int16_t c, int p) {
     case 0xC3:
         if (Tra(c, {401, 402})) return commutazione(c);
         break;
-    case 0xC8:
-        if (p == 13 && c >= 522 && c <= 525)
-            return scrivo({"T_Giri", &SequenzaScrittura, false, 0, [c] {
-                               if (c == 522 && ParametriGiri.SorgenteGiri.Valore != 1)
-                                   Servizio(Servizi().T_Giri_AbilitoAvanzate);
-                               if (c == 523) Chiudo("T_Giri", ModoGuidato);
-                               if (c == 524) Servizio(Servizi().ImpostoStatoPaginaGiri, int16_t(0));
-                               if (c == 525) Servizio(Servizi().ImpostoStatoPaginaGiri, int16_t(1));
-                           }});
-        break;
     case 0xC9:
         if (Tra(c, {301, 302})) return tranRil(c, [] { confermo(ParametriRitorno); });
         break;
     case 0xCC:
-        if (p == 10 && c == 421)
-            return scrivo({"T_Impianto", &SequenzaScrittura, false, 0, chiudoGuidato("T_Impianto")});
         if (p == 15 && c == 292) return scrivo({"T_TPS", &SequenzaScrittura, false, 0, chiudoGuidato("T_TPS")});
         if (p == 15 && Tra(c, {294, 299})) return scrivo({"T_TPS", &SequenzaScrittura, false, 1, {}});
         break;
@@ -541,13 +531,6 @@ Esito riga(uint8_t lid, int16_t c, int p) {
     case 0xD8:
         if (p == 2 && Tra(c, {301, 302})) return tranRil(c, [] { confermo(ParametriTransitori); });
         break;
-    case 0xD9:
-        if (p == 11 && c == 551) return scrivo({"T_MAP", &SequenzaScrittura, false, 0, chiudoGuidato("T_MAP")});
-        break;
-    case 0xDA:
-        if (p == 12 && c == 751)
-            return scrivo({"T_PressBenz", &SequenzaScrittura, false, 0, chiudoGuidato("T_PressBenz")});
-        break;
     case 0xDB:
         if (p == 2 && Tra(c, {301, 302}))
             return tranRil(c, [] {
@@ -555,8 +538,6 @@ Esito riga(uint8_t lid, int16_t c, int p) {
                 for (RecordParametroLimiti* r : {&AbilitazioneOL, &CorrezioneTAria, &PercentualeOL})
                     r->ValoreConfermato = r->Valore;
             });
-        if (p == 10 && c == 421)
-            return scrivo({"T_Impianto", &SequenzaScrittura, false, 0, chiudoGuidato("T_Impianto")});
         break;
     case 0xDC:
         if (p == 15 && c == 295) return scrivo({"T_TPS", &SequenzaScrittura, false, 1, {}});

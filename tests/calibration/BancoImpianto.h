@@ -10,6 +10,8 @@
 #include "ecusim/Impianto.h"
 #include "ecusim/Line.h"
 #include "link/ParametriCollegamento.h"
+#include "link/Registro.h"
+#include "link/Stato.h"
 #include "link/Principale.h"
 #include "link/Servizi.h"
 #include "platform/forms/Form.h"
@@ -36,10 +38,11 @@ protected:
         MDISeqF& m = FormMDISeqF();
         m.Comunic.setCommPort(1);
         ASSERT_TRUE(m.Comunic.setPortOpen(true));
-        Servizi().AggiornoPaginaImpianto = [this](const QString& codice) { aggiornamenti << codice; };
+        // The installation blocks: the step after the last one of the page's reads.
+        for (uint8_t lid : {0xC5, 0xB4, 0xC6, 0xD0, 0xDB, 0xCC})
+            DopoBloccoProva(lid, [this] { aggiornamenti << IdentificazioneCentralina.CodiceHardware.left(8); });
     }
     void TearDown() override {
-        Servizi().AggiornoPaginaImpianto = {};
         Servizi().CaricoCaratteristicheSensori = {};
         FormMDISeqF().Comunic.setPortOpen(false);
         RilascioMDISeqF();
@@ -51,6 +54,13 @@ protected:
     }
 
     forms::Timer& TimeOutReq() { return FormMDISeqF().TimeOutReq; }
+
+    // A test window's step after the shared decoders store block `lid`.
+    void DopoBloccoProva(uint8_t lid, std::function<void()> passo) {
+        voceProva_.DopoBlocco.emplace_back(lid, std::move(passo));
+        SostituiscoFinestra(QStringLiteral("ProvaBlocchi"), voceProva_);
+    }
+    VoceFinestra voceProva_;
 
     // The page's read sequence from entry `da`, as its load fills it, with
     // that entry in flight.

@@ -150,9 +150,8 @@ TEST_F(Lambda, TheReplyFillsTheModelOnlyForTheLambdaPagesRead) {
     SequenzaScrittura.Codici[1] = -1;
     SequenzaScrittura.Indice = 0;
     int rinfreschi = 0;
-    Servizi().T_Lambda_FineLetture = [&] { ++rinfreschi; };
+    DopoBloccoProva(0xBA, [&] { ++rinfreschi; });
     DecodificoRispostaBlocchi(blocco);
-    Servizi().T_Lambda_FineLetture = {};
     const SondaLambda& s = ParametriSonde[1];
     EXPECT_EQ(NumeroSondaLetta.Valore, 1);
     EXPECT_EQ(s.OpzioniSonda.Valore, 4);

@@ -19,11 +19,7 @@ protected:
     void SetUp() override {
         BancoImpianto::SetUp();
         BaseTempiCentralina = 8;
-        Servizi().T_Giri_FineLettura = [this] { ++fineLettura; };
-    }
-    void TearDown() override {
-        Servizi().T_Giri_FineLettura = {};
-        BancoImpianto::TearDown();
+        DopoBloccoProva(0xC8, [this] { ++fineLettura; });
     }
     // The page's one read in flight.
     void Lettura(uint8_t pagina = kPaginaGiri, int16_t codice = codice::LetturaGiri) {

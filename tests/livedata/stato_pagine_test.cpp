@@ -1,17 +1,22 @@
 // The ECU status words, the switch picture and value colours, and the live
-// records of the pages, reaching those pages through their
-// services or controls (recorded here).
+// records of the pages, reaching the open page's entry (its RecordLive,
+// counted here), its services or its controls.
 #include "livedata/Banco.h"
 
 #include "link/Principale.h"
 #include "link/Risposta.h"
 #include "link/Risposte.h"
 #include "livedata/Commutatore.h"
+#include "link/Registro.h"
 #include "pages/diagnostics/TestAttuatori.h"
+#include "pages/guided/RecordLive.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Image.h"
 #include "platform/forms/Label.h"
 #include "platform/forms/Timer.h"
+
+#include <map>
+#include <string>
 
 namespace cadrix::test {
 namespace {
@@ -21,6 +26,22 @@ protected:
     void Blocchi(const QByteArray& r, int16_t codice = -1) { DecodificoStatoCentralina(Risposta(r), codice); }
     void Live(const QByteArray& r) { DecodificoRispostaDatiLive(Risposta(r)); }
     const std::array<int16_t, 11>& Parole() { return TabellaValoriCanali[0].StatoCentralina; }
+
+    // Counts the records that reach window `nome`'s own RecordLive.
+    int& Conto(const char* nome) {
+        const VoceFinestra* v = FinestraRegistrata(QLatin1String(nome));
+        EXPECT_NE(v, nullptr) << nome;
+        EXPECT_TRUE(v && v->RecordLive) << nome;
+        VoceFinestra voce = v ? *v : VoceFinestra{};
+        int& n = conti_[nome];
+        voce.RecordLive = [&n, originale = voce.RecordLive](const Risposta& r) {
+            ++n;
+            return originale(r);
+        };
+        SostituiscoFinestra(QLatin1String(nome), std::move(voce));
+        return n;
+    }
+    std::map<std::string, int> conti_;
 
     // A two-channel list (22, 21), as the changeover page has it.
     void ListaCommutazione() {
@@ -221,58 +242,56 @@ TEST_F(StatoPagine, LabelsColouredBySignAndBySupplyRange) {
 }
 
 TEST_F(StatoPagine, TheRpmPageRecordCellsFiringOrderAndMode) {
-    PaginaAttiva = pagina::T_Giri;
-    int16_t cilindri = -1, modo = -2;
-    QString sequenza;
-    Servizi().T_Giri_RecordLive = [&](int16_t c, const QString& s, int16_t m) {
-        cilindri = c;
-        sequenza = s;
-        modo = m;
-    };
+    PaginaAttiva = 13;
+    int& visti = Conto("T_Giri");
     QByteArray r = H("61A4") + H("6009") + H("FFFF") + H("04");
     for (int i = 0; i < 8; ++i) r += H("7D00");  // 125 ticks: 1 ms
     r += H("00020301FFFFFFFF") + H("00");
     ASSERT_EQ(r.size(), 32);
+    PossoInviare = false;
     Live(r);
+    EXPECT_EQ(visti, 1);
+    EXPECT_TRUE(PossoInviare);
     EXPECT_EQ(TabellaValoriCanali[0].Cella[0], "    2400");
     EXPECT_EQ(TabellaValoriCanali[0].Cella[1], "       0");  // 65535 is taken as 0
     EXPECT_EQ(TabellaValoriCanali[0].Cella[2], "       4");
     EXPECT_EQ(TabellaValoriCanali[0].Cella[10], "    1.00");
-    EXPECT_EQ(cilindri, 4);
-    EXPECT_EQ(sequenza, "1-3-4-2");
-    EXPECT_EQ(modo, 0);
+    RecordGiri g = DecodificoRecordGiri(Risposta(r));
+    EXPECT_EQ(g.Cilindri, 4);
+    EXPECT_EQ(g.Sequenza, "1-3-4-2");
+    EXPECT_EQ(g.Modo, 0);
     EXPECT_EQ(SequenzaIniezione[3], 2);
     EXPECT_EQ(SequenzaIniezione[4], -1);
 
-    Live(r.left(30));  // no firing order, no mode
-    EXPECT_EQ(sequenza, "");
-    EXPECT_EQ(modo, -1);
-    Servizi().T_Giri_RecordLive = nullptr;
+    g = DecodificoRecordGiri(Risposta(r.left(30)));  // no firing order, no mode
+    EXPECT_EQ(g.Sequenza, "");
+    EXPECT_EQ(g.Modo, -1);
 }
 
 TEST_F(StatoPagine, TheInstallationPageLocksOnceAndShowsDashesForMissingFields) {
-    PaginaAttiva = pagina::T_Impianto;
+    PaginaAttiva = 10;
+    int& visti = Conto("T_Impianto");
     std::vector<int16_t> blocchi;
-    Servizi().T_Impianto_RecordLive = [&](int16_t b) { blocchi.push_back(b); };
     TabellaValoriCanali[0].StatoCentralina[1] = -1;  // as the page's load sets it
     Live(H("61A6" "1400" "E803" "D007" "6400" "0A00" "0B00"));
-    Live(H("61A6" "1401" "E803" "D007" "6400" "0A00" "0B00"));
-    Live(H("61A6" "1401" "E803" "D007" "6400"));
-    Live(H("61A6" "1400" "E803"));
+    EXPECT_EQ(visti, 1);
+    EXPECT_EQ(TabellaValoriCanali[0].StatoCentralina[1], 0);
+    TabellaValoriCanali[0].StatoCentralina[1] = -1;
+    for (const char* r : {"61A6" "1400" "E803" "D007" "6400" "0A00" "0B00", "61A6" "1401" "E803" "D007" "6400" "0A00" "0B00",
+                          "61A6" "1401" "E803" "D007" "6400", "61A6" "1400" "E803"})
+        blocchi.push_back(DecodificoRecordImpianto(Risposta(H(r))));
     EXPECT_EQ(blocchi, (std::vector<int16_t>{0, 1, -1, 0}));
     EXPECT_EQ(TabellaValoriCanali[0].Cella[2], "    1000");
     EXPECT_EQ(TabellaValoriCanali[0].Cella[3], "       0");  // absent bytes read 0
     EXPECT_EQ(TabellaValoriCanali[0].Cella[5], "--------");
     EXPECT_EQ(TabellaValoriCanali[0].Cella[6], "--------");
     EXPECT_EQ(TabellaValoriCanali[1].StatoCentralina[1], 1);
-    Servizi().T_Impianto_RecordLive = nullptr;
 }
 
 TEST_F(StatoPagine, MapTankAndGateOnlyRecords) {
-    int mappa = 0, benzina = 0;
-    Servizi().T_MAP_RecordLive = [&] { ++mappa; };
-    Servizi().T_PressBenz_RecordLive = [&] { ++benzina; };
-    PaginaAttiva = pagina::T_PressBenz;
+    int& mappa = Conto("T_MAP");
+    int& benzina = Conto("T_PressBenz");
+    PaginaAttiva = 12;
     Live(H("61C7" "E803" "B80B" "DC05" "01" "00" "07"));
     EXPECT_EQ(benzina, 1);
     EXPECT_EQ(mappa, 0);
@@ -280,8 +299,6 @@ TEST_F(StatoPagine, MapTankAndGateOnlyRecords) {
     EXPECT_EQ(TabellaValoriCanali[0].Cella[2], "    1500");
     EXPECT_EQ(Parole()[0], 1);
     EXPECT_EQ(Parole()[2], 7);
-    Servizi().T_MAP_RecordLive = nullptr;
-    Servizi().T_PressBenz_RecordLive = nullptr;
 
     // The tank page: channel 3 only.
     ListaCanali = {};
@@ -313,10 +330,9 @@ TEST_F(StatoPagine, MapTankAndGateOnlyRecords) {
 }
 
 TEST_F(StatoPagine, TheLambdaPageDecodesItsPartOfTheRecord) {
-    PaginaAttiva = pagina::T_Lambda;
+    PaginaAttiva = 14;
     ListaFinestra();
-    int visti = 0;
-    Servizi().T_Lambda_RecordLive = [&] { ++visti; };
+    int& visti = Conto("T_Lambda");
     ListaCiclica.Intervallo = 250;
     TaraturaInCorso = 4;
     TempoCampione = 0;
@@ -327,7 +343,6 @@ TEST_F(StatoPagine, TheLambdaPageDecodesItsPartOfTheRecord) {
     EXPECT_TRUE(PossoInviare);
     EXPECT_FALSE(NuoviDatiLive);
     TaraturaInCorso = -1;
-    Servizi().T_Lambda_RecordLive = nullptr;
 }
 
 }  // namespace

@@ -39,24 +39,18 @@ protected:
         RegistroModuli();
         Servizi().Programmazione_ChiudoFile = banco.Programmazione_ChiudoFile;
         Servizi().RispostaNegativa_ControlloRifiutato = banco.RispostaNegativa_ControlloRifiutato;
-        Servizi().ApplicoCaratteristicheCentralina = banco.ApplicoCaratteristicheCentralina;
-        Servizi().AggiornoPaginaImpianto = banco.AggiornoPaginaImpianto;
-        Servizi().ImpostoStatoPaginaGiri = banco.ImpostoStatoPaginaGiri;
-        Servizi().T_Giri_AbilitoAvanzate = banco.T_Giri_AbilitoAvanzate;
         Servizi().InterrompoAutomappatura = banco.InterrompoAutomappatura;
         Servizi().FermoRegolazioneMinimo = banco.FermoRegolazioneMinimo;
         Servizi().ModiLight_AbilitoBoxTar = banco.ModiLight_AbilitoBoxTar;
-        // The acknowledgements are tried on the pages' placeholders.
-        RegistroFinestra(QStringLiteral("T_Impianto"), {.Apri = [] {
-                                                             AproSegnaposto(QStringLiteral("T_Impianto"),
-                                                                            Segnaposto::Tipo::Pagina, 10);
-                                                         },
-                                                         .Pagina = 10});
-        RegistroFinestra(QStringLiteral("T_Giri"), {.Apri = [] {
-                                                        AproSegnaposto(QStringLiteral("T_Giri"),
-                                                                       Segnaposto::Tipo::Pagina, 13);
-                                                    },
-                                                    .Pagina = 13});
+        // The acknowledgements are tried on placeholders of these pages,
+        // their rows kept.
+        for (auto [nome, pagina] : {std::pair{"T_Impianto", int16_t(10)}, std::pair{"T_Giri", int16_t(13)}}) {
+            const VoceFinestra* v = FinestraRegistrata(QLatin1String(nome));
+            ASSERT_NE(v, nullptr) << nome;
+            VoceFinestra voce = *v;
+            voce.Apri = [nome, pagina] { AproSegnaposto(QLatin1String(nome), Segnaposto::Tipo::Pagina, pagina); };
+            SostituiscoFinestra(QLatin1String(nome), std::move(voce));
+        }
         m().Show();
         CaricoMenuPrincipale();
         ModoGuidato = false;
@@ -323,11 +317,9 @@ TEST_F(Scritture, PageRowsCallTheirPageServices) {
         E eventi;
         bool chiusa;
     } casi[] = {
-        {"T_Giri", "7BC8", 522, 0, {"T_Giri_AbilitoAvanzate"}, false},
+        // The RPM-signal page's own effects are checked on the page itself.
         {"T_Giri", "7BC8", 522, 1, {}, false},
-        {"T_Giri", "7BCE", 522, 2, {"T_Giri_AbilitoAvanzate"}, false},
-        {"T_Giri", "7BC8", 524, 0, {"ImpostoStatoPaginaGiri:0"}, false},
-        {"T_Giri", "7BCE", 525, 0, {"ImpostoStatoPaginaGiri:1"}, false},
+        {"T_Giri", "7BCE", 524, 0, {}, false},
         {"T_Giri", "7BC8", 523, 0, {}, true},
         {"T_TPS", "7BD0", 297, 0, {"InterrompoAutomappatura:0"}, false},
         {"T_TPS", "7BCE", 297, 0, {"InterrompoAutomappatura:0"}, false},
@@ -381,14 +373,17 @@ TEST_F(Scritture, FineTuningLoadWriteAdvancesTheReadSequence) {
 }
 
 // The installation page's read sequence ends with the mode command: the
-// capabilities are applied and the page refreshed.
+// capabilities are applied (the page's refresh is checked on the page).
 TEST_F(Scritture, InstallationReadEndsWithTheModeCommand) {
     forms::Form& pagina = Apro("T_Impianto");
     IdentificazioneCentralina.CodiceHardware = QStringLiteral("7H393010AB    ");
+    CaratteristicheCentralina.Debimetro = 0;  // no air-flow meter: the type is forced to 1
+    ParametriImpianto.TipoDebimetro.Valore = 7;
     Scrivo({{"21C5", 420}, {"3BCE00", 420}}, SequenzaLettura);
     SequenzaLettura.Indice = 1;
     RicevoScritturaDati(Risposta(H("7BCE")));
-    EXPECT_EQ(Eventi(), (E{"ApplicoCaratteristicheCentralina", "AggiornoPaginaImpianto:7H393010"}));
+    EXPECT_EQ(ParametriImpianto.TipoDebimetro.Valore, 1);
+    EXPECT_TRUE(Eventi().empty());
     EXPECT_EQ(SequenzaLettura.Indice, -1);
     EXPECT_TRUE(pagina.Enabled());
     EXPECT_TRUE(PossoInviare);

@@ -14,13 +14,16 @@
 #include "link/Servizi.h"
 #include "link/Stato.h"
 #include "link/Trama.h"
+#include "link/Risposta.h"
 #include "livedata/Canali.h"
 #include "livedata/Stato.h"
+#include "pages/guided/RecordLive.h"
 #include "pages/guided/Stato.h"
 #include "platform/basic/Basic.h"
 #include "platform/forms/Beep.h"
 #include "platform/forms/Keys.h"
 #include "platform/forms/MDIForm.h"
+#include "replies/Passi.h"
 
 #include <algorithm>
 
@@ -468,34 +471,54 @@ void MostroT_PressBenz() { apro(true); }
 void TimeOutT_MAP(ContestoTimeOut&) { ripristino(PaginaMAP()); }
 void TimeOutT_PressBenz(ContestoTimeOut&) { ripristino(PaginaPressBenz()); }
 
+namespace {
+
+EsitoRiga scritturaSensore(uint8_t lid, int16_t c, bool benzina) {
+    const uint8_t blocco = benzina ? 0xDA : 0xD9;
+    const uint8_t pagina = benzina ? kPaginaPressBenz : kPaginaMAP;
+    const int16_t uscita = benzina ? codice::UscitaPressBenz : codice::UscitaMAP;
+    if (lid != blocco || PaginaAttiva != pagina || c != uscita) return EsitoRiga::Ignorata;
+    return risposte::Scrivo({benzina ? "T_PressBenz" : "T_MAP", &SequenzaScrittura, false, 0,
+                             risposte::ChiudoGuidato(benzina ? "T_PressBenz" : "T_MAP")});
+}
+
+// A refusal under the pages' codes, which no row of the negative-reply
+// handler covers: restored as by the time-out row.
+void rifiutoSensore(int16_t codice, const RifiutoRichiesta&) {
+    if (codice == codice::LetturaMAP || codice == codice::UscitaMAP) {
+        if (PaginaSensore* p = PaginaMAP()) ripristino(p);
+    } else if (codice == codice::LetturaPressBenz || codice == codice::UscitaPressBenz) {
+        if (PaginaSensore* p = PaginaPressBenz()) ripristino(p);
+    }
+}
+
+// The sensor block stored at the end of the page's read: the page shows it.
+void lettoSensore(bool benzina) {
+    if (PaginaAttiva != (benzina ? kPaginaPressBenz : kPaginaMAP)) return;
+    if (PaginaSensore* p = benzina ? PaginaPressBenz() : PaginaMAP()) p->AggiornoPagina();
+}
+
+}  // namespace
+
 void RegistroPagineSensori() {
-    RecordServizi& s = Servizi();
-    s.T_MAP_AggiornoPagina = [] {
-        if (PaginaSensore* p = PaginaMAP()) p->AggiornoPagina();
-    };
-    s.T_PressBenz_AggiornoPagina = [] {
-        if (PaginaSensore* p = PaginaPressBenz()) p->AggiornoPagina();
-    };
-    // A refusal under the pages' codes, which no row of the negative-reply
-    // handler covers: restored as by the time-out row; other codes go on to
-    // whatever restore was there before.
-    s.RispostaNegativa_AltroCodice = [altro = s.RispostaNegativa_AltroCodice](int16_t codice, const QString& testo) {
-        if (codice == codice::LetturaMAP || codice == codice::UscitaMAP) {
-            if (PaginaSensore* p = PaginaMAP()) return ripristino(p);
-        } else if (codice == codice::LetturaPressBenz || codice == codice::UscitaPressBenz) {
-            if (PaginaSensore* p = PaginaPressBenz()) return ripristino(p);
-        }
-        Servizio(altro, codice, testo);
-    };
-    s.T_MAP_RecordLive = [] {
-        if (PaginaSensore* p = PaginaMAP()) p->RecordLive();
-    };
-    s.T_PressBenz_RecordLive = [] {
-        if (PaginaSensore* p = PaginaPressBenz()) p->RecordLive();
-    };
-    RegistroFinestra(QStringLiteral("T_MAP"), {.Apri = [] { MostroT_MAP(); }, .TimeOut = &TimeOutT_MAP, .Pagina = kPaginaMAP});
+    RegistroFinestra(QStringLiteral("T_MAP"),
+                     {.Apri = [] { MostroT_MAP(); },
+                      .TimeOut = &TimeOutT_MAP,
+                      .Pagina = kPaginaMAP,
+                      .Codici = {{codice::LetturaMAP, codice::UscitaMAP}},
+                      .Scrittura = [](uint8_t lid, int16_t c) { return scritturaSensore(lid, c, false); },
+                      .RifiutoAltroCodice = &rifiutoSensore,
+                      .RecordLive = [](const Risposta& r) { return RecordLiveSensore(r, false); },
+                      .DopoBlocco = {{0xD9, [] { lettoSensore(false); }}}});
     RegistroFinestra(QStringLiteral("T_PressBenz"),
-                     {.Apri = [] { MostroT_PressBenz(); }, .TimeOut = &TimeOutT_PressBenz, .Pagina = kPaginaPressBenz});
+                     {.Apri = [] { MostroT_PressBenz(); },
+                      .TimeOut = &TimeOutT_PressBenz,
+                      .Pagina = kPaginaPressBenz,
+                      .Codici = {{codice::LetturaPressBenz, codice::UscitaPressBenz}},
+                      .Scrittura = [](uint8_t lid, int16_t c) { return scritturaSensore(lid, c, true); },
+                      .RifiutoAltroCodice = &rifiutoSensore,
+                      .RecordLive = [](const Risposta& r) { return RecordLiveSensore(r, true); },
+                      .DopoBlocco = {{0xDA, [] { lettoSensore(true); }}}});
 }
 
 }  // namespace cadrix

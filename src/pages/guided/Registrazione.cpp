@@ -1,14 +1,28 @@
 #include "pages/guided/Registrazione.h"
 
+#include "base/Stato.h"
+#include "calibration/BlocchiImpianto.h"
+#include "calibration/CaratteristicheImpianto.h"
+#include "calibration/ModelloGiri.h"
+#include "calibration/ModelloLambda.h"
 #include "calibration/Stato.h"
+#include "link/Coda.h"
+#include "link/Codici.h"
+#include "link/Principale.h"
 #include "link/Registro.h"
-#include "link/Servizi.h"
+#include "link/Stato.h"
 #include "pages/guided/PagineSensori.h"
+#include "pages/guided/RecordLive.h"
 #include "pages/guided/T_Giri.h"
 #include "pages/guided/T_Impianto.h"
 #include "pages/guided/T_Lambda.h"
+#include "platform/forms/Form.h"
+#include "replies/Passi.h"
+#include "replies/Stato.h"
 
 namespace cadrix {
+
+using namespace risposte;
 
 namespace {
 
@@ -17,41 +31,147 @@ void conLambda(F f) {
     if (T_Lambda* t = FinestraT_Lambda()) f(*t);
 }
 
+// ---- T_Impianto (page 10, codes 420-459) ----
+
+// The installation blocks whose read ends the page's reads, and whose write
+// under 421 is the page's exit.
+constexpr uint8_t kBlocchiImpianto[] = {0xC5, 0xB4, 0xC6, 0xD0, 0xDB, 0xCC};
+
+void aggiornoImpianto() {
+    if (T_Impianto* p = PaginaImpianto()) p->AggiornoPaginaImpianto();
+}
+
+EsitoRiga scritturaImpianto(uint8_t lid, int16_t c) {
+    if (lid == 0xCE && c == codice::LetturaImpianto) {
+        // The mode command that ends the read sequence.
+        Fermo();
+        Pausa();
+        if (InvioProssimaRichiesta(SequenzaLettura)) return EsitoRiga::Fatta;
+        ApplicoCaratteristicheCentralina();
+        ImpostoPuntatore(forms::vbDefault);
+        if (PaginaAttiva == kPaginaImpianto) aggiornoImpianto();
+        CodiceAtteso = -1;
+        SequenzaLettura.Indice = -1;
+        Abilito("T_Impianto");
+        PossoInviare = true;
+        return EsitoRiga::Fatta;
+    }
+    const bool blocco = Tra(lid, {0xB4, 0xC5, 0xC6, 0xCC, 0xDB});
+    if (blocco && c == 421 && PaginaAttiva == kPaginaImpianto)
+        return Scrivo({"T_Impianto", &SequenzaScrittura, false, 0, ChiudoGuidato("T_Impianto")});
+    return EsitoRiga::Ignorata;
+}
+
+// The frame and the exit usable again (the exit only outside the guided
+// session, where it is hidden and Escape belongs to EsciTar).
+void rifiutoImpianto(int16_t c, const RifiutoRichiesta&) {
+    if (T_Impianto* p = PaginaImpianto()) {
+        p->BoxImpianto.SetEnabled(true);
+        p->Esci.SetEnabled(!ModoGuidato);
+    }
+    Abilito("T_Impianto");
+    if (c == 421) ChiudoGuidatoRifiuto("T_Impianto");
+}
+
+// The last block of the page's reads stored: the page shows them.
+void fineLettureImpianto() {
+    if (PaginaAttiva == kPaginaImpianto) aggiornoImpianto();
+}
+
+// ---- T_Giri (page 13, codes 520-529) ----
+
+// What an acknowledged write of block 0xC8 does on the page.
+void dopoScritturaGiri(int16_t c) {
+    T_Giri* p = PaginaGiri();
+    if (c == 522 && ParametriGiri.SorgenteGiri.Valore != 1 && p) p->Avanzate.SetEnabled(true);
+    if (c == 523) Chiudo("T_Giri", ModoGuidato);
+    if ((c == 524 || c == 525) && p) p->ImpostoStatoPaginaGiri(int16_t(c - 524));
+}
+
+EsitoRiga scritturaGiri(uint8_t lid, int16_t c) {
+    if (c < 522 || c > 525) return EsitoRiga::Ignorata;
+    if (lid == 0xCE) {
+        Fermo();
+        Pausa();
+        RichiestaCommutazione = -1;
+        if (InvioProssimaRichiesta(SequenzaScrittura)) return EsitoRiga::Fatta;
+        PossoInviare = true;
+        ImpostoPuntatore(forms::vbDefault);
+        SequenzaScrittura.Indice = -1;
+        Abilito("T_Giri");
+        CodiceAtteso = -1;
+        dopoScritturaGiri(c);
+        return EsitoRiga::Fatta;
+    }
+    if (lid == 0xC8 && PaginaAttiva == kPaginaGiri)
+        return Scrivo({"T_Giri", &SequenzaScrittura, false, 0, [c] { dopoScritturaGiri(c); }});
+    return EsitoRiga::Ignorata;
+}
+
+void rifiutoGiri(int16_t c, const RifiutoRichiesta&) {
+    Abilito("T_Giri");
+    if (T_Giri* p = PaginaGiri()) p->RipristinoComandi();
+    if (c == 523) ChiudoGuidatoRifiuto("T_Giri");
+}
+
+// Block 0xC8 stored: the RPM-signal check, then the type lists and the page.
+void bloccoGiri() {
+    if (PaginaAttiva != kPaginaGiri) return;
+    if (T_Giri* p = PaginaGiri()) p->CheckRPMSignal();
+    if (T_Giri* p = PaginaGiri()) p->FineLettura();
+}
+
+// ---- T_Lambda (page 14, codes 250-259) ----
+
+EsitoRiga scritturaLambda(uint8_t lid, int16_t c) {
+    if (lid != 0xBA || PaginaAttiva != kPaginaLambda || !Tra(c, {251, 252})) return EsitoRiga::Ignorata;
+    return Scrivo({"T_Lambda", &SequenzaScrittura, false, 0,
+                   c == 252 ? ChiudoGuidato("T_Lambda") : std::function<void()>{}});
+}
+
+void rifiutoLambda(int16_t c, const RifiutoRichiesta&) {
+    Abilito("T_Lambda");
+    conLambda([](T_Lambda& t) { t.Esci.SetEnabled(true); });
+    if (c == 252) ChiudoGuidatoRifiuto("T_Lambda");
+}
+
+// The probe reads ended (the scheduler already free): the page shows the
+// current probe, and in the guided session selects the probe to calibrate.
+void bloccoSonda() {
+    if (PaginaAttiva != kPaginaLambda || CodiceAtteso != codice::Nessuno) return;
+    conLambda([](T_Lambda& t) { t.AggiornoPaginaLambda(SondaCorrente); });
+    if (ModoGuidato) conLambda([](T_Lambda& t) { t.EnableTaratura(); });
+}
+
 }  // namespace
 
 void RegistroPagineGuidate() {
-    RegistroFinestra(QStringLiteral("T_Impianto"),
-                     {.Apri = [] { MostroT_Impianto(); }, .TimeOut = &TimeOutT_Impianto, .Pagina = 10});
-    RegistroFinestra(QStringLiteral("T_Lambda"),
-                     {.Apri = [] { MostroT_Lambda(); }, .TimeOut = &TimeOutT_Lambda, .Pagina = 14});
-    RecordServizi& s = Servizi();
-    s.AggiornoPaginaImpianto = [](const QString&) {
-        if (T_Impianto* p = PaginaImpianto()) p->AggiornoPaginaImpianto();
-    };
-    s.T_Impianto_RecordLive = [](int16_t blocco) {
-        if (T_Impianto* p = PaginaImpianto()) p->RecordLive(blocco);
-    };
-    s.T_Lambda_RecordLive = [] { conLambda([](T_Lambda& t) { t.RecordLive(); }); };
-    s.T_Lambda_FineLetture = [] { conLambda([](T_Lambda& t) { t.AggiornoPaginaLambda(SondaCorrente); }); };
-    s.T_Lambda_EnableTaratura = [] { conLambda([](T_Lambda& t) { t.EnableTaratura(); }); };
-    s.RispostaNegativa_T_Lambda = [](int16_t, const QString&) { conLambda([](T_Lambda& t) { t.Esci.SetEnabled(true); }); };
+    VoceFinestra impianto{.Apri = [] { MostroT_Impianto(); },
+                          .TimeOut = &TimeOutT_Impianto,
+                          .Pagina = kPaginaImpianto,
+                          .Codici = {{420, 459}},
+                          .Scrittura = &scritturaImpianto,
+                          .Rifiuto = &rifiutoImpianto,
+                          .RecordLive = &RecordLiveImpianto};
+    for (uint8_t lid : kBlocchiImpianto) impianto.DopoBlocco.emplace_back(lid, &fineLettureImpianto);
+    RegistroFinestra(QStringLiteral("T_Impianto"), std::move(impianto));
+    RegistroFinestra(QStringLiteral("T_Lambda"), {.Apri = [] { MostroT_Lambda(); },
+                                                  .TimeOut = &TimeOutT_Lambda,
+                                                  .Pagina = kPaginaLambda,
+                                                  .Codici = {{250, 259}},
+                                                  .Scrittura = &scritturaLambda,
+                                                  .Rifiuto = &rifiutoLambda,
+                                                  .RecordLive = &RecordLiveLambda,
+                                                  .DopoBlocco = {{0xBA, &bloccoSonda}}});
     RegistroPagineSensori();
-
-    // ---- T_Giri ----
-    RegistroFinestra(QStringLiteral("T_Giri"), {.Apri = [] { MostroT_Giri(); }, .TimeOut = &TimeOutT_Giri, .Pagina = 13});
-    auto conGiri = [](auto f) {
-        return [f](auto... a) {
-            if (T_Giri* p = PaginaGiri()) f(*p, a...);
-        };
-    };
-    s.ImpostoStatoPaginaGiri = conGiri([](T_Giri& p, int16_t stato) { p.ImpostoStatoPaginaGiri(stato); });
-    s.T_Giri_AbilitoAvanzate = conGiri([](T_Giri& p) { p.Avanzate.SetEnabled(true); });
-    s.T_Giri_ControlloSegnale = conGiri([](T_Giri& p) { p.CheckRPMSignal(); });
-    s.T_Giri_FineLettura = conGiri([](T_Giri& p) { p.FineLettura(); });
-    s.T_Giri_RecordLive = conGiri([](T_Giri& p, int16_t cilindri, const QString& sequenza, int16_t modo) {
-        p.RecordLive(cilindri, sequenza, modo);
-    });
-    s.RispostaNegativa_T_Giri = conGiri([](T_Giri& p, int16_t, const QString&) { p.RipristinoComandi(); });
+    RegistroFinestra(QStringLiteral("T_Giri"), {.Apri = [] { MostroT_Giri(); },
+                                                .TimeOut = &TimeOutT_Giri,
+                                                .Pagina = kPaginaGiri,
+                                                .Codici = {{520, 529}},
+                                                .Scrittura = &scritturaGiri,
+                                                .Rifiuto = &rifiutoGiri,
+                                                .RecordLive = &RecordLiveGiri,
+                                                .DopoBlocco = {{0xC8, &bloccoGiri}}});
 }
 
 }  // namespace cadrix

@@ -19,6 +19,8 @@
 #include "shell/PassiGuidati.h"
 #include "link/Gestori.h"
 #include "shell/SceltaOpzioni.h"
+#include "replies/GestoriServizio.h"
+#include "support/Hex.h"
 
 #include <QDir>
 #include <deque>
@@ -664,6 +666,52 @@ TEST_F(BancoGiri, TheGuidedStepCalibratesThenSavesAndMovesOn) {
     EXPECT_EQ(Record(370), QStringLiteral("000001"));
     EXPECT_EQ(Record(483), QStringLiteral("000000"));  // the RPM-signal diagnosis off
     ModoGuidato = false;
+}
+
+// The acknowledgement of a write of block 0xC8 (or of its status word 0xCE)
+// under 522-525 completes it on the page: 522 enables the advanced settings
+// unless the source is 1; 524 and 525 open the calibration panel or the
+// parameter panel.
+TEST_F(BancoGiri, TheWriteAcknowledgementsActOnThePage) {
+    T_Giri* p = Apro("S&R");
+    ASSERT_NE(p, nullptr);
+    struct Caso {
+        const char* risposta;
+        int16_t codice;
+        double sorgente;
+        bool avanzate;
+        int pannello;  // the BoxTGiri shown, -1 none
+    } casi[] = {
+        {"7BC8", 522, 0, true, -1}, {"7BC8", 522, 1, false, -1}, {"7BCE", 522, 2, true, -1},
+        {"7BC8", 524, 0, false, 0},  {"7BCE", 525, 0, false, 2},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(testing::Message() << c.risposta << " " << c.codice << " " << c.sorgente);
+        p->TastoEsciGiri[2].Click();  // any panel closed
+        ASSERT_FALSE(p->BoxTaratura.Visible());
+        p->Avanzate.SetEnabled(false);
+        ParametriGiri.SorgenteGiri.Valore = c.sorgente;
+        SequenzaScrittura = {};
+        SequenzaScrittura.Messaggi[0] = H("3BC800");
+        SequenzaScrittura.Codici[0] = c.codice;
+        SequenzaScrittura.Codici[1] = -1;
+        SequenzaScrittura.Indice = 0;
+        CodiceAtteso = c.codice;
+        PossoInviare = false;
+        p->SetEnabled(false);
+        RicevoScritturaDati(Risposta(H(c.risposta)));
+        EXPECT_EQ(CodiceAtteso, -1);
+        EXPECT_TRUE(PossoInviare);
+        EXPECT_TRUE(p->Enabled());
+        EXPECT_EQ(SequenzaScrittura.Indice, -1);
+        if (c.pannello < 0) {
+            EXPECT_EQ(p->Avanzate.Enabled(), c.avanzate);
+            EXPECT_FALSE(p->BoxTaratura.Visible());
+        } else {
+            EXPECT_TRUE(p->BoxTaratura.Visible());
+            for (int16_t i : {0, 2}) EXPECT_EQ(p->BoxTGiri[i].Visible(), i == c.pannello) << i;
+        }
+    }
 }
 
 TEST_F(BancoGiri, ARefusedWriteLeavesThePageUsableAndALostExitEndsTheGuidedSession) {

@@ -4,7 +4,9 @@
 
 #include "calibration/Stato.h"
 #include "livedata/Stato.h"
+#include "link/Gestori.h"
 #include "shell/Finestre.h"
+#include "support/Hex.h"
 
 namespace cadrix::test {
 namespace {
@@ -85,6 +87,38 @@ TEST_F(PaginaImpianto_, ALostReadEnablesThePageAndTheReadsStartOverFromC5) {
     ASSERT_FALSE(r.empty());
     EXPECT_EQ(r.front(), "21C5");
     EXPECT_EQ(r.back(), "3BCE00");
+}
+
+// A refused request under the page's codes (420-459) gives back the frame
+// and the exit, and the page; in the guided session the exit stays off (it
+// is hidden there, and Escape belongs to EsciTar).
+TEST_F(PaginaImpianto_, ARefusedReadGivesBackTheFrameAndTheExit) {
+    if (!Gestori().RicevoRispostaNegativa) GTEST_SKIP() << "no negative-reply handler bound";
+    ASSERT_TRUE(Centralina("VLA"));
+    ecusim::FaultRule no = ecusim::FaultRule::Negative(0x22, 0x21, 1);
+    no.sub = 0xB4;
+    ecu.addFault(no);
+    T_Impianto* p = Apro();
+    ASSERT_NE(p, nullptr);
+    // As an open box leaves them.
+    p->BoxImpianto.SetEnabled(false);
+    p->Esci.SetEnabled(false);
+    ASSERT_TRUE(Scorro([this] { return Richieste().size() >= 2 && CodiceAtteso == -1 && PossoInviare; }, 400));
+    ASSERT_EQ(PaginaImpianto(), p);
+    EXPECT_TRUE(p->Enabled());
+    EXPECT_TRUE(p->BoxImpianto.Enabled());
+    EXPECT_TRUE(p->Esci.Enabled());
+
+    p->BoxImpianto.SetEnabled(false);
+    p->Esci.SetEnabled(false);
+    ModoGuidato = true;
+    CodiceAtteso = 430;
+    Gestori().RicevoRispostaNegativa(Risposta(H("7F3B22")));
+    ModoGuidato = false;
+    ASSERT_EQ(PaginaImpianto(), p);
+    EXPECT_TRUE(p->BoxImpianto.Enabled());
+    EXPECT_FALSE(p->Esci.Enabled());
+    EXPECT_EQ(CodiceAtteso, -1);
 }
 
 // ---- Menu exit ------------------------------------------------------------------------
