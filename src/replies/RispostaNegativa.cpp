@@ -133,20 +133,6 @@ void ripristino(int16_t c, const Rifiuto& r, bool identificazioneCompleta) {
         Abilito("PagVSR");
     } else if (fra(c, 400, 409)) {
         Abilito("Commutazione");
-<<<<<<< HEAD
-    } else if (fra(c, 420, 459)) {
-        pagina(s.RispostaNegativa_T_Impianto, c);
-        Abilito("T_Impianto");
-        if (c == 421) chiudoGuidato("T_Impianto");
-    } else if (fra(c, 520, 529)) {
-        Abilito("T_Giri");
-        pagina(s.RispostaNegativa_T_Giri, c);
-        if (c == 523) chiudoGuidato("T_Giri");
-=======
-    } else if (fra(c, 500, 510)) {
-        Abilito("TestAttuatori");
-        if (c == 502) Chiudo("TestAttuatori", false);
->>>>>>> pg
     } else if (fra(c, 600, 699)) {
         chiudoFileProgrammazione();
         Servizio(s.SalvaCDX_Segnalazione, Testo("SalvaCDX", "SEGNALAZIONE.11"));

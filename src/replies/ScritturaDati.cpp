@@ -362,47 +362,6 @@ Esito comando(int16_t codice) {
         RichiestaCommutazione = -1;
         Rilascio();
         return Esito::Fatta;
-<<<<<<< HEAD
-    case 420:
-        Fermo();
-        Pausa();
-        if (InvioProssimaRichiesta(SequenzaLettura)) return Esito::Fatta;
-        Servizio(s.ApplicoCaratteristicheCentralina);
-        ImpostoPuntatore(forms::vbDefault);
-        if (PaginaAttiva == 10) Servizio(s.AggiornoPaginaImpianto, IdentificazioneCentralina.CodiceHardware.left(8));
-        CodiceAtteso = -1;
-        SequenzaLettura.Indice = -1;
-        Abilito("T_Impianto");
-        PossoInviare = true;
-        return Esito::Fatta;
-    case 522:
-    case 523:
-    case 524:
-    case 525:
-        Fermo();
-        Pausa();
-        RichiestaCommutazione = -1;
-        if (InvioProssimaRichiesta(SequenzaScrittura)) return Esito::Fatta;
-        PossoInviare = true;
-        ImpostoPuntatore(forms::vbDefault);
-        SequenzaScrittura.Indice = -1;
-        Abilito("T_Giri");
-        CodiceAtteso = -1;
-        if (codice == 522 && ParametriGiri.SorgenteGiri.Valore != 1) Servizio(s.T_Giri_AbilitoAvanzate);
-        if (codice == 523) Chiudo("T_Giri", ModoGuidato);
-        if (codice == 524) Servizio(s.ImpostoStatoPaginaGiri, int16_t(0));
-        if (codice == 525) Servizio(s.ImpostoStatoPaginaGiri, int16_t(1));
-=======
-    case 505:
-        Fermo();
-        Pausa();
-        PossoInviare = true;
-        ImpostoPuntatore(forms::vbDefault);
-        Abilito("TestAttuatori");
-        CodiceAtteso = -1;
-        RichiestaCommutazione = -1;
->>>>>>> pg
-        return Esito::Fatta;
     case codice::SalvataggioReset:
         Fermo();
         Pausa();
