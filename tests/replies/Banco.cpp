@@ -18,7 +18,6 @@ double SecondiOrologio() {
 BancoRisposte::BancoRisposte() {
     clock::SetAutoAdvance(200);
     LeggoParametriCollegamento(ParametriCollegamento, true);
-    serial::SetProgramFolder(cartella.path());
     serial::AttachInProcess(1, linea);
     MDISeqF& f = FormMDISeqF();
     f.Comunic.setCommPort(1);
@@ -87,12 +86,8 @@ BancoRisposte::BancoRisposte() {
 
 BancoRisposte::~BancoRisposte() {
     Servizi() = servizi_;
-    m().Comunic.setPortOpen(false);
-    ReleaseMDISeqF();
-    forms::SetScreenMousePointer(forms::vbDefault);
+    BancoFinestra::TearDown();
     serial::DetachInProcess(1);
-    serial::SetProgramFolder({});
-    for (int i = 0; i < 8; ++i) QCoreApplication::processEvents();
 }
 
 std::vector<QByteArray> BancoRisposte::Inviate() {

@@ -24,7 +24,7 @@
 namespace cadrix::test {
 namespace {
 
-class Finestra : public BancoFinestra {};
+class Finestra : public BancoVisualDati {};
 
 TEST_F(Finestra, TheOpeningSetsTheListTheRequestsAndThePollingPeriod) {
     struct Caso {
@@ -341,9 +341,9 @@ TEST_F(Finestra, TheSettingsPageOpensOnceWhenStoppedAndIdle) {
     AzzeroRegistroFinestre();
 }
 
-class FinestraNRK : public BancoFinestra {
+class FinestraNRK : public BancoVisualDati {
 protected:
-    FinestraNRK() : BancoFinestra(QStringLiteral("NRK")) {}
+    FinestraNRK() : BancoVisualDati(QStringLiteral("NRK")) {}
 };
 
 TEST_F(FinestraNRK, AlphaAndTheOBDRequestShareTheCyclicListByTheButtonsState) {

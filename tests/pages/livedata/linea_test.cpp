@@ -146,25 +146,24 @@ TEST_F(LineaNRK, TheAlphaReadAlternatesWithTheLiveRead) {
 }
 
 // The same over a pty, the program's real serial path.
-class LineaPty : public BancoFinestra {
+class LineaPty : public BancoVisualDati {
 protected:
     LineaPty() {
-        serial::SetProgramFolder(cartella.path());
-        QDir(cartella.path()).mkpath(QStringLiteral("PORTE"));
-        linea = std::make_unique<ecusim::PtyLine>(cartella.path() + QStringLiteral("/PORTE/COM1"));
+        serial::SetProgramFolder(folder.path());
+        QDir(folder.path()).mkpath(QStringLiteral("PORTE"));
+        linea = std::make_unique<ecusim::PtyLine>(folder.path() + QStringLiteral("/PORTE/COM1"));
         ecu = std::make_unique<ecusim::Ecu>(*linea);
         ecu->config().p3Max = 0;
         ecusim::UseSample(*ecu, *ecusim::SampleOf(QStringLiteral("S&R")));
         ecusim::InstallLiveData(*ecu);
-        ecusim::FillEcuTable(cartella.path(), NomeDatabaseSensori);
+        ecusim::FillEcuTable(folder.path(), NomeDatabaseSensori);
         forms::SetModalHook([](forms::Form& f) { forms::Unload(f); });
         AzzeroFamigliaCentralina();
         m().InvioMessaggio.SetEnabled(false);
     }
     ~LineaPty() override {
-        m().Comunic.setPortOpen(false);
+        BancoVisualDati::TearDown();
         serial::SetProgramFolder({});
-        Giro();
     }
     // One tick of the send timer, then the reply (in real time).
     void Passo() {

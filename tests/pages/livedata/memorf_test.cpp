@@ -21,7 +21,7 @@
 namespace cadrix::test {
 namespace {
 
-class MemorfPagina : public BancoFinestra {
+class MemorfPagina : public BancoVisualDati {
 protected:
     MemorfPagina() {
         forms::SetModalHook([this](forms::Form& f) {
@@ -57,7 +57,7 @@ protected:
         return r;
     }
     void Scrivo(Memorf& p, int16_t box, const QString& t) { p.Inf_Scheda[box].SetText(t); }
-    QString Acq(const QString& rel) { return cartella.path() + QStringLiteral("/ARCHIVI/DIR_DATI/") + rel; }
+    QString Acq(const QString& rel) { return folder.path() + QStringLiteral("/ARCHIVI/DIR_DATI/") + rel; }
 
     std::vector<QString> messaggi;
     std::deque<bool> risposte;
@@ -144,7 +144,7 @@ TEST_F(MemorfPagina, StoringMakesTheFoldersAndChoosesTheFile) {
 
     // The same card in other case: the question; No keeps the file, Yes
     // overwrites the card and deletes the old recording.
-    cartella.write(QStringLiteral("ARCHIVI/DIR_DATI/Abco/Pala/AB12.ACQ"), "old\r\n");
+    folder.write(QStringLiteral("ARCHIVI/DIR_DATI/Abco/Pala/AB12.ACQ"), "old\r\n");
     for (bool si : {false, true}) {
         p = AproPagina();
         ASSERT_NE(p, nullptr);
