@@ -94,7 +94,6 @@ BancoLinea::BancoLinea(const QString& edizione) : BancoVisualDati(edizione) {
     ecusim::UseSample(ecu, *ecusim::SampleOf(QStringLiteral("S&R")));
     motore = ecusim::InstallLiveData(ecu);
     forms::SetMsgBoxSeam([](const QString&, int32_t, const QString&) { return forms::vbOK; });
-    forms::SetModalHook([](forms::Form& f) { forms::Unload(f); });
     AzzeroFamigliaCentralina();  // the menu as before any ECU
     CaricoMenuPrincipale();
     // The timers are fired by the tests, never by the wall clock.

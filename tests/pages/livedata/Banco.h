@@ -35,17 +35,6 @@
 
 namespace cadrix::test {
 
-// The program's message box: its text kept, Yes or No from the front of
-// `risposte` (No once they are used up), a box without Yes and No closed.
-inline void RispondoSiNo(MsgBox1& b, std::vector<QString>& messaggi, std::deque<bool>& risposte) {
-    messaggi.push_back(b.Segnalazione.Caption());
-    const bool si = !risposte.empty() && risposte.front();
-    if (!risposte.empty()) risposte.pop_front();
-    if (b.TastoSiNo[0].Visible())
-        b.TastoSiNo[si ? 0 : 1].Click();
-    else
-        forms::Unload(b);
-}
 
 class BancoVisualDati : public BancoFinestra {
 protected:
@@ -99,6 +88,7 @@ protected:
     // The requests the ECU got since the last call, as hex strings.
     std::vector<QByteArray> Richieste();
 
+    RispostaMsgBox box{RispostaMsgBox::kChiusa};  // every window closed
     std::shared_ptr<InProcessLine> linea = std::make_shared<InProcessLine>();
     ecusim::PairLine coppia{linea};
     ecusim::Ecu ecu{coppia};

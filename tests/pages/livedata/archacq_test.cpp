@@ -35,18 +35,14 @@ struct Card {
 class PaginaArchAcq : public BancoVisualDati {
 protected:
     PaginaArchAcq() {
-        forms::SetModalHook([this](forms::Form& f) {
+        box.altra = [this](forms::Form& f) {
             if (auto* d = dynamic_cast<EsportaFile*>(&f)) {
                 ++dialoghi;
                 apertaSu = d->DirEsporta.Text();
                 if (dialogo) dialogo(*d);
-                if (d->Loaded()) forms::Unload(*d);
-                return;
             }
-            auto* b = dynamic_cast<MsgBox1*>(&f);
-            if (!b) return forms::Unload(f), void();
-            RispondoSiNo(*b, messaggi, risposte);
-        });
+            if (f.Loaded()) forms::Unload(f);
+        };
     }
     void Schede(std::initializer_list<Card> schede) {
         ASSERT_TRUE(AproArchivioVeicoli(CartellaApplicazione, QLatin1String(kArchivioVeicoli)));
@@ -105,8 +101,8 @@ protected:
         return LeggoTestoLingua(QLatin1String(sezione), QLatin1String(chiave));
     }
 
-    std::vector<QString> messaggi;
-    std::deque<bool> risposte;
+    RispostaMsgBox box{forms::vbNo};  // the program's message box
+    QStringList& messaggi = box.testi;
     std::function<void(EsportaFile&)> dialogo;
     int dialoghi = 0;
     QString apertaSu;
@@ -153,18 +149,18 @@ TEST_F(PaginaArchAcq, DeleteRemovesCardsFilesAndTheFoldersLeftEmpty) {
     ArchAcq& p = Apro();
 
     p.Cancella.Click();  // nothing ticked
-    ASSERT_EQ(messaggi.size(), 1u);
+    ASSERT_EQ(messaggi.size(), 1);
     EXPECT_EQ(messaggi[0], Testo("ArchAcq", "SEGNALAZIONE.0"));
 
     Spunto(p, {"F0", "F1", "F3"});
-    risposte = {false};
+    box.risposte = {forms::vbNo};
     p.Cancella.Click();
     EXPECT_EQ(messaggi.back(), Testo("ArchAcq", "SEGNALAZIONE.2"));
     EXPECT_EQ(Carte(), 4);
     EXPECT_TRUE(QFile::exists(Dati("Abco/Pala/F0.ACQ")));
 
     p.ElencoEsi.SetListIndex(0);
-    risposte = {true};
+    box.risposte = {forms::vbYes};
     forms::PressKey(p, forms::vbKeyDelete);
     EXPECT_EQ(messaggi.back(), Testo("ArchAcq", "SEGNALAZIONE.1"));
     EXPECT_EQ(Elenco(p), (QStringList{"ABCO/Pala/F2"}));
@@ -178,7 +174,7 @@ TEST_F(PaginaArchAcq, DeleteRemovesCardsFilesAndTheFoldersLeftEmpty) {
 
     // The last card of the make: the model's and the make's folders go.
     Spunto(p, {"F2"});
-    risposte = {true};
+    box.risposte = {forms::vbYes};
     p.Cancella.Click();
     EXPECT_EQ(Carte(), 0);
     EXPECT_FALSE(QDir(Dati("Abco")).exists());
@@ -207,7 +203,7 @@ TEST_F(PaginaArchAcq, NamesThatLeadOutOfTheArchiveTouchNothing) {
     for (const char* n : {"VITTIMA", "a/b", "..\\V3"}) EXPECT_TRUE(esito.contains(QLatin1String(n))) << n;
     EXPECT_FALSE(esito.contains(QLatin1String("OK")));
 
-    risposte = {true};
+    box.risposte = {forms::vbYes};
     p.Cancella.Click();
     EXPECT_TRUE(messaggi.back().startsWith(Testo("ArchAcq", "SEGNALAZIONE.3")));
     EXPECT_EQ(folder.read("VITTIMA.ACQ"), "keep");

@@ -157,7 +157,6 @@ protected:
         ecusim::UseSample(*ecu, *ecusim::SampleOf(QStringLiteral("S&R")));
         ecusim::InstallLiveData(*ecu);
         ecusim::FillEcuTable(folder.path(), NomeDatabaseSensori);
-        forms::SetModalHook([](forms::Form& f) { forms::Unload(f); });
         AzzeroFamigliaCentralina();
         m().InvioMessaggio.SetEnabled(false);
     }
@@ -179,6 +178,7 @@ protected:
         lette_ = ecu->requests().size();
         return r;
     }
+    RispostaMsgBox box{RispostaMsgBox::kChiusa};  // every window closed
     std::unique_ptr<ecusim::PtyLine> linea;
     std::unique_ptr<ecusim::Ecu> ecu;
     size_t lette_ = 0;

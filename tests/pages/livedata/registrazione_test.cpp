@@ -24,10 +24,11 @@ constexpr int kCampi = 2 + 25 + 54;
 class Registrazione : public BancoVisualDati {
 protected:
     Registrazione() {
-        forms::SetModalHook([this](forms::Form& f) {
+        box.mentre = [this](MsgBox1&) { ++messaggi_; };
+        box.altra = [this](forms::Form& f) {
             ++messaggi_;
             forms::Unload(f);
-        });
+        };
     }
     // The acquisition file of make/model/FILE, its folder made.
     QString File(const QString& nome = QStringLiteral("ABCO/PALA/AB12.ACQ")) {
@@ -68,6 +69,7 @@ protected:
         return r;
     }
     int timbro_ = 0;
+    RispostaMsgBox box{RispostaMsgBox::kChiusa};  // every window closed
     int messaggi_ = 0;
 };
 
