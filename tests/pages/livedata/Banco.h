@@ -35,7 +35,6 @@
 
 namespace cadrix::test {
 
-
 class BancoVisualDati : public BancoFinestra {
 protected:
     explicit BancoVisualDati(const QString& edizione = QString());

@@ -4,13 +4,11 @@
 
 namespace cadrix::test {
 
-RispostaMsgBox::RispostaMsgBox(int16_t r) : risposta(r) { Installo(); }
-
-RispostaMsgBox::~RispostaMsgBox() { forms::SetModalHook(nullptr); }
-
-void RispostaMsgBox::Installo() {
+RispostaMsgBox::RispostaMsgBox(int16_t r) : risposta(r) {
     forms::SetModalHook([this](forms::Form& f) { mostrato(f); });
 }
+
+RispostaMsgBox::~RispostaMsgBox() { forms::SetModalHook(nullptr); }
 
 QStringList RispostaMsgBox::titoli() const {
     QStringList t;

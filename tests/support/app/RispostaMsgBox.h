@@ -6,7 +6,8 @@
 // forms::vbOK, vbCancel, vbAbort, vbRetry, vbIgnore, vbYes, vbNo, or kChiusa
 // to close it without a button. A box without that button is answered OK when
 // OK is its only button and is closed without a button otherwise. Any other
-// modal window goes to `altra` when it is set, else it is unloaded.
+// modal window goes to `altra` when it is set, else it is unloaded. One at a
+// time: its end empties the modal hook.
 //
 //   RispostaMsgBox box{forms::vbNo};
 //   ... the page asks ...
@@ -47,8 +48,6 @@ public:
     RispostaMsgBox(const RispostaMsgBox&) = delete;
     RispostaMsgBox& operator=(const RispostaMsgBox&) = delete;
 
-    // Makes this the modal hook again (after a test put its own).
-    void Installo();
     // The titles shown, in order.
     QStringList titoli() const;
 
