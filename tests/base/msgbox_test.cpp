@@ -1,10 +1,12 @@
 // The program's message box: buttons and captions of every set, the result
-// codes, the default button's focus, and 99 when closed from outside.
+// codes, the default button's focus, and 99 when closed from outside; and the
+// tests' answer helper against the real box.
 #include "base/File.h"
 #include "base/MsgBox1.h"
 #include "base/Stato.h"
 #include "platform/forms/Keys.h"
 #include "support/app/ProgramFolder.h"
+#include "support/app/RispostaMsgBox.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -108,6 +110,48 @@ TEST_F(MessageBox, AMissingKeyGivesAnEmptyCaption) {
         EXPECT_EQ(box.TastoSiNo[1].Caption(), "");
         box.TastoSiNo[0].Click();
     });
+}
+
+// The helper gives each set the code asked when it has that button, OK to a
+// box that has only OK, and closes the rest; it records what was shown.
+TEST_F(MessageBox, TheAnswerHelperPressesTheButtonOfTheCodeAsked) {
+    using test::RispostaMsgBox;
+    constexpr int16_t kChiusa = RispostaMsgBox::kChiusa;
+    struct Caso {
+        uint8_t stile;
+        int16_t codice;
+        int16_t atteso;
+    };
+    const Caso casi[] = {
+        {0x00, forms::vbOK, 1},       {0x00, forms::vbNo, 1},      {0x00, kChiusa, 99},
+        {0x01, forms::vbOK, 1},       {0x01, forms::vbCancel, 2},  {0x01, forms::vbYes, 99},
+        {0x02, forms::vbAbort, 3},    {0x02, forms::vbRetry, 4},   {0x02, forms::vbIgnore, 5},
+        {0x23, forms::vbYes, 6},      {0x23, forms::vbNo, 7},      {0x23, forms::vbCancel, 2},
+        {0x23, forms::vbOK, 99},      {0x24, forms::vbYes, 6},     {0x24, forms::vbNo, 7},
+        {0x24, forms::vbCancel, 99},  {0x05, forms::vbRetry, 4},   {0x05, forms::vbCancel, 2},
+        {0x07, forms::vbOK, 99},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(testing::Message() << "style " << int(c.stile) << " code " << c.codice);
+        RispostaMsgBox box{c.codice};
+        EXPECT_EQ(VisualizzoMessaggio(QStringLiteral("Testo"), c.stile, QStringLiteral("Titolo"), 0), c.atteso);
+        ASSERT_EQ(box.mostrati.size(), 1u);
+        EXPECT_EQ(box.mostrati[0].testo, QStringLiteral("Testo"));
+        EXPECT_EQ(box.mostrati[0].titolo, QStringLiteral("Titolo"));
+        EXPECT_EQ(box.mostrati[0].pulsanti, (c.stile & 0x0F) <= 5 ? c.stile & 0x0F : -1);
+        EXPECT_EQ(forms::FindForm("MsgBox1"), nullptr);
+    }
+
+    // The answers in turn, then the standing one; `mentre` sees the box open.
+    RispostaMsgBox box{forms::vbNo};
+    box.risposte = {forms::vbYes, kChiusa};
+    int aperte = 0;
+    box.mentre = [&](MsgBox1& b) { aperte += b.Loaded(); };
+    std::vector<int16_t> r;
+    for (int i = 0; i < 3; ++i) r.push_back(VisualizzoMessaggio(QString::number(i), 0x24, QString(), 0));
+    EXPECT_EQ(r, (std::vector<int16_t>{6, 99, 7}));
+    EXPECT_EQ(box.testi, (QStringList{"0", "1", "2"}));
+    EXPECT_EQ(aperte, 3);
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
-// The memory read against the test ECU: a fresh program folder, the main
-// window shown with the menu, the program clock on a fake that moves a little
-// at every read, and the ECU (its memory filled with the sample) on COM1
-// through the in-process line.
+// The memory read against the test ECU: the link bench (support/app/Banco.h)
+// with the main window shown with the menu and the ECU (its memory filled
+// with the sample) on COM1, through the in-process line or a pty.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -40,6 +39,7 @@
 #include "support/EventLoop.h"
 #include "support/Hex.h"
 #include "support/app/Banco.h"
+#include "support/app/Campioni.h"
 #include "support/app/ProgramFolder.h"
 
 namespace cadrix::test {
@@ -70,7 +70,7 @@ inline QByteArray TramaLettura(int k) {
     return f;
 }
 
-class BancoLettura : public ::testing::Test {
+class BancoLettura : public BancoCollegamento {
 protected:
     // On the in-process line, or with `pty` on a pty linked from PORTE/COM1
     // (the real serial path: the waits for bytes are then in real time).
@@ -80,47 +80,16 @@ protected:
           ecuPropria(std::make_unique<ecusim::Ecu>(*riga)),
           ecu(*ecuPropria),
           pty_(pty) {
-        clock::SetAutoAdvance(20);
-        LeggoParametriCollegamento(ParametriCollegamento, false);
         ParametriCollegamento.MsgSuccessivi = 0.15f;
-        serial::SetProgramFolder(cartella.path());
         if (!pty_) serial::AttachInProcess(1, linea);
         ecusim::FillSample(ecu.memory());
         RichiestaLetturaImmagine = 0;
-        TabellaMenuCompleta();
-        ImpostoColoriTasti();
-        ColoreSfondo = CalcoloColoreSfondo();
-        RegistroModuli();
-        FormMDISeqF().Show();
-        forms::DoEvents();
-        RidisegnoMenu();
+        MostroMenu();
     }
     ~BancoLettura() override {
-        ChiudoAvvisoAgganci();
-        FormMDISeqF().Comunic.setPortOpen(false);
-        ChiudoFinestreMenu();
-        Servizi() = RecordServizi{};  // services a test filled with its own
-        RegistroModuli();
+        BancoFinestra::TearDown();
         if (!pty_) serial::DetachInProcess(1);
-        serial::SetProgramFolder({});
-        Giro();
     }
-
-    static void TabellaMenuCompleta() {
-        for (auto& f : TabellaMenu) {
-            f.Abilitata = true;
-            for (auto& o : f.Opzioni) o = {true, true};
-        }
-    }
-
-    MDISeqF& m() { return FormMDISeqF(); }
-    bool Scatta(forms::Timer& t) {
-        if (!t.Enabled() || t.Interval() <= 0) return false;
-        t.Fire();
-        return true;
-    }
-    bool Invio() { return Scatta(m().InvioMessaggio); }
-    bool TimeOut() { return Scatta(m().TimeOutReq); }
 
     // Ticks of the send timer, each followed by the ECU's answers, until
     // `fatto` or the bound.
@@ -163,12 +132,10 @@ protected:
     }
 
     QString cartellaPorte() {
-        QDir(cartella.path()).mkpath(QStringLiteral("PORTE"));
-        return cartella.path() + QStringLiteral("/PORTE");
+        QDir(folder.path()).mkpath(QStringLiteral("PORTE"));
+        return folder.path() + QStringLiteral("/PORTE");
     }
 
-    ProgramFolder cartella;
-    FakeClock orologio;
     std::shared_ptr<InProcessLine> linea = std::make_shared<InProcessLine>();
     std::unique_ptr<ecusim::EcuLine> riga;
     std::unique_ptr<ecusim::Ecu> ecuPropria;

@@ -53,12 +53,14 @@ protected:
                   dao::err::Ok);
         dao::Recordset rs;
         ASSERT_EQ(db.OpenTable(QLatin1String(tabella), rs), dao::err::Ok) << tabella;
+        ASSERT_EQ(db.BeginTrans(), dao::err::Ok);  // one write of the file
         for (const Colonne& colonne : righe) {
             ASSERT_EQ(rs.AddNew(), dao::err::Ok);
             for (const auto& [nome, valore] : colonne)
                 ASSERT_EQ(rs.SetField(QLatin1String(nome), valore), dao::err::Ok) << nome;
             ASSERT_EQ(rs.Update(), dao::err::Ok) << dao::LastErrorMessage().toStdString();
         }
+        ASSERT_EQ(db.CommitTrans(), dao::err::Ok);
         rs.Close();
         db.Close();
     }

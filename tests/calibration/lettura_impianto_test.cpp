@@ -26,10 +26,7 @@ protected:
     LetturaImpianto() : BancoLettura(true) {}
     void SetUp() override {
         forms::SetMsgBoxSeam([](const QString&, int32_t, const QString&) { return forms::vbOK; });
-        ASSERT_GT(campione::CreoDatabaseCampione(QStringLiteral(CADRIX_DATI_DIR "/CAMPIONE"), CartellaApplicazione,
-                                                 NomeDatabaseSensori),
-                  0);
-        ASSERT_GT(ecusim::FillEcuTable(CartellaApplicazione, NomeDatabaseSensori), 0);
+        ASSERT_GT(SensoriCampione(), 0);
         campione_ = ecusim::SampleOf(QLatin1String(GetParam()));
         ecusim::UseSample(ecu, *campione_);
         ecusim::UseInstallation(ecu, *campione_);

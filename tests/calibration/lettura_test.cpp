@@ -50,8 +50,8 @@ TEST_F(Lettura, ACalibrationOptionReadsTheWholeMemoryThenOpensItsPage) {
     ASSERT_TRUE(Collego(kMessaPunto));
     ecu.clearRequests();
     const qsizetype scrittiPrima = linea->testerWritten().size();
-    cartella.write("CDXMAPPA.TMP", "000001\r\n");  // an image of an earlier read
-    cartella.write("CDXDIAGNOSI.TMP", "000002\r\n");
+    folder.write("CDXMAPPA.TMP", "000001\r\n");  // an image of an earlier read
+    folder.write("CDXDIAGNOSI.TMP", "000002\r\n");
     ImmagineModificata = DiagnosiModificata = true;
 
     ScelgoOpzione(5);
@@ -65,8 +65,8 @@ TEST_F(Lettura, ACalibrationOptionReadsTheWholeMemoryThenOpensItsPage) {
     EXPECT_EQ(p->Left(), (menu->Width() - p->Width()) / 2);
     EXPECT_EQ(p->Top(), (menu->Height() - p->Height()) / 2);
     EXPECT_EQ(p->BarraLettura.Max(), 80);
-    EXPECT_FALSE(QFileInfo::exists(cartella.file("CDXMAPPA.TMP")));
-    EXPECT_FALSE(QFileInfo::exists(cartella.file("CDXDIAGNOSI.TMP")));
+    EXPECT_FALSE(QFileInfo::exists(folder.file("CDXMAPPA.TMP")));
+    EXPECT_FALSE(QFileInfo::exists(folder.file("CDXDIAGNOSI.TMP")));
     EXPECT_FALSE(ImmagineModificata || DiagnosiModificata);
 
     ASSERT_TRUE(LetturaFinita());
@@ -347,9 +347,9 @@ TEST_F(LetturaDiretta, TheGuidedReadEndsOnTheNextStepWithTesterPresentPolling) {
 }
 
 TEST_F(LetturaDiretta, TheUploadReadStartsFromItsWriteAcknowledgementAndEndsOnItsConversion) {
-    cartella.write("CDXMAPPA.TMP", "000001\r\n");
-    cartella.write("CDXDIAGNOSI.TMP", "000002\r\n");
-    cartella.write("CDXMAPPA.TMP.PART", "000003\r\n000004\r\n");
+    folder.write("CDXMAPPA.TMP", "000001\r\n");
+    folder.write("CDXDIAGNOSI.TMP", "000002\r\n");
+    folder.write("CDXMAPPA.TMP.PART", "000003\r\n000004\r\n");
     std::vector<std::pair<int16_t, bool>> barre;
     std::vector<int16_t> valori;
     QString segnalazione;
@@ -364,9 +364,9 @@ TEST_F(LetturaDiretta, TheUploadReadStartsFromItsWriteAcknowledgementAndEndsOnIt
     CodiceAtteso = 900;
     m().TimeOutReq.SetEnabled(false);
     AvvioLetturaUpLoad();
-    EXPECT_FALSE(QFileInfo::exists(cartella.file("CDXMAPPA.TMP")));
-    EXPECT_FALSE(QFileInfo::exists(cartella.file("CDXDIAGNOSI.TMP")));
-    EXPECT_FALSE(QFileInfo::exists(cartella.file("CDXMAPPA.TMP.PART")));
+    EXPECT_FALSE(QFileInfo::exists(folder.file("CDXMAPPA.TMP")));
+    EXPECT_FALSE(QFileInfo::exists(folder.file("CDXDIAGNOSI.TMP")));
+    EXPECT_FALSE(QFileInfo::exists(folder.file("CDXMAPPA.TMP.PART")));
     EXPECT_EQ(barre, (std::vector<std::pair<int16_t, bool>>{{80, true}}));
     EXPECT_EQ(segnalazione, LeggoTestoLingua("UpLoad", "SEGNALAZIONE1.5") + "|Fxx|" + EstensioneFileMappa);
     EXPECT_EQ(CodiceAtteso, 900);

@@ -10,6 +10,7 @@
 #include "diagnostics/LimitiSensori.h"
 #include "diagnostics/TabellaCodici.h"
 #include "link/Stato.h"
+#include "support/app/Campioni.h"
 #include "support/app/ProgramFolder.h"
 
 #include <gtest/gtest.h>
@@ -26,9 +27,7 @@ protected:
     }
     void Campione() {
         QString perche;
-        ASSERT_GT(campione::CreoDatabaseCampione(QStringLiteral(CADRIX_DATI_DIR "/CAMPIONE"), CartellaApplicazione,
-                                                 NomeDatabaseSensori, &perche),
-                  0)
+        ASSERT_GT(test::SensoriCampione(&perche, false), 0)
             << perche.toStdString();
     }
     static void Sql(const QString& istruzione) {

@@ -97,23 +97,22 @@ TEST_F(E2ePty, RepliesArriveWhileTheWarningIsOpen) {
     CreoTabellaCentraline(RigheCampione());
     PaginaAttiva = 0;
     ecusim::UseSample(*ecu, *ecusim::SampleOf(QString()));
-    int avvisi = 0, risposteDurante = 0;
-    forms::SetModalHook([&](forms::Form& f) {
-        ++avvisi;
+    int risposteDurante = 0;
+    RispostaMsgBox box{RispostaMsgBox::kChiusa};
+    box.mentre = [&](MsgBox1&) {
         for (int i = 0; i < 3; ++i) {
             if (!Invio()) break;
             if (Attendo([] { return PossoInviare; }, 1500)) ++risposteDurante;
         }
-        forms::Unload(f);
-    });
+    };
     ListaCiclicaTesterPresent(100, ParametriCollegamento.Tempo_TP);
     PossoInviare = true;
     CollegamentoAttivo = false;
     m().InvioMessaggio.SetEnabled(true);
     ASSERT_TRUE(Invio());
-    EXPECT_TRUE(Attendo([&] { return avvisi > 0 && CollegamentoAttivo; }, 3000));
-    forms::SetModalHook(nullptr);
-    EXPECT_EQ(avvisi, 1);
+    EXPECT_TRUE(Attendo([&] { return !box.mostrati.empty() && CollegamentoAttivo; }, 3000));
+    box.mentre = nullptr;
+    EXPECT_EQ(box.mostrati.size(), 1u);
     EXPECT_EQ(risposteDurante, 3);
     EXPECT_FALSE(IdentificazioneInAttesa);
 }

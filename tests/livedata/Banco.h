@@ -1,6 +1,6 @@
-// The live decoders with the main window's timers and status line, the ECU
-// port on an in-process line whose tester writes are read back as frames, the
-// channel table built and the program clock on a fake.
+// The live decoders: the link bench (support/app/Banco.h) with COM1 open on
+// an in-process line whose tester writes are read back as frames, and the
+// channel table built.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -21,35 +21,25 @@
 #include "replies/Stato.h"
 #include "shell/MDISeqF.h"
 #include "shell/Stato.h"
-#include "support/ClockTest.h"
-#include "support/app/ProgramFolder.h"
+#include "support/app/Banco.h"
 
 namespace cadrix::test {
 
-inline QByteArray H(const char* hex) { return QByteArray::fromHex(hex); }
-
-class BancoLive : public ::testing::Test {
+class BancoLive : public BancoCollegamento {
 protected:
     BancoLive() {
-        clock::SetAutoAdvance(20);
-        LeggoParametriCollegamento(ParametriCollegamento, false);
         serial::AttachInProcess(1, linea);
-        FormMDISeqF();
         m().Comunic.setCommPort(1);
         m().Comunic.setPortOpen(true);
         CostruiscoTabellaCanali();
         NumeroVersioneCentralina = 10;
     }
     ~BancoLive() override {
-        RegistroModuliDiNuovo();
-        m().Comunic.setPortOpen(false);
+        BancoFinestra::TearDown();
         serial::DetachInProcess(1);
-        RilascioMDISeqF();
-        for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
     }
+    // The modules registered afresh (services a test bound to its own go).
     static void RegistroModuliDiNuovo();
-
-    MDISeqF& m() { return FormMDISeqF(); }
 
     // The service bytes of every frame the tester wrote since the last call.
     std::vector<QByteArray> Inviati() {
@@ -67,14 +57,12 @@ protected:
 
     // The live-data window's list in place (as its load puts it).
     void ListaFinestra() {
-        ImpostoListaCanaliRecord();
+        ImpostoListaCanaliVisualDati();
         ImpostoPosizioniCanali();
     }
     // Cell text of channel `c` in the current record ("" when not listed).
     QString Cella(int c) { return CellaCanale(c).value_or(QString()); }
 
-    ProgramFolder cartella;
-    FakeClock orologio;
     std::shared_ptr<InProcessLine> linea = std::make_shared<InProcessLine>();
     qsizetype letti_ = 0;
 };

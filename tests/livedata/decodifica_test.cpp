@@ -353,12 +353,20 @@ TEST_F(Decodifica, TheAlphaValueAgainstItsWorkedValues) {
     }
 }
 
-// Garbled replies and hand-edited lists: nothing reads out of bounds.
+// Garbled replies and hand-edited lists: what the decoders write stays in its
+// table. A record fills only the cells of its page (the list's entries before
+// the list's end, or the page's fixed layout) and no OBD cell; positions
+// point at entries that hold their channel; chart points go to positions
+// 1..10 and only a chartable channel's slot gets a value; a sample goes to
+// the next slot of the recording buffer with the stored entries' cells alone.
 TEST_F(Decodifica, RandomRecordsAndListsStayInsideTheirTables) {
     QRandomGenerator g(16);
     const uint8_t lids[] = {0x20, 0x37, 0xA1, 0xA3, 0xA4, 0xA6, 0xA8, 0xA9, 0xC7};
     const uint8_t pagine[] = {0, 1, 2, 3, 6, 10, 11, 12, 13, 14, 15, 16, 19};
+    constexpr double kNessunValore = PuntoBuffer{}.Valore;
+    int celle = 0, punti = 0, campioni = 0;  // what the records reached
     for (int giro = 0; giro < 3000; ++giro) {
+        SCOPED_TRACE(giro);
         for (int k = 0; k < 53; ++k) {
             const int scelta = g.bounded(10);
             ListaCanali[size_t(k)].Canale = scelta == 0 ? int16_t(-1)
@@ -375,10 +383,76 @@ TEST_F(Decodifica, RandomRecordsAndListsStayInsideTheirTables) {
         r += char(lids[g.bounded(int(sizeof lids))]);
         const int n = g.bounded(0, 80);
         for (int i = 0; i < n; ++i) r += char(g.bounded(256));
+
+        // Blank tables, so that what this record writes shows.
+        TabellaValoriCanali[0] = {};
+        BufferGrafici = {};
+        const int16_t ultimo = UltimoCampione;
+        const int16_t prossimo = ultimo < -1 || ultimo >= kCampioniBuffer - 1 ? 0 : int16_t(ultimo + 1);
+        BufferCampioni[size_t(prossimo)] = {};
+
         Ricevo(r);
         DecodificoStatoCentralina(Risposta(H("61") + char(g.bounded(2) ? 0xA7 : 0xCE) + r.mid(2)), 5);
+
+        int fine = 0;  // the list ends at its first entry without a channel
+        while (fine < 53 && ListaCanali[size_t(fine)].Canale >= 0) ++fine;
+        for (int c = 0; c < kCanaliRecord; ++c) {
+            const int p = PosizioneCanale[size_t(c)];
+            if (p == -1) continue;
+            ASSERT_TRUE(p >= 0 && p < 53) << "channel " << c << " at " << p;
+            ASSERT_EQ(ListaCanali[size_t(p)].Canale, c) << "position " << p;
+        }
+        // The cells the record may fill: the list's entries on the pages that
+        // walk the list, the fixed layout of the other pages' records.
+        const uint8_t lid = uint8_t(r[1]);
+        const uint8_t pg = PaginaAttiva;
+        int da = 0, a = 0;  // cells [da, a)
+        if ((lid == 0xA1 && (PaginaDatiLive(pg) || pg == pagina::T_Lambda)) || (lid == 0x37 && pg == pagina::Serbatoio))
+            a = fine;
+        else if (lid == 0xA4 && pg == pagina::T_Giri)
+            a = 11;
+        else if (lid == 0xA6 && pg == pagina::T_Impianto)
+            da = 2, a = 7;
+        else if (lid == 0xC7 && (pg == pagina::T_MAP || pg == pagina::T_PressBenz))
+            a = 3;
+        const RecordValoriCanali& cur = TabellaValoriCanali[0];
+        for (int k = 0; k < kCanaliRecord; ++k) {
+            if (cur.Cella[size_t(k)] == kCellaVuota) continue;
+            ASSERT_TRUE(k >= da && k < a) << "record " << r.toHex().left(4).toStdString() << " on page " << int(pg)
+                                          << " filled cell " << k << " of [" << da << ", " << a << ")";
+            ++celle;
+        }
+        for (const QString& c : cur.CellaOBD) ASSERT_EQ(c, kCellaVuota);
+
+        ASSERT_TRUE(IndiceBufferGrafico == -1 || (IndiceBufferGrafico >= 1 && IndiceBufferGrafico < kPuntiBlocco))
+            << IndiceBufferGrafico;
+        for (int k = 0; k < kProfiliGrafico; ++k) {
+            const int16_t c = TabellaProfili[size_t(k)].CanaleProfilo;
+            const bool grafico = (c >= 0 && c < kCanaliRecord) || (c >= 100 && c < 100 + kCelleOBD);
+            const auto& slot = BufferGrafici[size_t(k)];
+            ASSERT_EQ(slot[0].Tempo, 0) << "slot " << k;  // position 0 keeps the gap
+            ASSERT_EQ(slot[0].Valore, kNessunValore) << "slot " << k;
+            for (const PuntoBuffer& pt : slot) {
+                if (pt.Valore == kNessunValore) continue;
+                ASSERT_TRUE(grafico) << "slot " << k << " of channel " << c << " got " << pt.Valore;
+                ++punti;
+            }
+        }
+
+        ASSERT_TRUE(UltimoCampione >= -1 && UltimoCampione < kCampioniBuffer) << UltimoCampione;
+        if (UltimoCampione != ultimo) {
+            ASSERT_EQ(UltimoCampione, prossimo);
+            int memorizzate = 0;
+            for (int k = 0; k < fine; ++k) memorizzate += ListaCanali[size_t(k)].Memorizzato == 1;
+            const RecordValoriCanali& s = BufferCampioni[size_t(UltimoCampione)];
+            for (int j = memorizzate; j < kCanaliRecord; ++j) ASSERT_EQ(s.Cella[size_t(j)], kCellaVuota) << "cell " << j;
+            ++campioni;
+        }
     }
-    SUCCEED();
+    // The garbled records reached every table.
+    EXPECT_GT(celle, 0);
+    EXPECT_GT(punti, 0);
+    EXPECT_GT(campioni, 0);
 }
 
 }  // namespace

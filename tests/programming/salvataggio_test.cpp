@@ -83,14 +83,7 @@ protected:
         ecu.setRecord(0xA7, H("10010000000F00"));
         UltimoPercorsoOnline.clear();
         UltimoFileOnline.clear();
-        forms::SetModalHook([this](forms::Form& f) {
-            if (f.Name() != QLatin1String("MsgBox1")) return;
-            auto& b = static_cast<MsgBox1&>(f);
-            domande.push_back(b.Segnalazione.Caption());
-            if (b.TastoSiNo[0].Visible()) (si ? b.TastoSiNo[0] : b.TastoSiNo[1]).Click();
-            else b.TastoOK.Click();
-            if (f.Loaded()) forms::Unload(f);
-        });
+        box.altra = [](forms::Form&) {};  // the page's own windows run on
         Servizi().FineProgramma = [this] { ++fine; };
     }
     void TearDown() override {
@@ -185,8 +178,8 @@ protected:
         return std::any_of(r.begin(), r.end(), [&](const QByteArray& q) { return q.startsWith(prefisso); });
     }
 
-    std::vector<QString> domande;
-    bool si = true;
+    RispostaMsgBox box{forms::vbYes};  // the program's message box
+    QStringList& domande = box.testi;
     int fine = 0;
     bool collegato_ = false;
 };
@@ -346,10 +339,10 @@ TEST_F(Salvataggio, AFailedWriteKeepsTheOldPairAndNeverPrograms) {
 TEST_F(Salvataggio, OverwriteNoTouchesNothingAndAFolderThatCannotBeMadeIsRefused) {
     SalvaCDX& p = Apro();
     folder.write(QStringLiteral("USER_MAPS/LPG/FIAT/PUNTO/ECU1/PROVA.FSR"), "old calibration\r\n");
-    si = false;
+    box.risposta = forms::vbNo;
     Nomi(p, QStringLiteral("FIAT"), QStringLiteral("PUNTO"), QStringLiteral("ECU1"), QStringLiteral("PROVA"));
     p.SalvaF_Click();
-    ASSERT_EQ(domande.size(), 1u);
+    ASSERT_EQ(domande.size(), 1);
     EXPECT_EQ(domande[0], TestoSegnalazione("SEGNALAZIONE_8"));
     EXPECT_EQ(leggo(base() + ".FSR"), "old calibration\r\n");
     // A file where the ECU folder should be.

@@ -18,7 +18,6 @@ double SecondiOrologio() {
 BancoRisposte::BancoRisposte() {
     clock::SetAutoAdvance(200);
     LeggoParametriCollegamento(ParametriCollegamento, true);
-    serial::SetProgramFolder(cartella.path());
     serial::AttachInProcess(1, linea);
     MDISeqF& f = FormMDISeqF();
     f.Comunic.setCommPort(1);
@@ -50,6 +49,9 @@ BancoRisposte::BancoRisposte() {
     s.Programmazione_ChiudoFile = nudo("Programmazione_ChiudoFile");
     s.RispostaNegativa_ControlloRifiutato = numero("RispostaNegativa_ControlloRifiutato");
     s.RispostaNegativa_SemeNegato = numero("RispostaNegativa_SemeNegato");
+    s.ApplicoCaratteristicheCentralina = nudo("ApplicoCaratteristicheCentralina");
+    s.AggiornoPaginaImpianto = testo("AggiornoPaginaImpianto");
+    s.ImpostoStatoPaginaGiri = numero("ImpostoStatoPaginaGiri");
     s.InterrompoAutomappatura = flag("InterrompoAutomappatura");
     s.FermoRegolazioneMinimo = flag("FermoRegolazioneMinimo");
     s.TaraturaA_BarraPercentuale = flag("TaraturaA_BarraPercentuale");
@@ -72,6 +74,7 @@ BancoRisposte::BancoRisposte() {
     s.UpLoad_BarraPercentuale = [this](int16_t n, bool) {
         eventi_.push_back(QStringLiteral("UpLoad_BarraPercentuale:") + QString::number(n));
     };
+    s.T_Giri_AbilitoAvanzate = nudo("T_Giri_AbilitoAvanzate");
     s.ModiLight_AbilitoBoxTar = nudo("ModiLight_AbilitoBoxTar");
     s.SostituiscoEstensione = [](const QString& t, const QString& segnaposto, const QString& e) {
         QString r = t;
@@ -83,12 +86,8 @@ BancoRisposte::BancoRisposte() {
 
 BancoRisposte::~BancoRisposte() {
     Servizi() = servizi_;
-    m().Comunic.setPortOpen(false);
-    RilascioMDISeqF();
-    forms::SetScreenMousePointer(forms::vbDefault);
+    BancoFinestra::TearDown();
     serial::DetachInProcess(1);
-    serial::SetProgramFolder({});
-    for (int i = 0; i < 8; ++i) QCoreApplication::processEvents();
 }
 
 std::vector<QByteArray> BancoRisposte::Inviate() {

@@ -1,8 +1,8 @@
-// The service reply handlers on their own: a fresh program folder, the main
-// window (not shown; its timers read by hand), the program clock on a fake
-// that moves at every read (waits end at once), and COM1 on an in-process
-// line that only records what the tester writes. The page services the
-// handlers call are recorded as "Name" or "Name:argument".
+// The service reply handlers on their own: the link bench (support/app/Banco.h)
+// with the clock moving more at every read (waits end at once), the link up
+// and COM1 open on an in-process line that only records what the tester
+// writes. The page services the handlers call are recorded as "Name" or
+// "Name:argument".
 #pragma once
 #include <gtest/gtest.h>
 
@@ -15,19 +15,15 @@
 #include "link/Risposta.h"
 #include "platform/serial/InProcessLine.h"
 #include "shell/MDISeqF.h"
-#include "support/ClockTest.h"
-#include "support/app/ProgramFolder.h"
+#include "support/app/Banco.h"
 
 namespace cadrix::test {
 
-inline QByteArray H(const char* hex) { return QByteArray::fromHex(hex); }
-
-class BancoRisposte : public ::testing::Test {
+class BancoRisposte : public BancoCollegamento {
 protected:
     BancoRisposte();
     ~BancoRisposte() override;
 
-    MDISeqF& m() { return FormMDISeqF(); }
     // Service bytes of the frames the tester wrote since the last call, in hex.
     std::vector<QByteArray> Inviate();
     // The events of the page services since the last call.
@@ -45,8 +41,6 @@ protected:
     };
     Dopo Stato() const;
 
-    ProgramFolder cartella;
-    FakeClock orologio;
     std::shared_ptr<InProcessLine> linea = std::make_shared<InProcessLine>();
     qsizetype letti_ = 0;
     std::vector<QString> eventi_;

@@ -91,12 +91,12 @@ protected:
         RapportoDiagnosiAttivo = rapporto;
         CodiceAtteso = rapporto ? 703 : 701;
         if (rapporto) {
-            QDir().mkpath(cartella.file("ARCHIVI/DIR_ERRORI"));
-            cartella.write("ARCHIVI/DIR_ERRORI/DIAGNOSTIC_REPORT.TXT", Testa);
+            QDir().mkpath(folder.file("ARCHIVI/DIR_ERRORI"));
+            folder.write("ARCHIVI/DIR_ERRORI/DIAGNOSTIC_REPORT.TXT", Testa);
         }
     }
     QByteArray Rapporto() const {
-        QFile f(cartella.file("ARCHIVI/DIR_ERRORI/DIAGNOSTIC_REPORT.TXT"));
+        QFile f(folder.file("ARCHIVI/DIR_ERRORI/DIAGNOSTIC_REPORT.TXT"));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
     static QByteArray Stato(const char* alto, const char* basso) {
@@ -216,7 +216,7 @@ TEST_F(Diagnosi, FiftyOneCodesEndAfterTheLastEntry) {
 }
 
 TEST_F(Diagnosi, AReportThatCannotTakeTheBlockKeepsWhatItHeld) {
-    const QString percorso = cartella.file("ARCHIVI/DIR_ERRORI/DIAGNOSTIC_REPORT.TXT");
+    const QString percorso = folder.file("ARCHIVI/DIR_ERRORI/DIAGNOSTIC_REPORT.TXT");
     auto fallito = [&] {
         EXPECT_TRUE(Inviate().empty());  // no further code
         EXPECT_FALSE(RapportoDiagnosiAttivo);

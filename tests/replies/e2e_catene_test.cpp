@@ -32,6 +32,7 @@
 #include "shell/TastiMenu.h"
 #include "support/ClockTest.h"
 #include "support/app/ProgramFolder.h"
+#include "support/app/RispostaMsgBox.h"
 #include "support/app/TabellaCentraline.h"
 
 #include <QCoreApplication>
@@ -521,7 +522,7 @@ TEST_F(Catene, BlocDiagToTheClearedIndicator) {
             ASSERT_TRUE(ecusim::FaultRule::Parse(QLatin1String(rifiuto), r));
             ecu->addFault(r);
         }
-        forms::SetModalHook([](forms::Form& f) { forms::Unload(f); });
+        auto chiudo = std::make_unique<RispostaMsgBox>(RispostaMsgBox::kChiusa);  // every window closed
         const QByteArray passi[] = {H("18 00 FF 00"), H("27 01"), H("14 FF 00")};
         const int16_t codici[] = {704, 900, 704};
         for (int i = 0; i < 3; ++i) {
@@ -538,7 +539,7 @@ TEST_F(Catene, BlocDiagToTheClearedIndicator) {
         InvioDiretto(passi[0], 2000);
         const bool finito = Attendo([] { return CodiceAtteso == -1 && PossoInviare; }, 10000);
         ASSERT_TRUE(finito) << CodiceAtteso;
-        forms::SetModalHook(nullptr);
+        chiudo.reset();
         std::vector<QByteArray> t = Trame(inizio);
         ASSERT_GE(t.size(), 2u);
         EXPECT_EQ(t[0], "84 91 F1 18 00 FF 00 1D");

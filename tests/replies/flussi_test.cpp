@@ -489,7 +489,7 @@ TEST_F(Flussi, RefusedCheckShowsNoSuccess) {
 }
 
 TEST_F(Flussi, CheckDoneEndsEachFlowItsWay) {
-    cartella.write("CDXDIAGNOSI.TMP", "000001\r\n");
+    folder.write("CDXDIAGNOSI.TMP", "000001\r\n");
     struct Caso {
         int16_t codice;
         V inviate;
@@ -532,7 +532,7 @@ TEST_F(Flussi, CheckDoneEndsEachFlowItsWay) {
         EXPECT_EQ(PagineModificate[12], c.codice == 822);
         EXPECT_EQ(PossoInviare, c.codice == 182);
     }
-    EXPECT_FALSE(cartella.read("CDXDIAGNOSI.TMP").size() > 0);
+    EXPECT_FALSE(folder.read("CDXDIAGNOSI.TMP").size() > 0);
 }
 
 // The ECU reset: a wait, the code the flow goes on with, the link down and

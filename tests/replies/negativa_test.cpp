@@ -248,14 +248,10 @@ TEST_F(Negativa, RefusalsDuringTheIdentification) {
 }
 
 TEST_F(Negativa, TheBlocDiagSecurityStepRefusedEndsTheSequenceWithoutAReset) {
-    QString mostrato;
-    forms::SetModalHook([&](forms::Form& f) {
-        mostrato = f.Caption();
-        forms::Unload(f);
-    });
+    RispostaMsgBox box{RispostaMsgBox::kChiusa};
     for (const char* risposta : {"7F2722", "7F2735"}) {
         SCOPED_TRACE(risposta);
-        mostrato.clear();
+        box.mostrati.clear();
         SequenzaScrittura.Codici[0] = 704;
         SequenzaScrittura.Codici[1] = 900;
         SequenzaScrittura.Codici[2] = 704;
@@ -267,10 +263,10 @@ TEST_F(Negativa, TheBlocDiagSecurityStepRefusedEndsTheSequenceWithoutAReset) {
         EXPECT_TRUE(PossoInviare);
         EXPECT_EQ(CodiceAtteso, -1);
         const bool condizioni = QByteArray(risposta) == "7F2722";
-        EXPECT_EQ(mostrato, condizioni ? Seg("TITOLO_1") : QString());
+        const QStringList titoli = box.titoli();
+        EXPECT_EQ(titoli.isEmpty() ? QString() : titoli.back(), condizioni ? Seg("TITOLO_1") : QString());
         EXPECT_EQ(m().Segnalazione1.Caption(), condizioni ? QStringLiteral("S&R : H393") : Codificato("35"));
     }
-    forms::SetModalHook(nullptr);
 }
 
 TEST_F(Negativa, ShortRepliesChangeNothing) {

@@ -392,8 +392,8 @@ TEST_F(Scritture, InstallationReadEndsWithTheModeCommand) {
 
 // The upload page's mode command starts the calibration read.
 TEST_F(Scritture, UploadModeCommandStartsTheCalibrationRead) {
-    cartella.write("CDXMAPPA.TMP", "000001\r\n");
-    cartella.write("CDXDIAGNOSI.TMP", "000002\r\n");
+    folder.write("CDXMAPPA.TMP", "000001\r\n");
+    folder.write("CDXDIAGNOSI.TMP", "000002\r\n");
     EstensioneFileMappa = QStringLiteral(".FSR");
     auto& pagina = static_cast<UpLoad&>(Apro("UpLoad"));
     Scrivo({{"3BCE00", 900}});
@@ -401,8 +401,8 @@ TEST_F(Scritture, UploadModeCommandStartsTheCalibrationRead) {
     EXPECT_EQ(Inviate(), V{"21F000000E32"});
     EXPECT_EQ(CodiceAtteso, 900);
     EXPECT_EQ(IndirizzoLetturaMemoria, 0xE0000);
-    EXPECT_TRUE(cartella.read("CDXMAPPA.TMP").isEmpty());
-    EXPECT_TRUE(cartella.read("CDXDIAGNOSI.TMP").isEmpty());
+    EXPECT_TRUE(folder.read("CDXMAPPA.TMP").isEmpty());
+    EXPECT_TRUE(folder.read("CDXDIAGNOSI.TMP").isEmpty());
     QString testo = LeggoTestoLingua("UpLoad", "SEGNALAZIONE1.5");
     testo.replace(QStringLiteral("Fxx"), QStringLiteral("FSR"));
     // The upload page's own bar and message.

@@ -11,9 +11,6 @@
 #include <QStringList>
 
 namespace cadrix::campione {
-namespace {
-
-}  // namespace
 
 dao::TableDef TabellaTemperaturaAcqua() {
     dao::TableDef t(QStringLiteral("TEMPERATURA_ACQUA"));
@@ -123,7 +120,10 @@ int CreoDatabaseCampione(const QString& righe, const QString& cartella, const QS
         perche = QStringLiteral("cannot replace %1").arg(file);
     } else if (!AproDatabaseSensori(cartella, nomeFile)) {
         perche = QStringLiteral("cannot create %1").arg(file);
+    } else if (const int e0 = DatabaseSensori.BeginTrans(); e0 != dao::err::Ok) {
+        perche = QStringLiteral("cannot begin a transaction (%1)").arg(e0);
     } else {
+        // One transaction: the file is written once, at the commit.
         dao::TableDef acqua = TabellaTemperaturaAcqua();
         if (const int e = DatabaseSensori.AppendTableDef(acqua); e != dao::err::Ok) {
             perche = QStringLiteral("cannot add TEMPERATURA_ACQUA (%1)").arg(e);
@@ -145,6 +145,14 @@ int CreoDatabaseCampione(const QString& righe, const QString& cartella, const QS
                 }
                 totale += n;
             }
+        }
+        if (totale >= 0) {
+            if (const int e = DatabaseSensori.CommitTrans(); e != dao::err::Ok) {
+                perche = QStringLiteral("cannot commit (%1): %2").arg(e).arg(dao::LastErrorMessage());
+                totale = -1;
+            }
+        } else {
+            DatabaseSensori.Rollback();
         }
     }
     ChiudoDatabaseSensori();

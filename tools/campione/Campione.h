@@ -11,12 +11,6 @@
 
 namespace cadrix::campione {
 
-// Makes `cartella`/SENSORI/`nomeFile` anew: the old file is deleted, the
-// program creates the database with its schema and password (the settings
-// of the program folder `cartella`), the table TEMPERATURA_ACQUA, which the
-// schema does not make, and the diagnostic limit columns are added, and
-// every rows file is loaded. Returns the
-// number of rows loaded, or -1 with the reason in `errore`.
 // The water-sensor table the readers expect: NOME, Tipoprodotto,
 // Tipo_Sensore and the 48 curve columns VT_n, Slope_n, VOffset_n.
 dao::TableDef TabellaTemperaturaAcqua();
@@ -30,6 +24,12 @@ int AggiungoColonneDiagnosi(dao::Database& db);
 // the reason in `perche`.
 int CaricoFile(dao::Database& db, const QString& percorso, const QString& tabella, QString& perche);
 
+// Makes `cartella`/SENSORI/`nomeFile` anew: the old file is deleted, the
+// program creates the database with its schema and password (the settings
+// of the program folder `cartella`), then, in one transaction, the table
+// TEMPERATURA_ACQUA, which the schema does not make, and the diagnostic limit
+// columns are added and every rows file is loaded. Returns the number of
+// rows loaded, or -1 with the reason in `errore` (and no file left).
 int CreoDatabaseCampione(const QString& righe, const QString& cartella, const QString& nomeFile,
                          QString* errore = nullptr);
 

@@ -58,7 +58,10 @@ int CreoDatabaseDiagnosiCampione(const QString& righe, const QString& cartella, 
                                              PasswordDatabaseDiagnosi(),
                                    dao::dbEncrypt, db) != dao::err::Ok) {
         perche = QStringLiteral("cannot create %1").arg(file);
+    } else if (const int e = db.BeginTrans(); e != dao::err::Ok) {
+        perche = QStringLiteral("cannot begin a transaction (%1)").arg(e);
     } else {
+        // One transaction: the file is written once, at the commit.
         dao::TableDef codici = DefinizioneCodiciDiagnostica();
         dao::TableDef aggiuntivi = DefinizioneParametriAggiuntivi();
         if (db.AppendTableDef(codici) != dao::err::Ok || db.AppendTableDef(aggiuntivi) != dao::err::Ok) {
@@ -78,6 +81,14 @@ int CreoDatabaseDiagnosiCampione(const QString& righe, const QString& cartella, 
                 }
                 totale += n;
             }
+        }
+        if (totale >= 0) {
+            if (const int e = db.CommitTrans(); e != dao::err::Ok) {
+                perche = QStringLiteral("cannot commit (%1): %2").arg(e).arg(dao::LastErrorMessage());
+                totale = -1;
+            }
+        } else {
+            db.Rollback();
         }
     }
     if (db.IsOpen()) db.Close();

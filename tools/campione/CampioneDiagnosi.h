@@ -18,7 +18,8 @@ dao::TableDef DefinizioneParametriAggiuntivi();
 
 // Makes `cartella`/SENSORI/`nomeFile` anew, encrypted with the password
 // setting of the program folder `cartella`, with both tables and every rows
-// file of `righe`. The number of rows, or -1 with the reason in `errore`.
+// file of `righe`, written in one transaction. The number of rows, or -1
+// with the reason in `errore`.
 int CreoDatabaseDiagnosiCampione(const QString& righe, const QString& cartella, const QString& nomeFile,
                                  QString* errore = nullptr);
 

@@ -44,6 +44,7 @@ inline constexpr int FileNotFound = 3024;
 inline constexpr int DiskFull = 3026;
 inline constexpr int ReadOnly = 3027;           // database or object is read-only
 inline constexpr int BadPassword = 3031;        // not a valid password (or not readable with it)
+inline constexpr int NoTransaction = 3034;      // CommitTrans or Rollback without BeginTrans
 inline constexpr int DiskError = 3043;
 inline constexpr int InvalidPath = 3044;
 inline constexpr int InUse = 3045;              // held exclusively elsewhere
@@ -172,6 +173,20 @@ public:
 
     // Runs one SQL statement with bound parameters.
     int Execute(const QString& sql, const QVariantList& params = {}, int* recordsAffected = nullptr);
+
+    // Transactions. The changes after BeginTrans reach the file together at
+    // the CommitTrans that ends the outermost one (the file is synced once),
+    // or are undone by Rollback. They nest: an inner CommitTrans leaves its
+    // changes to the enclosing transaction, an inner Rollback undoes only its
+    // own. CommitTrans and Rollback outside a transaction give NoTransaction;
+    // Close rolls back what was not committed. After a Rollback the table
+    // recordsets read their rows again (a record that is gone is no longer
+    // current, an edit in progress is cancelled); table definitions fetched
+    // before it are fetched again when the rollback undid schema changes.
+    int BeginTrans();
+    int CommitTrans();
+    int Rollback();
+    int TransactionLevel() const;  // 0 outside a transaction
 
 private:
     friend int CreateDatabase(const QString&, const QString&, int, Database&);

@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace cadrix::dao {
 
 // ---- DatabaseImpl -----------------------------------------------------------
@@ -15,9 +17,43 @@ void DatabaseImpl::close() {
         }
     }
     recordsets.clear();
+    if (db && transactions > 0) Exec(db, QStringLiteral("ROLLBACK"));
+    transactions = 0;
     if (db) Park(db, path, key, readOnly, encrypted);
     db = nullptr;
     lock.reset();
+}
+
+int DatabaseImpl::reread() {
+    for (auto& w : recordsets) {
+        const auto r = w.lock();
+        if (!r || !r->open || !r->table) continue;
+        const std::vector<qint64> before = r->order;
+        const int n = int(before.size());
+        const bool onRecord = !r->deleted && r->pos >= 0 && r->pos < n;
+        r->mode = RecordsetImpl::Mode::None;
+        if (int e = r->rebuildOrder()) return e;
+        if (!onRecord) {
+            r->pos = r->pos < 0 ? -1 : std::min(r->pos, r->count());
+            continue;
+        }
+        if (const int p = r->positionOf(before[size_t(r->pos)]); p >= 0) {
+            r->pos = p;
+            continue;
+        }
+        // The current record is gone: as after a Delete, the next one that is
+        // still there takes its place.
+        r->deleted = true;
+        int next = r->count();
+        for (int i = r->pos + 1; i < n; ++i) {
+            if (const int p = r->positionOf(before[size_t(i)]); p >= 0) {
+                next = p;
+                break;
+            }
+        }
+        r->pos = next;
+    }
+    return err::Ok;
 }
 
 QString DatabaseImpl::storedTableName(const QString& name) const {
@@ -283,6 +319,45 @@ int Database::Execute(const QString& sql, const QVariantList& params, int* recor
     if (recordsAffected) *recordsAffected = sqlite3_changes(d->db);
     return err::Ok;
 }
+
+// ---- Transactions -----------------------------------------------------------
+
+namespace {
+
+QString SavepointName(int level) { return QStringLiteral("trans%1").arg(level); }
+
+int NoTransaction() {
+    return Fail(err::NoTransaction, QStringLiteral("commit or rollback without a transaction begun"));
+}
+
+}  // namespace
+
+int Database::BeginTrans() {
+    if (!IsOpen()) return Fail(err::ObjectClosed, QStringLiteral("object invalid or no longer set"));
+    if (int e = Exec(d->db, QStringLiteral("SAVEPOINT ") + SavepointName(d->transactions + 1))) return e;
+    ++d->transactions;
+    return err::Ok;
+}
+
+int Database::CommitTrans() {
+    if (!IsOpen()) return Fail(err::ObjectClosed, QStringLiteral("object invalid or no longer set"));
+    if (d->transactions == 0) return NoTransaction();
+    if (int e = Exec(d->db, QStringLiteral("RELEASE ") + SavepointName(d->transactions))) return e;
+    --d->transactions;
+    return err::Ok;
+}
+
+int Database::Rollback() {
+    if (!IsOpen()) return Fail(err::ObjectClosed, QStringLiteral("object invalid or no longer set"));
+    if (d->transactions == 0) return NoTransaction();
+    const QString name = SavepointName(d->transactions);
+    if (int e = Exec(d->db, QStringLiteral("ROLLBACK TO ") + name)) return e;
+    if (int e = Exec(d->db, QStringLiteral("RELEASE ") + name)) return e;
+    --d->transactions;
+    return d->reread();
+}
+
+int Database::TransactionLevel() const { return IsOpen() ? d->transactions : 0; }
 
 // ---- Create and open --------------------------------------------------------
 

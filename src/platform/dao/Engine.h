@@ -94,9 +94,11 @@ struct DatabaseImpl {
     bool readOnly = false;
     std::shared_ptr<FileLock> lock;
     std::vector<std::weak_ptr<RecordsetImpl>> recordsets;
+    int transactions = 0;  // open transactions, nested
 
     ~DatabaseImpl() { close(); }
-    void close();
+    void close();  // rolls back what is not committed
+    int reread();  // the table recordsets read their rows again (after a rollback)
     bool open() const { return db != nullptr; }
     QString storedTableName(const QString& name) const;  // empty when missing
     int loadTable(const QString& stored, TableDefImpl& t) const;

@@ -23,9 +23,7 @@ protected:
         BancoDiagnostica::SetUp();
         if (HasFatalFailure()) return;
         QString perche;
-        ASSERT_GT(campione::CreoDatabaseDiagnosiCampione(QStringLiteral(CADRIX_DATI_DIR "/CAMPIONE_DIAGNOSI"),
-                                                         CartellaApplicazione, NomeDatabaseDiagnosi, &perche),
-                  0)
+        ASSERT_GT(DiagnosiCampione(&perche), 0)
             << perche.toStdString();
     }
 

@@ -1,7 +1,7 @@
 // The diagnostics page against the test ECU: the sample sensor database, the
 // ECU table, a sample ECU with its installation block and stored faults, its
 // memory as the working image, and the program's message box answered by
-// the test.
+// the test (RispostaMsgBox).
 #pragma once
 #include "calibration/Banco.h"
 
@@ -14,6 +14,7 @@
 #include "ecusim/TabellaCentraline.h"
 #include "pages/diagnostics/Diagnostica.h"
 #include "platform/forms/MsgBox.h"
+#include "support/app/RispostaMsgBox.h"
 #include "replies/Stato.h"
 
 #include <QStringList>
@@ -26,28 +27,12 @@ inline ecusim::StoredFault Guasto(uint16_t codice, uint8_t stato) {
 
 class BancoDiagnostica : public BancoLettura {
 protected:
-    static constexpr int16_t kChiusa = 99;  // the message box closed without a button
+    static constexpr int16_t kChiusa = RispostaMsgBox::kChiusa;
 
     explicit BancoDiagnostica(bool pty = false) : BancoLettura(pty) {}
 
     void SetUp() override {
-        forms::SetModalHook([this](forms::Form& f) {
-            if (f.Name() != QLatin1String("MsgBox1")) {
-                forms::Unload(f);
-                return;
-            }
-            auto& box = static_cast<MsgBox1&>(f);
-            domande << box.Segnalazione.Caption();
-            const int16_t i = risposta == forms::vbYes ? 0 : risposta == forms::vbNo ? 1 : 2;
-            if (risposta == kChiusa) forms::Unload(f);
-            else if (box.TastoSiNoAnnulla[0].Visible()) box.TastoSiNoAnnulla[i].Click();
-            else if (box.TastoSiNo[0].Visible() && i < 2) box.TastoSiNo[i].Click();
-            else forms::Unload(f);
-        });
-        ASSERT_GT(campione::CreoDatabaseCampione(QStringLiteral(CADRIX_DATI_DIR "/CAMPIONE"), CartellaApplicazione,
-                                                 NomeDatabaseSensori),
-                  0);
-        ASSERT_GT(ecusim::FillEcuTable(CartellaApplicazione, NomeDatabaseSensori), 0);
+        ASSERT_GT(SensoriCampione(), 0);
     }
     void TearDown() override { forms::SetModalHook({}); }
 
@@ -105,8 +90,9 @@ protected:
 
     std::shared_ptr<ecusim::Diagnosis> diagnosi;
     std::shared_ptr<ecusim::SecurityAccess> accesso;
-    int16_t risposta = forms::vbYes;
-    QStringList domande;
+    RispostaMsgBox box{forms::vbYes};  // the program's message box
+    int16_t& risposta = box.risposta;
+    QStringList& domande = box.testi;
 };
 
 }  // namespace cadrix::test

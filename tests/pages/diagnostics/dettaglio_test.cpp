@@ -23,9 +23,7 @@ protected:
     void SetUp() override {
         BancoDiagnostica::SetUp();
         QString perche;
-        ASSERT_GE(campione::CreoDatabaseDiagnosiCampione(QStringLiteral(CADRIX_DATI_DIR "/CAMPIONE_DIAGNOSI"),
-                                                         CartellaApplicazione, NomeDatabaseDiagnosi, &perche),
-                  0)
+        ASSERT_GE(DiagnosiCampione(&perche), 0)
             << perche.toStdString();
         ASSERT_TRUE(Centralina("VLA", {}));
         p = Apro();

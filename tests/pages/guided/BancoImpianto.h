@@ -1,7 +1,7 @@
 // The installation page against the test ECU: the sample sensor database,
 // the ECU table, a sample ECU with its installation blocks and live records,
 // its memory as the working image, and the program's message box answered
-// by the test.
+// by the test (RispostaMsgBox).
 #pragma once
 #include "calibration/Banco.h"
 
@@ -16,6 +16,7 @@
 #include "pages/guided/Stato.h"
 #include "pages/guided/T_Impianto.h"
 #include "platform/forms/MsgBox.h"
+#include "support/app/RispostaMsgBox.h"
 
 #include <QStringList>
 
@@ -28,23 +29,7 @@ protected:
     void SetUp() override {
         CostruiscoTabellaCanali();
         forms::SetMsgBoxSeam([](const QString&, int32_t, const QString&) { return forms::vbOK; });
-        forms::SetModalHook([this](forms::Form& f) {
-            if (f.Name() != QLatin1String("MsgBox1")) {
-                forms::Unload(f);
-                return;
-            }
-            auto& box = static_cast<MsgBox1&>(f);
-            domande << box.Segnalazione.Caption();
-            // 6 Yes, 7 No, 2 Cancel of the Yes/No/Cancel and Yes/No sets.
-            const int16_t i = risposta == forms::vbYes ? 0 : risposta == forms::vbNo ? 1 : 2;
-            if (box.TastoSiNoAnnulla[0].Visible()) box.TastoSiNoAnnulla[i].Click();
-            else if (box.TastoSiNo[0].Visible() && i < 2) box.TastoSiNo[i].Click();
-            else forms::Unload(f);
-        });
-        ASSERT_GT(campione::CreoDatabaseCampione(QStringLiteral(CADRIX_DATI_DIR "/CAMPIONE"), CartellaApplicazione,
-                                                 NomeDatabaseSensori),
-                  0);
-        ASSERT_GT(ecusim::FillEcuTable(CartellaApplicazione, NomeDatabaseSensori), 0);
+        ASSERT_GT(SensoriCampione(), 0);
     }
     void TearDown() override {
         forms::SetModalHook({});
@@ -111,8 +96,9 @@ protected:
     const ecusim::SampleEcu* campione_ = nullptr;
     ecusim::SampleInstallation s;
     std::shared_ptr<ecusim::Engine> motore;
-    int16_t risposta = forms::vbYes;
-    QStringList domande;
+    RispostaMsgBox box{forms::vbYes};  // the program's message box
+    int16_t& risposta = box.risposta;
+    QStringList& domande = box.testi;
 };
 
 }  // namespace cadrix::test

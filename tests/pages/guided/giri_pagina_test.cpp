@@ -434,17 +434,8 @@ TEST_F(BancoGiri, LeavingFromTheMenu) {
         }
         Salto();
         domande.clear();
-        std::deque<int16_t> risposte(c.risposte.begin(), c.risposte.end());
-        forms::SetModalHook([this, &risposte](forms::Form& f) {
-            if (f.Name() == QLatin1String("MsgBox1")) {
-                auto& box = static_cast<MsgBox1&>(f);
-                domande << box.Segnalazione.Caption();
-                const int16_t r = risposte.empty() ? forms::vbCancel : risposte.front();
-                if (!risposte.empty()) risposte.pop_front();
-                box.TastoSiNoAnnulla[r == forms::vbYes ? 0 : r == forms::vbNo ? 1 : 2].Click();
-            }
-            if (f.Loaded()) forms::Unload(f);
-        });
+        box.risposte.assign(c.risposte.begin(), c.risposte.end());
+        box.risposta = forms::vbCancel;
         if (!c.collegato) CollegamentoAttivo = false;
         p->Esci_Click();
         Attendo();

@@ -42,16 +42,6 @@ protected:
         CreoTabellaCentraline({RigaDi(QStringLiteral("S&R"), {{QStringLiteral("Lambda1"), true}}),
                                RigaDi(QStringLiteral("VLA"), {{QStringLiteral("Lambda1"), true},
                                                               {QStringLiteral("Lambda2"), true}})});
-        forms::SetModalHook([this](forms::Form& f) {
-            if (f.Name() == QLatin1String("MsgBox1")) {
-                auto& b = static_cast<MsgBox1&>(f);
-                domande.push_back(b.Segnalazione.Caption());
-                const int16_t r = risposte.empty() ? 2 : risposte.front();
-                if (!risposte.empty()) risposte.pop_front();
-                b.TastoSiNoAnnulla[r].Click();
-            }
-            if (f.Loaded()) forms::Unload(f);
-        });
         // What the start-up sets: the models' descriptors and the channel table.
         ImpostoDescrittoriModelli();
         CostruiscoTabellaCanali();
@@ -121,8 +111,9 @@ protected:
     }
 
     std::shared_ptr<ecusim::Engine> motore;
-    std::deque<int16_t> risposte;  // 0 Yes, 1 No, 2 Cancel
-    std::vector<QString> domande;
+    RispostaMsgBox box{forms::vbCancel};  // the program's message box
+    std::deque<int16_t>& risposte = box.risposte;
+    QStringList& domande = box.testi;
     size_t lette_ = 0;
 };
 
@@ -220,13 +211,13 @@ TEST_F(PaginaLambda, LeavingAsksThenSavesOrWritesBack) {
         bool chiusa;
     };
     const Caso casi[] = {
-        {"yes", 0x30, false, false, {0}, {"SEGNALAZIONE_55"}, 0x0C, 0x30, "000048", true},
-        {"no", 0x30, false, false, {1}, {"SEGNALAZIONE_55"}, 0x04, 0x30, "", true},
-        {"cancel", 0x30, false, false, {2}, {"SEGNALAZIONE_55"}, 0, 0, "", false},
-        {"header 0x70", 0x70, false, false, {0}, {"SEGNALAZIONE_55"}, 0x0C, 0x30, "000112", true},
-        {"diagnosis on", 0x30, false, true, {0}, {"SEGNALAZIONE_85"}, 0x0C, 0x30, "000048", true},
-        {"diagnosis on, NRK", 0x30, true, true, {0, 1}, {"SEGNALAZIONE_55", "SEGNALAZIONE_90"}, 0x0C, 0x30, "000048",
-         true},
+        {"yes", 0x30, false, false, {forms::vbYes}, {"SEGNALAZIONE_55"}, 0x0C, 0x30, "000048", true},
+        {"no", 0x30, false, false, {forms::vbNo}, {"SEGNALAZIONE_55"}, 0x04, 0x30, "", true},
+        {"cancel", 0x30, false, false, {forms::vbCancel}, {"SEGNALAZIONE_55"}, 0, 0, "", false},
+        {"header 0x70", 0x70, false, false, {forms::vbYes}, {"SEGNALAZIONE_55"}, 0x0C, 0x30, "000112", true},
+        {"diagnosis on", 0x30, false, true, {forms::vbYes}, {"SEGNALAZIONE_85"}, 0x0C, 0x30, "000048", true},
+        {"diagnosis on, NRK", 0x30, true, true, {forms::vbYes, forms::vbNo}, {"SEGNALAZIONE_55", "SEGNALAZIONE_90"},
+         0x0C, 0x30, "000048", true},
     };
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.cosa);
@@ -248,9 +239,9 @@ TEST_F(PaginaLambda, LeavingAsksThenSavesOrWritesBack) {
         t->Esci_Click();
         Scorro(6);
         Giro();
-        ASSERT_EQ(domande.size(), c.domande.size());
-        for (size_t i = 0; i < domande.size(); ++i)
-            EXPECT_EQ(domande[i], LeggoTestoLingua("SEGNALAZIONI", QLatin1String(c.domande[i])));
+        ASSERT_EQ(size_t(domande.size()), c.domande.size());
+        for (size_t i = 0; i < c.domande.size(); ++i)
+            EXPECT_EQ(domande[qsizetype(i)], LeggoTestoLingua("SEGNALAZIONI", QLatin1String(c.domande[i])));
         V blocchi;
         for (const QByteArray& x : Richieste())
             if (x.startsWith("3BBA")) blocchi.push_back(QByteArray::fromHex(x));

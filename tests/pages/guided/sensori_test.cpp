@@ -110,18 +110,10 @@ protected:
     bool Vivo(int cella, int valore) {
         return Scorro([&] { return TabellaValoriCanali[0].Cella[size_t(cella)].trimmed() == QString::number(valore); });
     }
-    // The program's message box answered with button `indice` of its set.
+    // The program's message box answered with button `indice` of its set
+    // (0 Yes, 1 No, 2 Cancel), or OK.
     void Rispondo(int indice) {
-        forms::SetModalHook([this, indice](forms::Form& f) {
-            auto& b = static_cast<MsgBox1&>(f);
-            domande << b.Segnalazione.Caption();
-            if (b.TastoSiNoAnnulla[0].Visible())
-                b.TastoSiNoAnnulla[int16_t(indice)].Click();
-            else if (b.TastoSiNo[0].Visible())
-                b.TastoSiNo[int16_t(indice)].Click();
-            else
-                b.TastoOK.Click();
-        });
+        box.risposta = indice == 0 ? forms::vbYes : indice == 1 ? forms::vbNo : forms::vbCancel;
     }
     static void Scrivo(PaginaSensore& p, int i, const QString& testo) {
         p.DatoFis(i).SetText(testo);
@@ -133,7 +125,8 @@ protected:
 
     std::shared_ptr<ecusim::PressureScript> script;
     std::map<int, double> immagine;
-    QStringList domande;
+    RispostaMsgBox box;  // the program's message box
+    QStringList& domande = box.testi;
     size_t lette_ = 0;
 };
 

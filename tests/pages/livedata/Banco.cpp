@@ -19,7 +19,7 @@
 
 namespace cadrix::test {
 
-BancoFinestra::BancoFinestra(const QString& edizione) : cartella(edizione) {
+BancoVisualDati::BancoVisualDati(const QString& edizione) : BancoFinestra(edizione) {
     clock::SetAutoAdvance(20);
     CreoIniImpostazioni();
     LeggoParametriCollegamento(ParametriCollegamento, false);
@@ -29,23 +29,23 @@ BancoFinestra::BancoFinestra(const QString& edizione) : cartella(edizione) {
     Giro();
 }
 
-BancoFinestra::~BancoFinestra() {
+// The window goes without its unload steps, before the bench closes the rest.
+void BancoVisualDati::chiudoFinestra() {
     if (VisualDati* f = FinestraVisualDati()) {
         f->Unload = nullptr;
         forms::Unload(*f);
     }
-    ScaricoMenuPrincipale();
-    RilascioIstanze();
-    forms::SetMsgBoxSeam(nullptr);
-    forms::SetModalHook(nullptr);
     forms::SetPopupHook(nullptr);
-    Giro();
-    RilascioMDISeqF();
-    Giro();
-    RegistroModuli();
 }
 
-VisualDati* BancoFinestra::Apro() {
+void BancoVisualDati::TearDown() {
+    chiudoFinestra();
+    BancoFinestra::TearDown();
+}
+
+BancoVisualDati::~BancoVisualDati() { BancoVisualDati::TearDown(); }
+
+VisualDati* BancoVisualDati::Apro() {
     AproFinestra(QStringLiteral("VisualDati"));
     ScaricoMenuPrincipale();  // as the menu's option does
     Giro();
@@ -86,15 +86,14 @@ QByteArray RecordA1(int giri, int timbro, int commutatore, int tempB) {
     return b;
 }
 
-BancoLinea::BancoLinea(const QString& edizione) : BancoFinestra(edizione) {
-    serial::SetProgramFolder(cartella.path());
+BancoLinea::BancoLinea(const QString& edizione) : BancoVisualDati(edizione) {
+    serial::SetProgramFolder(folder.path());
     serial::AttachInProcess(1, linea);
-    ecusim::FillEcuTable(cartella.path(), NomeDatabaseSensori);
+    ecusim::FillEcuTable(folder.path(), NomeDatabaseSensori);
     ecu.config().p3Max = 0;
     ecusim::UseSample(ecu, *ecusim::SampleOf(QStringLiteral("S&R")));
     motore = ecusim::InstallLiveData(ecu);
     forms::SetMsgBoxSeam([](const QString&, int32_t, const QString&) { return forms::vbOK; });
-    forms::SetModalHook([](forms::Form& f) { forms::Unload(f); });
     AzzeroFamigliaCentralina();  // the menu as before any ECU
     CaricoMenuPrincipale();
     // The timers are fired by the tests, never by the wall clock.
@@ -104,11 +103,9 @@ BancoLinea::BancoLinea(const QString& edizione) : BancoFinestra(edizione) {
 
 BancoLinea::~BancoLinea() {
     forms::SetRealTicks(true);
-    ChiudoAvvisoAgganci();
-    m().Comunic.setPortOpen(false);
+    BancoVisualDati::TearDown();
     serial::DetachInProcess(1);
     serial::SetProgramFolder({});
-    Giro();
 }
 
 bool BancoLinea::Invio() {

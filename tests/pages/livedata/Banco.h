@@ -1,8 +1,8 @@
-// The live-data window on the offscreen platform: a fresh program folder with
-// a new settings file, the channel table, the main window shown maximised,
-// charts on the recording renderer; and, for the runs against the test ECU,
-// the ECU with its live data on the in-process line at COM1 and the main
-// menu driving the link.
+// The live-data window on the offscreen platform: the window bench
+// (support/app/Banco.h) with a new settings file, the link parameters, the
+// channel table, the main window shown maximised and charts on the recording
+// renderer; and, for the runs against the test ECU, the ECU with its live
+// data on the in-process line at COM1 and the main menu driving the link.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -31,33 +31,16 @@
 #include "replies/Stato.h"
 #include "shell/MDISeqF.h"
 #include "shell/Stato.h"
-#include "support/ClockTest.h"
-#include "support/app/ProgramFolder.h"
+#include "support/app/Banco.h"
 
 namespace cadrix::test {
 
-inline QByteArray H(const char* hex) { return QByteArray::fromHex(hex); }
-inline void Giro(int volte = 8) {
-    for (int i = 0; i < volte; ++i) QCoreApplication::processEvents();
-}
-// The program's message box: its text kept, Yes or No from the front of
-// `risposte` (No once they are used up), a box without Yes and No closed.
-inline void RispondoSiNo(MsgBox1& b, std::vector<QString>& messaggi, std::deque<bool>& risposte) {
-    messaggi.push_back(b.Segnalazione.Caption());
-    const bool si = !risposte.empty() && risposte.front();
-    if (!risposte.empty()) risposte.pop_front();
-    if (b.TastoSiNo[0].Visible())
-        b.TastoSiNo[si ? 0 : 1].Click();
-    else
-        forms::Unload(b);
-}
-
-class BancoFinestra : public ::testing::Test {
+class BancoVisualDati : public BancoFinestra {
 protected:
-    explicit BancoFinestra(const QString& edizione = QString());
-    ~BancoFinestra() override;
+    explicit BancoVisualDati(const QString& edizione = QString());
+    ~BancoVisualDati() override;
+    void TearDown() override;
 
-    MDISeqF& m() { return FormMDISeqF(); }
     // The window opened as the menu opens it; nullptr when it did not open.
     VisualDati* Apro();
     VisualDati& v() { return *FinestraVisualDati(); }
@@ -79,9 +62,10 @@ protected:
         return r;
     }
 
-    ProgramFolder cartella;
-    FakeClock orologio;
     forms::RecordingCharts grafici;
+
+private:
+    void chiudoFinestra();
 };
 
 // A 43-byte record of the window's list with the given rpm, stamp (ms) and
@@ -89,7 +73,7 @@ protected:
 QByteArray RecordA1(int giri, int timbro, int commutatore = 0, int tempB = 500);
 
 // The window against the test ECU on the in-process line.
-class BancoLinea : public BancoFinestra {
+class BancoLinea : public BancoVisualDati {
 protected:
     explicit BancoLinea(const QString& edizione = QString());
     ~BancoLinea() override;
@@ -103,6 +87,7 @@ protected:
     // The requests the ECU got since the last call, as hex strings.
     std::vector<QByteArray> Richieste();
 
+    RispostaMsgBox box{RispostaMsgBox::kChiusa};  // every window closed
     std::shared_ptr<InProcessLine> linea = std::make_shared<InProcessLine>();
     ecusim::PairLine coppia{linea};
     ecusim::Ecu ecu{coppia};

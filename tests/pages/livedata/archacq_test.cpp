@@ -32,21 +32,17 @@ struct Card {
     const char* file;
 };
 
-class PaginaArchAcq : public BancoFinestra {
+class PaginaArchAcq : public BancoVisualDati {
 protected:
     PaginaArchAcq() {
-        forms::SetModalHook([this](forms::Form& f) {
+        box.altra = [this](forms::Form& f) {
             if (auto* d = dynamic_cast<EsportaFile*>(&f)) {
                 ++dialoghi;
                 apertaSu = d->DirEsporta.Text();
                 if (dialogo) dialogo(*d);
-                if (d->Loaded()) forms::Unload(*d);
-                return;
             }
-            auto* b = dynamic_cast<MsgBox1*>(&f);
-            if (!b) return forms::Unload(f), void();
-            RispondoSiNo(*b, messaggi, risposte);
-        });
+            if (f.Loaded()) forms::Unload(f);
+        };
     }
     void Schede(std::initializer_list<Card> schede) {
         ASSERT_TRUE(AproArchivioVeicoli(CartellaApplicazione, QLatin1String(kArchivioVeicoli)));
@@ -90,9 +86,9 @@ protected:
             for (int32_t i = 0; i < p.NomeEsi.ListCount(); ++i)
                 if (p.NomeEsi.List(i) == QLatin1String(f)) p.ElencoEsi.SetSelected(i, true);
     }
-    QString Dati(const QString& rel) const { return cartella.path() + QStringLiteral("/ARCHIVI/DIR_DATI/") + rel; }
+    QString Dati(const QString& rel) const { return folder.path() + QStringLiteral("/ARCHIVI/DIR_DATI/") + rel; }
     void Acq(const QString& rel, const QByteArray& testo = "1;2\r\n") const {
-        cartella.write(QStringLiteral("ARCHIVI/DIR_DATI/") + rel, testo);
+        folder.write(QStringLiteral("ARCHIVI/DIR_DATI/") + rel, testo);
     }
     // The export dialog chooses this folder.
     void Scelgo(const QString& cartellaScelta) {
@@ -105,8 +101,8 @@ protected:
         return LeggoTestoLingua(QLatin1String(sezione), QLatin1String(chiave));
     }
 
-    std::vector<QString> messaggi;
-    std::deque<bool> risposte;
+    RispostaMsgBox box{forms::vbNo};  // the program's message box
+    QStringList& messaggi = box.testi;
     std::function<void(EsportaFile&)> dialogo;
     int dialoghi = 0;
     QString apertaSu;
@@ -153,18 +149,18 @@ TEST_F(PaginaArchAcq, DeleteRemovesCardsFilesAndTheFoldersLeftEmpty) {
     ArchAcq& p = Apro();
 
     p.Cancella.Click();  // nothing ticked
-    ASSERT_EQ(messaggi.size(), 1u);
+    ASSERT_EQ(messaggi.size(), 1);
     EXPECT_EQ(messaggi[0], Testo("ArchAcq", "SEGNALAZIONE.0"));
 
     Spunto(p, {"F0", "F1", "F3"});
-    risposte = {false};
+    box.risposte = {forms::vbNo};
     p.Cancella.Click();
     EXPECT_EQ(messaggi.back(), Testo("ArchAcq", "SEGNALAZIONE.2"));
     EXPECT_EQ(Carte(), 4);
     EXPECT_TRUE(QFile::exists(Dati("Abco/Pala/F0.ACQ")));
 
     p.ElencoEsi.SetListIndex(0);
-    risposte = {true};
+    box.risposte = {forms::vbYes};
     forms::PressKey(p, forms::vbKeyDelete);
     EXPECT_EQ(messaggi.back(), Testo("ArchAcq", "SEGNALAZIONE.1"));
     EXPECT_EQ(Elenco(p), (QStringList{"ABCO/Pala/F2"}));
@@ -178,7 +174,7 @@ TEST_F(PaginaArchAcq, DeleteRemovesCardsFilesAndTheFoldersLeftEmpty) {
 
     // The last card of the make: the model's and the make's folders go.
     Spunto(p, {"F2"});
-    risposte = {true};
+    box.risposte = {forms::vbYes};
     p.Cancella.Click();
     EXPECT_EQ(Carte(), 0);
     EXPECT_FALSE(QDir(Dati("Abco")).exists());
@@ -188,11 +184,11 @@ TEST_F(PaginaArchAcq, DeleteRemovesCardsFilesAndTheFoldersLeftEmpty) {
 TEST_F(PaginaArchAcq, NamesThatLeadOutOfTheArchiveTouchNothing) {
     // Cards as another program could have stored them.
     Schede({{"..", "..", "VITTIMA"}, {"Abco", "a/b", "V2"}, {"Abco", "Pala", "..\\V3"}, {"Abco", "Pala", "OK"}});
-    cartella.write("VITTIMA.ACQ", "keep");
-    cartella.write("ARCHIVI/DIR_DATI/Abco/a/b/V2.ACQ", "keep");
-    cartella.write("ARCHIVI/DIR_DATI/Abco/V3.ACQ", "keep");
+    folder.write("VITTIMA.ACQ", "keep");
+    folder.write("ARCHIVI/DIR_DATI/Abco/a/b/V2.ACQ", "keep");
+    folder.write("ARCHIVI/DIR_DATI/Abco/V3.ACQ", "keep");
     Acq("Abco/Pala/OK.ACQ");
-    const QString fuori = cartella.path() + QStringLiteral("/FUORI");
+    const QString fuori = folder.path() + QStringLiteral("/FUORI");
     ArchAcq& p = Apro();
     ASSERT_EQ(p.ElencoEsi.ListCount(), 4);
     for (int32_t i = 0; i < 4; ++i) p.ElencoEsi.SetSelected(i, true);
@@ -207,14 +203,14 @@ TEST_F(PaginaArchAcq, NamesThatLeadOutOfTheArchiveTouchNothing) {
     for (const char* n : {"VITTIMA", "a/b", "..\\V3"}) EXPECT_TRUE(esito.contains(QLatin1String(n))) << n;
     EXPECT_FALSE(esito.contains(QLatin1String("OK")));
 
-    risposte = {true};
+    box.risposte = {forms::vbYes};
     p.Cancella.Click();
     EXPECT_TRUE(messaggi.back().startsWith(Testo("ArchAcq", "SEGNALAZIONE.3")));
-    EXPECT_EQ(cartella.read("VITTIMA.ACQ"), "keep");
-    EXPECT_EQ(cartella.read("ARCHIVI/DIR_DATI/Abco/a/b/V2.ACQ"), "keep");
-    EXPECT_EQ(cartella.read("ARCHIVI/DIR_DATI/Abco/V3.ACQ"), "keep");
+    EXPECT_EQ(folder.read("VITTIMA.ACQ"), "keep");
+    EXPECT_EQ(folder.read("ARCHIVI/DIR_DATI/Abco/a/b/V2.ACQ"), "keep");
+    EXPECT_EQ(folder.read("ARCHIVI/DIR_DATI/Abco/V3.ACQ"), "keep");
     EXPECT_FALSE(QFile::exists(Dati("Abco/Pala/OK.ACQ")));
-    EXPECT_TRUE(QDir(cartella.path() + "/ARCHIVI").exists());
+    EXPECT_TRUE(QDir(folder.path() + "/ARCHIVI").exists());
     EXPECT_EQ(Carte(), 3);  // the skipped cards stay
 }
 
@@ -222,8 +218,8 @@ TEST_F(PaginaArchAcq, ExportCopiesTheTickedFilesWithTheErrorTable) {
     Schede({{"Abco", "Pala", "F0"}, {"Abco", "Pala", "F1"}, {"Fiat", "Uno", "F2"}});
     Acq("abco/PALA/F0.ACQ", "zero");  // folders found without regard to case
     Acq("Fiat/Uno/F2.ACQ", "two");    // F1's file is missing: passed over
-    const QString fuori = cartella.path() + QStringLiteral("/USB/ACQ");
-    cartella.write("USB/ACQ/F0.ACQ", "old");
+    const QString fuori = folder.path() + QStringLiteral("/USB/ACQ");
+    folder.write("USB/ACQ/F0.ACQ", "old");
     ArchAcq& p = Apro();
 
     p.Esporta.Click();  // nothing ticked: no dialog
@@ -239,13 +235,13 @@ TEST_F(PaginaArchAcq, ExportCopiesTheTickedFilesWithTheErrorTable) {
     EXPECT_EQ(apertaSu, CartellaApplicazione);
     EXPECT_EQ(CartellaEsportazione, "");
     EXPECT_EQ(p.Segnalazione.Caption(), "");
-    EXPECT_EQ(cartella.read("USB/ACQ/F0.ACQ"), "old");
+    EXPECT_EQ(folder.read("USB/ACQ/F0.ACQ"), "old");
 
     Scelgo(fuori);
     forms::PressKey(p, forms::vbKeyF1);
     EXPECT_EQ(apertaSu, CartellaApplicazione);
-    EXPECT_EQ(cartella.read("USB/ACQ/F0.ACQ"), "zero");  // replaced without a question
-    EXPECT_EQ(cartella.read("USB/ACQ/F2.ACQ"), "two");
+    EXPECT_EQ(folder.read("USB/ACQ/F0.ACQ"), "zero");  // replaced without a question
+    EXPECT_EQ(folder.read("USB/ACQ/F2.ACQ"), "two");
     EXPECT_FALSE(QFile::exists(fuori + "/F1.ACQ"));
     EXPECT_EQ(p.Segnalazione.Caption(), Testo("EsportaFile", "SEGNALAZIONE.0"));
     EXPECT_TRUE(p.Enabled());
@@ -264,8 +260,8 @@ TEST_F(PaginaArchAcq, ExportCopiesTheTickedFilesWithTheErrorTable) {
     EXPECT_TRUE(p.Enabled());
 
     // A target folder that cannot be made.
-    cartella.write("FILE", "x");
-    Scelgo(cartella.path() + "/FILE/SUB");
+    folder.write("FILE", "x");
+    Scelgo(folder.path() + "/FILE/SUB");
     p.Esporta.Click();
     EXPECT_EQ(p.Segnalazione.Caption(), Testo("EsportaFile", "SEGNALAZIONE.1"));
     EXPECT_TRUE(p.Enabled());
@@ -276,43 +272,43 @@ TEST_F(PaginaArchAcq, ExportIntoOrUnderTheArchiveFolderIsRefused) {
     Acq("Abco/Pala/F0.ACQ", "zero");
     ArchAcq& p = Apro();
     p.ElencoEsi.SetSelected(0, true);
-    const QString base = cartella.path();
+    const QString base = folder.path();
     ASSERT_TRUE(QFile::link(base + "/ARCHIVI/DIR_DATI/Abco", base + "/COLLEGAMENTO"));
     for (const QString& t : {base + "/archivi/dir_dati", base + "/ARCHIVI/DIR_DATI/", base + "/Archivi/Dir_Dati/Abco/Pala",
                              base + "/ARCHIVI/DIR_DATI/NEW", base + "/collegamento/Pala"}) {
         Scelgo(t);
         p.Esporta.Click();
         EXPECT_EQ(p.Segnalazione.Caption(), Testo("EsportaFile", "SEGNALAZIONE.4")) << t.toStdString();
-        EXPECT_EQ(cartella.read("ARCHIVI/DIR_DATI/Abco/Pala/F0.ACQ"), "zero");
+        EXPECT_EQ(folder.read("ARCHIVI/DIR_DATI/Abco/Pala/F0.ACQ"), "zero");
         EXPECT_FALSE(QDir(base + "/ARCHIVI/DIR_DATI/NEW").exists());
     }
     // ARCHIVI itself is outside DIR_DATI.
     Scelgo(base + "/ARCHIVI");
     p.Esporta.Click();
-    EXPECT_EQ(cartella.read("ARCHIVI/F0.ACQ"), "zero");
+    EXPECT_EQ(folder.read("ARCHIVI/F0.ACQ"), "zero");
 }
 
 TEST_F(PaginaArchAcq, TheExportDialog) {
     Schede({{"Abco", "Pala", "F0"}});
     Acq("Abco/Pala/F0.ACQ");
-    QDir().mkpath(cartella.path() + "/Uno/Due");
+    QDir().mkpath(folder.path() + "/Uno/Due");
     ArchAcq& p = Apro();
     p.ElencoEsi.SetSelected(0, true);
     dialogo = [this](EsportaFile& d) {
         EXPECT_EQ(d.Caption(), Testo("EsportaFile", "CAPTION"));
         EXPECT_EQ(d.LabSF[0].Caption(), Testo("EsportaFile", "LABSF.0"));
-        EXPECT_EQ(d.DirectoryOrigine.Path(), cartella.path());
+        EXPECT_EQ(d.DirectoryOrigine.Path(), folder.path());
         EXPECT_EQ(d.DiscoOrigine.Drive(), "/");
         // The folder list: Enter opens the highlighted folder and writes its path.
         int32_t uno = -1;
         for (int32_t i = 0; i < d.DirectoryOrigine.ListCount(); ++i)
-            if (d.DirectoryOrigine.List(i) == cartella.path() + "/Uno") uno = i;
+            if (d.DirectoryOrigine.List(i) == folder.path() + "/Uno") uno = i;
         ASSERT_GE(uno, 0);
         d.DirectoryOrigine.SetListIndex(uno);
         int16_t tasto = forms::vbKeyReturn;
         d.DirectoryOrigine.KeyPress(tasto);
         EXPECT_EQ(tasto, 0);
-        EXPECT_EQ(d.DirEsporta.Text(), cartella.path() + "/Uno");
+        EXPECT_EQ(d.DirEsporta.Text(), folder.path() + "/Uno");
         // "," and "." are refused, typed or pasted; the folder text keeps its own.
         for (int16_t t : {int16_t(','), int16_t('.')}) {
             int16_t k = t;
@@ -321,20 +317,20 @@ TEST_F(PaginaArchAcq, TheExportDialog) {
         }
         d.DirEsporta.SetSelStart(d.DirEsporta.Text().size());
         d.DirEsporta.SetSelText("/D.u,e");
-        EXPECT_EQ(d.DirEsporta.Text(), cartella.path() + "/Uno/Due");
+        EXPECT_EQ(d.DirEsporta.Text(), folder.path() + "/Uno/Due");
         // An empty text: Esporta does nothing and the dialog stays open.
         d.DirEsporta.SetText("   ");
         d.Esporta.Click();
         EXPECT_TRUE(d.Loaded());
-        d.DirEsporta.SetText(cartella.path() + "/Uno/Due");
+        d.DirEsporta.SetText(folder.path() + "/Uno/Due");
         forms::PressKey(d, forms::vbKeyF1, forms::vbShiftMask);
         EXPECT_TRUE(d.Loaded());
         forms::PressKey(d, forms::vbKeyF1);
         EXPECT_FALSE(d.Loaded());
     };
     p.Esporta.Click();
-    EXPECT_EQ(CartellaEsportazione, cartella.path() + "/Uno/Due");
-    EXPECT_TRUE(QFile::exists(cartella.path() + "/Uno/Due/F0.ACQ"));
+    EXPECT_EQ(CartellaEsportazione, folder.path() + "/Uno/Due");
+    EXPECT_TRUE(QFile::exists(folder.path() + "/Uno/Due/F0.ACQ"));
 
     // Esc cancels; the next dialog opens on the program folder again.
     dialogo = [](EsportaFile& d) { forms::PressKey(d, forms::vbKeyEscape); };
@@ -345,10 +341,10 @@ TEST_F(PaginaArchAcq, TheExportDialog) {
     EXPECT_EQ(apertaSu, CartellaApplicazione);
 
     // A folder chosen last that is gone: the lists open above it, the text keeps it.
-    CartellaEsportazione = cartella.path() + "/Gone/Deeper";
+    CartellaEsportazione = folder.path() + "/Gone/Deeper";
     dialogo = [this](EsportaFile& d) {
-        EXPECT_EQ(d.DirectoryOrigine.Path(), cartella.path());
-        EXPECT_EQ(d.DirEsporta.Text(), cartella.path() + "/Gone/Deeper");
+        EXPECT_EQ(d.DirectoryOrigine.Path(), folder.path());
+        EXPECT_EQ(d.DirEsporta.Text(), folder.path() + "/Gone/Deeper");
         d.AnnullaNF.Click();
     };
     p.Esporta.Click();
@@ -356,7 +352,7 @@ TEST_F(PaginaArchAcq, TheExportDialog) {
 }
 
 TEST_F(PaginaArchAcq, AFailedOpenKeepsDeleteOffAndEscGoesBackToTheMenu) {
-    cartella.write("ARCHIVI/ARCHDATI.MDB", QByteArray(4096, 'x'));
+    folder.write("ARCHIVI/ARCHDATI.MDB", QByteArray(4096, 'x'));
     ArchAcq& p = Apro();
     EXPECT_FALSE(p.ElencoEsi.Enabled());
     EXPECT_FALSE(p.Scheda.Enabled());
@@ -367,7 +363,7 @@ TEST_F(PaginaArchAcq, AFailedOpenKeepsDeleteOffAndEscGoesBackToTheMenu) {
     EXPECT_FALSE(p.Cancella.Enabled());
     forms::PressKey(p, forms::vbKeyDelete);
     EXPECT_TRUE(messaggi.empty());
-    EXPECT_EQ(cartella.read("ARCHIVI/ARCHDATI.MDB"), QString(4096, QLatin1Char('x')));
+    EXPECT_EQ(folder.read("ARCHIVI/ARCHDATI.MDB"), QString(4096, QLatin1Char('x')));
 
     forms::PressKey(p, forms::vbKeyEscape, forms::vbShiftMask);
     EXPECT_NE(FinestraArchAcq(), nullptr);

@@ -24,7 +24,7 @@
 namespace cadrix::test {
 namespace {
 
-class Finestra : public BancoFinestra {};
+class Finestra : public BancoVisualDati {};
 
 TEST_F(Finestra, TheOpeningSetsTheListTheRequestsAndThePollingPeriod) {
     struct Caso {
@@ -265,11 +265,7 @@ TEST_F(Finestra, TheResizePassRunsOnlyWithBothWindowsMaximised) {
 TEST_F(Finestra, RecordingCommandsKeysAndMenus) {
     ASSERT_NE(Apro(), nullptr);
     VisualDati& f = v();
-    std::vector<QString> messaggi;
-    forms::SetModalHook([&](forms::Form& finestra) {
-        messaggi.push_back(finestra.Caption());
-        forms::Unload(finestra);
-    });
+    RispostaMsgBox box{RispostaMsgBox::kChiusa};
     // Stopped: Inizio shown, Pausa hidden, Fine drawn pressed.
     EXPECT_TRUE(f.MenuPrinc.Button("Inizio")->Visible());
     EXPECT_FALSE(f.MenuPrinc.Button("Pausa")->Visible());
@@ -277,11 +273,11 @@ TEST_F(Finestra, RecordingCommandsKeysAndMenus) {
     EXPECT_FALSE(f.MenuReg[2]->Enabled());
     // F1 without a recording file: the message, the state stays.
     forms::PressKey(f, forms::vbKeyF1);
-    EXPECT_EQ(messaggi, std::vector<QString>{LeggoTestoLingua("SEGNALAZIONI", "TITOLO_1")});
+    EXPECT_EQ(box.titoli(), QStringList{LeggoTestoLingua("SEGNALAZIONI", "TITOLO_1")});
     EXPECT_EQ(StatoRegistrazione, 0);
     forms::PressKey(f, forms::vbKeyF1, forms::vbShiftMask);
     forms::PressKey(f, forms::vbKeyF1, forms::vbCtrlMask);
-    EXPECT_EQ(messaggi.size(), 1u);
+    EXPECT_EQ(box.mostrati.size(), 1u);
     // With a file: F1 records, F1 again pauses, Shift+F2 records again, F2 ends.
     FileRegistrazione = QStringLiteral("PROVA.ACQ");
     forms::PressKey(f, forms::vbKeyF1);
@@ -341,9 +337,9 @@ TEST_F(Finestra, TheSettingsPageOpensOnceWhenStoppedAndIdle) {
     AzzeroRegistroFinestre();
 }
 
-class FinestraNRK : public BancoFinestra {
+class FinestraNRK : public BancoVisualDati {
 protected:
-    FinestraNRK() : BancoFinestra(QStringLiteral("NRK")) {}
+    FinestraNRK() : BancoVisualDati(QStringLiteral("NRK")) {}
 };
 
 TEST_F(FinestraNRK, AlphaAndTheOBDRequestShareTheCyclicListByTheButtonsState) {

@@ -16,7 +16,7 @@
 namespace cadrix::test {
 namespace {
 
-class Grafici : public BancoFinestra {
+class Grafici : public BancoVisualDati {
 protected:
     // Section GRAFICI as given (every other key removed), then the window opened.
     VisualDati* AproCon(std::initializer_list<std::pair<const char*, const char*>> chiavi) {

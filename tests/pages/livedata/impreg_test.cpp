@@ -37,19 +37,19 @@ protected:
     }
     // A file chosen as Memorf leaves it.
     void FileScelto() {
-        const QString f = this->cartella.path() + QStringLiteral("/ARCHIVI/DIR_DATI/ABCO/PALA/AB12.ACQ");
+        const QString f = this->folder.path() + QStringLiteral("/ARCHIVI/DIR_DATI/ABCO/PALA/AB12.ACQ");
         QDir().mkpath(f.left(f.lastIndexOf('/')));
         this->ScrivoImpostazione("MEMORIZZAZIONE", QStringLiteral("FileMemor"), f);
     }
 };
 
-class ImpRegAltraEdizione : public Pagina<BancoFinestra> {
+class ImpRegAltraEdizione : public Pagina<BancoVisualDati> {
 protected:
-    ImpRegAltraEdizione() : Pagina<BancoFinestra>() {}
+    ImpRegAltraEdizione() : Pagina<BancoVisualDati>() {}
 };
 
-struct BancoNRK : BancoFinestra {
-    BancoNRK() : BancoFinestra(QStringLiteral("NRK")) {}
+struct BancoNRK : BancoVisualDati {
+    BancoNRK() : BancoVisualDati(QStringLiteral("NRK")) {}
 };
 class ImpRegPagina : public Pagina<BancoNRK> {};
 

@@ -146,25 +146,23 @@ TEST_F(LineaNRK, TheAlphaReadAlternatesWithTheLiveRead) {
 }
 
 // The same over a pty, the program's real serial path.
-class LineaPty : public BancoFinestra {
+class LineaPty : public BancoVisualDati {
 protected:
     LineaPty() {
-        serial::SetProgramFolder(cartella.path());
-        QDir(cartella.path()).mkpath(QStringLiteral("PORTE"));
-        linea = std::make_unique<ecusim::PtyLine>(cartella.path() + QStringLiteral("/PORTE/COM1"));
+        serial::SetProgramFolder(folder.path());
+        QDir(folder.path()).mkpath(QStringLiteral("PORTE"));
+        linea = std::make_unique<ecusim::PtyLine>(folder.path() + QStringLiteral("/PORTE/COM1"));
         ecu = std::make_unique<ecusim::Ecu>(*linea);
         ecu->config().p3Max = 0;
         ecusim::UseSample(*ecu, *ecusim::SampleOf(QStringLiteral("S&R")));
         ecusim::InstallLiveData(*ecu);
-        ecusim::FillEcuTable(cartella.path(), NomeDatabaseSensori);
-        forms::SetModalHook([](forms::Form& f) { forms::Unload(f); });
+        ecusim::FillEcuTable(folder.path(), NomeDatabaseSensori);
         AzzeroFamigliaCentralina();
         m().InvioMessaggio.SetEnabled(false);
     }
     ~LineaPty() override {
-        m().Comunic.setPortOpen(false);
+        BancoVisualDati::TearDown();
         serial::SetProgramFolder({});
-        Giro();
     }
     // One tick of the send timer, then the reply (in real time).
     void Passo() {
@@ -180,6 +178,7 @@ protected:
         lette_ = ecu->requests().size();
         return r;
     }
+    RispostaMsgBox box{RispostaMsgBox::kChiusa};  // every window closed
     std::unique_ptr<ecusim::PtyLine> linea;
     std::unique_ptr<ecusim::Ecu> ecu;
     size_t lette_ = 0;

@@ -21,15 +21,8 @@
 namespace cadrix::test {
 namespace {
 
-class MemorfPagina : public BancoFinestra {
+class MemorfPagina : public BancoVisualDati {
 protected:
-    MemorfPagina() {
-        forms::SetModalHook([this](forms::Form& f) {
-            auto* b = dynamic_cast<MsgBox1*>(&f);
-            if (!b) return forms::Unload(f), void();
-            RispondoSiNo(*b, messaggi, risposte);
-        });
-    }
     void Schede(std::initializer_list<std::pair<const char*, const char*>> schede) {
         ASSERT_TRUE(AproArchivioVeicoli(CartellaApplicazione, QLatin1String(kArchivioVeicoli)));
         ASSERT_EQ(DatabaseArchivio.OpenTable(QStringLiteral("DATI"), TabellaDati), dao::err::Ok);
@@ -57,10 +50,10 @@ protected:
         return r;
     }
     void Scrivo(Memorf& p, int16_t box, const QString& t) { p.Inf_Scheda[box].SetText(t); }
-    QString Acq(const QString& rel) { return cartella.path() + QStringLiteral("/ARCHIVI/DIR_DATI/") + rel; }
+    QString Acq(const QString& rel) { return folder.path() + QStringLiteral("/ARCHIVI/DIR_DATI/") + rel; }
 
-    std::vector<QString> messaggi;
-    std::deque<bool> risposte;
+    RispostaMsgBox box{forms::vbNo};  // the program's message box
+    QStringList& messaggi = box.testi;
 };
 
 TEST_F(MemorfPagina, TheListFollowsTheBeginningOfMakeAndModel) {
@@ -144,7 +137,7 @@ TEST_F(MemorfPagina, StoringMakesTheFoldersAndChoosesTheFile) {
 
     // The same card in other case: the question; No keeps the file, Yes
     // overwrites the card and deletes the old recording.
-    cartella.write(QStringLiteral("ARCHIVI/DIR_DATI/Abco/Pala/AB12.ACQ"), "old\r\n");
+    folder.write(QStringLiteral("ARCHIVI/DIR_DATI/Abco/Pala/AB12.ACQ"), "old\r\n");
     for (bool si : {false, true}) {
         p = AproPagina();
         ASSERT_NE(p, nullptr);
@@ -152,7 +145,7 @@ TEST_F(MemorfPagina, StoringMakesTheFoldersAndChoosesTheFile) {
         Scrivo(*p, 1, "pala");
         Scrivo(*p, 8, "AB12");
         Scrivo(*p, 2, "1999");
-        risposte = {si};
+        box.risposte = {si ? forms::vbYes : forms::vbNo};
         p->Memorizza.Click();
         Giro();
         EXPECT_EQ(messaggi.back(), LeggoTestoLingua("SEGNALAZIONI", "SEGNALAZIONE_8"));

@@ -21,17 +21,18 @@ namespace {
 
 constexpr int kCampi = 2 + 25 + 54;
 
-class Registrazione : public BancoFinestra {
+class Registrazione : public BancoVisualDati {
 protected:
     Registrazione() {
-        forms::SetModalHook([this](forms::Form& f) {
+        box.mentre = [this](MsgBox1&) { ++messaggi_; };
+        box.altra = [this](forms::Form& f) {
             ++messaggi_;
             forms::Unload(f);
-        });
+        };
     }
     // The acquisition file of make/model/FILE, its folder made.
     QString File(const QString& nome = QStringLiteral("ABCO/PALA/AB12.ACQ")) {
-        const QString p = cartella.path() + QStringLiteral("/ARCHIVI/DIR_DATI/") + nome;
+        const QString p = folder.path() + QStringLiteral("/ARCHIVI/DIR_DATI/") + nome;
         QDir().mkpath(p.left(p.lastIndexOf('/')));
         return p;
     }
@@ -68,6 +69,7 @@ protected:
         return r;
     }
     int timbro_ = 0;
+    RispostaMsgBox box{RispostaMsgBox::kChiusa};  // every window closed
     int messaggi_ = 0;
 };
 
@@ -161,13 +163,13 @@ TEST_F(Registrazione, OnlyAnAcquisitionFileOfTheArchiveIsTaken) {
     const Caso casi[] = {
         {buono, true},
         {"  " + buono + " ", true},
-        {cartella.path() + "/archivi/dir_dati/abco/pala/NEW.acq", true},
-        {cartella.path() + "/ARCHIVI/DIR_DATI/ABCO/PALA/AB12.TXT", false},
-        {cartella.path() + "/ARCHIVI/DIR_DATI/NONE/PALA/AB12.ACQ", false},
-        {cartella.path() + "/ARCHIVI/DIR_DATI/../X.ACQ", false},
-        {cartella.path() + "/ARCHIVI/DIR_DATI/ABCO/../../../X.ACQ", false},
-        {cartella.path() + "/ARCHIVI/DIR_DATI/ABCO", false},
-        {cartella.path() + "/X.ACQ", false},
+        {folder.path() + "/archivi/dir_dati/abco/pala/NEW.acq", true},
+        {folder.path() + "/ARCHIVI/DIR_DATI/ABCO/PALA/AB12.TXT", false},
+        {folder.path() + "/ARCHIVI/DIR_DATI/NONE/PALA/AB12.ACQ", false},
+        {folder.path() + "/ARCHIVI/DIR_DATI/../X.ACQ", false},
+        {folder.path() + "/ARCHIVI/DIR_DATI/ABCO/../../../X.ACQ", false},
+        {folder.path() + "/ARCHIVI/DIR_DATI/ABCO", false},
+        {folder.path() + "/X.ACQ", false},
         {QStringLiteral("/etc/passwd"), false},
         {QString(), false},
     };
@@ -178,8 +180,8 @@ TEST_F(Registrazione, OnlyAnAcquisitionFileOfTheArchiveIsTaken) {
         Giro();
     }
     // A folder in the name's place reads as no file.
-    QDir().mkpath(cartella.path() + "/ARCHIVI/DIR_DATI/ABCO/PALA/DIR.ACQ");
-    ASSERT_NE(AproCon(cartella.path() + "/ARCHIVI/DIR_DATI/ABCO/PALA/DIR.ACQ"), nullptr);
+    QDir().mkpath(folder.path() + "/ARCHIVI/DIR_DATI/ABCO/PALA/DIR.ACQ");
+    ASSERT_NE(AproCon(folder.path() + "/ARCHIVI/DIR_DATI/ABCO/PALA/DIR.ACQ"), nullptr);
     EXPECT_EQ(FileRegistrazione, QString());
     F(1);
     EXPECT_EQ(messaggi_, 1);
@@ -195,7 +197,7 @@ TEST_F(Registrazione, AFailedWriteIsShownAndRecordingGoesOn) {
     F(1);
     ASSERT_EQ(Righe(file).size(), 7);
     // The folder goes: the batch is lost, the label says why.
-    QDir(cartella.path() + "/ARCHIVI/DIR_DATI/ABCO").removeRecursively();
+    QDir(folder.path() + "/ARCHIVI/DIR_DATI/ABCO").removeRecursively();
     Record(242);
     EXPECT_EQ(StatoRegistrazione, 1);
     EXPECT_TRUE(v().LabRegistro.Text().endsWith(LeggoTestoLingua("ERRORI_GENERICI", "ERRORE.76")));

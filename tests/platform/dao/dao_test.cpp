@@ -352,6 +352,98 @@ TEST_F(DaoTest, RecordsetMovesAndChanges) {
     EXPECT_EQ(rs.Close(), err::ObjectClosed);
 }
 
+TEST_F(DaoTest, ATransactionReachesTheFileWholeAtItsCommitOrNotAtAll) {
+    const QString file = path(QStringLiteral("S.MDB"));
+    Database db = makeEcu(QStringLiteral("S.MDB"));
+    EXPECT_EQ(db.CommitTrans(), err::NoTransaction);
+    EXPECT_EQ(db.Rollback(), err::NoTransaction);
+
+    // Until the commit another handle on the file sees nothing of it.
+    ASSERT_EQ(db.BeginTrans(), err::Ok);
+    addEcu(db, QStringLiteral("A"), 4, true);
+    addEcu(db, QStringLiteral("B"), 6, false);
+    Database other;
+    ASSERT_EQ(OpenDatabase(file, 0, false, kConnect, other), err::Ok);
+    EXPECT_EQ(count(other, QStringLiteral("ECU")), 0);
+    EXPECT_EQ(count(db, QStringLiteral("ECU")), 2);
+    ASSERT_EQ(db.CommitTrans(), err::Ok);
+    EXPECT_EQ(db.TransactionLevel(), 0);
+    EXPECT_EQ(count(other, QStringLiteral("ECU")), 2);
+    other.Close();
+
+    // Nested: an inner commit is undone with the outer transaction, an inner
+    // rollback undoes only its own changes; schema changes go the same way.
+    ASSERT_EQ(db.BeginTrans(), err::Ok);
+    addEcu(db, QStringLiteral("C"), 4, true);
+    ASSERT_EQ(db.BeginTrans(), err::Ok);
+    EXPECT_EQ(db.TransactionLevel(), 2);
+    addEcu(db, QStringLiteral("D"), 4, true);
+    TableDef t(QStringLiteral("NUOVA"));
+    ASSERT_EQ(t.AppendField({QStringLiteral("X"), FieldType::Long}), err::Ok);
+    ASSERT_EQ(db.AppendTableDef(t), err::Ok);
+    ASSERT_EQ(db.Rollback(), err::Ok);
+    EXPECT_FALSE(db.HasTable(QStringLiteral("NUOVA")));
+    EXPECT_EQ(count(db, QStringLiteral("ECU")), 3);
+    ASSERT_EQ(db.BeginTrans(), err::Ok);
+    addEcu(db, QStringLiteral("E"), 4, true);
+    ASSERT_EQ(db.CommitTrans(), err::Ok);
+    EXPECT_EQ(count(db, QStringLiteral("ECU")), 4);
+    ASSERT_EQ(db.Rollback(), err::Ok);
+    EXPECT_EQ(count(db, QStringLiteral("ECU")), 2);
+
+    // Closing with a transaction open rolls it back.
+    ASSERT_EQ(db.BeginTrans(), err::Ok);
+    ASSERT_EQ(db.Execute(QStringLiteral("DELETE FROM ECU")), err::Ok);
+    ASSERT_EQ(db.Close(), err::Ok);
+    EXPECT_EQ(db.BeginTrans(), err::ObjectClosed);
+    EXPECT_EQ(db.TransactionLevel(), 0);
+    ASSERT_EQ(OpenDatabase(file, 0, false, kConnect, db), err::Ok);
+    EXPECT_EQ(count(db, QStringLiteral("ECU")), 2);
+    EXPECT_EQ(db.TransactionLevel(), 0);
+}
+
+TEST_F(DaoTest, ARollbackLeavesTheRecordsetsOnWhatIsStillThere) {
+    Database db = makeEcu(QStringLiteral("S.MDB"));
+    for (const char* c : {"A", "C", "E"}) addEcu(db, QLatin1String(c), 4, true);
+    Recordset rs;
+    ASSERT_EQ(db.OpenTable(QStringLiteral("ECU"), rs), err::Ok);
+    ASSERT_EQ(rs.SetIndex(QStringLiteral("PER_CODICE")), err::Ok);
+    const QString codice = QStringLiteral("CodiceDE");
+
+    // An edit undone: the record stays current and reads its old values.
+    ASSERT_EQ(rs.Seek(QStringLiteral("="), {QStringLiteral("C")}), err::Ok);
+    ASSERT_EQ(db.BeginTrans(), err::Ok);
+    ASSERT_EQ(rs.Edit(), err::Ok);
+    ASSERT_EQ(rs.SetField(QStringLiteral("N_Cilindri"), 8), err::Ok);
+    ASSERT_EQ(rs.Update(), err::Ok);
+    EXPECT_EQ(rs.Fields(QStringLiteral("N_Cilindri")).toInt(), 8);
+    ASSERT_EQ(db.Rollback(), err::Ok);
+    EXPECT_EQ(rs.Fields(codice).toString(), QStringLiteral("C"));
+    EXPECT_EQ(rs.Fields(QStringLiteral("N_Cilindri")).toInt(), 4);
+
+    // Records added and deleted in it: gone and back again; a current record
+    // that is gone is no longer current and the next move finds its successor.
+    ASSERT_EQ(db.BeginTrans(), err::Ok);
+    for (const char* c : {"B", "D"}) addEcu(db, QLatin1String(c), 4, true);
+    ASSERT_EQ(db.Execute(QStringLiteral("DELETE FROM ECU WHERE CodiceDE = 'E'")), err::Ok);
+    Recordset in;
+    ASSERT_EQ(db.OpenTable(QStringLiteral("ECU"), in), err::Ok);
+    ASSERT_EQ(in.SetIndex(QStringLiteral("PER_CODICE")), err::Ok);
+    EXPECT_EQ(in.RecordCount(), 4);
+    ASSERT_EQ(in.Seek(QStringLiteral("="), {QStringLiteral("B")}), err::Ok);
+    ASSERT_EQ(in.AddNew(), err::Ok);
+    ASSERT_EQ(db.Rollback(), err::Ok);
+    EXPECT_EQ(in.RecordCount(), 3);
+    QVariant v;
+    EXPECT_EQ(in.GetField(codice, v), err::RecordDeleted);
+    EXPECT_EQ(in.Update(), err::UpdateWithoutEdit);  // the AddNew went with it
+    ASSERT_EQ(in.MoveNext(), err::Ok);
+    EXPECT_EQ(in.Fields(codice).toString(), QStringLiteral("C"));
+    ASSERT_EQ(in.MoveNext(), err::Ok);
+    EXPECT_EQ(in.Fields(codice).toString(), QStringLiteral("E"));
+    EXPECT_EQ(rs.Fields(codice).toString(), QStringLiteral("C"));
+}
+
 TEST_F(DaoTest, QueriesTakeValuesOnlyAsParameters) {
     Database db = makeEcu(QStringLiteral("S.MDB"));
     addEcu(db, QStringLiteral("A"), 4, true);

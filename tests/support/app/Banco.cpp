@@ -67,6 +67,7 @@ void BancoFinestra::TearDown() {
     if (chiuso_) return;
     chiuso_ = true;
     fermoTimer();
+    programma_.reset();
     forms::SetModalHook(nullptr);
     ChiudoAvvisoAgganci();
     if (MDISeqF* f = FinestraMDISeqF) f->Comunic.setPortOpen(false);
@@ -76,11 +77,8 @@ void BancoFinestra::TearDown() {
 }
 
 void BancoFinestra::AnnotoMessaggiProgramma() {
-    forms::SetModalHook([this](forms::Form& f) {
-        if (f.Name() == QLatin1String("MsgBox1"))
-            messaggi.push_back({static_cast<MsgBox1&>(f).Segnalazione.Caption(), -1, f.Caption()});
-        forms::Unload(f);
-    });
+    programma_ = std::make_unique<RispostaMsgBox>(RispostaMsgBox::kChiusa);
+    programma_->mentre = [this](MsgBox1& b) { messaggi.push_back({b.Segnalazione.Caption(), -1, b.Caption()}); };
 }
 
 std::vector<QString> BancoFinestra::finestre() const {

@@ -2,17 +2,28 @@
 //
 //   ProgramFolder (ProgramFolder.h)   a fresh program folder, every state record fresh
 //   BancoFinestra                     + the program clock on a fake, the standard message
-//                                       box answered by the test, the program's end
-//                                       counted; the main window built when first asked
-//   BancoMenu                         + the main window shown with the main menu, every
+//                                       box answered by the test (the program's own with
+//                                       RispostaMsgBox), the program's end counted; the
+//                                       main window built when first asked
+//     BancoMenu                       + the main window shown with the main menu, every
 //                                       function and option of the menu table enabled
 //                                       (MostroMenu, for any bench)
-//   Banco                             + the link: the clock moving a little at every
+//     BancoVisualDati                 + a new settings file, the channel table, the main
+//       (pages/livedata/Banco.h)        window maximised, charts recorded; BancoLinea adds
+//                                       the test ECU's live data on COM1
+//     BancoCollegamento               + the link: the clock moving a little at every
 //                                       read, the link parameters read, the main window
 //                                       built (not shown: its timers are fired by hand)
-//                                       and the test ECU on COM1 on the in-process line
-//   BancoPty                          the same with the test ECU on a pty at
-//                                       <program folder>/PORTE/COM1 (the real serial path)
+//       Banco                         + the test ECU on COM1 on the in-process line
+//       BancoPty                      + the test ECU on a pty at <program folder>/PORTE/COM1
+//                                       (the real serial path)
+//       BancoLettura                  + the menu shown and the test ECU with the sample
+//         (calibration/Banco.h)         memory, in-process or on a pty; under it the
+//                                       installation and diagnostics page benches
+//       BancoRisposte (replies/)      + COM1 open on a line that records the tester, the
+//                                       link up, the page services recorded
+//       BancoLive (livedata/)         + COM1 open on a line that records the tester, the
+//                                       channel table
 //
 // Each bench closes what it opened: timers stopped, every window unloaded, the
 // port closed, the seams emptied and every module registered afresh.
@@ -38,6 +49,7 @@
 #include "support/EventLoop.h"
 #include "support/Hex.h"
 #include "support/app/ProgramFolder.h"
+#include "support/app/RispostaMsgBox.h"
 
 namespace cadrix::test {
 
@@ -81,6 +93,7 @@ protected:
     int terminato = 0;               // times the program's end was asked
 
 private:
+    std::unique_ptr<RispostaMsgBox> programma_;
     bool chiuso_ = false;
 };
 

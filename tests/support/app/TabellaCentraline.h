@@ -46,6 +46,7 @@ inline const QStringList kColonneAggiunte{"Dis_MessaPunto", "Dis_Prog", "Dis_Del
 inline void CreoTabellaCentraline(const std::vector<Riga>& ecu, const std::vector<Riga>& guidata = {},
                                   const QStringList& aggiunte = kColonneAggiunte) {
     ASSERT_TRUE(AproDatabaseCentraline(CartellaApplicazione, NomeDatabaseSensori));
+    ASSERT_EQ(DatabaseCentraline.BeginTrans(), dao::err::Ok);  // one write of the file
     dao::TableDef def;
     ASSERT_EQ(DatabaseCentraline.GetTableDef(QStringLiteral("ECU"), def), dao::err::Ok);
     for (const QString& c : aggiunte)
@@ -72,6 +73,7 @@ inline void CreoTabellaCentraline(const std::vector<Riga>& ecu, const std::vecto
     };
     scrivo("ECU", ecu, true);
     scrivo("AIDED_PROCEDURE", guidata, false);
+    ASSERT_EQ(DatabaseCentraline.CommitTrans(), dao::err::Ok);
     ChiudoDatabaseCentraline();
 }
 
