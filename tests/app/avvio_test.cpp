@@ -250,7 +250,7 @@ TEST_F(Avvio, AReadOnlyProgramFolderIsSaidOnceAtStart) {
     EXPECT_EQ(detti[0], TestoAvviso(Avviso::CartellaNonScrivibile, CartellaApplicazione,
                                     QString::fromLocal8Bit(std::strerror(EROFS))));
     EXPECT_TRUE(QDir(folder.path()).entryList({".scrittura-*"}, QDir::Hidden | QDir::Files).isEmpty());
-    ReleaseMDISeqF();
+    RilascioMDISeqF();
 
     // A folder that can be written: nothing said.
     AzzeroAvvisi();

@@ -57,7 +57,7 @@ protected:
 
     // The live-data window's list in place (as its load puts it).
     void ListaFinestra() {
-        ImpostoListaCanaliVisualDati();
+        ImpostoListaCanaliRecord();
         ImpostoPosizioniCanali();
     }
     // Cell text of channel `c` in the current record ("" when not listed).

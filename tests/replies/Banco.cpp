@@ -49,9 +49,6 @@ BancoRisposte::BancoRisposte() {
     s.Programmazione_ChiudoFile = nudo("Programmazione_ChiudoFile");
     s.RispostaNegativa_ControlloRifiutato = numero("RispostaNegativa_ControlloRifiutato");
     s.RispostaNegativa_SemeNegato = numero("RispostaNegativa_SemeNegato");
-    s.ApplicoCaratteristicheCentralina = nudo("ApplicoCaratteristicheCentralina");
-    s.AggiornoPaginaImpianto = testo("AggiornoPaginaImpianto");
-    s.ImpostoStatoPaginaGiri = numero("ImpostoStatoPaginaGiri");
     s.InterrompoAutomappatura = flag("InterrompoAutomappatura");
     s.FermoRegolazioneMinimo = flag("FermoRegolazioneMinimo");
     s.TaraturaA_BarraPercentuale = flag("TaraturaA_BarraPercentuale");
@@ -74,7 +71,6 @@ BancoRisposte::BancoRisposte() {
     s.UpLoad_BarraPercentuale = [this](int16_t n, bool) {
         eventi_.push_back(QStringLiteral("UpLoad_BarraPercentuale:") + QString::number(n));
     };
-    s.T_Giri_AbilitoAvanzate = nudo("T_Giri_AbilitoAvanzate");
     s.ModiLight_AbilitoBoxTar = nudo("ModiLight_AbilitoBoxTar");
     s.SostituiscoEstensione = [](const QString& t, const QString& segnaposto, const QString& e) {
         QString r = t;
