@@ -27,7 +27,6 @@ inline constexpr uint8_t T_TPS = 15;
 inline constexpr uint8_t ImpReg = 16;
 inline constexpr uint8_t Commutazione = 17;
 inline constexpr uint8_t ModiLight = 19;
-inline constexpr uint8_t SalvaCDX = 21;
 }  // namespace pagina
 
 // The live-data window or one of the two pages opened over it.

@@ -19,8 +19,8 @@ void RegistroRisposte() {
     g.RicevoCancellazioneErrori = &RicevoCancellazioneErrori;
     g.RicevoControlloAttuatore = &RicevoControlloAttuatore;
     RecordServizi& s = Servizi();
-    s.RispostaNegativa_ControlloRifiutato = [](int16_t codice) { ControlloRifiutato(codice); };
-    s.RispostaNegativa_SemeNegato = [](int16_t codice) { RifiutoFinaleAccesso(codice); };
+    s.ControlloRifiutato = [](int16_t codice) { ControlloRifiutato(codice); };
+    s.SemeNegato = [](int16_t codice) { RifiutoFinaleAccesso(codice); };
 }
 
 }  // namespace cadrix

@@ -65,7 +65,6 @@ QString testoCodificato(uint8_t risposta) {
 
 void chiudoGuidato(const char* finestra) { ChiudoGuidatoRifiuto(finestra); }
 void azzeroSequenzaScrittura() { AzzeroSequenzaScrittura(); }
-void chiudoFileProgrammazione() { ChiudoFileProgrammazione(); }
 
 void pagina(const std::function<void(int16_t, const QString&)>& f, int16_t c, const QString& testo = {}) {
     Servizio(f, c, testo);
@@ -82,8 +81,6 @@ void datiLive(int16_t c) {
     pagina(Servizi().RispostaNegativa_DatiLive, c);
 }
 
-void resetDopoRifiuto(int16_t dopo) { ResetDopoRifiuto(dopo); }
-
 // The page of the awaited code back in a usable state.
 void ripristino(int16_t c, const Rifiuto& r, bool identificazioneCompleta) {
     const RecordServizi& s = Servizi();
@@ -93,29 +90,14 @@ void ripristino(int16_t c, const Rifiuto& r, bool identificazioneCompleta) {
         return;
     }
     if (c == -1) {
-        if (PaginaAttiva == 21) Abilito("SalvaCDX");
-    } else if (fra(c, 100, 199)) {
-        chiudoFileProgrammazione();
-        Servizio(s.TaraturaA_ValoreBarra, int16_t(0));
-        Servizio(s.TaraturaA_BarraPercentuale, false);
-        Abilito("TaraturaA");
-        if (r.ServizioNonSupportato) {
-            Servizio(s.TaraturaA_Segnalazione1, Testo("SEGNALAZIONI", "SEGNALAZIONE_32"));
-            CodiceAtteso = -1;
-        } else {
-            Servizio(s.TaraturaA_Segnalazione1, Testo("SEGNALAZIONI", "SEGNALAZIONE_22"));
-            resetDopoRifiuto(codice::RifiutoProgrammazione);
-        }
+        // Nothing was awaited: the open page's own restore.
+        if (const VoceFinestra* v = PaginaAperta(); v && v->RifiutoSenzaCodice) v->RifiutoSenzaCodice(r);
     } else if (c == 200) {
         datiLive(c);
     } else if (fra(c, 230, 239)) {
         Abilito("Deformazione");
         pagina(s.RispostaNegativa_Deformazione, c, c == 231 ? Testo("Deformazione", "SEGNALAZIONE.0") : QString());
         if (c == 237) Chiudo("Deformazione", false);
-    } else if (fra(c, codice::LetturaMemoriaPrimo, codice::LetturaMemoriaUltimo)) {
-        // As the memory read's time-out: the page enabled, then unloaded.
-        ContestoTimeOut contesto;
-        if (const RigaTimeOut riga = Gestori().TimeOutLeggoCdx) riga(contesto);
     } else if (fra(c, 250, 259)) {
         Abilito("T_Lambda");
         pagina(s.RispostaNegativa_T_Lambda, c);
@@ -161,39 +143,8 @@ void ripristino(int16_t c, const Rifiuto& r, bool identificazioneCompleta) {
         Abilito("T_Giri");
         pagina(s.RispostaNegativa_T_Giri, c);
         if (c == 523) chiudoGuidato("T_Giri");
-    } else if (fra(c, 600, 699)) {
-        chiudoFileProgrammazione();
-        Servizio(s.SalvaCDX_Segnalazione, Testo("SalvaCDX", "SEGNALAZIONE.11"));
-        Servizio(s.SalvaCDX_ValoreBarra, int16_t(0));
-        Servizio(s.SalvaCDX_BarraPercentuale, false);
-        Servizio(s.SalvaCDX_Segnalazione1, QString());
-        if (!r.ServizioNonSupportato) resetDopoRifiuto(codice::RifiutoProgrammazione);
-        pagina(s.RispostaNegativa_SalvaCDX, c);
-        Abilito("SalvaCDX");
     } else if (fra(c, 700, 709)) {
         Abilito("Diagnostica");
-    } else if (fra(c, 800, 899)) {
-        chiudoFileProgrammazione();
-        azzeroSequenzaScrittura();
-        Servizio(s.InizioTunnel_Segnalazione1, QString());
-        Servizio(s.InizioTunnel_ValoreBarra, int16_t(0));
-        Servizio(s.InizioTunnel_NascondoBarraLettura);
-        pagina(s.RispostaNegativa_InizioTunnel, c);
-        Abilito("InizioTunnel");
-        if (r.ServizioNonSupportato) {
-            Servizio(s.InizioTunnel_Segnalazione, Testo("InizioTunnel", "SEGNALAZIONE.15"));
-            CodiceAtteso = -1;
-        } else {
-            Servizio(s.InizioTunnel_Segnalazione, Testo("InizioTunnel", "SEGNALAZIONE.17"));
-            resetDopoRifiuto(codice::GuidatoRifiuto);
-        }
-    } else if (fra(c, 900, 949)) {
-        if (PaginaAttiva == 30) {
-            Servizio(s.UpLoad_Segnalazione1, Testo("UpLoad", "SEGNALAZIONE1.3"));
-            Servizio(s.UpLoad_ValoreBarra, int16_t(0));
-            pagina(s.RispostaNegativa_UpLoad, c);
-            Abilito("UpLoad");
-        }
     } else if (fra(c, 1200, 1250)) {
         Abilito("VisInf");
         if (c == 1202) Chiudo("VisInf", false);
@@ -208,11 +159,6 @@ void ripristino(int16_t c, const Rifiuto& r, bool identificazioneCompleta) {
         pagina(s.RispostaNegativa_T_ParOBD, c);
         Abilito("T_ParOBD");
         if (c == 1410) chiudoGuidato("T_ParOBD");
-    } else if (fra(c, 1500, 1599)) {
-        Servizio(s.CancECU_Segnalazione, QString());
-        Abilito("CancECU");
-    } else if (fra(c, 1600, 1699)) {
-        Abilito("FineTunnel");
     } else if (!identificazioneCompleta) {
         // The extended identification of the link set-up refused: the link
         // set-up goes on with its fields blank.
@@ -310,7 +256,7 @@ void AzzeroSequenzaScrittura() {
 }
 
 void ChiudoFileProgrammazione() {
-    Servizio(Servizi().Programmazione_ChiudoFile);
+    Servizio(Servizi().FlussoInterrotto);
     NumeroFileProgrammazione = -1;
 }
 
@@ -400,19 +346,10 @@ void ControlloRifiutato(int16_t codiceControllo) {
     Fermo();
     ImpostoPuntatore(forms::vbDefault);
     CodiceAtteso = codiceControllo;
-    if (codiceControllo == codice::CaricatoreEsitoControllo) {
-        // The loader update: no reset, the update can be asked again.
-        const RecordServizi& s = Servizi();
-        chiudoFileProgrammazione();
-        Servizio(s.TaraturaA_ValoreBarra, int16_t(0));
-        Servizio(s.TaraturaA_BarraPercentuale, false);
-        Servizio(s.TaraturaA_Segnalazione1, Testo("SEGNALAZIONI", "SEGNALAZIONE_22"));
-        Abilito("TaraturaA");
-        SequenzaScrittura.Indice = -1;
-        SequenzaLettura.Indice = -1;
-        Rilascio();
+    // The page that owns the code may restore itself without a final refusal.
+    if (const VoceFinestra* v = PaginaDelCodice(codiceControllo);
+        v && v->ControlloRifiutato && v->ControlloRifiutato(codiceControllo))
         return;
-    }
     abbandono(0x31, {});
 }
 
