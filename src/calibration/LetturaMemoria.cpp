@@ -73,7 +73,7 @@ QByteArray RichiestaLetturaMemoria(int32_t indirizzo) {
 
 bool DecodificoLetturaMemoria(const Risposta& risposta) {
     if (CodiceAtteso != codice::LetturaMemoria && CodiceAtteso != codice::LetturaMemoriaGuidata &&
-        CodiceAtteso != codice::LetturaMemoriaUpLoad)
+        CodiceAtteso != codice::LetturaMemoriaCopia)
         return true;
     forms::Timer& timeOut = Principale().TimeOutReq;
     timeOut.SetEnabled(false);

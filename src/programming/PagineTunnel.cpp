@@ -118,7 +118,7 @@ void fineLetturaTunnel(int16_t) {
 
 // The closing page's marker write (0xB7) and mode command (0xCE) under 1600.
 EsitoRiga scritturaFineTunnel(uint8_t lid, int16_t c) {
-    if ((lid != 0xB7 && lid != 0xCE) || c != codice::FineTunnel) return EsitoRiga::Ignorata;
+    if ((lid != 0xB7 && lid != 0xCE) || c != codice::FineGuidato) return EsitoRiga::Ignorata;
     risposte::Fermo();
     risposte::Pausa();
     if (InvioProssimaRichiesta(SequenzaScrittura)) return EsitoRiga::Fatta;

@@ -207,11 +207,11 @@ void UpLoad::Salva_Click() {
     }
     SequenzaRichieste& s = SequenzaScrittura;
     s.Messaggi[0] = QByteArray("\x3B\xCE\x00", 3);
-    s.Codici[0] = codice::LetturaMemoriaUpLoad;
+    s.Codici[0] = codice::LetturaMemoriaCopia;
     s.TimeOut[0] = 2000;
     s.Codici[1] = -1;
     s.Indice = 0;
-    AccodoRichiesta(s.Messaggi[0], codice::LetturaMemoriaUpLoad, 2000, 100);
+    AccodoRichiesta(s.Messaggi[0], codice::LetturaMemoriaCopia, 2000, 100);
 }
 
 void UpLoad::Converto_Timer() {
@@ -256,7 +256,7 @@ void TimeOutUpLoad(ContestoTimeOut&) {
 
 void AvvioLetturaUpLoad() {
     const int16_t passi = PreparoLetturaMemoria();
-    const int16_t c = codice::LetturaMemoriaUpLoad;
+    const int16_t c = codice::LetturaMemoriaCopia;
     BarraPagina(c, passi, true);
     QString testo = LeggoTestoLingua(QStringLiteral("UpLoad"), QStringLiteral("SEGNALAZIONE1.5"));
     if (Servizi().SostituiscoEstensione)

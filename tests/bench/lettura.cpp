@@ -106,7 +106,7 @@ void BM_LetturaPty(benchmark::State& state) {
     while (t.elapsed() < 300) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     bool intera = true;
     for (auto _ : state) {
-        CodiceAtteso = codice::LetturaMemoriaUpLoad;
+        CodiceAtteso = codice::LetturaMemoriaCopia;
         BufferRicezione.clear();
         AvvioLetturaUpLoad();
         QElapsedTimer limite;
