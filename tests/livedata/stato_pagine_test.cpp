@@ -2,6 +2,7 @@
 // records of the pages built later, reaching those pages through their
 // services (recorded here).
 #include "livedata/Banco.h"
+#include "support/app/Voce.h"
 
 #include "link/Principale.h"
 #include "link/Risposta.h"
@@ -143,8 +144,14 @@ TEST_F(StatoPagine, TheActuatorPageSendsItsCommandWhenItsFrameIsEnabled) {
 TEST_F(StatoPagine, TankAndSavePagesAreToldOfTheirStatusRecord) {
     std::vector<QString> visti;
     Servizi().Serbatoio_StatoCentralina = [&] { visti.push_back("Serbatoio"); };
-    Servizi().SalvaCDX_StatoCentralina = [&] { visti.push_back("SalvaCDX"); };
-    for (uint8_t p : {pagina::Serbatoio, pagina::SalvaCDX, pagina::VisualDati}) {
+    // The save page's status step is its entry's (no page loaded: only the scheduler released).
+    CambioVoce(QStringLiteral("SalvaCDX"), [&](VoceFinestra& v) {
+        v.StatoCentralina = [&, passo = v.StatoCentralina](const Risposta& r, int16_t codice) {
+            visti.push_back("SalvaCDX");
+            if (passo) passo(r, codice);
+        };
+    });
+    for (uint8_t p : {pagina::Serbatoio, uint8_t(21), pagina::VisualDati}) {
         PaginaAttiva = p;
         PossoInviare = false;
         Blocchi(H("61A710010000000F03"));
@@ -152,7 +159,6 @@ TEST_F(StatoPagine, TankAndSavePagesAreToldOfTheirStatusRecord) {
     }
     EXPECT_EQ(visti, (std::vector<QString>{"Serbatoio", "SalvaCDX"}));
     Servizi().Serbatoio_StatoCentralina = nullptr;
-    Servizi().SalvaCDX_StatoCentralina = nullptr;
 }
 
 TEST_F(StatoPagine, TheSwitchPictureFollowsChannelsTwentyOneAndTwentyTwo) {

@@ -2,7 +2,8 @@
 // window (not shown; its timers read by hand), the program clock on a fake
 // that moves at every read (waits end at once), and COM1 on an in-process
 // line that only records what the tester writes. The page services the
-// handlers call are recorded as "Name" or "Name:argument".
+// handlers call, and the message lines and bars of the programming pages'
+// entries, are recorded as "Name" or "Name:argument".
 #pragma once
 #include <gtest/gtest.h>
 
@@ -28,6 +29,9 @@ protected:
     ~BancoRisposte() override;
 
     MDISeqF& m() { return FormMDISeqF(); }
+    // Opens the real page of that window as the menu does (its instance kept
+    // until the bench closes); what its opening sent and did is dropped.
+    forms::Form& AproPagina(const char* nome);
     // Service bytes of the frames the tester wrote since the last call, in hex.
     std::vector<QByteArray> Inviate();
     // The events of the page services since the last call.
@@ -51,8 +55,6 @@ protected:
     qsizetype letti_ = 0;
     std::vector<QString> eventi_;
     RecordServizi servizi_;
-    bool cancellaErrori = false;  // CancellaErrori of SalvaCDX
-    QString labMenu;              // LabMenu of SalvaCDX
 };
 
 double SecondiOrologio();
