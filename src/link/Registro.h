@@ -87,10 +87,10 @@ struct VoceFinestra {
     std::vector<std::pair<uint8_t, std::function<void()>>> DopoBlocco{};
 
     // ---- Programming and download flows (group pp) ----
-    // A positive reply of service `servizio` (0x51 ECU reset, 0x73 routine
-    // results) under one of its codes, once the shared handler has checked it:
-    // the page's row; Ignorata leaves it to the shared rows.
-    std::function<EsitoRiga(uint8_t servizio, int16_t codice)> RispostaPositiva{};
+    // A positive reply (0x51 ECU reset, 0x73 routine results) under one of
+    // its codes, once the shared handler has checked it: the page's row;
+    // Ignorata leaves it to the shared rows.
+    std::function<EsitoRiga(const Risposta& risposta, int16_t codice)> RispostaPositiva{};
     // A check result other than 0x00 under one of its codes: true when the
     // page restored itself, with no final refusal after it.
     std::function<bool(int16_t codice)> ControlloRifiutato{};

@@ -269,15 +269,15 @@ void controlloRiuscito(int16_t codice) {
     }
 }
 
-// 0x73 under the chain's codes: the passed check, the erase's result.
-Esito risultatoRoutine(int16_t codice) {
-    if (Tra(codice, {codice::ProgrammazioneEsitoControllo, codice::ProgrammazioneEsitoControlloSecondo,
+// 0x73 under the chain's codes: the passed check (0x01), the erase's result (0x02).
+Esito risultatoRoutine(uint8_t routine, int16_t codice) {
+    if (routine == 0x01 && Tra(codice, {codice::ProgrammazioneEsitoControllo, codice::ProgrammazioneEsitoControlloSecondo,
                      codice::CaricatoreEsitoControllo, codice::SalvataggioEsitoControllo,
                      codice::GuidatoEsitoControllo, codice::GuidatoEsitoControlloSecondo})) {
         controlloRiuscito(codice);
         return Esito::Fatta;
     }
-    if (codice != codice::CancellazioneEsito) return Esito::Ignorata;
+    if (routine != 0x02 || codice != codice::CancellazioneEsito) return Esito::Ignorata;
     Fermo();
     Pausa();
     Principale().TimeOutReq.SetInterval(2000);
@@ -352,9 +352,9 @@ EsitoRiga ScritturaCatena(uint8_t lid, int16_t codice) {
     }
 }
 
-EsitoRiga RispostaCatena(uint8_t servizio, int16_t codice) {
-    switch (servizio) {
-    case 0x73: return catena::risultatoRoutine(codice);
+EsitoRiga RispostaCatena(const Risposta& risposta, int16_t codice) {
+    switch (risposta.Byte(1)) {
+    case 0x73: return catena::risultatoRoutine(risposta.Byte(2), codice);
     case 0x51: return catena::resetCentralina(codice);
     default: return Esito::Ignorata;
     }

@@ -25,6 +25,6 @@ void ValoreBarraPagina(int16_t codice, int16_t valore);
 EsitoRiga ScritturaCatena(uint8_t lid, int16_t codice);
 // The chain's positive replies: the passed check and the erase result
 // (0x73), the ECU reset of the programming and save runs (0x51).
-EsitoRiga RispostaCatena(uint8_t servizio, int16_t codice);
+EsitoRiga RispostaCatena(const Risposta& risposta, int16_t codice);
 
 }  // namespace cadrix

@@ -49,7 +49,7 @@ void RicevoResetCentralina(const Risposta& risposta) {
     if (*modo != 0x01) return;
     // The row of the page that owns the code, else the shared rows.
     if (const VoceFinestra* v = PaginaDelCodice(ingresso);
-        v && v->RispostaPositiva && v->RispostaPositiva(0x51, ingresso) != EsitoRiga::Ignorata)
+        v && v->RispostaPositiva && v->RispostaPositiva(risposta, ingresso) != EsitoRiga::Ignorata)
         return;
     switch (ingresso) {
     case codice::ProgrammazioneAccesso:

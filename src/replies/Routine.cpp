@@ -58,9 +58,9 @@ void RicevoAvvioRoutine(const Risposta& risposta) {
 namespace {
 
 // The positive reply's row of the page that owns the code.
-EsitoRiga rigaPagina(int16_t codice) {
+EsitoRiga rigaPagina(const Risposta& risposta, int16_t codice) {
     const VoceFinestra* v = PaginaDelCodice(codice);
-    return v && v->RispostaPositiva ? v->RispostaPositiva(0x73, codice) : EsitoRiga::Ignorata;
+    return v && v->RispostaPositiva ? v->RispostaPositiva(risposta, codice) : EsitoRiga::Ignorata;
 }
 
 }  // namespace
@@ -84,7 +84,7 @@ void RicevoRisultatiRoutine(const Risposta& risposta) {
             return;
         }
         // The passed check: the flow's page goes on.
-        rigaPagina(ingresso);
+        rigaPagina(risposta, ingresso);
         return;
     }
     if (*routine != 0x02 || esito != uint8_t(0x00)) return;
@@ -100,7 +100,7 @@ void RicevoRisultatiRoutine(const Risposta& risposta) {
         Invio(s);
         return;
     }
-    rigaPagina(ingresso);
+    rigaPagina(risposta, ingresso);
 }
 
 }  // namespace cadrix

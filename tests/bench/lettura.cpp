@@ -20,6 +20,7 @@
 #include "link/Stato.h"
 #include "link/Trama.h"
 #include "programming/Stato.h"
+#include "programming/UpLoad.h"
 #include "replies/Stato.h"
 #include "support/app/ProgramFolder.h"
 
