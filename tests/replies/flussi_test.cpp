@@ -603,7 +603,9 @@ TEST_F(Flussi, ResetWaitsThenLinksAgainUnderTheFlowsCode) {
         EXPECT_FALSE(m().TimeOutReq.Enabled());
         EXPECT_EQ(Eventi(), c.eventi);
         EXPECT_EQ(PagineModificate[3], c.codice != 125);
-        if (c.codice == 125) EXPECT_TRUE(taratura.Esci.HasFocus());
+        if (c.codice == 125) {
+            EXPECT_TRUE(taratura.Esci.HasFocus());
+        }
         EXPECT_EQ(salva.Esci.Enabled(), c.codice == 625);
     }
     // No row: 168, the codes of other flows, 126.
