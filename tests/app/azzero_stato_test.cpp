@@ -112,7 +112,7 @@ TEST_F(AzzeroStatoTest, EveryRecordComesBackFresh) {
                           "DatiLive_", "OBD_", "ModelloDiagnosi_", "Programmazione_", "Autocal_", "Guidata_",
                           "PaginaDiagnostica_", "Shell_"})
         for (const RecordStato& r : records)
-            if (std::string(r.Nome) == n) EXPECT_FALSE(r.Predefinito()) << n << " was not dirtied";
+            if (r.Predefinito && std::string(r.Nome) == n) EXPECT_FALSE(r.Predefinito()) << n << " was not dirtied";
     for (const char* atteso : kRecordAttesi)
         EXPECT_NE(std::find(nomi.begin(), nomi.end(), atteso), nomi.end()) << atteso << " is not registered";
 

@@ -43,6 +43,9 @@ protected:
         Servizi().AggiornoPaginaImpianto = banco.AggiornoPaginaImpianto;
         Servizi().ImpostoStatoPaginaGiri = banco.ImpostoStatoPaginaGiri;
         Servizi().T_Giri_AbilitoAvanzate = banco.T_Giri_AbilitoAvanzate;
+        Servizi().InterrompoAutomappatura = banco.InterrompoAutomappatura;
+        Servizi().FermoRegolazioneMinimo = banco.FermoRegolazioneMinimo;
+        Servizi().ModiLight_AbilitoBoxTar = banco.ModiLight_AbilitoBoxTar;
         // The acknowledgements are tried on the pages' placeholders.
         RegistroFinestra(QStringLiteral("T_Impianto"), {.Apri = [] {
                                                              AproSegnaposto(QStringLiteral("T_Impianto"),
