@@ -10,7 +10,7 @@
 #include "link/Gestori.h"
 #include "link/ParametriCollegamento.h"
 #include "link/Principale.h"
-#include "link/Servizi.h"
+#include "link/Registro.h"
 #include "link/Stato.h"
 #include "link/Trama.h"
 #include "platform/basic/Basic.h"
@@ -40,52 +40,10 @@ void cancello(const QString& percorso) {
 
 bool senzaSegno(int32_t record) { return record >= 481 && record <= 492; }
 
-// The read is complete: the image goes over CDXMAPPA.TMP, then the flow ends.
+// The read is complete, the image over CDXMAPPA.TMP: the flow of the page
+// that owns the code ends.
 void finisco() {
-    RecordServizi& s = Servizi();
-    switch (CodiceAtteso) {
-    case codice::LetturaMemoriaGuidata:
-        ImpostoPuntatore(forms::vbDefault);
-        CodiceAtteso = -1;
-        Servizio(s.InizioTunnel_Scarico);
-        SequenzaLettura.Indice = -1;
-        SequenzaLettura.Codici[0] = -1;
-        ListaCiclica.Trame[0] = CostruiscoTrama(QByteArray(1, '\x3E'));
-        ListaCiclica.Trame[1].clear();
-        ListaCiclica.Intervallo = ParametriCollegamento.Distanza_TP;
-        ListaCiclica.TimeOut = ParametriCollegamento.Tempo_TP;
-        ListaCiclica.Indice = 0;
-        TentativiFalliti = 0;
-        PossoInviare = true;
-        Principale().InvioMessaggio.SetInterval(50);
-        Principale().InvioMessaggio.SetEnabled(true);
-        ++PassoGuidato;
-        Servizio(s.AproPassoGuidato, PassoGuidato);
-        break;
-    case codice::LetturaMemoriaUpLoad:
-        SequenzaLettura.Indice = -1;
-        SequenzaLettura.Codici[0] = -1;
-        ImpostoPuntatore(forms::vbDefault);
-        PossoInviare = true;
-        Servizio(s.UpLoad_AvvioConverto);
-        CodiceAtteso = -1;
-        break;
-    default:  // codice::LetturaMemoria
-        ImpostoPuntatore(forms::vbDefault);
-        CodiceAtteso = -1;
-        SequenzaScrittura.Indice = -1;
-        SequenzaScrittura.Codici[0] = -1;
-        Servizio(s.LeggoCdx_Scarico);
-        PossoInviare = true;
-        ImmagineLetta = true;
-        if (PosizioneMenu.Funzione == 1) {
-            Servizio(s.AproPaginaTaratura, PosizioneMenu.Opzione);
-        } else if (PosizioneMenu.Funzione == 2) {
-            Servizio(s.AproFinestra, QStringLiteral("Diagnostica"));
-            Servizio(s.ScaricoMenuPrincipale);
-        }
-        break;
-    }
+    if (const VoceFinestra* v = PaginaDelCodice(CodiceAtteso); v && v->FineLettura) v->FineLettura(CodiceAtteso);
 }
 
 // The image cannot be stored: no part file stays, the read ends here with a
@@ -101,19 +59,15 @@ bool nonMemorizzata(FileImmagine& parte, const QString& perche) {
     PossoInviare = true;
     if (codice == codice::LetturaMemoria) {
         ContestoTimeOut contesto;
-        if (const RigaTimeOut riga = Gestori().TimeOutLeggoCdx) riga(contesto);
+        if (const VoceFinestra* v = PaginaDelCodice(codice); v && v->TimeOutCodici) v->TimeOutCodici(contesto);
     }
     MostroAvviso(Avviso::ImmagineNonMemorizzata, system::ResolvePath(PercorsoParteImmagine()), perche);
     return true;
 }
 
+// The progress bar of the page that owns the code.
 void avanzamento(int16_t valore) {
-    RecordServizi& s = Servizi();
-    switch (CodiceAtteso) {
-    case codice::LetturaMemoriaGuidata: Servizio(s.InizioTunnel_ValoreBarra, valore); break;
-    case codice::LetturaMemoriaUpLoad: Servizio(s.UpLoad_ValoreBarra, valore); break;
-    default: Servizio(s.LeggoCdx_ValoreBarra, valore); break;
-    }
+    if (const VoceFinestra* v = PaginaDelCodice(CodiceAtteso); v && v->ValoreBarra) v->ValoreBarra(valore);
 }
 
 }  // namespace
@@ -141,19 +95,9 @@ QByteArray RichiestaLetturaMemoria(int32_t indirizzo) {
            char(static_cast<uint8_t>(ParoleLetturaMemoria(indirizzo)));
 }
 
-void AvvioLetturaUpLoad() {
-    RecordServizi& s = Servizi();
-    const int16_t passi = PreparoLetturaMemoria();
-    Servizio(s.UpLoad_BarraPercentuale, passi, true);
-    QString testo = LeggoTestoLingua(QStringLiteral("UpLoad"), QStringLiteral("SEGNALAZIONE1.5"));
-    if (s.SostituiscoEstensione) testo = s.SostituiscoEstensione(testo, QStringLiteral("Fxx"), EstensioneFileMappa);
-    Servizio(s.UpLoad_Segnalazione1, testo);
-    InvioDiretto(RichiestaLetturaMemoria(IndirizzoLetturaMemoria));
-}
-
 bool DecodificoLetturaMemoria(const Risposta& risposta) {
     if (CodiceAtteso != codice::LetturaMemoria && CodiceAtteso != codice::LetturaMemoriaGuidata &&
-        CodiceAtteso != codice::LetturaMemoriaUpLoad)
+        CodiceAtteso != codice::LetturaMemoriaCopia)
         return true;
     forms::Timer& timeOut = Principale().TimeOutReq;
     timeOut.SetEnabled(false);

@@ -1,12 +1,12 @@
 // The memory read: the ECU's calibration memory 0xE0000-0xE1F3F copied into
-// the working image by a chain of 0x21 0xF0 requests of 50 words, for the
-// memory-read page (code 240), the guided start page (847) and the upload
-// page (900). The records go into a part file beside the image, which goes
-// over CDXMAPPA.TMP in one step after the last block, only when it holds all
-// 4000 records and every write reached the disk: a read cut short leaves no
-// image. A part file that cannot be written (disk full, read-only folder)
-// ends the read at that block: the part file is removed, a message says why
-// and no page opens.
+// the working image by a chain of 0x21 0xF0 requests of 50 words, under the
+// codes of the pages that read it (240, 847, 900); its progress and its end
+// go to the page that owns the code. The records go into a part file beside
+// the image, which goes over CDXMAPPA.TMP in one step after the last block,
+// only when it holds all 4000 records and every write reached the disk: a
+// read cut short leaves no image. A part file that cannot be written (disk
+// full, read-only folder) ends the read at that block: the part file is
+// removed, a message says why and no page opens.
 #pragma once
 #include "link/Risposta.h"
 
@@ -32,13 +32,6 @@ int16_t PreparoLetturaMemoria();
 int16_t ParoleLetturaMemoria(int32_t indirizzo);
 // 0x21 0xF0, the address (3 bytes, least significant first), the word count.
 QByteArray RichiestaLetturaMemoria(int32_t indirizzo);
-
-// The upload page's read (code 900), started from the acknowledgement of its
-// 0x3B 0xCE write while CodiceAtteso is 900: prepared as above, its progress
-// bar at 0 of 80, enabled and shown, its Segnalazione1 "SEGNALAZIONE1.5" of
-// section UpLoad ("Fxx" the calibration-file extension), then the first
-// request framed, traced and sent at once with TimeOutReq started.
-void AvvioLetturaUpLoad();
 
 // Handler of the 0x61 0xF0 block; false when the reply cannot be used (not
 // exactly the words asked): nothing of it is kept. A file error ends the

@@ -14,14 +14,14 @@ inline constexpr int16_t FineComunicazione = 20;    // StopCommunication
 
 // Flows that reset the ECU or drop the link as one of their steps and go on
 // after the new link set-up.
-inline constexpr int16_t ProgrammazioneAccesso = 100;  // TaraturaA: seed before programming
-inline constexpr int16_t ProgrammazioneFine = 126;     // TaraturaA: ECU back after programming
+inline constexpr int16_t ProgrammazioneAccesso = 100;  // programming run: seed before programming
+inline constexpr int16_t ProgrammazioneFine = 126;     // programming run: ECU back after programming
 inline constexpr int16_t CaricatoreAccesso = 160;      // loader update: seed
 inline constexpr int16_t CaricatoreRipresa = 168;      // loader update: after its reset
-inline constexpr int16_t SalvataggioAccesso = 600;     // SalvaCDX: seed before programming
-inline constexpr int16_t SalvataggioFine = 626;        // SalvaCDX: ECU back after programming
-inline constexpr int16_t GuidatoAccesso = 800;         // InizioTunnel: seed
-inline constexpr int16_t GuidatoLettura = 826;         // InizioTunnel: read the new calibration
+inline constexpr int16_t SalvataggioAccesso = 600;     // save run: seed before programming
+inline constexpr int16_t SalvataggioFine = 626;        // save run: ECU back after programming
+inline constexpr int16_t GuidatoAccesso = 800;         // guided download: seed
+inline constexpr int16_t GuidatoLettura = 826;         // guided download: read the new calibration
 inline constexpr int16_t Reset1020 = 1020;             // ECU-reset steps
 inline constexpr int16_t Reset1035 = 1035;
 inline constexpr int16_t Reset1040 = 1040;
@@ -30,15 +30,15 @@ inline constexpr int16_t Reset1060 = 1060;
 inline constexpr int16_t Reset1070 = 1070;
 inline constexpr int16_t Reset1080 = 1080;
 inline constexpr int16_t Reset1100 = 1100;
-inline constexpr int16_t CancellazioneAccesso = 1500;  // CancECU: seed before the erase
-inline constexpr int16_t CancellazioneFine = 1511;     // CancECU: ECU back after the erase
+inline constexpr int16_t CancellazioneAccesso = 1500;  // erase run: seed before the erase
+inline constexpr int16_t CancellazioneFine = 1511;     // erase run: ECU back after the erase
 
 // Memory read into the working image.
-inline constexpr int16_t LetturaMemoriaPrimo = 240;   // LeggoCdx's range
-inline constexpr int16_t LetturaMemoria = 240;        // LeggoCdx's read (the one code of its range)
+inline constexpr int16_t LetturaMemoriaPrimo = 240;   // the memory-read page's range
+inline constexpr int16_t LetturaMemoria = 240;        // its read (the one code of its range)
 inline constexpr int16_t LetturaMemoriaUltimo = 249;
 inline constexpr int16_t LetturaMemoriaGuidata = 847;  // after the guided session's programming
-inline constexpr int16_t LetturaMemoriaUpLoad = 900;   // UpLoad: after its 0x3B 0xCE write
+inline constexpr int16_t LetturaMemoriaCopia = 900;    // the copy into a calibration file, after its 0x3B 0xCE write
 
 // Steps of the programming, loader, save, guided-start and erase flows (the
 // reply handlers send them; the pages start the flows and the continuation
@@ -92,7 +92,7 @@ inline constexpr int16_t GuidatoEsitoControlloSecondo = 852;
 inline constexpr int16_t GuidatoComando = 870;         // mode command, then the session marker
 inline constexpr int16_t GuidatoRifiuto = 890;         // reset after a refused step
 inline constexpr int16_t GuidatoRifiutoFine = 891;
-inline constexpr int16_t LetturaCalibrazione = 900;    // UpLoad's read; Bloc Diag's seed
+inline constexpr int16_t LetturaCalibrazione = 900;    // the copy's read; Bloc Diag's seed
 inline constexpr int16_t BlocDiagChiave = 901;
 inline constexpr int16_t CancellazioneChiave = 1501;
 inline constexpr int16_t CancellazioneTester = 1502;
@@ -103,7 +103,7 @@ inline constexpr int16_t CancellazioneEsito = 1506;
 inline constexpr int16_t CancellazioneReset = 1510;
 inline constexpr int16_t CancellazionePrimoBlocco = 1535;
 inline constexpr int16_t CancellazionePrimoGiro = 1536;
-inline constexpr int16_t FineTunnel = 1600;
+inline constexpr int16_t FineGuidato = 1600;         // the guided session's closing marker write
 inline constexpr int16_t RifiutoProgrammazione = 9999;  // reset after a refused step
 
 // The live-data window.

@@ -40,9 +40,6 @@ struct TabellaGestori {
     Gestore DecodificoRispostaOBD = nullptr;       // 0x61 0xDC/DE/DF/E0
     Gestore DecodificoRispostaBlocchi = nullptr;   // 0x61 other
     Gestore DecodificoConfermaOBD = nullptr;       // 0x7B 0xDE/0xE0
-
-    // Time-out row of codes 240-249: the memory read is abandoned.
-    RigaTimeOut TimeOutLeggoCdx = nullptr;
 };
 
 // The one table, bound by the handlers' owners.

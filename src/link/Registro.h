@@ -92,6 +92,28 @@ struct VoceFinestra {
     // emptied and the scheduler released: the page that started it usable
     // again (each entry checks its own conditions).
     std::function<void()> AccessoRifiutato{};
+
+    // ---- Programming and download flows (group pp) ----
+    // A positive reply (0x51 ECU reset, 0x73 routine results) under one of
+    // its codes, once the shared handler has checked it: the page's row;
+    // Ignorata leaves it to the shared rows.
+    std::function<EsitoRiga(const Risposta& risposta, int16_t codice)> RispostaPositiva{};
+    // A check result other than 0x00 under one of its codes: true when the
+    // page restored itself, with no final refusal after it.
+    std::function<bool(int16_t codice)> ControlloRifiutato{};
+    // The memory read under one of its codes is complete (the image in place).
+    std::function<void(int16_t codice)> FineLettura{};
+    // The reply time-out under one of its codes, whatever page is open.
+    RigaTimeOut TimeOutCodici = nullptr;
+    // While it is the open page: a final refusal with nothing awaited.
+    std::function<void(const RifiutoRichiesta& rifiuto)> RifiutoSenzaCodice{};
+    // Opened over the disabled menu by a menu key or a closing page, with the
+    // menu function and option it goes on with once it is done.
+    std::function<void(const QString& funzione, const QString& opzione)> ApriDaMenu{};
+    // Opened as a guided step (shown again when still loaded); PreparoPasso
+    // first loads it afresh, prepared from the path an earlier step left.
+    std::function<void()> ApriPasso{};
+    std::function<void(const QString& percorso)> PreparoPasso{};
 };
 
 // Registers the entry of window `nome` (any case). Registered twice while

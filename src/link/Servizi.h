@@ -96,14 +96,6 @@ struct RecordServizi {
     // Tasto_Premuto (1 Conferma, 3 Annulla, 5 closed otherwise).
     Slot<int16_t(const QDate& riferimento)> MostroCalendario{"MostroCalendario"};
 
-    // ---- SalvaCDX (page 21), opened by the menu and the guided steps ----
-    // Over the disabled menu, with its LabMenu and OpzMenu captions.
-    Slot<void(const QString& labMenu, const QString& opzMenu)> MostroSalvaCDX{"MostroSalvaCDX"};
-    // As a guided step (code 6; code 8 after ImpostoNomiSalvataggioGuidato).
-    Slot<void()> MostroSalvaCDXPasso{"MostroSalvaCDXPasso"};
-    // Loaded and prepared for the second guided save from the first one's path.
-    Slot<void(const QString& percorso)> ImpostoNomiSalvataggioGuidato{"ImpostoNomiSalvataggioGuidato"};
-
     // ---- Diagnostic model ----
     Slot<bool()> CostruiscoTabellaCodici{"CostruiscoTabellaCodici"};  // empty: false
     // The sensor limits of the diagnostic codes from the sensor database.
@@ -119,54 +111,11 @@ struct RecordServizi {
     // letters after the extension's dot; empty: the text unchanged.
     Slot<QString(const QString& testo, const QString& segnaposto, const QString& estensione)> SostituiscoEstensione{"SostituiscoEstensione"};
 
-    // ---- CancECU (page 8) ----
-    Slot<void(const QString&)> CancECU_Segnalazione{"CancECU_Segnalazione"};
-    Slot<void()> CancECU_FuocoEsci{"CancECU_FuocoEsci"};
-
-    // ---- TaraturaA (page 20) ----
-    Slot<void(const QString&)> TaraturaA_Segnalazione1{"TaraturaA_Segnalazione1"};
-    Slot<void()> TaraturaA_AbilitoBoxProg{"TaraturaA_AbilitoBoxProg"};   // element 0 of BoxProg enabled
-    // Another ECU is connected: folder tree LMappe refilled, NomeFXW and
-    // NomeFXWSw emptied, P_Software and ProgCentralina disabled, unchecked and
-    // enabled again, ListaFXW pointed at the program folder.
-    Slot<void()> TaraturaA_AltraCentralina{"TaraturaA_AltraCentralina"};
-
-    // ---- SalvaCDX (page 21) ----
-    Slot<QString()> SalvaCDX_LabMenu{"SalvaCDX_LabMenu"};       // caption of LabMenu; empty: ""
-    Slot<void(const QString&)> SalvaCDX_Segnalazione{"SalvaCDX_Segnalazione"};
-    Slot<void(const QString&)> SalvaCDX_Segnalazione1{"SalvaCDX_Segnalazione1"};
-    // Guided session: IndietroTar, AvantiTar, EsciF shown; Esci, NoF, SalvaF,
-    // TastoOk hidden; focus to AvantiTar.
-    Slot<void()> SalvaCDX_TastiGuidati{"SalvaCDX_TastiGuidati"};
-    // Outside it: TastoOk shown; IndietroTar, AvantiTar, Esci, EsciF, NoF, SalvaF hidden.
-    Slot<void()> SalvaCDX_TastiMenu{"SalvaCDX_TastiMenu"};
-    Slot<void()> SalvaCDX_RiempioAlbero{"SalvaCDX_RiempioAlbero"};    // RiempioAlberoMappeSalvataggio
 
     // ---- Live records of pages built later ----
     // ECU status words read on these pages.
     Slot<void()> Serbatoio_StatoCentralina{"Serbatoio_StatoCentralina"};       // tank (3): acquisition buttons enabled
-    Slot<void()> SalvaCDX_StatoCentralina{"SalvaCDX_StatoCentralina"};        // save page (21): form and buttons enabled
     Slot<void()> Commutazione_AggiornoCommutatore{"Commutazione_AggiornoCommutatore"}; // changeover (17): its switch picture
-
-    // ---- InizioTunnel (page 24) ----
-    Slot<void(const QString&)> InizioTunnel_Segnalazione{"InizioTunnel_Segnalazione"};
-    Slot<void(const QString&)> InizioTunnel_Segnalazione1{"InizioTunnel_Segnalazione1"};
-    // BarraLettura gets the maximum; with `mostra` also visible, enabled and at 0.
-    Slot<void(int16_t massimo, bool mostra)> InizioTunnel_BarraLettura{"InizioTunnel_BarraLettura"};
-    Slot<void()> InizioTunnel_DisabilitoInviaTar{"InizioTunnel_DisabilitoInviaTar"};
-    Slot<void(int16_t valore)> InizioTunnel_ValoreBarra{"InizioTunnel_ValoreBarra"};  // BarraLettura's value
-    Slot<void()> InizioTunnel_Scarico{"InizioTunnel_Scarico"};                    // the page unloaded
-
-    // ---- LeggoCdx (memory-read page, over the menu) ----
-    Slot<void(int16_t valore)> LeggoCdx_ValoreBarra{"LeggoCdx_ValoreBarra"};  // BarraLettura's value
-    Slot<void()> LeggoCdx_Scarico{"LeggoCdx_Scarico"};                    // unloaded, its instance dropped
-
-    // ---- UpLoad (page 30) ----
-    // BarraPercentuale gets the maximum; with `mostra` also visible, enabled and at 0.
-    Slot<void(int16_t massimo, bool mostra)> UpLoad_BarraPercentuale{"UpLoad_BarraPercentuale"};
-    Slot<void(int16_t valore)> UpLoad_ValoreBarra{"UpLoad_ValoreBarra"};    // BarraPercentuale's value
-    Slot<void(const QString&)> UpLoad_Segnalazione1{"UpLoad_Segnalazione1"};
-    Slot<void()> UpLoad_AvvioConverto{"UpLoad_AvvioConverto"};                // its timer Converto started
 
     // ---- Services of the service reply handlers ----
     // Navigation: the window of that name (any case) enabled or disabled when
@@ -175,31 +124,16 @@ struct RecordServizi {
     Slot<void(const QString& finestra, bool abilitata)> AbilitoPagina{"AbilitoPagina"};
     Slot<void(const QString& finestra, bool guidato)> ChiudoPaginaDi{"ChiudoPaginaDi"};
     Slot<void()> FineProgramma{"FineProgramma"};
-    // ECU software and calibration files: the programming file closed when open.
-    Slot<void()> Programmazione_ChiudoFile{"Programmazione_ChiudoFile"};
-    // Negative replies: a check result other than 0x00 under `codice`; the
+    // A flow stopped on a failed or refused reply: what it holds open (the
+    // programming file being sent) is closed.
+    Slot<void()> FlussoInterrotto{"FlussoInterrotto"};
+    // A check result other than 0x00 under `codice`: its final refusal; the
     // continuation gave up re-asking the seed under `codice` (as 7F 27 22).
-    Slot<void(int16_t codice)> RispostaNegativa_ControlloRifiutato{"RispostaNegativa_ControlloRifiutato"};
-    Slot<void(int16_t codice)> RispostaNegativa_SemeNegato{"RispostaNegativa_SemeNegato"};
+    Slot<void(int16_t codice)> ControlloRifiutato{"ControlloRifiutato"};
+    Slot<void(int16_t codice)> SemeNegato{"SemeNegato"};
     // Page services and page models.
     Slot<void(bool invio)> InterrompoAutomappatura{"InterrompoAutomappatura"};
     Slot<void(bool invio)> FermoRegolazioneMinimo{"FermoRegolazioneMinimo"};
-    // TaraturaA: BarraPercentuale enabled and shown (or not); SegnalazioneCar;
-    // ProgrammaC enabled and shown (or not); focus to AnnullaCar, to Esci.
-    Slot<void(bool mostra)> TaraturaA_BarraPercentuale{"TaraturaA_BarraPercentuale"};
-    Slot<void(int16_t valore)> TaraturaA_ValoreBarra{"TaraturaA_ValoreBarra"};  // its value
-    Slot<void(const QString&)> TaraturaA_SegnalazioneCar{"TaraturaA_SegnalazioneCar"};
-    Slot<void(bool mostra)> TaraturaA_ProgrammaC{"TaraturaA_ProgrammaC"};
-    Slot<void()> TaraturaA_FuocoAnnullaCar{"TaraturaA_FuocoAnnullaCar"};
-    Slot<void()> TaraturaA_FuocoEsci{"TaraturaA_FuocoEsci"};
-    // SalvaCDX: CancellaErrori checked (empty: false); BarraPercentuale
-    // enabled and shown (or not); Esci enabled.
-    Slot<bool()> SalvaCDX_CancellaErrori{"SalvaCDX_CancellaErrori"};
-    Slot<void(bool mostra)> SalvaCDX_BarraPercentuale{"SalvaCDX_BarraPercentuale"};
-    Slot<void(int16_t valore)> SalvaCDX_ValoreBarra{"SalvaCDX_ValoreBarra"};  // its value
-    Slot<void()> SalvaCDX_AbilitoEsci{"SalvaCDX_AbilitoEsci"};
-    // InizioTunnel: BarraLettura hidden and disabled.
-    Slot<void()> InizioTunnel_NascondoBarraLettura{"InizioTunnel_NascondoBarraLettura"};
     // ModiLight: every frame of BoxTar enabled.
     Slot<void()> ModiLight_AbilitoBoxTar{"ModiLight_AbilitoBoxTar"};
 
@@ -218,10 +152,6 @@ struct RecordServizi {
     Slot<void(int16_t codice, const QString& testo)> RispostaNegativa_Deformazione{"RispostaNegativa_Deformazione"}; // 230-239: Cartelle, AbilDef, SondaInMem off; Segnalazione
     Slot<void(int16_t codice, const QString& testo)> RispostaNegativa_ModiLight{"RispostaNegativa_ModiLight"};    // 280-289: Segnalazione
     Slot<void(int16_t codice, const QString& testo)> RispostaNegativa_T_TPS{"RispostaNegativa_T_TPS"};        // 290-299: Esci
-    // 600-699: IndietroTar, EsciF, SalvaF shown and AvantiTar hidden when guided, else Esci enabled.
-    Slot<void(int16_t codice, const QString& testo)> RispostaNegativa_SalvaCDX{"RispostaNegativa_SalvaCDX"};
-    Slot<void(int16_t codice, const QString& testo)> RispostaNegativa_InizioTunnel{"RispostaNegativa_InizioTunnel"}; // 800-899: EsciTar
-    Slot<void(int16_t codice, const QString& testo)> RispostaNegativa_UpLoad{"RispostaNegativa_UpLoad"};       // 900-949: BarraPercentuale off
     // 1400-1499: the requested-PID tables and counts zeroed, BoxParOBD and BoxM6 disabled.
     Slot<void(int16_t codice, const QString& testo)> RispostaNegativa_T_ParOBD{"RispostaNegativa_T_ParOBD"};
 

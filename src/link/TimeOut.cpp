@@ -42,8 +42,9 @@ void GestiscoTimeOut() {
         CodiceAtteso == codice::Nessuno) {
         AbilitoFinestraAttiva(true);
         DipingoSegnalazione(LeggoTestoLingua("SEGNALAZIONI", "SEGNALAZIONE_7"), forms::vbRed);
-    } else if (CodiceAtteso >= codice::LetturaMemoriaPrimo && CodiceAtteso <= codice::LetturaMemoriaUltimo) {
-        if (const RigaTimeOut riga = Gestori().TimeOutLeggoCdx) riga(c);
+    } else if (const VoceFinestra* v = PaginaDelCodice(CodiceAtteso); v && v->TimeOutCodici) {
+        // The row of the page that owns the code, whatever page is open.
+        v->TimeOutCodici(c);
     }
 
     if (const RigaTimeOut riga = RigaTimeOutPagina(PaginaAttiva)) riga(c);

@@ -256,10 +256,6 @@ void DecodificoStatoCentralina(const Risposta& r, int16_t codiceIngresso) {
         Servizio(Servizi().Serbatoio_StatoCentralina);
         PossoInviare = true;
         break;
-    case pagina::SalvaCDX:
-        Servizio(Servizi().SalvaCDX_StatoCentralina);
-        PossoInviare = true;
-        break;
     case pagina::Commutazione:
         if (!PassoCommutazione(kCodiceCommutazione)) FallimentoRisposta(codiceIngresso);
         break;

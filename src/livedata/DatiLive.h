@@ -19,7 +19,6 @@ inline constexpr uint8_t Serbatoio = 3;
 inline constexpr uint8_t T_TPS = 15;
 inline constexpr uint8_t Commutazione = 17;
 inline constexpr uint8_t ModiLight = 19;
-inline constexpr uint8_t SalvaCDX = 21;
 }  // namespace pagina
 
 // The first step of every live record: the status line shows the link's

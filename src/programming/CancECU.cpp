@@ -3,16 +3,21 @@
 #include "base/Lingua.h"
 #include "base/Stato.h"
 #include "link/Coda.h"
+#include "link/Codici.h"
+#include "link/Gestori.h"
 #include "link/Principale.h"
 #include "link/Registro.h"
 #include "link/Servizi.h"
 #include "link/Stato.h"
 #include "platform/forms/Keys.h"
 #include "platform/forms/MDIForm.h"
+#include "platform/forms/Units.h"
+#include "programming/CatenaDownload.h"
 #include "programming/ChiusuraPagina.h"
 #include "programming/GestoriDownload.h"
 #include "programming/Interrogazione.h"
 #include "programming/Stato.h"
+#include "replies/Passi.h"
 #include "replies/Stato.h"
 
 namespace cadrix {
@@ -142,15 +147,56 @@ void TimeOutCancECU(ContestoTimeOut&) {
     if (CancECU* p = PaginaCancECU()) p->Segnalazione.SetCaption(testoCancECU("SEGNALAZIONE.2"));
 }
 
-void RegistroCancECU() {
-    RecordServizi& s = Servizi();
-    s.CancECU_Segnalazione = [](const QString& t) {
-        if (CancECU* p = PaginaCancECU()) p->Segnalazione.SetCaption(t);
-    };
-    s.CancECU_FuocoEsci = [] {
+namespace {
+
+QString testoCancellazione(const char* sezione, const char* chiave) {
+    return LeggoTestoLingua(QLatin1String(sezione), QLatin1String(chiave));
+}
+
+// The session is up again: the erase run goes on.
+void prosecuzioneCancellazione() {
+    const int16_t c = codice::CancellazioneAccesso;
+    switch (CodiceAtteso) {
+    case codice::CancellazioneAccesso:
+        if (!PossoRichiedereSeme()) break;
+        AttesaAccesso();
+        MessaggioPagina(c, testoCancellazione("SEGNALAZIONI", "SEGNALAZIONE_84"));
+        InvioRichiestaSeme();
+        break;
+    case codice::CancellazioneFine:
+        CodiceAtteso = codice::Nessuno;
+        MessaggioPagina(c, testoCancellazione("CancECU", "SEGNALAZIONE.0"));
+        AbilitoFinestraAttiva(true);
         if (CancECU* p = PaginaCancECU()) p->Esci.SetFocus();
-    };
-    RegistroFinestra(QStringLiteral("CancECU"), {.Apri = [] { MostroCancECU(); }, .TimeOut = &TimeOutCancECU, .Pagina = 8});
+        break;
+    default:
+        ImpostoPuntatore(forms::vbDefault);
+        AbilitoFinestraAttiva(true);
+        break;
+    }
+}
+
+}  // namespace
+
+void RegistroCancECU() {
+    RegistroFinestra(QStringLiteral("CancECU"),
+                     {.Apri = [] { MostroCancECU(); },
+                      .TimeOut = &TimeOutCancECU,
+                      .Pagina = 8,
+                      .Codici = {{1500, 1599}},
+                      .Scrittura = &ScritturaCatena,
+                      // A final refusal under 1500-1599, after the shared restore.
+                      .Rifiuto =
+                          [](int16_t c, const RifiutoRichiesta&) {
+                              MessaggioPagina(c, QString());
+                              risposte::Abilito("CancECU");
+                          },
+                      .Messaggio =
+                          [](const QString& t) {
+                              if (CancECU* p = PaginaCancECU()) p->Segnalazione.SetCaption(t);
+                          },
+                      .Prosecuzione = &prosecuzioneCancellazione,
+                      .RispostaPositiva = &RispostaCatena});
 }
 
 }  // namespace cadrix

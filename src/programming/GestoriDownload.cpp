@@ -7,11 +7,11 @@
 #include "link/Attese.h"
 #include "link/ParametriCollegamento.h"
 #include "link/Principale.h"
-#include "link/Servizi.h"
 #include "link/Stato.h"
 #include "link/Trama.h"
 #include "platform/forms/Timer.h"
 #include "platform/system/Paths.h"
+#include "programming/CatenaDownload.h"
 #include "programming/SRecord.h"
 #include "programming/Stato.h"
 
@@ -47,51 +47,21 @@ bool tra(int16_t c, std::initializer_list<int16_t> codici) {
     return false;
 }
 
-enum class Pagina { TaraturaA, SalvaCDX, InizioTunnel };
+bool tunnel(int16_t codice) { return codice >= 800 && codice < 900; }
 
-Pagina paginaDi(int16_t codice) {
-    if (codice >= 600 && codice < 700) return Pagina::SalvaCDX;
-    if (codice >= 800 && codice < 900) return Pagina::InizioTunnel;
-    return Pagina::TaraturaA;
-}
+// The page's message line (TaraturaA and SalvaCDX Segnalazione1, InizioTunnel Segnalazione).
+void messaggio(int16_t codice, const QString& testo) { SegnalazioneCatena(codice, testo); }
 
-// The page's message label (TaraturaA and SalvaCDX Segnalazione1, InizioTunnel Segnalazione).
-void messaggio(int16_t codice, const QString& testo) {
-    const RecordServizi& s = Servizi();
-    switch (paginaDi(codice)) {
-    case Pagina::TaraturaA: Servizio(s.TaraturaA_Segnalazione1, testo); break;
-    case Pagina::SalvaCDX: Servizio(s.SalvaCDX_Segnalazione1, testo); break;
-    case Pagina::InizioTunnel: Servizio(s.InizioTunnel_Segnalazione, testo); break;
-    }
-}
-
-void barra(int16_t codice, bool mostra) {
-    const RecordServizi& s = Servizi();
-    switch (paginaDi(codice)) {
-    case Pagina::TaraturaA: Servizio(s.TaraturaA_BarraPercentuale, mostra); break;
-    case Pagina::SalvaCDX: Servizio(s.SalvaCDX_BarraPercentuale, mostra); break;
-    case Pagina::InizioTunnel:
-        if (mostra)
-            Servizio(s.InizioTunnel_BarraLettura, int16_t(100), true);
-        else
-            Servizio(s.InizioTunnel_NascondoBarraLettura);
-        break;
-    }
-}
+// The page's bar (InizioTunnel's holds 100 steps when shown).
+void barra(int16_t codice, bool mostra) { BarraPagina(codice, 100, mostra); }
 
 void avanzamento(int16_t codice) {
-    const int16_t p = CalcoloPercentuale(ByteInviatiProgrammazione, TotaleByteProgrammazione);
-    const RecordServizi& s = Servizi();
-    switch (paginaDi(codice)) {
-    case Pagina::TaraturaA: Servizio(s.TaraturaA_ValoreBarra, p); break;
-    case Pagina::SalvaCDX: Servizio(s.SalvaCDX_ValoreBarra, p); break;
-    case Pagina::InizioTunnel: Servizio(s.InizioTunnel_ValoreBarra, p); break;
-    }
+    ValoreBarraPagina(codice, CalcoloPercentuale(ByteInviatiProgrammazione, TotaleByteProgrammazione));
 }
 
 // The text of the first file's download by page and run.
 QString testoDownload(int16_t codice) {
-    if (paginaDi(codice) == Pagina::SalvaCDX) return TestoSegnalazione("SEGNALAZIONE_5", true);
+    if (codice >= 600 && codice < 700) return TestoSegnalazione("SEGNALAZIONE_5", true);
     return TestoSegnalazione(SoftwareInProgrammazione ? "SEGNALAZIONE_78" : "SEGNALAZIONE_5", true);
 }
 
@@ -99,7 +69,7 @@ QString testoDownload(int16_t codice) {
 void fileVuoto(int16_t codice) {
     barra(codice, false);
     messaggio(codice, TestoSegnalazione("SEGNALAZIONE_20"));
-    if (paginaDi(codice) == Pagina::InizioTunnel) Servizio(Servizi().InizioTunnel_Segnalazione1, QString());
+    if (tunnel(codice)) Messaggio1Pagina(codice, QString());
     AbilitoFinestraAttiva(true);
     PossoInviare = true;
     CodiceAtteso = -1;

@@ -5,6 +5,8 @@
 #include "calibration/LetturaMemoria.h"
 #include "link/Coda.h"
 #include "link/Codici.h"
+#include "link/Principale.h"
+#include "link/Registro.h"
 #include "link/Servizi.h"
 #include "link/Stato.h"
 #include "platform/forms/Units.h"
@@ -104,6 +106,45 @@ void TimeOutLeggoCdx(ContestoTimeOut&) {
     Servizio(Servizi().DisegnoFunzioni);
     if (LeggoCdx* f = FinestraLeggoCdx()) f->SetEnabled(true);
     ScaricoLeggoCdx();
+}
+
+namespace {
+
+// The read is complete: the page unloaded, then the page the menu asked for.
+void fineLetturaLeggoCdx(int16_t) {
+    ImpostoPuntatore(forms::vbDefault);
+    CodiceAtteso = -1;
+    SequenzaScrittura.Indice = -1;
+    SequenzaScrittura.Codici[0] = -1;
+    ScaricoLeggoCdx();
+    PossoInviare = true;
+    ImmagineLetta = true;
+    if (PosizioneMenu.Funzione == 1) {
+        Servizio(Servizi().AproPaginaTaratura, PosizioneMenu.Opzione);
+    } else if (PosizioneMenu.Funzione == 2) {
+        Servizio(Servizi().AproFinestra, QStringLiteral("Diagnostica"));
+        Servizio(Servizi().ScaricoMenuPrincipale);
+    }
+}
+
+}  // namespace
+
+void RegistroLeggoCdx() {
+    RegistroFinestra(QStringLiteral("LeggoCdx"),
+                     {.Apri = [] { AproLeggoCdx(); },
+                      .Codici = {{codice::LetturaMemoriaPrimo, codice::LetturaMemoriaUltimo}},
+                      // A refusal of the read: as its time-out, the page enabled, then unloaded.
+                      .Rifiuto =
+                          [](int16_t, const RifiutoRichiesta&) {
+                              ContestoTimeOut contesto;
+                              TimeOutLeggoCdx(contesto);
+                          },
+                      .ValoreBarra =
+                          [](int16_t valore) {
+                              if (LeggoCdx* f = FinestraLeggoCdx()) f->BarraLettura.SetValue(valore);
+                          },
+                      .FineLettura = &fineLetturaLeggoCdx,
+                      .TimeOutCodici = &TimeOutLeggoCdx});
 }
 
 }  // namespace cadrix

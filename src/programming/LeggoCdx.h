@@ -31,5 +31,7 @@ LeggoCdx* FinestraLeggoCdx();
 void ScaricoLeggoCdx();
 // Row of the reply time-out for codes 240-249: the read is abandoned.
 void TimeOutLeggoCdx(ContestoTimeOut& c);
+// The page's entry: codes 240-249, the read's progress, end, time-out and refusal.
+void RegistroLeggoCdx();
 
 }  // namespace cadrix

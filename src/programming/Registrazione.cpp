@@ -6,6 +6,7 @@
 #include "programming/GestoriDownload.h"
 #include "programming/CancECU.h"
 #include "programming/LeggoCdx.h"
+#include "programming/PagineTunnel.h"
 #include "programming/SalvaCDX.h"
 #include "programming/UpLoad.h"
 #include "programming/TaraturaA.h"
@@ -14,23 +15,19 @@
 namespace cadrix {
 
 void RegistroProgrammazione() {
-    RegistroFinestra(QStringLiteral("LeggoCdx"), {.Apri = [] { AproLeggoCdx(); }});
     TabellaGestori& g = Gestori();
-    g.TimeOutLeggoCdx = &TimeOutLeggoCdx;
     g.RicevoRichiestaDownload = &RicevoRichiestaDownload;
     g.RicevoTrasferimentoDati = &RicevoTrasferimentoDati;
     g.RicevoFineTrasferimento = &RicevoFineTrasferimento;
-    RecordServizi& s = Servizi();
-    s.LeggoCdx_ValoreBarra = [](int16_t valore) {
-        if (LeggoCdx* f = FinestraLeggoCdx()) f->BarraLettura.SetValue(valore);
-    };
-    s.LeggoCdx_Scarico = [] { ScaricoLeggoCdx(); };
-    s.Programmazione_ChiudoFile = [] { ChiudoFileProgrammazione(); };
+    // A flow stopped on a failed or refused reply: the file being sent is closed.
+    Servizi().FlussoInterrotto = [] { ChiudoFileProgrammazione(); };
+    RegistroLeggoCdx();
     RegistroTaraturaA();
     RegistroCancECU();
     RegistroVidInfor();
     RegistroSalvaCDX();
     RegistroUpLoad();
+    RegistroPagineTunnel();
 }
 
 }  // namespace cadrix

@@ -15,16 +15,20 @@
 #include "link/ParametriCollegamento.h"
 #include "link/Principale.h"
 #include "link/Registro.h"
+#include "link/Scheduler.h"
 #include "link/Servizi.h"
 #include "link/Stato.h"
+#include "link/Trama.h"
 #include "livedata/Stato.h"
 #include "pages/guided/Stato.h"
 #include "platform/basic/Basic.h"
 #include "platform/forms/Beep.h"
 #include "platform/forms/Keys.h"
 #include "platform/forms/MDIForm.h"
+#include "platform/forms/MsgBox.h"
 #include "platform/system/Paths.h"
 #include "programming/CampiArchivio.h"
+#include "programming/CatenaDownload.h"
 #include "programming/FileAppoggio.h"
 #include "programming/FileMappa.h"
 #include "programming/GestoriDownload.h"
@@ -32,6 +36,7 @@
 #include "programming/NomiArchivio.h"
 #include "programming/SRecord.h"
 #include "programming/Stato.h"
+#include "replies/Passi.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -712,56 +717,155 @@ SalvaCDX& nuovaSalvaCDX() {
     return static_cast<SalvaCDX&>(f);
 }
 
+QString testoSalvataggio(const char* sezione, const char* chiave) {
+    return LeggoTestoLingua(QLatin1String(sezione), QLatin1String(chiave));
+}
+
+constexpr int16_t kCodiceSalvataggio = codice::SalvataggioAccesso;
+
+// The run ended with the ECU back after programming.
+void fineRunSalvataggio() {
+    CodiceAtteso = codice::Nessuno;
+    const QString lab = MenuSalvataggio();
+    const double menu = ConvertoTestoInNumero(lab);
+    if (menu == 90) {
+        AzzeroCollegamento();
+        Servizio(Servizi().ChiudoPagina, false);
+        ModoFuoriLinea = true;
+        forms::MsgBox(LeggoTestoLingua(QStringLiteral("SeqFasato"), QStringLiteral("MODALITA.1")),
+                      forms::vbOKOnly | forms::vbInformation, testoSalvataggio("SEGNALAZIONI", "TITOLO_1"));
+        Principale().Finestra.SetCaption(testoSalvataggio("MDISEQF", "CAPTIONOFF"));
+        Servizio(Servizi().AbilitoFunzioni);
+        return;
+    }
+    SalvaCDX* p = PaginaSalvaCDX();
+    if (ModoGuidato) {
+        MessaggioPagina(kCodiceSalvataggio, testoSalvataggio("SalvaCDX", "SEGNALAZIONE.8"));
+        Messaggio1Pagina(kCodiceSalvataggio, QString());
+        AbilitoFinestraAttiva(true);
+        if (p) p->TastiGuidati();
+        return;
+    }
+    PagineModificate.fill(false);
+    PosizioneMenu.Funzione = basic::CInt(basic::Val(lab));
+    Servizio(Servizi().EvidenzioFunzione, PosizioneMenu.Funzione);
+    Servizio(Servizi().RiempioOpzioni);
+    Servizio(Servizi().EvidenzioOpzione, PosizioneMenu.Opzione);
+    if (ImmagineModificata && menu != 1) Servizio(Servizi().CancelloFileTemporanei);
+    SequenzaLettura.Indice = -1;
+    SequenzaLettura.Codici[0] = -1;
+    ListaCiclica.Trame[0] = CostruiscoTrama(QByteArray(1, '\x3E'));
+    ListaCiclica.Trame[1].clear();
+    ListaCiclica.Indice = 0;
+    ListaCiclica.TimeOut = ParametriCollegamento.Tempo_TP;
+    ListaCiclica.Intervallo = ParametriCollegamento.Distanza_TP;
+    MessaggioPagina(kCodiceSalvataggio, testoSalvataggio("SalvaCDX", ProgrammazioneRifiutata ? "SEGNALAZIONE.12" : "SEGNALAZIONE.9"));
+    Messaggio1Pagina(kCodiceSalvataggio, QString());
+    if (p) p->TastiMenu();
+}
+
+// The session is up again: the save run goes on.
+void prosecuzioneSalvataggio() {
+    switch (CodiceAtteso) {
+    case codice::SalvataggioAccesso:
+        if (!PossoRichiedereSeme()) break;
+        AttesaAccesso();
+        Messaggio1Pagina(kCodiceSalvataggio, testoSalvataggio("SEGNALAZIONI", "SEGNALAZIONE_82"));
+        InvioRichiestaSeme();
+        break;
+    case codice::SalvataggioFine:
+        fineRunSalvataggio();
+        break;
+    default:
+        if (!ModoGuidato) {
+            if (SalvaCDX* p = PaginaSalvaCDX()) p->RiempioAlberoMappeSalvataggio();
+        }
+        CodiceAtteso = codice::Nessuno;
+        break;
+    }
+}
+
+// A final refusal under 600-699, after the shared restore.
+void rifiutoRunSalvataggio(int16_t c, const RifiutoRichiesta& r) {
+    risposte::ChiudoFileProgrammazione();
+    MessaggioPagina(c, testoSalvataggio("SalvaCDX", "SEGNALAZIONE.11"));
+    ValoreBarraPagina(c, 0);
+    BarraPagina(c, 100, false);
+    Messaggio1Pagina(c, QString());
+    if (!r.ServizioNonSupportato) risposte::ResetDopoRifiuto(codice::RifiutoProgrammazione);
+    RifiutoSalvaCDX(c);
+    risposte::Abilito("SalvaCDX");
+}
+
 }  // namespace
 
+void MostroSalvaCDX(const QString& labMenu, const QString& opzMenu) {
+    if (!Servizi().TengoNuovaIstanza) return;
+    SalvaCDX& p = nuovaSalvaCDX();
+    p.LabMenu.SetCaption(labMenu);
+    p.OpzMenu.SetCaption(opzMenu);
+    Servizio(Servizi().AbilitoMenuPrincipale, false);
+    p.Show();
+}
+
+void MostroSalvaCDXPasso() {
+    if (SalvaCDX* p = PaginaSalvaCDX(); p && p->Loaded()) {
+        p->Show();
+        return;
+    }
+    if (Servizi().TengoNuovaIstanza) nuovaSalvaCDX().Show();
+}
+
+void ImpostoNomiSalvataggioGuidato(const QString& percorso) {
+    if (!Servizi().TengoNuovaIstanza) return;
+    nuovaSalvaCDX().ImpostoNomiSalvataggioGuidato(percorso);
+}
+
+QString MenuSalvataggio() {
+    const SalvaCDX* p = PaginaSalvaCDX();
+    return p ? p->LabMenu.Caption() : QString();
+}
+
+bool SalvataggioCancellaErrori() {
+    const SalvaCDX* p = PaginaSalvaCDX();
+    return p && p->CancellaErrori.Value() == 1;
+}
+
+void AbilitoEsciSalvataggio() {
+    if (SalvaCDX* p = PaginaSalvaCDX()) p->Esci.SetEnabled(true);
+}
+
 void RegistroSalvaCDX() {
-    RecordServizi& s = Servizi();
     auto pagina = [](auto azione) {
         return [azione](auto... argomenti) {
             if (SalvaCDX* p = PaginaSalvaCDX()) azione(*p, argomenti...);
         };
     };
-    s.MostroSalvaCDX = [](const QString& labMenu, const QString& opzMenu) {
-        if (!Servizi().TengoNuovaIstanza) return;
-        SalvaCDX& p = nuovaSalvaCDX();
-        p.LabMenu.SetCaption(labMenu);
-        p.OpzMenu.SetCaption(opzMenu);
-        Servizio(Servizi().AbilitoMenuPrincipale, false);
-        p.Show();
-    };
-    s.MostroSalvaCDXPasso = [] {
-        if (SalvaCDX* p = PaginaSalvaCDX(); p && p->Loaded()) {
-            p->Show();
-            return;
-        }
-        if (Servizi().TengoNuovaIstanza) nuovaSalvaCDX().Show();
-    };
-    s.ImpostoNomiSalvataggioGuidato = [](const QString& percorso) {
-        if (!Servizi().TengoNuovaIstanza) return;
-        nuovaSalvaCDX().ImpostoNomiSalvataggioGuidato(percorso);
-    };
-    s.SalvaCDX_LabMenu = [] {
-        const SalvaCDX* p = PaginaSalvaCDX();
-        return p ? p->LabMenu.Caption() : QString();
-    };
-    s.SalvaCDX_Segnalazione = pagina([](SalvaCDX& p, const QString& t) { p.Segnalazione.SetCaption(t); });
-    s.SalvaCDX_Segnalazione1 = pagina([](SalvaCDX& p, const QString& t) { p.Segnalazione1.SetCaption(t); });
-    s.SalvaCDX_TastiGuidati = pagina([](SalvaCDX& p) { p.TastiGuidati(); });
-    s.SalvaCDX_TastiMenu = pagina([](SalvaCDX& p) { p.TastiMenu(); });
-    s.SalvaCDX_RiempioAlbero = pagina([](SalvaCDX& p) { p.RiempioAlberoMappeSalvataggio(); });
-    s.SalvaCDX_StatoCentralina = pagina([](SalvaCDX& p) { p.StatoCentralina(); });
-    s.SalvaCDX_CancellaErrori = [] {
-        const SalvaCDX* p = PaginaSalvaCDX();
-        return p && p->CancellaErrori.Value() == 1;
-    };
-    s.SalvaCDX_BarraPercentuale = pagina([](SalvaCDX& p, bool mostra) { p.MostroBarra(mostra); });
-    s.SalvaCDX_ValoreBarra = pagina([](SalvaCDX& p, int16_t v) { p.BarraPercentuale.SetValue(v); });
-    s.SalvaCDX_AbilitoEsci = pagina([](SalvaCDX& p) { p.Esci.SetEnabled(true); });
-    s.RispostaNegativa_SalvaCDX = [](int16_t codice, const QString&) { RifiutoSalvaCDX(codice); };
     RegistroFinestra(QStringLiteral("SalvaCDX"),
-                     {.Apri = [] { Servizio(Servizi().MostroSalvaCDX, QString(), QString()); },
+                     {.Apri = [] { MostroSalvaCDX(QString(), QString()); },
                       .TimeOut = &TimeOutSalvaCDX,
-                      .Pagina = 21});
+                      .Pagina = 21,
+                      .Codici = {{600, 699}},
+                      .Scrittura = &ScritturaCatena,
+                      .Rifiuto = &rifiutoRunSalvataggio,
+                      .Messaggio = pagina([](SalvaCDX& p, const QString& t) { p.Segnalazione.SetCaption(t); }),
+                      .Messaggio1 = pagina([](SalvaCDX& p, const QString& t) { p.Segnalazione1.SetCaption(t); }),
+                      // A percentage bar: its maximum stays 100.
+                      .Barra = pagina([](SalvaCDX& p, int16_t, bool mostra) { p.MostroBarra(mostra); }),
+                      .ValoreBarra = pagina([](SalvaCDX& p, int16_t v) { p.BarraPercentuale.SetValue(v); }),
+                      .Prosecuzione = &prosecuzioneSalvataggio,
+                      // The status poll answered: form and buttons enabled, the scheduler released.
+                      .StatoCentralina =
+                          [](const Risposta&, int16_t) {
+                              if (SalvaCDX* p = PaginaSalvaCDX()) p->StatoCentralina();
+                              PossoInviare = true;
+                          },
+                      .RispostaPositiva = &RispostaCatena,
+                      // Nothing was awaited: the page enabled again.
+                      .RifiutoSenzaCodice = [](const RifiutoRichiesta&) { risposte::Abilito("SalvaCDX"); },
+                      .ApriDaMenu = &MostroSalvaCDX,
+                      .ApriPasso = &MostroSalvaCDXPasso,
+                      .PreparoPasso = &ImpostoNomiSalvataggioGuidato});
 }
 
 }  // namespace cadrix

@@ -111,7 +111,20 @@ void TimeOutSalvaCDX(ContestoTimeOut& contesto);
 // The page's own controls after a refused step of the run (600-699): the
 // negative-reply handler has restored the rest and sent the reset.
 void RifiutoSalvaCDX(int16_t codice);
-// The page's window, openers and services.
+// The page's entry: its rows of the download chain, its restore and continuation.
 void RegistroSalvaCDX();
+
+// A fresh page over the disabled menu, with its LabMenu and OpzMenu captions.
+void MostroSalvaCDX(const QString& labMenu, const QString& opzMenu);
+// As a guided step (code 6; code 8 after ImpostoNomiSalvataggioGuidato).
+void MostroSalvaCDXPasso();
+// A fresh page prepared for the second guided save from the first one's path.
+void ImpostoNomiSalvataggioGuidato(const QString& percorso);
+// The caption of LabMenu ("" when the page is not loaded).
+QString MenuSalvataggio();
+// CancellaErrori checked (false when the page is not loaded).
+bool SalvataggioCancellaErrori();
+// Esci enabled.
+void AbilitoEsciSalvataggio();
 
 }  // namespace cadrix

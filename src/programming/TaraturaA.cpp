@@ -7,8 +7,10 @@
 #include "base/Ini.h"
 #include "base/Lingua.h"
 #include "base/Stato.h"
+#include "link/Codici.h"
 #include "link/Coda.h"
 #include "link/Gestori.h"
+#include "link/Identificazione.h"
 #include "link/ParametriCollegamento.h"
 #include "link/Principale.h"
 #include "link/Registro.h"
@@ -20,6 +22,7 @@
 #include "platform/forms/Keys.h"
 #include "platform/forms/MDIForm.h"
 #include "platform/system/Paths.h"
+#include "programming/CatenaDownload.h"
 #include "programming/ChiusuraPagina.h"
 #include "programming/FileAppoggio.h"
 #include "programming/FileProgrammazione.h"
@@ -28,6 +31,7 @@
 #include "programming/NomiArchivio.h"
 #include "programming/SRecord.h"
 #include "programming/Stato.h"
+#include "replies/Passi.h"
 #include "replies/Stato.h"
 
 #include <QFile>
@@ -768,36 +772,140 @@ void TimeOutTaraturaA(ContestoTimeOut&) {
     }
 }
 
+void FineAggiornamentoCaricatore() {
+    if (TaraturaA* p = PaginaTaraturaA()) {
+        p->ProgrammaC.SetEnabled(false);
+        p->ProgrammaC.SetVisible(false);
+        p->AnnullaCar.SetFocus();
+    }
+}
+
+void FuocoEsciTaraturaA() {
+    if (TaraturaA* p = PaginaTaraturaA()) p->Esci.SetFocus();
+}
+
+namespace {
+
+bool stessaIdentitaTaratura(const QString& a, const QString& b, int lunghezza) {
+    return TrimSpazi(TestoFisso(a, lunghezza)).toUpper() == TrimSpazi(TestoFisso(b, lunghezza)).toUpper();
+}
+
+QString testoTaratura(const char* sezione, const char* chiave) {
+    return LeggoTestoLingua(QLatin1String(sezione), QLatin1String(chiave));
+}
+
+// Another ECU is connected: the tree refilled, the file names emptied, the
+// options unchecked, the file list back at the program folder.
+void altraCentralinaTaratura(TaraturaA& p) {
+    p.RiempioAlberoMappeTaratura(UltimoPercorsoOnline, IndiceNodoTaratura);
+    p.NomeFXW.SetText(QString());
+    p.NomeFXWSw.SetText(QString());
+    for (forms::CheckBox* c : {&p.P_Software, &p.ProgCentralina}) {
+        c->SetEnabled(false);
+        c->SetValue(0);
+        c->SetEnabled(true);
+    }
+    p.ListaFXW.SetPath(CartellaApplicazione);
+}
+
+void abilitoBoxProgTaratura() {
+    if (TaraturaA* p = PaginaTaraturaA()) p->BoxProg[0].SetEnabled(true);
+}
+
+// The session is up again: the programming or loader run goes on.
+void prosecuzioneTaratura() {
+    const int16_t c = codice::ProgrammazioneAccesso;
+    switch (CodiceAtteso) {
+    case codice::ProgrammazioneAccesso:
+        if (!PossoRichiedereSeme()) break;
+        AttesaAccesso();
+        Messaggio1Pagina(c, testoTaratura("SEGNALAZIONI", "SEGNALAZIONE_82"));
+        InvioRichiestaSeme();
+        break;
+    case codice::ProgrammazioneFine:
+        ImmagineLetta = false;
+        Messaggio1Pagina(c, testoTaratura("SEGNALAZIONI", "SEGNALAZIONE_70"));
+        AbilitoFinestraAttiva(true);
+        abilitoBoxProgTaratura();
+        CodiceAtteso = codice::Nessuno;
+        break;
+    case codice::CaricatoreAccesso:
+    case codice::CaricatoreRipresa:
+        if (!PossoRichiedereSeme()) break;
+        AttesaAccesso();
+        ContatoreRipetizioni = 0;
+        CodiceAtteso = codice::CaricatoreAccesso;
+        InvioRichiestaSeme();
+        break;
+    default: {
+        AbilitoFinestraAttiva(true);
+        abilitoBoxProgTaratura();
+        const RecordIdentitaPrecedente& p = IdentitaCentralinaPrecedente;
+        const RecordIdentificazione& e = IdentificazioneCentralina;
+        const bool stessa = stessaIdentitaTaratura(p.CodiceHardware, e.CodiceHardware, 14) &&
+                            stessaIdentitaTaratura(p.InfoC12, e.InfoC12, 4) && stessaIdentitaTaratura(p.InfoC11, e.InfoC11, 11);
+        if (stessa) break;
+        ImmagineLetta = false;
+        FileDaProgrammare.clear();
+        SecondoFileDaProgrammare.clear();
+        if (TaraturaA* pagina = PaginaTaraturaA()) altraCentralinaTaratura(*pagina);
+        break;
+    }
+    }
+}
+
+// A final refusal under 100-199, after the shared restore.
+void rifiutoTaratura(int16_t c, const RifiutoRichiesta& r) {
+    risposte::ChiudoFileProgrammazione();
+    ValoreBarraPagina(c, 0);
+    BarraPagina(c, 100, false);
+    risposte::Abilito("TaraturaA");
+    if (r.ServizioNonSupportato) {
+        Messaggio1Pagina(c, risposte::Testo("SEGNALAZIONI", "SEGNALAZIONE_32"));
+        CodiceAtteso = -1;
+    } else {
+        Messaggio1Pagina(c, risposte::Testo("SEGNALAZIONI", "SEGNALAZIONE_22"));
+        risposte::ResetDopoRifiuto(codice::RifiutoProgrammazione);
+    }
+}
+
+// The loader update's check refused: no reset, the update can be asked again.
+bool controlloRifiutatoTaratura(int16_t c) {
+    if (c != codice::CaricatoreEsitoControllo) return false;
+    risposte::ChiudoFileProgrammazione();
+    ValoreBarraPagina(c, 0);
+    BarraPagina(c, 100, false);
+    Messaggio1Pagina(c, risposte::Testo("SEGNALAZIONI", "SEGNALAZIONE_22"));
+    risposte::Abilito("TaraturaA");
+    SequenzaScrittura.Indice = -1;
+    SequenzaLettura.Indice = -1;
+    risposte::Rilascio();
+    return true;
+}
+
+}  // namespace
+
 void RegistroTaraturaA() {
-    RecordServizi& s = Servizi();
     auto pagina = [](auto azione) {
         return [azione](auto... argomenti) {
             if (TaraturaA* p = PaginaTaraturaA()) azione(*p, argomenti...);
         };
     };
-    s.TaraturaA_Segnalazione1 = pagina([](TaraturaA& p, const QString& t) { p.Segnalazione1.SetCaption(t); });
-    s.TaraturaA_AbilitoBoxProg = pagina([](TaraturaA& p) { p.BoxProg[0].SetEnabled(true); });
-    s.TaraturaA_AltraCentralina = pagina([](TaraturaA& p) {
-        p.RiempioAlberoMappeTaratura(UltimoPercorsoOnline, IndiceNodoTaratura);
-        p.NomeFXW.SetText(QString());
-        p.NomeFXWSw.SetText(QString());
-        for (forms::CheckBox* c : {&p.P_Software, &p.ProgCentralina}) {
-            c->SetEnabled(false);
-            c->SetValue(0);
-            c->SetEnabled(true);
-        }
-        p.ListaFXW.SetPath(CartellaApplicazione);
-    });
-    s.TaraturaA_BarraPercentuale = pagina([](TaraturaA& p, bool mostra) { p.MostroBarra(mostra); });
-    s.TaraturaA_ValoreBarra = pagina([](TaraturaA& p, int16_t v) { p.BarraPercentuale.SetValue(v); });
-    s.TaraturaA_SegnalazioneCar = pagina([](TaraturaA& p, const QString& t) { p.SegnalazioneCar.SetCaption(t); });
-    s.TaraturaA_ProgrammaC = pagina([](TaraturaA& p, bool mostra) {
-        p.ProgrammaC.SetEnabled(mostra);
-        p.ProgrammaC.SetVisible(mostra);
-    });
-    s.TaraturaA_FuocoAnnullaCar = pagina([](TaraturaA& p) { p.AnnullaCar.SetFocus(); });
-    s.TaraturaA_FuocoEsci = pagina([](TaraturaA& p) { p.Esci.SetFocus(); });
-    RegistroFinestra(QStringLiteral("TaraturaA"), {.Apri = [] { MostroTaraturaA(); }, .TimeOut = &TimeOutTaraturaA, .Pagina = 20});
+    RegistroFinestra(QStringLiteral("TaraturaA"),
+                     {.Apri = [] { MostroTaraturaA(); },
+                      .TimeOut = &TimeOutTaraturaA,
+                      .Pagina = 20,
+                      .Codici = {{100, 199}},
+                      .Scrittura = &ScritturaCatena,
+                      .Rifiuto = &rifiutoTaratura,
+                      .Messaggio = pagina([](TaraturaA& p, const QString& t) { p.SegnalazioneCar.SetCaption(t); }),
+                      .Messaggio1 = pagina([](TaraturaA& p, const QString& t) { p.Segnalazione1.SetCaption(t); }),
+                      // A percentage bar: its maximum stays 100.
+                      .Barra = pagina([](TaraturaA& p, int16_t, bool mostra) { p.MostroBarra(mostra); }),
+                      .ValoreBarra = pagina([](TaraturaA& p, int16_t v) { p.BarraPercentuale.SetValue(v); }),
+                      .Prosecuzione = &prosecuzioneTaratura,
+                      .RispostaPositiva = &RispostaCatena,
+                      .ControlloRifiutato = &controlloRifiutatoTaratura});
 }
 
 }  // namespace cadrix

@@ -112,8 +112,12 @@ TaraturaA* PaginaTaraturaA();
 void MostroTaraturaA();
 // Its row of the reply time-out (page 20).
 void TimeOutTaraturaA(ContestoTimeOut& contesto);
-// The page's services for the link and the reply handlers.
+// The page's entry: its rows of the download chain, its restore and continuation.
 void RegistroTaraturaA();
+// The loader update ended: ProgrammaC disabled and hidden, focus to AnnullaCar.
+void FineAggiornamentoCaricatore();
+// Focus to Esci (the ECU back after programming).
+void FuocoEsciTaraturaA();
 
 // The hardware code as the products INI and the compatibility test take it:
 // "DH393002" for a blank (0xFF) field.

@@ -5,6 +5,7 @@
 #include "base/File.h"
 #include "base/Lingua.h"
 #include "base/Stato.h"
+#include "calibration/LetturaMemoria.h"
 #include "link/Coda.h"
 #include "link/Codici.h"
 #include "link/Gestori.h"
@@ -12,16 +13,21 @@
 #include "link/Registro.h"
 #include "link/Servizi.h"
 #include "link/Stato.h"
+#include "link/Trama.h"
 #include "livedata/Stato.h"
 #include "platform/forms/Beep.h"
 #include "platform/forms/Keys.h"
 #include "platform/forms/MDIForm.h"
+#include "platform/forms/Units.h"
 #include "platform/system/Paths.h"
 #include "programming/CampiArchivio.h"
+#include "programming/CatenaDownload.h"
 #include "programming/FileMappa.h"
 #include "programming/Interrogazione.h"
 #include "programming/NomiArchivio.h"
 #include "programming/Stato.h"
+#include "replies/Passi.h"
+#include "replies/Stato.h"
 
 #include <QFile>
 
@@ -201,11 +207,11 @@ void UpLoad::Salva_Click() {
     }
     SequenzaRichieste& s = SequenzaScrittura;
     s.Messaggi[0] = QByteArray("\x3B\xCE\x00", 3);
-    s.Codici[0] = codice::LetturaMemoriaUpLoad;
+    s.Codici[0] = codice::LetturaMemoriaCopia;
     s.TimeOut[0] = 2000;
     s.Codici[1] = -1;
     s.Indice = 0;
-    AccodoRichiesta(s.Messaggi[0], codice::LetturaMemoriaUpLoad, 2000, 100);
+    AccodoRichiesta(s.Messaggi[0], codice::LetturaMemoriaCopia, 2000, 100);
 }
 
 void UpLoad::Converto_Timer() {
@@ -248,33 +254,76 @@ void TimeOutUpLoad(ContestoTimeOut&) {
     if (UpLoad* p = PaginaUpLoad()) p->LetturaFallita();
 }
 
+void AvvioLetturaUpLoad() {
+    const int16_t passi = PreparoLetturaMemoria();
+    const int16_t c = codice::LetturaMemoriaCopia;
+    BarraPagina(c, passi, true);
+    QString testo = LeggoTestoLingua(QStringLiteral("UpLoad"), QStringLiteral("SEGNALAZIONE1.5"));
+    if (Servizi().SostituiscoEstensione)
+        testo = Servizi().SostituiscoEstensione(testo, QStringLiteral("Fxx"), EstensioneFileMappa);
+    Messaggio1Pagina(c, testo);
+    InvioDiretto(RichiestaLetturaMemoria(IndirizzoLetturaMemoria));
+}
+
+namespace {
+
+// 0x3B 0xCE acknowledged under 900: the calibration read starts.
+EsitoRiga scritturaUpLoad(uint8_t lid, int16_t codice) {
+    if (lid != 0xCE || codice != codice::LetturaCalibrazione) return EsitoRiga::Ignorata;
+    risposte::Fermo();
+    risposte::Pausa();
+    AvvioLetturaUpLoad();
+    return EsitoRiga::Fatta;
+}
+
+// A final refusal under 900-949 while the page is open.
+void rifiutoUpLoad(int16_t c, const RifiutoRichiesta&) {
+    if (PaginaAttiva != 30) return;
+    Messaggio1Pagina(c, testoUpLoad(QStringLiteral("SEGNALAZIONE1.3")));
+    ValoreBarraPagina(c, 0);
+    if (UpLoad* p = PaginaUpLoad()) p->LetturaFallita();
+    risposte::Abilito("UpLoad");
+}
+
+// The read is complete: the page converts the image (its timer Converto).
+void fineLetturaUpLoad(int16_t) {
+    SequenzaLettura.Indice = -1;
+    SequenzaLettura.Codici[0] = -1;
+    ImpostoPuntatore(forms::vbDefault);
+    PossoInviare = true;
+    if (UpLoad* p = PaginaUpLoad()) p->Converto.SetEnabled(true);
+    CodiceAtteso = -1;
+}
+
+}  // namespace
+
 void RegistroUpLoad() {
-    RecordServizi& s = Servizi();
     auto pagina = [](auto azione) {
         return [azione](auto... argomenti) {
             if (UpLoad* p = PaginaUpLoad()) azione(*p, argomenti...);
         };
     };
-    s.UpLoad_BarraPercentuale = pagina([](UpLoad& p, int16_t massimo, bool mostra) {
-        p.BarraPercentuale.SetMax(massimo);
-        if (!mostra) return;
-        p.BarraPercentuale.SetValue(0);
-        p.BarraPercentuale.SetEnabled(true);
-        p.BarraPercentuale.SetVisible(true);
-    });
-    s.UpLoad_ValoreBarra = pagina([](UpLoad& p, int16_t v) { p.BarraPercentuale.SetValue(v); });
-    s.UpLoad_Segnalazione1 = pagina([](UpLoad& p, const QString& t) { p.Segnalazione1.SetCaption(t); });
-    s.UpLoad_AvvioConverto = pagina([](UpLoad& p) { p.Converto.SetEnabled(true); });
-    s.RispostaNegativa_UpLoad = [](int16_t, const QString&) {
-        if (UpLoad* p = PaginaUpLoad()) p->LetturaFallita();
-    };
-    RegistroFinestra(QStringLiteral("UpLoad"), {.Apri =
-                                                    [] {
-                                                        if (!Servizi().TengoNuovaIstanza) return;
-                                                        Servizi().TengoNuovaIstanza(std::make_unique<UpLoad>()).Show();
-                                                    },
-                                                .TimeOut = &TimeOutUpLoad,
-                                                .Pagina = 30});
+    RegistroFinestra(QStringLiteral("UpLoad"),
+                     {.Apri =
+                          [] {
+                              if (!Servizi().TengoNuovaIstanza) return;
+                              Servizi().TengoNuovaIstanza(std::make_unique<UpLoad>()).Show();
+                          },
+                      .TimeOut = &TimeOutUpLoad,
+                      .Pagina = 30,
+                      .Codici = {{900, 949}},
+                      .Scrittura = &scritturaUpLoad,
+                      .Rifiuto = &rifiutoUpLoad,
+                      .Messaggio1 = pagina([](UpLoad& p, const QString& t) { p.Segnalazione1.SetCaption(t); }),
+                      .Barra = pagina([](UpLoad& p, int16_t massimo, bool mostra) {
+                          p.BarraPercentuale.SetMax(massimo);
+                          if (!mostra) return;
+                          p.BarraPercentuale.SetValue(0);
+                          p.BarraPercentuale.SetEnabled(true);
+                          p.BarraPercentuale.SetVisible(true);
+                      }),
+                      .ValoreBarra = pagina([](UpLoad& p, int16_t v) { p.BarraPercentuale.SetValue(v); }),
+                      .FineLettura = &fineLetturaUpLoad});
 }
 
 }  // namespace cadrix

@@ -70,5 +70,11 @@ UpLoad* PaginaUpLoad();
 // Row of the reply time-out for page 30.
 void TimeOutUpLoad(ContestoTimeOut& contesto);
 void RegistroUpLoad();
+// The page's calibration read (code 900), started from the acknowledgement of
+// its 0x3B 0xCE write: the memory read prepared, its progress bar at 0 of 80,
+// enabled and shown, its Segnalazione1 "SEGNALAZIONE1.5" of section UpLoad
+// ("Fxx" the calibration-file extension), then the first request framed,
+// traced and sent at once with TimeOutReq started.
+void AvvioLetturaUpLoad();
 
 }  // namespace cadrix

@@ -26,6 +26,8 @@ void Pausa();
 void Invio(const QByteArray& servizio, int32_t timeOutMs = 0);
 // Releases a flow: pointer back, PossoInviare true, CodiceAtteso -1.
 void Rilascio();
+// The link set up again from the next scheduler tick (after an ECU reset).
+void Ricollego();
 
 // The page of that window name enabled (or not); the main menu is never touched.
 void Abilito(const char* finestra, bool abilitata = true);

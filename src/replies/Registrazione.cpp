@@ -16,8 +16,8 @@ void RegistroRisposte() {
     g.RicevoResetCentralina = &RicevoResetCentralina;
     g.RicevoRispostaNegativa = &RicevoRispostaNegativa;
     RecordServizi& s = Servizi();
-    s.RispostaNegativa_ControlloRifiutato = [](int16_t codice) { ControlloRifiutato(codice); };
-    s.RispostaNegativa_SemeNegato = [](int16_t codice) { RifiutoFinaleAccesso(codice); };
+    s.ControlloRifiutato = [](int16_t codice) { ControlloRifiutato(codice); };
+    s.SemeNegato = [](int16_t codice) { RifiutoFinaleAccesso(codice); };
 }
 
 }  // namespace cadrix

@@ -1,11 +1,13 @@
-// RicevoResetCentralina: the ECU restarts; by the flow, a wait, the page, the
-// code under which the flow goes on after the new link, and the re-link.
+// RicevoResetCentralina: the ECU restarts; by the flow, a wait, the code
+// under which the flow goes on after the new link, and the re-link. The page
+// that owns the code is asked first.
 #include "replies/GestoriServizio.h"
 
 #include "base/Conversioni.h"
 #include "link/Attese.h"
 #include "link/Codici.h"
 #include "link/Principale.h"
+#include "link/Registro.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Timer.h"
 #include "platform/forms/Units.h"
@@ -20,8 +22,13 @@ using namespace risposte;
 
 namespace {
 
-// The link is set up again from the next scheduler tick.
-void ricollego() {
+void ricollego() { Ricollego(); }
+
+}  // namespace
+
+namespace risposte {
+
+void Ricollego() {
     PossoInviare = true;
     CollegamentoAttivo = false;
     forms::Timer& invio = Principale().InvioMessaggio;
@@ -30,7 +37,7 @@ void ricollego() {
     invio.SetEnabled(true);
 }
 
-}  // namespace
+}  // namespace risposte
 
 void RicevoResetCentralina(const Risposta& risposta) {
     const int16_t ingresso = CodiceAtteso;
@@ -40,7 +47,10 @@ void RicevoResetCentralina(const Risposta& risposta) {
         return;
     }
     if (*modo != 0x01) return;
-    const RecordServizi& s = Servizi();
+    // The row of the page that owns the code, else the shared rows.
+    if (const VoceFinestra* v = PaginaDelCodice(ingresso);
+        v && v->RispostaPositiva && v->RispostaPositiva(risposta, ingresso) != EsitoRiga::Ignorata)
+        return;
     switch (ingresso) {
     case codice::ProgrammazioneAccesso:
     case codice::CaricatoreAccesso:
@@ -56,30 +66,6 @@ void RicevoResetCentralina(const Risposta& risposta) {
         AttendoSecondi(5);
         ricollego();
         break;
-    case codice::ProgrammazioneReset:
-        Fermo();
-        AttendoSecondi(2);
-        ImpostoPuntatore(forms::vbDefault);
-        Servizio(s.TaraturaA_BarraPercentuale, false);
-        PagineModificate.fill(false);
-        Abilito("TaraturaA");
-        Servizio(s.TaraturaA_FuocoEsci);
-        CodiceAtteso = codice::ProgrammazioneFine;
-        ricollego();
-        break;
-    case codice::SalvataggioReset: {
-        const QString menu = s.SalvaCDX_LabMenu ? s.SalvaCDX_LabMenu() : QString();
-        if (ConvertoTestoInNumero(menu) == 99) {
-            Servizio(s.FineProgramma);
-            return;
-        }
-        Fermo();
-        Servizio(s.SalvaCDX_AbilitoEsci);
-        AttendoSecondi(3);
-        CodiceAtteso = codice::SalvataggioFine;
-        ricollego();
-        break;
-    }
     case codice::GuidatoReset:
     case codice::GuidatoRifiuto:
         CodiceAtteso = int16_t(ingresso + 1);

@@ -65,13 +65,11 @@ QString testoCodificato(uint8_t risposta) {
 
 void chiudoGuidato(const char* finestra) { ChiudoGuidatoRifiuto(finestra); }
 void azzeroSequenzaScrittura() { AzzeroSequenzaScrittura(); }
-void chiudoFileProgrammazione() { ChiudoFileProgrammazione(); }
 
 void pagina(const std::function<void(int16_t, const QString&)>& f, int16_t c, const QString& testo = {}) {
     Servizio(f, c, testo);
 }
 
-void resetDopoRifiuto(int16_t dopo) { ResetDopoRifiuto(dopo); }
 
 // The page of the awaited code back in a usable state.
 void ripristino(int16_t c, const Rifiuto& r, bool identificazioneCompleta) {
@@ -82,27 +80,12 @@ void ripristino(int16_t c, const Rifiuto& r, bool identificazioneCompleta) {
         return;
     }
     if (c == -1) {
-        if (PaginaAttiva == 21) Abilito("SalvaCDX");
-    } else if (fra(c, 100, 199)) {
-        chiudoFileProgrammazione();
-        Servizio(s.TaraturaA_ValoreBarra, int16_t(0));
-        Servizio(s.TaraturaA_BarraPercentuale, false);
-        Abilito("TaraturaA");
-        if (r.ServizioNonSupportato) {
-            Servizio(s.TaraturaA_Segnalazione1, Testo("SEGNALAZIONI", "SEGNALAZIONE_32"));
-            CodiceAtteso = -1;
-        } else {
-            Servizio(s.TaraturaA_Segnalazione1, Testo("SEGNALAZIONI", "SEGNALAZIONE_22"));
-            resetDopoRifiuto(codice::RifiutoProgrammazione);
-        }
+        // Nothing was awaited: the open page's own restore.
+        if (const VoceFinestra* v = PaginaAperta(); v && v->RifiutoSenzaCodice) v->RifiutoSenzaCodice(r);
     } else if (fra(c, 230, 239)) {
         Abilito("Deformazione");
         pagina(s.RispostaNegativa_Deformazione, c, c == 231 ? Testo("Deformazione", "SEGNALAZIONE.0") : QString());
         if (c == 237) Chiudo("Deformazione", false);
-    } else if (fra(c, codice::LetturaMemoriaPrimo, codice::LetturaMemoriaUltimo)) {
-        // As the memory read's time-out: the page enabled, then unloaded.
-        ContestoTimeOut contesto;
-        if (const RigaTimeOut riga = Gestori().TimeOutLeggoCdx) riga(contesto);
     } else if (fra(c, 280, 289)) {
         azzeroSequenzaScrittura();
         Abilito("ModiLight");
@@ -133,48 +116,12 @@ void ripristino(int16_t c, const Rifiuto& r, bool identificazioneCompleta) {
         Abilito("PagVSR");
     } else if (fra(c, 400, 409)) {
         Abilito("Commutazione");
-    } else if (fra(c, 600, 699)) {
-        chiudoFileProgrammazione();
-        Servizio(s.SalvaCDX_Segnalazione, Testo("SalvaCDX", "SEGNALAZIONE.11"));
-        Servizio(s.SalvaCDX_ValoreBarra, int16_t(0));
-        Servizio(s.SalvaCDX_BarraPercentuale, false);
-        Servizio(s.SalvaCDX_Segnalazione1, QString());
-        if (!r.ServizioNonSupportato) resetDopoRifiuto(codice::RifiutoProgrammazione);
-        pagina(s.RispostaNegativa_SalvaCDX, c);
-        Abilito("SalvaCDX");
-    } else if (fra(c, 800, 899)) {
-        chiudoFileProgrammazione();
-        azzeroSequenzaScrittura();
-        Servizio(s.InizioTunnel_Segnalazione1, QString());
-        Servizio(s.InizioTunnel_ValoreBarra, int16_t(0));
-        Servizio(s.InizioTunnel_NascondoBarraLettura);
-        pagina(s.RispostaNegativa_InizioTunnel, c);
-        Abilito("InizioTunnel");
-        if (r.ServizioNonSupportato) {
-            Servizio(s.InizioTunnel_Segnalazione, Testo("InizioTunnel", "SEGNALAZIONE.15"));
-            CodiceAtteso = -1;
-        } else {
-            Servizio(s.InizioTunnel_Segnalazione, Testo("InizioTunnel", "SEGNALAZIONE.17"));
-            resetDopoRifiuto(codice::GuidatoRifiuto);
-        }
-    } else if (fra(c, 900, 949)) {
-        if (PaginaAttiva == 30) {
-            Servizio(s.UpLoad_Segnalazione1, Testo("UpLoad", "SEGNALAZIONE1.3"));
-            Servizio(s.UpLoad_ValoreBarra, int16_t(0));
-            pagina(s.RispostaNegativa_UpLoad, c);
-            Abilito("UpLoad");
-        }
     } else if (fra(c, 1400, 1499)) {
         PIDRichiestiLetti = {};
         PIDRichiestiVisualizzazione = {};
         pagina(s.RispostaNegativa_T_ParOBD, c);
         Abilito("T_ParOBD");
         if (c == 1410) chiudoGuidato("T_ParOBD");
-    } else if (fra(c, 1500, 1599)) {
-        Servizio(s.CancECU_Segnalazione, QString());
-        Abilito("CancECU");
-    } else if (fra(c, 1600, 1699)) {
-        Abilito("FineTunnel");
     } else if (!identificazioneCompleta) {
         // The extended identification of the link set-up refused: the link
         // set-up goes on with its fields blank.
@@ -272,7 +219,7 @@ void AzzeroSequenzaScrittura() {
 }
 
 void ChiudoFileProgrammazione() {
-    Servizio(Servizi().Programmazione_ChiudoFile);
+    Servizio(Servizi().FlussoInterrotto);
     NumeroFileProgrammazione = -1;
 }
 
@@ -362,19 +309,10 @@ void ControlloRifiutato(int16_t codiceControllo) {
     Fermo();
     ImpostoPuntatore(forms::vbDefault);
     CodiceAtteso = codiceControllo;
-    if (codiceControllo == codice::CaricatoreEsitoControllo) {
-        // The loader update: no reset, the update can be asked again.
-        const RecordServizi& s = Servizi();
-        chiudoFileProgrammazione();
-        Servizio(s.TaraturaA_ValoreBarra, int16_t(0));
-        Servizio(s.TaraturaA_BarraPercentuale, false);
-        Servizio(s.TaraturaA_Segnalazione1, Testo("SEGNALAZIONI", "SEGNALAZIONE_22"));
-        Abilito("TaraturaA");
-        SequenzaScrittura.Indice = -1;
-        SequenzaLettura.Indice = -1;
-        Rilascio();
+    // The page that owns the code may restore itself without a final refusal.
+    if (const VoceFinestra* v = PaginaDelCodice(codiceControllo);
+        v && v->ControlloRifiutato && v->ControlloRifiutato(codiceControllo))
         return;
-    }
     abbandono(0x31, {});
 }
 

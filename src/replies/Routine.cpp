@@ -1,5 +1,6 @@
 // RicevoAvvioRoutine and RicevoRisultatiRoutine: the erase (0x02) and check
-// (0x01) routines of the programming flows.
+// (0x01) routines of the programming flows. A passed check and the results
+// the shared rows do not take go to the row of the page that owns the code.
 #include "replies/GestoriServizio.h"
 
 #include "base/File.h"
@@ -8,6 +9,7 @@
 #include "link/Coda.h"
 #include "link/Codici.h"
 #include "link/Principale.h"
+#include "link/Registro.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Timer.h"
 #include "platform/forms/Units.h"
@@ -55,54 +57,10 @@ void RicevoAvvioRoutine(const Risposta& risposta) {
 
 namespace {
 
-QByteArray reset() { return QByteArray("\x11\x01", 2); }
-
-// The check of the downloaded region passed.
-void controlloRiuscito(int16_t codice) {
-    const RecordServizi& s = Servizi();
-    Fermo();
-    switch (codice) {
-    case codice::CaricatoreEsitoControllo:  // end of the loader update: no ECU reset
-        AttendoSecondi(5);
-        PossoInviare = true;
-        ImpostoPuntatore(forms::vbDefault);
-        Servizio(s.TaraturaA_BarraPercentuale, false);
-        Servizio(s.TaraturaA_Segnalazione1, QString());
-        CodiceAtteso = -1;
-        Abilito("TaraturaA");
-        PagineModificate.fill(false);
-        Servizio(s.TaraturaA_SegnalazioneCar, Testo("SEGNALAZIONI", "SEGNALAZIONE_70"));
-        Servizio(s.TaraturaA_Segnalazione1, Testo("SEGNALAZIONI", "SEGNALAZIONE_70"));
-        Servizio(s.TaraturaA_ProgrammaC, false);
-        Servizio(s.TaraturaA_FuocoAnnullaCar);
-        break;
-    case codice::SalvataggioEsitoControllo: {
-        Servizio(s.SalvaCDX_BarraPercentuale, false);
-        PagineModificate.fill(false);
-        const QString diagnosi = CartellaApplicazione + QStringLiteral("/CDXDIAGNOSI.TMP");
-        if (VerificoEsistenzaFile(diagnosi)) QFile::remove(diagnosi);
-        Servizio(s.SalvaCDX_Segnalazione1, Testo("SEGNALAZIONI", "SEGNALAZIONE_76"));
-        CodiceAtteso = codice::SalvataggioReset;
-        Invio(reset());
-        break;
-    }
-    case codice::GuidatoEsitoControllo:
-    case codice::GuidatoEsitoControlloSecondo:
-        Servizio(s.InizioTunnel_Segnalazione, Testo("InizioTunnel", "SEGNALAZIONE.14"));
-        Servizio(s.InizioTunnel_Segnalazione1, QString());
-        Servizio(s.InizioTunnel_NascondoBarraLettura);
-        CodiceAtteso = codice::GuidatoReset;
-        Invio(reset());
-        break;
-    default:  // 122, 152
-        Servizio(s.TaraturaA_BarraPercentuale, false);
-        Abilito("TaraturaA", false);
-        PagineModificate.fill(false);
-        Servizio(s.TaraturaA_Segnalazione1, Testo("SEGNALAZIONI", "SEGNALAZIONE_76"));
-        CodiceAtteso = codice::ProgrammazioneReset;
-        Invio(reset());
-        break;
-    }
+// The positive reply's row of the page that owns the code.
+EsitoRiga rigaPagina(const Risposta& risposta, int16_t codice) {
+    const VoceFinestra* v = PaginaDelCodice(codice);
+    return v && v->RispostaPositiva ? v->RispostaPositiva(risposta, codice) : EsitoRiga::Ignorata;
 }
 
 }  // namespace
@@ -122,10 +80,11 @@ void RicevoRisultatiRoutine(const Risposta& risposta) {
         // Only 0x00, or no result at all, is a passed check; anything else is
         // a refusal and runs none of the success.
         if (esito && *esito != 0x00) {
-            Servizio(Servizi().RispostaNegativa_ControlloRifiutato, ingresso);
+            Servizio(Servizi().ControlloRifiutato, ingresso);
             return;
         }
-        controlloRiuscito(ingresso);
+        // The passed check: the flow's page goes on.
+        rigaPagina(risposta, ingresso);
         return;
     }
     if (*routine != 0x02 || esito != uint8_t(0x00)) return;
@@ -141,14 +100,7 @@ void RicevoRisultatiRoutine(const Risposta& risposta) {
         Invio(s);
         return;
     }
-    if (ingresso == codice::CancellazioneEsito) {
-        Fermo();
-        Pausa();
-        Principale().TimeOutReq.SetInterval(2000);
-        Servizio(Servizi().CancECU_Segnalazione, Testo("SEGNALAZIONI", "SEGNALAZIONE_76"));
-        CodiceAtteso = codice::CancellazioneReset;
-        Invio(reset());
-    }
+    rigaPagina(risposta, ingresso);
 }
 
 }  // namespace cadrix

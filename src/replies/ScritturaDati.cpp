@@ -1,7 +1,7 @@
 // RicevoScritturaDati: the acknowledgement 0x7B of a write by local
 // identifier. Page writes advance their sequence and complete; the rows of
-// the programming, session and changeover flows send their next step.
-#include "calibration/LetturaMemoria.h"
+// the session and changeover flows send their next step. The page that owns
+// the code is asked first.
 #include "replies/GestoriServizio.h"
 
 #include "base/Conversioni.h"
@@ -102,104 +102,7 @@ Esito serbatoio(int16_t codice) {
     return Esito::Fatta;
 }
 
-// ---- 0x98, 0x99, 0xB7: the programming flows ----
-
-QString oggi() { return clock::Now().date().toString(QStringLiteral("dd/MM/yyyy")); }
-
 double numeroDa(const QString& t, int da, int n) { return ConvertoTestoInNumero(t.mid(da - 1, n)); }
-
-// 0x98: the programming date follows, never earlier than the ECU's own.
-Esito tester(int16_t codice) {
-    if (!Tra(codice, {codice::ProgrammazioneTester, codice::CaricatoreTester, codice::SalvataggioTester,
-                      codice::GuidatoTester, codice::CancellazioneTester}))
-        return Esito::Ignorata;
-    Fermo();
-    Pausa();
-    const QString adesso = oggi();
-    auto& date = IdentificazioneCentralina.DataProgrammazione;
-    if (date[0].trimmed().isEmpty()) {
-        date[0] = adesso;
-        date[1] = adesso;
-    } else {
-        date[1] = ConfrontoDate(adesso, date[0]) ? adesso : date[0];
-    }
-    const QString& d = date[1];
-    const int anno = int(numeroDa(d, 7, 4));
-    const int mese = int(numeroDa(d, 4, 2)) & 0xFF;
-    const int giorno = int(numeroDa(d, 1, 2)) & 0xFF;
-    const QByteArray s = QByteArray("\x3B\x99", 2) + Numero(anno, 2, true) + char(mese) + char(giorno);
-    CodiceAtteso = int16_t(codice + 1);
-    Invio(s);
-    return Esito::Fatta;
-}
-
-// The first write of the second block sweep.
-QByteArray inizioSecondoGiro() {
-    BloccoCorrente = BlocchiProgrammazione[1];
-    return ScritturaBlocco(BloccoCorrente, MascheraSecondoGiro(BloccoCorrente));
-}
-
-// 0x99: the second block sweep or the erase follows.
-Esito data(int16_t codice) {
-    if (!Tra(codice, {codice::ProgrammazioneData, codice::CaricatoreData, codice::SalvataggioData, codice::GuidatoData,
-                      codice::CancellazioneData}))
-        return Esito::Ignorata;
-    Fermo();
-    Pausa();
-    const RecordServizi& s = Servizi();
-    const QString t66 = Testo("SEGNALAZIONI", "SEGNALAZIONE_66");
-    const QString t23 = Testo("SEGNALAZIONI", "SEGNALAZIONE_23");
-    QByteArray prossima;
-    int16_t nuovo = -1;
-    const QByteArray cancellazione = RichiestaCancellazione(IndirizzoInizioProgrammazione, IndirizzoFineProgrammazione);
-    switch (codice) {
-    case codice::ProgrammazioneData:
-        Servizio(s.TaraturaA_Segnalazione1, t66);
-        nuovo = codice::ProgrammazioneSecondoGiro;
-        prossima = inizioSecondoGiro();
-        break;
-    case codice::CaricatoreData:
-        Servizio(s.TaraturaA_Segnalazione1, t23);
-        nuovo = codice::CaricatoreCancellazione;
-        prossima = cancellazione;
-        break;
-    case codice::SalvataggioData:
-        if (s.SalvaCDX_CancellaErrori && s.SalvaCDX_CancellaErrori()) {
-            Servizio(s.SalvaCDX_Segnalazione1, t66);
-            Servizio(s.SalvaCDX_Segnalazione, QString());
-            nuovo = codice::SalvataggioSecondoGiro;
-            prossima = inizioSecondoGiro();
-        } else {
-            Servizio(s.SalvaCDX_Segnalazione1, t23);
-            nuovo = codice::SalvataggioCancellazione;
-            prossima = cancellazione;
-        }
-        break;
-    case codice::GuidatoData:
-        Servizio(s.InizioTunnel_Segnalazione, t66);
-        nuovo = codice::GuidatoSecondoGiro;
-        prossima = inizioSecondoGiro();
-        break;
-    default:  // 1503
-        Servizio(s.CancECU_Segnalazione, t66);
-        nuovo = codice::CancellazioneSecondoGiro;
-        prossima = inizioSecondoGiro();
-        break;
-    }
-    CodiceAtteso = nuovo;
-    Invio(prossima, 10000);
-    return Esito::Fatta;
-}
-
-// A first-sweep write at BloccoCorrente: n = min(8, last - block + 1) bytes 0xFF.
-Esito primoGiro() {
-    const double n = std::min(8.0, BlocchiProgrammazione[4] - BloccoCorrente + 1);
-    if (n < 0) return Esito::Errore;
-    Invio(ScritturaBlocco(BloccoCorrente, QByteArray(int(n), char(0xFF))));
-    return Esito::Fatta;
-}
-
-Esito comando(int16_t codice);
 
 Esito bloccoB7(int16_t codice) {
     switch (codice) {
@@ -212,89 +115,12 @@ Esito bloccoB7(int16_t codice) {
         if (codice == 412) Chiudo("Serbatoio", ModoGuidato);
         CodiceAtteso = -1;
         return Esito::Fatta;
-    case codice::SalvataggioAccesso:
-        Fermo();
-        Pausa();
-        RichiesteSemeRipetute = 0;
-        Invio(QByteArray("\x27\x01", 2), 10000);
-        return Esito::Fatta;
-    case codice::GuidatoComando:
-        Fermo();
-        Pausa();
-        CodiceAtteso = codice::GuidatoPrimoBlocco;
-        Invio(ScritturaBlocco(BlocchiProgrammazione[0], MascheraPrimoBlocco()));
-        return Esito::Fatta;
-    case codice::ProgrammazionePrimoBlocco:
-    case codice::GuidatoPrimoBlocco:
-    case codice::CancellazionePrimoBlocco: {
-        if (BlocchiProgrammazione[4] - BlocchiProgrammazione[3] + 1 < 0) return Esito::Errore;
-        Fermo();
-        Pausa();
-        CodiceAtteso = int16_t(codice + 1);
-        BloccoCorrente = BlocchiProgrammazione[3];
-        return primoGiro();
-    }
-    case codice::ProgrammazionePrimoGiro:
-    case codice::GuidatoPrimoGiro:
-    case codice::CancellazionePrimoGiro:
-        Fermo();
-        Pausa();
-        BloccoCorrente += 8;
-        if (BloccoCorrente > BlocchiProgrammazione[4]) {
-            CodiceAtteso = int16_t(codice - 36);
-            RichiesteSemeRipetute = 0;
-            Invio(QByteArray("\x27\x01", 2), 10000);
-            return Esito::Fatta;
-        }
-        return primoGiro();
-    case codice::ProgrammazioneSecondoGiro:
-    case codice::SalvataggioSecondoGiro:
-    case codice::GuidatoSecondoGiro:
-    case codice::CancellazioneSecondoGiro: {
-        Fermo();
-        AttendoSecondi(0.02);
-        BloccoCorrente += 8;
-        if (BloccoCorrente <= BlocchiProgrammazione[2]) {
-            Invio(ScritturaBlocco(BloccoCorrente, MascheraSecondoGiro(BloccoCorrente)));
-            return Esito::Fatta;
-        }
-        const RecordServizi& s = Servizi();
-        const QString t23 = Testo("SEGNALAZIONI", "SEGNALAZIONE_23");
-        int32_t inizio = IndirizzoInizioProgrammazione, fine = IndirizzoFineProgrammazione;
-        switch (codice) {
-        case codice::ProgrammazioneSecondoGiro:
-            Servizio(s.TaraturaA_Segnalazione1, t23);
-            CodiceAtteso = codice::ProgrammazioneCancellazione;
-            break;
-        case codice::SalvataggioSecondoGiro:
-            Servizio(s.SalvaCDX_Segnalazione1, t23);
-            CodiceAtteso = codice::SalvataggioCancellazione;
-            break;
-        case codice::GuidatoSecondoGiro:
-            Servizio(s.InizioTunnel_Segnalazione, t23);
-            CodiceAtteso = codice::GuidatoCancellazione;
-            break;
-        default:  // 1504: the whole region, whatever the addresses hold
-            Servizio(s.CancECU_Segnalazione, Testo("SEGNALAZIONI", "SEGNALAZIONE_69"));
-            CodiceAtteso = codice::CancellazioneRoutine;
-            inizio = 0x0E0000;
-            fine = 0x0FBFF0;
-            break;
-        }
-        Invio(RichiestaCancellazione(inizio, fine), 10000);
-        return Esito::Fatta;
-    }
-    case codice::FineTunnel:  // the closing page's marker write, as its mode command
-        return comando(codice);
     default:
         return Esito::Ignorata;
     }
 }
 
 // ---- 0xCE: the changeover (mode) command ----
-
-// The upload page's calibration read: the whole image read from scratch.
-void letturaCalibrazione() { AvvioLetturaUpLoad(); }
 
 Esito comando(int16_t codice) {
     const RecordServizi& s = Servizi();
@@ -362,31 +188,6 @@ Esito comando(int16_t codice) {
         RichiestaCommutazione = -1;
         Rilascio();
         return Esito::Fatta;
-    case codice::SalvataggioReset:
-        Fermo();
-        Pausa();
-        Invio(QByteArray("\x11\x01", 2));
-        return Esito::Fatta;
-    case codice::GuidatoComando:
-        Fermo();
-        Pausa();
-        Invio(QByteArray("\x3B\xB7", 2) + Numero(BlocchiProgrammazione[5], 2) + QByteArray("\x02\x00\x00", 3), 10000);
-        return Esito::Fatta;
-    case codice::LetturaCalibrazione:
-        Fermo();
-        Pausa();
-        letturaCalibrazione();
-        return Esito::Fatta;
-    case codice::FineTunnel:
-        Fermo();
-        Pausa();
-        if (InvioProssimaRichiesta(SequenzaScrittura)) return Esito::Fatta;
-        PossoInviare = true;
-        ImpostoPuntatore(forms::vbDefault);
-        SequenzaScrittura.Indice = -1;
-        Abilito("FineTunnel");
-        CodiceAtteso = -1;
-        return Esito::Fatta;
     default:
         return Esito::Ignorata;
     }
@@ -396,10 +197,6 @@ Esito comando(int16_t codice) {
 
 Esito riga(uint8_t lid, int16_t c, int p) {
     switch (lid) {
-    case 0x98:
-        return tester(c);
-    case 0x99:
-        return data(c);
     case 0x9D:
         if (p == 4) return scrivo({"PagVSR", &SequenzaScrittura, false, 0, {}});
         break;
@@ -564,7 +361,7 @@ void RicevoScritturaDati(const Risposta& risposta) {
     const int16_t ingresso = CodiceAtteso;
     const std::optional<uint8_t> lid = risposta.Leggo(2);
     if (!lid) {
-        Servizio(Servizi().Programmazione_ChiudoFile);
+        Servizio(Servizi().FlussoInterrotto);
         FallimentoRisposta(ingresso);
         return;
     }
@@ -574,7 +371,7 @@ void RicevoScritturaDati(const Risposta& risposta) {
     if (const VoceFinestra* v = PaginaDelCodice(ingresso); v && v->Scrittura) esito = v->Scrittura(*lid, ingresso);
     if (esito == Esito::Ignorata) esito = riga(*lid, ingresso, PaginaAttiva);
     if (esito == Esito::Errore) {
-        Servizio(Servizi().Programmazione_ChiudoFile);
+        Servizio(Servizi().FlussoInterrotto);
         FallimentoRisposta(ingresso);
     }
 }

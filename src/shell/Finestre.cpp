@@ -2,6 +2,7 @@
 
 #include "link/Registro.h"
 #include "link/Servizi.h"
+#include "programming/Stato.h"
 
 #include "platform/forms/CommandButton.h"
 #include "platform/forms/Form.h"
@@ -99,6 +100,18 @@ void AproFinestra(const QString& nome) {
         return;
     }
     if (const Segnaposti* s = segnaposto(nome)) AproSegnaposto(QLatin1String(s->nome), s->tipo, s->pagina);
+}
+
+void AproSalvataggio(const QString& funzione, const QString& opzione) {
+    if (const VoceFinestra* v = FinestraRegistrata(QStringLiteral("SalvaCDX")); v && v->ApriDaMenu)
+        v->ApriDaMenu(funzione, opzione);
+}
+
+void AproPassoSalvataggio(bool secondo) {
+    const VoceFinestra* v = FinestraRegistrata(QStringLiteral("SalvaCDX"));
+    if (!v) return;
+    if (secondo && v->PreparoPasso) v->PreparoPasso(PercorsoUltimoSalvataggio);
+    if (v->ApriPasso) v->ApriPasso();
 }
 
 // The service panel's CaricoPannelloServizio and ColoroPannelloServizio are in PannelloServizio.cpp.

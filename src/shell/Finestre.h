@@ -19,6 +19,12 @@ class SeqFasato;
 // a window not registered yet shows its placeholder page, and a name that is
 // no window of the program does nothing.
 void AproFinestra(const QString& nome);
+// The save page over the disabled menu, to go on with menu function `funzione`
+// and option `opzione` once it is done (its entry's ApriDaMenu).
+void AproSalvataggio(const QString& funzione, const QString& opzione);
+// The save page as a guided step; the second save first prepared from the
+// path the first one left (its entry's PreparoPasso and ApriPasso).
+void AproPassoSalvataggio(bool secondo);
 
 // ---- The service panel inside the main menu (frame fraZLT) ---------------------
 // The menu has loaded: select the edition and ECU type, fill the port boxes.

@@ -51,11 +51,10 @@ void AproPassoGuidato(int16_t& passo) {
     case kPassoGiri: AproFinestra(QStringLiteral("T_Giri")); break;
     case kPassoLambda: AproFinestra(QStringLiteral("T_Lambda")); break;
     case kPassoPressBenz: AproFinestra(QStringLiteral("T_PressBenz")); break;
-    case kPassoPrimoSalvataggio: Servizio(Servizi().MostroSalvaCDXPasso); break;
+    case kPassoPrimoSalvataggio: AproPassoSalvataggio(false); break;
     case kPassoTaratura: AproFinestra(QStringLiteral("T_TPS")); break;
     case kPassoSecondoSalvataggio:
-        Servizio(Servizi().ImpostoNomiSalvataggioGuidato, PercorsoUltimoSalvataggio);
-        Servizio(Servizi().MostroSalvaCDXPasso);
+        AproPassoSalvataggio(true);
         break;
     case kPassoFine: AproFinestra(QStringLiteral("FineTunnel")); break;
     default: break;

@@ -24,7 +24,7 @@ QString numero(int16_t n) { return basic::Format(n, QStringLiteral("#0")); }
 
 // The save page over the disabled menu, to go on with (f, o) afterwards.
 void salvoPrima(const QString& f, const QString& o) {
-    Servizio(Servizi().MostroSalvaCDX, f, o);
+    AproSalvataggio(f, o);
     AbilitoMenuPrincipale(false);
 }
 

@@ -117,7 +117,7 @@ void ScelgoFunzione(int16_t n) {
     const bool controllo = n != PosizioneMenu.Funzione && (n == 0 || n == 3 || !SoftwareVariatoreScelto.isEmpty());
     if (controllo) {
         if (ImmagineModificata) {
-            Servizio(Servizi().MostroSalvaCDX, basic::Format(n, QStringLiteral("#0")), QString());
+            AproSalvataggio(basic::Format(n, QStringLiteral("#0")), QString());
             AbilitoMenuPrincipale(false);
             return;
         }
@@ -144,7 +144,7 @@ void EscoProgramma() {
     const int16_t f = PosizioneMenu.Funzione;
     if (!ModoFuoriLinea && (f == 1 || f == 2) && (ImmagineModificata || DiagnosiModificata)) {
         PosizioneMenu.Opzione = -1;
-        Servizio(Servizi().MostroSalvaCDX, QStringLiteral("99"), QString());
+        AproSalvataggio(QStringLiteral("99"), QString());
         AbilitoMenuPrincipale(false);
         return;
     }

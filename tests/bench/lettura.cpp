@@ -20,6 +20,7 @@
 #include "link/Stato.h"
 #include "link/Trama.h"
 #include "programming/Stato.h"
+#include "programming/UpLoad.h"
 #include "replies/Stato.h"
 #include "support/app/ProgramFolder.h"
 
@@ -106,7 +107,7 @@ void BM_LetturaPty(benchmark::State& state) {
     while (t.elapsed() < 300) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     bool intera = true;
     for (auto _ : state) {
-        CodiceAtteso = codice::LetturaMemoriaUpLoad;
+        CodiceAtteso = codice::LetturaMemoriaCopia;
         BufferRicezione.clear();
         AvvioLetturaUpLoad();
         QElapsedTimer limite;

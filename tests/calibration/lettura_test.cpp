@@ -8,10 +8,12 @@
 #include "ecusim/Identificazioni.h"
 #include "link/Principale.h"
 #include "support/app/TabellaCentraline.h"
+#include "support/app/Voce.h"
 #include "link/Trama.h"
 #include "platform/forms/MsgBox.h"
 #include "platform/system/RecordFile.h"
 #include "programming/Stato.h"
+#include "programming/UpLoad.h"
 #include "replies/Stato.h"
 #include "shell/SceltaOpzioni.h"
 #include "shell/TastiMenu.h"
@@ -317,8 +319,14 @@ TEST_F(LetturaDiretta, TheGuidedReadEndsOnTheNextStepWithTesterPresentPolling) {
     std::vector<int16_t> barra;
     std::vector<int16_t> passi;
     int scaricata = 0;
-    Servizi().InizioTunnel_ValoreBarra = [&](int16_t v) { barra.push_back(v); };
-    Servizi().InizioTunnel_Scarico = [&] { ++scaricata; };
+    // The guided download's entry: its bar, and its end of the read counted.
+    CambioVoce(QStringLiteral("InizioTunnel"), [&](VoceFinestra& v) {
+        v.ValoreBarra = [&](int16_t valore) { barra.push_back(valore); };
+        v.FineLettura = [&, fine = v.FineLettura](int16_t codice) {
+            ++scaricata;
+            if (fine) fine(codice);
+        };
+    });
     Servizi().AproPassoGuidato = [&](int16_t& p) { passi.push_back(p); };
     PassoGuidato = 3;
     TentativiFalliti = 4;
@@ -354,10 +362,15 @@ TEST_F(LetturaDiretta, TheUploadReadStartsFromItsWriteAcknowledgementAndEndsOnIt
     std::vector<int16_t> valori;
     QString segnalazione;
     int converto = 0;
-    Servizi().UpLoad_BarraPercentuale = [&](int16_t m, bool mostra) { barre.push_back({m, mostra}); };
-    Servizi().UpLoad_ValoreBarra = [&](int16_t v) { valori.push_back(v); };
-    Servizi().UpLoad_Segnalazione1 = [&](const QString& t) { segnalazione = t; };
-    Servizi().UpLoad_AvvioConverto = [&] { ++converto; };
+    CambioVoce(QStringLiteral("UpLoad"), [&](VoceFinestra& v) {
+        v.Barra = [&](int16_t massimo, bool mostra) { barre.push_back({massimo, mostra}); };
+        v.ValoreBarra = [&](int16_t valore) { valori.push_back(valore); };
+        v.Messaggio1 = [&](const QString& t) { segnalazione = t; };
+        v.FineLettura = [&, fine = v.FineLettura](int16_t codice) {
+            ++converto;
+            if (fine) fine(codice);
+        };
+    });
     Servizi().SostituiscoEstensione = [](const QString& t, const QString& s, const QString& e) {
         return t + "|" + s + "|" + e;
     };

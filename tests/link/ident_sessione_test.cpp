@@ -2,9 +2,12 @@
 // test ECU: each family's identification leads to its requests, an unknown
 // ECU to the diagnostics-only menu, and each kept flow code to its next step.
 #include "support/app/Banco.h"
+#include "programming/SalvaCDX.h"
 #include "programming/Stato.h"
+#include "programming/TaraturaA.h"
 #include "replies/Stato.h"
 #include "support/app/TabellaCentraline.h"
+#include "support/app/Voce.h"
 
 #include "base/Ini.h"
 #include "base/Lingua.h"
@@ -248,9 +251,9 @@ TEST_F(IdentSessione, KeptFlowCodesResumeAfterTheSessionStart) {
         SCOPED_TRACE(testing::Message() << int(c.pagina) << " / " << c.codice);
         QString etichetta;
         auto scrivo = [&](const QString& t) { etichetta = t; };
-        Servizi().CancECU_Segnalazione = scrivo;
-        Servizi().TaraturaA_Segnalazione1 = scrivo;
-        Servizi().SalvaCDX_Segnalazione1 = scrivo;
+        CambioVoce(QStringLiteral("CancECU"), [&](VoceFinestra& v) { v.Messaggio = scrivo; });
+        CambioVoce(QStringLiteral("TaraturaA"), [&](VoceFinestra& v) { v.Messaggio1 = scrivo; });
+        CambioVoce(QStringLiteral("SalvaCDX"), [&](VoceFinestra& v) { v.Messaggio1 = scrivo; });
         auto accesso = ecusim::InstallSecurityAccess(ecu, QStringLiteral("S&R"));
         ecu.clearFaults();
         ecu.addFault(ecusim::FaultRule::Silent(0x27, -1));  // the seed is asked; the flow stops there
@@ -293,7 +296,7 @@ TEST_F(IdentSessione, SeedIsAskedAgainThreeTimesThenTheFlowEnds) {
     for (const Caso& c : {Caso{8, 1500}, Caso{20, 100}, Caso{20, 160}, Caso{21, 600}, Caso{24, 800}}) {
         SCOPED_TRACE(testing::Message() << int(c.pagina) << " / " << c.codice);
         std::vector<int16_t> rifiuti;
-        Servizi().RispostaNegativa_SemeNegato = [&](int16_t codice) { rifiuti.push_back(codice); };
+        Servizi().SemeNegato = [&](int16_t codice) { rifiuti.push_back(codice); };
         auto accesso = ecusim::InstallSecurityAccess(ecu, QStringLiteral("S&R"));
         ecu.clearFaults();
         ecu.addFault(ecusim::FaultRule::Silent(0x27, -1));
@@ -313,7 +316,7 @@ TEST_F(IdentSessione, SeedIsAskedAgainThreeTimesThenTheFlowEnds) {
         EXPECT_TRUE(PossoInviare);
         EXPECT_EQ(RichiesteSemeRipetute, 0);
         EXPECT_EQ(rifiuti, std::vector<int16_t>{c.codice});
-        Servizi().RispostaNegativa_SemeNegato = nullptr;
+        Servizi().SemeNegato = nullptr;
     }
 }
 
@@ -322,15 +325,17 @@ TEST_F(IdentSessione, AfterProgrammingTheGuidedStartPageReadsTheNewCalibration) 
     folder.write("CDXDIAGNOSI.TMP", "000002\r\n");
     int16_t massimo = 0;
     bool mostrata = false;
-    Servizi().InizioTunnel_BarraLettura = [&](int16_t mx, bool mostra) {
-        massimo = mx;
-        mostrata = mostra;
-    };
+    QString segnalazione;
+    CambioVoce(QStringLiteral("InizioTunnel"), [&](VoceFinestra& v) {
+        v.Barra = [&](int16_t mx, bool mostra) {
+            massimo = mx;
+            mostrata = mostra;
+        };
+        v.Messaggio = [&](const QString& t) { segnalazione = t; };
+    });
     Servizi().SostituiscoEstensione = [](const QString& t, const QString& s, const QString& e) {
         return t + "|" + s + "|" + e;
     };
-    QString segnalazione;
-    Servizi().InizioTunnel_Segnalazione = [&](const QString& t) { segnalazione = t; };
     PaginaAttiva = 24;
     CodiceAtteso = 826;
     Collego("Q31MY07");
@@ -363,8 +368,12 @@ TEST_F(IdentSessione, AfterProgrammingTheGuidedStartPageReadsTheNewCalibration) 
 }
 
 TEST_F(IdentSessione, ProgrammingPageNoticesAnotherEcu) {
-    int altra = 0;
-    Servizi().TaraturaA_AltraCentralina = [&] { ++altra; };
+    // The real page: another ECU empties its file names.
+    Servizi().TengoNuovaIstanza = servizi_.TengoNuovaIstanza;
+    Servizi().RilascioIstanza = servizi_.RilascioIstanza;
+    MostroTaraturaA();
+    TaraturaA* pagina = PaginaTaraturaA();
+    ASSERT_NE(pagina, nullptr);
     // The page opened with the S&R unit.
     Collego("S&R");
     IdentitaCentralinaPrecedente = {IdentificazioneCentralina.CodiceHardware, IdentificazioneCentralina.InfoC11,
@@ -376,9 +385,10 @@ TEST_F(IdentSessione, ProgrammingPageNoticesAnotherEcu) {
         FileDaProgrammare = QStringLiteral("A.FSR");
         SecondoFileDaProgrammare = QStringLiteral("B.FSR");
         CodiceAtteso = -1;
+        pagina->NomeFXW.SetText(QStringLiteral("A.FSR"));
         Collego(famiglia);
         const bool cambiata = QByteArray(famiglia) == "VLS";
-        EXPECT_EQ(altra, cambiata ? 1 : 0);
+        EXPECT_EQ(pagina->NomeFXW.Text().isEmpty(), cambiata);
         EXPECT_EQ(ImmagineLetta, !cambiata);
         EXPECT_EQ(FileDaProgrammare.isEmpty(), cambiata);
         EXPECT_EQ(SecondoFileDaProgrammare.isEmpty(), cambiata);
@@ -386,19 +396,27 @@ TEST_F(IdentSessione, ProgrammingPageNoticesAnotherEcu) {
 }
 
 TEST_F(IdentSessione, SavePageEndsItsFlow) {
-    QString lab;
-    Servizi().SalvaCDX_LabMenu = [&] { return lab; };
-    int tastiMenu = 0, tastiGuidati = 0, cancellati = 0, offline = 0;
+    // The real page: its LabMenu says where the menu goes on; its buttons at
+    // the end are the menu's (TastoOK) or the guided session's (AvantiTar).
+    Servizi().TengoNuovaIstanza = servizi_.TengoNuovaIstanza;
+    Servizi().RilascioIstanza = servizi_.RilascioIstanza;
+    MostroSalvaCDX(QString(), QString());
+    SalvaCDX* pagina = PaginaSalvaCDX();
+    ASSERT_NE(pagina, nullptr);
+    auto tastiIniziali = [pagina] {
+        pagina->TastoOK.SetVisible(false);
+        pagina->AvantiTar.SetVisible(false);
+    };
+    int cancellati = 0, offline = 0;
     int16_t evidenziata = -5;
-    Servizi().SalvaCDX_TastiMenu = [&] { ++tastiMenu; };
-    Servizi().SalvaCDX_TastiGuidati = [&] { ++tastiGuidati; };
     Servizi().CancelloFileTemporanei = [&] { ++cancellati; };
     Servizi().AbilitoFunzioni = [&] { ++offline; };
     Servizi().EvidenzioFunzione = [&](int16_t f) { evidenziata = f; };
     PaginaAttiva = 21;
 
     // Back to function 2 with the image changed: images deleted, polling set up.
-    lab = QStringLiteral("2");
+    pagina->LabMenu.SetCaption(QStringLiteral("2"));
+    tastiIniziali();
     ImmagineModificata = true;
     PagineModificate.fill(true);
     CodiceAtteso = 626;
@@ -407,7 +425,8 @@ TEST_F(IdentSessione, SavePageEndsItsFlow) {
     EXPECT_EQ(PosizioneMenu.Funzione, 2);
     EXPECT_EQ(evidenziata, 2);
     EXPECT_EQ(cancellati, 1);
-    EXPECT_EQ(tastiMenu, 1);
+    EXPECT_TRUE(pagina->TastoOK.Visible());
+    EXPECT_FALSE(pagina->AvantiTar.Visible());
     EXPECT_FALSE(PagineModificate[5]);
     EXPECT_EQ(Esa(ListaCiclica.Trame[0]), Esa(CostruiscoTrama(H("3E"))));
     EXPECT_TRUE(ListaCiclica.Trame[1].isEmpty());
@@ -416,19 +435,21 @@ TEST_F(IdentSessione, SavePageEndsItsFlow) {
     EXPECT_EQ(SequenzaLettura.Indice, -1);
 
     // Function 1 keeps the working images; the guided session its own buttons.
-    lab = QStringLiteral("1");
+    pagina->LabMenu.SetCaption(QStringLiteral("1"));
     CodiceAtteso = 626;
     Collego("S&R");
     EXPECT_EQ(cancellati, 1);
+    EXPECT_TRUE(pagina->TastoOK.Visible());
+    tastiIniziali();
     ModoGuidato = true;
     CodiceAtteso = 626;
     Collego("S&R");
-    EXPECT_EQ(tastiGuidati, 1);
-    EXPECT_EQ(tastiMenu, 2);
+    EXPECT_TRUE(pagina->AvantiTar.Visible());
+    EXPECT_FALSE(pagina->TastoOK.Visible());
 
     // 90: offline work, after an information box.
     ModoGuidato = false;
-    lab = QStringLiteral("90");
+    pagina->LabMenu.SetCaption(QStringLiteral("90"));
     CodiceAtteso = 626;
     messaggi.clear();
     Collego("S&R");

@@ -2,6 +2,7 @@
 // records of the pages, reaching the open page's entry (its RecordLive,
 // counted here), its services or its controls.
 #include "livedata/Banco.h"
+#include "support/app/Voce.h"
 
 #include "link/Principale.h"
 #include "link/Risposta.h"
@@ -165,8 +166,14 @@ TEST_F(StatoPagine, TheActuatorPageSendsItsCommandWhenItsFrameIsEnabled) {
 TEST_F(StatoPagine, TankAndSavePagesAreToldOfTheirStatusRecord) {
     std::vector<QString> visti;
     Servizi().Serbatoio_StatoCentralina = [&] { visti.push_back("Serbatoio"); };
-    Servizi().SalvaCDX_StatoCentralina = [&] { visti.push_back("SalvaCDX"); };
-    for (uint8_t p : {pagina::Serbatoio, pagina::SalvaCDX, uint8_t(1)}) {  // 1: the live-data window
+    // The save page's status step is its entry's (no page loaded: only the scheduler released).
+    CambioVoce(QStringLiteral("SalvaCDX"), [&](VoceFinestra& v) {
+        v.StatoCentralina = [&, passo = v.StatoCentralina](const Risposta& r, int16_t codice) {
+            visti.push_back("SalvaCDX");
+            if (passo) passo(r, codice);
+        };
+    });
+    for (uint8_t p : {pagina::Serbatoio, uint8_t(21), uint8_t(1)}) {  // 21: the save page, 1: the live-data window
         PaginaAttiva = p;
         PossoInviare = false;
         Blocchi(H("61A710010000000F03"));
@@ -174,7 +181,6 @@ TEST_F(StatoPagine, TankAndSavePagesAreToldOfTheirStatusRecord) {
     }
     EXPECT_EQ(visti, (std::vector<QString>{"Serbatoio", "SalvaCDX"}));
     Servizi().Serbatoio_StatoCentralina = nullptr;
-    Servizi().SalvaCDX_StatoCentralina = nullptr;
 }
 
 TEST_F(StatoPagine, TheSwitchPictureFollowsChannelsTwentyOneAndTwentyTwo) {

@@ -1,6 +1,7 @@
 // The download steps of a programming chain against the test ECU: from the
 // 0x34 of the first file to the check routine, with the page's texts.
 #include "programming/Banco.h"
+#include "support/app/Voce.h"
 #include "programming/Fixture.h"
 
 #include "base/AzzeroStato.h"
@@ -27,9 +28,11 @@ class Download : public BancoProgrammazione {
 protected:
     void SetUp() override {
         servizi_ = Servizi();
-        Servizi().TaraturaA_Segnalazione1 = [this](const QString& t) { testi.push_back(t); };
-        Servizi().TaraturaA_BarraPercentuale = [this](bool m) { barra.push_back(m ? 1 : 0); };
-        Servizi().TaraturaA_ValoreBarra = [this](int16_t v) { valori.push_back(v); };
+        CambioVoce(QStringLiteral("TaraturaA"), [this](VoceFinestra& v) {
+            v.Messaggio1 = [this](const QString& t) { testi.push_back(t); };
+            v.Barra = [this](int16_t, bool m) { barra.push_back(m ? 1 : 0); };
+            v.ValoreBarra = [this](int16_t valore) { valori.push_back(valore); };
+        });
         QDir().mkpath(folder.file(QStringLiteral("SOFTWARE")));
         Collego("S&R");
         accesso->granted = true;

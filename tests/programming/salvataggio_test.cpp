@@ -105,7 +105,7 @@ protected:
         folder.write(QStringLiteral("CDXMAPPA.TMP"), immagine());
         ImmagineLetta = true;
         ImmagineModificata = true;
-        Servizi().MostroSalvaCDX(QLatin1String(lab), QLatin1String(opz));
+        MostroSalvaCDX(QLatin1String(lab), QLatin1String(opz));
         SalvaCDX* p = PaginaSalvaCDX();
         EXPECT_NE(p, nullptr);
         EXPECT_FALSE(p->SalvaF.Enabled());  // until the ECU answers the status poll
@@ -474,7 +474,7 @@ TEST_F(Salvataggio, GuidedStepsSixAndEight) {
     PassoGuidato = 3;
     CodicePaginaPasso = 6;
     TipoImpianto.Valore = 2;  // CNG
-    Servizi().MostroSalvaCDXPasso();
+    MostroSalvaCDXPasso();
     SalvaCDX* p = PaginaSalvaCDX();
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->CartellaCarburante, "USER_MAPS\\CNG");
@@ -503,8 +503,8 @@ TEST_F(Salvataggio, GuidedStepsSixAndEight) {
     im.replace(0, 6, "000007");
     folder.write(QStringLiteral("CDXMAPPA.TMP"), im);
     CodicePaginaPasso = 8;
-    Servizi().ImpostoNomiSalvataggioGuidato(PercorsoUltimoSalvataggio);
-    Servizi().MostroSalvaCDXPasso();
+    ImpostoNomiSalvataggioGuidato(PercorsoUltimoSalvataggio);
+    MostroSalvaCDXPasso();
     p = PaginaSalvaCDX();
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->NomeMarca.Text(), "M");

@@ -1,7 +1,10 @@
 #include "Banco.h"
 
 #include "link/ParametriCollegamento.h"
+#include "link/Registro.h"
 #include "link/Stato.h"
+#include "shell/Finestre.h"
+#include "shell/SeqFasato.h"
 #include "platform/forms/Form.h"
 #include "platform/serial/CommControl.h"
 #include "platform/system/Clock.h"
@@ -46,31 +49,48 @@ BancoRisposte::BancoRisposte() {
         eventi_.push_back(QStringLiteral("Chiudo:") + nome + QLatin1Char(':') + QLatin1String(guidato ? "1" : "0"));
     };
     s.FineProgramma = nudo("FineProgramma");
-    s.Programmazione_ChiudoFile = nudo("Programmazione_ChiudoFile");
-    s.RispostaNegativa_ControlloRifiutato = numero("RispostaNegativa_ControlloRifiutato");
-    s.RispostaNegativa_SemeNegato = numero("RispostaNegativa_SemeNegato");
+    s.FlussoInterrotto = nudo("FlussoInterrotto");
+    s.ControlloRifiutato = numero("ControlloRifiutato");
+    s.SemeNegato = numero("SemeNegato");
     s.InterrompoAutomappatura = flag("InterrompoAutomappatura");
     s.FermoRegolazioneMinimo = flag("FermoRegolazioneMinimo");
-    s.TaraturaA_BarraPercentuale = flag("TaraturaA_BarraPercentuale");
-    s.TaraturaA_SegnalazioneCar = testo("TaraturaA_SegnalazioneCar");
-    s.TaraturaA_Segnalazione1 = testo("TaraturaA_Segnalazione1");
-    s.TaraturaA_ProgrammaC = flag("TaraturaA_ProgrammaC");
-    s.TaraturaA_FuocoAnnullaCar = nudo("TaraturaA_FuocoAnnullaCar");
-    s.TaraturaA_FuocoEsci = nudo("TaraturaA_FuocoEsci");
-    s.SalvaCDX_CancellaErrori = [this] { return cancellaErrori; };
-    s.SalvaCDX_LabMenu = [this] { return labMenu; };
-    s.SalvaCDX_BarraPercentuale = flag("SalvaCDX_BarraPercentuale");
-    s.SalvaCDX_AbilitoEsci = nudo("SalvaCDX_AbilitoEsci");
-    s.SalvaCDX_Segnalazione = testo("SalvaCDX_Segnalazione");
-    s.SalvaCDX_Segnalazione1 = testo("SalvaCDX_Segnalazione1");
-    s.InizioTunnel_Segnalazione = testo("InizioTunnel_Segnalazione");
-    s.InizioTunnel_Segnalazione1 = testo("InizioTunnel_Segnalazione1");
-    s.InizioTunnel_NascondoBarraLettura = nudo("InizioTunnel_NascondoBarraLettura");
-    s.CancECU_Segnalazione = testo("CancECU_Segnalazione");
-    s.UpLoad_Segnalazione1 = testo("UpLoad_Segnalazione1");
-    s.UpLoad_BarraPercentuale = [this](int16_t n, bool) {
-        eventi_.push_back(QStringLiteral("UpLoad_BarraPercentuale:") + QString::number(n));
+    // The message lines and bars of the programming pages, on their entries
+    // (their rows kept).
+    auto voce = [](const char* nome, const std::function<void(VoceFinestra&)>& cambio) {
+        const VoceFinestra* v = FinestraRegistrata(QLatin1String(nome));
+        VoceFinestra nuova = v ? *v : VoceFinestra{};
+        cambio(nuova);
+        SostituiscoFinestra(QLatin1String(nome), nuova);
     };
+    auto barra = [this](const char* nome) {
+        return [this, nome](int16_t, bool b) {
+            eventi_.push_back(QLatin1String(nome) + QLatin1Char(':') + QLatin1String(b ? "1" : "0"));
+        };
+    };
+    voce("TaraturaA", [&](VoceFinestra& v) {
+        v.Messaggio = testo("TaraturaA_SegnalazioneCar");
+        v.Messaggio1 = testo("TaraturaA_Segnalazione1");
+        v.Barra = barra("TaraturaA_BarraPercentuale");
+    });
+    voce("SalvaCDX", [&](VoceFinestra& v) {
+        v.Messaggio = testo("SalvaCDX_Segnalazione");
+        v.Messaggio1 = testo("SalvaCDX_Segnalazione1");
+        v.Barra = barra("SalvaCDX_BarraPercentuale");
+    });
+    voce("InizioTunnel", [&](VoceFinestra& v) {
+        v.Messaggio = testo("InizioTunnel_Segnalazione");
+        v.Messaggio1 = testo("InizioTunnel_Segnalazione1");
+        v.Barra = [this](int16_t, bool mostra) {
+            if (!mostra) eventi_.push_back(QStringLiteral("InizioTunnel_NascondoBarraLettura"));
+        };
+    });
+    voce("CancECU", [&](VoceFinestra& v) { v.Messaggio = testo("CancECU_Segnalazione"); });
+    voce("UpLoad", [&](VoceFinestra& v) {
+        v.Messaggio1 = testo("UpLoad_Segnalazione1");
+        v.Barra = [this](int16_t n, bool) {
+            eventi_.push_back(QStringLiteral("UpLoad_BarraPercentuale:") + QString::number(n));
+        };
+    });
     s.ModiLight_AbilitoBoxTar = nudo("ModiLight_AbilitoBoxTar");
     s.SostituiscoEstensione = [](const QString& t, const QString& segnaposto, const QString& e) {
         QString r = t;
@@ -81,9 +101,23 @@ BancoRisposte::BancoRisposte() {
 }
 
 BancoRisposte::~BancoRisposte() {
+    ScaricoMenuPrincipale();
+    RilascioIstanze();
     Servizi() = servizi_;
     BancoFinestra::TearDown();
     serial::DetachInProcess(1);
+}
+
+forms::Form& BancoRisposte::AproPagina(const char* nome) {
+    m().Show();
+    CaricoMenuPrincipale();
+    AproFinestra(QLatin1String(nome));
+    ScaricoMenuPrincipale();
+    forms::Form* f = IstanzaTenuta(QLatin1String(nome));
+    EXPECT_NE(f, nullptr) << nome;
+    Inviate();
+    Eventi();
+    return *f;
 }
 
 std::vector<QByteArray> BancoRisposte::Inviate() {

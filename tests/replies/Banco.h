@@ -1,8 +1,8 @@
 // The service reply handlers on their own: the link bench (support/app/Banco.h)
 // with the clock moving more at every read (waits end at once), the link up
 // and COM1 open on an in-process line that only records what the tester
-// writes. The page services the handlers call are recorded as "Name" or
-// "Name:argument".
+// writes. The page services the handlers call, and the message lines and bars
+// of the programming pages' entries, are recorded as "Name" or "Name:argument".
 #pragma once
 #include <gtest/gtest.h>
 
@@ -24,6 +24,9 @@ protected:
     BancoRisposte();
     ~BancoRisposte() override;
 
+    // Opens the real page of that window as the menu does (its instance kept
+    // until the bench closes); what its opening sent and did is dropped.
+    forms::Form& AproPagina(const char* nome);
     // Service bytes of the frames the tester wrote since the last call, in hex.
     std::vector<QByteArray> Inviate();
     // The events of the page services since the last call.
@@ -45,8 +48,6 @@ protected:
     qsizetype letti_ = 0;
     std::vector<QString> eventi_;
     RecordServizi servizi_;
-    bool cancellaErrori = false;  // CancellaErrori of SalvaCDX
-    QString labMenu;              // LabMenu of SalvaCDX
 };
 
 double SecondiOrologio();

@@ -16,6 +16,7 @@
 #include "link/Coda.h"
 #include "link/Gestori.h"
 #include "link/ParametriCollegamento.h"
+#include "link/Registro.h"
 #include "link/Servizi.h"
 #include "link/Stato.h"
 #include "link/Trama.h"
@@ -23,6 +24,7 @@
 #include "platform/forms/Timer.h"
 #include "platform/serial/CommControl.h"
 #include "platform/system/Clock.h"
+#include "programming/SalvaCDX.h"
 #include "programming/Stato.h"
 #include "replies/Stato.h"
 #include "shell/Finestre.h"
@@ -34,6 +36,7 @@
 #include "support/app/ProgramFolder.h"
 #include "support/app/RispostaMsgBox.h"
 #include "support/app/TabellaCentraline.h"
+#include "support/app/Voce.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -79,7 +82,8 @@ protected:
         ScrivoIni(IniCollegamento(), QStringLiteral("5_BAUD"), QStringLiteral("MsgSuccessivi"), QStringLiteral("150"));
         RegistroModuli();
         servizi = Servizi();
-        Servizi().CancECU_Segnalazione = [this](const QString& t) { segnalazioni.push_back(t); };
+        CambioVoce(QStringLiteral("CancECU"),
+                   [this](VoceFinestra& v) { v.Messaggio = [this](const QString& t) { segnalazioni.push_back(t); }; });
         FormMDISeqF().Show();
         CaricoMenuPrincipale();
     }
@@ -280,17 +284,25 @@ TEST_F(Catene, ChainsToTheirHandOver) {
                  accessoData, secondoGiro(552, 1272, char(0xFF)), {H("31 02 0E 00 00 0F BF F0"), H("33 02"), H("11 01")}})},
         {"upload", "S&R", "UpLoad", 0, 0, H("3B CE 00"), 900, false, {H("3B CE 00"), H("21 F0 00 00 0E 32")}},
     };
+    int16_t barra = 0;  // the maximum of the upload page's bar
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.nome);
         cartella.write("CDXMAPPA.TMP", "000001\r\n");
         cartella.write("CDXDIAGNOSI.TMP", "000002\r\n");
-        int16_t barra = 0;
-        Servizi().UpLoad_BarraPercentuale = [&](int16_t n, bool) { barra = n; };
-        Servizi().SalvaCDX_CancellaErrori = [&] { return c.cancellaErrori; };
+        barra = 0;
+        if (const VoceFinestra* v = FinestraRegistrata(QStringLiteral("UpLoad"))) {
+            VoceFinestra upload = *v;
+            upload.Barra = [&barra, originale = v->Barra](int16_t n, bool mostra) {
+                barra = n;
+                if (originale) originale(n, mostra);
+            };
+            SostituiscoFinestra(QStringLiteral("UpLoad"), upload);
+        }
         accesso = ecusim::InstallSecurityAccess(*ecu, QLatin1String(c.famiglia));
         Collego(QLatin1String(c.famiglia));
         AproFinestra(QLatin1String(c.pagina));
         ScaricoMenuPrincipale();
+        if (SalvaCDX* p = PaginaSalvaCDX()) p->CancellaErrori.SetValue(c.cancellaErrori ? 1 : 0);
         IndirizzoInizioProgrammazione = c.inizio;
         IndirizzoFineProgrammazione = c.fine;
         const size_t inizio = ecu->requests().size();
@@ -343,7 +355,7 @@ TEST_F(Catene, SilentSeedEndsAfterThreeReAsks) {
         ecu->addFault(r);
         RichiesteSemeRipetute = 0;
         int16_t rifiuto = 0;
-        Servizi().RispostaNegativa_SemeNegato = [&](int16_t c) { rifiuto = c; };
+        Servizi().SemeNegato = [&](int16_t c) { rifiuto = c; };
         Collego();
         AproFinestra(QStringLiteral("CancECU"));
         ScaricoMenuPrincipale();
@@ -371,7 +383,8 @@ TEST_F(Catene, SilentSeedEndsAfterThreeReAsks) {
 TEST_F(Catene, ProgrammingCheckToTheEndOfTheRun) {
     if (OrologioReale()) GTEST_SKIP();
     std::vector<QString> testi;
-    Servizi().TaraturaA_Segnalazione1 = [&](const QString& t) { testi.push_back(t); };
+    CambioVoce(QStringLiteral("TaraturaA"),
+               [&](VoceFinestra& v) { v.Messaggio1 = [&](const QString& t) { testi.push_back(t); }; });
     Collego();
     AproFinestra(QStringLiteral("TaraturaA"));
     ScaricoMenuPrincipale();

@@ -8,7 +8,10 @@
 #include "link/ParametriCollegamento.h"
 #include "link/ChiaveAccesso.h"
 #include "link/Stato.h"
+#include "platform/forms/CommandButton.h"
+#include "programming/SalvaCDX.h"
 #include "programming/Stato.h"
+#include "programming/TaraturaA.h"
 #include "replies/GestoriServizio.h"
 #include "replies/Stato.h"
 #include "shell/Stato.h"
@@ -216,9 +219,10 @@ TEST_F(Flussi, BlockSweepsWriteEveryEighthBlockUpToTheLast) {
 TEST_F(Flussi, SavePageGoesToTheSecondSweepOnlyWithErrorsCleared) {
     IndirizzoInizioProgrammazione = 0x0E0000;
     IndirizzoFineProgrammazione = 0x0E3FF0;
+    auto& pagina = static_cast<SalvaCDX&>(AproPagina("SalvaCDX"));
     for (bool cancella : {false, true}) {
         SCOPED_TRACE(cancella);
-        cancellaErrori = cancella;
+        pagina.CancellaErrori.SetValue(cancella ? 1 : 0);
         CodiceAtteso = 603;
         Inviate();
         Eventi();
@@ -458,7 +462,7 @@ TEST_F(Flussi, ShortRepliesTakeTheTrap) {
         EXPECT_EQ(CodiceAtteso, c.codice);
         EXPECT_TRUE(m().TimeOutReq.Enabled());
         EXPECT_EQ(m().TimeOutReq.Interval(), 200);
-        EXPECT_EQ(Eventi(), c.file ? E{"Programmazione_ChiudoFile"} : E{});
+        EXPECT_EQ(Eventi(), c.file ? E{"FlussoInterrotto"} : E{});
     }
     // A first sweep whose last block comes before its first cannot be written.
     BlocchiProgrammazione[4] = BlocchiProgrammazione[3] - 2;
@@ -467,7 +471,7 @@ TEST_F(Flussi, ShortRepliesTakeTheTrap) {
     EXPECT_TRUE(Inviate().empty());
     EXPECT_EQ(CodiceAtteso, 1535);
     EXPECT_EQ(m().TimeOutReq.Interval(), 200);
-    EXPECT_EQ(Eventi(), E{"Programmazione_ChiudoFile"});
+    EXPECT_EQ(Eventi(), E{"FlussoInterrotto"});
 }
 
 // A check result other than 0x00 runs none of the success: no reset, no
@@ -481,7 +485,7 @@ TEST_F(Flussi, RefusedCheckShowsNoSuccess) {
         m().TimeOutReq.SetEnabled(true);
         RicevoRisultatiRoutine(Risposta(H("730105")));
         EXPECT_TRUE(Inviate().empty());
-        EXPECT_EQ(Eventi(), E{"RispostaNegativa_ControlloRifiutato:" + QString::number(codice)});
+        EXPECT_EQ(Eventi(), E{"ControlloRifiutato:" + QString::number(codice)});
         EXPECT_EQ(CodiceAtteso, codice);
         EXPECT_TRUE(m().TimeOutReq.Enabled());
         EXPECT_TRUE(PagineModificate[0]);
@@ -503,8 +507,7 @@ TEST_F(Flussi, CheckDoneEndsEachFlowItsWay) {
          -1,
          5.0,
          {"TaraturaA_BarraPercentuale:0", "TaraturaA_Segnalazione1:", "Abilito:TaraturaA:1",
-          "TaraturaA_SegnalazioneCar:" + T("SEGNALAZIONE_70"), "TaraturaA_Segnalazione1:" + T("SEGNALAZIONE_70"),
-          "TaraturaA_ProgrammaC:0", "TaraturaA_FuocoAnnullaCar"}},
+          "TaraturaA_SegnalazioneCar:" + T("SEGNALAZIONE_70"), "TaraturaA_Segnalazione1:" + T("SEGNALAZIONE_70")}},
         {622, {"1101"}, 625, 0, {"SalvaCDX_BarraPercentuale:0", "SalvaCDX_Segnalazione1:" + T("SEGNALAZIONE_76")}},
         {822,
          {"1101"},
@@ -518,12 +521,26 @@ TEST_F(Flussi, CheckDoneEndsEachFlowItsWay) {
          0,
          {"TaraturaA_BarraPercentuale:0", "Abilito:TaraturaA:0", "TaraturaA_Segnalazione1:" + T("SEGNALAZIONE_76")}},
     };
+    // The loader update's end on the programming page itself: ProgrammaC
+    // off, the focus on AnnullaCar.
+    auto& taratura = static_cast<TaraturaA&>(AproPagina("TaraturaA"));
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.codice);
         PagineModificate.fill(true);
+        taratura.SetEnabled(true);
+        taratura.BoxProg[1].SetVisible(true);
+        taratura.BoxProg[1].SetEnabled(true);
+        for (forms::CommandButton* b : {&taratura.ProgrammaC, &taratura.AnnullaCar, &taratura.Esci}) {
+            b->SetEnabled(true);
+            b->SetVisible(true);
+        }
+        taratura.Esci.SetFocus();
         CodiceAtteso = c.codice;
         PossoInviare = false;
         const double s = Durata([&] { RicevoRisultatiRoutine(Risposta(H("730100"))); });
+        EXPECT_EQ(taratura.ProgrammaC.Visible(), c.codice != 182);
+        EXPECT_EQ(taratura.ProgrammaC.Enabled(), c.codice != 182);
+        EXPECT_EQ(taratura.AnnullaCar.HasFocus(), c.codice == 182);
         EXPECT_EQ(Inviate(), c.inviate);
         EXPECT_EQ(CodiceAtteso, c.dopo);
         EXPECT_GE(s, c.attesa - 0.0015);
@@ -549,16 +566,26 @@ TEST_F(Flussi, ResetWaitsThenLinksAgainUnderTheFlowsCode) {
         {800, 800, 3, {}},
         {1500, 1500, 5, {}},
         {9999, 9999, 3, {}},
-        {125, 126, 2, {"TaraturaA_BarraPercentuale:0", "Abilito:TaraturaA:1", "TaraturaA_FuocoEsci"}},
-        {625, 626, 3, {"SalvaCDX_AbilitoEsci"}},
+        {125, 126, 2, {"TaraturaA_BarraPercentuale:0", "Abilito:TaraturaA:1"}},
+        {625, 626, 3, {}},
         {825, 826, 3, {}},
         {890, 891, 3, {}},
         {1510, 1511, 5, {}},
     };
-    labMenu = QStringLiteral("90");
+    // The pages' own steps: the focus on TaraturaA's Esci (125), SalvaCDX's
+    // Esci enabled (625).
+    auto& taratura = static_cast<TaraturaA&>(AproPagina("TaraturaA"));
+    auto& salva = static_cast<SalvaCDX&>(AproPagina("SalvaCDX"));
+    salva.LabMenu.SetCaption(QStringLiteral("90"));
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.codice);
         PagineModificate.fill(true);
+        taratura.SetEnabled(true);
+        taratura.Esci.SetEnabled(true);
+        taratura.Esci.SetVisible(true);
+        taratura.BoxProg[0].SetEnabled(true);
+        taratura.BoxProg[0].SetVisible(true);
+        salva.Esci.SetEnabled(false);
         CodiceAtteso = c.codice;
         CollegamentoAttivo = true;
         PossoInviare = false;
@@ -576,6 +603,10 @@ TEST_F(Flussi, ResetWaitsThenLinksAgainUnderTheFlowsCode) {
         EXPECT_FALSE(m().TimeOutReq.Enabled());
         EXPECT_EQ(Eventi(), c.eventi);
         EXPECT_EQ(PagineModificate[3], c.codice != 125);
+        if (c.codice == 125) {
+            EXPECT_TRUE(taratura.Esci.HasFocus());
+        }
+        EXPECT_EQ(salva.Esci.Enabled(), c.codice == 625);
     }
     // No row: 168, the codes of other flows, 126.
     for (int16_t codice : {126, 135, 168, 185, 925, 1020, 1100}) {
@@ -588,7 +619,7 @@ TEST_F(Flussi, ResetWaitsThenLinksAgainUnderTheFlowsCode) {
 }
 
 TEST_F(Flussi, ResetOnLeavingTheProgramEndsItAtOnce) {
-    labMenu = QStringLiteral("99");
+    static_cast<SalvaCDX&>(AproPagina("SalvaCDX")).LabMenu.SetCaption(QStringLiteral("99"));
     CodiceAtteso = 625;
     CollegamentoAttivo = true;
     const double s = Durata([&] { RicevoResetCentralina(Risposta(H("5101"))); });

@@ -2,6 +2,8 @@
 // and the scheduler left behind, and the page services each row calls.
 #include "Banco.h"
 
+#include "programming/TaraturaA.h"
+
 #include "base/Lingua.h"
 #include "link/ParametriCollegamento.h"
 #include "link/Servizi.h"
@@ -71,25 +73,25 @@ TEST_F(Negativa, FinalRefusalsShowTheirReasonAndRestoreThePage) {
         {"actuator test left", "7F3022", 502, 7, Codificato("22"),
          {"Abilito:TestAttuatori:1", "Chiudo:TestAttuatori:0"}, {}, -1, true},
         {"0x80 on the programming page", "7F3180", 110, 20, Codificato("80"),
-         {"Programmazione_ChiudoFile", "TaraturaA_BarraPercentuale:0", "Abilito:TaraturaA:1",
+         {"FlussoInterrotto", "TaraturaA_BarraPercentuale:0", "Abilito:TaraturaA:1",
           "TaraturaA_Segnalazione1:" + Seg("SEGNALAZIONE_32")},
          {}, -1, true},
         {"refused download on the programming page", "7F3440", 110, 20, Codificato("40"),
-         {"Programmazione_ChiudoFile", "TaraturaA_BarraPercentuale:0", "Abilito:TaraturaA:1",
+         {"FlussoInterrotto", "TaraturaA_BarraPercentuale:0", "Abilito:TaraturaA:1",
           "TaraturaA_Segnalazione1:" + Seg("SEGNALAZIONE_22")},
          {"1101"}, 9999, false},
         {"wrong key in the guided start", "7F2735", 801, 24, Codificato("35"),
-         {"Programmazione_ChiudoFile", "InizioTunnel_Segnalazione1:", "InizioTunnel_NascondoBarraLettura",
+         {"FlussoInterrotto", "InizioTunnel_Segnalazione1:", "InizioTunnel_NascondoBarraLettura",
           "Abilito:InizioTunnel:1",
           "InizioTunnel_Segnalazione:" + LeggoTestoLingua("InizioTunnel", "SEGNALAZIONE.17")},
          {"1101"}, 890, false},
         {"0x80 in the guided start", "7F3480", 810, 24, Codificato("80"),
-         {"Programmazione_ChiudoFile", "InizioTunnel_Segnalazione1:", "InizioTunnel_NascondoBarraLettura",
+         {"FlussoInterrotto", "InizioTunnel_Segnalazione1:", "InizioTunnel_NascondoBarraLettura",
           "Abilito:InizioTunnel:1",
           "InizioTunnel_Segnalazione:" + LeggoTestoLingua("InizioTunnel", "SEGNALAZIONE.15")},
          {}, -1, true},
         {"save page", "7F3631", 620, 21, Codificato("31"),
-         {"Programmazione_ChiudoFile", "SalvaCDX_Segnalazione:" + LeggoTestoLingua("SalvaCDX", "SEGNALAZIONE.11"),
+         {"FlussoInterrotto", "SalvaCDX_Segnalazione:" + LeggoTestoLingua("SalvaCDX", "SEGNALAZIONE.11"),
           "SalvaCDX_BarraPercentuale:0", "SalvaCDX_Segnalazione1:", "Abilito:SalvaCDX:1"},
          {"1101"}, 9999, false},
         {"upload page", "7F2131", 900, 30, Codificato("31"),
@@ -172,8 +174,8 @@ TEST_F(Negativa, ARefusedSeedResetsTheEcuWhileTheSeedMayBeAskedAgain) {
     // The continuation's own give-up is the same final refusal.
     CodiceAtteso = -1;
     PaginaAttiva = 24;
-    Servizi().RispostaNegativa_SemeNegato = servizi_.RispostaNegativa_SemeNegato;
-    Servizi().RispostaNegativa_SemeNegato(800);
+    Servizi().SemeNegato = servizi_.SemeNegato;
+    Servizi().SemeNegato(800);
     EXPECT_EQ(Inviate(), V{"1101"});
     EXPECT_EQ(CodiceAtteso, 890);
     EXPECT_EQ(m().Segnalazione1.Caption(), Codificato("22"));
@@ -305,13 +307,18 @@ TEST_F(Negativa, ARefusedCheckIsFinalWithoutReason) {
         V inviate;
         int16_t dopo;
     } casi[] = {{122, 20, {"1101"}, 9999}, {622, 21, {"1101"}, 9999}, {852, 24, {"1101"}, 890}, {182, 20, {}, -1}};
+    // The loader update's refused check leaves its ProgrammaC as it is.
+    auto& taratura = static_cast<TaraturaA&>(AproPagina("TaraturaA"));
     for (const auto& c : casi) {
         SCOPED_TRACE(c.codice);
         PaginaAttiva = c.pagina;
+        taratura.BoxProg[1].SetVisible(true);
+        taratura.ProgrammaC.SetEnabled(true);
+        taratura.ProgrammaC.SetVisible(true);
         Inviate();
         Eventi();
-        Servizi().RispostaNegativa_ControlloRifiutato = servizi_.RispostaNegativa_ControlloRifiutato;
-        Servizi().RispostaNegativa_ControlloRifiutato(c.codice);
+        Servizi().ControlloRifiutato = servizi_.ControlloRifiutato;
+        Servizi().ControlloRifiutato(c.codice);
         EXPECT_EQ(Inviate(), c.inviate);
         EXPECT_EQ(CodiceAtteso, c.dopo);
         EXPECT_EQ(PossoInviare, c.inviate.empty());
@@ -322,7 +329,8 @@ TEST_F(Negativa, ARefusedCheckIsFinalWithoutReason) {
         const E e = Eventi();
         if (c.codice == 182) {
             EXPECT_NE(std::find(e.begin(), e.end(), "TaraturaA_Segnalazione1:" + Seg("SEGNALAZIONE_22")), e.end());
-            EXPECT_EQ(std::find(e.begin(), e.end(), QStringLiteral("TaraturaA_ProgrammaC:0")), e.end());
+            EXPECT_TRUE(taratura.ProgrammaC.Visible());
+            EXPECT_TRUE(taratura.ProgrammaC.Enabled());
         }
     }
 }

@@ -37,8 +37,8 @@ protected:
         // programming library's services and of the capabilities stay.
         const RecordServizi banco = Servizi();
         RegistroModuli();
-        Servizi().Programmazione_ChiudoFile = banco.Programmazione_ChiudoFile;
-        Servizi().RispostaNegativa_ControlloRifiutato = banco.RispostaNegativa_ControlloRifiutato;
+        Servizi().FlussoInterrotto = banco.FlussoInterrotto;
+        Servizi().ControlloRifiutato = banco.ControlloRifiutato;
         Servizi().InterrompoAutomappatura = banco.InterrompoAutomappatura;
         Servizi().FermoRegolazioneMinimo = banco.FermoRegolazioneMinimo;
         Servizi().ModiLight_AbilitoBoxTar = banco.ModiLight_AbilitoBoxTar;
@@ -266,7 +266,7 @@ TEST_F(Scritture, AutomaticProcedurePhase) {
         EXPECT_FALSE(pagina.Enabled());
         EXPECT_EQ(m().TimeOutReq.Interval(), 200);
         EXPECT_TRUE(m().TimeOutReq.Enabled());
-        EXPECT_EQ(Eventi(), E{"Programmazione_ChiudoFile"});
+        EXPECT_EQ(Eventi(), E{"FlussoInterrotto"});
         RilascioIstanze();
     }
 }

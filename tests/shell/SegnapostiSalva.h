@@ -1,7 +1,7 @@
-// The save page's openers as placeholders, for the menu's tests without the
-// programming pages' own entries.
+// The save page's openers (on its entry) as placeholders, for the menu's
+// tests without the programming pages themselves.
 #pragma once
-#include "link/Servizi.h"
+#include "link/Registro.h"
 #include "platform/forms/Form.h"
 #include "shell/Finestre.h"
 #include "shell/Segnaposto.h"
@@ -10,24 +10,27 @@ namespace cadrix::test {
 
 inline void RegistroSegnaposti() {
     using Tipo = Segnaposto::Tipo;
-    RecordServizi& s = Servizi();
-    s.MostroSalvaCDX = [](const QString& labMenu, const QString& opzMenu) {
+    VoceFinestra v;
+    if (const VoceFinestra* registrata = FinestraRegistrata(QStringLiteral("SalvaCDX"))) v = *registrata;
+    v.ApriDaMenu = [](const QString& labMenu, const QString& opzMenu) {
         Segnaposto& p = AproSegnaposto(QStringLiteral("SalvaCDX"), Tipo::Sopra, 21, false);
         p.LabMenu.SetCaption(labMenu);
         p.OpzMenu.SetCaption(opzMenu);
         p.Show();
     };
-    s.MostroSalvaCDXPasso = [] {
+    v.ApriPasso = [] {
         if (forms::Form* f = IstanzaTenuta(QStringLiteral("SalvaCDX")); f && f->Loaded()) {
             f->Show();
             return;
         }
         AproSegnaposto(QStringLiteral("SalvaCDX"), Tipo::Pagina, 21);
     };
-    s.ImpostoNomiSalvataggioGuidato = [](const QString& percorso) {
+    v.PreparoPasso = [](const QString& percorso) {
         Segnaposto& p = AproSegnaposto(QStringLiteral("SalvaCDX"), Tipo::Pagina, 21, false);
         p.Dettaglio.SetCaption(p.Dettaglio.Caption() + QStringLiteral("\n") + percorso);
     };
+    v.Apri = [apri = v.ApriDaMenu] { apri(QString(), QString()); };
+    SostituiscoFinestra(QStringLiteral("SalvaCDX"), v);
 }
 
 }  // namespace cadrix::test

@@ -171,8 +171,10 @@ TEST(MenuPassi, PlaceholdersTakeTheStepAndTheCount) {
 
 TEST_F(MenuPagine, TheGuidedSessionWalksItsStepsAndEndsAtTheMenu) {
     // The walk goes through the steps' placeholders, whichever pages are built
-    // (the bench registers every module afresh at the end).
+    // (the bench registers every module afresh at the end); the save steps
+    // keep their placeholder openers.
     AzzeroRegistroFinestre();
+    test::RegistroSegnaposti();
     ConfigurazioneSensori.Valore = 0x22;
     ParametriImpianto.SorgenteGiri.Valore = 0;
     ConfigurazioneImpianto.Valore = 0;

@@ -136,7 +136,11 @@ void Diagnostica::collegoEventi() {
         AnnulloRichieste();
         Servizio(s.CaricoMenuPrincipale);
         Servizio(s.RilascioIstanza, *this);  // released once this handler is over
-        if (DiagnosiModificata) Servizio(s.MostroSalvaCDX, QStringLiteral("2"), QStringLiteral("3"));
+        if (DiagnosiModificata) {
+            // The save page over the menu, back to the diagnostics option afterwards.
+            if (const VoceFinestra* v = FinestraRegistrata(QStringLiteral("SalvaCDX")); v && v->ApriDaMenu)
+                v->ApriDaMenu(QStringLiteral("2"), QStringLiteral("3"));
+        }
     };
     KeyDown = [this](int16_t& codice, int16_t maiuscole) {
         if (codice == forms::vbKeyEscape && maiuscole == 0 && Esci.Enabled()) {
