@@ -406,14 +406,17 @@ TEST_F(Decodifica, RandomRecordsAndListsStayInsideTheirTables) {
         // walk the list, the fixed layout of the other pages' records.
         const uint8_t lid = uint8_t(r[1]);
         const uint8_t pg = PaginaAttiva;
+        // Page ids: 1, 6, 16 the live-data window and the pages over it; 3 tank;
+        // 10 installation; 11, 12 MAP and petrol pressure; 13 RPM; 14 lambda.
+        const bool finestra = pg == 1 || pg == 6 || pg == 16;
         int da = 0, a = 0;  // cells [da, a)
-        if ((lid == 0xA1 && (PaginaDatiLive(pg) || pg == pagina::T_Lambda)) || (lid == 0x37 && pg == pagina::Serbatoio))
+        if ((lid == 0xA1 && (finestra || pg == 14)) || (lid == 0x37 && pg == 3))
             a = fine;
-        else if (lid == 0xA4 && pg == pagina::T_Giri)
+        else if (lid == 0xA4 && pg == 13)
             a = 11;
-        else if (lid == 0xA6 && pg == pagina::T_Impianto)
+        else if (lid == 0xA6 && pg == 10)
             da = 2, a = 7;
-        else if (lid == 0xC7 && (pg == pagina::T_MAP || pg == pagina::T_PressBenz))
+        else if (lid == 0xC7 && (pg == 11 || pg == 12))
             a = 3;
         const RecordValoriCanali& cur = TabellaValoriCanali[0];
         for (int k = 0; k < kCanaliRecord; ++k) {
