@@ -2,6 +2,8 @@
 // report's block.
 #include "diagnostics/Diagnosi.h"
 
+#include "link/Stato.h"
+
 #include "base/Conversioni.h"
 #include "base/Lingua.h"
 #include "base/Stato.h"
