@@ -4,6 +4,7 @@
 #include "app/Infor.h"
 #include "app/SceltaLingua.h"
 #include "archive/Registrazione.h"
+#include "autocal/Registrazione.h"
 #include "calibration/Registrazione.h"
 #include "calibration/RisposteBlocchi.h"
 #include "diagnostics/Registrazione.h"
@@ -15,6 +16,7 @@
 #include "pages/diagnostics/Registrazione.h"
 #include "pages/guided/Registrazione.h"
 #include "pages/livedata/Registrazione.h"
+#include "pages/tuning/Registrazione.h"
 #include "programming/Registrazione.h"
 #include "replies/Registrazione.h"
 #include "shell/Registrazione.h"
@@ -48,6 +50,8 @@ void RegistroModuli() {
     RegistroDiagnostica();
     RegistroVisualDati();
     RegistroPagineGuidate();
+    RegistroPagineTaratura();
+    RegistroAutocal();
     RegistroPagineDiagnostica();
     RegistroShell();
     registroAvvio();

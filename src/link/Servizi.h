@@ -170,9 +170,7 @@ struct RecordServizi {
     // T_Lambda (14): rpm and probe captions; the probe self-calibration step and its chart.
     Slot<void()> T_Lambda_RecordLive{"T_Lambda_RecordLive"};
     // ECU status words read on these pages.
-    Slot<void()> Serbatoio_StatoCentralina{"Serbatoio_StatoCentralina"};       // tank (3): acquisition buttons enabled
     Slot<void()> SalvaCDX_StatoCentralina{"SalvaCDX_StatoCentralina"};        // save page (21): form and buttons enabled
-    Slot<void()> Commutazione_AggiornoCommutatore{"Commutazione_AggiornoCommutatore"}; // changeover (17): its switch picture
     // Actuator test (7): shapes and switch picture; true when BoxAttuatori(0) is enabled.
     Slot<bool()> TestAttuatori_StatoCentralina{"TestAttuatori_StatoCentralina"};
 
@@ -213,8 +211,6 @@ struct RecordServizi {
     Slot<void()> ApplicoCaratteristicheCentralina{"ApplicoCaratteristicheCentralina"};
     Slot<void(const QString& codiceHardware)> AggiornoPaginaImpianto{"AggiornoPaginaImpianto"};
     Slot<void(int16_t stato)> ImpostoStatoPaginaGiri{"ImpostoStatoPaginaGiri"};
-    Slot<void(bool invio)> InterrompoAutomappatura{"InterrompoAutomappatura"};
-    Slot<void(bool invio)> FermoRegolazioneMinimo{"FermoRegolazioneMinimo"};
     // TaraturaA: BarraPercentuale enabled and shown (or not); SegnalazioneCar;
     // ProgrammaC enabled and shown (or not); focus to AnnullaCar, to Esci.
     Slot<void(bool mostra)> TaraturaA_BarraPercentuale{"TaraturaA_BarraPercentuale"};
@@ -231,9 +227,8 @@ struct RecordServizi {
     Slot<void()> SalvaCDX_AbilitoEsci{"SalvaCDX_AbilitoEsci"};
     // InizioTunnel: BarraLettura hidden and disabled.
     Slot<void()> InizioTunnel_NascondoBarraLettura{"InizioTunnel_NascondoBarraLettura"};
-    // T_Giri: Avanzate enabled. ModiLight: every frame of BoxTar enabled.
+    // T_Giri: Avanzate enabled.
     Slot<void()> T_Giri_AbilitoAvanzate{"T_Giri_AbilitoAvanzate"};
-    Slot<void()> ModiLight_AbilitoBoxTar{"ModiLight_AbilitoBoxTar"};
 
     // ---- Pages: placing, background and a fresh kept instance ----
     // A page placed over the main window's client area, `riduzione` twips shorter.
@@ -248,18 +243,13 @@ struct RecordServizi {
     // request code and the row's page text (empty when the row has none).
     // Filled by each page's owner; empty: nothing more is restored.
     Slot<void(int16_t codice, const QString& testo)> RispostaNegativa_DatiLive{"RispostaNegativa_DatiLive"};     // 200, 1300-1350
-    Slot<void(int16_t codice, const QString& testo)> RispostaNegativa_Deformazione{"RispostaNegativa_Deformazione"}; // 230-239: Cartelle, AbilDef, SondaInMem off; Segnalazione
     Slot<void(int16_t codice, const QString& testo)> RispostaNegativa_T_Lambda{"RispostaNegativa_T_Lambda"};     // 250-259: Esci
-    Slot<void(int16_t codice, const QString& testo)> RispostaNegativa_ModiLight{"RispostaNegativa_ModiLight"};    // 280-289: Segnalazione
-    Slot<void(int16_t codice, const QString& testo)> RispostaNegativa_T_TPS{"RispostaNegativa_T_TPS"};        // 290-299: Esci
     Slot<void(int16_t codice, const QString& testo)> RispostaNegativa_T_Impianto{"RispostaNegativa_T_Impianto"};   // 420-459: BoxImpianto, Esci
     Slot<void(int16_t codice, const QString& testo)> RispostaNegativa_T_Giri{"RispostaNegativa_T_Giri"};       // 520-529: Esci, AbilSensGiri
     // 600-699: IndietroTar, EsciF, SalvaF shown and AvantiTar hidden when guided, else Esci enabled.
     Slot<void(int16_t codice, const QString& testo)> RispostaNegativa_SalvaCDX{"RispostaNegativa_SalvaCDX"};
     Slot<void(int16_t codice, const QString& testo)> RispostaNegativa_InizioTunnel{"RispostaNegativa_InizioTunnel"}; // 800-899: EsciTar
     Slot<void(int16_t codice, const QString& testo)> RispostaNegativa_UpLoad{"RispostaNegativa_UpLoad"};       // 900-949: BarraPercentuale off
-    // 1400-1499: the requested-PID tables and counts zeroed, BoxParOBD and BoxM6 disabled.
-    Slot<void(int16_t codice, const QString& testo)> RispostaNegativa_T_ParOBD{"RispostaNegativa_T_ParOBD"};
     // A code no row covers (550, 750, ...): the open page's own restore.
     Slot<void(int16_t codice, const QString& testo)> RispostaNegativa_AltroCodice{"RispostaNegativa_AltroCodice"};
 
@@ -308,11 +298,6 @@ struct RecordServizi {
     // in the guided session EnableTaratura after it.
     Slot<void()> T_Lambda_FineLetture{"T_Lambda_FineLetture"};
     Slot<void()> T_Lambda_EnableTaratura{"T_Lambda_EnableTaratura"};
-    // A probe block read by the deformation page (code 231) or the transients
-    // page (code 300), the model already filled; empty: the reply is left to
-    // its time-out and the model is not touched.
-    Slot<void()> Deformazione_BloccoSonda{"Deformazione_BloccoSonda"};
-    Slot<void()> TranRil_BloccoSonda{"TranRil_BloccoSonda"};
     // The diagnosis of probe 0 / 1 switched off in the open working image.
     Slot<bool(FileImmagine& immagine, int16_t sonda)> DisabilitoDiagnosiSonda{"DisabilitoDiagnosiSonda"};
 };

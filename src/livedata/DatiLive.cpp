@@ -28,9 +28,6 @@ namespace cadrix {
 
 namespace {
 
-constexpr int16_t kCodiceTranRil = 309;
-constexpr int16_t kCodiceModiLight = 281;
-constexpr int16_t kCodiceCommutazione = 403;
 constexpr int16_t kCodiceAttuatori = 505;
 
 void fermoTimeOut() { Principale().TimeOutReq.SetEnabled(false); }
@@ -92,19 +89,6 @@ void recordLambda(const Risposta& r) {
 }
 
 // ---- Page records ------------------------------------------------------------
-
-void recordSerbatoio(const Risposta& r) {
-    statoBlu();
-    int p = 3;
-    for (int k = 0; k < kCanaliRecord; ++k) {
-        const int16_t id = ListaCanali[size_t(k)].Canale;
-        if (id < 0 || id >= kCanaliRecord) break;
-        const int n = TabellaCanali[size_t(id)].NumByte;
-        if (id == 3) ScrivoCella(k, basic::Format(grezzo(r, p, n), QStringLiteral("#0")));
-        p += n;
-    }
-    PossoInviare = true;
-}
 
 void recordGiri(const Risposta& r) {
     statoBlu();
@@ -251,10 +235,7 @@ void DecodificoRispostaDatiLive(const Risposta& r) {
         return;
     case 0x37:
         fermoTimeOut();
-        if (p == pagina::Serbatoio)
-            recordSerbatoio(r);
-        else
-            PossoInviare = true;
+        PossoInviare = true;
         return;
     case 0xA1:
         fermoTimeOut();
@@ -267,10 +248,7 @@ void DecodificoRispostaDatiLive(const Risposta& r) {
         break;
     case 0xA3:
         fermoTimeOut();
-        if (p == pagina::TranRil)
-            riuscito = PassoCommutazione(kCodiceTranRil);
-        else
-            PossoInviare = true;
+        PossoInviare = true;
         break;
     case 0xA4:
         fermoTimeOut();
@@ -289,10 +267,7 @@ void DecodificoRispostaDatiLive(const Risposta& r) {
     case 0xA8:
     case 0xA9:
         fermoTimeOut();
-        if (p == pagina::ModiLight)
-            riuscito = PassoCommutazione(kCodiceModiLight);
-        else
-            PossoInviare = true;
+        PossoInviare = true;
         break;
     case 0xC7:
         fermoTimeOut();
@@ -326,25 +301,16 @@ void DecodificoStatoCentralina(const Risposta& r, int16_t codiceIngresso) {
         w[4] = r.Byte(5);
         w[5] = r.Byte(6);
         w[6] = 999;
-    } else if (p != pagina::Commutazione) {
-        for (int i = 0; i <= 6; ++i) {
-            const std::optional<uint8_t> b = r.Leggo(3 + i);
-            w[size_t(i)] = b ? int16_t(*b) : int16_t(999);
-        }
-    } else {
-        const auto p22 = PosizioneDi(22);
-        const auto p21 = PosizioneDi(21);
-        if (!p22 || !p21) {
+    } else if (aperta && aperta->LetturaParoleStato) {
+        // The page reads the words itself.
+        if (!aperta->LetturaParoleStato(r)) {
             FallimentoRisposta(codiceIngresso);
             return;
         }
-        const int n22 = TabellaCanali[22].NumByte;
-        const int n21 = TabellaCanali[21].NumByte;
-        ScrivoCella(*p22, basic::Format(grezzo(r, 3, n22), FormatoCanale(22)));
-        ScrivoCella(*p21, basic::Format(grezzo(r, 3 + n22, n21), FormatoCanale(21)));
-        if (CommutatoreCambiato()) {
-            Servizio(Servizi().Commutazione_AggiornoCommutatore);
-            CopioCommutatore();
+    } else {
+        for (int i = 0; i <= 6; ++i) {
+            const std::optional<uint8_t> b = r.Leggo(3 + i);
+            w[size_t(i)] = b ? int16_t(*b) : int16_t(999);
         }
     }
     if (w[6] != 999) {
@@ -357,16 +323,9 @@ void DecodificoStatoCentralina(const Risposta& r, int16_t codiceIngresso) {
         return;
     }
     switch (p) {
-    case pagina::Serbatoio:
-        Servizio(Servizi().Serbatoio_StatoCentralina);
-        PossoInviare = true;
-        break;
     case pagina::SalvaCDX:
         Servizio(Servizi().SalvaCDX_StatoCentralina);
         PossoInviare = true;
-        break;
-    case pagina::Commutazione:
-        if (!PassoCommutazione(kCodiceCommutazione)) FallimentoRisposta(codiceIngresso);
         break;
     case pagina::TestAttuatori:
         if (RisultatoServizio(Servizi().TestAttuatori_StatoCentralina, false) && RichiestaCommutazione == 0) {

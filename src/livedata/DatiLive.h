@@ -14,8 +14,6 @@ class Risposta;
 // Page ids the live decoders test.
 namespace pagina {
 inline constexpr uint8_t VisualDati = 1;
-inline constexpr uint8_t TranRil = 2;
-inline constexpr uint8_t Serbatoio = 3;
 inline constexpr uint8_t Memorf = 6;
 inline constexpr uint8_t TestAttuatori = 7;
 inline constexpr uint8_t T_Impianto = 10;
@@ -23,10 +21,7 @@ inline constexpr uint8_t T_MAP = 11;
 inline constexpr uint8_t T_PressBenz = 12;
 inline constexpr uint8_t T_Giri = 13;
 inline constexpr uint8_t T_Lambda = 14;
-inline constexpr uint8_t T_TPS = 15;
 inline constexpr uint8_t ImpReg = 16;
-inline constexpr uint8_t Commutazione = 17;
-inline constexpr uint8_t ModiLight = 19;
 inline constexpr uint8_t SalvaCDX = 21;
 }  // namespace pagina
 

@@ -50,56 +50,6 @@ void terzaCopia(Tabella& t) {
     TerzaCopia(t);
 }
 
-// The transients page's edit (301) and exit (302) writes.
-Esito tranRil(int16_t codice, const std::function<void()>& copie) {
-    if (codice == 301) return scrivo({"TranRil", &SequenzaScrittura, false, 0, copie});
-    return scrivo({"TranRil", &SequenzaScrittura, false, 0, chiudoMenu("TranRil")});
-}
-
-// The VSR page's edit (351) and exit (352) writes.
-Esito pagVSR(int16_t codice, const std::function<void()>& copie) {
-    if (codice == 351) return scrivo({"PagVSR", &SequenzaScrittura, false, 0, copie});
-    return scrivo({"PagVSR", &SequenzaScrittura, false, 0, chiudoMenu("PagVSR")});
-}
-
-// The automatic gas calibration's step (295) and stop (297).
-Esito tpsPassoStop(int16_t codice) {
-    if (codice == 295) return scrivo({"T_TPS", &SequenzaScrittura, false, 1, {}});
-    return scrivo({"T_TPS", &SequenzaScrittura, false, 0, [] { Servizio(Servizi().InterrompoAutomappatura, false); }});
-}
-
-// The changeover page's exit (401) and edit (402) writes: both advance; the
-// exit closes the page after its last message.
-Esito commutazione(int16_t codice) {
-    Scrittura w{"Commutazione", &SequenzaScrittura, true, 0, {}};
-    if (codice == 401) w.azione = chiudoGuidato("Commutazione");
-    return scrivo(w);
-}
-
-// The tank page's block 0xB6; four families have a second block 0xB7.
-Esito serbatoio(int16_t codice) {
-    if (FamigliaEstesa()) {
-        CodiceAtteso = int16_t(codice + 100);
-        QByteArray s = QByteArray("\x3B\xB7", 2) + Numero(BlocchiProgrammazione[3] + 4, 2) + '\x0E';
-        for (int i = 0; i < 7; ++i) {
-            const LivelloSerbatoio& l = ParametriSerbatoio.Livelli[size_t(i)];
-            const RecordParametroTaratura& r = i < 2 ? l.Elettrico : l.Percentuale;
-            const double v = codice == 311 ? r.Valore : r.ValoreLetto;
-            s += Numero(ConvertoInteroSenzaSegno(v), r.NumByte, true);
-        }
-        // Enabling the running time-out restarts its count with the interval it has.
-        Invio(s);
-        return Esito::Fatta;
-    }
-    Fermo();
-    Abilito("Serbatoio");
-    ImpostoPuntatore(forms::vbDefault);
-    PossoInviare = true;
-    if (codice == 312) Chiudo("Serbatoio", ModoGuidato);
-    CodiceAtteso = -1;
-    return Esito::Fatta;
-}
-
 // ---- 0x98, 0x99, 0xB7: the programming flows ----
 
 QString oggi() { return clock::Now().date().toString(QStringLiteral("dd/MM/yyyy")); }
@@ -201,15 +151,6 @@ Esito comando(int16_t codice);
 
 Esito bloccoB7(int16_t codice) {
     switch (codice) {
-    case 411:
-    case 412:
-        Fermo();
-        Abilito("Serbatoio");
-        ImpostoPuntatore(forms::vbDefault);
-        PossoInviare = true;
-        if (codice == 412) Chiudo("Serbatoio", ModoGuidato);
-        CodiceAtteso = -1;
-        return Esito::Fatta;
     case codice::SalvataggioAccesso:
         Fermo();
         Pausa();
@@ -297,69 +238,12 @@ void letturaCalibrazione() { AvvioLetturaUpLoad(); }
 Esito comando(int16_t codice) {
     const RecordServizi& s = Servizi();
     switch (codice) {
-    case 232:
-        Fermo();
-        Pausa();
-        RichiestaCommutazione = -1;
-        Abilito("Deformazione");
-        Rilascio();
-        return Esito::Fatta;
-    case 281:
-        Fermo();
-        Pausa();
-        RichiestaCommutazione = -1;
-        Abilito("ModiLight");
-        if (!RegolazioneMinimoInCorso && !AcquisizionePuntiAffinamento) Servizio(s.ModiLight_AbilitoBoxTar);
-        Rilascio();
-        return Esito::Fatta;
-    case 282:
-    case 285:
-    case 287: {
-        Fermo();
-        Pausa();
-        RichiestaCommutazione = -1;
-        if (InvioProssimaRichiesta(SequenzaScrittura)) return Esito::Fatta;
-        if (codice == 285 && FaseAutomappatura == INT16_MAX) return Esito::Errore;
-        Abilito("ModiLight");
-        Rilascio();
-        if (codice == 285) {
-            MuovoFase(1);
-        } else {
-            Servizio(s.ModiLight_AbilitoBoxTar);
-            if (codice == 282)
-                Chiudo("ModiLight", false);
-            else
-                Servizio(s.FermoRegolazioneMinimo, false);
-        }
-        return Esito::Fatta;
-    }
-    case 295:
-    case 297:
-        Fermo();
-        Pausa();
-        if (InvioProssimaRichiesta(SequenzaScrittura)) return Esito::Fatta;
-        if (codice == 295 && FaseAutomappatura == INT16_MAX) return Esito::Errore;
-        Abilito("T_TPS");
-        Rilascio();
-        if (codice == 295)
-            MuovoFase(1);
-        else
-            Servizio(s.InterrompoAutomappatura, false);
-        return Esito::Fatta;
-    case 309:
-    case 399:
     case 1300:
         Fermo();
         RichiestaCommutazione = -1;
-        Abilito(codice == 309 ? "TranRil" : codice == 399 ? "PagVSR" : "VisualDati");
+        Abilito("VisualDati");
         CodiceAtteso = -1;
         PossoInviare = true;
-        return Esito::Fatta;
-    case 403:
-        Fermo();
-        Pausa();
-        RichiestaCommutazione = -1;
-        Rilascio();
         return Esito::Fatta;
     case 420:
         Fermo();
@@ -442,52 +326,18 @@ Esito riga(uint8_t lid, int16_t c, int p) {
     case 0x9C:
         if (p == 22 && c == 1200) return scrivo({"VisInf", &SequenzaScrittura, false, 0, {}});
         break;
-    case 0x9D:
-        if (p == 4) return scrivo({"PagVSR", &SequenzaScrittura, false, 0, {}});
-        break;
     case 0xB4:
     case 0xC5:
     case 0xC6:
         if (p == 10 && c == 421)
             return scrivo({"T_Impianto", &SequenzaScrittura, false, 0, chiudoGuidato("T_Impianto")});
         break;
-    case 0xB5:
-        if (p == 5 && Tra(c, {235, 237}))
-            return scrivo({"Deformazione", &SequenzaScrittura, false, 0, [c] {
-                               SequenzaLettura.Indice = -1;
-                               if (c == 237) Chiudo("Deformazione", false);
-                           }});
-        if (p == 2 && Tra(c, {301, 302}))
-            return tranRil(c, [] {
-                for (auto& riga : MappaAnticipi) confermo(riga);
-            });
-        if (p == 4 && Tra(c, {351, 352}))
-            return pagVSR(c, [] {
-                for (auto& riga : ParametriVSR.TabellaPercentualeBenzina) terzaCopia(riga);
-            });
-        break;
-    case 0xB6:
-        if (Tra(c, {311, 312})) return serbatoio(c);
-        break;
     case 0xB7:
         return bloccoB7(c);
     case 0xBA:
-        if (p == 5 && Tra(c, {236, 237}))
-            return scrivo({"Deformazione", &SequenzaScrittura, false, 0,
-                           c == 237 ? chiudoMenu("Deformazione") : std::function<void()>{}});
         if (p == 14 && Tra(c, {251, 252}))
             return scrivo({"T_Lambda", &SequenzaScrittura, false, 0,
                            c == 252 ? chiudoGuidato("T_Lambda") : std::function<void()>{}});
-        break;
-    case 0xC0:
-        if (p == 15 && Tra(c, {295, 297})) return tpsPassoStop(c);
-        if (p == 19 && c == 280)
-            return scrivo(
-                {"ModiLight", &SequenzaLettura, false, 0, [] { Servizio(Servizi().ModiLight_AbilitoBoxTar); }});
-        if (p == 19 && c == 282) return scrivo({"ModiLight", &SequenzaScrittura, false, 0, chiudoMenu("ModiLight")});
-        break;
-    case 0xC3:
-        if (Tra(c, {401, 402})) return commutazione(c);
         break;
     case 0xC8:
         if (p == 13 && c >= 522 && c <= 525)
@@ -499,63 +349,17 @@ Esito riga(uint8_t lid, int16_t c, int p) {
                                if (c == 525) Servizio(Servizi().ImpostoStatoPaginaGiri, int16_t(1));
                            }});
         break;
-    case 0xC9:
-        if (Tra(c, {301, 302})) return tranRil(c, [] { confermo(ParametriRitorno); });
-        break;
     case 0xCC:
         if (p == 10 && c == 421)
             return scrivo({"T_Impianto", &SequenzaScrittura, false, 0, chiudoGuidato("T_Impianto")});
-        if (p == 15 && c == 292) return scrivo({"T_TPS", &SequenzaScrittura, false, 0, chiudoGuidato("T_TPS")});
-        if (p == 15 && Tra(c, {294, 299})) return scrivo({"T_TPS", &SequenzaScrittura, false, 1, {}});
         break;
     case 0xCD:
         if (p == 7 && Tra(c, {501, 502}))
             return scrivo({"TestAttuatori", &SequenzaScrittura, false, 0,
                            c == 502 ? chiudoMenu("TestAttuatori") : std::function<void()>{}});
-        if (p == 19 && c == 285) return scrivo({"ModiLight", &SequenzaScrittura, false, 1, {}});
-        if (p == 19 && c == 287)
-            return scrivo(
-                {"ModiLight", &SequenzaScrittura, false, 0, [] { Servizio(Servizi().FermoRegolazioneMinimo, false); }});
-        if (p == 15 && Tra(c, {295, 297})) return tpsPassoStop(c);
         break;
     case 0xCE:
         return comando(c);
-    case 0xD0:
-        if (p == 15 && c == 292) return scrivo({"T_TPS", &SequenzaScrittura, false, 0, chiudoGuidato("T_TPS")});
-        if (p == 15 && Tra(c, {294, 299})) return scrivo({"T_TPS", &SequenzaScrittura, false, 1, {}});
-        if (p == 15 && c == 297) return tpsPassoStop(c);
-        if (p == 19 && c == 281)
-            return scrivo(
-                {"ModiLight", &SequenzaScrittura, true, 0, [] { Servizio(Servizi().ModiLight_AbilitoBoxTar); }});
-        if (p == 19 && Tra(c, {284, 289})) return scrivo({"ModiLight", &SequenzaScrittura, true, 1, {}});
-        if (p == 19 && c == 282) return scrivo({"ModiLight", &SequenzaScrittura, true, 0, {}});
-        break;
-    case 0xD1:
-        if (p == 2 && Tra(c, {301, 302})) return tranRil(c, [] { confermo(ParametriAnticipi); });
-        break;
-    case 0xD2:
-        if (p == 2 && Tra(c, {301, 302}))
-            return tranRil(c, [] {
-                confermo(VettoriAnticipi.Giri);
-                confermo(VettoriAnticipi.MAP);
-            });
-        break;
-    case 0xD3:
-        if (p == 17 && Tra(c, {401, 402})) return commutazione(c);
-        if (p == 4 && Tra(c, {351, 352}))
-            return pagVSR(c, [] {
-                ParametriVSR.TOnMinimo.TerzaCopia = ParametriVSR.TOnMinimo.Valore;
-                ParametriVSR.GiriMinimi.TerzaCopia = ParametriVSR.GiriMinimi.Valore;
-                terzaCopia(ParametriVSR.VettoreGiri);
-                terzaCopia(ParametriVSR.VettoreMAP);
-            });
-        break;
-    case 0xD7:
-        if (p == 2 && Tra(c, {301, 302})) return tranRil(c, [] { confermo(ParametriFreddo); });
-        break;
-    case 0xD8:
-        if (p == 2 && Tra(c, {301, 302})) return tranRil(c, [] { confermo(ParametriTransitori); });
-        break;
     case 0xD9:
         if (p == 11 && c == 551) return scrivo({"T_MAP", &SequenzaScrittura, false, 0, chiudoGuidato("T_MAP")});
         break;
@@ -564,18 +368,8 @@ Esito riga(uint8_t lid, int16_t c, int p) {
             return scrivo({"T_PressBenz", &SequenzaScrittura, false, 0, chiudoGuidato("T_PressBenz")});
         break;
     case 0xDB:
-        if (p == 2 && Tra(c, {301, 302}))
-            return tranRil(c, [] {
-                confermo(CurvaCorrezioneOL);
-                for (RecordParametroLimiti* r : {&AbilitazioneOL, &CorrezioneTAria, &PercentualeOL})
-                    r->ValoreConfermato = r->Valore;
-            });
         if (p == 10 && c == 421)
             return scrivo({"T_Impianto", &SequenzaScrittura, false, 0, chiudoGuidato("T_Impianto")});
-        break;
-    case 0xDC:
-        if (p == 15 && c == 295) return scrivo({"T_TPS", &SequenzaScrittura, false, 1, {}});
-        if (p == 15 && c == 296) return scrivo({"T_TPS", &SequenzaScrittura, false, -1, {}});
         break;
     default:
         break;
@@ -643,7 +437,12 @@ void RicevoScritturaDati(const Risposta& risposta) {
     if (*lid < 0x98 || *lid > 0xDC) return;
     // The row of the page that owns the code, else the shared rows.
     Esito esito = Esito::Ignorata;
-    if (const VoceFinestra* v = PaginaDelCodice(ingresso); v && v->Scrittura) esito = v->Scrittura(*lid, ingresso);
+    const VoceFinestra* proprietaria = PaginaDelCodice(ingresso);
+    if (proprietaria && proprietaria->Scrittura) esito = proprietaria->Scrittura(*lid, ingresso);
+    // The open page's row of a code it does not own.
+    if (const VoceFinestra* a = PaginaAperta();
+        esito == Esito::Ignorata && a && a != proprietaria && a->ScritturaAltroCodice)
+        esito = a->ScritturaAltroCodice(*lid, ingresso);
     if (esito == Esito::Ignorata) esito = riga(*lid, ingresso, PaginaAttiva);
     if (esito == Esito::Errore) {
         Servizio(Servizi().Programmazione_ChiudoFile);

@@ -11,6 +11,7 @@
 #include "diagnostics/Stato.h"
 #include "link/Servizi.h"
 #include "link/Stato.h"
+#include "pages/tuning/Registrazione.h"
 #include "shell/Stato.h"
 #include "support/Hex.h"
 
@@ -131,7 +132,7 @@ TEST_F(Lambda, TheReplyFillsTheModelOnlyForTheLambdaPagesRead) {
         int16_t codice;
     };
     for (Caso c : {Caso{kPaginaLambda, codice::ModificaLambda}, Caso{3, codice::LetturaLambda},
-                   Caso{kPaginaDeformazione, codice::LetturaSondaDeformazione}, Caso{2, 300}}) {
+                   Caso{pagina::Deformazione, 231}, Caso{pagina::TranRil, 300}}) {
         AzzeroStatoPerTest();
         PaginaAttiva = c.pagina;
         CodiceAtteso = c.codice;

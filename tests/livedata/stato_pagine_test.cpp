@@ -3,6 +3,9 @@
 // services (recorded here).
 #include "livedata/Banco.h"
 
+#include "autocal/Registrazione.h"
+#include "pages/tuning/Registrazione.h"
+
 #include "link/Principale.h"
 #include "link/Risposta.h"
 #include "link/Risposte.h"
@@ -75,7 +78,7 @@ TEST_F(StatoPagine, TheChangeoverPageReadsItsTwoChannelsAndSendsTheOtherFuel) {
     PaginaAttiva = pagina::Commutazione;
     ListaCommutazione();
     int disegni = 0;
-    Servizi().Commutazione_AggiornoCommutatore = [&] { ++disegni; };
+    AgganciTaratura().AggiornoCommutatore = [&] { ++disegni; };
     Inviati();
     RichiestaCommutazione = 0;
     Parole();
@@ -99,7 +102,7 @@ TEST_F(StatoPagine, TheChangeoverPageReadsItsTwoChannelsAndSendsTheOtherFuel) {
     Blocchi(H("61A71901"), 55);
     EXPECT_EQ(CodiceAtteso, 55);
     EXPECT_EQ(Principale().TimeOutReq.Interval(), 200);
-    Servizi().Commutazione_AggiornoCommutatore = nullptr;
+    AgganciTaratura().AggiornoCommutatore = nullptr;
 }
 
 TEST_F(StatoPagine, TheActuatorPageSendsItsCommandWhenItsFrameIsEnabled) {
@@ -142,7 +145,7 @@ TEST_F(StatoPagine, TheActuatorPageSendsItsCommandWhenItsFrameIsEnabled) {
 
 TEST_F(StatoPagine, TankAndSavePagesAreToldOfTheirStatusRecord) {
     std::vector<QString> visti;
-    Servizi().Serbatoio_StatoCentralina = [&] { visti.push_back("Serbatoio"); };
+    AgganciTaratura().StatoCentralinaSerbatoio = [&] { visti.push_back("Serbatoio"); };
     Servizi().SalvaCDX_StatoCentralina = [&] { visti.push_back("SalvaCDX"); };
     for (uint8_t p : {pagina::Serbatoio, pagina::SalvaCDX, pagina::VisualDati}) {
         PaginaAttiva = p;
@@ -151,7 +154,7 @@ TEST_F(StatoPagine, TankAndSavePagesAreToldOfTheirStatusRecord) {
         EXPECT_TRUE(PossoInviare);
     }
     EXPECT_EQ(visti, (std::vector<QString>{"Serbatoio", "SalvaCDX"}));
-    Servizi().Serbatoio_StatoCentralina = nullptr;
+    AgganciTaratura().StatoCentralinaSerbatoio = nullptr;
     Servizi().SalvaCDX_StatoCentralina = nullptr;
 }
 

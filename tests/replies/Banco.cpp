@@ -53,8 +53,6 @@ BancoRisposte::BancoRisposte() {
     s.ApplicoCaratteristicheCentralina = nudo("ApplicoCaratteristicheCentralina");
     s.AggiornoPaginaImpianto = testo("AggiornoPaginaImpianto");
     s.ImpostoStatoPaginaGiri = numero("ImpostoStatoPaginaGiri");
-    s.InterrompoAutomappatura = flag("InterrompoAutomappatura");
-    s.FermoRegolazioneMinimo = flag("FermoRegolazioneMinimo");
     s.TaraturaA_BarraPercentuale = flag("TaraturaA_BarraPercentuale");
     s.TaraturaA_SegnalazioneCar = testo("TaraturaA_SegnalazioneCar");
     s.TaraturaA_Segnalazione1 = testo("TaraturaA_Segnalazione1");
@@ -76,7 +74,11 @@ BancoRisposte::BancoRisposte() {
         eventi_.push_back(QStringLiteral("UpLoad_BarraPercentuale:") + QString::number(n));
     };
     s.T_Giri_AbilitoAvanzate = nudo("T_Giri_AbilitoAvanzate");
-    s.ModiLight_AbilitoBoxTar = nudo("ModiLight_AbilitoBoxTar");
+    autocal_ = AgganciAutocal();
+    AgganciPagineAutocal& a = AgganciAutocal();
+    a.InterrompoAutomappatura = flag("InterrompoAutomappatura");
+    a.FermoRegolazioneMinimo = flag("FermoRegolazioneMinimo");
+    a.AbilitoBoxTar = nudo("ModiLight_AbilitoBoxTar");
     s.SostituiscoEstensione = [](const QString& t, const QString& segnaposto, const QString& e) {
         QString r = t;
         const qsizetype p = r.indexOf(segnaposto, 0, Qt::CaseInsensitive);
@@ -87,6 +89,7 @@ BancoRisposte::BancoRisposte() {
 
 BancoRisposte::~BancoRisposte() {
     Servizi() = servizi_;
+    AgganciAutocal() = autocal_;
     m().Comunic.setPortOpen(false);
     ReleaseMDISeqF();
     forms::SetScreenMousePointer(forms::vbDefault);

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "autocal/Registrazione.h"
 #include "link/Servizi.h"
 #include "link/Risposta.h"
 #include "platform/serial/InProcessLine.h"
@@ -51,6 +52,7 @@ protected:
     qsizetype letti_ = 0;
     std::vector<QString> eventi_;
     RecordServizi servizi_;
+    AgganciPagineAutocal autocal_;
     bool cancellaErrori = false;  // CancellaErrori of SalvaCDX
     QString labMenu;              // LabMenu of SalvaCDX
 };

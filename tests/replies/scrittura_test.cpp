@@ -36,16 +36,15 @@ protected:
         // The navigation's own page services; the bench's recorders of the
         // programming library's services and of the capabilities stay.
         const RecordServizi banco = Servizi();
+        const AgganciPagineAutocal autocal = AgganciAutocal();
         RegistroModuli();
+        AgganciAutocal() = autocal;
         Servizi().Programmazione_ChiudoFile = banco.Programmazione_ChiudoFile;
         Servizi().RispostaNegativa_ControlloRifiutato = banco.RispostaNegativa_ControlloRifiutato;
         Servizi().ApplicoCaratteristicheCentralina = banco.ApplicoCaratteristicheCentralina;
         Servizi().AggiornoPaginaImpianto = banco.AggiornoPaginaImpianto;
         Servizi().ImpostoStatoPaginaGiri = banco.ImpostoStatoPaginaGiri;
         Servizi().T_Giri_AbilitoAvanzate = banco.T_Giri_AbilitoAvanzate;
-        Servizi().InterrompoAutomappatura = banco.InterrompoAutomappatura;
-        Servizi().FermoRegolazioneMinimo = banco.FermoRegolazioneMinimo;
-        Servizi().ModiLight_AbilitoBoxTar = banco.ModiLight_AbilitoBoxTar;
         // The acknowledgements are tried on the pages' placeholders.
         RegistroFinestra(QStringLiteral("T_Impianto"), {.Apri = [] {
                                                              AproSegnaposto(QStringLiteral("T_Impianto"),
