@@ -4,6 +4,7 @@
 #include "app/Infor.h"
 #include "app/SceltaLingua.h"
 #include "archive/Registrazione.h"
+#include "autocal/Registrazione.h"
 #include "calibration/Registrazione.h"
 #include "calibration/RisposteBlocchi.h"
 #include "diagnostics/Registrazione.h"
@@ -11,9 +12,11 @@
 #include "link/Registro.h"
 #include "link/Servizi.h"
 #include "livedata/Registrazione.h"
+#include "obd/Registrazione.h"
 #include "pages/diagnostics/Registrazione.h"
 #include "pages/guided/Registrazione.h"
 #include "pages/livedata/Registrazione.h"
+#include "pages/tuning/Registrazione.h"
 #include "programming/Registrazione.h"
 #include "replies/Registrazione.h"
 #include "shell/Registrazione.h"
@@ -41,11 +44,14 @@ void RegistroModuli() {
     RegistroCalibrazione();
     RegistroRisposte();
     RegistroDatiLive();
+    RegistroOBD();
     RegistroProgrammazione();
     RegistroArchivio();
     RegistroDiagnostica();
     RegistroVisualDati();
     RegistroPagineGuidate();
+    RegistroPagineTaratura();
+    RegistroAutocal();
     RegistroPagineDiagnostica();
     RegistroShell();
     registroAvvio();

@@ -259,8 +259,6 @@ bool GestoreBloccoC6(const Risposta& r) {
 }
 
 bool GestoreBloccoB4(const Risposta& r) {
-    // The transients page's read (page 2, code 300) is that page's.
-    if (PaginaAttiva == kPaginaTranRil && CodiceAtteso == 300) return true;
     FermoTimeOut();
     if (!LetturaImpianto()) {
         ArmoTimeOut();

@@ -22,7 +22,6 @@ inline constexpr int16_t LetturaDiagnostica = 700;  // the diagnostics page's re
 
 inline constexpr uint8_t kPaginaImpianto = 10;
 inline constexpr uint8_t kPaginaDiagnostica = 31;
-inline constexpr uint8_t kPaginaTranRil = 2;
 inline constexpr uint8_t kPaginaAutomappatura = 15;
 
 // 32-bit unsigned to signed: above 2^31 less 2^32; 2^31 is -2^31.

@@ -138,18 +138,7 @@ bool PreparoLettureLambda() {
     return i > 0;
 }
 
-bool GestoreBloccoBA(const Risposta& r) {
-    Principale().TimeOutReq.SetEnabled(false);
-    const uint8_t p = PaginaAttiva;
-    const int16_t c = CodiceAtteso;
-    const bool lambda = p == kPaginaLambda && c == codice::LetturaLambda;
-    const bool deformazione = p == kPaginaDeformazione && c == codice::LetturaSondaDeformazione &&
-                              static_cast<bool>(Servizi().Deformazione_BloccoSonda);
-    const bool tranRil = p == 2 && c == codice::LetturaSondaTranRil && static_cast<bool>(Servizi().TranRil_BloccoSonda);
-    if (!lambda && !deformazione && !tranRil) {
-        armoTimeOutLambda();
-        return true;
-    }
+bool DecodificoBloccoSonda(const Risposta& r) {
     if (!r.Contiene(kLunghezzaBloccoLambda)) return false;
 
     // Header words first, the probe after them.
@@ -167,15 +156,16 @@ bool GestoreBloccoBA(const Risposta& r) {
     auto campi = campiSonda(ParametriSonde[size_t(k)]);
     lettoLambda(*campi[0], campo(campi[0]->NumByte > 0 ? campi[0]->NumByte : 1));
     for (int i = 1; i < 5; ++i) lettoLambda(*campi[size_t(i)], ConvertoInteroConSegno(campo(2)));
+    return true;
+}
 
-    if (deformazione) {
-        Servizi().Deformazione_BloccoSonda();
+bool GestoreBloccoBA(const Risposta& r) {
+    Principale().TimeOutReq.SetEnabled(false);
+    if (PaginaAttiva != kPaginaLambda || CodiceAtteso != codice::LetturaLambda) {
+        armoTimeOutLambda();
         return true;
     }
-    if (tranRil) {
-        Servizi().TranRil_BloccoSonda();
-        return true;
-    }
+    if (!DecodificoBloccoSonda(r)) return false;
     AttendoSecondi(ParametriCollegamento.MsgSuccessivi);
     if (InvioProssimaRichiesta(SequenzaScrittura)) return true;
     fineLettureLambda();

@@ -16,12 +16,9 @@ namespace codice {
 inline constexpr int16_t LetturaLambda = 250;  // the lambda page's probe reads
 inline constexpr int16_t ModificaLambda = 251;  // both blocks after an option change
 inline constexpr int16_t UscitaLambda = 252;    // both blocks on leaving the page
-inline constexpr int16_t LetturaSondaDeformazione = 231;
-inline constexpr int16_t LetturaSondaTranRil = 300;
 }  // namespace codice
 
 inline constexpr uint8_t kPaginaLambda = 14;
-inline constexpr uint8_t kPaginaDeformazione = 5;
 
 // The use bit of probe p in ConfigurazioneImpiantoLambda: 0x10, 0x20.
 inline constexpr int BitUsoSonda(int sonda) { return 4 + sonda; }
@@ -42,13 +39,15 @@ void SalvoParametriLambda(const QString& percorsoImmagine, bool disabilitaDiagno
 // value no block), the end mark after them; started unless differito.
 void MandoParametriLambda(uint8_t usoOriginale, int16_t slot, bool differito, int16_t codice);
 
-// The reply 61 BA p + 12 bytes. It fills the model only for the page and
-// code that asked (the lambda page with 250; the deformation page with 231
-// and the transients page with 300 through their hooks); any other reply arms
-// the 200 ms time-out and changes nothing. A reply under 15 bytes fails
-// before anything is stored; a probe byte other than 0 or 1 fails after the
-// header words are stored.
+// The reply 61 BA p + 12 bytes. It fills the model only for the lambda page
+// with code 250 (pages that read the probe block themselves use
+// DecodificoBloccoSonda from their own handler); any other reply arms the
+// 200 ms time-out and changes nothing.
 bool GestoreBloccoBA(const Risposta& risposta);
+// The header words and probe of a reply 61 BA into the model. A reply under
+// 15 bytes fails before anything is stored; a probe byte other than 0 or 1
+// fails after the header words are stored.
+bool DecodificoBloccoSonda(const Risposta& risposta);
 
 // The lambda page's reads: 21 BA 00 when the ECU has Lambda1, 21 BA 01 when
 // it has Lambda2 (code 250), into SequenzaScrittura from entry 0, then the

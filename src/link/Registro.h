@@ -114,6 +114,16 @@ struct VoceFinestra {
     // first loads it afresh, prepared from the path an earlier step left.
     std::function<void()> ApriPasso{};
     std::function<void(const QString& percorso)> PreparoPasso{};
+
+    // ---- Calibration pages not built yet ----
+    // While it is the open page: the acknowledgement 0x7B of a write under a
+    // code it does not own, when that code's owner did not take it; before
+    // the shared rows.
+    std::function<EsitoRiga(uint8_t lid, int16_t codice)> ScritturaAltroCodice{};
+    // While it is the open page: the status reply 0xA7 read by the page in
+    // place of the shared words (left as they are), before the diagnosis
+    // indicator. False fails the reply (the handler's trap).
+    std::function<bool(const Risposta& risposta)> LetturaParoleStato{};
 };
 
 // Registers the entry of window `nome` (any case). Registered twice while

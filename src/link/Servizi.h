@@ -114,8 +114,6 @@ struct RecordServizi {
 
     // ---- Live records of pages built later ----
     // ECU status words read on these pages.
-    Slot<void()> Serbatoio_StatoCentralina{"Serbatoio_StatoCentralina"};       // tank (3): acquisition buttons enabled
-    Slot<void()> Commutazione_AggiornoCommutatore{"Commutazione_AggiornoCommutatore"}; // changeover (17): its switch picture
 
     // ---- Services of the service reply handlers ----
     // Navigation: the window of that name (any case) enabled or disabled when
@@ -132,10 +130,6 @@ struct RecordServizi {
     Slot<void(int16_t codice)> ControlloRifiutato{"ControlloRifiutato"};
     Slot<void(int16_t codice)> SemeNegato{"SemeNegato"};
     // Page services and page models.
-    Slot<void(bool invio)> InterrompoAutomappatura{"InterrompoAutomappatura"};
-    Slot<void(bool invio)> FermoRegolazioneMinimo{"FermoRegolazioneMinimo"};
-    // ModiLight: every frame of BoxTar enabled.
-    Slot<void()> ModiLight_AbilitoBoxTar{"ModiLight_AbilitoBoxTar"};
 
     // ---- Pages: placing, background and a fresh kept instance ----
     // A page placed over the main window's client area, `riduzione` twips shorter.
@@ -149,11 +143,6 @@ struct RecordServizi {
     // the pages share (sequences, codes, reset, enabling, closing), with the
     // request code and the row's page text (empty when the row has none).
     // Filled by each page's owner; empty: nothing more is restored.
-    Slot<void(int16_t codice, const QString& testo)> RispostaNegativa_Deformazione{"RispostaNegativa_Deformazione"}; // 230-239: Cartelle, AbilDef, SondaInMem off; Segnalazione
-    Slot<void(int16_t codice, const QString& testo)> RispostaNegativa_ModiLight{"RispostaNegativa_ModiLight"};    // 280-289: Segnalazione
-    Slot<void(int16_t codice, const QString& testo)> RispostaNegativa_T_TPS{"RispostaNegativa_T_TPS"};        // 290-299: Esci
-    // 1400-1499: the requested-PID tables and counts zeroed, BoxParOBD and BoxM6 disabled.
-    Slot<void(int16_t codice, const QString& testo)> RispostaNegativa_T_ParOBD{"RispostaNegativa_T_ParOBD"};
 
     // ---- Diagnosis switches of the working image ----
     // The RPM-signal diagnosis switched off in an open working image (empty: false).
@@ -164,12 +153,6 @@ struct RecordServizi {
     // empty: the text unchanged.
     Slot<QString(const QString& testo)> SostituiscoSegnapostiPasso{"SostituiscoSegnapostiPasso"};
 
-    // ---- The probe block 0xBA ----
-    // A probe block read by the deformation page (code 231) or the transients
-    // page (code 300), the model already filled; empty: the reply is left to
-    // its time-out and the model is not touched.
-    Slot<void()> Deformazione_BloccoSonda{"Deformazione_BloccoSonda"};
-    Slot<void()> TranRil_BloccoSonda{"TranRil_BloccoSonda"};
     // The diagnosis of probe 0 / 1 switched off in the open working image.
     Slot<bool(FileImmagine& immagine, int16_t sonda)> DisabilitoDiagnosiSonda{"DisabilitoDiagnosiSonda"};
 };

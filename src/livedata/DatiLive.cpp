@@ -28,9 +28,6 @@ namespace cadrix {
 
 namespace {
 
-constexpr int16_t kCodiceTranRil = 309;
-constexpr int16_t kCodiceModiLight = 281;
-constexpr int16_t kCodiceCommutazione = 403;
 
 void fermoTimeOut() { Principale().TimeOutReq.SetEnabled(false); }
 void statoBlu() { DipingoSegnalazione(CostruiscoTestoStato(), forms::vbBlue); }
@@ -61,21 +58,6 @@ void bufferRegistrazione(const VistaRecordCanali& vista) {
         if (v.Memorizzato == 1) s.Cella[size_t(j++)] = cur.Cella[size_t(k)];
     }
     for (int slot = 0; slot < kCelleOBD; ++slot) s.CellaOBD[size_t(slot)] = TabellaValoriOBD[size_t(slot)].Valore;
-}
-
-// ---- Page records ------------------------------------------------------------
-
-void recordSerbatoio(const Risposta& r) {
-    statoBlu();
-    int p = 3;
-    for (int k = 0; k < kCanaliRecord; ++k) {
-        const int16_t id = ListaCanali[size_t(k)].Canale;
-        if (id < 0 || id >= kCanaliRecord) break;
-        const int n = TabellaCanali[size_t(id)].NumByte;
-        if (id == 3) ScrivoCella(k, basic::Format(grezzo(r, p, n), QStringLiteral("#0")));
-        p += n;
-    }
-    PossoInviare = true;
 }
 
 }  // namespace
@@ -156,50 +138,15 @@ void DecodificoRispostaDatiLive(const Risposta& r) {
         if (!v->RecordLive(r)) FallimentoRisposta(codiceIngresso);
         return;
     }
-    const uint8_t p = PaginaAttiva;
-    bool riuscito = true;
     switch (r.Byte(2)) {
-    case 0x20:
+    case 0x20: case 0x37: case 0xA1: case 0xA3: case 0xA4: case 0xA6: case 0xA8: case 0xA9: case 0xC7:
+        // A record no open page reads: the scheduler goes on.
         fermoTimeOut();
         PossoInviare = true;
         return;
-    case 0x37:
-        fermoTimeOut();
-        if (p == pagina::Serbatoio)
-            recordSerbatoio(r);
-        else
-            PossoInviare = true;
-        return;
-    case 0xA1:
-        fermoTimeOut();
-        PossoInviare = true;
-        break;
-    case 0xA3:
-        fermoTimeOut();
-        if (p == pagina::TranRil)
-            riuscito = PassoCommutazione(kCodiceTranRil);
-        else
-            PossoInviare = true;
-        break;
-    case 0xA4:
-    case 0xA6:
-    case 0xC7:
-        // Records the open page decodes itself (its RecordLive).
-        fermoTimeOut();
-        PossoInviare = true;
-        return;
-    case 0xA8:
-    case 0xA9:
-        fermoTimeOut();
-        if (p == pagina::ModiLight)
-            riuscito = PassoCommutazione(kCodiceModiLight);
-        else
-            PossoInviare = true;
-        break;
     default:
         return;
     }
-    if (!riuscito) FallimentoRisposta(codiceIngresso);
 }
 
 // ---- Status words ------------------------------------------------------------------
@@ -209,7 +156,6 @@ void DecodificoStatoCentralina(const Risposta& r, int16_t codiceIngresso) {
     statoBlu();
     RecordValoriCanali& cur = TabellaValoriCanali[0];
     auto& w = cur.StatoCentralina;
-    const uint8_t p = PaginaAttiva;
     const VoceFinestra* aperta = PaginaAperta();
     if (aperta && aperta->ParoleStatoProprie) {
         // The page reads the words itself (its StatoCentralina).
@@ -221,25 +167,16 @@ void DecodificoStatoCentralina(const Risposta& r, int16_t codiceIngresso) {
         w[4] = r.Byte(5);
         w[5] = r.Byte(6);
         w[6] = 999;
-    } else if (p != pagina::Commutazione) {
-        for (int i = 0; i <= 6; ++i) {
-            const std::optional<uint8_t> b = r.Leggo(3 + i);
-            w[size_t(i)] = b ? int16_t(*b) : int16_t(999);
-        }
-    } else {
-        const auto p22 = PosizioneDi(22);
-        const auto p21 = PosizioneDi(21);
-        if (!p22 || !p21) {
+    } else if (aperta && aperta->LetturaParoleStato) {
+        // The page reads the words itself.
+        if (!aperta->LetturaParoleStato(r)) {
             FallimentoRisposta(codiceIngresso);
             return;
         }
-        const int n22 = TabellaCanali[22].NumByte;
-        const int n21 = TabellaCanali[21].NumByte;
-        ScrivoCella(*p22, basic::Format(grezzo(r, 3, n22), FormatoCanale(22)));
-        ScrivoCella(*p21, basic::Format(grezzo(r, 3 + n22, n21), FormatoCanale(21)));
-        if (CommutatoreCambiato()) {
-            Servizio(Servizi().Commutazione_AggiornoCommutatore);
-            CopioCommutatore();
+    } else {
+        for (int i = 0; i <= 6; ++i) {
+            const std::optional<uint8_t> b = r.Leggo(3 + i);
+            w[size_t(i)] = b ? int16_t(*b) : int16_t(999);
         }
     }
     if (w[6] != 999) {
@@ -251,18 +188,7 @@ void DecodificoStatoCentralina(const Risposta& r, int16_t codiceIngresso) {
         aperta->StatoCentralina(r, codiceIngresso);
         return;
     }
-    switch (p) {
-    case pagina::Serbatoio:
-        Servizio(Servizi().Serbatoio_StatoCentralina);
-        PossoInviare = true;
-        break;
-    case pagina::Commutazione:
-        if (!PassoCommutazione(kCodiceCommutazione)) FallimentoRisposta(codiceIngresso);
-        break;
-    default:
-        PossoInviare = true;
-        break;
-    }
+    PossoInviare = true;
 }
 
 // ---- Charts and recording -----------------------------------------------------------

@@ -12,15 +12,6 @@ namespace cadrix {
 
 class Risposta;
 
-// Page ids the live decoders test.
-namespace pagina {
-inline constexpr uint8_t TranRil = 2;
-inline constexpr uint8_t Serbatoio = 3;
-inline constexpr uint8_t T_TPS = 15;
-inline constexpr uint8_t Commutazione = 17;
-inline constexpr uint8_t ModiLight = 19;
-}  // namespace pagina
-
 // The first step of every live record: the status line shows the link's
 // state in blue.
 void StatoBlu();

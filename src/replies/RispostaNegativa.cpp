@@ -5,7 +5,6 @@
 #include "replies/GestoriServizio.h"
 #include "replies/RispostaNegativa.h"
 
-#include "autocal/Stato.h"
 #include "base/Lingua.h"
 #include "base/MsgBox1.h"
 #include "link/Coda.h"
@@ -82,46 +81,6 @@ void ripristino(int16_t c, const Rifiuto& r, bool identificazioneCompleta) {
     if (c == -1) {
         // Nothing was awaited: the open page's own restore.
         if (const VoceFinestra* v = PaginaAperta(); v && v->RifiutoSenzaCodice) v->RifiutoSenzaCodice(r);
-    } else if (fra(c, 230, 239)) {
-        Abilito("Deformazione");
-        pagina(s.RispostaNegativa_Deformazione, c, c == 231 ? Testo("Deformazione", "SEGNALAZIONE.0") : QString());
-        if (c == 237) Chiudo("Deformazione", false);
-    } else if (fra(c, 280, 289)) {
-        azzeroSequenzaScrittura();
-        Abilito("ModiLight");
-        pagina(s.RispostaNegativa_ModiLight, c);
-        Servizio(s.ModiLight_AbilitoBoxTar);
-        if (c == 282) Chiudo("ModiLight", false);
-        RichiestaCommutazione = -1;
-    } else if (fra(c, 290, 299)) {
-        Abilito("T_TPS");
-        pagina(s.RispostaNegativa_T_TPS, c);
-        azzeroSequenzaScrittura();
-        if (ProceduraAutomatica != -1) {
-            if (c == 298)
-                MuovoFase(1);
-            else
-                Servizio(s.InterrompoAutomappatura, c != 297);
-        } else if (c == 292) {
-            chiudoGuidato("T_TPS");
-        }
-    } else if (fra(c, 300, 309)) {
-        Abilito("TranRil");
-        RichiestaCommutazione = -1;
-        if (c == 302) chiudoGuidato("TranRil");
-    } else if (fra(c, 310, 319) || fra(c, 410, 419)) {
-        Abilito("Serbatoio");
-        if (c == 312 || c == 412) chiudoGuidato("Serbatoio");
-    } else if (fra(c, 350, 399)) {
-        Abilito("PagVSR");
-    } else if (fra(c, 400, 409)) {
-        Abilito("Commutazione");
-    } else if (fra(c, 1400, 1499)) {
-        PIDRichiestiLetti = {};
-        PIDRichiestiVisualizzazione = {};
-        pagina(s.RispostaNegativa_T_ParOBD, c);
-        Abilito("T_ParOBD");
-        if (c == 1410) chiudoGuidato("T_ParOBD");
     } else if (!identificazioneCompleta) {
         // The extended identification of the link set-up refused: the link
         // set-up goes on with its fields blank.

@@ -11,10 +11,12 @@
 #include "diagnostics/Stato.h"
 #include "link/Servizi.h"
 #include "link/Stato.h"
+#include "pages/tuning/Registrazione.h"
 #include "shell/Stato.h"
 #include "support/Hex.h"
 
 #include <QFile>
+#include <utility>
 
 using namespace cadrix;
 using test::H;
@@ -131,7 +133,7 @@ TEST_F(Lambda, TheReplyFillsTheModelOnlyForTheLambdaPagesRead) {
         int16_t codice;
     };
     for (Caso c : {Caso{kPaginaLambda, codice::ModificaLambda}, Caso{3, codice::LetturaLambda},
-                   Caso{kPaginaDeformazione, codice::LetturaSondaDeformazione}, Caso{2, 300}}) {
+                   Caso{pagina::Deformazione, 231}, Caso{pagina::TranRil, 300}}) {
         AzzeroStatoPerTest();
         PaginaAttiva = c.pagina;
         CodiceAtteso = c.codice;
@@ -166,6 +168,40 @@ TEST_F(Lambda, TheReplyFillsTheModelOnlyForTheLambdaPagesRead) {
     EXPECT_EQ(CodiceAtteso, -1);
     EXPECT_EQ(SequenzaScrittura.Indice, -1);
     EXPECT_TRUE(PossoInviare);
+}
+
+// The deformation (231) and transients (300) pages read the probe block
+// through their own handler: the model filled, then that page's hook only;
+// a short block takes the trap before the hook.
+TEST_F(Lambda, TheTuningPagesOwnReadOfTheProbeBlockEndsInTheirHook) {
+    struct Caso {
+        uint8_t pagina;
+        int16_t codice;
+        std::pair<int, int> visti;  // deformation, transients
+    };
+    for (Caso c : {Caso{pagina::Deformazione, 231, {1, 0}}, Caso{pagina::TranRil, 300, {0, 1}}}) {
+        SCOPED_TRACE(int(c.pagina));
+        AzzeroStatoPerTest();
+        std::pair<int, int> visti;
+        AgganciTaratura().BloccoSondaDeformazione = [&] { ++visti.first; };
+        AgganciTaratura().BloccoSondaTranRil = [&] { ++visti.second; };
+        PaginaAttiva = c.pagina;
+        CodiceAtteso = c.codice;
+        TimeOutReq().SetEnabled(true);
+        DecodificoRispostaBlocchi(H("61ba 01 30 03 01 04 ffff 0080 c800 c201"));
+        EXPECT_EQ(visti, c.visti);
+        EXPECT_EQ(ParametriSonde[1].OpzioniSonda.Valore, 4);
+        EXPECT_EQ(ConfigurazioneImpiantoLambda.ValoreLetto, 0x30);
+        EXPECT_FALSE(TimeOutReq().Enabled());
+
+        visti = {};
+        CodiceAtteso = c.codice;
+        DecodificoRispostaBlocchi(H("61ba 01 30"));
+        EXPECT_EQ(visti, (std::pair<int, int>{}));
+        EXPECT_EQ(CodiceAtteso, c.codice);
+        EXPECT_EQ(TimeOutReq().Interval(), 200);
+        AgganciTaratura() = {};
+    }
 }
 
 TEST_F(Lambda, ABadProbeOrAShortBlockChangesNoProbe) {

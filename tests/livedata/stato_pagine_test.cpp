@@ -4,6 +4,9 @@
 #include "livedata/Banco.h"
 #include "support/app/Voce.h"
 
+#include "autocal/Registrazione.h"
+#include "pages/tuning/Registrazione.h"
+
 #include "link/Principale.h"
 #include "link/Risposta.h"
 #include "link/Risposte.h"
@@ -98,7 +101,7 @@ TEST_F(StatoPagine, TheChangeoverPageReadsItsTwoChannelsAndSendsTheOtherFuel) {
     PaginaAttiva = pagina::Commutazione;
     ListaCommutazione();
     int disegni = 0;
-    Servizi().Commutazione_AggiornoCommutatore = [&] { ++disegni; };
+    AgganciTaratura().AggiornoCommutatore = [&] { ++disegni; };
     Inviati();
     RichiestaCommutazione = 0;
     Parole();
@@ -122,7 +125,7 @@ TEST_F(StatoPagine, TheChangeoverPageReadsItsTwoChannelsAndSendsTheOtherFuel) {
     Blocchi(H("61A71901"), 55);
     EXPECT_EQ(CodiceAtteso, 55);
     EXPECT_EQ(Principale().TimeOutReq.Interval(), 200);
-    Servizi().Commutazione_AggiornoCommutatore = nullptr;
+    AgganciTaratura().AggiornoCommutatore = nullptr;
 }
 
 TEST_F(StatoPagine, TheActuatorPageSendsItsCommandWhenItsFrameIsEnabled) {
@@ -165,7 +168,7 @@ TEST_F(StatoPagine, TheActuatorPageSendsItsCommandWhenItsFrameIsEnabled) {
 
 TEST_F(StatoPagine, TankAndSavePagesAreToldOfTheirStatusRecord) {
     std::vector<QString> visti;
-    Servizi().Serbatoio_StatoCentralina = [&] { visti.push_back("Serbatoio"); };
+    AgganciTaratura().StatoCentralinaSerbatoio = [&] { visti.push_back("Serbatoio"); };
     // The save page's status step is its entry's (no page loaded: only the scheduler released).
     CambioVoce(QStringLiteral("SalvaCDX"), [&](VoceFinestra& v) {
         v.StatoCentralina = [&, passo = v.StatoCentralina](const Risposta& r, int16_t codice) {
@@ -180,7 +183,7 @@ TEST_F(StatoPagine, TankAndSavePagesAreToldOfTheirStatusRecord) {
         EXPECT_TRUE(PossoInviare);
     }
     EXPECT_EQ(visti, (std::vector<QString>{"Serbatoio", "SalvaCDX"}));
-    Servizi().Serbatoio_StatoCentralina = nullptr;
+    AgganciTaratura().StatoCentralinaSerbatoio = nullptr;
 }
 
 TEST_F(StatoPagine, TheSwitchPictureFollowsChannelsTwentyOneAndTwentyTwo) {

@@ -52,8 +52,6 @@ BancoRisposte::BancoRisposte() {
     s.FlussoInterrotto = nudo("FlussoInterrotto");
     s.ControlloRifiutato = numero("ControlloRifiutato");
     s.SemeNegato = numero("SemeNegato");
-    s.InterrompoAutomappatura = flag("InterrompoAutomappatura");
-    s.FermoRegolazioneMinimo = flag("FermoRegolazioneMinimo");
     // The message lines and bars of the programming pages, on their entries
     // (their rows kept).
     auto voce = [](const char* nome, const std::function<void(VoceFinestra&)>& cambio) {
@@ -91,7 +89,11 @@ BancoRisposte::BancoRisposte() {
             eventi_.push_back(QStringLiteral("UpLoad_BarraPercentuale:") + QString::number(n));
         };
     });
-    s.ModiLight_AbilitoBoxTar = nudo("ModiLight_AbilitoBoxTar");
+    autocal_ = AgganciAutocal();
+    AgganciPagineAutocal& a = AgganciAutocal();
+    a.InterrompoAutomappatura = flag("InterrompoAutomappatura");
+    a.FermoRegolazioneMinimo = flag("FermoRegolazioneMinimo");
+    a.AbilitoBoxTar = nudo("ModiLight_AbilitoBoxTar");
     s.SostituiscoEstensione = [](const QString& t, const QString& segnaposto, const QString& e) {
         QString r = t;
         const qsizetype p = r.indexOf(segnaposto, 0, Qt::CaseInsensitive);
@@ -104,6 +106,7 @@ BancoRisposte::~BancoRisposte() {
     ScaricoMenuPrincipale();
     RilascioIstanze();
     Servizi() = servizi_;
+    AgganciAutocal() = autocal_;
     BancoFinestra::TearDown();
     serial::DetachInProcess(1);
 }

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "autocal/Registrazione.h"
 #include "link/Servizi.h"
 #include "link/Risposta.h"
 #include "platform/serial/InProcessLine.h"
@@ -48,6 +49,7 @@ protected:
     qsizetype letti_ = 0;
     std::vector<QString> eventi_;
     RecordServizi servizi_;
+    AgganciPagineAutocal autocal_;
 };
 
 double SecondiOrologio();

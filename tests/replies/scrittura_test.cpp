@@ -36,12 +36,11 @@ protected:
         // The navigation's own page services; the bench's recorders of the
         // programming library's services and of the capabilities stay.
         const RecordServizi banco = Servizi();
+        const AgganciPagineAutocal autocal = AgganciAutocal();
         RegistroModuli();
         Servizi().FlussoInterrotto = banco.FlussoInterrotto;
         Servizi().ControlloRifiutato = banco.ControlloRifiutato;
-        Servizi().InterrompoAutomappatura = banco.InterrompoAutomappatura;
-        Servizi().FermoRegolazioneMinimo = banco.FermoRegolazioneMinimo;
-        Servizi().ModiLight_AbilitoBoxTar = banco.ModiLight_AbilitoBoxTar;
+        AgganciAutocal() = autocal;
         // The acknowledgements are tried on placeholders of these pages,
         // their rows kept.
         for (auto [nome, pagina] : {std::pair{"T_Impianto", int16_t(10)}, std::pair{"T_Giri", int16_t(13)}}) {

@@ -1,0 +1,9 @@
+// The entry of each automatic calibration page not built yet.
+#pragma once
+
+namespace cadrix::autocal {
+
+void RegistroT_TPS();
+void RegistroModiLight();
+
+}  // namespace cadrix::autocal

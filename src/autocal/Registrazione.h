@@ -1,0 +1,36 @@
+// The automatic calibration pages not built yet (automatic gas calibration,
+// light modes): only a placeholder opens for them, but their rows of the
+// lower layers' replies are theirs and are registered on their entries here.
+// What those rows leave to a page's own controls goes through the hooks
+// below, empty until the page is built (tests bind them).
+#pragma once
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+namespace cadrix {
+
+namespace pagina {
+inline constexpr uint8_t T_TPS = 15;
+inline constexpr uint8_t ModiLight = 19;
+}  // namespace pagina
+
+struct AgganciPagineAutocal {
+    // T_TPS: the automatic mapping interrupted (with `invio` the stop sent).
+    std::function<void(bool invio)> InterrompoAutomappatura;
+    // T_TPS: a final refusal under 290-299 (Esci).
+    std::function<void(int16_t codice, const QString& testo)> RifiutoT_TPS;
+    // ModiLight: every frame of BoxTar enabled.
+    std::function<void()> AbilitoBoxTar;
+    // ModiLight: the idle adjustment stopped.
+    std::function<void(bool invio)> FermoRegolazioneMinimo;
+    // ModiLight: a final refusal under 280-289 (Segnalazione).
+    std::function<void(int16_t codice, const QString& testo)> RifiutoModiLight;
+};
+// The hooks, emptied by each registration.
+AgganciPagineAutocal& AgganciAutocal();
+
+// The entries of the two pages (rows only: no opener yet).
+void RegistroAutocal();
+
+}  // namespace cadrix

@@ -1,0 +1,41 @@
+// The calibration pages not built yet (transients, VSR, tank, changeover,
+// deformation): only a placeholder opens for them, but their rows of the
+// lower layers' replies are theirs and are registered on their entries here.
+// What those rows leave to a page's own controls goes through the hooks
+// below, empty until the page is built (tests bind them).
+#pragma once
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+namespace cadrix {
+
+namespace pagina {
+inline constexpr uint8_t TranRil = 2;
+inline constexpr uint8_t Serbatoio = 3;
+inline constexpr uint8_t PagVSR = 4;
+inline constexpr uint8_t Deformazione = 5;
+inline constexpr uint8_t Commutazione = 17;
+}  // namespace pagina
+
+struct AgganciPagineTaratura {
+    // A probe block 0xBA read by the deformation page (231) or the transients
+    // page (300), the model already filled. Empty: the block is left to the
+    // shared handler (the time-out armed, the model not touched).
+    std::function<void()> BloccoSondaDeformazione;
+    std::function<void()> BloccoSondaTranRil;
+    // The tank page's status words: its acquisition buttons enabled.
+    std::function<void()> StatoCentralinaSerbatoio;
+    // The changeover page's switch picture redrawn.
+    std::function<void()> AggiornoCommutatore;
+    // A final refusal under 230-239 with the row's text: Cartelle, AbilDef,
+    // SondaInMem off; Segnalazione.
+    std::function<void(int16_t codice, const QString& testo)> RifiutoDeformazione;
+};
+// The hooks, emptied by each registration.
+AgganciPagineTaratura& AgganciTaratura();
+
+// The entries of the five pages (rows only: no opener yet).
+void RegistroPagineTaratura();
+
+}  // namespace cadrix

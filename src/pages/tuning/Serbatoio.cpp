@@ -1,0 +1,106 @@
+// The tank page (3), codes 310-319 and 410-419: its block write 0xB6 (edit
+// 311, exit 312) with the second block 0xB7 (411, 412) of four families, its
+// live record 0x37 and its status words.
+#include "pages/tuning/Pagine.h"
+#include "pages/tuning/Registrazione.h"
+
+#include "base/Conversioni.h"
+#include "base/Stato.h"
+#include "base/TabellaCanali.h"
+#include "calibration/Stato.h"
+#include "link/Principale.h"
+#include "link/Registro.h"
+#include "link/Risposta.h"
+#include "link/Scheduler.h"
+#include "link/Servizi.h"
+#include "link/Stato.h"
+#include "livedata/Canali.h"
+#include "livedata/Stato.h"
+#include "platform/basic/Basic.h"
+#include "platform/forms/Form.h"
+#include "platform/forms/Units.h"
+#include "replies/Passi.h"
+
+namespace cadrix::taratura {
+namespace serbatoio {
+namespace {
+
+using namespace risposte;
+
+constexpr const char* kFinestra = "Serbatoio";
+
+// The write done: the page usable again, closed after the exit write.
+EsitoRiga fine(int16_t codice, int16_t uscita) {
+    Fermo();
+    Abilito(kFinestra);
+    ImpostoPuntatore(forms::vbDefault);
+    PossoInviare = true;
+    if (codice == uscita) Chiudo(kFinestra, ModoGuidato);
+    CodiceAtteso = -1;
+    return EsitoRiga::Fatta;
+}
+
+// Block 0xB6; four families have a second block 0xB7, sent under code + 100.
+EsitoRiga bloccoB6(int16_t codice) {
+    if (!FamigliaEstesa()) return fine(codice, 312);
+    CodiceAtteso = int16_t(codice + 100);
+    QByteArray s = QByteArray("\x3B\xB7", 2) + Numero(BlocchiProgrammazione[3] + 4, 2) + '\x0E';
+    for (int i = 0; i < 7; ++i) {
+        const LivelloSerbatoio& l = ParametriSerbatoio.Livelli[size_t(i)];
+        const RecordParametroTaratura& r = i < 2 ? l.Elettrico : l.Percentuale;
+        const double v = codice == 311 ? r.Valore : r.ValoreLetto;
+        s += Numero(ConvertoInteroSenzaSegno(v), r.NumByte, true);
+    }
+    // Enabling the running time-out restarts its count with the interval it has.
+    Invio(s);
+    return EsitoRiga::Fatta;
+}
+
+EsitoRiga scrittura(uint8_t lid, int16_t c) {
+    if (lid == 0xB6 && Tra(c, {311, 312})) return bloccoB6(c);
+    if (lid == 0xB7 && Tra(c, {411, 412})) return fine(c, 412);
+    return EsitoRiga::Ignorata;
+}
+
+void rifiuto(int16_t c, const RifiutoRichiesta&) {
+    Abilito(kFinestra);
+    if (c == 312 || c == 412) ChiudoGuidatoRifiuto(kFinestra);
+}
+
+// Record 0x37: the cell of channel 3, the other channels skipped.
+bool recordLive(const Risposta& r) {
+    if (r.Byte(2) != 0x37) {
+        PossoInviare = true;
+        return true;
+    }
+    DipingoSegnalazione(CostruiscoTestoStato(), forms::vbBlue);
+    int p = 3;
+    for (int k = 0; k < kCanaliRecord; ++k) {
+        const int16_t id = ListaCanali[size_t(k)].Canale;
+        if (id < 0 || id >= kCanaliRecord) break;
+        const int n = TabellaCanali[size_t(id)].NumByte;
+        if (id == 3) ScrivoCella(k, basic::Format(ConvertoByteInNumero(r.Parte(p, n)), QStringLiteral("#0")));
+        p += n;
+    }
+    PossoInviare = true;
+    return true;
+}
+
+void statoCentralina(const Risposta&, int16_t) {
+    Servizio(AgganciTaratura().StatoCentralinaSerbatoio);
+    PossoInviare = true;
+}
+
+}  // namespace
+}  // namespace serbatoio
+
+void RegistroSerbatoio() {
+    RegistroFinestra(QLatin1String(serbatoio::kFinestra), {.Pagina = pagina::Serbatoio,
+                                               .Codici = {{310, 319}, {410, 419}},
+                                               .Scrittura = &serbatoio::scrittura,
+                                               .Rifiuto = &serbatoio::rifiuto,
+                                               .RecordLive = &serbatoio::recordLive,
+                                               .StatoCentralina = &serbatoio::statoCentralina});
+}
+
+}  // namespace cadrix::taratura
