@@ -11,6 +11,7 @@
 #include "link/Registro.h"
 #include "link/Servizi.h"
 #include "link/Stato.h"
+#include "platform/forms/Form.h"
 #include "platform/forms/Units.h"
 #include "replies/Passi.h"
 

@@ -20,6 +20,7 @@
 #include "platform/forms/Form.h"
 #include "platform/forms/Units.h"
 #include "replies/Passi.h"
+#include "replies/Stato.h"
 
 namespace cadrix::taratura {
 namespace serbatoio {
