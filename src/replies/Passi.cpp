@@ -12,6 +12,7 @@
 #include "link/Stato.h"
 #include "link/Trama.h"
 #include "link/Attese.h"
+#include "replies/Stato.h"
 
 #include <limits>
 
@@ -27,6 +28,15 @@ void Rilascio() {
     ImpostoPuntatore(forms::vbDefault);
     PossoInviare = true;
     CodiceAtteso = -1;
+}
+
+EsitoRiga CommutazioneConfermata(const char* finestra) {
+    Fermo();
+    RichiestaCommutazione = -1;
+    Abilito(finestra);
+    CodiceAtteso = -1;
+    PossoInviare = true;
+    return EsitoRiga::Fatta;
 }
 
 void Abilito(const char* finestra, bool abilitata) {

@@ -26,6 +26,9 @@ void Pausa();
 void Invio(const QByteArray& servizio, int32_t timeOutMs = 0);
 // Releases a flow: pointer back, PossoInviare true, CodiceAtteso -1.
 void Rilascio();
+// The changeover (mode) command acknowledged on the page of that window:
+// the time-out stopped, the request cleared, the page enabled, released.
+EsitoRiga CommutazioneConfermata(const char* finestra);
 // The link set up again from the next scheduler tick (after an ECU reset).
 void Ricollego();
 

@@ -70,12 +70,7 @@ bool recordLive(const Risposta& r) {
 // The acknowledgement of the window's changeover command.
 EsitoRiga scrittura(uint8_t lid, int16_t c) {
     if (lid != 0xCE || c != codice::CommutazioneDatiLive) return EsitoRiga::Ignorata;
-    risposte::Fermo();
-    RichiestaCommutazione = -1;
-    risposte::Abilito("VisualDati");
-    CodiceAtteso = -1;
-    PossoInviare = true;
-    return EsitoRiga::Fatta;
+    return risposte::CommutazioneConfermata("VisualDati");
 }
 
 // A final refusal under the window's codes: the OBD and changeover steps

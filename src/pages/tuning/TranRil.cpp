@@ -47,14 +47,7 @@ EsitoRiga scrittura(uint8_t lid, int16_t c) {
         if (blocco) return scrivo(c, [] { Confermo(ParametriRitorno); });
         break;
     case 0xCE:
-        if (c == kComando) {
-            Fermo();
-            RichiestaCommutazione = -1;
-            Abilito(kFinestra);
-            CodiceAtteso = -1;
-            PossoInviare = true;
-            return EsitoRiga::Fatta;
-        }
+        if (c == kComando) return CommutazioneConfermata(kFinestra);
         break;
     case 0xD1:
         if (aperta && blocco) return scrivo(c, [] { Confermo(ParametriAnticipi); });
