@@ -151,6 +151,11 @@ double ScaloValoreFamiglia(double valore) {
     return FamigliaCentralina == QLatin1String("TDX") ? valore / 10 : valore;
 }
 
+double CalcoloDCIniettori(double configurazione, double tempoIniezione, double giri) {
+    const int64_t b = (std::llrint(configurazione) >> 3) & 1;
+    return tempoIniezione * giri / (1200.0 / double(1 + b));
+}
+
 void ControlloVettoreCrescente(std::span<RecordParametro> vettore) {
     if (vettore.empty()) return;
     const size_t ultimo = vettore.size() - 1;

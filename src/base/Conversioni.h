@@ -66,6 +66,9 @@ double ConvertoTemperaturaInGrezzo(double gradi);    // sqrt((C + 273) * 1024); 
 double ConvertoBase1024InPercentuale(double fattore);  // 1536 -> 50
 double ConvertoPercentualeInBase1024(double percento); // -25 -> 768
 double ScaloValoreFamiglia(double valore);           // / 10 for the TDX family
+// Injector duty cycle in percent: time (ms) x rpm / (1200 / (1 + bit 3 of the
+// installation type word)); bit 3 set is semi-sequential injection.
+double CalcoloDCIniettori(double configurazione, double tempoIniezione, double giri);
 
 // ---- Breakpoint vectors ------------------------------------------------------------
 

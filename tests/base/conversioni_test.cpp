@@ -154,6 +154,10 @@ TEST(Conversioni, EcuUnits) {
     FamigliaCentralina = "MY07";
     EXPECT_DOUBLE_EQ(ScaloValoreFamiglia(125), 125);
     FamigliaCentralina.clear();
+    // Duty cycle: 6 ms at 3000 rpm is 15 % sequential, 30 % semi-sequential (bit 3).
+    EXPECT_DOUBLE_EQ(CalcoloDCIniettori(0x00, 6, 3000), 15);
+    EXPECT_DOUBLE_EQ(CalcoloDCIniettori(0x08, 6, 3000), 30);
+    EXPECT_DOUBLE_EQ(CalcoloDCIniettori(0xF7, 6, 3000), 15);
 }
 
 TEST(Conversioni, RisingBreakpointVectors) {

@@ -3,6 +3,7 @@
 // words following the changeover command, the OBD link reads.
 #include "Bench.h"
 
+#include "ecusim/Iniettori.h"
 #include "ecusim/LiveData.h"
 
 #include <gtest/gtest.h>
@@ -89,6 +90,20 @@ TEST(EcuLive, ObdLinkReadsOfAnEcuWithoutVehicleLink) {
         EXPECT_EQ(b.ask(H("21de")), H("61de00"));
         EXPECT_EQ(b.ask(H("21dc")), pronto ? H("61dc0000") : H("61dc100100"));
     }
+}
+
+TEST(EcuLive, InjectorBlockReadWrittenAndShownInStatusWordFive) {
+    PairBench b;
+    auto motore = InstallLiveData(b.ecu);
+    InstallInjectors(b.ecu, motore, {.count = 6, .delay = 3});
+    ASSERT_TRUE(b.fastInit());
+    EXPECT_EQ(b.ask(H("21cd")), H("61cd0603"));
+    EXPECT_EQ(b.ask(H("21cd00")), H("7f2113"));
+    EXPECT_EQ(b.ask(H("3bcd0d")), H("7f3b13"));
+    EXPECT_EQ(b.ask(H("3bcd0d05")), H("7bcd"));
+    EXPECT_EQ(b.ask(H("21cd")), H("61cd0605"));  // the count stays, the delay is the written one
+    EXPECT_EQ(uint8_t(b.ask(H("21a7"))[2 + 5]), 0x0D);
+    EXPECT_EQ(uint8_t(b.ask(H("21ce"))[2 + 3]), 0x0D);
 }
 
 }  // namespace

@@ -130,13 +130,13 @@ QByteArray Engine::recordA6(double t) const {
 
 QByteArray Engine::statusA7() const {
     QByteArray b = QByteArray::fromHex("61A7");
-    for (int v : {int(supply()), int(changeover_), 0, 0, 0, 0x0F, int(storedErrors)}) byte(b, v);
+    for (int v : {int(supply()), int(changeover_), 0, 0, 0, int(injectorMask), int(storedErrors)}) byte(b, v);
     return b;
 }
 
 QByteArray Engine::statusCE() const {
     QByteArray b = QByteArray::fromHex("61CE");
-    for (int v : {int(supply()), int(changeover_), 0, 0x0F}) byte(b, v);
+    for (int v : {int(supply()), int(changeover_), 0, int(injectorMask)}) byte(b, v);
     return b;
 }
 

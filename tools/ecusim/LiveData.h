@@ -49,6 +49,7 @@ public:
     uint8_t storedErrors = 0;
     uint16_t sensorWord = 0x0138;  // lambda 1 and 2, petrol pressure, water
     int feedState = -1;            // 0..255: the supply state of 0xA7 / 0xCE fixed; -1 the model's
+    uint8_t injectorMask = 0x0F;   // status word 5: the gas injectors switched on (3B CD)
     // The engine speed and both probe signals from a script instead of the model.
     std::shared_ptr<LambdaScript> lambdaScript;
     int recordsSent() const { return records_; }

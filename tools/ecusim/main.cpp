@@ -12,6 +12,7 @@
 #include "ecusim/Ecu.h"
 #include "ecusim/Identificazioni.h"
 #include "ecusim/Impianto.h"
+#include "ecusim/Iniettori.h"
 #include "ecusim/Lambda.h"
 #include "ecusim/Line.h"
 #include "ecusim/LiveData.h"
@@ -129,6 +130,13 @@ int main(int argc, char** argv) {
                                  QStringLiteral("The supply state the status words 0xA7 / 0xCE report (0-255)."),
                                  QStringLiteral("n"));
     p.addOption(feedState);
+    QCommandLineOption injectors(QStringLiteral("injectors"),
+                                 QStringLiteral("The injector count 21 CD reports (default: the sample's cylinders)."),
+                                 QStringLiteral("n"));
+    QCommandLineOption injectorDelay(QStringLiteral("injector-delay"),
+                                     QStringLiteral("The changeover delay 21 CD reports, seconds (default 3)."),
+                                     QStringLiteral("d"));
+    p.addOptions({injectors, injectorDelay});
     // ---- The pressure-sensor pages ----
     QCommandLineOption sensorScript(QStringLiteral("sensor-script"),
                                     QStringLiteral("Steps of the live record 21 C7, cyclic: "
@@ -351,6 +359,18 @@ int main(int argc, char** argv) {
             return 2;
         }
         engine->feedState = n;
+    }
+    {
+        cadrix::ecusim::InjectorBlock block;
+        block.count = cadrix::ecusim::InstallationOf(*sample).cilindri;
+        bool ok = true;
+        if (p.isSet(injectors)) block.count = p.value(injectors).toInt(&ok, 0);
+        if (ok && p.isSet(injectorDelay)) block.delay = p.value(injectorDelay).toInt(&ok, 0);
+        if (!ok || block.count < 0 || block.count > 0xFF || block.delay < 0 || block.delay > 0xFF) {
+            std::fprintf(stderr, "ecusim: bad --injectors or --injector-delay\n");
+            return 2;
+        }
+        cadrix::ecusim::InstallInjectors(ecu, engine, block);
     }
     auto rpm = cadrix::ecusim::UseRpmSignal(ecu, *sample);
     if (p.isSet(rpmCount)) {
