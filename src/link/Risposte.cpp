@@ -9,6 +9,7 @@
 #include "link/Servizi.h"
 #include "link/ParametriCollegamento.h"
 #include "link/Principale.h"
+#include "link/Registro.h"
 #include "platform/forms/Label.h"
 #include "platform/forms/MDIForm.h"
 #include "platform/forms/Timer.h"
@@ -71,6 +72,15 @@ TabellaGestori& Gestori() {
     return tabella;
 }
 
+namespace {
+bool apertaDecodifica(uint8_t lid) {
+    if (const VoceFinestra* v = PaginaAperta())
+        for (const auto& [id, g] : v->Blocchi)
+            if (id == lid && g) return true;
+    return false;
+}
+}  // namespace
+
 GestoreRisposta GestoreDi(const Risposta& s) {
     const std::optional<uint8_t> primo = s.Leggo(1);
     if (!primo) return {};
@@ -106,7 +116,10 @@ GestoreRisposta GestoreDi(const Risposta& s) {
         case 0x20: case 0x37: case 0xA1: case 0xA3: case 0xA4: case 0xA6: case 0xA8: case 0xA9: case 0xC7:
             return T(DecodificoRispostaDatiLive);
         case 0xAA: return T(DecodificoRispostaVSR);
-        case 0xDC: case 0xDE: case 0xDF: case 0xE0: return T(DecodificoRispostaOBD);
+        case 0xDC: case 0xDE: case 0xDF: case 0xE0:
+            // The open page's own handler of an OBD read, else the OBD replies.
+            if (apertaDecodifica(*secondo)) return T(DecodificoRispostaBlocchi);
+            return T(DecodificoRispostaOBD);
         default: return T(DecodificoRispostaBlocchi);
         }
     case 0xC1:

@@ -1,6 +1,8 @@
 #include "obd/Registrazione.h"
 
+#include "link/Gestori.h"
 #include "link/Registro.h"
+#include "obd/ConfermaOBD.h"
 #include "link/Servizi.h"
 #include "obd/Stato.h"
 #include "replies/Passi.h"
@@ -29,6 +31,7 @@ AgganciPaginaOBD& AgganciOBD() {
 
 void RegistroOBD() {
     AgganciOBD() = {};
+    Gestori().DecodificoConfermaOBD = &DecodificoConfermaOBD;
     RegistroFinestra(QLatin1String(kFinestraParametri),
                      {.Pagina = 18, .Codici = {{1400, 1499}}, .Rifiuto = &rifiutoParametri});
 }

@@ -9,6 +9,7 @@
 #include "link/Codici.h"
 #include "link/Gestori.h"
 #include "link/Registro.h"
+#include "link/Risposte.h"
 #include "link/Servizi.h"
 #include "link/Stato.h"
 #include "livedata/DatiLive.h"
@@ -56,7 +57,7 @@ VoceFinestra voceProva() {
     };
     v.Rifiuto = [](int16_t codice, const RifiutoRichiesta& r) { registrato->rifiuti.emplace_back(codice, r.Motivo); };
     v.Prosecuzione = [] { ++registrato->prosecuzioni; };
-    v.Blocchi = {{0xB6, &bloccoPagina}};
+    v.Blocchi = {{0xB6, &bloccoPagina}, {0xE0, &bloccoPagina}};
     v.DopoBlocco = {{0xB6, [] { ++registrato->dopoBlocco; }}};
     v.AccessoRifiutato = [] { ++registrato->accessiRifiutati; };
     v.RecordLive = [](const Risposta& r) {
@@ -141,6 +142,19 @@ TEST_F(InterfacciaPagina, TheOpenPageDecodesItsBlocksAndLiveRecords) {
     EXPECT_EQ(condivisi, 1);
     DecodificoRispostaDatiLive(Risposta(test::H("61 A4 06")));
     EXPECT_EQ(r.live.size(), 2u);
+}
+
+TEST_F(InterfacciaPagina, OBDReadsAndAcknowledgementsReachTheOpenPageAndTheCodesOwner) {
+    SmistoRisposta(Risposta(test::H("61 E0 10 11")));
+    EXPECT_EQ(r.blocchi, std::vector<QByteArray>{test::H("61 E0 10 11")});
+    CodiceAtteso = 9006;
+    SmistoRisposta(Risposta(test::H("7B E0")));
+    ASSERT_EQ(r.scritture.size(), 1u);
+    EXPECT_EQ(r.scritture[0], std::make_pair(uint8_t(0xE0), int16_t(9006)));
+    // Closed, an OBD read is the OBD replies' own.
+    PaginaAttiva = 0;
+    SmistoRisposta(Risposta(test::H("61 E0 10 11")));
+    EXPECT_EQ(r.blocchi.size(), 1u);
 }
 
 TEST_F(InterfacciaPagina, TheOpenPageHasItsTimeOutRowAndItsFlowGoesOn) {
