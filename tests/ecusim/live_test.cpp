@@ -89,6 +89,10 @@ TEST(EcuLive, ObdLinkReadsOfAnEcuWithoutVehicleLink) {
         ASSERT_TRUE(b.fastInit());
         EXPECT_EQ(b.ask(H("21de")), H("61de00"));
         EXPECT_EQ(b.ask(H("21dc")), pronto ? H("61dc0000") : H("61dc100100"));
+        EXPECT_EQ(b.ask(H("21e0")), H("61e01011"));
+        EXPECT_EQ(b.ask(H("3be00011")), H("7be0"));
+        EXPECT_EQ(b.ask(H("3be000")), H("7f3b13"));
+        EXPECT_EQ(b.ask(H("21e0")), H("61e00011"));
     }
 }
 

@@ -164,6 +164,13 @@ std::shared_ptr<Engine> InstallLiveData(Ecu& ecu, LiveDataOptions options) {
             case 0xCE: return engine->statusCE();
             case 0xDE: return engine->obdDE();
             case 0xDC: return engine->obdDC();
+            case 0xE0: {
+                if (r.size() != 2) return Ecu::negative(0x21, 0x13);
+                QByteArray b = QByteArray::fromHex("61E0");
+                b.append(char(engine->obdLinkType));
+                b.append(char(engine->obdMode6));
+                return b;
+            }
             default: break;
             }
         }
@@ -175,6 +182,12 @@ std::shared_ptr<Engine> InstallLiveData(Ecu& ecu, LiveDataOptions options) {
             if (r.size() != 3) return Ecu::negative(0x3B, 0x13);
             engine->setChangeover(uint8_t(r[2]));
             return QByteArray::fromHex("7BCE");
+        }
+        if (r.size() >= 2 && uint8_t(r[1]) == 0xE0) {
+            if (r.size() != 4) return Ecu::negative(0x3B, 0x13);
+            engine->obdLinkType = uint8_t(r[2]);
+            engine->obdMode6 = uint8_t(r[3]);
+            return QByteArray::fromHex("7BE0");
         }
         return write ? write(e, r) : Ecu::negative(0x3B, 0x11);
     });

@@ -1,7 +1,8 @@
 // The test ECU's live data: the live-data window's record 0xA1 from a small
 // engine model that moves with the program clock, the "Alpha" read 0x20, the
-// status words 0xA7 / 0xCE, the changeover command 0x3B 0xCE and the OBD
-// link reads 0xDE / 0xDC of an ECU without a vehicle OBD link.
+// status words 0xA7 / 0xCE, the changeover command 0x3B 0xCE, the OBD
+// link reads 0xDE / 0xDC of an ECU without a vehicle OBD link and its OBD
+// link settings 0xE0 (read 21 E0, written 3B E0 t m and kept).
 #pragma once
 
 #include <QByteArray>
@@ -50,6 +51,9 @@ public:
     uint16_t sensorWord = 0x0138;  // lambda 1 and 2, petrol pressure, water
     int feedState = -1;            // 0..255: the supply state of 0xA7 / 0xCE fixed; -1 the model's
     uint8_t injectorMask = 0x0F;   // status word 5: the gas injectors switched on (3B CD)
+    // The vehicle OBD link settings of 21 E0 / 3B E0: link type, MEMORY 6 mode.
+    uint8_t obdLinkType = 0x10;
+    uint8_t obdMode6 = 0x11;
     // The engine speed and both probe signals from a script instead of the model.
     std::shared_ptr<LambdaScript> lambdaScript;
     int recordsSent() const { return records_; }

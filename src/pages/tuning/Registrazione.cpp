@@ -1,4 +1,5 @@
 #include "pages/tuning/Registrazione.h"
+#include "pages/tuning/Stato.h"
 
 #include "pages/tuning/Pagine.h"
 
