@@ -98,6 +98,8 @@ void MostroAvviso(Avviso avviso, const QString& file, const QString& altro) {
                   testoLingua("TITOLO", "Cadrix"));
 }
 
+QString TestoAvvisi(const char* chiave, const char* inglese) { return testoLingua(chiave, inglese); }
+
 void AzzeroAvvisi() {
     mostrati().clear();
     cartelleNonScrivibili().clear();

@@ -25,6 +25,10 @@ QString TestoAvviso(Avviso avviso, const QString& file = {}, const QString& altr
 // run; ValoreRifiutato, GiaInEsecuzione and ImmagineNonMemorizzata each time.
 void MostroAvviso(Avviso avviso, const QString& file = {}, const QString& altro = {});
 
+// The text of key `chiave` of the language file's AVVISI section, `inglese`
+// when the file has none.
+QString TestoAvvisi(const char* chiave, const char* inglese);
+
 // Forgets which messages were shown.
 void AzzeroAvvisi();
 

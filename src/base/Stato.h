@@ -168,6 +168,9 @@ struct StatoSessione {
     // The diagnostics page changed a device setting in the working image.
     bool DiagnosiModificata = false;
     std::array<bool, kPagineTaratura> PagineModificate{};
+    // The menu option whose tick waits for the last acknowledgement of its
+    // page's exit writes; -1 none.
+    int16_t SpuntaInAttesa = -1;
 
     // ---- Guided session ----
     bool ModoGuidato = false;
@@ -190,6 +193,7 @@ inline bool& ImmagineLetta = Sessione_.ImmagineLetta;
 inline bool& ImmagineModificata = Sessione_.ImmagineModificata;
 inline bool& DiagnosiModificata = Sessione_.DiagnosiModificata;
 inline std::array<bool, kPagineTaratura>& PagineModificate = Sessione_.PagineModificate;
+inline int16_t& SpuntaInAttesa = Sessione_.SpuntaInAttesa;
 inline bool& ModoGuidato = Sessione_.ModoGuidato;
 inline int16_t& PassoGuidato = Sessione_.PassoGuidato;
 inline bool& DirezioneGuidata = Sessione_.DirezioneGuidata;

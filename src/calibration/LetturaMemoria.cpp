@@ -74,7 +74,30 @@ void avanzamento(int16_t valore) {
 
 QString PercorsoParteImmagine() { return system::PartPath(PercorsoImmagineMappa()); }
 
+QString TestoLetturaInterrotta(const QString& rifiuto) {
+    cancello(PercorsoParteImmagine());
+    QString causa = CausaLetturaMemoria;
+    if (!rifiuto.trimmed().isEmpty()) causa = TestoAvvisi("CAUSA_RIFIUTO", "the ECU refused it: %1").arg(rifiuto.trimmed());
+    else if (causa.isEmpty() && ChecksumErratoVisto)
+        causa = TestoAvvisi("CAUSA_CHECKSUM", "its reply came with a wrong checksum");
+    else if (causa.isEmpty())
+        causa = TestoAvvisi("CAUSA_SILENZIO", "the ECU did not answer in time (the link may have dropped)");
+    CausaLetturaMemoria.clear();
+    ChecksumErratoVisto = false;
+    const int32_t parole = (IndirizzoFineProgrammazione - IndirizzoInizioProgrammazione + 1) / 2;
+    const int32_t blocchi = parole / kParoleBlocco + (parole % kParoleBlocco != 0 ? 1 : 0);
+    const int32_t blocco = (IndirizzoLetturaMemoria - IndirizzoInizioProgrammazione) / (2 * kParoleBlocco) + 1;
+    return TestoAvvisi("LETTURA_INTERROTTA",
+                       "The calibration was not read from the ECU (block %1 of %2: %3). No page opens on it: "
+                       "read it again.")
+        .arg(blocco)
+        .arg(blocchi)
+        .arg(causa);
+}
+
 int16_t PreparoLetturaMemoria() {
+    CausaLetturaMemoria.clear();
+    ChecksumErratoVisto = false;
     cancello(PercorsoImmagineMappa());
     cancello(PercorsoImmagineDiagnosi());
     cancello(PercorsoParteImmagine());
@@ -104,7 +127,13 @@ bool DecodificoLetturaMemoria(const Risposta& risposta) {
 
     // Exactly the words asked, or nothing of the reply is kept.
     const int16_t parole = ParoleLetturaMemoria(IndirizzoLetturaMemoria);
-    if (risposta.Lunghezza() != 2 + 2 * parole) return false;
+    if (risposta.Lunghezza() != 2 + 2 * parole) {
+        CausaLetturaMemoria = TestoAvvisi("CAUSA_LUNGHEZZA", "its reply held %1 bytes, %2 expected")
+                                  .arg(risposta.Lunghezza())
+                                  .arg(2 + 2 * parole);
+        return false;
+    }
+    ChecksumErratoVisto = false;
 
     // Word k of the reply is the record of its address, whatever came before.
     FileImmagine parte;

@@ -28,6 +28,11 @@ QString PercorsoParteImmagine();
 // requests of the range (80), the progress bar's maximum.
 int16_t PreparoLetturaMemoria();
 
+// The read failed (its time-out, or its refusal with reason `rifiuto`): the
+// part file removed; returns the message naming the block and the cause (a
+// reply of the wrong length, a wrong checksum, no answer, the refusal).
+QString TestoLetturaInterrotta(const QString& rifiuto = {});
+
 // Words asked at `indirizzo`: 50, or what is left of the range.
 int16_t ParoleLetturaMemoria(int32_t indirizzo);
 // 0x21 0xF0, the address (3 bytes, least significant first), the word count.

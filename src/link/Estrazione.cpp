@@ -1,4 +1,5 @@
 #include "link/Risposte.h"
+#include "link/Stato.h"
 #include "link/Trama.h"
 
 namespace cadrix {
@@ -37,6 +38,7 @@ Candidato cerco(const QByteArray& buf, uint8_t a, uint8_t b) {
     qsizetype da = 1;
     for (;;) {
         const Candidato c = candidato(buf, a, b, da);
+        if (c.esito == Esito::ChecksumErrato && a == IndirizzoTester) ChecksumErratoVisto = true;
         if (c.esito != Esito::NonFormato && c.esito != Esito::ChecksumErrato) return c;
         da = c.inizio + 2;
     }

@@ -17,6 +17,7 @@
 #include "platform/serial/CommControl.h"
 #include "link/RicercaCentralina.h"
 #include "link/Risposta.h"
+#include "link/Scheduler.h"
 #include "link/Servizi.h"
 #include "link/TabellaMenu.h"
 #include "link/Trama.h"
@@ -148,6 +149,10 @@ void RicevoIdentificazione(const Risposta& risposta) {
     if (TrimSpazi(precedente.CodiceHardware).isEmpty() && TrimSpazi(precedente.InfoC11).isEmpty() &&
         TrimSpazi(precedente.InfoC12).isEmpty())
         precedente = {id.CodiceHardware, id.InfoC11, id.InfoC12};
+    // Another ECU: a warning about the one before does not hold for it.
+    if (precedente.CodiceHardware != id.CodiceHardware || precedente.InfoC11 != id.InfoC11 ||
+        precedente.InfoC12 != id.InfoC12)
+        CancelloAvvisoPagina();
 
     int errore = dao::err::Ok;
     CentralinaRiconosciuta = CercoCentralina(&errore);
@@ -160,6 +165,7 @@ void RicevoIdentificazione(const Risposta& risposta) {
 
     m.Segnalazione1.SetCaption(QString());
     m.Segnalazione1.SetCaption(TestoStatoCentralina());
+    if (!AvvisoPagina.isEmpty()) RipristinoSegnalazione();
 
     if (CentralinaRiconosciuta)
         centralinaRiconosciuta();

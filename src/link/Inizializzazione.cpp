@@ -9,6 +9,7 @@
 #include "link/Codici.h"
 #include "link/ParametriCollegamento.h"
 #include "link/Principale.h"
+#include "link/Scheduler.h"
 #include "platform/forms/Label.h"
 #include "platform/forms/MDIForm.h"
 #include "platform/forms/Timer.h"
@@ -80,7 +81,7 @@ bool AggancioVeloce() {
     BufferRicezione.clear();
     m.TimeOutReq.SetEnabled(false);
     m.Segnalazione.SetCaption(QString());
-    m.Segnalazione1.SetCaption(QString());
+    SvuotoSegnalazione1();
 
     VelocitaSeriale = FlagEdizione.Edizione10400 ? 10400 : 19200;
     if (!AproPortaCollegamento(VelocitaSeriale)) return false;

@@ -35,7 +35,10 @@ private:
 };
 
 // The trap of a reply handler that failed: CodiceAtteso gets back the value it
-// had on entry and TimeOutReq fires 200 ms later, which drops the link.
+// had on entry and TimeOutReq fires 200 ms later, which drops the link. A
+// page's read (0x61) that fails alike (same block, length and code) a third
+// time in a row stops instead: no time-out, the page usable, the reason red
+// on the status line.
 void FallimentoRisposta(int16_t codiceIngresso);
 
 }  // namespace cadrix

@@ -1,5 +1,6 @@
 #include "link/Risposte.h"
 
+#include "base/Avvisi.h"
 #include "base/Colori.h"
 #include "base/Lingua.h"
 #include "link/Attese.h"
@@ -59,7 +60,51 @@ void indicatore(const QString& chiave, int32_t testo, int32_t sfondo, const QStr
 
 }  // namespace
 
+namespace {
+
+// A page's read that failed alike this many times in a row stops.
+constexpr int16_t kFallimentiUguali = 3;
+
+bool codiceDiPagina(int16_t c) {
+    return c != codice::Nessuno && c != codice::Identificazione && c != codice::Collegamento;
+}
+
+QString testoAvvisoBlocco(const RecordRispostaFallita& f) {
+    const QString t = TestoAvvisi("BLOCCO_RIPETUTO",
+                                  "Reply %1 came back with %2 bytes %3 times: reading stopped. The page may not "
+                                  "show what the ECU holds.");
+    const QString blocco = QStringLiteral("%1 %2")
+                               .arg(f.Servizio, 2, 16, QLatin1Char('0'))
+                               .arg(f.Identificativo, 2, 16, QLatin1Char('0'))
+                               .toUpper();
+    return t.arg(blocco).arg(f.Lunghezza).arg(kFallimentiUguali);
+}
+
+// The same read failed again and again while the ECU answers: no further
+// time-out (which would drop the link and start over), the page usable,
+// the reason on the status line.
+void fermoLetturaFallita(const RecordRispostaFallita& f) {
+    Principale().TimeOutReq.SetEnabled(false);
+    CodiceAtteso = codice::Nessuno;
+    SequenzaLettura.Indice = -1;
+    SequenzaScrittura.Indice = -1;
+    PossoInviare = true;
+    ImpostoPuntatore(forms::vbDefault);
+    AbilitoFinestraAttiva(true);
+    SegnaloAvvisoPagina(testoAvvisoBlocco(f));
+}
+
+}  // namespace
+
 void FallimentoRisposta(int16_t codiceIngresso) {
+    RecordRispostaFallita f = RispostaCorrente;
+    f.Codice = codiceIngresso;
+    RispostaCorrente.Fallita = true;
+    if (f.Lunghezza >= 0 && f.Servizio == 0x61 && codiceDiPagina(codiceIngresso)) {
+        FallimentiUguali = f == UltimaRispostaFallita ? int16_t(FallimentiUguali + 1) : int16_t(1);
+        UltimaRispostaFallita = f;
+        if (FallimentiUguali >= kFallimentiUguali) return fermoLetturaFallita(f);
+    }
     CodiceAtteso = codiceIngresso;
     forms::Timer& t = Principale().TimeOutReq;
     t.SetEnabled(false);
@@ -133,7 +178,14 @@ GestoreRisposta GestoreDi(const Risposta& s) {
 
 void SmistoRisposta(const Risposta& servizio) {
     const GestoreRisposta g = GestoreDi(servizio);
-    if (g.Funzione) g.Funzione(servizio);
+    if (!g.Funzione) return;
+    RecordRispostaFallita& r = RispostaCorrente;
+    r = {servizio.Byte(1), servizio.Byte(2), servizio.Lunghezza(), CodiceAtteso};
+    g.Funzione(servizio);
+    // The failing read handled without a failure: the count starts again.
+    const RecordRispostaFallita& u = UltimaRispostaFallita;
+    if (!r.Fallita && r.Servizio == u.Servizio && r.Identificativo == u.Identificativo) FallimentiUguali = 0;
+    r = {};
 }
 
 void RicevoDatiSeriale() {

@@ -135,6 +135,7 @@ void AzzeroCollegamento() {
     IdentificazioneRicevuta = false;
     CollegamentoAttivo = false;
     BufferRicezione.clear();
+    CancelloAvvisoPagina();
     TentativiFalliti = 0;
     SequenzaScrittura.Indice = -1;
     SequenzaLettura.Indice = -1;
@@ -143,7 +144,7 @@ void AzzeroCollegamento() {
 
 void CancelloIdentificazione() {
     IdentificazioneCentralina = RecordIdentificazione{};
-    Principale().Segnalazione1.SetCaption(QString());
+    SvuotoSegnalazione1();
     AzzeroFamigliaCentralina();
 }
 
@@ -154,10 +155,36 @@ QString CostruiscoTestoStato() {
            QStringLiteral(" )");
 }
 
+void SegnaloAvvisoPagina(const QString& testo) {
+    AvvisoPagina = testo;
+    // A refusal's reason being shown stays its while; the warning follows it.
+    if (!Principale().DurataNeg.Enabled()) RipristinoSegnalazione();
+}
+
+void SvuotoSegnalazione1() {
+    forms::Label& s1 = Principale().Segnalazione1;
+    s1.SetCaption(QString());
+    if (AvvisoPagina.isEmpty()) return;
+    s1.SetForeColor(forms::vbRed);
+    s1.SetCaption(AvvisoPagina);
+}
+
+void CancelloAvvisoPagina() {
+    if (AvvisoPagina.isEmpty()) return;
+    AvvisoPagina.clear();
+    RipristinoSegnalazione();
+}
+
 void RipristinoSegnalazione() {
     ControlliPrincipale& m = Principale();
     m.DurataNeg.SetEnabled(false);
     m.Segnalazione1.SetCaption(QString());
+    if (!AvvisoPagina.isEmpty()) {
+        m.Segnalazione1.SetForeColor(forms::vbRed);
+        m.Segnalazione1.SetCaption(AvvisoPagina);
+        return;
+    }
+    m.Segnalazione1.SetForeColor(forms::vbBlack);
     QString testo;
     if (!FamigliaCentralina.trimmed().isEmpty()) testo = FamigliaCentralina + QStringLiteral(" : ");
     testo += IdentificazioneCentralina.CodiceHardware.trimmed();

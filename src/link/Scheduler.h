@@ -17,6 +17,13 @@ void RicevoDatiSeriale();       // serial receive event
 void AzzeroCollegamento();
 // Clears the identification of the ECU, its status line and its family.
 void CancelloIdentificazione();
+// A warning that the ECU may not hold what the page shows (a refused or lost
+// write, a block that keeps failing): red on the status line, kept over the
+// refusal texts, until the next page opens or the link changes.
+void SegnaloAvvisoPagina(const QString& testo);
+void CancelloAvvisoPagina();
+// Empties the identification line, which then shows the warning when there is one.
+void SvuotoSegnalazione1();
 // The blue link status text: "<SEGNALAZIONE_6> ( rate,  pause ms )".
 QString CostruiscoTestoStato();
 

@@ -156,6 +156,16 @@ struct VoceFunzioneMenu {
     bool operator==(const VoceFunzioneMenu&) const = default;
 };
 
+// A reply as the failure rule tells them apart.
+struct RecordRispostaFallita {
+    uint8_t Servizio = 0;
+    uint8_t Identificativo = 0;
+    int32_t Lunghezza = -1;  // -1 none
+    int16_t Codice = -1;     // the request code it came under
+    bool Fallita = false;    // its handler failed it (the reply being handled)
+    bool operator==(const RecordRispostaFallita&) const = default;
+};
+
 struct StatoCollegamento {
     // ---- Request queue ----
     RecordRichiestaSingola RichiestaSingola;
@@ -178,6 +188,16 @@ struct StatoCollegamento {
 
     // ---- Receive side ----
     QByteArray BufferRicezione;
+    // The reply being handled (service, local id, length) and the last one a
+    // handler failed, with how many times in a row it failed alike.
+    RecordRispostaFallita RispostaCorrente;
+    RecordRispostaFallita UltimaRispostaFallita;
+    int16_t FallimentiUguali = 0;
+    bool ChecksumErratoVisto = false;  // a reply with a bad checksum was looked past
+    QString CausaLetturaMemoria;       // why the memory read in flight failed, empty while it goes on
+    // Red on the status line until the next page or link change: the ECU may
+    // not hold what the page shows.
+    QString AvvisoPagina;
     int16_t ErroriMemorizzati = -1;
     int16_t ErroriMemorizzatiPrecedenti = -1;
     bool ErroriCancellati = false;
@@ -218,6 +238,12 @@ inline double& VelocitaSeriale = Collegamento_.VelocitaSeriale;
 inline RecordParametriCollegamento& ParametriCollegamento = Collegamento_.ParametriCollegamento;
 inline int16_t& NumeroFileTraccia = Collegamento_.NumeroFileTraccia;
 inline QByteArray& BufferRicezione = Collegamento_.BufferRicezione;
+inline bool& ChecksumErratoVisto = Collegamento_.ChecksumErratoVisto;
+inline QString& CausaLetturaMemoria = Collegamento_.CausaLetturaMemoria;
+inline RecordRispostaFallita& RispostaCorrente = Collegamento_.RispostaCorrente;
+inline RecordRispostaFallita& UltimaRispostaFallita = Collegamento_.UltimaRispostaFallita;
+inline int16_t& FallimentiUguali = Collegamento_.FallimentiUguali;
+inline QString& AvvisoPagina = Collegamento_.AvvisoPagina;
 inline int16_t& ErroriMemorizzati = Collegamento_.ErroriMemorizzati;
 inline int16_t& ErroriMemorizzatiPrecedenti = Collegamento_.ErroriMemorizzatiPrecedenti;
 inline bool& ErroriCancellati = Collegamento_.ErroriCancellati;

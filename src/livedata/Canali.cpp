@@ -120,7 +120,8 @@ void AzzeroTempoCampioni() {
     ContatoreCampioni = 0;
 }
 
-void DecodificoListaCanali(const Risposta& r) {
+bool DecodificoListaCanali(const Risposta& r) {
+    bool intero = true;
     Posizioni pos;
     RecordValoriCanali& cur = TabellaValoriCanali[0];
     const int lunghezza = r.Lunghezza();
@@ -152,9 +153,7 @@ void DecodificoListaCanali(const Risposta& r) {
                         cur.Cella[size_t(k)] = CellaNumero(v, QStringLiteral("#0"));
                     } else {
                         const int tempo = id == 28 ? pos.tempoB : pos.tempoG;
-                        const int64_t tipo = std::llround(valoreCella(pos.tipo));
-                        const double b = (tipo & 8) ? 1 : 0;
-                        v = valoreCella(tempo) * valoreCella(pos.giri) / (1200.0 / (1 + b));
+                        v = CalcoloDCIniettori(valoreCella(pos.tipo), valoreCella(tempo), valoreCella(pos.giri));
                         cur.Cella[size_t(k)] = CellaNumero(v, FormatoCanale(id));
                     }
                 }
@@ -165,11 +164,15 @@ void DecodificoListaCanali(const Risposta& r) {
                 indicatore[1] = char(r.Byte(p));
                 AggiornoIndicatoreDiagnosi(Risposta(indicatore));
                 larghezza = 1;
+            } else {
+                intero = false;
             }
         } else if (id == 202) {
             if (p + 1 <= lunghezza) {
                 larghezza = 2;
                 timbro(ConvertoByteInNumero(r.Parte(p, 2)));
+            } else {
+                intero = false;
             }
         } else if (id < kCanaliRecord) {
             larghezza = TabellaCanali[size_t(id)].NumByte;
@@ -236,6 +239,7 @@ void DecodificoListaCanali(const Risposta& r) {
                 }
             } else {
                 tratteggio(k);
+                intero = false;
             }
         } else {
             break;  // a channel of another page's record: its own decoder reads it
@@ -257,6 +261,7 @@ void DecodificoListaCanali(const Risposta& r) {
         }
         p += larghezza;
     }
+    return intero;
 }
 
 }  // namespace cadrix

@@ -18,8 +18,9 @@ void ImpostoPosizioniCanali();
 // diagnosis byte and the time stamp (channel 20 for family TDX, else 47).
 void ImpostoListaCanaliRecord();
 
-// Fills the current record's cells along ListaCanali (data from byte 3).
-void DecodificoListaCanali(const Risposta& risposta);
+// Fills the current record's cells along ListaCanali (data from byte 3);
+// false when the record ended before a channel's bytes (those cells dashed).
+bool DecodificoListaCanali(const Risposta& risposta);
 
 // Sampling clock back to its start: TempoCampione 0, no stamp yet, count 0.
 void AzzeroTempoCampioni();

@@ -1,5 +1,6 @@
 #include "livedata/DatiLive.h"
 
+#include "base/Avvisi.h"
 #include "base/Conversioni.h"
 #include "base/Stato.h"
 #include "base/TabellaCanali.h"
@@ -64,7 +65,16 @@ void bufferRegistrazione(const VistaRecordCanali& vista) {
 
 bool DecodificoRecordCanali(const Risposta& r, int16_t codiceCommutazione, const VistaRecordCanali& vista) {
     statoBlu();
-    DecodificoListaCanali(r);
+    if (!DecodificoListaCanali(r)) {
+        const QString t = TestoAvvisi("RECORD_CORTO",
+                                      "The live record %1 came back with %2 bytes: the channels it lacks show dashes.")
+                              .arg(QStringLiteral("%1 %2")
+                                       .arg(r.Byte(1), 2, 16, QLatin1Char('0'))
+                                       .arg(r.Byte(2), 2, 16, QLatin1Char('0'))
+                                       .toUpper())
+                              .arg(r.Lunghezza());
+        if (AvvisoPagina != t) SegnaloAvvisoPagina(t);
+    }
     RecordValoriCanali& cur = TabellaValoriCanali[0];
     cur.NumeroCampione = ContatoreCampioni;
     if (cur.TempoCentralina != -1) TempoCampione += cur.TempoCentralina;

@@ -7,6 +7,7 @@
 #include "link/Codici.h"
 #include "link/Principale.h"
 #include "link/Registro.h"
+#include "link/Scheduler.h"
 #include "link/Servizi.h"
 #include "link/Stato.h"
 #include "platform/forms/Units.h"
@@ -100,13 +101,21 @@ void ScaricoLeggoCdx() {
     }
 }
 
-void TimeOutLeggoCdx(ContestoTimeOut&) {
+namespace {
+
+// The read failed: the message on the status line, then as its time-out.
+void letturaInterrotta(const QString& rifiuto) {
+    SegnaloAvvisoPagina(TestoLetturaInterrotta(rifiuto));
     SequenzaScrittura.Indice = -1;
     PosizioneMenu.Opzione = -1;
     Servizio(Servizi().DisegnoFunzioni);
     if (LeggoCdx* f = FinestraLeggoCdx()) f->SetEnabled(true);
     ScaricoLeggoCdx();
 }
+
+}  // namespace
+
+void TimeOutLeggoCdx(ContestoTimeOut&) { letturaInterrotta({}); }
 
 namespace {
 
@@ -134,11 +143,7 @@ void RegistroLeggoCdx() {
                      {.Apri = [] { AproLeggoCdx(); },
                       .Codici = {{codice::LetturaMemoriaPrimo, codice::LetturaMemoriaUltimo}},
                       // A refusal of the read: as its time-out, the page enabled, then unloaded.
-                      .Rifiuto =
-                          [](int16_t, const RifiutoRichiesta&) {
-                              ContestoTimeOut contesto;
-                              TimeOutLeggoCdx(contesto);
-                          },
+                      .Rifiuto = [](int16_t, const RifiutoRichiesta& r) { letturaInterrotta(r.Motivo); },
                       .ValoreBarra =
                           [](int16_t valore) {
                               if (LeggoCdx* f = FinestraLeggoCdx()) f->BarraLettura.SetValue(valore);

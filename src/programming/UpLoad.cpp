@@ -233,14 +233,14 @@ void UpLoad::Converto_Timer() {
     SetEnabled(true);
     Esci.SetFocus();
     // Last: enabling the page may hand the focus to the tree, which empties the message.
-    Segnalazione1.SetCaption(testoUpLoad(fatto ? QStringLiteral("SEGNALAZIONE1.4") : QStringLiteral("SEGNALAZIONE1.3")));
+    Segnalazione1.SetCaption(testoUpLoad(fatto ? QStringLiteral("SEGNALAZIONE1.4") : QStringLiteral("SEGNALAZIONE1.6")));
 }
 
-void UpLoad::LetturaFallita() {
+void UpLoad::LetturaFallita(const QString& causa) {
     BarraPercentuale.SetEnabled(false);
     BarraPercentuale.SetVisible(false);
     SetEnabled(true);
-    Segnalazione1.SetCaption(testoUpLoad(QStringLiteral("SEGNALAZIONE1.3")));
+    Segnalazione1.SetCaption(testoUpLoad(QStringLiteral("SEGNALAZIONE1.3")) + QLatin1Char(' ') + causa);
 }
 
 void UpLoad::Esci_Click() {
@@ -251,7 +251,8 @@ void UpLoad::Esci_Click() {
 
 void TimeOutUpLoad(ContestoTimeOut&) {
     if (CodiceAtteso < 900 || CodiceAtteso > 949) return;
-    if (UpLoad* p = PaginaUpLoad()) p->LetturaFallita();
+    const QString causa = TestoLetturaInterrotta();
+    if (UpLoad* p = PaginaUpLoad()) p->LetturaFallita(causa);
 }
 
 void AvvioLetturaUpLoad() {
@@ -277,11 +278,12 @@ EsitoRiga scritturaUpLoad(uint8_t lid, int16_t codice) {
 }
 
 // A final refusal under 900-949 while the page is open.
-void rifiutoUpLoad(int16_t c, const RifiutoRichiesta&) {
+void rifiutoUpLoad(int16_t c, const RifiutoRichiesta& r) {
     if (PaginaAttiva != 30) return;
+    const QString causa = TestoLetturaInterrotta(r.Motivo);
     Messaggio1Pagina(c, testoUpLoad(QStringLiteral("SEGNALAZIONE1.3")));
     ValoreBarraPagina(c, 0);
-    if (UpLoad* p = PaginaUpLoad()) p->LetturaFallita();
+    if (UpLoad* p = PaginaUpLoad()) p->LetturaFallita(causa);
     risposte::Abilito("UpLoad");
 }
 

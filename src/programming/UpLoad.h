@@ -58,7 +58,7 @@ public:
     void Esci_Click();
     void Converto_Timer();
     // The read or its request failed: message, bar hidden, page enabled.
-    void LetturaFallita();
+    void LetturaFallita(const QString& causa);  // the read stopped: why, after SEGNALAZIONE1.3
 
 private:
     CampiArchivio Campi();

@@ -70,7 +70,17 @@ struct RigaScrittura {
 // The common step of a page write: the next request of the sequence, or the
 // sequence complete (page enabled, released, the row's phase and action).
 EsitoRiga Scrivo(const RigaScrittura& riga);
-// Completion actions: the page closed, guided as ModoGuidato is / as the menu.
+// The exit of the page at menu option `opzione` saved the image: with the
+// link up its tick waits for the last acknowledgement of the exit writes
+// (ApplicoSpunta), else it is set now.
+void SpuntaDopoScrittura(int16_t opzione);
+// The exit writes all acknowledged: the waiting tick set.
+void ApplicoSpunta();
+// An exit write refused or lost: no tick, and the warning that the ECU may
+// not hold what the image holds (red, until the next page).
+void ScritturaUscitaNonRiuscita();
+// Completion actions (the waiting tick set first): the page closed, guided
+// as ModoGuidato is / as the menu.
 std::function<void()> ChiudoGuidato(const char* finestra);
 std::function<void()> ChiudoMenu(const char* finestra);
 // The acknowledged values become the ECU's: the second reference copy.

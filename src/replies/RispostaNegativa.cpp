@@ -168,6 +168,7 @@ void ripeto(char routine, int16_t timeOut, bool primoRitardoLungo, bool azzeroCo
 namespace risposte {
 
 void ChiudoGuidatoRifiuto(const char* finestra) {
+    ScritturaUscitaNonRiuscita();
     ModoGuidato = false;
     Chiudo(finestra, false);
 }

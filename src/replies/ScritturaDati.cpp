@@ -14,6 +14,8 @@
 #include "platform/forms/Form.h"
 #include "platform/forms/Units.h"
 #include "replies/Passi.h"
+#include "base/Avvisi.h"
+#include "link/Scheduler.h"
 
 #include <functional>
 
@@ -51,11 +53,38 @@ EsitoRiga Scrivo(const RigaScrittura& w) {
     return EsitoRiga::Fatta;
 }
 
+void SpuntaDopoScrittura(int16_t opzione) {
+    if (opzione < 0 || opzione >= kPagineTaratura) return;
+    if (CollegamentoAttivo)
+        SpuntaInAttesa = opzione;
+    else
+        PagineModificate[size_t(opzione)] = true;
+}
+
+void ApplicoSpunta() {
+    if (SpuntaInAttesa >= 0 && SpuntaInAttesa < kPagineTaratura) PagineModificate[size_t(SpuntaInAttesa)] = true;
+    SpuntaInAttesa = -1;
+}
+
+void ScritturaUscitaNonRiuscita() {
+    SpuntaInAttesa = -1;
+    SegnaloAvvisoPagina(TestoAvvisi("USCITA_NON_SCRITTA",
+                                    "The ECU did not take the values written on leaving the page: it may not hold "
+                                    "what the page and the calibration image show. Open the page again and leave it "
+                                    "with Yes to write them again."));
+}
+
 std::function<void()> ChiudoGuidato(const char* finestra) {
-    return [finestra] { Chiudo(finestra, ModoGuidato); };
+    return [finestra] {
+        ApplicoSpunta();
+        Chiudo(finestra, ModoGuidato);
+    };
 }
 std::function<void()> ChiudoMenu(const char* finestra) {
-    return [finestra] { Chiudo(finestra, false); };
+    return [finestra] {
+        ApplicoSpunta();
+        Chiudo(finestra, false);
+    };
 }
 
 }  // namespace risposte

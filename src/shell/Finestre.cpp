@@ -1,6 +1,7 @@
 #include "shell/Finestre.h"
 
 #include "link/Registro.h"
+#include "link/Scheduler.h"
 #include "link/Servizi.h"
 #include "programming/Stato.h"
 
@@ -95,6 +96,7 @@ const Segnaposti* segnaposto(const QString& nome) {
 }  // namespace
 
 void AproFinestra(const QString& nome) {
+    CancelloAvvisoPagina();
     if (const VoceFinestra* v = FinestraRegistrata(nome); v && v->Apri) {
         v->Apri();
         return;
@@ -103,11 +105,13 @@ void AproFinestra(const QString& nome) {
 }
 
 void AproSalvataggio(const QString& funzione, const QString& opzione) {
+    CancelloAvvisoPagina();
     if (const VoceFinestra* v = FinestraRegistrata(QStringLiteral("SalvaCDX")); v && v->ApriDaMenu)
         v->ApriDaMenu(funzione, opzione);
 }
 
 void AproPassoSalvataggio(bool secondo) {
+    CancelloAvvisoPagina();
     const VoceFinestra* v = FinestraRegistrata(QStringLiteral("SalvaCDX"));
     if (!v) return;
     if (secondo && v->PreparoPasso) v->PreparoPasso(PercorsoUltimoSalvataggio);

@@ -10,10 +10,12 @@
 #include "link/Gestori.h"
 #include "link/Registro.h"
 #include "link/Risposte.h"
+#include "link/Scheduler.h"
 #include "link/Servizi.h"
 #include "link/Stato.h"
 #include "livedata/DatiLive.h"
 #include "replies/GestoriServizio.h"
+#include "shell/Finestre.h"
 #include "support/app/Banco.h"
 
 #include <set>
@@ -29,12 +31,13 @@ struct Registrato {
     std::vector<QByteArray> blocchi, live;
     int timeOut = 0, prosecuzioni = 0, dopoBlocco = 0, accessiRifiutati = 0;
     bool liveRiuscito = true;
+    bool bloccoRiuscito = true;
 };
 Registrato* registrato = nullptr;
 
 bool bloccoPagina(const Risposta& r) {
     registrato->blocchi.push_back(r.Dati());
-    return true;
+    return registrato->bloccoRiuscito;
 }
 int condivisi = 0;
 bool bloccoCondiviso(const Risposta&) {
@@ -155,6 +158,53 @@ TEST_F(InterfacciaPagina, OBDReadsAndAcknowledgementsReachTheOpenPageAndTheCodes
     PaginaAttiva = 0;
     SmistoRisposta(Risposta(test::H("61 E0 10 11")));
     EXPECT_EQ(r.blocchi.size(), 1u);
+}
+
+// A block read failing alike again and again while the ECU answers stops on
+// the third time: no time-out that would drop the link and read again, the
+// reason red on the status line until the next page.
+TEST_F(InterfacciaPagina, AReadFailingAlikeThreeTimesStopsWithAWarningAndKeepsTheLink) {
+    r.bloccoRiuscito = false;
+    CollegamentoAttivo = true;
+    auto fallisce = [&](const char* risposta) {
+        CodiceAtteso = 9001;
+        m().TimeOutReq.SetEnabled(false);
+        SmistoRisposta(Risposta(test::H(risposta)));
+    };
+    auto trappola = [&] {
+        EXPECT_TRUE(m().TimeOutReq.Enabled());
+        EXPECT_EQ(m().TimeOutReq.Interval(), 200);
+        EXPECT_EQ(CodiceAtteso, 9001);
+        EXPECT_TRUE(AvvisoPagina.isEmpty());
+    };
+    // Twice, a good reply, twice, another length: each still the trap.
+    fallisce("61 B6 01"), trappola();
+    fallisce("61 B6 01"), trappola();
+    r.bloccoRiuscito = true;
+    fallisce("61 B6 01 02");
+    r.bloccoRiuscito = false;
+    fallisce("61 B6 01"), trappola();
+    fallisce("61 B6 01"), trappola();
+    fallisce("61 B6 01 02 03"), trappola();
+    fallisce("61 B6 01"), trappola();
+    fallisce("61 B6 01"), trappola();
+    fallisce("61 B6 01");
+    EXPECT_FALSE(m().TimeOutReq.Enabled());
+    EXPECT_EQ(CodiceAtteso, -1);
+    EXPECT_TRUE(PossoInviare);
+    EXPECT_TRUE(CollegamentoAttivo);
+    EXPECT_TRUE(AvvisoPagina.contains(QStringLiteral("61 B6"))) << AvvisoPagina.toStdString();
+    EXPECT_TRUE(AvvisoPagina.contains(QStringLiteral(" 3 "))) << AvvisoPagina.toStdString();
+    EXPECT_EQ(m().Segnalazione1.Caption(), AvvisoPagina);
+    EXPECT_EQ(m().Segnalazione1.ForeColor(), forms::vbRed);
+    // A refusal's reason shows for a while; the warning comes back after it.
+    m().Segnalazione1.SetCaption(QStringLiteral("motivo"));
+    RipristinoSegnalazione();
+    EXPECT_EQ(m().Segnalazione1.Caption(), AvvisoPagina);
+    // The next page opened: the warning goes.
+    AproFinestra(QStringLiteral("PaginaProva"));
+    EXPECT_TRUE(AvvisoPagina.isEmpty());
+    EXPECT_NE(m().Segnalazione1.ForeColor(), forms::vbRed);
 }
 
 TEST_F(InterfacciaPagina, TheOpenPageHasItsTimeOutRowAndItsFlowGoesOn) {

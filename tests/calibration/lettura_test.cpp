@@ -143,13 +143,14 @@ TEST_F(Lettura, AFaultAtRead40AbandonsTheReadAndTheNextOneIsWhole) {
     struct Caso {
         F guasto;
         int timeOut;  // ms of TimeOutReq after the fault
+        const char* causa;  // the AVVISI text that names it on the status line
         bool collegato = false;  // a refused read leaves the link up
     } casi[] = {
-        {{F::Silent, 40}, 2000},
-        {{F::WrongCount, 40, 49}, 200},
-        {{F::BadChecksum, 40}, 2000},
-        {{F::Negative, 40, 0, 0x22}, 2000, true},
-        {{F::Drop, 40}, 2000},
+        {{F::Silent, 40}, 2000, "CAUSA_SILENZIO"},
+        {{F::WrongCount, 40, 49}, 200, "CAUSA_LUNGHEZZA"},
+        {{F::BadChecksum, 40}, 2000, "CAUSA_CHECKSUM"},
+        {{F::Negative, 40, 0, 0x22}, 2000, "CAUSA_RIFIUTO", true},
+        {{F::Drop, 40}, 2000, "CAUSA_SILENZIO"},
     };
     for (const Caso& c : casi) {
         SCOPED_TRACE(int(c.guasto.kind));
@@ -178,6 +179,16 @@ TEST_F(Lettura, AFaultAtRead40AbandonsTheReadAndTheNextOneIsWhole) {
         EXPECT_EQ(PosizioneMenu.Opzione, -1);
         EXPECT_EQ(CodiceAtteso, -1);
         EXPECT_EQ(CollegamentoAttivo, c.collegato);
+        // The status line says which block and why, in red (after a refusal's
+        // reason has had its while); no part file stays.
+        if (m().DurataNeg.Enabled()) Scatta(m().DurataNeg);
+        const QString riga = m().Segnalazione1.Caption();
+        const QString causa = LeggoTestoLingua("AVVISI", c.causa).section(QLatin1Char('%'), 0, 0);
+        EXPECT_FALSE(causa.trimmed().isEmpty());
+        EXPECT_TRUE(riga.contains(causa)) << riga.toStdString();
+        EXPECT_TRUE(riga.contains(QStringLiteral(" 40 "))) << riga.toStdString();
+        EXPECT_EQ(m().Segnalazione1.ForeColor(), forms::vbRed);
+        EXPECT_FALSE(QFileInfo::exists(PercorsoParteImmagine()));
 
         // The link comes back, and the option reads the whole image.
         ASSERT_TRUE(Collego(kMessaPunto));

@@ -10,6 +10,7 @@
 #include "link/Principale.h"
 #include "link/Registro.h"
 #include "link/Risposta.h"
+#include "link/Stato.h"
 #include "obd/Stato.h"
 #include "platform/forms/Timer.h"
 
@@ -113,8 +114,11 @@ TEST_F(Decodifica, SensorBitsDashWhatTheyGovernWhicheverComesFirst) {
 
 TEST_F(Decodifica, ShortRecordsDashTheMissingChannelsAndSkipDiagnosisAndStamp) {
     const QByteArray intero = Record().Risposta();
-    // Cut inside QB: QB and everything after it is missing.
+    AvvisoPagina.clear();
+    // Cut inside QB: QB and everything after it is missing; the status line says so.
     Ricevo(intero.left(2 + 37));
+    EXPECT_TRUE(AvvisoPagina.contains(QStringLiteral("61 A1"))) << AvvisoPagina.toStdString();
+    EXPECT_TRUE(AvvisoPagina.contains(QStringLiteral("39"))) << AvvisoPagina.toStdString();
     EXPECT_EQ(Cella(48), "       7");
     EXPECT_EQ(Cella(14), "--------");
     EXPECT_EQ(Cella(28), "    16.0");  // derived: its sources are there

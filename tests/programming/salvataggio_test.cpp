@@ -10,6 +10,7 @@
 #include "base/Lingua.h"
 #include "base/MsgBox1.h"
 #include "base/Stato.h"
+#include "calibration/LetturaMemoria.h"
 #include "calibration/RisposteBlocchi.h"
 #include "calibration/Stato.h"
 #include "link/Principale.h"
@@ -600,17 +601,20 @@ TEST_F(Salvataggio, UploadFailuresKeepTheOldPair) {
     ASSERT_TRUE(Scorro([] { return CodiceAtteso == 900 && IndirizzoLetturaMemoria > 0xE0000 + 800; }, 20000));
     Giro(10);
     TimeOut();
-    EXPECT_EQ(p->Segnalazione1.Caption(), t("UpLoad", "SEGNALAZIONE1.3"));
+    // The read's message, then which block and why.
+    EXPECT_TRUE(p->Segnalazione1.Caption().startsWith(t("UpLoad", "SEGNALAZIONE1.3"))) << p->Segnalazione1.Caption().toStdString();
+    EXPECT_TRUE(p->Segnalazione1.Caption().contains(t("AVVISI", "CAUSA_SILENZIO"))) << p->Segnalazione1.Caption().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(PercorsoParteImmagine()));
     EXPECT_FALSE(p->BarraPercentuale.Visible());
     EXPECT_TRUE(p->Enabled());
     EXPECT_EQ(leggo(base("USER_MAPS/LPG/A/B/C/D") + ".FSR"), "old calibration\r\n");
-    // A read-only target: the writing fails, the old file stays.
+    // A read-only target: the writing fails and says so (not a failed read), the old file stays.
     QFile::setPermissions(base("USER_MAPS/LPG/A/B/C/D") + ".FSR", QFile::ReadOwner);
     ASSERT_TRUE(Scorro([] { return CollegamentoAttivo && PossoInviare; }, 4000));
     Nomi(*p, QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D"));
     p->Salva_Click();
     p->Segnalazione1.SetCaption(QString());
-    ASSERT_TRUE(Corro(*p, [p] { return p->Segnalazione1.Caption() == t("UpLoad", "SEGNALAZIONE1.3"); }));
+    ASSERT_TRUE(Corro(*p, [p] { return p->Segnalazione1.Caption() == t("UpLoad", "SEGNALAZIONE1.6"); }));
     EXPECT_FALSE(contiene(Richieste(), "3BB7"));
     EXPECT_EQ(leggo(base("USER_MAPS/LPG/A/B/C/D") + ".FSR"), "old calibration\r\n");
     EXPECT_EQ(altriFile({"USER_MAPS/LPG/A/B/C/D.FSR"}), QStringList());

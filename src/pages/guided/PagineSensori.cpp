@@ -405,8 +405,7 @@ void PaginaSensore::Esci_Click() {
     const int16_t r = VisualizzoMessaggio(LeggoTestoLingua(kSegnalazioni, QStringLiteral("SEGNALAZIONE_55")),
                                           kSiNoAnnullaDomanda, LeggoTestoLingua(kSegnalazioni, QStringLiteral("TITOLO_2")), 0);
     if (r == kSi) {
-        const int16_t o = PosizioneMenu.Opzione;
-        if (o >= 0 && o < kPagineTaratura) PagineModificate[size_t(o)] = true;
+        risposte::SpuntaDopoScrittura(PosizioneMenu.Opzione);
         SalvoEScrivo();
     } else if (r == kNo) {
         chiudo(*this, ModoGuidato);
@@ -457,6 +456,8 @@ void apro(bool benzina) {
 // Pages 11 and 12 after a lost or refused request: the page usable, the write
 // sequence emptied, its exit enabled; nothing is sent again.
 void ripristino(PaginaSensore* p) {
+    if (CodiceAtteso == codice::UscitaMAP || CodiceAtteso == codice::UscitaPressBenz)
+        risposte::ScritturaUscitaNonRiuscita();
     AbilitoFinestraAttiva(true);
     SequenzaScrittura.Indice = -1;
     SequenzaScrittura.Codici[0] = -1;

@@ -10,6 +10,7 @@
 #include "platform/forms/Form.h"
 #include "platform/forms/MenuKeyFace.h"
 #include "platform/forms/MsgBox.h"
+#include "replies/Passi.h"
 
 namespace cadrix {
 
@@ -54,8 +55,7 @@ DomandaUscita ChiedoUscitaTaratura(bool diagnosi, bool chiedoDiagnosi, int16_t p
 
 bool EseguoUscitaTaratura(int16_t risposta, const std::function<void()>& salvo, const std::function<void()>& scarto) {
     if (risposta == forms::vbYes) {
-        const int16_t opzione = PosizioneMenu.Opzione;
-        if (opzione >= 0 && opzione < kPagineTaratura) PagineModificate[size_t(opzione)] = true;
+        risposte::SpuntaDopoScrittura(PosizioneMenu.Opzione);
         salvo();
         return true;
     }
@@ -75,6 +75,7 @@ void TimeOutTaratura(forms::Form* pagina, int16_t primo, int16_t ultimo, int16_t
     SequenzaScrittura.Codici[0] = -1;
     if (pagina) ripristino();
     if (CodiceAtteso == uscita) {
+        risposte::ScritturaUscitaNonRiuscita();
         ModoGuidato = false;
         Servizio(Servizi().ChiudoPagina, ModoGuidato);
     }

@@ -84,7 +84,10 @@ void fineLettureImpianto() {
 void dopoScritturaGiri(int16_t c) {
     T_Giri* p = PaginaGiri();
     if (c == 522 && ParametriGiri.SorgenteGiri.Valore != 1 && p) p->Avanzate.SetEnabled(true);
-    if (c == 523) Chiudo("T_Giri", ModoGuidato);
+    if (c == 523) {
+        ApplicoSpunta();
+        Chiudo("T_Giri", ModoGuidato);
+    }
     if ((c == 524 || c == 525) && p) p->ImpostoStatoPaginaGiri(int16_t(c - 524));
 }
 

@@ -29,6 +29,7 @@
 #include "platform/forms/MDIForm.h"
 #include "platform/forms/MsgBox.h"
 #include "platform/forms/Timer.h"
+#include "replies/Passi.h"
 
 #include <array>
 #include <initializer_list>
@@ -1143,8 +1144,7 @@ void T_Impianto::Esci_Click() {
             Segnalazione.SetCaption(testoImpianto("SEGNALAZIONE.10"));
             return;
         }
-        if (PosizioneMenu.Opzione >= 0 && PosizioneMenu.Opzione < int16_t(PagineModificate.size()))
-            PagineModificate[size_t(PosizioneMenu.Opzione)] = true;
+        risposte::SpuntaDopoScrittura(PosizioneMenu.Opzione);
         salvoConTimerFermo(diagnosi, motore);
     }
     ScritturaPersa = false;
@@ -1285,6 +1285,7 @@ void TimeOutT_Impianto(ContestoTimeOut&) {
         // The image holds the save, the ECU not: the next exit writes again.
         p->ScritturaPersa = true;
         p->Segnalazione.SetCaption(testoImpianto("SEGNALAZIONE.11"));
+        risposte::ScritturaUscitaNonRiuscita();
         SequenzaScrittura.Indice = -1;
         SequenzaScrittura.Codici[0] = -1;
         p->Tasti.MostroPerModo();

@@ -2,7 +2,9 @@
 // refusals that write nothing, and the writes that fail.
 #include "BancoImpianto.h"
 
+#include "base/Stato.h"
 #include "calibration/Stato.h"
+#include "link/Stato.h"
 #include "link/Gestori.h"
 #include "shell/Finestre.h"
 #include "shell/PassiGuidati.h"
@@ -170,13 +172,20 @@ TEST_F(UscitaImpianto, AfterASilentECUASecondExitWritesAgain) {
     muta.sub = 0xC5;
     ecu.addFault(muta);
     Cambio(*p);
+    PosizioneMenu.Opzione = 4;
+    PagineModificate.fill(false);
     p->Esci.Click();
+    EXPECT_FALSE(PagineModificate[4]);  // no tick before the ECU took the writes
     bool scaduto = false;
     ASSERT_TRUE(Scorro([&] { return Scritture().size() >= 2 && (scaduto = scaduto || TimeOut()); }, 400));
     EXPECT_EQ(Scritture(), (std::vector<QByteArray>{"3BB4", "3BC5"}));
     ASSERT_EQ(PaginaImpianto(), p);
     EXPECT_TRUE(p->ScritturaPersa);
     EXPECT_EQ(p->Segnalazione.Caption(), Testo("T_Impianto", "SEGNALAZIONE.11"));
+    // No tick, and the status line says the ECU may not hold the values.
+    EXPECT_FALSE(PagineModificate[4]);
+    EXPECT_FALSE(AvvisoPagina.isEmpty());
+    EXPECT_EQ(m().Segnalazione1.Caption(), AvvisoPagina);
     // The link back and the reads done, the page leaves again with the whole batch.
     ASSERT_TRUE(LettureFinite());
     ecu.clearRequests();
@@ -185,6 +194,7 @@ TEST_F(UscitaImpianto, AfterASilentECUASecondExitWritesAgain) {
     EXPECT_EQ(domande.size(), 1);
     ASSERT_TRUE(Scorro([] { return PaginaImpianto() == nullptr; }, 600));
     EXPECT_EQ(Scritture(), (std::vector<QByteArray>{"3BB4", "3BC5", "3BC6"}));
+    EXPECT_TRUE(PagineModificate[4]);  // the last acknowledgement set the tick
 }
 
 TEST_F(UscitaImpianto, ARefusedC5SendsNoC6AndReturnsToTheMenu) {
@@ -195,10 +205,17 @@ TEST_F(UscitaImpianto, ARefusedC5SendsNoC6AndReturnsToTheMenu) {
     no.sub = 0xC5;
     ecu.addFault(no);
     Cambio(*p);
+    PosizioneMenu.Opzione = 4;
+    PagineModificate.fill(false);
     p->Esci.Click();
     ASSERT_TRUE(Scorro([] { return PaginaImpianto() == nullptr; }, 400));
     EXPECT_EQ(Scritture(), (std::vector<QByteArray>{"3BB4", "3BC5"}));
     EXPECT_FALSE(ModoGuidato);
+    // Closed without the tick, the warning kept on the menu's status line.
+    EXPECT_FALSE(PagineModificate[4]);
+    EXPECT_FALSE(AvvisoPagina.isEmpty());
+    Giro(30);
+    EXPECT_EQ(m().Segnalazione1.Caption(), AvvisoPagina);
 }
 
 }  // namespace
