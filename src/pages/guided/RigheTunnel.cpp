@@ -86,9 +86,6 @@ void prosecuzioneTunnel() {
     const int16_t atteso = CodiceAtteso;
     CodiceAtteso = codice::Nessuno;
     if (atteso == codice::GuidatoLettura) letturaTunnel();
-    // The ECU reset after a refused step is back: a new run may start.
-    if (atteso == codice::GuidatoRifiutoFine)
-        if (InizioTunnel* p = PaginaInizioTunnel()) p->InviaTar.SetEnabled(true);
 }
 
 // A final refusal under 800-899, after the shared restore.
@@ -99,7 +96,8 @@ void rifiutoTunnel(int16_t c, const RifiutoRichiesta& r) {
     ValoreBarraPagina(c, 0);
     BarraPagina(c, 100, false);
     risposte::Abilito("InizioTunnel");
-    if (InizioTunnel* p = PaginaInizioTunnel()) p->Ripristino(r.ServizioNonSupportato);
+    // INVIA too: it waits by itself for the link and for no request pending.
+    if (InizioTunnel* p = PaginaInizioTunnel()) p->Ripristino(true);
     if (r.ServizioNonSupportato) {
         MessaggioPagina(c, testoTunnel("InizioTunnel", "SEGNALAZIONE.15"));
         CodiceAtteso = -1;
