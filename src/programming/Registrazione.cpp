@@ -6,7 +6,6 @@
 #include "programming/GestoriDownload.h"
 #include "programming/CancECU.h"
 #include "programming/LeggoCdx.h"
-#include "programming/PagineTunnel.h"
 #include "programming/SalvaCDX.h"
 #include "programming/UpLoad.h"
 #include "programming/TaraturaA.h"
@@ -27,7 +26,6 @@ void RegistroProgrammazione() {
     RegistroVidInfor();
     RegistroSalvaCDX();
     RegistroUpLoad();
-    RegistroPagineTunnel();
 }
 
 }  // namespace cadrix

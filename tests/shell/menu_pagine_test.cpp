@@ -27,11 +27,16 @@ using test::BancoMenu;
 
 class MenuPagine : public BancoMenu {
 protected:
-    // The walk goes through placeholder pages: the installation page's own
-    // window and the save page are replaced by their placeholders.
+    // The walk goes through placeholder pages: the start and installation
+    // pages' own windows and the save page are replaced by their placeholders.
     void SetUp() override {
         BancoMenu::SetUp();
         test::RegistroSegnaposti();
+        RegistroFinestra(QStringLiteral("InizioTunnel"), {.Apri = [] {
+                                                               AproSegnaposto(QStringLiteral("InizioTunnel"),
+                                                                              Segnaposto::Tipo::Pagina, 24);
+                                                           },
+                                                           .Pagina = 24});
         RegistroFinestra(QStringLiteral("T_Impianto"), {.Apri = [] {
                                                              AproSegnaposto(QStringLiteral("T_Impianto"),
                                                                             Segnaposto::Tipo::Pagina, 10);

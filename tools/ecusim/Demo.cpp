@@ -1,5 +1,7 @@
 #include "ecusim/Demo.h"
 
+#include "platform/profile/Profile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -23,11 +25,14 @@ QByteArray record(char type, uint32_t address, int addressBytes, const QByteArra
     return QByteArray("S") + type + body + sum(body) + "\r\n";
 }
 
-// A calibration of 4000 words: start word 0x0001 0x0000, the software name,
-// 4 blank bytes, the variator field, then a pattern.
-QByteArray calibration(const QByteArray& name, const QByteArray& variator, int seed) {
+// A calibration of 4000 words: start words 0x0001 and `second` (0x0000 for
+// an archived calibration), the software name, 4 blank bytes, the variator
+// field, then a pattern.
+QByteArray calibration(const QByteArray& name, const QByteArray& variator, int seed, uint16_t second = 0) {
     QByteArray mem(8000, '\0');
     mem[1] = 0x01;
+    mem[2] = char(second >> 8);
+    mem[3] = char(second & 0xFF);
     mem.replace(4, name.size(), name);
     mem.replace(20, variator.size(), variator);
     for (int i = 32; i < mem.size(); i += 2) {
@@ -68,6 +73,46 @@ bool put(const QString& folder, const QString& name, const QByteArray& bytes, QS
     return false;
 }
 
+// ---- Guided session start page ----
+// The software versions of the S&R sample's product code and of an
+// unprogrammed ECU (DH393002), each with its start calibrations for both
+// fuels. The S&R sample's VERSIONE_2 start calibration is made for a newer
+// software than its own (refused by the start page). Keys already in the
+// products INI are kept.
+bool writeGuidedStart(const QString& folder, const QString& productsIni, QString* why) {
+    struct Version {
+        const char* product;
+        const char* key;
+        const char* software;   // identification of the software file
+        const char* startName;  // the software name in its start calibration
+    } versions[] = {
+        {"7H393010", "STANDARD", "CSNRA013010", "CSNRA012010"},
+        {"7H393010", "VERSIONE_1", "CSNRA014010", "CSNRA014010"},
+        {"7H393010", "VERSIONE_2", "CSNRA015010", "CSNRA016010"},
+        {"DH393002", "VERSIONE_1", "CSNRA013002", "CSNRA013002"},
+        {"DH393002", "VERSIONE_2", "CSNRA014002", "CSNRA013002"},
+    };
+    int seed = 20;
+    for (const Version& v : versions) {
+        const QString software = QLatin1String(v.software) + QStringLiteral(".S19");
+        if (!put(folder, QStringLiteral("SOFTWARE/") + software, hexImage(v.software, 240, seed++), why)) return false;
+        for (const char* fuel : {"LPG", "CNG"}) {
+            const QString start = QStringLiteral("START_MAPS/%1/%2/%3/START.FSR")
+                                      .arg(QLatin1String(fuel), QLatin1String(v.product), QLatin1String(v.key));
+            if (!put(folder, start, calibration(v.startName, QByteArray(11, '\0'), seed++, 0x0001), why)) return false;
+        }
+        const QString ini = folder + QLatin1Char('/') + productsIni;
+        const QString section = QLatin1String(v.product);
+        const QString key = QLatin1String(v.key);
+        if (!profile::Read(section, key, QString(), ini).isEmpty()) continue;
+        if (!profile::WriteString(section, key, software, ini)) {
+            if (why) *why = QStringLiteral("cannot write %1").arg(ini);
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 bool WriteDemoFiles(const QString& folder, const QString& productsIni, QString* why) {
@@ -97,7 +142,7 @@ bool WriteDemoFiles(const QString& folder, const QString& productsIni, QString* 
         "[7H393010]\r\nSTANDARD=CSNRA013010.S19\r\n"
         "[DH393003]\r\nVARSW_STD=VARSW002003.S19\r\nVARSW_1=VARSW003003.S19\r\n"
         "[DH393030]\r\nHL160_STD=HL160000030.S19\r\nHL160_1=HL160001030.S19\r\nVR104_STD=VR104000030.S19\r\n";
-    return put(folder, productsIni, ini, why);
+    return put(folder, productsIni, ini, why) && writeGuidedStart(folder, productsIni, why);
 }
 
 }  // namespace cadrix::ecusim

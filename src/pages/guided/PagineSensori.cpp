@@ -31,12 +31,10 @@ namespace cadrix {
 
 namespace {
 
-const QString kTasti = QStringLiteral("TASTI");
 const QString kSegnalazioni = QStringLiteral("SEGNALAZIONI");
 
 // Style bits of the message box.
 constexpr uint8_t kSiNoAnnullaDomanda = 35;
-constexpr uint8_t kSiNoAvviso = 36;
 constexpr uint8_t kSoloOK = 64;
 constexpr int16_t kSi = 6;
 constexpr int16_t kNo = 7;
@@ -114,14 +112,6 @@ PaginaSensore::PaginaSensore(bool benzina)
     Segnalazione.SetBackStyle(0);
     Segnalazione.SetUseMnemonic(false);
     Segnalazione.SetHeight(600);
-    Esci.SetCaption(QStringLiteral("&ESCI"));
-    EsciTar.SetCaption(QStringLiteral("&ESCI"));
-    AvantiTar.SetCaption(QStringLiteral("&AVANTI"));
-    IndietroTar.SetCaption(QStringLiteral("&INDIETRO"));
-    Esci.SetToolTipText(QStringLiteral("ESC"));
-    EsciTar.SetToolTipText(QStringLiteral("ESC"));
-    AvantiTar.SetToolTipText(QStringLiteral("PgUp"));
-    IndietroTar.SetToolTipText(QStringLiteral("PgDn"));
     for (forms::CommandButton* b : {&Esci, &EsciTar, &AvantiTar, &IndietroTar}) {
         b->SetWidth(1800);
         b->SetHeight(450);
@@ -130,31 +120,18 @@ PaginaSensore::PaginaSensore(bool benzina)
 
     Load = [this] { Form_Load(); };
     Resize = [this] { Form_Resize(); };
-    KeyDown = [this](int16_t& codice, int16_t maiuscole) {
-        if (maiuscole != 0) return;
-        if (codice == forms::vbKeyEscape) {
-            if (Esci.Enabled() && Esci.Visible()) {
-                codice = 0;
-                Esci_Click();
-            } else if (EsciTar.Enabled() && EsciTar.Visible()) {
-                codice = 0;
-                EsciTar_Click();
-            }
-        } else if (codice == forms::vbKeyPageUp && ModoGuidato && AvantiTar.Enabled() && AvantiTar.Visible()) {
-            codice = 0;
-            AvantiTar_Click();
-        } else if (codice == forms::vbKeyPageDown && ModoGuidato && IndietroTar.Enabled() && IndietroTar.Visible()) {
-            codice = 0;
-            IndietroTar_Click();
-        }
-    };
+    KeyDown = [this](int16_t& codice, int16_t maiuscole) { Tasti.Tasto(codice, maiuscole); };
     QueryUnload = [this](int16_t& annulla, int16_t modo) {
         if (modo == forms::vbFormControlMenu) annulla = -1;
     };
-    Esci.Click = [this] { Esci_Click(); };
-    AvantiTar.Click = [this] { AvantiTar_Click(); };
-    IndietroTar.Click = [this] { IndietroTar_Click(); };
-    EsciTar.Click = [this] { EsciTar_Click(); };
+    Tasti.EsciPagina = [this] { Esci_Click(); };
+    // Forward from the MAP page with OBD on the K-line: a notice first, then on.
+    Tasti.PrimaAvanti = [this] {
+        if (!Benzina && ParametriMAP.CollegamentoOBD == 16)
+            VisualizzoMessaggio(Testo(QStringLiteral("SEGNALAZIONE.2")), kSoloOK,
+                                LeggoTestoLingua(kSegnalazioni, QStringLiteral("TITOLO_1")), 0);
+        return true;
+    };
 }
 
 PaginaSensore::~PaginaSensore() = default;
@@ -174,16 +151,7 @@ void PaginaSensore::Form_Load() {
     BoxSpento.SetBackColor(ColoreSfondo);
     BoxMinimo.SetForeColor(forms::vbBlack);
     BoxSpento.SetForeColor(forms::vbBlack);
-    Servizio(Servizi().PosizionoPagina, *this, int32_t(0));
-    const QString titolo = ModoGuidato ? RisultatoServizio(Servizi().SostituiscoSegnapostiPasso,
-                                                            Testo(QStringLiteral("CAPTION.1")),
-                                                            Testo(QStringLiteral("CAPTION.1")))
-                                       : Testo(QStringLiteral("CAPTION.0"));
-    Principale().Finestra.SetCaption(titolo);
-    AvantiTar.SetCaption(LeggoTestoLingua(kTasti, QStringLiteral("AVANTI")));
-    IndietroTar.SetCaption(LeggoTestoLingua(kTasti, QStringLiteral("INDIETRO")));
-    Esci.SetCaption(LeggoTestoLingua(kTasti, QStringLiteral("ESCI")));
-    EsciTar.SetCaption(LeggoTestoLingua(kTasti, QStringLiteral("ESCI")));
+    Tasti.Entro(*this, Benzina ? kPaginaPressBenz : kPaginaMAP, Sezione());
     BoxMinimo.SetCaption(Testo(QStringLiteral("BOXMINIMO.CAPTION")));
     BoxSpento.SetCaption(Testo(QStringLiteral("BOXSPENTO.CAPTION")));
     const QString tar = Benzina ? QStringLiteral("LABTARPBENZ.") : QStringLiteral("LABTARMAP.");
@@ -208,7 +176,6 @@ void PaginaSensore::Form_Load() {
             Legenda(n).SetVisible(!tdx);
         }
     }
-    PosizionePasso = PassoGuidato;
 
     // The live record 0xC7 as these pages lay it out.
     const int canali[] = {1, 27, 6, 22, 21, 41};
@@ -243,17 +210,7 @@ void PaginaSensore::Form_Resize() {
     const int32_t w = ScaleWidth(), h = ScaleHeight();
     SfondoFinestre.Move(0, 0, w, h);
     const int32_t alto = h - int32_t(1.2 * Esci.Height());
-    const int32_t sinistra = (w - Esci.Width()) / 2;
-    Esci.Move(sinistra, alto);
-    EsciTar.Move(sinistra, alto);
-    IndietroTar.Move(sinistra - int32_t(1.2 * Esci.Width()), alto);
-    AvantiTar.Move(sinistra + int32_t(1.2 * Esci.Width()), alto);
-    Esci.SetVisible(!ModoGuidato);
-    Esci.SetEnabled(!ModoGuidato);
-    for (forms::CommandButton* b : {&EsciTar, &IndietroTar, &AvantiTar}) {
-        b->SetVisible(ModoGuidato);
-        b->SetEnabled(ModoGuidato);
-    }
+    Tasti.Disponi(w, alto, Esci.Width(), Esci.Height());
     LabTar.SetLeft((w - (DatiTar.Width() + LabTar.Width())) / 3);
     DatiTar.SetLeft(LabTar.Left() + LabTar.Width());
     BoxMinimo.SetLeft((w - BoxMinimo.Width()) / 2);
@@ -412,29 +369,9 @@ void PaginaSensore::Esci_Click() {
     }
 }
 
-void PaginaSensore::AvantiTar_Click() {
-    DirezioneGuidata = true;
-    PassoGuidato = int16_t(PosizionePasso + 1);
-    if (!Benzina && ParametriMAP.CollegamentoOBD == 16)
-        VisualizzoMessaggio(Testo(QStringLiteral("SEGNALAZIONE.2")), kSoloOK,
-                            LeggoTestoLingua(kSegnalazioni, QStringLiteral("TITOLO_1")), 0);
-    Esci_Click();
-}
-
-void PaginaSensore::IndietroTar_Click() {
-    DirezioneGuidata = false;
-    PassoGuidato = int16_t(PosizionePasso - 1);
-    chiudo(*this, ModoGuidato);
-}
-
-void PaginaSensore::EsciTar_Click() {
-    const int16_t r = VisualizzoMessaggio(LeggoTestoLingua(kSegnalazioni, QStringLiteral("SEGNALAZIONE_54")), kSiNoAvviso,
-                                          LeggoTestoLingua(kSegnalazioni, QStringLiteral("TITOLO_1")), 0);
-    if (r != kSi) return;
-    ModoGuidato = false;
-    DirezioneGuidata = false;
-    chiudo(*this, ModoGuidato);
-}
+void PaginaSensore::AvantiTar_Click() { Tasti.Avanti(); }
+void PaginaSensore::IndietroTar_Click() { Tasti.Indietro(); }
+void PaginaSensore::EsciTar_Click() { Tasti.Lascio(); }
 
 void PaginaSensore::Ripristino() {
     SetEnabled(true);

@@ -7,6 +7,7 @@
 //
 // The two pages share one form: what differs is told by `benzina`.
 #pragma once
+#include "pages/guided/TastiGuidati.h"
 #include "platform/forms/CommandButton.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Frame.h"
@@ -28,7 +29,6 @@ public:
     ~PaginaSensore() override;
 
     const bool Benzina;  // T_PressBenz, else T_MAP
-    int16_t PosizionePasso = 0;
     // The exit's write went out and was not acknowledged: the page still
     // counts as changed, so the next exit writes again.
     bool ScritturaInSospeso = false;
@@ -39,10 +39,12 @@ public:
     forms::Label LabTar{*this};     // LabTarMAP(0) / LabTarPBenz(0)
     forms::Label DatiTar{*this};    // DatiTarMAP(0) / DatiTarPressBenz(0)
     forms::Label Segnalazione{*this};
-    forms::CommandButton Esci{*this};
-    forms::CommandButton AvantiTar{*this};
-    forms::CommandButton IndietroTar{*this};
-    forms::CommandButton EsciTar{*this};
+    TastiGuidati Tasti{*this, Name()};
+    forms::CommandButton& Esci = Tasti.Esci;
+    forms::CommandButton& AvantiTar = Tasti.AvantiTar;
+    forms::CommandButton& IndietroTar = Tasti.IndietroTar;
+    forms::CommandButton& EsciTar = Tasti.EsciTar;
+    int16_t& PosizionePasso = Tasti.PosizionePasso;
 
     // The controls of each box, by index (0 BoxMinimo, 1 BoxSpento).
     forms::Label& DatoEl(int i) { return i == 0 ? datoEl0_ : datoEl1_; }

@@ -11,6 +11,7 @@
 #include "link/Principale.h"
 #include "link/Registro.h"
 #include "link/Stato.h"
+#include "pages/guided/InizioTunnel.h"
 #include "pages/guided/PagineSensori.h"
 #include "pages/guided/RecordLive.h"
 #include "pages/guided/T_Giri.h"
@@ -50,6 +51,8 @@ EsitoRiga scritturaImpianto(uint8_t lid, int16_t c) {
         ApplicoCaratteristicheCentralina();
         ImpostoPuntatore(forms::vbDefault);
         if (PaginaAttiva == kPaginaImpianto) aggiornoImpianto();
+        // The forward defaults belong to the first reads only: a re-read keeps the choices made since.
+        if (PaginaAttiva == kPaginaImpianto) DirezioneGuidata = false;
         CodiceAtteso = -1;
         SequenzaLettura.Indice = -1;
         Abilito("T_Impianto");
@@ -167,6 +170,7 @@ void RegistroPagineGuidate() {
                                                   .RecordLive = &RecordLiveLambda,
                                                   .DopoBlocco = {{0xBA, &bloccoSonda}}});
     RegistroPagineSensori();
+    RegistroPagineTunnel();
     RegistroFinestra(QStringLiteral("T_Giri"), {.Apri = [] { MostroT_Giri(); },
                                                 .TimeOut = &TimeOutT_Giri,
                                                 .Pagina = kPaginaGiri,

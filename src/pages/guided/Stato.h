@@ -23,9 +23,19 @@ struct StatoTaraturaLambda {
     bool operator==(const StatoTaraturaLambda&) const = default;
 };
 
+// The start page's choice.
+struct StatoInizioTunnel {
+    QString CodiceProdottoCentralina;  // the products INI section (and folder) of the ECU
+    QString FileProdotti;              // the products INI once a fuel is chosen, else empty
+    QString SoftwareScelto;            // file name in SOFTWARE, empty none
+    QString ChiaveVersione;            // "STANDARD" or "VERSIONE_n", empty none
+    bool operator==(const StatoInizioTunnel&) const = default;
+};
+
 struct StatoGuidata {
     QString SoftwareVariatoreScelto;  // variator software chosen on the RPM page
     StatoTaraturaLambda TaraturaLambda;
+    StatoInizioTunnel Tunnel;
 
     bool operator==(const StatoGuidata&) const = default;
 };
@@ -35,5 +45,6 @@ CADRIX_RECORD_STATO(Guidata_);
 
 inline QString& SoftwareVariatoreScelto = Guidata_.SoftwareVariatoreScelto;
 inline StatoTaraturaLambda& TaraturaLambda = Guidata_.TaraturaLambda;
+inline StatoInizioTunnel& SceltaTunnel = Guidata_.Tunnel;
 
 }  // namespace cadrix

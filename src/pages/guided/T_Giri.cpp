@@ -60,18 +60,11 @@ T_Giri::T_Giri() : Form(QStringLiteral("T_Giri"), forms::FormKind::MdiChild) {
     };
     Tasti.EsciPagina = [this] { Esci_Click(); };
     // Leaving the guided session drops the chosen variator software.
-    EsciTar.Click = [this] {
-        Tasti.Lascio();
-        if (!ModoGuidato) SoftwareVariatoreScelto.clear();
-    };
+    Tasti.SessioneLasciata = [] { SoftwareVariatoreScelto.clear(); };
 
     Load = [this] { Form_Load(); };
     Resize = [this] { Form_Resize(); };
-    KeyDown = [this](int16_t& codice, int16_t maiuscole) {
-        const bool guidato = ModoGuidato;
-        Tasti.Tasto(codice, maiuscole);
-        if (guidato && !ModoGuidato) SoftwareVariatoreScelto.clear();
-    };
+    KeyDown = [this](int16_t& codice, int16_t maiuscole) { Tasti.Tasto(codice, maiuscole); };
     QueryUnload = [this](int16_t& annulla, int16_t modo) {
         if (modo == forms::vbFormControlMenu && !Esci.Enabled()) annulla = -1;
     };
@@ -182,15 +175,10 @@ void T_Giri::Form_Load() {
 
     // 4-6.
     SoftwareVariatoreScelto.clear();
-    PaginaAttiva = kPaginaGiri;
-    Servizio(Servizi().PosizionoPagina, static_cast<forms::Form&>(*this), 0);
-    const QString titolo = testoGiri(ModoGuidato ? QStringLiteral("CAPTION.1") : QStringLiteral("CAPTION.0"));
-    Principale().Finestra.SetCaption(
-        ModoGuidato ? RisultatoServizio(Servizi().SostituiscoSegnapostiPasso, titolo, titolo) : titolo);
+    Tasti.Entro(*this, kPaginaGiri, kSezioneGiri);
     testi();
 
     // 7-9.
-    Tasti.Carico();
     if (ModoGuidato && !FlagEdizione.EdizioneNRK) MostroAttivo(AbilSensGiri[0], false);
     SequenzaIniezione.fill(-1);
     TabellaValoriCanali[0].StatoCentralina[0] = 0;

@@ -475,11 +475,7 @@ void T_Impianto::Form_Load() {
         c->SetBackColor(ColoreSfondo);
     SetBackColor(ColoreSfondo);
     Segnalazione.SetForeColor(forms::vbBlack);
-    PaginaAttiva = 10;
-    Servizio(Servizi().PosizionoPagina, *this, int32_t(0));
-    Principale().Finestra.SetCaption(ModoGuidato ? RisultatoServizio(Servizi().SostituiscoSegnapostiPasso, testoImpianto("CAPTION.1"), testoImpianto("CAPTION.1"))
-                                                 : testoImpianto("CAPTION.0"));
-    Tasti.Carico();
+    Tasti.Entro(*this, 10, kSezioneImpianto);
     const QString tasti = QStringLiteral("TASTI");
     AvanzateImpianto.SetCaption(LeggoTestoLingua(tasti, QStringLiteral("AVANZATE")));
     AvanzateIniettore.SetCaption(LeggoTestoLingua(tasti, QStringLiteral("AVANZATE1")));

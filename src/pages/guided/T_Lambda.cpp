@@ -157,13 +157,13 @@ T_Lambda::T_Lambda() : Form(QStringLiteral("T_Lambda"), forms::FormKind::MdiChil
     IniTarLambda.Click = [this] { IniTarLambda_Click(); };
     AvantiLambda.Click = [this] { AvantiLambda_Click(); };
     AnnullaLambda.Click = [this] { AnnullaLambda_Click(); };
-    Esci.Click = [this] { Esci_Click(); };
-    EsciTar.Click = [this] { Esci_Click(); };
-    AvantiTar.Click = [this] { Esci_Click(); };
+    Tasti.EsciPagina = [this] { Esci_Click(); };
+    Tasti.PrimaAvanti = [this] { return AvantiSonda(); };
+    Tasti.PrimaIndietro = [this] { return IndietroSonda(); };
 
     Load = [this] { Form_Load(); };
     Resize = [this] { Form_Resize(); };
-    KeyDown = [this](int16_t& k, int16_t s) { Form_KeyDown(k, s); };
+    KeyDown = [this](int16_t& k, int16_t s) { Tasti.Tasto(k, s); };
 }
 
 T_Lambda::~T_Lambda() = default;
@@ -207,16 +207,9 @@ void T_Lambda::Form_Load() {
     for (forms::Label* l : {&InformoS, &Msg_Lambda, &NomeLambda}) l->SetBackStyle(0);
 
     // 2-3.
-    PaginaAttiva = kPaginaLambda;
-    Servizio(Servizi().PosizionoPagina, static_cast<forms::Form&>(*this), 0);
-    // In the guided session the step placeholders stay as written: the page is in no step list.
-    Principale().Finestra.SetCaption(testoLambda(ModoGuidato ? QStringLiteral("CAPTION.1") : QStringLiteral("CAPTION.0")));
+    Tasti.Entro(*this, kPaginaLambda, QStringLiteral("T_Lambda"));
 
     // 4. Texts.
-    Esci.SetCaption(LeggoTestoLingua(QStringLiteral("TASTI"), QStringLiteral("ESCI")));
-    AvantiTar.SetCaption(LeggoTestoLingua(QStringLiteral("TASTI"), QStringLiteral("AVANTI")));
-    IndietroTar.SetCaption(LeggoTestoLingua(QStringLiteral("TASTI"), QStringLiteral("INDIETRO")));
-    EsciTar.SetCaption(QStringLiteral("&ESCI"));
     for (int16_t i = 0; i < 4; ++i) LTarLambda[i].SetCaption(testoLambda(QStringLiteral("LTARLAMBDA.%1").arg(i)));
     for (int16_t i = 0; i < 2; ++i) {
         LabTarLambda[i].SetCaption(testoLambda(QStringLiteral("LABTARLAMBDA.%1").arg(i)));
@@ -246,7 +239,6 @@ void T_Lambda::Form_Load() {
     // 5-6.
     AbilSensLambda[0].SetEnabled(haSonda(0));
     AbilSensLambda[1].SetEnabled(haSonda(1));
-    PosizionePasso = PassoGuidato;
     TempoCampione = 0;
     TabellaValoriCanali[0].StatoCentralina[0] = 0;
 
@@ -304,13 +296,7 @@ void T_Lambda::Form_Resize() {
     if (w <= 0 || h <= 0) return;
     Servizio(Servizi().ImpostoSfondo, SfondoFinestre);
     SfondoFinestre.Move(0, 0, w, h);
-    const int32_t bw = Esci.Width();
-    Esci.Move(w / 2 - bw / 2, int32_t(h - 1.2 * Esci.Height()), bw, Esci.Height());
-    MostroAttivo(Esci, !ModoGuidato);
-    EsciTar.Move(Esci.Left(), Esci.Top(), bw, Esci.Height());
-    IndietroTar.Move(int32_t(Esci.Left() - 1.2 * bw), Esci.Top(), bw, Esci.Height());
-    AvantiTar.Move(int32_t(Esci.Left() + 1.2 * bw), Esci.Top(), bw, Esci.Height());
-    for (forms::CommandButton* b : {&EsciTar, &IndietroTar, &AvantiTar}) MostroAttivo(*b, ModoGuidato);
+    Tasti.Disponi(w, int32_t(h - 1.2 * Esci.Height()), Esci.Width(), Esci.Height());
     BoxSonda.SetLeft((w - BoxSonda.Width()) / 2);
     const int32_t g = (BoxSonda.Width() - 3 * BoxS[0].Width()) / 4;
     for (int16_t p = 0; p < 2; ++p) {
@@ -325,12 +311,6 @@ void T_Lambda::Form_Resize() {
     }
 }
 
-void T_Lambda::Form_KeyDown(int16_t& tasto, int16_t) {
-    if (tasto == forms::vbKeyEscape && Esci.Enabled() && Esci.Visible()) {
-        tasto = 0;
-        Esci_Click();
-    }
-}
 
 // ---- Refresh and probe switch -----------------------------------------------------
 
@@ -545,7 +525,7 @@ void T_Lambda::Esci_Click() {
     const QString immagine = PercorsoImmagineMappa();
     if (ModoGuidato) {
         if (!ControlloDati()) {
-            if (!DirezioneGuidata) Servizio(Servizi().ChiudoPagina, ModoGuidato);
+            PassoGuidato = PosizionePasso;
             return;
         }
         SalvoParametriLambda(immagine, true, true);
@@ -572,6 +552,22 @@ void T_Lambda::Esci_Click() {
         },
         [] { MandoParametriLambda(1, 0, false, codice::UscitaLambda); });
     if (!fatto) PassoGuidato = PosizionePasso;
+}
+
+bool T_Lambda::AvantiSonda() {
+    if (!ModoGuidato || SondaCorrente != 0 || !Sonda[1].Enabled()) return true;
+    SondaCorrente = 1;
+    AggiornoPaginaLambda(1);
+    Sonda_Click(1);
+    return false;
+}
+
+bool T_Lambda::IndietroSonda() {
+    if (!ModoGuidato || SondaCorrente != 1 || !Sonda[0].Enabled()) return true;
+    SondaCorrente = 0;
+    AggiornoPaginaLambda(0);
+    Sonda_Click(0);
+    return false;
 }
 
 // ---- Time-out row -------------------------------------------------------------------

@@ -2,6 +2,7 @@
 // inverted, voltage or current, emulated), their thresholds and limits, the
 // live engine speed and probe signal, and the probe self-calibration.
 #pragma once
+#include "pages/guided/TastiGuidati.h"
 #include "platform/forms/Chart.h"
 #include "platform/forms/CommandButton.h"
 #include "platform/forms/ControlArray.h"
@@ -60,12 +61,12 @@ public:
     forms::Label InformoS{BoxLambda};
 
     forms::Label Msg_Lambda{*this};
-    forms::CommandButton Esci{*this};
-    forms::CommandButton EsciTar{*this};
-    forms::CommandButton AvantiTar{*this};
-    forms::CommandButton IndietroTar{*this};
-
-    int16_t PosizionePasso = 0;
+    TastiGuidati Tasti{*this, QStringLiteral("T_Lambda")};
+    forms::CommandButton& Esci = Tasti.Esci;
+    forms::CommandButton& EsciTar = Tasti.EsciTar;
+    forms::CommandButton& AvantiTar = Tasti.AvantiTar;
+    forms::CommandButton& IndietroTar = Tasti.IndietroTar;
+    int16_t& PosizionePasso = Tasti.PosizionePasso;
 
     // ---- Probes and options ----
     void Sonda_Click(int16_t indice);
@@ -83,6 +84,10 @@ public:
     void Valore_LostFocus(forms::TextBox& box, int campo);
     bool ControlloDati();
     void Esci_Click();
+    // Guided forward and back: the other probe shown instead of a step
+    // change when it is the next one to set (false), else true.
+    bool AvantiSonda();
+    bool IndietroSonda();
 
     // ---- Self-calibration ----
     void IniTarLambda_Click();
@@ -96,7 +101,6 @@ public:
 private:
     void Form_Load();
     void Form_Resize();
-    void Form_KeyDown(int16_t& tasto, int16_t maiuscole);
     void AvvioTaraturaLambda();
     void MostroValori(int16_t sonda);
     void MostroSoglie(int16_t sonda);

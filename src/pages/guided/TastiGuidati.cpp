@@ -7,8 +7,27 @@
 #include "platform/forms/Keys.h"
 #include "platform/forms/MsgBox.h"
 #include "base/Stato.h"
+#include "link/Principale.h"
+#include "platform/forms/Form.h"
+#include "platform/forms/MDIForm.h"
 
 namespace cadrix {
+
+void EntroPaginaGuidata(forms::Form& pagina, int16_t id, const QString& sezione, bool unica) {
+    PaginaAttiva = static_cast<uint8_t>(id);
+    Servizio(Servizi().PosizionoPagina, pagina, int32_t(0));
+    const bool passo = unica || ModoGuidato;
+    const QString chiave = unica ? QStringLiteral("CAPTION") : passo ? QStringLiteral("CAPTION.1") : QStringLiteral("CAPTION.0");
+    const QString testo = LeggoTestoLingua(sezione, chiave);
+    Principale().Finestra.SetCaption(passo ? RisultatoServizio(Servizi().SostituiscoSegnapostiPasso, testo, testo)
+                                           : testo);
+}
+
+bool ConfermoUscitaSessione() {
+    const QString s = QStringLiteral("SEGNALAZIONI");
+    return VisualizzoMessaggio(LeggoTestoLingua(s, QStringLiteral("SEGNALAZIONE_54")), 36,
+                               LeggoTestoLingua(s, QStringLiteral("TITOLO_1")), 0) == forms::vbYes;
+}
 
 TastiGuidati::TastiGuidati(forms::Container& pagina, QString finestra)
     : Esci(pagina), IndietroTar(pagina), EsciTar(pagina), AvantiTar(pagina), finestra_(std::move(finestra)) {
@@ -39,6 +58,11 @@ void TastiGuidati::Carico() {
     EsciTar.SetToolTipText(QStringLiteral("ESC"));
     Esci.SetToolTipText(QStringLiteral("ESC"));
     PosizionePasso = PassoGuidato;
+}
+
+void TastiGuidati::Entro(forms::Form& pagina, int16_t id, const QString& sezione) {
+    EntroPaginaGuidata(pagina, id, sezione);
+    Carico();
 }
 
 void TastiGuidati::Disponi(int32_t larghezzaPagina, int32_t alto, int32_t larghezza, int32_t altezza) {
@@ -94,24 +118,27 @@ bool TastiGuidati::Tasto(int16_t& codice, int16_t maiuscole) {
 }
 
 void TastiGuidati::Avanti() {
+    if (PrimaAvanti && !PrimaAvanti()) return;
+    // The page is released later, never inside its own handler: it is still here after the exit.
+    const int16_t posizione = PosizionePasso;
     DirezioneGuidata = true;
-    PassoGuidato = static_cast<int16_t>(PosizionePasso + 1);
+    PassoGuidato = static_cast<int16_t>(posizione + 1);
     if (EsciPagina) EsciPagina();
+    if (ModoGuidato && PassoGuidato == posizione) DirezioneGuidata = false;
 }
 
 void TastiGuidati::Indietro() {
+    if (PrimaIndietro && !PrimaIndietro()) return;
     DirezioneGuidata = false;
     PassoGuidato = static_cast<int16_t>(PosizionePasso - 1);
     Servizio(Servizi().ChiudoPaginaDi, finestra_, ModoGuidato);
 }
 
 void TastiGuidati::Lascio() {
-    const QString s = QStringLiteral("SEGNALAZIONI");
-    const int16_t r = VisualizzoMessaggio(LeggoTestoLingua(s, QStringLiteral("SEGNALAZIONE_54")), 36,
-                                          LeggoTestoLingua(s, QStringLiteral("TITOLO_1")), 0);
-    if (r != forms::vbYes) return;
+    if (!ConfermoUscitaSessione()) return;
     ModoGuidato = false;
     DirezioneGuidata = false;
+    if (SessioneLasciata) SessioneLasciata();
     Servizio(Servizi().ChiudoPaginaDi, finestra_, ModoGuidato);
 }
 

@@ -13,7 +13,17 @@ namespace cadrix {
 
 namespace forms {
 class Container;
-}
+class Form;
+}  // namespace forms
+
+// Entering a page of the guided protocol: PaginaAttiva := id, the page
+// placed, and the main window's caption from the page's language section:
+// with `unica` key CAPTION through the step placeholders (the start and end
+// pages), else CAPTION.1 through them in the guided session, CAPTION.0 from
+// the menu.
+void EntroPaginaGuidata(forms::Form& pagina, int16_t id, const QString& sezione, bool unica = false);
+// The leave-the-session question (SEGNALAZIONE_54, Yes/No, Yes first): true on Yes.
+bool ConfermoUscitaSessione();
 
 class TastiGuidati {
 public:
@@ -32,6 +42,8 @@ public:
 
     // Captions from section TASTI and the key hints; PosizionePasso taken.
     void Carico();
+    // EntroPaginaGuidata, then Carico.
+    void Entro(forms::Form& pagina, int16_t id, const QString& sezione);
     // Esci centred on the page width at `alto`, the guided three beside it,
     // all `larghezza` wide; shown and enabled by the mode.
     void Disponi(int32_t larghezzaPagina, int32_t alto, int32_t larghezza, int32_t altezza);
@@ -43,9 +55,19 @@ public:
     // when the key was used.
     bool Tasto(int16_t& codice, int16_t maiuscole);
 
+    // Forward: the step set and the page's exit run; a refused exit (the
+    // page set PassoGuidato back to PosizionePasso) leaves DirezioneGuidata 0.
     void Avanti();
     void Indietro();
     void Lascio();
+
+    // ---- The page's departures from the common commands ----
+    // Run before forward / back: false when the page did something else
+    // instead, with no step change.
+    std::function<bool()> PrimaAvanti;
+    std::function<bool()> PrimaIndietro;
+    // Yes to the leave question, the session already left, before the page closes.
+    std::function<void()> SessioneLasciata;
 
 private:
     QString finestra_;

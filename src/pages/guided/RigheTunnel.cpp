@@ -1,7 +1,9 @@
-// The rows of the guided session's download pages, InizioTunnel (24) and
-// FineTunnel (25). Their pages are not built yet: the entries carry only rows.
-// These entries move to src/pages/guided with the pages once they are built.
-#include "programming/PagineTunnel.h"
+// The entries of the guided session's start and end pages, InizioTunnel (24,
+// codes 800-899) and FineTunnel (25, codes 1600-1699): their openers, time-out
+// rows, the rows of the programming run that are the start page's own, and
+// the hooks through which the run shows its messages and progress.
+#include "pages/guided/FineTunnel.h"
+#include "pages/guided/InizioTunnel.h"
 
 #include "base/Conversioni.h"
 #include "base/File.h"
@@ -18,11 +20,14 @@
 #include "link/Stato.h"
 #include "link/Trama.h"
 #include "platform/forms/Form.h"
+#include "platform/forms/Label.h"
+#include "platform/forms/ProgressBar.h"
 #include "platform/forms/Timer.h"
 #include "platform/forms/Units.h"
 #include "platform/system/Files.h"
 #include "platform/system/Paths.h"
 #include "programming/CatenaDownload.h"
+#include "programming/GestoriDownload.h"
 #include "programming/Stato.h"
 #include "replies/Passi.h"
 #include "replies/Stato.h"
@@ -60,6 +65,7 @@ void letturaTunnel() {
         segnalazione = Servizi().SostituiscoEstensione(segnalazione, QStringLiteral("Fxx"), EstensioneFileMappa);
     MessaggioPagina(kCodiceTunnel, segnalazione);
     BarraPagina(kCodiceTunnel, passi, true);
+    if (InizioTunnel* p = PaginaInizioTunnel()) p->InviaTar.SetEnabled(false);
     PossoInviare = true;
     const QByteArray richiesta = QByteArray("\x21\xF0", 2) +
                                  ConvertoNumeroInByte(IndirizzoInizioProgrammazione, 3, 0) + '\x32';
@@ -90,6 +96,8 @@ void rifiutoTunnel(int16_t c, const RifiutoRichiesta& r) {
     ValoreBarraPagina(c, 0);
     BarraPagina(c, 100, false);
     risposte::Abilito("InizioTunnel");
+    // INVIA too: it waits by itself for the link and for no request pending.
+    if (InizioTunnel* p = PaginaInizioTunnel()) p->Ripristino(true);
     if (r.ServizioNonSupportato) {
         MessaggioPagina(c, testoTunnel("InizioTunnel", "SEGNALAZIONE.15"));
         CodiceAtteso = -1;
@@ -114,6 +122,12 @@ void fineLetturaTunnel(int16_t) {
     PossoInviare = true;
     Principale().InvioMessaggio.SetInterval(50);
     Principale().InvioMessaggio.SetEnabled(true);
+    // The start page goes without the page closer: DirezioneGuidata stays set,
+    // so that the installation page is entered forward.
+    if (InizioTunnel* p = PaginaInizioTunnel()) {
+        forms::Unload(*p);
+        Servizio(Servizi().RilascioIstanza, *p);
+    }
     ++PassoGuidato;
     Servizio(Servizi().AproPassoGuidato, PassoGuidato);
 }
@@ -132,21 +146,58 @@ EsitoRiga scritturaFineTunnel(uint8_t lid, int16_t c) {
     return EsitoRiga::Fatta;
 }
 
+// The start page's message lines and bar, for the run's rows.
+template <class F>
+void conInizio(F f) {
+    if (InizioTunnel* p = PaginaInizioTunnel()) f(*p);
+}
+
+void barraInizio(int16_t massimo, bool mostra) {
+    conInizio([&](InizioTunnel& p) {
+        forms::ProgressBar& b = p.BarraLettura;
+        b.SetMax(massimo);
+        if (mostra) {
+            b.SetValue(0);
+            b.SetEnabled(true);
+            b.SetVisible(true);
+        } else {
+            b.SetVisible(false);
+            b.SetEnabled(false);
+        }
+    });
+}
+
+// A refused closing write: the rest dropped, the page usable, its text says so.
+void rifiutoFineTunnel(int16_t, const RifiutoRichiesta&) {
+    risposte::Abilito("FineTunnel");
+    SequenzaScrittura.Indice = -1;
+    SequenzaScrittura.Codici[0] = -1;
+    if (FineTunnel* p = PaginaFineTunnel()) p->FineNonConfermata();
+}
+
 }  // namespace
 
 void RegistroPagineTunnel() {
-    RegistroFinestra(QStringLiteral("InizioTunnel"), {.Pagina = 24,
-                                                      .Codici = {{800, 899}},
-                                                      .Scrittura = &ScritturaCatena,
-                                                      .Rifiuto = &rifiutoTunnel,
-                                                      .Prosecuzione = &prosecuzioneTunnel,
-                                                      .RispostaPositiva = &RispostaCatena,
-                                                      .FineLettura = &fineLetturaTunnel});
-    RegistroFinestra(QStringLiteral("FineTunnel"),
-                     {.Pagina = 25,
-                      .Codici = {{1600, 1699}},
-                      .Scrittura = &scritturaFineTunnel,
-                      .Rifiuto = [](int16_t, const RifiutoRichiesta&) { risposte::Abilito("FineTunnel"); }});
+    RegistroFinestra(QStringLiteral("InizioTunnel"),
+                     {.Apri = [] { MostroInizioTunnel(); },
+                      .TimeOut = &TimeOutInizioTunnel,
+                      .Pagina = 24,
+                      .Codici = {{800, 899}},
+                      .Scrittura = &ScritturaCatena,
+                      .Rifiuto = &rifiutoTunnel,
+                      .Messaggio = [](const QString& t) { conInizio([&](InizioTunnel& p) { p.Segnalazione.SetCaption(t); }); },
+                      .Messaggio1 = [](const QString& t) { conInizio([&](InizioTunnel& p) { p.Segnalazione1.SetCaption(t); }); },
+                      .Barra = &barraInizio,
+                      .ValoreBarra = [](int16_t v) { conInizio([v](InizioTunnel& p) { p.BarraLettura.SetValue(v); }); },
+                      .Prosecuzione = &prosecuzioneTunnel,
+                      .RispostaPositiva = &RispostaCatena,
+                      .FineLettura = &fineLetturaTunnel});
+    RegistroFinestra(QStringLiteral("FineTunnel"), {.Apri = [] { MostroFineTunnel(); },
+                                                    .TimeOut = &TimeOutFineTunnel,
+                                                    .Pagina = 25,
+                                                    .Codici = {{1600, 1699}},
+                                                    .Scrittura = &scritturaFineTunnel,
+                                                    .Rifiuto = &rifiutoFineTunnel});
 }
 
 }  // namespace cadrix
