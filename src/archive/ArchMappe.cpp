@@ -256,7 +256,7 @@ void ArchMappe::Crea_Click() {
     const int n = int(LMappe.Key(IndiceDestinazione).count(QLatin1Char('_')));
     if (n > 3) return;
     const QString predefinito = testoArchMappe(QStringLiteral("LIVELLI_") + QString::number(n)).trimmed();
-    if (!NomeComponente(predefinito)) {
+    if (!NomeDigitatoValido(predefinito)) {
         Avviso("NOME_NON_VALIDO");
         return;
     }
@@ -304,7 +304,7 @@ void ArchMappe::LMappe_AfterLabelEdit(int16_t& annulla, const QString& testo) {
         return;
     }
     const QString nuovo = padre + QLatin1Char('\\') + t;
-    if (!NomeComponente(t) || !DentroArchivio(nuovo)) {
+    if (!NomeDigitatoValido(t) || !DentroArchivio(nuovo)) {
         annulla = -1;
         Avviso("NOME_NON_VALIDO");
         return;
@@ -335,7 +335,7 @@ void ArchMappe::ListaFile_AfterLabelEdit(int16_t& annulla, const QString& testo)
     }
     const QString nome = t + FileSelezionato.right(4);
     const QString nuovo = PercorsoCartella + QLatin1Char('\\') + nome;
-    if (!NomeComponente(t) || !DentroArchivio(nuovo)) {
+    if (!NomeDigitatoValido(t) || !DentroArchivio(nuovo)) {
         annulla = -1;
         Avviso("NOME_NON_VALIDO");
         return;
@@ -426,7 +426,7 @@ void ArchMappe::Incolla_Click(int16_t i) {
         }
         const QString nome = ultimo(CartellaOrigine);
         const QString bersaglio = PercorsoCartella + QLatin1Char('\\') + nome;
-        if (!NomeComponente(nome) || !DentroArchivio(bersaglio) || !DentroArchivio(CartellaOrigine)) {
+        if (!NomeDigitatoValido(nome) || !DentroArchivio(bersaglio) || !DentroArchivio(CartellaOrigine)) {
             Avviso("NOME_NON_VALIDO");
             return;
         }

@@ -5,7 +5,7 @@
 
 namespace cadrix {
 
-bool NomeComponente(const QString& nome) {
+bool NomeDigitatoValido(const QString& nome) {
     if (nome.isEmpty() || nome == QLatin1String(".") || nome == QLatin1String("..")) return false;
     for (const QChar c : nome) {
         if (c.unicode() < 0x20 || c.unicode() == 0x7F) return false;

@@ -6,7 +6,7 @@ namespace cadrix {
 
 // One path component: not empty, "." or "..", with no "/", "\", control
 // character or any of : * ? " < > |.
-bool NomeComponente(const QString& nome);
+bool NomeDigitatoValido(const QString& nome);
 // The archive folder, program folder + "/USER_MAPS".
 QString CartellaArchivio();
 // `percorso` (resolved, links followed, case-blind) lies strictly inside the archive folder.

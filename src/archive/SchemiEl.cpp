@@ -131,7 +131,7 @@ void SchemiEl::Visualizza_Click() {
     const QString schema = CartellaApplicazione + QLatin1Char('/') + CartellaSceltaSchemi + QLatin1Char('/') + nome;
     const QString percorso = system::ResolvePath(schema);
     // Only a regular file inside the maps folder is opened.
-    if (!QFileInfo(percorso).isFile() || !NomeComponente(nome) ||
+    if (!QFileInfo(percorso).isFile() || !NomeDigitatoValido(nome) ||
         !system::PathInside(percorso, CartellaApplicazione + QLatin1Char('/') + CartellaMappe)) {
         forms::Beep();
         Segnalazione1.SetCaption(testoSchemiEl("SEGNALAZIONE1.1"));
