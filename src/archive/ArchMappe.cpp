@@ -35,9 +35,10 @@ QPixmap figuraFile(Qt::GlobalColor colore) {
     return p;
 }
 
+// Pictures 2, 3 and 4 of the file list (1 is the built-in folder).
 int32_t figuraEstensione(const QString& est) {
     const QString e = est.toUpper();
-    return e == QLatin1String("FXR") ? 2 : e == QLatin1String("FWR") ? 3 : 1;
+    return e == QLatin1String("FXR") ? 3 : e == QLatin1String("FWR") ? 4 : 2;
 }
 
 // The part of a path before its last separator ("\" or "/").
@@ -71,6 +72,7 @@ ArchMappe* FinestraArchMappe() { return forms::FindLoadedForm<ArchMappe>(QString
 
 ArchMappe::ArchMappe() : PaginaUtilita(QStringLiteral("ArchMappe")) {
     LMappe.SetImageList(&Immagini);
+    ImmaginiFile.Add(QStringLiteral("FSR"), figuraFile(Qt::white));
     ImmaginiFile.Add(QStringLiteral("FXR"), figuraFile(Qt::cyan));
     ImmaginiFile.Add(QStringLiteral("FWR"), figuraFile(Qt::yellow));
     ListaFile.SetImageList(&ImmaginiFile);

@@ -62,9 +62,9 @@ TEST_F(Archivio, FileListByKindFoldersWithChildrenAndFuelFoldersShowNone) {
     EXPECT_EQ(p.LMappe.SelectedItem(), 0);
     Clic(p, "USER_MAPS\\LPG\\Fiat\\Panda");
     EXPECT_EQ(Voci(p), (QStringList{"B/FSR1", "C/FXR2", "A/FWR3"}));
-    EXPECT_EQ(p.ListaFile.Image(1), 1);
-    EXPECT_EQ(p.ListaFile.Image(2), 2);
-    EXPECT_EQ(p.ListaFile.Image(3), 3);
+    EXPECT_EQ(p.ListaFile.Image(1), p.ImmaginiFile.IndexOf("FSR"));
+    EXPECT_EQ(p.ListaFile.Image(2), p.ImmaginiFile.IndexOf("FXR"));
+    EXPECT_EQ(p.ListaFile.Image(3), p.ImmaginiFile.IndexOf("FWR"));
     ClicFile(p, "C");
     EXPECT_EQ(FileSelezionato, "C.FXR");
     for (const char* c : {"USER_MAPS\\LPG\\Fiat", "USER_MAPS\\LPG", "USER_MAPS"}) {

@@ -7,6 +7,9 @@
 #include "base/Ini.h"
 #include "platform/forms/Opener.h"
 
+#include <chrono>
+#include <thread>
+
 namespace cadrix::test {
 namespace {
 
@@ -102,6 +105,30 @@ TEST_F(Schemi, ARemovedOrOutsideDiagramBeepsAndOpensNothing) {
     p.Visualizza_Click();
     EXPECT_EQ(forms::BeepCount(), beep + 2);
     EXPECT_TRUE(apri.tried.empty());
+}
+
+// Run by hand on a display (CADRIX_VIEWER_TEST=1, QT_QPA_PLATFORM=xcb): the
+// sample diagram opens in the desktop's real viewer.
+class SchemiAVideo : public BancoUtilita {};
+
+TEST_F(SchemiAVideo, TheSampleDiagramInTheDesktopViewer) {
+    if (qEnvironmentVariableIsEmpty("CADRIX_VIEWER_TEST")) GTEST_SKIP() << "needs a display and a PDF viewer";
+    const QString cartella = CartellaMappe + "/CNG/BETAMOTOR/MODELLO2";
+    ASSERT_TRUE(QDir().mkpath(P(cartella)));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(CADRIX_DATI_DIR "/ESEMPI/SCHEMI/SCHEMA_MODELLO2.PDF"),
+                            P(cartella + "/SCHEMA_MODELLO2.PDF")));
+    SchemiEl& p = Apro<SchemiEl>("SchemiEl");
+    for (int32_t i = 1; i <= p.LMappe.Count(); ++i)
+        if (p.LMappe.FullPath(i) == CartellaMappe + "\\CNG\\BETAMOTOR\\MODELLO2") p.LMappe_NodeClick(i);
+    ASSERT_EQ(p.ListaSchemi.ListCount(), 1);
+    p.ListaSchemi.SetListIndex(0);
+    p.ListaSchemi_DblClick();
+    const int64_t beep = forms::BeepCount();
+    p.Visualizza_Click();
+    EXPECT_EQ(forms::BeepCount(), beep);
+    EXPECT_TRUE(p.Segnalazione1.Caption().isEmpty());
+    // The viewer starts on its own: the folder stays until it has read the file.
+    std::this_thread::sleep_for(std::chrono::seconds(5));
 }
 
 }  // namespace

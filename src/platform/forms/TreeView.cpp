@@ -40,11 +40,16 @@ TreeView::TreeView(Container& parent) : Control(parent, new QTreeWidget(parent.C
     SetForeColor(vbWindowText);
     AlsoWatch(tree_->viewport());
     tree_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    auto* delegato = new DelegatoEtichetta(tree_, [this](const QString& t) { finishEdit(t); });
+    auto* delegato = new DelegatoEtichetta(tree_, [this](const QString& t) { finishEdit(t, true); });
     tree_->setItemDelegate(delegato);
-    // Esc closes the editor without a commit: the edit ends with no text.
+    // Esc closes the editor without a commit: the edit ends with no text. The
+    // editor itself goes once the tree is done with it.
     QObject::connect(delegato, &QAbstractItemDelegate::closeEditor, tree_, [this](QWidget*, QAbstractItemDelegate::EndEditHint) {
-        if (editing_ != 0) finishEdit(QString());
+        if (editing_ != 0) finishEdit(QString(), true);
+        if (closing_ != 0 && valid(closing_)) tree_->closePersistentEditor(nodes_[size_t(closing_ - 1)].item);
+        closing_ = 0;
+        // The focus back to the tree, not on to the next control.
+        if (tree_->isVisible()) tree_->setFocus();
     });
     QObject::connect(tree_, &QTreeWidget::itemClicked, tree_, [this](QTreeWidgetItem* item, int) {
         if (fromCode_) return;
@@ -62,6 +67,7 @@ void TreeView::ApplyColours() {
 int32_t TreeView::indexOf(QTreeWidgetItem* item) const { return item ? item->data(0, kIndexRole).toInt() : 0; }
 
 void TreeView::Clear() {
+    closing_ = 0;
     if (editing_ != 0) {
         tree_->closePersistentEditor(nodes_[size_t(editing_ - 1)].item);
         editing_ = 0;
@@ -207,10 +213,10 @@ bool TreeView::StartLabelEdit() {
 }
 
 void TreeView::EndLabelEdit(const QString& text) {
-    if (editing_ != 0) finishEdit(text);
+    if (editing_ != 0) finishEdit(text, false);
 }
 
-void TreeView::finishEdit(const QString& text) {
+void TreeView::finishEdit(const QString& text, bool fromEditor) {
     const int32_t i = editing_;
     if (i == 0 || !valid(i)) {
         editing_ = 0;
@@ -218,12 +224,17 @@ void TreeView::finishEdit(const QString& text) {
     }
     editing_ = 0;
     QTreeWidgetItem* item = nodes_[size_t(i - 1)].item;
-    tree_->closePersistentEditor(item);
+    if (fromEditor)
+        closing_ = i;  // closed when the editor signals its end
+    else
+        tree_->closePersistentEditor(item);
     item->setFlags(item->flags() & ~Qt::ItemIsEditable);
     int16_t cancel = 0;
     AfterLabelEdit(cancel, text);
     // The handler may have cleared or rebuilt the tree.
-    if (cancel == 0 && valid(i) && nodes_[size_t(i - 1)].item == item) SetText(i, text);
+    const bool rimasto = valid(i) && nodes_[size_t(i - 1)].item == item;
+    if (!rimasto && closing_ == i) closing_ = 0;
+    if (cancel == 0 && rimasto) SetText(i, text);
 }
 
 void TreeView::SetText(int32_t index, const QString& text) {
@@ -235,10 +246,21 @@ void TreeView::SetText(int32_t index, const QString& text) {
     if (p != 0 && nodes_[size_t(p - 1)].sorted) {
         // Back to its alphabetical place among its siblings.
         QTreeWidgetItem* pi = nodes_[size_t(p - 1)].item;
+        const bool corrente = tree_->currentItem() == item;
+        // The open nodes of its subtree stay open.
+        std::vector<QTreeWidgetItem*> aperti;
+        std::function<void(QTreeWidgetItem*)> raccolgo = [&](QTreeWidgetItem* it) {
+            if (it->isExpanded()) aperti.push_back(it);
+            for (int k = 0; k < it->childCount(); ++k) raccolgo(it->child(k));
+        };
+        raccolgo(item);
         pi->removeChild(item);
         int at = 0;
         while (at < pi->childCount() && QString::compare(pi->child(at)->text(0), text, Qt::CaseInsensitive) <= 0) ++at;
         pi->insertChild(at, item);
+        for (QTreeWidgetItem* it : aperti) it->setExpanded(true);
+        // The moved node stays the selected one.
+        if (corrente) tree_->setCurrentItem(item);
     }
     fromCode_ = false;
 }
@@ -280,6 +302,7 @@ void TreeView::Remove(int32_t index) {
         if (!n.key.isEmpty()) keys_.insert(n.key.toUpper(), int32_t(k + 1));
     }
     if (editing_ != 0) editing_ = nuovo[size_t(editing_)];
+    if (closing_ != 0) closing_ = closing_ < int32_t(nuovo.size()) ? nuovo[size_t(closing_)] : 0;
 }
 
 }  // namespace cadrix::forms

@@ -104,8 +104,9 @@ private:
     bool fromCode_ = false;
     int16_t labelEdit_ = tvwAutomatic;
     int32_t editing_ = 0;  // node whose label is open
+    int32_t closing_ = 0;  // node whose decided edit's editor is still open
     AddFailure addFailure_ = AddFailure::None;
-    void finishEdit(const QString& text);
+    void finishEdit(const QString& text, bool fromEditor);
 };
 
 }  // namespace cadrix::forms

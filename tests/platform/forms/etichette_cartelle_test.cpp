@@ -52,8 +52,9 @@ TEST(EtichetteAlbero, EditEndsInAfterLabelEditAndCancelKeepsTheText) {
     t.EndLabelEdit("AAA");
     EXPECT_FALSE(t.Editing());
     EXPECT_EQ(t.Text(2), "AAA");
-    // The renamed child moves to its sorted place; its index stays.
+    // The renamed child moves to its sorted place; its index and the selection stay.
     EXPECT_EQ(t.Child(1, 0), 2);
+    EXPECT_EQ(t.SelectedItem(), 2);
     annullo = -1;
     ASSERT_TRUE(t.StartLabelEdit());
     t.EndLabelEdit("ZZZ");
