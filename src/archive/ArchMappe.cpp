@@ -167,6 +167,8 @@ void ArchMappe::Form_Resize() {
 }
 
 void ArchMappe::Form_KeyDown(int16_t& tasto, int16_t maiuscole) {
+    // Keys typed into a label being edited are the editor's.
+    if (LMappe.Editing() || ListaFile.Editing()) return;
     if (maiuscole == forms::vbCtrlMask && (tasto == forms::vbKeyA + 2 || tasto == forms::vbKeyA + 21)) {
         auto& a = tasto == forms::vbKeyA + 2 ? Copia : Incolla;
         const bool copia = tasto == forms::vbKeyA + 2;

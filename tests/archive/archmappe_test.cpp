@@ -129,6 +129,8 @@ TEST_F(Archivio, NewFoldersTakeTheFirstFreeDefaultName) {
         // The new folder is selected and its name open for editing; the default is kept.
         ASSERT_TRUE(p.LMappe.Editing());
         fatti << p.LMappe.Text(p.LMappe.EditingNode());
+        Tasto(p, forms::vbKeyDelete);  // typed into the label, not a delete
+        EXPECT_TRUE(box.testi.isEmpty());
         p.LMappe.EndLabelEdit(QString());  // Esc
     }
     EXPECT_EQ(fatti, (QStringList{nome, nome + "_1", nome + "_2"}));
