@@ -4,6 +4,7 @@
 #include "base/Stato.h"
 #include "platform/forms/ImageList.h"
 #include "platform/forms/TreeView.h"
+#include "platform/system/Files.h"
 #include "platform/system/Paths.h"
 
 #include <QFileInfo>
@@ -17,16 +18,14 @@ struct Cartella {
     QString percorso;  // relative to the program folder, with "\"
 };
 
-// Sub-folders of a folder of the program folder, as the file system lists them.
+// Sub-folders of a folder of the program folder, links left out.
 QStringList sottocartelle(const QString& percorso) {
     QString relativo = percorso;
     relativo.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    const QString cartella = system::ResolvePath(CartellaApplicazione + QLatin1Char('/') + relativo);
     QStringList r;
-    for (const QString& nome : system::ListFolder(cartella, QStringLiteral("*"), true)) {
+    for (const QString& nome : system::RealSubFolders(CartellaApplicazione + QLatin1Char('/') + relativo)) {
         const QString n = nome.trimmed();
-        if (n.isEmpty() || n == QLatin1String(".") || n == QLatin1String("..")) continue;
-        if (QFileInfo(cartella + QLatin1Char('/') + nome).isDir()) r << n;
+        if (!n.isEmpty()) r << n;
     }
     return r;
 }
@@ -90,6 +89,28 @@ int32_t CreoElenchiFile(const QString& radice1, const QString& radice2, bool lpg
     for (int32_t i = 1; i <= albero.Count(); ++i)
         if (albero.FullPath(i).trimmed().toUpper() == cercato) return i;
     return -1;
+}
+
+QString CercoFileSuDischi(const QString& inizio, const QString& nomeFile) {
+    // No disk is searched for a program.
+    if (inizio.trimmed() == QLatin1String("*") || nomeFile.isEmpty()) return {};
+    QString radice = system::ResolvePath(inizio);
+    while (radice.size() > 1 && radice.endsWith(QLatin1Char('/'))) radice.chop(1);
+    if (!QFileInfo(radice).isDir()) return {};
+    QStringList livello{radice};
+    while (!livello.isEmpty()) {
+        for (const QString& f : livello) {
+            for (const QString& nome : system::ListFolder(f, nomeFile, false)) {
+                const QFileInfo fi(f + QLatin1Char('/') + nome);
+                if (fi.isFile() && nome.toUpper().startsWith(nomeFile)) return f;
+            }
+        }
+        QStringList prossimo;
+        for (const QString& f : livello)
+            for (const QString& n : system::RealSubFolders(f)) prossimo << (f == QLatin1String("/") ? f + n : f + QLatin1Char('/') + n);
+        livello = std::move(prossimo);
+    }
+    return {};
 }
 
 void CaricoImmaginiMarchi(forms::ImageList& immagini) {

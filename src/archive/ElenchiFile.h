@@ -3,6 +3,7 @@
 // of the calibration-file kind in texts and file masks.
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 
 namespace cadrix {
@@ -26,6 +27,14 @@ QString SostituiscoEstensione(const QString& testo, const QString& segnaposto, c
 // full path equals `selezione` (trimmed, any case), -1 when none or empty.
 int32_t CreoElenchiFile(const QString& radice1, const QString& radice2, bool lpg, bool cng, bool liquid,
                         forms::TreeView& albero, const QString& selezione);
+
+// The first folder, breadth first from `inizio` (the start folder itself,
+// then shallower before deeper, each level in listing order), that holds a
+// file whose name, found without regard to case and turned to upper case,
+// begins with `nomeFile` (so a name given in lower case is never found).
+// Symbolic links are not followed. `inizio` "*" stands for every fixed disk:
+// none is searched here, and the result is empty. Empty when none holds it.
+QString CercoFileSuDischi(const QString& inizio, const QString& nomeFile);
 
 // Appends every MARK/*.BMP of the program folder to the image list, keyed by
 // its name without the last four characters, in upper case. A picture that

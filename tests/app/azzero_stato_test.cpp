@@ -5,6 +5,7 @@
 
 #include "base/Database.h"
 #include "base/Stato.h"
+#include "archive/Stato.h"
 #include "autocal/Stato.h"
 #include "calibration/Stato.h"
 #include "database/DatabaseCentraline.h"
@@ -91,6 +92,9 @@ void Sporco() {
     NumeroValoriOBDVisualizzati = 2;
     VersioneMinimaDiagnosi = 5;
     VersioneCentralinaPagina = 7;
+
+    IndiceCartella = 4;
+    FileCopiato = QStringLiteral("A.FSR");
 }
 
 class AzzeroStatoTest : public test::ProgramFolderTest {};
@@ -100,7 +104,7 @@ class AzzeroStatoTest : public test::ProgramFolderTest {};
 constexpr const char* kRecordAttesi[] = {
     "Base_", "Sessione_", "Database_", "ArchivioVeicoli_", "Collegamento_", "Calibrazione_",
     "Risposte_", "Diagnosi_", "DatiLive_", "OBD_", "ModelloDiagnosi_", "DatabaseDiagnosi_",
-    "Programmazione_", "Autocal_", "Guidata_", "PaginaDiagnostica_", "Shell_"};
+    "Programmazione_", "Autocal_", "Guidata_", "PaginaDiagnostica_", "Shell_", "Archivio_"};
 
 TEST_F(AzzeroStatoTest, EveryRecordComesBackFresh) {
     Sporco();
@@ -110,7 +114,7 @@ TEST_F(AzzeroStatoTest, EveryRecordComesBackFresh) {
     // A record Sporco cannot reach (no compare, or none of its names known here) is still reset.
     for (const char* n : {"Base_", "Sessione_", "Collegamento_", "Calibrazione_", "Risposte_", "Diagnosi_",
                           "DatiLive_", "OBD_", "ModelloDiagnosi_", "Programmazione_", "Autocal_", "Guidata_",
-                          "PaginaDiagnostica_", "Shell_"})
+                          "PaginaDiagnostica_", "Shell_", "Archivio_"})
         for (const RecordStato& r : records)
             if (r.Predefinito && std::string(r.Nome) == n) EXPECT_FALSE(r.Predefinito()) << n << " was not dirtied";
     for (const char* atteso : kRecordAttesi)

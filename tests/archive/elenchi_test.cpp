@@ -7,6 +7,7 @@
 #include "support/app/ProgramFolder.h"
 
 #include <QDir>
+#include <QFile>
 #include <QPixmap>
 #include <gtest/gtest.h>
 
@@ -75,6 +76,39 @@ TEST(SostituiscoEstensioneTest, FirstPlaceholderOverwrittenLengthKept) {
     EXPECT_EQ(SostituiscoEstensione("none", "Fxx", ".FSR"), QStringLiteral("none"));
     EXPECT_EQ(SostituiscoEstensione("Fxx Fxx", "Fxx", ".FSR"), QStringLiteral("FSR Fxx"));
     EXPECT_EQ(SostituiscoEstensione("at Fx", "Fx", ".FSR"), QStringLiteral("at FS"));
+}
+
+TEST_F(Elenchi, SearchBreadthFirstCaseBlindWithoutLinksAndNoDiskForAStar) {
+    cartelle({"radice/a/b", "radice/Z"});
+    const auto file = [&](const char* n) {
+        QFile f(folder.file(QString::fromLatin1(n)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    };
+    file("radice/a/b/AcroRd32.exe");
+    file("radice/Z/acrord32.EXE");
+    const QString r = folder.file("radice");
+    // Shallower first: Z (level 1) before a/b (level 2).
+    EXPECT_EQ(CercoFileSuDischi(r, "ACRORD32.EXE"), r + "/Z");
+    EXPECT_EQ(CercoFileSuDischi(r, "acrord32.exe"), QString());  // a lower-case name is never found
+    file("radice/ACRORD32.EXE");
+    EXPECT_EQ(CercoFileSuDischi(r + "/", "ACRORD32.EXE"), r);
+    EXPECT_EQ(CercoFileSuDischi("*", "ACRORD32.EXE"), QString());
+    EXPECT_EQ(CercoFileSuDischi(folder.file("none"), "ACRORD32.EXE"), QString());
+    // A link is not followed, not even one that loops.
+    cartelle({"altrove"});
+    file("altrove/X.EXE");
+    ASSERT_TRUE(QFile::link(folder.file("altrove"), folder.file("radice/a/link")));
+    ASSERT_TRUE(QFile::link(r, folder.file("radice/Z/giro")));
+    EXPECT_EQ(CercoFileSuDischi(r, "X.EXE"), QString());
+}
+
+TEST_F(Elenchi, TheTreeFollowsNoLink) {
+    cartelle({"USER_MAPS/LPG/Fiat", "fuori/dentro"});
+    ASSERT_TRUE(QFile::link(folder.file("fuori"), folder.file("USER_MAPS/LPG/Link")));
+    ASSERT_TRUE(QFile::link(folder.file("USER_MAPS"), folder.file("USER_MAPS/LPG/Fiat/giro")));
+    CreoElenchiFile("USER_MAPS", QString(), true, true, false, p.Albero, QString());
+    EXPECT_EQ(figli(2), QStringList{"Fiat"});
+    EXPECT_EQ(p.Albero.Children(p.Albero.Child(2, 0)), 0);
 }
 
 }  // namespace

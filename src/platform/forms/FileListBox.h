@@ -1,7 +1,9 @@
 // FileListBox: a list box that shows the files of one folder whose names
 // match Pattern ("*" and "?", without regard to case), by name with
 // extension, in name order. Setting Path or Pattern, or Refresh, lists the
-// folder again and leaves nothing selected. Folders are not listed.
+// folder again and leaves nothing selected. Folders are not listed. Pattern
+// may join several masks with ";" (a name matching any of them is listed
+// once); MultiSelect as for ListBox lets several files be selected.
 #pragma once
 #include "platform/forms/ListBox.h"
 
@@ -9,7 +11,7 @@ namespace cadrix::forms {
 
 class FileListBox : public ListBox {
 public:
-    explicit FileListBox(Container& parent);
+    explicit FileListBox(Container& parent, int16_t multiSelect = 0);
 
     QString Path() const { return path_; }
     void SetPath(const QString& folder);

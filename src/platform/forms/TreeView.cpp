@@ -3,12 +3,29 @@
 #include "platform/forms/ImageList.h"
 
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
+
+#include <functional>
 
 namespace cadrix::forms {
 namespace {
 
 constexpr int kIndexRole = Qt::UserRole + 1;
+
+// Hands the typed label to the tree instead of writing it into the item.
+class DelegatoEtichetta : public QStyledItemDelegate {
+public:
+    explicit DelegatoEtichetta(QObject* parent, std::function<void(const QString&)> fine)
+        : QStyledItemDelegate(parent), fine_(std::move(fine)) {}
+    void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex&) const override {
+        if (auto* e = qobject_cast<QLineEdit*>(editor)) fine_(e->text());
+    }
+
+private:
+    std::function<void(const QString&)> fine_;
+};
 
 }  // namespace
 
@@ -22,6 +39,18 @@ TreeView::TreeView(Container& parent) : Control(parent, new QTreeWidget(parent.C
     SetBackColor(vbWindowBackground);
     SetForeColor(vbWindowText);
     AlsoWatch(tree_->viewport());
+    tree_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    auto* delegato = new DelegatoEtichetta(tree_, [this](const QString& t) { finishEdit(t, true); });
+    tree_->setItemDelegate(delegato);
+    // Esc closes the editor without a commit: the edit ends with no text. The
+    // editor itself goes once the tree is done with it.
+    QObject::connect(delegato, &QAbstractItemDelegate::closeEditor, tree_, [this](QWidget*, QAbstractItemDelegate::EndEditHint) {
+        if (editing_ != 0) finishEdit(QString(), true);
+        if (closing_ != 0 && valid(closing_)) tree_->closePersistentEditor(nodes_[size_t(closing_ - 1)].item);
+        closing_ = 0;
+        // The focus back to the tree, not on to the next control.
+        if (tree_->isVisible()) tree_->setFocus();
+    });
     QObject::connect(tree_, &QTreeWidget::itemClicked, tree_, [this](QTreeWidgetItem* item, int) {
         if (fromCode_) return;
         if (const int32_t i = indexOf(item)) NodeClick(i);
@@ -38,6 +67,11 @@ void TreeView::ApplyColours() {
 int32_t TreeView::indexOf(QTreeWidgetItem* item) const { return item ? item->data(0, kIndexRole).toInt() : 0; }
 
 void TreeView::Clear() {
+    closing_ = 0;
+    if (editing_ != 0) {
+        tree_->closePersistentEditor(nodes_[size_t(editing_ - 1)].item);
+        editing_ = 0;
+    }
     fromCode_ = true;
     tree_->clear();
     fromCode_ = false;
@@ -46,12 +80,22 @@ void TreeView::Clear() {
 }
 
 int32_t TreeView::Add(const QString& parentKey, const QString& key, const QString& text, int32_t image) {
-    if (!key.isEmpty() && keys_.contains(key.toUpper())) return 0;
-    if (image != 0 && (!images_ || image < 1 || image > images_->Count())) return 0;
+    addFailure_ = AddFailure::None;
+    if (!key.isEmpty() && keys_.contains(key.toUpper())) {
+        addFailure_ = AddFailure::KeyTaken;
+        return 0;
+    }
     int32_t parent = 0;
     if (!parentKey.isEmpty()) {
         parent = IndexOfKey(parentKey);
-        if (parent == 0) return 0;
+        if (parent == 0) {
+            addFailure_ = AddFailure::NoParent;
+            return 0;
+        }
+    }
+    if (image != 0 && (!images_ || image < 1 || image > images_->Count())) {
+        addFailure_ = AddFailure::NoPicture;
+        return 0;
     }
     auto* item = new QTreeWidgetItem(QStringList{text});
     const int32_t index = Count() + 1;
@@ -149,6 +193,116 @@ void TreeView::SetSelectedItem(int32_t index) {
         tree_->clearSelection();
     }
     fromCode_ = false;
+}
+
+bool TreeView::StartLabelEdit() {
+    const int32_t i = SelectedItem();
+    if (labelEdit_ != tvwAutomatic || i == 0) return false;
+    if (editing_ != 0) tree_->closePersistentEditor(nodes_[size_t(editing_ - 1)].item);
+    editing_ = i;
+    QTreeWidgetItem* item = nodes_[size_t(i - 1)].item;
+    item->setFlags(item->flags() | Qt::ItemIsEditable);
+    // A persistent editor, so that the tree closes it only when the edit is decided.
+    tree_->openPersistentEditor(item);
+    const QList<QLineEdit*> editori = tree_->viewport()->findChildren<QLineEdit*>();
+    if (!editori.isEmpty()) {
+        editori.last()->setFocus();
+        editori.last()->selectAll();
+    }
+    return true;
+}
+
+void TreeView::EndLabelEdit(const QString& text) {
+    if (editing_ != 0) finishEdit(text, false);
+}
+
+void TreeView::finishEdit(const QString& text, bool fromEditor) {
+    const int32_t i = editing_;
+    if (i == 0 || !valid(i)) {
+        editing_ = 0;
+        return;
+    }
+    editing_ = 0;
+    QTreeWidgetItem* item = nodes_[size_t(i - 1)].item;
+    if (fromEditor)
+        closing_ = i;  // closed when the editor signals its end
+    else
+        tree_->closePersistentEditor(item);
+    item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+    int16_t cancel = 0;
+    AfterLabelEdit(cancel, text);
+    // The handler may have cleared or rebuilt the tree.
+    const bool rimasto = valid(i) && nodes_[size_t(i - 1)].item == item;
+    if (!rimasto && closing_ == i) closing_ = 0;
+    if (cancel == 0 && rimasto) SetText(i, text);
+}
+
+void TreeView::SetText(int32_t index, const QString& text) {
+    if (!valid(index)) return;
+    QTreeWidgetItem* item = nodes_[size_t(index - 1)].item;
+    fromCode_ = true;
+    const int32_t p = nodes_[size_t(index - 1)].parent;
+    item->setText(0, text);
+    if (p != 0 && nodes_[size_t(p - 1)].sorted) {
+        // Back to its alphabetical place among its siblings.
+        QTreeWidgetItem* pi = nodes_[size_t(p - 1)].item;
+        const bool corrente = tree_->currentItem() == item;
+        // The open nodes of its subtree stay open.
+        std::vector<QTreeWidgetItem*> aperti;
+        std::function<void(QTreeWidgetItem*)> raccolgo = [&](QTreeWidgetItem* it) {
+            if (it->isExpanded()) aperti.push_back(it);
+            for (int k = 0; k < it->childCount(); ++k) raccolgo(it->child(k));
+        };
+        raccolgo(item);
+        pi->removeChild(item);
+        int at = 0;
+        while (at < pi->childCount() && QString::compare(pi->child(at)->text(0), text, Qt::CaseInsensitive) <= 0) ++at;
+        pi->insertChild(at, item);
+        for (QTreeWidgetItem* it : aperti) it->setExpanded(true);
+        // The moved node stays the selected one.
+        if (corrente) tree_->setCurrentItem(item);
+    }
+    fromCode_ = false;
+}
+
+void TreeView::SetImage(int32_t index, int32_t image) {
+    if (!valid(index)) return;
+    if (image != 0 && (!images_ || image < 1 || image > images_->Count())) return;
+    nodes_[size_t(index - 1)].image = image;
+    nodes_[size_t(index - 1)].item->setIcon(0, image != 0 ? QIcon(images_->Picture(image)) : QIcon());
+}
+
+void TreeView::Remove(int32_t index) {
+    if (!valid(index)) return;
+    // The node and every node below it.
+    std::vector<bool> via(nodes_.size() + 1, false);
+    via[size_t(index)] = true;
+    for (int32_t i = index + 1; i <= Count(); ++i)
+        if (via[size_t(nodes_[size_t(i - 1)].parent)]) via[size_t(i)] = true;
+    if (editing_ != 0 && via[size_t(editing_)]) {
+        tree_->closePersistentEditor(nodes_[size_t(editing_ - 1)].item);
+        editing_ = 0;
+    }
+    fromCode_ = true;
+    delete nodes_[size_t(index - 1)].item;  // its children with it
+    fromCode_ = false;
+    std::vector<int32_t> nuovo(nodes_.size() + 1, 0);
+    std::vector<Node> rimasti;
+    for (int32_t i = 1; i <= Count(); ++i) {
+        if (via[size_t(i)]) continue;
+        rimasti.push_back(nodes_[size_t(i - 1)]);
+        nuovo[size_t(i)] = int32_t(rimasti.size());
+    }
+    nodes_ = std::move(rimasti);
+    keys_.clear();
+    for (size_t k = 0; k < nodes_.size(); ++k) {
+        Node& n = nodes_[k];
+        n.parent = nuovo[size_t(n.parent)];
+        n.item->setData(0, kIndexRole, int32_t(k + 1));
+        if (!n.key.isEmpty()) keys_.insert(n.key.toUpper(), int32_t(k + 1));
+    }
+    if (editing_ != 0) editing_ = nuovo[size_t(editing_)];
+    if (closing_ != 0) closing_ = closing_ < int32_t(nuovo.size()) ? nuovo[size_t(closing_)] : 0;
 }
 
 }  // namespace cadrix::forms

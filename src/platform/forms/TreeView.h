@@ -56,6 +56,32 @@ public:
 
     Event<int32_t /*node index*/> NodeClick;
 
+    // ---- Label editing, removal, the cause of a refused Add ----
+    // LabelEdit tvwAutomatic (0) lets StartLabelEdit open the selected node's
+    // label; tvwManual (1) refuses it. The edit ends in AfterLabelEdit with
+    // the typed text (empty when the user cancelled with Esc); a handler that
+    // sets Cancel makes the node keep its old text.
+    static constexpr int16_t tvwAutomatic = 0;
+    static constexpr int16_t tvwManual = 1;
+    int16_t LabelEdit() const { return labelEdit_; }
+    void SetLabelEdit(int16_t mode) { labelEdit_ = mode; }
+    // Opens the selected node's label for editing; false when manual or none is selected.
+    bool StartLabelEdit();
+    bool Editing() const { return editing_ != 0; }
+    int32_t EditingNode() const { return editing_; }
+    // Ends the open edit as if the user had typed `text` and pressed Enter.
+    void EndLabelEdit(const QString& text);
+    Event<int16_t& /*Cancel*/, const QString& /*NewString*/> AfterLabelEdit;
+
+    void SetText(int32_t index, const QString& text);
+    void SetImage(int32_t index, int32_t image);  // 0 or a picture of the image list
+    // Removes the node with every node below it; the later nodes' indexes move down.
+    void Remove(int32_t index);
+
+    enum class AddFailure { None, KeyTaken, NoParent, NoPicture };
+    // Why the last Add returned 0 (None after one that succeeded).
+    AddFailure LastAddFailure() const { return addFailure_; }
+
 protected:
     void ApplyColours() override;
 
@@ -76,6 +102,11 @@ private:
     std::vector<Node> nodes_;
     QHash<QString, int32_t> keys_;  // upper-case key -> index
     bool fromCode_ = false;
+    int16_t labelEdit_ = tvwAutomatic;
+    int32_t editing_ = 0;  // node whose label is open
+    int32_t closing_ = 0;  // node whose decided edit's editor is still open
+    AddFailure addFailure_ = AddFailure::None;
+    void finishEdit(const QString& text, bool fromEditor);
 };
 
 }  // namespace cadrix::forms

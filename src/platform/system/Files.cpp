@@ -2,6 +2,7 @@
 
 #include "platform/system/Paths.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -175,6 +176,43 @@ bool PathAtOrInside(const QString& path, const QString& folder) {
     if (path.trimmed().isEmpty() || folder.trimmed().isEmpty()) return false;
     return canonicalForm(path).compare(canonicalForm(folder), Qt::CaseInsensitive) == 0 ||
            PathInside(path, folder);
+}
+
+// ---- Copies that keep the old file until the new one is whole ----------------
+
+bool CopyKeepingTime(const QString& source, const QString& target) {
+    const QString src = ResolvePath(source);
+    const QString dst = ResolvePath(target);
+    const QFileInfo si(src);
+    if (!si.isFile() || QFileInfo(dst).isDir()) return false;
+    if (QFileInfo(dst).absoluteFilePath() == si.absoluteFilePath()) return false;
+    const QString part = PartPath(dst);
+    if (QFileInfo::exists(part)) {
+        makeWritable(part);
+        QFile::remove(part);
+    }
+    const QDateTime when = si.lastModified();
+    bool ok = QFile::copy(src, part);
+    if (ok) {
+        QFile f(part);
+        f.setPermissions(f.permissions() | QFileDevice::WriteOwner | QFileDevice::WriteUser);
+        ok = f.open(QIODevice::ReadWrite) && f.setFileTime(when, QFileDevice::FileModificationTime);
+        f.close();
+    }
+    if (ok) ok = ReplaceByRename(part, dst);
+    if (!ok && QFileInfo::exists(part)) {
+        makeWritable(part);
+        QFile::remove(part);
+    }
+    return ok;
+}
+
+QStringList RealSubFolders(const QString& folder) {
+    const QDir d(ResolvePath(folder));
+    QStringList r;
+    for (const QFileInfo& fi : d.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase))
+        if (!fi.isSymLink()) r << fi.fileName();
+    return r;
 }
 
 }  // namespace cadrix::system

@@ -2,6 +2,7 @@
 // by one written beside it.
 #pragma once
 #include <QString>
+#include <QStringList>
 
 namespace cadrix::system {
 
@@ -36,5 +37,15 @@ int FileErrorNumber(const QString& path, bool writing);
 bool PathInside(const QString& path, const QString& folder);
 // True when `path` is `folder` itself or lies inside it.
 bool PathAtOrInside(const QString& path, const QString& folder);
+
+// Copies `source` beside `target` (PartPath), gives the copy the source's
+// modification time and no read-only attribute, then puts it over `target`
+// with ReplaceByRename. On any failure the part is removed and `target` is
+// exactly what it was. False on failure.
+bool CopyKeepingTime(const QString& source, const QString& target);
+
+// The sub-folders of `folder` (names as on disk, case-blind name order),
+// symbolic links left out.
+QStringList RealSubFolders(const QString& folder);
 
 }  // namespace cadrix::system

@@ -1,0 +1,78 @@
+#include "archive/PaginaUtilita.h"
+
+#include "base/Lingua.h"
+#include "base/Stato.h"
+#include "link/Principale.h"
+#include "link/Servizi.h"
+#include "platform/forms/Keys.h"
+#include "platform/forms/MDIForm.h"
+
+namespace cadrix {
+
+QString Tasto(const char* chiave) { return LeggoTestoLingua(QStringLiteral("TASTI"), QLatin1String(chiave)); }
+QString TitoloAvviso() { return LeggoTestoLingua(QStringLiteral("SEGNALAZIONI"), QStringLiteral("TITOLO_1")); }
+
+PaginaUtilita::PaginaUtilita(const QString& nome) : Form(nome, forms::FormKind::MdiChild) {
+    SetBorderStyle(forms::vbBSNone);
+    SetControlBox(false);
+    SetMinButton(false);
+    SetMaxButton(false);
+    SetMoveable(false);
+    SetKeyPreview(true);
+    SfondoFinestre.SetStretch(true);
+    Esci.Move(0, 0, 1695, 495);
+    Esci.SetToolTipText(QStringLiteral("ESC"));
+    Esci.Click = [this] { Esci_Click(); };
+    QueryUnload = [this](int16_t& a, int16_t m) { Form_QueryUnload(a, m); };
+    Unload = [this](int16_t& a) { Form_Unload(a); };
+}
+
+void PaginaUtilita::Preparo(const QString& didascalia) {
+    SetBackColor(ColoreSfondo);
+    Servizio(Servizi().PosizionoPagina, *this, int32_t(0));
+    Principale().Finestra.SetCaption(didascalia);
+    Esci.SetCaption(Tasto("ESCI"));
+}
+
+void PaginaUtilita::DisponoBase() {
+    Servizio(Servizi().ImpostoSfondo, SfondoFinestre);
+    const int32_t w = ScaleWidth(), h = ScaleHeight();
+    SfondoFinestre.Move(0, 0, w, h);
+    SfondoFinestre.ZOrder(1);
+    Esci.Move(w / 2 - Esci.Width() / 2, h - 2 * Esci.Height() - 250);
+    Esci.SetVisible(true);
+    Esci.SetEnabled(true);
+}
+
+bool PaginaUtilita::TastoEsci(int16_t& tasto, int16_t maiuscole) {
+    if (maiuscole != 0 || tasto != forms::vbKeyEscape || !Esci.Enabled()) return false;
+    tasto = 0;
+    Esci_Click();
+    return true;
+}
+
+void PaginaUtilita::Esci_Click() {
+    forms::Unload(*this);
+    Servizio(Servizi().CaricoMenuPrincipale);
+}
+
+void PaginaUtilita::Form_QueryUnload(int16_t& annulla, int16_t modo) {
+    if (modo == forms::vbFormCode) return;
+    if (!Esci.Enabled() || !Enabled()) {
+        annulla = -1;
+        return;
+    }
+    if (modo == forms::vbFormControlMenu) {
+        // Closed from the frame: the same way out as Esci.
+        annulla = -1;
+        Esci_Click();
+    }
+}
+
+void PaginaUtilita::Form_Unload(int16_t&) {
+    if (chiuso_) return;
+    chiuso_ = true;
+    Servizio(Servizi().RilascioIstanza, *this);
+}
+
+}  // namespace cadrix

@@ -1,0 +1,40 @@
+// What the offline utility pages share: an MDI child without border or
+// title bar that previews the keys, takes the background colour and its
+// caption, and closes through Esci (Esc, or the window's close while Esci
+// is enabled), loading the main menu again.
+#pragma once
+#include "platform/forms/CommandButton.h"
+#include "platform/forms/Form.h"
+#include "platform/forms/Image.h"
+
+namespace cadrix {
+
+class PaginaUtilita : public forms::Form {
+public:
+    explicit PaginaUtilita(const QString& nome);
+
+    forms::Image SfondoFinestre{*this};
+    forms::CommandButton Esci{*this};
+
+    void Esci_Click();
+
+protected:
+    // Background colour, place (no height reduction) and the main window's caption.
+    void Preparo(const QString& didascalia);
+    // Background picture over the page; Esci centred at the bottom, shown and enabled.
+    void DisponoBase();
+    // Esc without Shift, Ctrl or Alt while Esci is enabled: true when it closed the page.
+    bool TastoEsci(int16_t& tasto, int16_t maiuscole);
+
+private:
+    void Form_QueryUnload(int16_t& annulla, int16_t modo);
+    void Form_Unload(int16_t& annulla);
+    bool chiuso_ = false;
+};
+
+// The text of a key of section TASTI.
+QString Tasto(const char* chiave);
+// The title of the program's messages.
+QString TitoloAvviso();
+
+}  // namespace cadrix

@@ -1,0 +1,172 @@
+// Tree label editing and node removal, the file list's joined patterns and
+// several selected files, the folder browser with its roots given by the
+// test, and the opener's recording fake.
+#include "platform/forms/FileListBox.h"
+#include "platform/forms/Forms.h"
+#include "platform/forms/Opener.h"
+#include "platform/forms/Treefolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace cadrix::forms {
+namespace {
+
+class PaginaEtichette : public Form {
+public:
+    PaginaEtichette() : Form("PaginaEtichette") { Albero.SetImageList(&Immagini); }
+    ImageList Immagini{32, 32};
+    TreeView Albero{*this};
+    FileListBox File{*this, 2};
+    FileListBox Uno{*this};
+};
+
+void fileVuoto(const QString& p) {
+    QDir().mkpath(p.left(p.lastIndexOf('/')));
+    QFile f(p);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+}
+
+TEST(EtichetteAlbero, EditEndsInAfterLabelEditAndCancelKeepsTheText) {
+    PaginaEtichette f;
+    TreeView& t = f.Albero;
+    t.Add(QString(), "C1", "USER_MAPS", 1);
+    t.Add("C1", "C1_1", "LPG", 1);
+    t.SetSorted(1, true);
+    t.Add("C1", "C1_2", "CNG", 1);
+    int16_t annullo = 0;
+    QStringList visti;
+    t.AfterLabelEdit = [&](int16_t& a, const QString& testo) {
+        visti << testo;
+        a = annullo;
+    };
+    t.SetSelectedItem(2);
+    t.SetLabelEdit(TreeView::tvwManual);
+    EXPECT_FALSE(t.StartLabelEdit());
+    EXPECT_FALSE(t.Editing());
+    t.SetLabelEdit(TreeView::tvwAutomatic);
+    ASSERT_TRUE(t.StartLabelEdit());
+    EXPECT_EQ(t.EditingNode(), 2);
+    t.EndLabelEdit("AAA");
+    EXPECT_FALSE(t.Editing());
+    EXPECT_EQ(t.Text(2), "AAA");
+    // The renamed child moves to its sorted place; its index and the selection stay.
+    EXPECT_EQ(t.Child(1, 0), 2);
+    EXPECT_EQ(t.SelectedItem(), 2);
+    annullo = -1;
+    ASSERT_TRUE(t.StartLabelEdit());
+    t.EndLabelEdit("ZZZ");
+    EXPECT_EQ(t.Text(2), "AAA");
+    EXPECT_EQ(visti, (QStringList{"AAA", "ZZZ"}));
+    t.EndLabelEdit("again");  // no edit open: nothing
+    EXPECT_EQ(visti.size(), 2);
+}
+
+TEST(EtichetteAlbero, RemoveTakesTheSubtreeAndRenumbers) {
+    PaginaEtichette f;
+    TreeView& t = f.Albero;
+    t.Add(QString(), "C1", "R", 1);
+    t.Add("C1", "C1_1", "A", 1);
+    t.Add("C1_1", "C1_1_1", "A1", 1);
+    t.Add("C1", "C1_2", "B", 1);
+    t.Add("C1_1_1", "C1_1_1_1", "A11", 1);
+    t.Add("C1_2", "C1_2_1", "B1", 1);
+    t.Remove(2);
+    ASSERT_EQ(t.Count(), 3);
+    EXPECT_EQ(t.Text(2), "B");
+    EXPECT_EQ(t.IndexOfKey("C1_2_1"), 3);
+    EXPECT_EQ(t.Parent(3), 2);
+    EXPECT_EQ(t.IndexOfKey("C1_1_1"), 0);
+    EXPECT_EQ(t.Children(1), 1);
+    EXPECT_EQ(t.FullPath(3), "R\\B\\B1");
+    // The key of a removed node is free again.
+    EXPECT_EQ(t.Add("C1", "C1_1", "A", 1), 4);
+}
+
+TEST(EtichetteAlbero, RefusedAddTellsItsCause) {
+    PaginaEtichette f;
+    TreeView& t = f.Albero;
+    ASSERT_EQ(t.Add(QString(), "C1", "R", 1), 1);
+    EXPECT_EQ(t.LastAddFailure(), TreeView::AddFailure::None);
+    const struct {
+        const char* padre;
+        const char* chiave;
+        int32_t figura;
+        TreeView::AddFailure causa;
+    } casi[] = {{"", "c1", 1, TreeView::AddFailure::KeyTaken},
+                {"C9", "C2", 1, TreeView::AddFailure::NoParent},
+                {"C1", "C3", 7, TreeView::AddFailure::NoPicture}};
+    for (const auto& c : casi) {
+        EXPECT_EQ(t.Add(QLatin1String(c.padre), QLatin1String(c.chiave), "x", c.figura), 0) << c.chiave;
+        EXPECT_EQ(t.LastAddFailure(), c.causa) << c.chiave;
+    }
+    EXPECT_EQ(t.Count(), 1);
+}
+
+TEST(ElencoFile, JoinedPatternsListEachNameOnceAndSeveralAreSelected) {
+    QTemporaryDir d;
+    for (const char* n : {"b.fsr", "A.MSR", "C.FXR", "D.TXT", "E.fsr"}) fileVuoto(d.filePath(n));
+    PaginaEtichette f;
+    f.File.SetPattern("*.FSR;*.MSR; *.FXR;*.fsr");
+    f.File.SetPath(d.path());
+    ASSERT_EQ(f.File.ListCount(), 4);
+    EXPECT_EQ(f.File.List(0), "A.MSR");
+    EXPECT_EQ(f.File.List(1), "b.fsr");
+    EXPECT_EQ(f.File.List(3), "E.fsr");
+    f.File.SetSelected(0, true);
+    f.File.SetSelected(2, true);
+    EXPECT_EQ(f.File.SelCount(), 2);
+    f.Uno.SetPath(d.path());  // "*.*" by default: every file
+    EXPECT_EQ(f.Uno.ListCount(), 5);
+}
+
+TEST(SfogliaCartelle, RootsFromTheSourceChoosingAndNoLinks) {
+    QTemporaryDir d;
+    ASSERT_TRUE(QDir().mkpath(d.filePath("media/CHIAVETTA/dentro")));
+    ASSERT_TRUE(QDir().mkpath(d.filePath("casa/b")));
+    ASSERT_TRUE(QFile::link(d.filePath("casa"), d.filePath("casa/giro")));
+    fileVuoto(d.filePath("casa/file.txt"));
+    QStringList radici{d.filePath("casa")};
+    Treefolder::SetRootsSource([&] { return radici; });
+    struct Ripristino {
+        ~Ripristino() { Treefolder::SetRootsSource(nullptr); }
+    } ripristino;
+    PaginaEtichette f;
+    Treefolder t(f);
+    EXPECT_EQ(t.Roots(), QStringList{d.filePath("casa")});
+    EXPECT_EQ(t.SubFolders(d.filePath("casa")), QStringList{d.filePath("casa/b")});
+    // A stick mounted after the browser was filled appears at the next filling.
+    radici << d.filePath("media/CHIAVETTA");
+    t.Refill();
+    EXPECT_EQ(t.Roots(), (QStringList{d.filePath("casa"), d.filePath("media/CHIAVETTA")}));
+    int scelte = 0;
+    t.FolderChosen = [&] { ++scelte; };
+    EXPECT_TRUE(t.Choose(d.filePath("media/CHIAVETTA/dentro")));
+    EXPECT_EQ(t.Path(), d.filePath("media/CHIAVETTA/dentro"));
+    EXPECT_FALSE(t.Choose(d.filePath("media")));  // above every root
+    EXPECT_FALSE(t.Choose(d.filePath("casa/file.txt")));
+    EXPECT_EQ(scelte, 1);
+    EXPECT_EQ(t.Path(), d.filePath("media/CHIAVETTA/dentro"));
+}
+
+TEST(Apertura, TheFakeRecordsTheProgramAndItsOneArgument) {
+    RecordingOpener fake;
+    EXPECT_TRUE(OpenWithProgram("/opt/lettore/ACRORD32.EXE", "/a b/x; rm -rf y.pdf"));
+    fake.viewerOpens = false;
+    EXPECT_FALSE(OpenWithViewer("/a/x.pdf"));
+    ASSERT_EQ(fake.tried.size(), 2u);
+    ASSERT_EQ(fake.opened.size(), 1u);
+    EXPECT_EQ(fake.opened[0].program, "/opt/lettore/ACRORD32.EXE");
+    EXPECT_EQ(fake.opened[0].argument, "/a b/x; rm -rf y.pdf");
+    EXPECT_TRUE(fake.tried[1].program.isEmpty());
+}
+
+TEST(Apertura, WithoutTheFakeAMissingProgramDoesNotStart) {
+    EXPECT_FALSE(OpenWithProgram("/nonexistent/ACRORD32.EXE", "/tmp/x.pdf"));
+    EXPECT_FALSE(OpenWithViewer("/nonexistent/x.pdf"));
+}
+
+}  // namespace
+}  // namespace cadrix::forms

@@ -1,0 +1,76 @@
+// The copy written beside its target and renamed over it, and the folder
+// walk that leaves symbolic links out.
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include "platform/system/Files.h"
+
+namespace cadrix::system {
+namespace {
+
+void scrivoAccanto(const QString& p, const QByteArray& b) {
+    QDir().mkpath(QFileInfo(p).absolutePath());
+    QFile f(p);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(b);
+}
+
+QByteArray leggoAccanto(const QString& p) {
+    QFile f(p);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+TEST(CopiaAccanto, KeepsTheSourceTimeAndMakesTheCopyWritable) {
+    QTemporaryDir d;
+    const QString a = d.filePath("a/UNO.FSR"), b = d.filePath("b/UNO.FSR");
+    scrivoAccanto(a, "nuovo");
+    scrivoAccanto(b, "vecchio");
+    const QDateTime quando(QDate(2020, 3, 4), QTime(5, 6, 7));
+    {
+        QFile f(a);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(quando, QFileDevice::FileModificationTime));
+    }
+    QFile::setPermissions(a, QFile::ReadOwner);
+    QFile::setPermissions(b, QFile::ReadOwner);
+    ASSERT_TRUE(CopyKeepingTime(a, b));
+    EXPECT_EQ(leggoAccanto(b), "nuovo");
+    EXPECT_EQ(QFileInfo(b).lastModified(), quando);
+    EXPECT_TRUE(QFile::permissions(b) & QFile::WriteOwner);
+    EXPECT_FALSE(QFileInfo::exists(PartPath(b)));
+    EXPECT_FALSE(CopyKeepingTime(a, a));  // onto itself
+    EXPECT_EQ(leggoAccanto(a), "nuovo");
+}
+
+TEST(CopiaAccanto, AFailedCopyKeepsTheOldFile) {
+    QTemporaryDir d;
+    const QString a = d.filePath("UNO.FSR"), b = d.filePath("dest/UNO.FSR");
+    scrivoAccanto(a, "nuovo");
+    scrivoAccanto(b, "vecchio");
+    // The part's place taken by a folder: the copy cannot be written.
+    ASSERT_TRUE(QDir().mkpath(PartPath(b)));
+    EXPECT_FALSE(CopyKeepingTime(a, b));
+    EXPECT_EQ(leggoAccanto(b), "vecchio");
+    EXPECT_FALSE(CopyKeepingTime(d.filePath("MISSING.FSR"), b));
+    EXPECT_EQ(leggoAccanto(b), "vecchio");
+    // No folder for the target at all.
+    EXPECT_FALSE(CopyKeepingTime(a, d.filePath("none/UNO.FSR")));
+    EXPECT_FALSE(QFileInfo::exists(d.filePath("none")));
+}
+
+TEST(CopiaAccanto, SubFoldersWithoutLinks) {
+    QTemporaryDir d;
+    ASSERT_TRUE(QDir().mkpath(d.filePath("r/b")));
+    ASSERT_TRUE(QDir().mkpath(d.filePath("r/A")));
+    ASSERT_TRUE(QFile::link(d.filePath("r"), d.filePath("r/giro")));  // a loop
+    scrivoAccanto(d.filePath("r/file"), "x");
+    EXPECT_EQ(RealSubFolders(d.filePath("r")), (QStringList{"A", "b"}));
+}
+
+}  // namespace
+}  // namespace cadrix::system
