@@ -214,6 +214,8 @@ TEST_F(UscitaImpianto, ARefusedC5SendsNoC6AndReturnsToTheMenu) {
     // Closed without the tick, the warning kept on the menu's status line.
     EXPECT_FALSE(PagineModificate[4]);
     EXPECT_FALSE(AvvisoPagina.isEmpty());
+    // The refusal's reason has its while, then the warning stays.
+    if (m().DurataNeg.Enabled()) Scatta(m().DurataNeg);
     Giro(30);
     EXPECT_EQ(m().Segnalazione1.Caption(), AvvisoPagina);
 }
