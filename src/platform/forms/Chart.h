@@ -51,6 +51,7 @@ struct ChartProfile {
     bool Shown = false;       // second show switch, set with Visible
     int16_t XAxis = 1;        // 1 the time scale, 2 the hidden 0..1 axis
     QString Label;
+    bool NoLine = false;      // markers only, no line between the points
 };
 
 struct ChartScale {

@@ -10,6 +10,7 @@
 #include <QChartView>
 #include <QEvent>
 #include <QLineSeries>
+#include <QScatterSeries>
 #include <QMouseEvent>
 #include <QPen>
 #include <QValueAxis>
@@ -118,13 +119,14 @@ private:
         std::unique_ptr<PlotWatcher> watcher;
     };
     struct Trace {
-        std::vector<QLineSeries*> runs;
+        std::vector<QXYSeries*> runs;
         bool broken = true;  // the next point starts a new run
         int plot = 0;            // 1..3, 0 not drawn
         QValueAxis* axis = nullptr;
         bool unit = false;       // on the hidden 0..1 axis
         QPen pen;
         bool markers = false;
+        bool noLine = false;
         double markerSize = 4;
     };
 
@@ -201,16 +203,26 @@ private:
             t.pen.setWidth(std::clamp<int>(pr.LineWidth, 1, 3));
             t.pen.setStyle(StyleOf(pr.LineStyle));
             t.markers = pr.Markers;
+            t.noLine = pr.NoLine;
             t.markerSize = 3.0 + 2.0 * std::max<int>(1, pr.MarkerSize);
             const auto& points = m.Points[size_t(p)];
             AppendLast(m, p, int32_t(points.size()));
         }
     }
 
-    QLineSeries* NewRun(Trace& t) {
-        auto* s = new QLineSeries();
-        s->setPen(t.pen);
-        if (t.markers) {
+    QXYSeries* NewRun(Trace& t) {
+        QXYSeries* s = nullptr;
+        if (t.noLine) {
+            auto* punti = new QScatterSeries();
+            punti->setMarkerSize(t.markerSize);
+            punti->setColor(t.pen.color());
+            punti->setBorderColor(t.pen.color());
+            s = punti;
+        } else {
+            s = new QLineSeries();
+            s->setPen(t.pen);
+        }
+        if (t.markers && !t.noLine) {
             s->setPointsVisible(true);
             s->setMarkerSize(t.markerSize);
         }
@@ -231,7 +243,7 @@ private:
         QList<QPointF> run;
         auto flush = [&] {
             if (run.isEmpty()) return;
-            QLineSeries* s = t.broken || t.runs.empty() ? NewRun(t) : t.runs.back();
+            QXYSeries* s = t.broken || t.runs.empty() ? NewRun(t) : t.runs.back();
             s->append(run);
             run.clear();
             t.broken = false;
@@ -269,7 +281,7 @@ private:
         for (Trace& t : traces_) {
             if (t.unit) continue;
             while (!t.runs.empty()) {
-                QLineSeries* s = t.runs.front();
+                QXYSeries* s = t.runs.front();
                 const int n = s->count();
                 if (n > 0 && s->at(n - 1).x() >= from) {
                     int k = 0;
@@ -294,7 +306,7 @@ private:
             bool found = false;
             for (const Trace& t : traces_) {
                 if (t.axis != a) continue;
-                for (QLineSeries* l : t.runs) {
+                for (QXYSeries* l : t.runs) {
                     for (const QPointF& q : l->points()) {
                         if (!t.unit && (q.x() < m.Time.Minimum || q.x() > m.Time.Maximum)) continue;
                         lo = found ? std::min(lo, q.y()) : q.y();
