@@ -1,5 +1,6 @@
 // State of the calibration pages of this folder, one record per page group.
 #pragma once
+#include <QString>
 #include <cstdint>
 
 #include "base/Azzeramento.h"
@@ -19,6 +20,10 @@ struct StatoTranRil {
     int32_t RigaMAPInModifica = -1;
     int32_t RigaAnticipiInModifica = -1;
     int32_t ColonnaAnticipiInModifica = -1;
+    // The live record's external variator command (byte 45; -1 not sent).
+    int16_t ComandoVariatore = -1;
+    // The live record's intake-air temperature (channel 111), as a cell.
+    QString CellaTAria;
     // The lambda chart's marker profile.
     int16_t ProfiloSegnaPunto = 5;
     bool operator==(const StatoTranRil&) const = default;

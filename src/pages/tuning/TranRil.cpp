@@ -172,10 +172,11 @@ bool bloccoBA(const Risposta& r) {
 // The OBD status while the page is open: the air-temperature PID (0x0F) is
 // looked up once the link is ready, then 0xDC leaves the polling list.
 bool statoOBD(const Risposta& r) {
-    if (!r.Contiene(5)) return false;
+    if (!r.Contiene(4)) return false;
+    const uint8_t protocollo = r.Byte(4);
+    if (protocollo != 0 && !r.Contiene(5)) return false;
     Principale().TimeOutReq.SetEnabled(false);
     TipoCollegamentoOBD.Valore = r.Byte(3);
-    const uint8_t protocollo = r.Byte(4);
     const bool pronto = r.Byte(5) == 0xFF && protocollo != 0;
     TranRil* t = FinestraTranRil();
     if (protocollo == 0 || pronto) {

@@ -71,11 +71,7 @@ bool DecodificoRecordTranRil(const Risposta& r, bool& conIndici) {
         }
         case 23: cella(id, basic::Format(ConvertoGrezzoInTemperatura(conSegno()), FormatoCanale(id))); break;
         case 7: case 8: cella(id, basic::Format(ConvertoTickInMillisecondi(conSegno()), FormatoCanale(id))); break;
-        case 111: {
-            const int16_t a = PosizioneCanaleAggiuntivo[11];
-            if (a >= 0 && a < kCelleOBD) TabellaValoriCanali[0].CellaOBD[size_t(a)] = CellaNumero(conSegno(), kF0);
-            break;
-        }
+        case 111: TranRil_.CellaTAria = CellaNumero(conSegno(), kF0); break;
         case 17: {
             bool a = false, b = false;
             const double x = numero(33, a), y = numero(34, b);
@@ -91,9 +87,13 @@ bool DecodificoRecordTranRil(const Risposta& r, bool& conIndici) {
                 }
             }
             break;
-        case 200: case 201: case 203: case 30:
+        case 30:
             if (presente) cella(id, basic::Format(grezzo(), kF0));
             break;
+        case 203:
+            if (presente) TranRil_.ComandoVariatore = int16_t(grezzo());
+            break;
+        // 200 (the diagnosis byte) and 201 (the air-temperature signal) are read below.
         default: break;  // 47 spare, unknown ids
         }
         p += n;

@@ -71,8 +71,7 @@ void TranRil::MostroRecordLive(bool conIndici) {
     if (conIndici) PuntoAnticipi();
 
     // Air temperature.
-    const int16_t a = PosizioneCanaleAggiuntivo[11];
-    const QString aria = a >= 0 ? TabellaValoriCanali[0].CellaOBD[size_t(a)] : kCellaVuota;
+    const QString aria = TranRil_.CellaTAria.isEmpty() ? kCellaVuota : TranRil_.CellaTAria;
     const int32_t fondo = TranRil_.StatoSegnaleTAria == 1 ? kBianco : CorrezioneTAria.Valore != 1 ? kRosso : kCiano;
     for (int16_t i : {4, 20}) {
         DatoA5[i].SetCaption(aria);
@@ -88,11 +87,7 @@ void TranRil::MostroRecordLive(bool conIndici) {
         if (c) Cilindro[k].SetFillColor((m >> k) & 1 ? kVerde : kRosso);
     }
     // The external variator command (byte 45).
-    const QString cmd = cellaDi(203).trimmed();
-    if (!cmd.isEmpty()) {
-        const int v = int(valoreDi(203));
-        CmdVariatore.SetFillColor(v == 0 ? kRosso : v == 1 ? kVerde : kBianco);
-    }
+    if (const int v = TranRil_.ComandoVariatore; v >= 0) CmdVariatore.SetFillColor(v == 0 ? kRosso : v == 1 ? kVerde : kBianco);
     if (CommutatoreCambiato()) {
         AggiornoCommutatore(Commutatore);
         CopioCommutatore();
