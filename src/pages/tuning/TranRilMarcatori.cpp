@@ -120,9 +120,10 @@ void TranRil::FrecciaGiri(double v) {
         }
     }
     // The engine-speed line across the lambda axis.
-    const forms::ChartScale& y = GraficoLambda.Scale(GraficoLambda.Profile(4).Scale);
+    const forms::ChartModel& g = GraficoLambda.Model();
+    const forms::ChartScale& y = g.Scale[size_t(g.Profile[3].Scale - 1)];
     const forms::ChartPoint linea[] = {{v, y.Minimum}, {v, y.Maximum}};
-    GraficoLambda.Profile(4).Shown = true;
+    if (!g.Profile[3].Shown) GraficoLambda.Profile(4).Shown = true;
     GraficoLambda.ReplacePoints(4, linea);
     GraficoLambda.Redraw();
 }
@@ -203,7 +204,8 @@ void TranRil::GraficiTempo(double) {
     scorro(GraficoTON);
     const double benzina = valoreDi(7), gas = valoreDi(8);
     const double y = std::max(benzina, gas);
-    if (y > GraficoTON.Scale(GraficoTON.Profile(1).Scale).Maximum) {
+    const forms::ChartModel& ton = GraficoTON.Model();
+    if (y > ton.Scale[size_t(ton.Profile[0].Scale - 1)].Maximum) {
         const double massimo = std::floor(y) + 1;
         GraficoTON.Scale(GraficoTON.Profile(1).Scale).Maximum = massimo;
         GraficoTON.Scale(GraficoTON.Profile(2).Scale).Maximum = massimo;
@@ -232,8 +234,7 @@ void TranRil::PuntiOL() {
     if (!(valoreDi(1) > soglia)) return;
     if (BitParola(ConfigurazioneImpiantoTranRil.Valore, 4)) {
         const double l = valoreDi(4);
-        forms::ChartScale& y1 = GraficoLambda.Scale(1);
-        if (l > y1.Maximum) y1.Maximum = (std::floor(l / 100) + 1) * 100;
+        if (l > GraficoLambda.Model().Scale[0].Maximum) GraficoLambda.Scale(1).Maximum = (std::floor(l / 100) + 1) * 100;
         const forms::ChartPoint p[] = {{v, l}};
         GraficoLambda.Append(1, p);
     }

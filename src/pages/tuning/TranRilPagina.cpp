@@ -790,6 +790,7 @@ void TranRil::FiltroTasto(forms::TextBox& box, int16_t& tasto, bool segno, bool 
 
 void TranRil::CollegoCampo(forms::TextBox& box, Campo campo) {
     auto c = std::make_shared<Campo>(std::move(campo));
+    box.SetMaxLength(7);
     box.GotFocus = [&box] { box.SetText(box.Text().trimmed()); };
     box.KeyPress = [&box, c](int16_t& k) { FiltroTasto(box, k, c->Segno, c->Decimali); };
     box.LostFocus = [this, &box, c] {
@@ -798,8 +799,11 @@ void TranRil::CollegoCampo(forms::TextBox& box, Campo campo) {
         QString(t).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&numero);
         if (!numero) return;
         double v = ConvertoTestoInNumero(t);
-        if (c->Limito) v = std::clamp(v, c->Minimo, c->Massimo);
         RecordParametroLimiti& r = *c->Record;
+        // Never beyond the record's range: a value too wide for its block field would go out cut.
+        const double lo = c->Limito ? c->Minimo : std::min(r.Minimo, r.Massimo);
+        const double hi = c->Limito ? c->Massimo : std::max(r.Minimo, r.Massimo);
+        if (lo < hi) v = std::clamp(v, lo, hi);
         const double modello = c->DaTesto ? c->DaTesto(v) : v;
         box.SetText(c->Testo ? c->Testo(modello) : mostro(modello, formato(r)));
         box.SetBackColor(kBianco);

@@ -113,6 +113,7 @@ struct ChartChange {
     bool Layout = false;  // anything but appended points and the time range
     bool TimeRange = false;
     std::array<int32_t, kChartProfiles> Appended{};  // points appended per profile
+    std::array<bool, kChartProfiles> Replaced{};      // profiles whose points were replaced
 };
 
 class Chart;

@@ -93,8 +93,10 @@ public:
         if (c.Layout) {
             Rebuild(m);
         } else {
-            for (int p = 0; p < kChartProfiles; ++p)
-                if (c.Appended[size_t(p)] > 0) AppendLast(m, p, c.Appended[size_t(p)]);
+            for (int p = 0; p < kChartProfiles; ++p) {
+                if (c.Replaced[size_t(p)]) Redraw(m, p);
+                else if (c.Appended[size_t(p)] > 0) AppendLast(m, p, c.Appended[size_t(p)]);
+            }
         }
         if (c.Layout || c.TimeRange) ApplyTimeRange(m);
         DropOld(m);
@@ -232,6 +234,19 @@ private:
         s->attachAxis(t.axis);
         t.runs.push_back(s);
         return s;
+    }
+
+    // Profile p's series anew from all its points.
+    void Redraw(const ChartModel& m, int p) {
+        Trace& t = traces_[size_t(p)];
+        if (t.plot == 0) return;
+        for (QXYSeries* s : t.runs) {
+            views_[size_t(t.plot - 1)].chart->removeSeries(s);
+            delete s;
+        }
+        t.runs.clear();
+        t.broken = true;
+        AppendLast(m, p, int32_t(m.Points[size_t(p)].size()));
     }
 
     // The last n points of profile p go onto its series.

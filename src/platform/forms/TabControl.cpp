@@ -82,6 +82,7 @@ void TabControl::SetTab(int16_t i) {
     bar_->setCurrentIndex(i);
     fromCode_ = false;
     for (size_t k = 0; k < pagine_.size(); ++k) pagine_[k]->setVisible(int16_t(k) == i);
+    bar_->raise();
     if (cambio) Click();
 }
 
@@ -99,8 +100,11 @@ void TabControl::Layout() {
     QWidget* w = Widget();
     if (!w) return;
     const int h = ToPixels(tabHeight_);
+    // The pages cover the whole control (their controls' Top counts from the
+    // control's top, the tab row included); the row stays in front.
+    for (QWidget* p : pagine_) p->setGeometry(0, 0, w->width(), w->height());
     bar_->setGeometry(0, 0, w->width(), h);
-    for (QWidget* p : pagine_) p->setGeometry(0, h, w->width(), std::max(0, w->height() - h));
+    bar_->raise();
 }
 
 void TabControl::ApplyColours() {

@@ -3,7 +3,8 @@
 // current one. Captions may hold "&" for the access key. Tab is the current
 // tab (0-based): setting it by code or clicking an enabled tab changes it and
 // runs Click, once per change. A disabled tab cannot be clicked; code can
-// still select it. TabHeight is the height of the tab row (twips).
+// still select it. TabHeight is the height of the tab row (twips); a page's
+// controls are placed from the control's top-left corner, the row included.
 #pragma once
 #include "platform/forms/Control.h"
 
@@ -44,7 +45,7 @@ public:
     void SetTab(int16_t i);
     int32_t TabHeight() const { return tabHeight_; }
     void SetTabHeight(int32_t twips);
-    // The page area's height (below the tab row), twips.
+    // The height below the tab row, twips.
     int32_t ClientHeight() const { return Height() - tabHeight_; }
 
     void SetEnabled(bool on) override;
