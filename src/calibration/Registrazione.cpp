@@ -3,6 +3,7 @@
 #include "calibration/BlocchiImpianto.h"
 #include "calibration/ModelloGiri.h"
 #include "calibration/ModelloLambda.h"
+#include "calibration/RigheMappa.h"
 #include "calibration/RisposteBlocchi.h"
 #include "calibration/SensoriPressione.h"
 #include "link/Gestori.h"
@@ -24,6 +25,9 @@ void RegistroCalibrazione() {
     RegistroBlocco(0xD9, &GestoreBloccoD9);
     RegistroBlocco(0xDA, &GestoreBloccoDA);
     RegistroBlocco(0xBA, &GestoreBloccoBA);
+    // The map rows 0xB5: the pages add their kinds.
+    AzzeroTipiRigaMappa();
+    RegistroBlocco(0xB5, &GestoreBloccoB5);
     Gestori().DecodificoRispostaBlocchi = &DecodificoRispostaBlocchi;
 }
 

@@ -132,8 +132,9 @@ TEST_F(Lambda, TheReplyFillsTheModelOnlyForTheLambdaPagesRead) {
         uint8_t pagina;
         int16_t codice;
     };
+    // (The transients page's own read, 300, fills the probe: see the next test.)
     for (Caso c : {Caso{kPaginaLambda, codice::ModificaLambda}, Caso{3, codice::LetturaLambda},
-                   Caso{pagina::Deformazione, 231}, Caso{pagina::TranRil, 300}}) {
+                   Caso{pagina::Deformazione, 231}}) {
         AzzeroStatoPerTest();
         PaginaAttiva = c.pagina;
         CodiceAtteso = c.codice;

@@ -414,7 +414,8 @@ TEST_F(Decodifica, RandomRecordsAndListsStayInsideTheirTables) {
         // 10 installation; 11, 12 MAP and petrol pressure; 13 RPM; 14 lambda.
         const bool finestra = pg == 1 || pg == 6 || pg == 16;
         int da = 0, a = 0;  // cells [da, a)
-        if ((lid == 0xA1 && (finestra || pg == 14)) || (lid == 0x37 && pg == 3))
+        // 2 transients: its record 0xA3 walks the list too.
+        if ((lid == 0xA1 && (finestra || pg == 14)) || (lid == 0x37 && pg == 3) || (lid == 0xA3 && pg == 2))
             a = fine;
         else if (lid == 0xA4 && pg == 13)
             a = 11;

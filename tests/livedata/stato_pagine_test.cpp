@@ -326,7 +326,10 @@ TEST_F(StatoPagine, MapTankAndGateOnlyRecords) {
         Inviati();
         PaginaAttiva = p;
         RichiestaCommutazione = 0;
-        Live(H("61") + QByteArray::fromHex(lid));
+        // The transients record decodes only from 39 bytes: channel 21 (byte 7 in this list) stays 1.
+        QByteArray record = H("61") + QByteArray::fromHex(lid);
+        if (QByteArray(lid) == "A3") record += H("0000000001") + QByteArray(32, '\0');
+        Live(record);
         EXPECT_EQ(Inviati(), std::vector<QByteArray>{"3BCE00"}) << lid;
         EXPECT_EQ(CodiceAtteso, codice) << lid;
     }

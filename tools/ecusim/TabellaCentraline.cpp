@@ -23,7 +23,7 @@ std::vector<std::pair<const char*, int>> Capabilities(const QString& family) {
     const bool vla = family == QLatin1String("VLA");
     const bool tdx = family == QLatin1String("TDX");
     return {
-        {"N_Cilindri", 4}, {"SparkAdv", 0},         {"LockHard", 0},     {"LockSoft", 0},
+        {"N_Cilindri", 4}, {"SparkAdv", vla ? 1 : 0},       {"LockHard", 0},     {"LockSoft", 0},
         {"Rpm", -1},       {"Lambda1", -1},         {"Lambda2", vla ? -1 : 0},
         {"DefLambda", 0},  {"PetrolPress", -1},     {"PWMPompa", vla ? -1 : 0},
         {"EOBD", tdx ? 0 : -1}, {"Debimetro", vla ? -1 : 0}, {"Dis_MessaPunto", 0},

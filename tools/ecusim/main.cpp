@@ -13,6 +13,7 @@
 #include "ecusim/Identificazioni.h"
 #include "ecusim/Impianto.h"
 #include "ecusim/Iniettori.h"
+#include "ecusim/Transitori.h"
 #include "ecusim/Lambda.h"
 #include "ecusim/Line.h"
 #include "ecusim/LiveData.h"
@@ -156,6 +157,12 @@ int main(int argc, char** argv) {
                                              "run until second UNTIL (none: for ever)."),
                               QStringLiteral("FROM[:UNTIL]"));
     p.addOption(lockA6);
+    // ---- Transients page ----
+    QCommandLineOption recordA3(QStringLiteral("a3-length"),
+                                QStringLiteral("The length of the transients live record 61 A3: 45 (default), "
+                                               "41 or 39 bytes."),
+                                QStringLiteral("n"));
+    p.addOption(recordA3);
     p.process(app);
 
     if (p.isSet(table)) {
@@ -371,6 +378,17 @@ int main(int argc, char** argv) {
             return 2;
         }
         cadrix::ecusim::InstallInjectors(ecu, engine, block);
+    }
+    // ---- Transients page ----
+    {
+        cadrix::ecusim::TransientsOptions transitori;
+        bool ok = true;
+        if (p.isSet(recordA3)) transitori.recordA3 = p.value(recordA3).toInt(&ok);
+        if (!ok || (transitori.recordA3 != 45 && transitori.recordA3 != 41 && transitori.recordA3 != 39)) {
+            std::fprintf(stderr, "ecusim: bad --a3-length\n");
+            return 2;
+        }
+        cadrix::ecusim::InstallTransients(ecu, engine, transitori);
     }
     auto rpm = cadrix::ecusim::UseRpmSignal(ecu, *sample);
     if (p.isSet(rpmCount)) {

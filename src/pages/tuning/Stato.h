@@ -1,5 +1,6 @@
 // State of the calibration pages of this folder, one record per page group.
 #pragma once
+#include <QString>
 #include <cstdint>
 
 #include "base/Azzeramento.h"
@@ -8,6 +9,23 @@ namespace cadrix {
 
 // ---- The transients and releases page ----
 struct StatoTranRil {
+    // The OBD intake-air temperature: 0 not available, 1 available, 2 lost.
+    int16_t StatoSegnaleTAria = 0;
+    // End row and column of the user's selection in the advance map (-1 none).
+    int32_t RigaSelezioneGriglia = -1;
+    int32_t ColonnaSelezioneGriglia = -1;
+    // The cell being edited in each grid (-1 none).
+    int32_t CellaOLInModifica = -1;
+    int32_t ColonnaGiriInModifica = -1;
+    int32_t RigaMAPInModifica = -1;
+    int32_t RigaAnticipiInModifica = -1;
+    int32_t ColonnaAnticipiInModifica = -1;
+    // The live record's external variator command (byte 45; -1 not sent).
+    int16_t ComandoVariatore = -1;
+    // The live record's intake-air temperature (channel 111), as a cell.
+    QString CellaTAria;
+    // The lambda chart's marker profile.
+    int16_t ProfiloSegnaPunto = 5;
     bool operator==(const StatoTranRil&) const = default;
 };
 inline StatoTranRil TranRil_;

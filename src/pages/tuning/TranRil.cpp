@@ -1,18 +1,30 @@
-// The transients page (2), codes 300-309: the edit (301) and exit (302)
-// writes of its blocks, its changeover command (309) and live record 0xA3,
-// and its own reads of the blocks 0xB4 and 0xBA (code 300).
+// The transients page (2), codes 300-309: its two read passes (300, 303),
+// the edit (301) and exit (302) writes of its blocks, its changeover command
+// (309), its live record 0xA3 and, while it is open, the OBD status 0xDC.
 #include "pages/tuning/Pagine.h"
 #include "pages/tuning/Registrazione.h"
 
+#include "base/Colori.h"
+#include "base/Lingua.h"
 #include "base/Stato.h"
+#include "calibration/BlocchiTranRil.h"
 #include "calibration/ModelloLambda.h"
+#include "calibration/RigheMappa.h"
 #include "calibration/RisposteBlocchi.h"
 #include "calibration/Stato.h"
+#include "link/Attese.h"
+#include "link/Coda.h"
+#include "link/ParametriCollegamento.h"
 #include "link/Principale.h"
 #include "link/Registro.h"
 #include "link/Risposta.h"
+#include "link/Servizi.h"
 #include "link/Stato.h"
 #include "livedata/DatiLive.h"
+#include "pages/tuning/Stato.h"
+#include "pages/tuning/TranRilLive.h"
+#include "pages/tuning/TranRilPagina.h"
+#include "platform/forms/Form.h"
 #include "platform/forms/Timer.h"
 #include "replies/Passi.h"
 #include "replies/Stato.h"
@@ -24,8 +36,14 @@ namespace {
 using namespace risposte;
 
 constexpr const char* kFinestra = "TranRil";
-constexpr int16_t kLettura = 300;
+constexpr int16_t kLettura = kLetturaTranRil;
+constexpr int16_t kUscita = 302;
 constexpr int16_t kComando = 309;
+
+// The exit's revert did not end: the ECU may hold partly restored values.
+void AvvisoRipristinoParziale() {
+    DipingoSegnalazione(LeggoTestoLingua(QStringLiteral("TranRil"), QStringLiteral("RIPRISTINOPARZIALE")), kRosso);
+}
 
 // The edit write confirms the block's values; the exit write closes the page.
 EsitoRiga scrivo(int16_t codice, const std::function<void()>& copie) {
@@ -82,7 +100,48 @@ EsitoRiga scrittura(uint8_t lid, int16_t c) {
 void rifiuto(int16_t c, const RifiutoRichiesta&) {
     Abilito(kFinestra);
     RichiestaCommutazione = -1;
-    if (c == 302) ChiudoGuidatoRifiuto(kFinestra);
+    if (c == kUscita) {
+        ChiudoGuidatoRifiuto(kFinestra);
+        AvvisoRipristinoParziale();
+    }
+}
+
+// A lost reply: the page usable again; a lost revert write closes it with the warning.
+void timeOut(ContestoTimeOut&) {
+    Abilito(kFinestra);
+    RichiestaCommutazione = -1;
+    if (CodiceAtteso != kUscita) return;
+    AzzeroSequenzaScrittura();
+    Chiudo(kFinestra, false);
+    AvvisoRipristinoParziale();
+}
+
+// ---- Reads ----
+
+void fineLetture() {
+    TaglioLettureTranRil();
+    if (TranRil* t = FinestraTranRil()) t->FineLetture();
+    CodiceAtteso = -1;
+    SequenzaLettura.Indice = -1;
+    Abilito(kFinestra);
+    ImpostoPuntatore(forms::vbDefault);
+    PossoInviare = true;
+}
+
+void prosecuzione() {
+    AttendoSecondi(ParametriCollegamento.MsgSuccessivi);
+    if (!InvioProssimaRichiesta(SequenzaLettura)) fineLetture();
+}
+
+// A block of either pass: another code is not this page's (the awaited
+// reply's time-out keeps running); a reply short of its fields fails.
+template <bool (*Decodifico)(const Risposta&, bool)>
+bool blocco(const Risposta& r) {
+    if (!LetturaTranRil()) return true;
+    Principale().TimeOutReq.SetEnabled(false);
+    if (!Decodifico(r, PrimaPassataTranRil())) return false;
+    prosecuzione();
+    return true;
 }
 
 // The shared handler of a block, when one is bound (else the reply is ignored).
@@ -91,37 +150,86 @@ bool condiviso(uint8_t lid, const Risposta& r) {
     return g ? g(r) : true;
 }
 
-// The page's read of 0xB4 is left to the page.
+// The breakpoints, first pass only.
 bool bloccoB4(const Risposta& r) {
-    if (CodiceAtteso == kLettura) return true;
-    return condiviso(0xB4, r);
+    if (CodiceAtteso != kLettura) return condiviso(0xB4, r);
+    Principale().TimeOutReq.SetEnabled(false);
+    if (!DecodificoBloccoB4TranRil(r)) return false;
+    prosecuzione();
+    return true;
 }
 
 bool bloccoBA(const Risposta& r) {
-    const auto& dopo = AgganciTaratura().BloccoSondaTranRil;
-    if (CodiceAtteso != kLettura || !dopo) return condiviso(0xBA, r);
+    if (CodiceAtteso != kLettura) return condiviso(0xBA, r);
     Principale().TimeOutReq.SetEnabled(false);
     if (!DecodificoBloccoSonda(r)) return false;
-    dopo();
+    // The page's next read (a test may put its own step in the hook).
+    if (const auto& dopo = AgganciTaratura().BloccoSondaTranRil) dopo();
+    else prosecuzione();
     return true;
 }
 
-bool recordLive(const Risposta& r) {
-    if (r.Byte(2) == 0xA3) return PassoCommutazione(kComando);
+// The OBD status while the page is open: the air-temperature PID (0x0F) is
+// looked up once the link is ready, then 0xDC leaves the polling list.
+bool statoOBD(const Risposta& r) {
+    if (!r.Contiene(4)) return false;
+    const uint8_t protocollo = r.Byte(4);
+    if (protocollo != 0 && !r.Contiene(5)) return false;
+    Principale().TimeOutReq.SetEnabled(false);
+    TipoCollegamentoOBD.Valore = r.Byte(3);
+    const bool pronto = r.Byte(5) == 0xFF && protocollo != 0;
+    TranRil* t = FinestraTranRil();
+    if (protocollo == 0 || pronto) {
+        if (pronto) {
+            // PID 0x0F: bitmap byte 7, bit 1 (PID 0x01 is byte 6, bit 7).
+            if (!r.Contiene(7)) return false;
+            TranRil_.StatoSegnaleTAria = (r.Byte(7) & 0x02) ? 1 : 0;
+        } else {
+            TranRil_.StatoSegnaleTAria = 0;
+        }
+        const bool attiva = TranRil_.StatoSegnaleTAria == 1 && FlagEdizione.EdizioneNRK;
+        if (t) {
+            t->AbilTAria.SetEnabled(attiva);
+            t->LabOL[6].SetEnabled(attiva);
+        }
+        ListaCiclica.Trame[1].clear();
+        ListaCiclica.Indice = 0;
+    }
     PossoInviare = true;
     return true;
+}
+
+bool rigaAnticipi(const Risposta& r, int riga) {
+    return riga <= 7 && DecodificoRigaAnticipi(r, riga, PrimaPassataTranRil());
 }
 
 }  // namespace
 }  // namespace tranRil
 
 void RegistroTranRil() {
-    RegistroFinestra(QLatin1String(tranRil::kFinestra), {.Pagina = pagina::TranRil,
-                                               .Codici = {{300, 309}},
-                                               .Scrittura = &tranRil::scrittura,
-                                               .Rifiuto = &tranRil::rifiuto,
-                                               .Blocchi = {{0xB4, &tranRil::bloccoB4}, {0xBA, &tranRil::bloccoBA}},
-                                               .RecordLive = &tranRil::recordLive});
+    using namespace tranRil;
+    RegistroFinestra(QLatin1String(kFinestra),
+                     {.Apri = [] { MostroTranRil(); },
+                      .TimeOut = &timeOut,
+                      .Pagina = pagina::TranRil,
+                      .Codici = {{300, 309}},
+                      .Scrittura = &scrittura,
+                      .Rifiuto = &rifiuto,
+                      .Blocchi = {{0xB4, &bloccoB4},
+                                  {0xBA, &bloccoBA},
+                                  {0xC9, &blocco<&DecodificoBloccoC9>},
+                                  {0xD1, &blocco<&DecodificoBloccoD1>},
+                                  {0xD2, &blocco<&DecodificoBloccoD2>},
+                                  {0xD7, &blocco<&DecodificoBloccoD7>},
+                                  {0xD8, &blocco<&DecodificoBloccoD8>},
+                                  {0xDB, &blocco<&DecodificoBloccoDBTranRil>},
+                                  {0xDC, &statoOBD}},
+                      .RecordLive = &RecordLiveTranRil});
+    RegistroTipoRigaMappa({.Tipo = 0x60,
+                           .Pagina = pagina::TranRil,
+                           .Codici = {kLetturaTranRil, kRiletturaTranRil},
+                           .Decodifico = &rigaAnticipi,
+                           .Dopo = &prosecuzione});
 }
 
 }  // namespace cadrix::taratura

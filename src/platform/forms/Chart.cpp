@@ -148,7 +148,8 @@ void Chart::ReplacePoints(int p, std::span<const ChartPoint> points) {
     v.assign(points.begin(), points.end());
     Trim(p - 1);
     change_.Appended[size_t(p - 1)] = 0;
-    change_.Layout = true;
+    // Only that trace is drawn anew.
+    change_.Replaced[size_t(p - 1)] = true;
 }
 
 const std::deque<ChartPoint>& Chart::Points(int p) const { return model_.Points[size_t(Index(p, kChartProfiles))]; }

@@ -51,6 +51,7 @@ struct ChartProfile {
     bool Shown = false;       // second show switch, set with Visible
     int16_t XAxis = 1;        // 1 the time scale, 2 the hidden 0..1 axis
     QString Label;
+    bool NoLine = false;      // markers only, no line between the points
 };
 
 struct ChartScale {
@@ -112,6 +113,7 @@ struct ChartChange {
     bool Layout = false;  // anything but appended points and the time range
     bool TimeRange = false;
     std::array<int32_t, kChartProfiles> Appended{};  // points appended per profile
+    std::array<bool, kChartProfiles> Replaced{};      // profiles whose points were replaced
 };
 
 class Chart;

@@ -10,6 +10,7 @@
 #include <QChartView>
 #include <QEvent>
 #include <QLineSeries>
+#include <QScatterSeries>
 #include <QMouseEvent>
 #include <QPen>
 #include <QValueAxis>
@@ -92,8 +93,10 @@ public:
         if (c.Layout) {
             Rebuild(m);
         } else {
-            for (int p = 0; p < kChartProfiles; ++p)
-                if (c.Appended[size_t(p)] > 0) AppendLast(m, p, c.Appended[size_t(p)]);
+            for (int p = 0; p < kChartProfiles; ++p) {
+                if (c.Replaced[size_t(p)]) Redraw(m, p);
+                else if (c.Appended[size_t(p)] > 0) AppendLast(m, p, c.Appended[size_t(p)]);
+            }
         }
         if (c.Layout || c.TimeRange) ApplyTimeRange(m);
         DropOld(m);
@@ -118,13 +121,14 @@ private:
         std::unique_ptr<PlotWatcher> watcher;
     };
     struct Trace {
-        std::vector<QLineSeries*> runs;
+        std::vector<QXYSeries*> runs;
         bool broken = true;  // the next point starts a new run
         int plot = 0;            // 1..3, 0 not drawn
         QValueAxis* axis = nullptr;
         bool unit = false;       // on the hidden 0..1 axis
         QPen pen;
         bool markers = false;
+        bool noLine = false;
         double markerSize = 4;
     };
 
@@ -201,16 +205,26 @@ private:
             t.pen.setWidth(std::clamp<int>(pr.LineWidth, 1, 3));
             t.pen.setStyle(StyleOf(pr.LineStyle));
             t.markers = pr.Markers;
+            t.noLine = pr.NoLine;
             t.markerSize = 3.0 + 2.0 * std::max<int>(1, pr.MarkerSize);
             const auto& points = m.Points[size_t(p)];
             AppendLast(m, p, int32_t(points.size()));
         }
     }
 
-    QLineSeries* NewRun(Trace& t) {
-        auto* s = new QLineSeries();
-        s->setPen(t.pen);
-        if (t.markers) {
+    QXYSeries* NewRun(Trace& t) {
+        QXYSeries* s = nullptr;
+        if (t.noLine) {
+            auto* punti = new QScatterSeries();
+            punti->setMarkerSize(t.markerSize);
+            punti->setColor(t.pen.color());
+            punti->setBorderColor(t.pen.color());
+            s = punti;
+        } else {
+            s = new QLineSeries();
+            s->setPen(t.pen);
+        }
+        if (t.markers && !t.noLine) {
             s->setPointsVisible(true);
             s->setMarkerSize(t.markerSize);
         }
@@ -222,6 +236,19 @@ private:
         return s;
     }
 
+    // Profile p's series anew from all its points.
+    void Redraw(const ChartModel& m, int p) {
+        Trace& t = traces_[size_t(p)];
+        if (t.plot == 0) return;
+        for (QXYSeries* s : t.runs) {
+            views_[size_t(t.plot - 1)].chart->removeSeries(s);
+            delete s;
+        }
+        t.runs.clear();
+        t.broken = true;
+        AppendLast(m, p, int32_t(m.Points[size_t(p)].size()));
+    }
+
     // The last n points of profile p go onto its series.
     void AppendLast(const ChartModel& m, int p, int32_t n) {
         Trace& t = traces_[size_t(p)];
@@ -231,7 +258,7 @@ private:
         QList<QPointF> run;
         auto flush = [&] {
             if (run.isEmpty()) return;
-            QLineSeries* s = t.broken || t.runs.empty() ? NewRun(t) : t.runs.back();
+            QXYSeries* s = t.broken || t.runs.empty() ? NewRun(t) : t.runs.back();
             s->append(run);
             run.clear();
             t.broken = false;
@@ -269,7 +296,7 @@ private:
         for (Trace& t : traces_) {
             if (t.unit) continue;
             while (!t.runs.empty()) {
-                QLineSeries* s = t.runs.front();
+                QXYSeries* s = t.runs.front();
                 const int n = s->count();
                 if (n > 0 && s->at(n - 1).x() >= from) {
                     int k = 0;
@@ -294,7 +321,7 @@ private:
             bool found = false;
             for (const Trace& t : traces_) {
                 if (t.axis != a) continue;
-                for (QLineSeries* l : t.runs) {
+                for (QXYSeries* l : t.runs) {
                     for (const QPointF& q : l->points()) {
                         if (!t.unit && (q.x() < m.Time.Minimum || q.x() > m.Time.Maximum)) continue;
                         lo = found ? std::min(lo, q.y()) : q.y();

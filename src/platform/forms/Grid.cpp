@@ -105,8 +105,8 @@ void Grid::paintCell(int32_t r, int32_t c) {
     int32_t back = cell.back >= 0 ? cell.back : (fixed ? backFixed_ : BackColor());
     int32_t fore = cell.fore >= 0 ? cell.fore : ForeColor();
     if (selected) {
-        back = vbHighlight;
-        fore = vbHighlightText;
+        back = backSel_;
+        fore = foreSel_;
     }
     it->setBackground(ToQColor(back));
     it->setForeground(ToQColor(fore));
@@ -273,7 +273,10 @@ int16_t Grid::CellAlignment() const { return CellAlignmentAt(row_, col_); }
 int16_t Grid::CellAlignmentAt(int32_t row, int32_t col) const {
     if (!valid(row, col)) return flexAlignGeneral;
     const int16_t a = cells_[size_t(row)][size_t(col)].align;
-    return a >= 0 ? a : colAlign_[size_t(col)];
+    if (a >= 0) return a;
+    if ((row < fixedRows_ || col < fixedCols_) && size_t(col) < fixedAlign_.size() && fixedAlign_[size_t(col)] >= 0)
+        return fixedAlign_[size_t(col)];
+    return colAlign_[size_t(col)];
 }
 
 void Grid::SetCellAlignment(int16_t a) {
@@ -314,6 +317,27 @@ void Grid::SetMergeRow(int32_t row, bool on) {
     if (row < 0 || row >= Rows()) return;
     mergeRow_[size_t(row)] = on;
     refreshSpans();
+}
+
+void Grid::SetBackColorSel(int32_t c) {
+    backSel_ = c;
+    paintSelection();
+}
+
+void Grid::SetForeColorSel(int32_t c) {
+    foreSel_ = c;
+    paintSelection();
+}
+
+int16_t Grid::FixedAlignment(int32_t col) const {
+    return col >= 0 && size_t(col) < fixedAlign_.size() ? fixedAlign_[size_t(col)] : int16_t(-1);
+}
+
+void Grid::SetFixedAlignment(int32_t col, int16_t a) {
+    if (col < 0 || col >= cols_) return;
+    if (fixedAlign_.size() < size_t(cols_)) fixedAlign_.resize(size_t(cols_), -1);
+    fixedAlign_[size_t(col)] = a;
+    for (int32_t r = 0; r < Rows(); ++r) paintCell(r, col);
 }
 
 }  // namespace cadrix::forms

@@ -127,6 +127,21 @@ private:
     int16_t merge_ = flexMergeNever;
     int32_t backFixed_ = vbButtonFace;
     bool fromCode_ = false;
+
+public:
+    // The colours of the selected cells (the current cell keeps its own).
+    int32_t BackColorSel() const { return backSel_; }
+    void SetBackColorSel(int32_t c);
+    int32_t ForeColorSel() const { return foreSel_; }
+    void SetForeColorSel(int32_t c);
+    // The alignment of a column's fixed cells (-1: the column's alignment).
+    int16_t FixedAlignment(int32_t col) const;
+    void SetFixedAlignment(int32_t col, int16_t a);
+
+private:
+    int32_t backSel_ = vbHighlight;
+    int32_t foreSel_ = vbHighlightText;
+    std::vector<int16_t> fixedAlign_;
 };
 
 }  // namespace cadrix::forms

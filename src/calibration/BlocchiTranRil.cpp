@@ -1,0 +1,161 @@
+#include "calibration/BlocchiTranRil.h"
+
+#include "base/Conversioni.h"
+#include "base/Stato.h"
+#include "calibration/LettoreBlocco.h"
+#include "calibration/LimitiGiriMAP.h"
+#include "calibration/ModelloTranRil.h"
+#include "calibration/Riletture.h"
+#include "calibration/Stato.h"
+#include "link/Stato.h"
+
+namespace cadrix {
+
+namespace {
+
+constexpr uint8_t kPaginaTranRil = 2;
+
+// The copies of one pass.
+void Passata(LettoreBlocco& l, RecordParametroLimiti& r, double v, bool prima) {
+    l.Dopo([&r, v, prima] {
+        if (prima) {
+            r.Valore = v;
+            r.ValoreConfermato = v;
+        } else {
+            r.ValoreLetto = v;
+            r.CondizioneSalvata = v;
+        }
+    });
+}
+
+}  // namespace
+
+bool LetturaTranRil() {
+    return PaginaAttiva == kPaginaTranRil && (CodiceAtteso == kLetturaTranRil || CodiceAtteso == kRiletturaTranRil);
+}
+
+bool PrimaPassataTranRil() { return CodiceAtteso == kLetturaTranRil; }
+
+int PreparoLettureTranRil() {
+    SequenzaRichieste& s = SequenzaLettura;
+    int n = 0;
+    auto voce = [&s, &n](const char* hex, int16_t codice) {
+        s.Messaggi[size_t(n)] = QByteArray::fromHex(hex);
+        s.Codici[size_t(n)] = codice;
+        s.TimeOut[size_t(n)] = 2000;
+        ++n;
+    };
+    const bool livello = NumeroVersioneCentralina >= 9;
+    const bool variatore = livello && VariatoreInterno();
+    auto anticipi = [&](int16_t codice) {
+        if (livello) voce("21D1", codice);
+        if (!variatore) return;
+        voce("21D2", codice);
+        for (int r = 0; r < 8; ++r) {
+            s.Messaggi[size_t(n)] = QByteArray::fromHex("21B5") + char(0x60 + r);
+            s.Codici[size_t(n)] = codice;
+            s.TimeOut[size_t(n)] = 2000;
+            ++n;
+        }
+    };
+    for (const char* b : {"21B4", "21D8", "21C9", "21D7", "21DB", "21BA00"}) voce(b, kLetturaTranRil);
+    anticipi(kLetturaTranRil);
+    anticipi(kRiletturaTranRil);
+    for (const char* b : {"21D8", "21C9", "21D7", "21DB"}) voce(b, kRiletturaTranRil);
+    s.Messaggi[size_t(n)].clear();
+    s.Codici[size_t(n)] = -1;
+    s.Indice = 0;
+    return n;
+}
+
+void TaglioLettureTranRil() {
+    SequenzaRichieste& s = SequenzaLettura;
+    for (size_t i = 0; i < s.Codici.size(); ++i) {
+        if (s.Codici[i] == -1) return;
+        if (s.Codici[i] == kRiletturaTranRil) {
+            s.Codici[i] = -1;
+            return;
+        }
+    }
+}
+
+bool DecodificoBloccoC9(const Risposta& r, bool prima) {
+    LettoreBlocco l(r);
+    for (RecordParametroTaratura* x : {&SorgenteGiriTranRil, &ConfigurazioneImpiantoTranRil, &ConfigurazioneSensoriTranRil})
+        l.Metto(*x, l.Grezzo(1));
+    for (size_t i = 0; i < ParametriRitorno.size(); ++i) {
+        RecordParametroLimiti& x = ParametriRitorno[i];
+        const double v = i == 2 ? l.Grezzo(x.NumByte) / 5 : l.ConSegno(x.NumByte);
+        Passata(l, x, i < 8 ? RiletturaFormato(v, x.Formato) : v, prima);
+    }
+    return l.Applico();
+}
+
+bool DecodificoBloccoD7(const Risposta& r, bool prima) {
+    LettoreBlocco l(r);
+    auto& f = ParametriFreddo;
+    Passata(l, f[0], Arrotondo(ConvertoBase1024InPercentuale(l.ConSegno(f[0].NumByte)), 1), prima);
+    Passata(l, f[1], Arrotondo(ConvertoGrezzoInTemperatura(l.Grezzo(f[1].NumByte)), 0), prima);
+    Passata(l, f[2], Arrotondo(ConvertoGrezzoInTemperatura(l.Grezzo(f[2].NumByte)), 1), prima);
+    for (size_t i = 3; i < 6; ++i) Passata(l, f[i], Arrotondo(l.ConSegno(f[i].NumByte), 0), prima);
+    return l.Applico();
+}
+
+bool DecodificoBloccoD8(const Risposta& r, bool prima) {
+    LettoreBlocco l(r);
+    auto& t = ParametriTransitori;
+    for (size_t i = 0; i < 6; ++i) Passata(l, t[i], Arrotondo(l.ConSegno(2), 0), prima);
+    Passata(l, t[7], l.Grezzo(1) == 1 ? 1 : 0, prima);
+    const double fine = l.ConSegno(2);
+    Passata(l, t[6], Arrotondo(fine == 0 ? 8000 : fine, 0), prima);
+    return l.Applico();
+}
+
+bool DecodificoBloccoDBTranRil(const Risposta& r, bool prima) {
+    LettoreBlocco l(r);
+    for (RecordParametroLimiti& x : CurvaCorrezioneOL)
+        Passata(l, x, Arrotondo(l.ConSegno(x.NumByte) * 100 / 1024, 0), prima);
+    const int opzioni = static_cast<int>(l.ConSegno(OpzioniOL.NumByte)) & 0xFF;
+    l.Dopo([opzioni] { OpzioniOL.Valore = opzioni; });
+    Passata(l, AbilitazioneOL, opzioni & 1, prima);
+    Passata(l, CorrezioneTAria, (opzioni >> 1) & 1, prima);
+    Passata(l, PercentualeOL, Arrotondo(l.ConSegno(PercentualeOL.NumByte) * 100 / 1024, 0), prima);
+    return l.Applico();
+}
+
+bool DecodificoBloccoD1(const Risposta& r, bool prima) {
+    LettoreBlocco l(r);
+    auto& a = ParametriAnticipi;
+    for (size_t i : {0u, 2u, 3u}) Passata(l, a[i], l.Grezzo(a[i].NumByte), prima);
+    l.Salto(2);
+    Passata(l, a[1], l.Grezzo(a[1].NumByte), prima);
+    return l.Applico();
+}
+
+bool DecodificoBloccoD2(const Risposta& r, bool prima) {
+    LettoreBlocco l(r);
+    for (RecordParametroLimiti& x : VettoriAnticipi.Giri) Passata(l, x, Arrotondo(l.Grezzo(x.NumByte), 0), prima);
+    for (RecordParametroLimiti& x : VettoriAnticipi.MAP) Passata(l, x, Arrotondo(l.Grezzo(x.NumByte), 0), prima);
+    return l.Applico();
+}
+
+bool DecodificoRigaAnticipi(const Risposta& r, int riga, bool prima) {
+    if (riga < 0 || riga >= int(MappaAnticipi.size())) return false;
+    LettoreBlocco l(r);
+    l.Salto(1);  // the row byte
+    for (RecordParametroLimiti& x : MappaAnticipi[size_t(riga)])
+        Passata(l, x, Arrotondo(l.Grezzo(x.NumByte), 0), prima);
+    return l.Applico();
+}
+
+bool DecodificoBloccoB4TranRil(const Risposta& r) {
+    LettoreBlocco l(r);
+    for (auto* tabella : {&TabellaPuntiGiri, &TabellaPuntiMAP})
+        for (RecordParametro& x : *tabella) l.Metto(x, Arrotondo(l.ConSegno(x.NumByte), 0));
+    if (!l.Applico()) return false;
+    CalcoloCentriLimiti(TabellaPuntiGiri, CentriPuntiGiri, true, true);
+    ControlloVettoreCrescente(TabellaPuntiGiri);
+    return true;
+}
+
+}  // namespace cadrix

@@ -1,0 +1,957 @@
+#include "pages/tuning/TranRilPagina.h"
+
+#include "base/Colori.h"
+#include "base/Conversioni.h"
+#include "base/Lingua.h"
+#include "base/MsgBox1.h"
+#include "base/Stato.h"
+#include "base/TabellaCanali.h"
+#include "calibration/BlocchiTranRil.h"
+#include "calibration/ImmagineMappa.h"
+#include "calibration/ModelloTranRil.h"
+#include "calibration/ParoleImpianto.h"
+#include "calibration/ScritturaImpianto.h"
+#include "calibration/Stato.h"
+#include "link/Coda.h"
+#include "link/Principale.h"
+#include "link/Servizi.h"
+#include "link/Stato.h"
+#include "link/Trama.h"
+#include "livedata/Canali.h"
+#include "livedata/Stato.h"
+#include "pages/tuning/Registrazione.h"
+#include "pages/tuning/Stato.h"
+#include "platform/basic/Basic.h"
+#include "platform/forms/Beep.h"
+#include "platform/forms/Keys.h"
+#include "platform/forms/MDIForm.h"
+#include "platform/forms/MenuKeyFace.h"
+#include "platform/forms/MsgBox.h"
+#include "replies/Stato.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace cadrix {
+
+namespace {
+
+const QString kSezione = QStringLiteral("TranRil");
+const TestiSezione testo(kSezione);
+const QString kF0 = QStringLiteral("#0");
+const QString kF1 = QStringLiteral("#0.0");
+
+constexpr int32_t kGrigioChiaro = 0xC0C0C0;
+
+// The 30 channels of the live record 0xA3.
+constexpr int16_t kCanali[] = {6, 1, 15, 16, 4, 5, 27, 35, 36, 37, 22, 21, 47, 23, 7,
+                               8, 33, 34, 111, 40, 0, 17, 25, 29, 200, 201, 30, 10, 11, 203};
+
+bool nrk() { return FlagEdizione.EdizioneNRK; }
+
+QString formato(const RecordParametroLimiti& r) { return r.Formato.isEmpty() ? kF0 : r.Formato; }
+QString mostro(double v, const QString& f) { return basic::Format(v, f); }
+
+bool dentro(const RecordParametroLimiti& r, double v) {
+    return v >= std::min(r.Minimo, r.Massimo) && v <= std::max(r.Minimo, r.Massimo);
+}
+int32_t coloreLimiti(const RecordParametroLimiti& r) { return dentro(r, r.Valore) ? kBianco : kRosso; }
+
+// A film factor raw -900..900 as the percent the page shows (-90..90 by the record's ends).
+double percentoFilm(const RecordParametroLimiti& r, double v) { return InterpoloLineare(v, r.Minimo, r.Massimo, -90, 90); }
+double filmDaPercento(const RecordParametroLimiti& r, double p) { return InterpoloLineare(p, -90, 90, r.Minimo, r.Massimo); }
+
+int32_t intero(double v) { return static_cast<int32_t>(std::lround(v)); }
+
+void barra(forms::ScrollBar& b, double v, double lo, double hi, bool abilita = true) {
+    b.SetEnabled(false);
+    b.SetValue(intero(std::clamp(v, lo, hi)));
+    b.SetEnabled(abilita);
+}
+
+void spunta(forms::CheckBox& c, double v, bool abilita) {
+    c.SetEnabled(false);
+    c.SetValue(v == 1 ? forms::vbChecked : forms::vbUnchecked);
+    c.SetEnabled(abilita);
+}
+
+}  // namespace
+
+TranRil* FinestraTranRil() { return forms::FindLoadedForm<TranRil>(kSezione); }
+
+TranRil::TranRil() : Form(kSezione, forms::FormKind::MdiChild) {
+    SetBorderStyle(forms::vbBSNone);
+    SetControlBox(false);
+    SetMoveable(false);
+    SetKeyPreview(true);
+    Move(0, 0, 15285, 11000);
+
+    // Page-wide arrays: each element into its tab.
+    auto scheda = [this](int16_t t) -> forms::Container& { return Cartelle.Scheda(t); };
+    for (int16_t i : {4, 5}) MisComm.Place(i, *this);
+    DatoA5.Place(8, scheda(kTabTransitori));
+    for (int16_t i : {4, 5, 6, 7, 9, 10, 11, 12}) DatoA5.Place(i, scheda(kTabOL));
+    for (int16_t i = 13; i <= 21; ++i) DatoA5.Place(i, i == 15 ? static_cast<forms::Container&>(VarInterno) : scheda(kTabAnticipi));
+    TempH2O.Place(1, scheda(kTabOL));
+    for (int16_t i = 4; i < 16; ++i) LabPerc.Place(i, scheda(i < 8 ? kTabRitorno : kTabTransitori));
+
+    // Below and above the tabs (design places; Form_Resize moves the row and the buttons).
+    LabDatoTR[0].Move(240, 240, 3375, 495);
+    DatoM[0].Move(3720, 240, 1335, 495);
+    MisComm[4].Move(5280, 360, 360, 300);
+    LabDatoTR[1].Move(6000, 240, 3255, 495);
+    DatoM[1].Move(9360, 240, 1335, 495);
+    MisComm[5].Move(10920, 360, 360, 300);
+    for (int16_t i = 0; i < 2; ++i) {
+        DatoM[i].SetBorderStyle(1);
+        DatoM[i].SetAlignment(1);
+        DatoM[i].SetBackColor(kNero);
+        DatoM[i].SetForeColor(kGiallo);
+    }
+    Cartelle.Move(120, 840, 15045, 6495);
+    GraficoTON.Move(120, 7800, 4815, 2715);
+    Grafico.Move(9000, 7800, 4815, 2715);
+    SegnaLambda.Move(9960, 8640, 3495, 615);
+    SegnaLambda.SetLocked(true);
+    SegnaLambda.SetBorderStyle(0);
+    Commutatore.Move(6900, 7800, 1500, 900);
+    SalvaConf.Move(5400, 8760, 3255, 495);
+    Ripristina.Move(5400, 9360, 3255, 495);
+    Esci.Move(6120, 9960, 1695, 495);
+
+    // The live strips of each tab: captions, values and units in four groups.
+    constexpr int32_t kCap[] = {360, 4200, 7920, 11160};
+    constexpr int32_t kVal[] = {2400, 6240, 9960, 13200};
+    auto valore = [&](forms::Label& l, int g, int32_t top) {
+        l.Move(kVal[g], top, 1215, 285);
+        l.SetBorderStyle(1);
+        l.SetAlignment(1);
+        l.SetBackColor(kNero);
+        l.SetForeColor(kGiallo);
+    };
+    // Tab 0.
+    BoxRM.Move(240, 120, 7200, 2400);
+    BOXMC.Move(7560, 120, 7200, 2400);
+    BoxSmag.Move(240, 2640, 14520, 1800);
+    AltroCO.Move(240, 4500, 14520, 1140);
+    AvanzateCO.Move(12960, 4560, 1695, 400);
+    AnnullaAltroCo.Move(12720, 600, 1695, 400);
+    for (int16_t i = 0; i < 8; ++i) {
+        const int32_t top = 480 + 480 * (i % 4);
+        const int32_t left = i < 4 ? 5000 : 12320;
+        DatoRComm[i].Move(left, top, 1095, 285);
+        DatoRComm[i].SetAlignment(1);
+        LabComm[i].Move(left - 4600, top, 4500, 285);
+        if (i != 4 && i != 5) MisComm[i].Move(left + 1140, top, 900, 285);
+    }
+    for (int16_t i = 8; i < 15; ++i) LabComm[i].Move(360 + 2000 * (i - 8), 2760, 1900, 285);
+    for (int16_t i : {6, 7, 8}) MisComm[i].Move(360 + 2000 * (i - 6), 3120, 900, 285);
+    X_Film_Tipin_CO.Move(2400, 240, 6000, 255);
+    Tau_Film_Tipin_CO.Move(2400, 660, 6000, 255);
+    for (int16_t i = 0; i < 2; ++i) {
+        DatoRC[i].Move(8640, 240 + 420 * i, 915, 285);
+        DatoRC[i].SetAlignment(1);
+    }
+    for (int16_t i = 0; i < 8; ++i) {
+        Cilindro[i].Move(2400 + 480 * i, 3600, 300, 300);
+        Cilindro[i].SetShape(3);
+        Cilindro[i].SetFillStyle(0);
+        LabCil[i].Move(2400 + 480 * i, 3960, 300, 255);
+        LabCil[i].SetCaption(QString::number(i + 1));
+        LabCil[i].SetAlignment(2);
+    }
+    for (int16_t i = 0; i < 8; ++i) LabPerc[i].Move(2400 + 1500 * (i % 4), 4200 + 300 * (i / 4), 900, 255);
+    for (int16_t i = 8; i < 16; ++i) LabPerc[i].Move(2400 + 1500 * ((i - 8) % 4), 4200 + 300 * ((i - 8) / 4), 900, 255);
+    // Tab 1.
+    for (int16_t i = 0; i < 5; ++i) {
+        LabFreddo[i].Move(360, 480 + 480 * i, 4500, 285);
+        MisFreddo[i].Move(6240, 480 + 480 * i, 900, 285);
+    }
+    for (int16_t i = 0; i < 3; ++i) {
+        DatoFreddo[i].Move(5000, 480 + 480 * i, 1095, 285);
+        DatoFreddo[i].SetAlignment(1);
+    }
+    X_Film_TipIN.Move(5000, 1920, 6000, 255);
+    X_Film_TipOUT.Move(5000, 2400, 6000, 255);
+    for (int16_t i = 0; i < 2; ++i) {
+        DatoF[i].Move(11160, 1920 + 480 * i, 915, 285);
+        DatoF[i].SetAlignment(1);
+        LabDatiFreddo[i].Move(360, 3120 + 360 * i, 4500, 285);
+    }
+    for (int16_t i = 0; i < 4; ++i) LabPercF[i].Move(5000 + 2000 * i, 2760, 900, 255);
+    // Tab 2.
+    forms::ScrollBar* barreTR[] = {&X_Film_MAP_Tra, &Tau_Film_MAP_Tra, &X_Film_MAP_Ril, &Tau_Film_MAP_Ril};
+    for (int i = 0; i < 4; ++i) barreTR[i]->Move(4200, 480 + 600 * i, 6000, 255);
+    TransAltro.Move(240, 3000, 14520, 2600);
+    PercWinDP.Move(4200, 360, 6000, 255);
+    DelayGasInj.Move(4200, 840, 6000, 255);
+    AvanzateTra.Move(12960, 2400, 1695, 400);
+    AnnullaAltro.Move(12720, 2100, 1695, 400);
+    for (int16_t i = 0; i < 7; ++i) {
+        DatoTR[i].Move(10440, 480 + 600 * i, 915, 285);
+        DatoTR[i].SetAlignment(1);
+    }
+    for (int16_t i = 0; i < 8; ++i) {
+        LabtrM[i].Move(360, 480 + 600 * i, 3700, 285);
+        MistrM[i].Move(11520, 480 + 600 * i, 900, 285);
+    }
+    for (int16_t i = 0; i < 2; ++i) TipoTrans[i].Move(360 + 3000 * i, 2760, 2800, 300);
+    // Tab 3.
+    AbilStrOL.Move(240, 480, 255, 195);
+    LabOL[0].Move(600, 480, 3495, 255);
+    HideParametri.Move(4200, 480, 1455, 495);
+    VisParametri.Move(4200, 480, 1455, 495);
+    AbilTAria.Move(6480, 480, 255, 195);
+    LabOL[6].Move(6840, 480, 3495, 255);
+    SegnalaTAria.Move(10560, 480, 4335, 615);
+    txtMapMinOl.Move(5760, 800, 615, 285);
+    chkMapMinOL.Move(6480, 840, 255, 195);
+    lblMapMinOL.Move(6840, 840, 3495, 255);
+    LabOL[1].Move(120, 960, 1815, 195);
+    ParamOL.Move(120, 1200, 14775, 645);
+    ParametroOL.Move(2160, 1680, 915, 285);
+    ParametroOL.SetVisible(false);
+    FrecciaOL.Move(1080, 1680, 480, 375);
+    FrecciaOL.SetCaption(QStringLiteral("\u25B2"));
+    FrecciaOL.SetAlignment(2);
+    FrecciaOL.SetBackStyle(0);
+    LabOL[4].Move(4200, 1800, 2055, 255);
+    MisOL[1].Move(7680, 1800, 150, 195);
+    LabOL[2].Move(4200, 2040, 2055, 255);
+    DatoOL[0].Move(6360, 2040, 1215, 285);
+    DatoOL[0].SetAlignment(1);
+    MisOL[0].Move(7680, 2040, 150, 195);
+    const char* perc[] = {"+1", "+5", "-1", "-5"};
+    const int32_t percTop[] = {2880, 2160, 3600, 4320};
+    for (int16_t i = 0; i < 4; ++i) {
+        AddPerc[i].Move(120, percTop[i], 615, 615);
+        AddPerc[i].SetCaption(QLatin1String(perc[i]));
+    }
+    CancellaGraf.Move(120, 5040, 615, 615);
+    CancellaGraf.SetCaption(QStringLiteral("X"));
+    GraficoLambda.Move(840, 2160, 14055, 3495);
+    Segnalazione1.Move(840, 2160, 14055, 495);
+    PicLabel.Move(2040, 3240, 495, 375);
+    PicLabel.SetVisible(false);
+    const int16_t stripOL1[] = {5, 9, 8, 7}, stripOL2[] = {11, 12, 10, 3};
+    for (int g = 0; g < 4; ++g) {
+        LabOL[stripOL1[g]].Move(kCap[g], 5760, 1935, 285);
+        LabOL[stripOL2[g]].Move(kCap[g], 6120, 1935, 285);
+    }
+    valore(DatoA5[7], 0, 5760);
+    valore(DatoA5[9], 1, 5760);
+    valore(TempH2O[1], 2, 5760);
+    valore(DatoA5[4], 3, 5760);
+    valore(DatoA5[11], 0, 6120);
+    valore(DatoA5[12], 1, 6120);
+    valore(DatoA5[10], 2, 6120);
+    valore(DatoA5[5], 3, 6120);
+    valore(DatoA5[6], 1, 1800);
+    DatoA5[6].SetLeft(6360);
+    const int16_t misOL1[] = {-1, 8, 2, 3}, misOL2[] = {4, 5, 6, 7};
+    constexpr int32_t kMis[] = {3720, 7560, 11280, 14520};
+    for (int g = 0; g < 4; ++g) {
+        if (misOL1[g] >= 0) MisOL[misOL1[g]].Move(kMis[g], 5760, 360, 285);
+        MisOL[misOL2[g]].Move(kMis[g], 6120, 360, 285);
+    }
+    // Tab 4.
+    VarEsterno.Move(240, 480, 6000, 1800);
+    Parametri.Move(240, 2400, 6000, 3200);
+    VarInterno.Move(6360, 480, 8520, 5160);
+    for (int16_t i = 0; i < 2; ++i) {
+        DatoAnticipi[i].Move(3600, 360 + 420 * i, 1095, 285);
+        DatoAnticipi[i].SetAlignment(1);
+    }
+    CmdVariatore.Move(3600, 1260, 300, 300);
+    CmdVariatore.SetShape(3);
+    CmdVariatore.SetFillStyle(0);
+    for (int16_t i = 0; i < 14; ++i) LabAnticipi[i].Move(360 + 3000 * (i % 2), 2640 + 300 * (i / 2), 2800, 255);
+    for (int16_t i = 0; i < 8; ++i) MisAnticipi[i].Move(4800 + 600 * (i % 2), 2640 + 300 * (i / 2), 500, 255);
+    AttivaVar.Move(240, 300, 3000, 255);
+    TipoMappa.Move(3600, 300, 3000, 255);
+    VettoreGiri.Move(960, 720, 7440, 330);
+    VettoreMAP.Move(120, 1200, 780, 2700);
+    TabAnticipi.Move(960, 1200, 7440, 2700);
+    ModifGiri.Move(960, 720, 465, 285);
+    ModifMAP.Move(120, 1200, 780, 285);
+    ModifAnt.Move(960, 1200, 465, 285);
+    for (forms::TextBox* b : {&ModifGiri, &ModifMAP, &ModifAnt}) b->SetVisible(false);
+    LineaA.SetPoints(960, 1120, 8400, 1120);
+    LabA[0].Move(960, 3960, 3000, 255);
+    LabA[1].Move(120, 3960, 780, 255);
+    valore(DatoA5[15], 0, 4440);
+    DatoA5[15].SetLeft(3000);
+    for (int g = 0; g < 2; ++g) {
+        valore(DatoA5[int16_t(13 + g)], g, 5760);
+        DatoA5[int16_t(13 + g)].SetLeft(g == 0 ? 2400 : 6240);
+    }
+    // The tab 0-2 and tab 4 strips.
+    valore(DatoA5[2], 0, 5760);
+    valore(DatoA5[3], 1, 5760);
+    valore(DatoA5[8], 0, 5760);
+    DatoSmagr.Move(2400, 5760, 1215, 285);
+    valore(TempH2O[0], 1, 5760);
+    for (int16_t i : {16, 17, 18, 19, 20, 21}) valore(DatoA5[i], (i - 16) % 4, i < 20 ? 6120 : 5760);
+    for (int16_t i : {0, 1}) {
+        DatoA5.Place(i, i == 0 ? BoxRM : BOXMC);
+        DatoA5[i].Move(2400, 1800, 4200, 285);
+    }
+
+    // Grids.
+    ParamOL.SetRows(2);
+    ParamOL.SetCols(16);
+    ParamOL.SetFixedRows(1);
+    ParamOL.SetFixedCols(0);
+    VettoreGiri.SetRows(1);
+    VettoreGiri.SetCols(16);
+    VettoreGiri.SetFixedRows(0);
+    VettoreGiri.SetFixedCols(0);
+    VettoreMAP.SetRows(8);
+    VettoreMAP.SetCols(1);
+    VettoreMAP.SetFixedRows(0);
+    VettoreMAP.SetFixedCols(0);
+    TabAnticipi.SetRows(8);
+    TabAnticipi.SetCols(16);
+    TabAnticipi.SetFixedRows(0);
+    TabAnticipi.SetFixedCols(0);
+    for (forms::Grid* g : {&ParamOL, &VettoreGiri, &VettoreMAP, &TabAnticipi}) {
+        g->SetBackColorSel(0x808000);
+        g->SetForeColorSel(kBianco);
+    }
+
+    // Scroll bar ranges (raw values).
+    for (forms::ScrollBar* b : {&X_Film_Tipin_CO, &X_Film_TipIN, &X_Film_TipOUT, &X_Film_MAP_Tra, &X_Film_MAP_Ril}) {
+        b->SetMin(-900);
+        b->SetMax(900);
+        b->SetSmallChange(9);
+        b->SetLargeChange(90);
+    }
+    for (forms::ScrollBar* b : {&Tau_Film_Tipin_CO, &Tau_Film_MAP_Tra, &Tau_Film_MAP_Ril}) {
+        b->SetMin(1);
+        b->SetMax(25);
+    }
+    PercWinDP.SetMin(0);
+    PercWinDP.SetMax(12);
+    DelayGasInj.SetMin(0);
+    DelayGasInj.SetMax(625);
+    DelayGasInj.SetSmallChange(5);
+    DelayGasInj.SetLargeChange(25);
+
+    ImpostoGrafici();
+    CollegoCampi();
+
+    Commutatore.Click = [this] { Commutatore_Click(); };
+    Esci.Click = [this] { Esci_Click(); };
+    Load = [this] { Form_Load(); };
+    Resize = [this] { Form_Resize(); };
+    KeyDown = [this](int16_t& k, int16_t s) { Form_KeyDown(k, s); };
+}
+
+TranRil::~TranRil() = default;
+
+// ---- Charts -------------------------------------------------------------------------
+
+void TranRil::ImpostoGrafici() {
+    // Injection times over time: petrol and gas, 0..25 ms.
+    GraficoTON.SetNumberOfProfiles(2);
+    for (int p = 1; p <= 2; ++p) {
+        forms::ChartProfile& pr = GraficoTON.Profile(p);
+        pr.Scale = p;
+        pr.Visible = pr.Shown = true;
+        forms::ChartScale& s = GraficoTON.Scale(p);
+        s.Visible = true;
+        s.Mode = 1;
+        s.Minimum = 0;
+        s.Maximum = 25;
+        s.Format = kF0;
+    }
+    GraficoTON.Plot(1).Scales = 2;
+    GraficoTON.SetTimeRange(0, 20);
+    // Lambda 1 over time.
+    forms::ChartProfile& l = Grafico.Profile(1);
+    l.Scale = 1;
+    l.Visible = l.Shown = true;
+    Grafico.Scale(1).Visible = true;
+    Grafico.Scale(1).Mode = 1;
+    Grafico.Scale(1).Minimum = 0;
+    Grafico.Scale(1).Maximum = 1000;
+    Grafico.Plot(1).Scales = 1;
+    Grafico.SetTimeRange(0, 20);
+    // The open-loop chart: lambda points (1), the curve as edited (2) and as
+    // read (3), the engine-speed line (4), the marked point (5), QIST x 100 (6).
+    GraficoLambda.SetNumberOfProfiles(6);
+    const int32_t colori[] = {0x008000, 0x0000FF, 0x808080, 0x800000, 0x000000, 0xC000C0};
+    for (int p = 1; p <= 6; ++p) {
+        forms::ChartProfile& pr = GraficoLambda.Profile(p);
+        pr.Scale = (p == 2 || p == 3 || p == 6) ? 2 : 1;
+        pr.Colour = colori[p - 1];
+        pr.Visible = pr.Shown = true;
+        pr.LineStyle = p == 3 ? 2 : 1;
+        pr.Markers = p != 4;
+        pr.NoLine = p == 1 || p == 5 || p == 6;
+    }
+    GraficoLambda.SetCapacity(4, 2);
+    for (int s = 1; s <= 2; ++s) {
+        forms::ChartScale& sc = GraficoLambda.Scale(s);
+        sc.Visible = true;
+        sc.Mode = 1;
+        sc.Minimum = s == 1 ? 0 : 60;
+        sc.Maximum = s == 1 ? 1000 : 140;
+        sc.Format = kF0;
+    }
+    GraficoLambda.Plot(1).Scales = 2;
+    GraficoLambda.SetTimeRange(0, 8000);
+}
+
+// ---- Load, layout and keys ------------------------------------------------------------
+
+void TranRil::Form_Load() {
+    SetBackColor(ColoreSfondo);
+    Cartelle.SetBackColor(ColoreSfondo);
+    Cartelle.SetForeColor(kNero);
+    Grafico.SetBackColor(kGrigioChiaro);
+    GraficoTON.SetBackColor(kGrigioChiaro);
+    Segnalazione1.SetForeColor(kNero);
+    SegnalaTAria.SetForeColor(kNero);
+    LineaA.SetBorderColor(kBluScuro);
+    for (int16_t i = 0; i < 2; ++i) {
+        LabA[i].SetCaption(testo(QStringLiteral("LABA.%1").arg(i)));
+        LabA[i].SetForeColor(kBluScuro);
+    }
+
+    PaginaAttiva = pagina::TranRil;
+    Servizio(Servizi().PosizionoPagina, static_cast<forms::Form&>(*this), 0);
+    Principale().Finestra.SetCaption(testo(QStringLiteral("CAPTION")));
+
+    chkMapMinOL.SetValue(forms::vbUnchecked);
+    lblMapMinOL.SetCaption(testo(QStringLiteral("LABMAPVISOL.0")));
+    txtMapMinOl.SetText(QStringLiteral("0"));
+    for (forms::Control* c : {static_cast<forms::Control*>(&chkMapMinOL), static_cast<forms::Control*>(&lblMapMinOL),
+                              static_cast<forms::Control*>(&txtMapMinOl), static_cast<forms::Control*>(&TransAltro)})
+        c->SetVisible(nrk());
+    TransAltro.SetEnabled(nrk());
+
+    const QString unita = QStringLiteral("UNITA_MISURA");
+    auto u = [&unita](int n) { return LeggoTestoLingua(unita, QStringLiteral("UNITA_%1").arg(n)); };
+    MisOL.Each([&](forms::Label& l, int16_t i) {
+        l.SetCaption(u(i == 3 || i == 4 ? 5 : (i >= 5 && i <= 7) ? 4 : 1));
+        l.SetForeColor(kBluScuro);
+    });
+    MistrM.Each([&](forms::Label& l, int16_t) {
+        l.SetCaption(u(1));
+        l.SetForeColor(kBluScuro);
+    });
+    for (auto* a : {&LabPerc, &LabCil, &LabPercF}) a->Each([](forms::Label& l, int16_t) { l.SetForeColor(kBluScuro); });
+
+    const QString tasti = QStringLiteral("TASTI");
+    Esci.SetCaption(LeggoTestoLingua(tasti, QStringLiteral("ESCI")));
+    SalvaConf.SetCaption(LeggoTestoLingua(tasti, QStringLiteral("MEMORIZZA")));
+    Ripristina.SetCaption(LeggoTestoLingua(tasti, QStringLiteral("RIPRISTINA")));
+    for (forms::CommandButton* b : {&AvanzateTra, &AvanzateCO, &VisParametri})
+        b->SetCaption(LeggoTestoLingua(tasti, QStringLiteral("AVANZATE")));
+    AnnullaAltro.SetCaption(LeggoTestoLingua(tasti, QStringLiteral("CHIUDI")));
+    AnnullaAltroCo.SetCaption(LeggoTestoLingua(tasti, QStringLiteral("CHIUDI")));
+    HideParametri.SetCaption(LeggoTestoLingua(tasti, QStringLiteral("NASCONDI")));
+    CancellaGraf.SetToolTipText(testo(QStringLiteral("CANCELLAGRAF.TOOLTIPTEXT")));
+
+    AltroCO.SetVisible(nrk());
+    AvanzateCO.SetVisible(!nrk());
+
+    for (int16_t i = 0; i < Cartelle.Tabs(); ++i) Cartelle.SetTabCaption(i, testo(QStringLiteral("CARTELLE.%1").arg(i)));
+    auto didascalie = [](forms::ControlArray<forms::Label>& a, const QString& chiave, const TestiSezione& t) {
+        a.Each([&](forms::Label& l, int16_t i) {
+            l.SetCaption(t(chiave + QLatin1Char('.') + QString::number(i)));
+            l.SetForeColor(kBluScuro);
+        });
+    };
+    didascalie(LabDatoTR, QStringLiteral("LABDATOTR"), testo);
+    didascalie(LabtrM, QStringLiteral("LABTRM"), testo);
+    TipoTrans.Each([](forms::OptionButton& o, int16_t i) {
+        o.SetCaption(testo(QStringLiteral("TIPOTRANS.%1").arg(i)));
+        o.SetEnabled(false);
+        o.SetVisible(false);
+    });
+    didascalie(LabComm, QStringLiteral("LABCOMM"), testo);
+    didascalie(MisComm, QStringLiteral("MISCOMM"), testo);
+    didascalie(LabFreddo, QStringLiteral("LABFREDDO"), testo);
+    didascalie(LabDatiFreddo, QStringLiteral("LABDATIFREDDO"), testo);
+    didascalie(MisFreddo, QStringLiteral("MISFREDDO"), testo);
+    didascalie(LabOL, QStringLiteral("LABOL"), testo);
+    Grafico.Scale(1).Title = testo(QStringLiteral("LABGRAFICO"));
+    BoxRM.SetCaption(testo(QStringLiteral("BOXRM.CAPTION")));
+    BOXMC.SetCaption(testo(QStringLiteral("BOXMC.CAPTION")));
+    BoxSmag.SetCaption(testo(QStringLiteral("BOXSMAG.CAPTION")));
+    for (forms::Frame* f : {&BoxRM, &BOXMC, &BoxSmag}) f->SetForeColor(kNero);
+    VarEsterno.SetCaption(testo(QStringLiteral("VARESTERNO.CAPTION")));
+
+    Cartelle.SetTabEnabled(kTabAnticipi, AnticipiDisponibili());
+    VarInterno.SetCaption(testo(QStringLiteral("VARINTERNO.CAPTION")));
+    VarInterno.SetVisible(VariatoreInterno());
+    VarInterno.SetEnabled(VariatoreInterno());
+    didascalie(LabAnticipi, QStringLiteral("LABANTICIPI"), testo);
+    didascalie(MisAnticipi, QStringLiteral("MISANTICIPI"), testo);
+
+    for (int32_t c = 0; c < 16; ++c) {
+        TabAnticipi.SetColWidth(c, ModifAnt.Width());
+        TabAnticipi.SetColAlignment(c, forms::flexAlignRightCenter);
+        TabAnticipi.SetFixedAlignment(c, forms::flexAlignCenterCenter);
+    }
+    if (nrk()) {
+        ModifAnt.SetMaxLength(4);
+        for (auto& riga : MappaAnticipi)
+            for (auto& cella : riga) {
+                cella.Minimo = 0;
+                cella.Massimo = 255;
+            }
+    }
+    for (int16_t i : {2, 4}) MisAnticipi[i].SetCaption(u(1));
+    for (int16_t i : {3, 7}) MisAnticipi[i].SetCaption(u(4));
+    for (int16_t i : {5, 6}) MisAnticipi[i].SetCaption(u(5));
+    Parametri.SetCaption(testo(QStringLiteral("PARAMETRI.CAPTION")));
+    Parametri.SetForeColor(kNero);
+
+    Servizio(Servizi().AdattoImmagineComm, Commutatore);
+    Servizio(Servizi().ImpostoImmagineComm, Commutatore, int16_t(0));
+
+    for (size_t k = 0; k < ListaCanali.size(); ++k)
+        ListaCanali[k].Canale = k < std::size(kCanali) ? kCanali[k] : int16_t(-1);
+    ImpostoPosizioniCanali();
+
+    TempoCampione = -1;
+    RecordValoriCanali& prima = TabellaValoriCanali[1];
+    for (int c : {22, 21})
+        if (auto p = PosizioneDi(c)) prima.Cella[size_t(*p)] = TestoCella(QStringLiteral("-1"));
+    for (int c : {10, 11})
+        if (auto p = PosizioneDi(c)) prima.Cella[size_t(*p)] = QStringLiteral("  -1  -1");
+    TranRil_ = {};
+
+    // Charts: titles and colours of the channels they draw.
+    const DescrittoreCanale& campioni = TabellaCanali[49];
+    const QString titoloTempo = campioni.Nome.trimmed() + QStringLiteral(" [") + campioni.Unita.trimmed() + QLatin1Char(']');
+    auto traccia = [](forms::Chart& g, int p, const DescrittoreCanale& c) {
+        forms::ChartProfile& pr = g.Profile(p);
+        pr.Colour = c.Colore;
+        pr.LineStyle = std::max<int16_t>(1, c.StileA);
+        forms::ChartScale& s = g.Scale(pr.Scale);
+        if (s.Title.isEmpty()) s.Title = c.Nome.trimmed();
+        s.TitleColour = c.Colore;
+        s.TickColour = kNero;
+    };
+    Grafico.TimeScale().Title = titoloTempo;
+    traccia(Grafico, 1, TabellaCanali[4]);
+    Grafico.Scale(1).Format = FormatoCanale(4);
+    GraficoTON.TimeScale().Title = titoloTempo;
+    traccia(GraficoTON, 1, TabellaCanali[7]);
+    traccia(GraficoTON, 2, TabellaCanali[8]);
+    GraficoLambda.TimeScale().Title = testo(QStringLiteral("GRAFICOLAMBDA.X"));
+    GraficoLambda.Scale(2).Title = testo(QStringLiteral("GRAFICOLAMBDA.P2"));
+    for (forms::Chart* g : {&Grafico, &GraficoTON, &GraficoLambda}) g->Redraw();
+    RichiestaCommutazione = -1;
+
+    const int letture = PreparoLettureTranRil();
+    SequenzaScrittura.Codici[0] = -1;
+    SequenzaScrittura.Indice = -1;
+
+    Cartelle.SetTab(kTabOL);
+    AbilTAria.SetEnabled(false);
+    LabOL[6].SetEnabled(false);
+
+    auto& t = ListaCiclica.Trame;
+    for (auto& x : t) x.clear();
+    t[0] = CostruiscoTrama(QByteArray::fromHex("21A3"));
+    t[1] = CostruiscoTrama(QByteArray::fromHex("21DC"));
+    ListaCiclica.Intervallo = 250;
+    ListaCiclica.TimeOut = 2000;
+    ListaCiclica.Indice = 0;
+
+    CaricoParametriTranRil(PercorsoImmagineMappa());
+    AggiornoPaginaTranRil();
+    Ripristina.SetEnabled(false);
+    Layout();
+    if (letture > 0) AccodoRichiesta(SequenzaLettura.Messaggi[0], SequenzaLettura.Codici[0], 2000, 100);
+}
+
+void TranRil::Form_Resize() { Layout(); }
+
+void TranRil::Layout() {
+    const int32_t w = ScaleWidth();
+    const int32_t h = ScaleHeight();
+    if (w <= 0 || h <= 0) return;
+    ++Ridimensionamenti;
+    Servizio(Servizi().ImpostoSfondo, SfondoFinestre);
+    SfondoFinestre.Move(0, 0, w, h);
+    Esci.Move(w / 2 - Esci.Width() / 2, int32_t(h - 1.2 * Esci.Height()));
+    Esci.SetVisible(true);
+    Esci.SetEnabled(true);
+    VisParametri.SetVisible(!nrk());
+    VisParametri.SetEnabled(!nrk());
+    HideParametri.SetVisible(false);
+    HideParametri.SetEnabled(false);
+    Cartelle.SetLeft(w / 2 - Cartelle.Width() / 2);
+    const int32_t tl = Cartelle.Left();
+    LabDatoTR[0].SetLeft(tl + 200);
+    DatoM[0].SetLeft(LabDatoTR[0].Left() + LabDatoTR[0].Width() + 20);
+    MisComm[4].SetLeft(DatoM[0].Left() + DatoM[0].Width() + 80);
+    LabDatoTR[1].SetLeft(MisComm[4].Left() + MisComm[4].Width() + 1000);
+    DatoM[1].SetLeft(LabDatoTR[1].Left() + LabDatoTR[1].Width() + 20);
+    MisComm[5].SetLeft(DatoM[1].Left() + DatoM[1].Width() + 80);
+    const int32_t fondo = Esci.Top() + Esci.Height();
+    Grafico.Move(tl + Cartelle.Width() - Grafico.Width(), fondo - Grafico.Height());
+    SegnaLambda.Move(Grafico.Left() + 960, Grafico.Top() + 960);
+    GraficoTON.Move(tl, fondo - GraficoTON.Height());
+    Commutatore.Move(tl + Cartelle.Width() / 2 - Commutatore.Width() / 2, Grafico.Top());
+    Ripristina.Move(tl + Cartelle.Width() / 2 - Ripristina.Width() / 2, int32_t(Esci.Top() - 1.1 * Ripristina.Height()));
+    Ripristina.SetVisible(true);
+    SalvaConf.Move(Ripristina.Left(), int32_t(Ripristina.Top() - 1.1 * SalvaConf.Height()));
+    SalvaConf.SetVisible(true);
+    for (int16_t i = 9; i <= 12; ++i) {
+        LabOL[i].SetVisible(nrk());
+        DatoA5[i].SetVisible(nrk());
+    }
+    for (int16_t i = 6; i <= 8; ++i) MisOL[i].SetVisible(nrk());
+    if (!nrk()) {
+        LabOL[3].Move(LabOL[9].Left(), LabOL[9].Top());
+        DatoA5[5].Move(DatoA5[9].Left(), DatoA5[9].Top());
+        MisOL[5].Move(MisOL[8].Left(), DatoA5[5].Top());
+    }
+    Cartelle.SetHeight(nrk() ? 6495 : 6135);
+}
+
+void TranRil::Form_KeyDown(int16_t& tasto, int16_t maiuscole) {
+    if (maiuscole != 0) return;
+    if (tasto == forms::vbKeyF1 + 4 && Commutatore.Enabled()) {
+        tasto = 0;
+        Commutatore_Click();
+    } else if (tasto == forms::vbKeyEscape && Esci.Enabled()) {
+        tasto = 0;
+        Esci_Click();
+    }
+}
+
+void TranRil::Commutatore_Click() {
+    if (RichiestaCommutazione != 1) RichiestaCommutazione = 0;
+}
+
+// ---- Refresh ---------------------------------------------------------------------------
+
+void TranRil::AggiornoPaginaTranRil() {
+    in_aggiornamento_ = true;
+    SalvaConf.SetEnabled(true);
+    SegnaLambda.SetText(BitParola(ConfigurazioneImpiantoTranRil.Valore, 4) ? QString()
+                                                                           : testo(QStringLiteral("SEGNALAMBDA.1")));
+    FrecciaOL.SetVisible(false);
+
+    // Tab 2.
+    auto& t = ParametriTransitori;
+    auto film = [](forms::ScrollBar& b, forms::TextBox& box, const RecordParametroLimiti& r) {
+        barra(b, r.Valore, -900, 900);
+        box.SetText(mostro(percentoFilm(r, r.Valore), kF0));
+        box.SetBackColor(coloreLimiti(r));
+    };
+    auto tau = [](forms::ScrollBar& b, forms::TextBox& box, const RecordParametroLimiti& r) {
+        barra(b, std::clamp(r.Valore, 2.0, 50.0) / 2, 1, 25);
+        box.SetText(mostro(r.Valore / 2, kF0));
+        box.SetBackColor(coloreLimiti(r));
+    };
+    film(X_Film_MAP_Tra, DatoTR[0], t[0]);
+    tau(Tau_Film_MAP_Tra, DatoTR[1], t[1]);
+    film(X_Film_MAP_Ril, DatoTR[4], t[2]);
+    tau(Tau_Film_MAP_Ril, DatoTR[5], t[3]);
+    barra(PercWinDP, t[4].Valore, 0, 12);
+    DatoTR[2].SetText(mostro(InterpoloLineare(t[4].Valore, 0, 12, 0, 75), kF0));
+    DatoTR[2].SetBackColor(coloreLimiti(t[4]));
+    barra(DelayGasInj, t[5].Valore, 0, 625);
+    DatoTR[3].SetText(mostro(t[5].Valore / 125, kF1));
+    DatoTR[3].SetBackColor(coloreLimiti(t[5]));
+    DatoTR[6].SetText(mostro(t[6].Valore, kF0));
+    DatoTR[6].SetBackColor(coloreLimiti(t[6]));
+    TipoTrans.Each([](forms::OptionButton& o, int16_t) {
+        o.SetEnabled(false);
+        o.SetVisible(false);
+    });
+
+    // Tab 3.
+    spunta(AbilStrOL, AbilitazioneOL.Valore, !(FamigliaCentralina == QLatin1String("TDX") && !nrk()));
+    spunta(AbilTAria, CorrezioneTAria.Valore, TranRil_.StatoSegnaleTAria == 1 && nrk());
+    std::array<forms::ChartPoint, 17> corrente{}, letta{};
+    corrente[0] = letta[0] = {0, 0};
+    for (int32_t i = 0; i < 16; ++i) {
+        const RecordParametroTaratura& c = CentriPuntiGiri[size_t(i)];
+        ParamOL.SetTextMatrix(0, i, mostro(c.Valore, c.Formato.isEmpty() ? kF0 : c.Formato));
+        ParamOL.SetColWidth(i, ParametroOL.Width());
+        ParamOL.SetColAlignment(i, forms::flexAlignRightCenter);
+        ParamOL.SetFixedAlignment(i, forms::flexAlignCenterCenter);
+        const RecordParametroLimiti& p = CurvaCorrezioneOL[size_t(i)];
+        ParamOL.SetTextMatrix(1, i, p.Valore == -1 ? QString() : mostro(p.Valore, formato(p)));
+        const double x = c.Valore == -1 ? forms::kNoValue : Arrotondo(c.Valore, 0);
+        auto y = [&p](double v) { return v == -1 || !dentro(p, v) ? forms::kNoValue : v; };
+        corrente[size_t(i + 1)] = {x, y(p.Valore)};
+        letta[size_t(i + 1)] = {x, y(p.ValoreLetto)};
+    }
+    const bool grafico = TabellaPuntiGiri[0].Valore != -1 || TabellaPuntiGiri[16].Valore != -1;
+    if (grafico) {
+        Segnalazione1.SetVisible(false);
+        GraficoLambda.SetVisible(true);
+        GraficoLambda.SetTimeRange(TabellaPuntiGiri[0].Valore, TabellaPuntiGiri[16].Valore);
+        GraficoLambda.ReplacePoints(2, std::span<const forms::ChartPoint>(corrente).subspan(1));
+        GraficoLambda.ReplacePoints(3, std::span<const forms::ChartPoint>(letta).subspan(1));
+        GraficoLambda.Redraw();
+    } else {
+        Segnalazione1.SetCaption(testo(QStringLiteral("SEGNALAZIONE1.0")));
+        Segnalazione1.SetVisible(true);
+        GraficoLambda.SetVisible(false);
+    }
+    LabOL[1].SetVisible(nrk());
+    const bool ol = AbilStrOL.Value() == forms::vbChecked;
+    ParamOL.SetEnabled(ol);
+    AddPerc.Each([&](forms::CommandButton& b, int16_t) { b.SetEnabled(ol && GraficoLambda.Visible()); });
+    CancellaGraf.SetEnabled(ol && GraficoLambda.Visible());
+    DatoOL[0].SetText(mostro(PercentualeOL.Valore, formato(PercentualeOL)));
+
+    // Tab 0.
+    for (int16_t i = 0; i < 8; ++i) {
+        const RecordParametroLimiti& r = ParametriRitorno[size_t(i)];
+        DatoRComm[i].SetText(r.Valore == -1 ? QString() : mostro(r.Valore, formato(r)));
+    }
+    film(X_Film_Tipin_CO, DatoRC[0], ParametriRitorno[8]);
+    tau(Tau_Film_Tipin_CO, DatoRC[1], ParametriRitorno[9]);
+
+    // Tab 1.
+    for (int16_t i = 0; i < 3; ++i) DatoFreddo[i].SetText(mostro(ParametriFreddo[size_t(i)].Valore, formato(ParametriFreddo[size_t(i)])));
+    film(X_Film_TipIN, DatoF[0], ParametriFreddo[3]);
+    film(X_Film_TipOUT, DatoF[1], ParametriFreddo[4]);
+
+    // Tab 4.
+    Cartelle.SetTabEnabled(kTabAnticipi, AnticipiDisponibili());
+    for (int16_t i = 0; i < 2; ++i) {
+        const RecordParametroLimiti& r = ParametriAnticipi[size_t(2 + i)];
+        DatoAnticipi[i].SetText(mostro(r.Valore, formato(r)));
+        DatoAnticipi[i].SetToolTipText(mostro(r.Minimo, formato(r)) + QStringLiteral("...") + mostro(r.Massimo, formato(r)));
+    }
+    VarInterno.SetEnabled(VariatoreInterno());
+    VarInterno.SetVisible(VariatoreInterno());
+    const int32_t opzioni = intero(ParametriAnticipi[1].Valore);
+    spunta(AttivaVar, opzioni & 1, true);
+    spunta(TipoMappa, (opzioni >> 1) & 1, nrk());
+    for (int32_t i = 0; i < 16; ++i) {
+        VettoreGiri.SetColWidth(i, ModifGiri.Width());
+        VettoreGiri.SetColAlignment(i, forms::flexAlignRightCenter);
+        VettoreGiri.SetTextMatrix(0, i, mostro(VettoriAnticipi.Giri[size_t(i)].Valore, kF0));
+    }
+    VettoreMAP.SetColWidth(0, ModifMAP.Width());
+    VettoreMAP.SetColAlignment(0, forms::flexAlignRightCenter);
+    for (int32_t j = 0; j < 8; ++j) VettoreMAP.SetTextMatrix(j, 0, mostro(VettoriAnticipi.MAP[size_t(j)].Valore, kF0));
+    const bool attivo = opzioni & 1;
+    const bool mappa = opzioni & 2;
+    VettoreGiri.SetEnabled(attivo);
+    VettoreGiri.SetVisible(attivo);
+    TabAnticipi.SetEnabled(attivo);
+    TabAnticipi.SetVisible(attivo);
+    VettoreMAP.SetEnabled(attivo && mappa);
+    VettoreMAP.SetVisible(attivo && mappa);
+    TabAnticipi.SetRows(mappa ? 8 : 1);
+    TipoMappa.SetEnabled(attivo && nrk());
+    LineaA.SetVisible(attivo);
+    LabA[0].SetVisible(attivo);
+    LabA[1].SetVisible(attivo && mappa);
+    for (int32_t r = 0; r < TabAnticipi.Rows(); ++r)
+        for (int32_t c = 0; c < 16; ++c)
+            TabAnticipi.SetTextMatrix(r, c, mostro(MappaAnticipi[size_t(r)][size_t(c)].Valore, kF0));
+    const RecordParametroLimiti& c00 = MappaAnticipi[0][0];
+    TabAnticipi.SetToolTipText(mostro(c00.Minimo, kF0) + QStringLiteral("...") + mostro(c00.Massimo, kF0));
+    in_aggiornamento_ = false;
+}
+
+void TranRil::FineLetture() {
+    Ripristina.SetEnabled(true);
+    AggiornoPaginaTranRil();
+}
+
+// ---- Edit protocol ------------------------------------------------------------------------
+
+void TranRil::FiltroTasto(forms::TextBox& box, int16_t& tasto, bool segno, bool decimali) {
+    if (tasto == ' ') {
+        box.SetText(QString());
+        tasto = 0;
+        return;
+    }
+    if (tasto == forms::vbKeyReturn) {
+        tasto = 0;
+        box.Parent().FocusNext();
+        return;
+    }
+    if (tasto == forms::vbKeyBack || (tasto >= '0' && tasto <= '9')) return;
+    const QString t = box.Text();
+    if (segno && tasto == '-' && !t.contains(QLatin1Char('-'))) return;
+    if (decimali && (tasto == '.' || tasto == ',') && !t.contains(QLatin1Char('.')) && !t.contains(QLatin1Char(',')))
+        return;
+    tasto = 0;
+}
+
+void TranRil::CollegoCampo(forms::TextBox& box, Campo campo) {
+    auto c = std::make_shared<Campo>(std::move(campo));
+    box.SetMaxLength(7);
+    box.GotFocus = [&box] { box.SetText(box.Text().trimmed()); };
+    box.KeyPress = [&box, c](int16_t& k) { FiltroTasto(box, k, c->Segno, c->Decimali); };
+    box.LostFocus = [this, &box, c] {
+        const QString t = box.Text().trimmed();
+        bool numero = false;
+        QString(t).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&numero);
+        if (!numero) return;
+        double v = ConvertoTestoInNumero(t);
+        RecordParametroLimiti& r = *c->Record;
+        // Never beyond the record's range: a value too wide for its block field would go out cut.
+        const double lo = c->Limito ? c->Minimo : std::min(r.Minimo, r.Massimo);
+        const double hi = c->Limito ? c->Massimo : std::max(r.Minimo, r.Massimo);
+        if (lo < hi) v = std::clamp(v, lo, hi);
+        const double modello = c->DaTesto ? c->DaTesto(v) : v;
+        box.SetText(c->Testo ? c->Testo(modello) : mostro(modello, formato(r)));
+        box.SetBackColor(kBianco);
+        if (modello == r.ValoreConfermato) return;
+        r.Valore = modello;
+        if (c->Controllo && !c->Controllo()) {
+            box.SetFocus();
+            return;
+        }
+        if (c->Scrittura) c->Scrittura();
+    };
+}
+
+void TranRil::CollegoBarra(forms::ScrollBar& b, forms::TextBox& box, RecordParametroLimiti& record,
+                           std::function<double(int32_t)> verso, std::function<QString(double)> testoValore,
+                           std::function<void()> scrittura) {
+    b.Change = [this, &b, &box, &record, verso, testoValore, scrittura] {
+        if (!b.Enabled() || in_aggiornamento_ || !CollegamentoAttivo) return;
+        const double v = verso(b.Value());
+        record.Valore = v;
+        box.SetText(testoValore(v));
+        box.SetBackColor(kBianco);
+        if (v != record.ValoreConfermato) scrittura();
+    };
+}
+
+void TranRil::CollegoCampi() {
+    constexpr int16_t kModifica = 301;
+    auto ritorno = [] { MandoParametriRitorno(kModifica, 0, 0, true); };
+    auto freddo = [] { MandoParametriFreddo(kModifica, 0, 0, true); };
+    auto transitori = [] { MandoParametriTransitori(kModifica, 0, 0, true); };
+    auto ol = [] { MandoParametriOL(kModifica, 0, 0, true); };
+    auto anticipi = [] { MandoParametriAnticipi(kModifica, 0, 0, true); };
+    auto passa = [] { return true; };
+
+    for (int16_t i = 0; i < 8; ++i) {
+        RecordParametroLimiti& r = ParametriRitorno[size_t(i)];
+        CollegoCampo(DatoRComm[i], {.Record = &r, .Decimali = i == 2, .Controllo = passa, .Scrittura = ritorno});
+    }
+    for (int16_t i = 0; i < 3; ++i)
+        CollegoCampo(DatoFreddo[i], {.Record = &ParametriFreddo[size_t(i)], .Segno = true, .Decimali = i == 0,
+                                     .Controllo = passa, .Scrittura = freddo});
+    CollegoCampo(DatoTR[6], {.Record = &ParametriTransitori[6], .Limito = true, .Minimo = 100, .Massimo = 9000,
+                             .Scrittura = transitori});
+    CollegoCampo(DatoOL[0], {.Record = &PercentualeOL, .Limito = true, .Minimo = 0, .Massimo = 100, .Controllo = passa,
+                             .Scrittura = ol});
+    for (int16_t i = 0; i < 2; ++i) {
+        RecordParametroLimiti& r = ParametriAnticipi[size_t(2 + i)];
+        CollegoCampo(DatoAnticipi[i], {.Record = &r, .Limito = true, .Minimo = r.Minimo, .Massimo = i == 0 ? 8000.0 : 2000.0,
+                                       .Controllo = passa, .Scrittura = anticipi});
+    }
+
+    // The slider pairs: film factors (percent shown), tau (halved), window and delay.
+    auto filmTesto = [](RecordParametroLimiti& r) {
+        return [&r](double v) { return mostro(percentoFilm(r, v), kF0); };
+    };
+    auto raw = [](int32_t v) { return double(v); };
+    auto doppio = [](int32_t v) { return double(2 * v); };
+    auto meta = [](double v) { return mostro(v / 2, kF0); };
+    CollegoBarra(X_Film_Tipin_CO, DatoRC[0], ParametriRitorno[8], raw, filmTesto(ParametriRitorno[8]), ritorno);
+    CollegoBarra(Tau_Film_Tipin_CO, DatoRC[1], ParametriRitorno[9], doppio, meta, ritorno);
+    CollegoBarra(X_Film_TipIN, DatoF[0], ParametriFreddo[3], raw, filmTesto(ParametriFreddo[3]), freddo);
+    CollegoBarra(X_Film_TipOUT, DatoF[1], ParametriFreddo[4], raw, filmTesto(ParametriFreddo[4]), freddo);
+    auto& t = ParametriTransitori;
+    CollegoBarra(X_Film_MAP_Tra, DatoTR[0], t[0], raw, filmTesto(t[0]), transitori);
+    CollegoBarra(Tau_Film_MAP_Tra, DatoTR[1], t[1], doppio, meta, transitori);
+    CollegoBarra(X_Film_MAP_Ril, DatoTR[4], t[2], raw, filmTesto(t[2]), transitori);
+    CollegoBarra(Tau_Film_MAP_Ril, DatoTR[5], t[3], doppio, meta, transitori);
+    CollegoBarra(PercWinDP, DatoTR[2], t[4], raw, [](double v) { return mostro(InterpoloLineare(v, 0, 12, 0, 75), kF0); },
+                 transitori);
+    CollegoBarra(DelayGasInj, DatoTR[3], t[5], raw, [](double v) { return mostro(v / 125, kF1); }, transitori);
+    // A text box paired with a bar sets the bar, whose change writes.
+    auto coppia = [this](forms::TextBox& box, forms::ScrollBar& b, std::function<int32_t(double)> verso, bool segno) {
+        box.GotFocus = [&box] { box.SetText(box.Text().trimmed()); };
+        box.KeyPress = [&box, segno](int16_t& k) { FiltroTasto(box, k, segno, false); };
+        box.LostFocus = [&box, &b, verso] {
+            bool numero = false;
+            const double v = box.Text().trimmed().toDouble(&numero);
+            if (numero) b.SetValue(verso(v));
+        };
+    };
+    auto percento = [](RecordParametroLimiti& r) {
+        return [&r](double p) { return intero(filmDaPercento(r, std::clamp(p, -90.0, 90.0))); };
+    };
+    auto dimezzo = [](double v) { return intero(v); };
+    coppia(DatoRC[0], X_Film_Tipin_CO, percento(ParametriRitorno[8]), true);
+    coppia(DatoRC[1], Tau_Film_Tipin_CO, dimezzo, false);
+    coppia(DatoF[0], X_Film_TipIN, percento(ParametriFreddo[3]), true);
+    coppia(DatoF[1], X_Film_TipOUT, percento(ParametriFreddo[4]), true);
+    coppia(DatoTR[0], X_Film_MAP_Tra, percento(t[0]), true);
+    coppia(DatoTR[1], Tau_Film_MAP_Tra, dimezzo, false);
+    coppia(DatoTR[4], X_Film_MAP_Ril, percento(t[2]), true);
+    coppia(DatoTR[5], Tau_Film_MAP_Ril, dimezzo, false);
+    coppia(DatoTR[2], PercWinDP, [](double p) { return intero(InterpoloLineare(p, 0, 75, 0, 12)); }, false);
+    coppia(DatoTR[3], DelayGasInj, [](double ms) { return intero(ms * 125); }, false);
+    TabAnticipi.SelChange = [this] {
+        TranRil_.RigaSelezioneGriglia = TabAnticipi.RowSel();
+        TranRil_.ColonnaSelezioneGriglia = TabAnticipi.ColSel();
+    };
+}
+
+// ---- Exit --------------------------------------------------------------------------------
+
+void TranRil::Esci_Click() {
+    if (!Esci.Enabled()) return;
+    if (!ControlloCambiamentiTranRil()) {
+        Servizio(Servizi().ChiudoPagina, false);
+        return;
+    }
+    const QString sezione = QStringLiteral("SEGNALAZIONI");
+    const int16_t risposta = VisualizzoMessaggio(LeggoTestoLingua(sezione, QStringLiteral("SEGNALAZIONE_55")), 35,
+                                                 LeggoTestoLingua(sezione, QStringLiteral("TITOLO_2")), 0);
+    if (risposta == forms::vbYes) {
+        if (PosizioneMenu.Opzione >= 0 && size_t(PosizioneMenu.Opzione) < PagineModificate.size())
+            PagineModificate[size_t(PosizioneMenu.Opzione)] = true;
+        const EsitoSalvataggio e = SalvoParametriTranRil(PercorsoImmagineMappa());
+        if (e == EsitoSalvataggio::ErroreScrittura) {
+            VisualizzoMessaggio(testo(QStringLiteral("IMMAGINENONSCRITTA")), 48,
+                                LeggoTestoLingua(sezione, QStringLiteral("TITOLO_2")), 0);
+            return;
+        }
+        Servizio(Servizi().ChiudoPagina, false);
+        return;
+    }
+    if (risposta != forms::vbNo) return;
+    if (!CollegamentoAttivo) {
+        Servizio(Servizi().ChiudoPagina, false);
+        return;
+    }
+    constexpr int16_t kUscita = 302;
+    const bool anticipi = AnticipiDisponibili();
+    const bool variatore = anticipi && VariatoreInterno();
+    MandoParametriTransitori(kUscita, 1, 0, false);
+    MandoParametriFreddo(kUscita, 1, 1, false);
+    MandoParametriRitorno(kUscita, 1, 2, false);
+    MandoParametriOL(kUscita, 1, 3, !anticipi);
+    if (!anticipi) return;
+    MandoParametriAnticipi(kUscita, 1, 4, false);
+    MandoVettoriAnticipi(kUscita, 1, 5, !variatore);
+    if (variatore) MandoMappaAnticipi(kUscita, 1, 6, 0, 7, true);
+}
+
+void MostroTranRil() {
+    if (!Servizi().TengoNuovaIstanza) return;
+    forms::Form& t = Servizi().TengoNuovaIstanza(std::make_unique<TranRil>());
+    t.Show();
+    t.SetWindowState(forms::vbMaximized);
+    forms::TakeFormFocus(t);
+}
+
+}  // namespace cadrix

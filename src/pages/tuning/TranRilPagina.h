@@ -1,0 +1,201 @@
+// The transients and releases page: return to idle and cut-off changeover,
+// cold strategies, transients, the open-loop strategy with its lambda chart
+// and the ignition-advance variator, one tab each, with the live values, the
+// injection-time and lambda charts and the petrol/gas switch below the tabs.
+#pragma once
+#include "platform/forms/Chart.h"
+#include "platform/forms/CheckBox.h"
+#include "platform/forms/CommandButton.h"
+#include "platform/forms/ControlArray.h"
+#include "platform/forms/Form.h"
+#include "platform/forms/Frame.h"
+#include "platform/forms/Grid.h"
+#include "platform/forms/Image.h"
+#include "platform/forms/Label.h"
+#include "platform/forms/Line.h"
+#include "platform/forms/OptionButton.h"
+#include "platform/forms/ScrollBar.h"
+#include "platform/forms/Shape.h"
+#include "platform/forms/TabControl.h"
+#include "platform/forms/TextBox.h"
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+namespace cadrix {
+
+class Risposta;
+struct RecordParametroLimiti;
+
+inline constexpr int16_t kTabRitorno = 0;
+inline constexpr int16_t kTabFreddo = 1;
+inline constexpr int16_t kTabTransitori = 2;
+inline constexpr int16_t kTabOL = 3;
+inline constexpr int16_t kTabAnticipi = 4;
+
+class TranRil : public forms::Form {
+public:
+    TranRil();
+    ~TranRil() override;
+
+    forms::Image SfondoFinestre{*this};
+    forms::ControlArray<forms::Label> LabDatoTR{*this, 2};
+    forms::ControlArray<forms::Label> DatoM{*this, 2};
+    forms::TabControl Cartelle{*this, 5};
+    forms::Chart GraficoTON{*this};
+    forms::Chart Grafico{*this};
+    forms::TextBox SegnaLambda{*this};
+    forms::Image Commutatore{*this};
+    forms::CommandButton SalvaConf{*this};
+    forms::CommandButton Ripristina{*this};
+    forms::CommandButton Esci{*this};
+
+    // Page-wide arrays, each element placed in its tab (see the constructor).
+    forms::ControlArray<forms::Label> DatoA5{Cartelle.Scheda(kTabRitorno), 22};
+    forms::ControlArray<forms::Label> MisComm{Cartelle.Scheda(kTabRitorno), 9};
+    forms::ControlArray<forms::Label> TempH2O{Cartelle.Scheda(kTabFreddo), 2};
+    forms::ControlArray<forms::Label> LabPerc{Cartelle.Scheda(kTabRitorno), 16};
+
+    // ---- Tab 0, return to idle and cut-off changeover ----
+    forms::Frame BoxRM{Cartelle.Scheda(kTabRitorno)};
+    forms::Frame BOXMC{Cartelle.Scheda(kTabRitorno)};
+    forms::Frame BoxSmag{Cartelle.Scheda(kTabRitorno)};
+    forms::Frame AltroCO{Cartelle.Scheda(kTabRitorno)};
+    forms::CommandButton AvanzateCO{Cartelle.Scheda(kTabRitorno)};
+    forms::CommandButton AnnullaAltroCo{AltroCO};
+    forms::ControlArray<forms::TextBox> DatoRComm{Cartelle.Scheda(kTabRitorno), 8};
+    forms::ControlArray<forms::Label> LabComm{Cartelle.Scheda(kTabRitorno), 15};
+    forms::HScrollBar X_Film_Tipin_CO{AltroCO};
+    forms::HScrollBar Tau_Film_Tipin_CO{AltroCO};
+    forms::ControlArray<forms::TextBox> DatoRC{AltroCO, 2};
+    forms::ControlArray<forms::Shape> Cilindro{Cartelle.Scheda(kTabRitorno), 8};
+    forms::ControlArray<forms::Label> LabCil{Cartelle.Scheda(kTabRitorno), 8};
+
+    // ---- Tab 1, cold strategies ----
+    forms::ControlArray<forms::Label> LabFreddo{Cartelle.Scheda(kTabFreddo), 5};
+    forms::ControlArray<forms::Label> LabDatiFreddo{Cartelle.Scheda(kTabFreddo), 2};
+    forms::ControlArray<forms::Label> MisFreddo{Cartelle.Scheda(kTabFreddo), 5};
+    forms::ControlArray<forms::TextBox> DatoFreddo{Cartelle.Scheda(kTabFreddo), 3};
+    forms::HScrollBar X_Film_TipIN{Cartelle.Scheda(kTabFreddo)};
+    forms::HScrollBar X_Film_TipOUT{Cartelle.Scheda(kTabFreddo)};
+    forms::ControlArray<forms::TextBox> DatoF{Cartelle.Scheda(kTabFreddo), 2};
+    forms::Label DatoSmagr{Cartelle.Scheda(kTabFreddo)};
+    forms::ControlArray<forms::Label> LabPercF{Cartelle.Scheda(kTabFreddo), 4};
+
+    // ---- Tab 2, transients and releases ----
+    forms::HScrollBar X_Film_MAP_Tra{Cartelle.Scheda(kTabTransitori)};
+    forms::HScrollBar Tau_Film_MAP_Tra{Cartelle.Scheda(kTabTransitori)};
+    forms::HScrollBar X_Film_MAP_Ril{Cartelle.Scheda(kTabTransitori)};
+    forms::HScrollBar Tau_Film_MAP_Ril{Cartelle.Scheda(kTabTransitori)};
+    forms::Frame TransAltro{Cartelle.Scheda(kTabTransitori)};
+    forms::HScrollBar PercWinDP{TransAltro};
+    forms::HScrollBar DelayGasInj{TransAltro};
+    forms::CommandButton AvanzateTra{Cartelle.Scheda(kTabTransitori)};
+    forms::CommandButton AnnullaAltro{TransAltro};
+    forms::ControlArray<forms::TextBox> DatoTR{Cartelle.Scheda(kTabTransitori), 7};
+    forms::ControlArray<forms::Label> LabtrM{Cartelle.Scheda(kTabTransitori), 8};
+    forms::ControlArray<forms::Label> MistrM{Cartelle.Scheda(kTabTransitori), 8};
+    forms::ControlArray<forms::OptionButton> TipoTrans{Cartelle.Scheda(kTabTransitori), 2};
+
+    // ---- Tab 3, open-loop strategy ----
+    forms::CheckBox AbilStrOL{Cartelle.Scheda(kTabOL)};
+    forms::ControlArray<forms::Label> LabOL{Cartelle.Scheda(kTabOL), 13};
+    forms::CommandButton HideParametri{Cartelle.Scheda(kTabOL)};
+    forms::CommandButton VisParametri{Cartelle.Scheda(kTabOL)};
+    forms::CheckBox AbilTAria{Cartelle.Scheda(kTabOL)};
+    forms::Label SegnalaTAria{Cartelle.Scheda(kTabOL)};
+    forms::TextBox txtMapMinOl{Cartelle.Scheda(kTabOL)};
+    forms::CheckBox chkMapMinOL{Cartelle.Scheda(kTabOL)};
+    forms::Label lblMapMinOL{Cartelle.Scheda(kTabOL)};
+    forms::Grid ParamOL{Cartelle.Scheda(kTabOL)};
+    forms::TextBox ParametroOL{Cartelle.Scheda(kTabOL)};
+    forms::Label FrecciaOL{Cartelle.Scheda(kTabOL)};
+    forms::ControlArray<forms::Label> MisOL{Cartelle.Scheda(kTabOL), 9};
+    forms::ControlArray<forms::TextBox> DatoOL{Cartelle.Scheda(kTabOL), 1};
+    forms::ControlArray<forms::CommandButton> AddPerc{Cartelle.Scheda(kTabOL), 4};
+    forms::CommandButton CancellaGraf{Cartelle.Scheda(kTabOL)};
+    forms::Chart GraficoLambda{Cartelle.Scheda(kTabOL)};
+    forms::Label Segnalazione1{Cartelle.Scheda(kTabOL)};
+    forms::Label PicLabel{Cartelle.Scheda(kTabOL)};
+
+    // ---- Tab 4, ignition-advance variator ----
+    forms::Frame Parametri{Cartelle.Scheda(kTabAnticipi)};
+    forms::Frame VarEsterno{Cartelle.Scheda(kTabAnticipi)};
+    forms::Frame VarInterno{Cartelle.Scheda(kTabAnticipi)};
+    forms::ControlArray<forms::TextBox> DatoAnticipi{VarEsterno, 2};
+    forms::ControlArray<forms::Label> LabAnticipi{Cartelle.Scheda(kTabAnticipi), 14};
+    forms::ControlArray<forms::Label> MisAnticipi{Cartelle.Scheda(kTabAnticipi), 8};
+    forms::Shape CmdVariatore{VarEsterno};
+    forms::CheckBox AttivaVar{VarInterno};
+    forms::CheckBox TipoMappa{VarInterno};
+    forms::Grid VettoreGiri{VarInterno};
+    forms::Grid VettoreMAP{VarInterno};
+    forms::Grid TabAnticipi{VarInterno};
+    forms::TextBox ModifGiri{VarInterno};
+    forms::TextBox ModifMAP{VarInterno};
+    forms::TextBox ModifAnt{VarInterno};
+    forms::Line LineaA{VarInterno};
+    forms::ControlArray<forms::Label> LabA{VarInterno, 2};
+
+    // ---- Model onto the page ----
+    void AggiornoPaginaTranRil();
+    // The end of the read sequence: Ripristina enabled, the page refreshed.
+    void FineLetture();
+
+    // ---- Live record 0xA3 (the cells already written) ----
+    void MostroRecordLive(bool conIndici);
+
+    // ---- Exit and changeover ----
+    void Esci_Click();
+    void Commutatore_Click();
+
+    // ---- The edit protocol of a field ----
+    // A value box: trimmed on focus, keys filtered (`segno`: "-" allowed,
+    // `decimali`: the decimal separator allowed), on leaving read, limited
+    // to [minimo, massimo] when `limito`, shown in the record's format; a
+    // value other than the ECU's goes into the record, `controllo` runs and
+    // on success `scrittura` queues the block (code 301).
+    struct Campo {
+        RecordParametroLimiti* Record = nullptr;
+        bool Segno = false;
+        bool Decimali = false;
+        bool Limito = false;
+        double Minimo = 0;
+        double Massimo = 0;
+        // Text shown for a value / value from a typed number (identity when empty).
+        std::function<QString(double)> Testo;
+        std::function<double(double)> DaTesto;
+        std::function<bool()> Controllo;
+        std::function<void()> Scrittura;
+    };
+    void CollegoCampo(forms::TextBox& box, Campo campo);
+    // A scroll bar: its position through `verso` into the record, shown in
+    // `box` by `testo`, white; when enabled and linked, the block written.
+    void CollegoBarra(forms::ScrollBar& barra, forms::TextBox& box, RecordParametroLimiti& record,
+                      std::function<double(int32_t)> verso, std::function<QString(double)> testo,
+                      std::function<void()> scrittura);
+    static void FiltroTasto(forms::TextBox& box, int16_t& tasto, bool segno, bool decimali);
+
+    int32_t Ridimensionamenti = 0;
+
+private:
+    void Form_Load();
+    void Form_Resize();
+    void Form_KeyDown(int16_t& tasto, int16_t maiuscole);
+    void Layout();
+    void CollegoCampi();
+    void ImpostoGrafici();
+    void FrecciaGiri(double giri);
+    void PuntoAnticipi();
+    void GraficiTempo(double tempo);
+    void PuntiOL();
+    bool in_aggiornamento_ = false;
+};
+
+// The open page (nullptr when none).
+TranRil* FinestraTranRil();
+// Opens the page afresh (calibration function, option 3).
+void MostroTranRil();
+
+}  // namespace cadrix

@@ -1,0 +1,218 @@
+// The transients page against the test ECU, as a technician uses it: opened
+// from the menu it reads its blocks in two passes, each after the previous
+// reply, then polls its live record; F5 asks one changeover; leaving without
+// a change closes, No writes the values as read back, a silent ECU mid-revert
+// closes the page with the warning.
+#include "support/app/Banco.h"
+#include "support/app/TabellaCentraline.h"
+
+#include "base/Conversioni.h"
+#include "base/Lingua.h"
+#include "base/Stato.h"
+#include "base/TabellaCanali.h"
+#include "calibration/Descrittori.h"
+#include "calibration/ImmagineMappa.h"
+#include "calibration/Stato.h"
+#include "ecusim/Identificazioni.h"
+#include "ecusim/Impianto.h"
+#include "ecusim/Lambda.h"
+#include "ecusim/LiveData.h"
+#include "ecusim/Transitori.h"
+#include "link/Servizi.h"
+#include "link/Stato.h"
+#include "livedata/Canali.h"
+#include "livedata/Stato.h"
+#include "pages/tuning/TranRilPagina.h"
+#include "platform/forms/Keys.h"
+#include "shell/SceltaOpzioni.h"
+#include "shell/TastiMenu.h"
+
+#include <QFile>
+#include <algorithm>
+
+namespace cadrix::test {
+namespace {
+
+using V = std::vector<QByteArray>;
+
+V Righe(const char* codice) {
+    V r;
+    for (int k = 0; k < 8; ++k) r.push_back(QByteArray(codice) + QByteArray::number(60 + k));
+    return r;
+}
+
+class PaginaTransitori : public Banco {
+protected:
+    void SetUp() override {
+        CreoTabellaCentraline({RigaDi(QStringLiteral("S&R"), {{QStringLiteral("Lambda1"), true}}),
+                               RigaDi(QStringLiteral("VLA"), {{QStringLiteral("Lambda1"), true},
+                                                              {QStringLiteral("SparkAdv"), 1}})});
+        ImpostoDescrittoriModelli();
+        CostruiscoTabellaCanali();
+        AzzeroFamigliaCentralina();
+        m().Show();
+        CaricoMenuPrincipale();
+    }
+
+    void Scorro(int volte) {
+        for (int i = 0; i < volte; ++i) {
+            Invio();
+            Giro(20);
+        }
+    }
+    V Richieste() {
+        V r;
+        const auto& tutte = ecu.requests();
+        for (size_t i = lette_; i < tutte.size(); ++i) r.push_back(tutte[i].service.toHex().toUpper());
+        lette_ = tutte.size();
+        return r;
+    }
+    static uint16_t Parola(ecusim::Ecu& e, int record) { return e.memory().word(0xE0000 + 2 * uint32_t(record - 1)); }
+
+    TranRil* Apro(const char* famiglia, ecusim::TransientsOptions opzioni = {}) {
+        const ecusim::SampleEcu* s = ecusim::SampleOf(QLatin1String(famiglia));
+        ecusim::UseSample(ecu, *s);
+        ecusim::UseInstallation(ecu, *s);
+        ecusim::UseLambdaProbes(ecu, ecusim::HasLambda(*s, 0), ecusim::HasLambda(*s, 1));
+        motore = ecusim::InstallLiveData(ecu);
+        ecusim::InstallTransients(ecu, motore, opzioni);
+        ScelgoFunzione(kMessaPunto);
+        for (int i = 0; i < 30 && !(CollegamentoAttivo && PossoInviare && CodiceAtteso == -1); ++i) Scorro(1);
+        EXPECT_TRUE(CollegamentoAttivo);
+        QByteArray righe;
+        for (int n = 1; n <= 3600; ++n) righe += RigaImmagineMappa(ConvertoInteroConSegno(Parola(ecu, n)));
+        QFile f(PercorsoImmagineMappa());
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(righe);
+        f.close();
+        ImmagineLetta = true;
+        Richieste();
+        Scritti();
+        ScelgoOpzione(3);
+        Giro();
+        return FinestraTranRil();
+    }
+    void Letture() {
+        for (int i = 0; i < 40 && CodiceAtteso != -1; ++i) Scorro(1);
+        ASSERT_EQ(CodiceAtteso, -1);
+    }
+
+    void LettureEPoll(const char* famiglia, const V& attese);
+    void Ripristino(bool silenzio);
+
+    std::shared_ptr<ecusim::Engine> motore;
+    RispostaMsgBox box{forms::vbCancel};
+    std::deque<int16_t>& risposte = box.risposte;
+    QStringList& domande = box.testi;
+    size_t lette_ = 0;
+};
+
+// The reads of both passes, each after the previous reply, then the live
+// record and the OBD status in turn until the status settles.
+void PaginaTransitori::LettureEPoll(const char* famiglia, const V& attese) {
+    TranRil* t = Apro(famiglia);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(PaginaAttiva, 2);
+    EXPECT_EQ(t->Cartelle.Tab(), kTabOL);
+    Scorro(1);
+    EXPECT_EQ(Scritti().left(6), H("8291F121B4D9"));
+    Letture();
+    V r = Richieste();
+    const V letture(r.begin(), std::find(r.begin(), r.end(), QByteArray("21A3")));
+    EXPECT_EQ(letture, attese);
+    EXPECT_TRUE(t->Ripristina.Enabled());
+    EXPECT_TRUE(t->Cartelle.TabEnabled(kTabAnticipi));  // both families, level 9 or more
+    Scorro(8);
+    r = Richieste();
+    ASSERT_GE(r.size(), 4u);
+    EXPECT_EQ(r[0], "21A3");
+    EXPECT_EQ(r[1], "21DC");
+    // The ECU has no vehicle OBD link (protocol 0): 0xDC leaves the list.
+    for (size_t i = 2; i < r.size(); ++i) EXPECT_EQ(r[i], "21A3");
+    EXPECT_EQ(m().InvioMessaggio.Interval(), 250);
+    // No change: Esci closes, nothing sent.
+    t->Esci_Click();
+    Giro();
+    EXPECT_EQ(FinestraTranRil(), nullptr);
+    EXPECT_TRUE(domande.empty());
+    Scorro(2);
+    for (const QByteArray& x : Richieste()) EXPECT_FALSE(x.startsWith("3B")) << x.toStdString();
+}
+
+TEST_F(PaginaTransitori, ReadsTheFirstAndSecondPassWithoutVariator) {
+    LettureEPoll("S&R", {"21B4", "21D8", "21C9", "21D7", "21DB", "21BA00", "21D1", "21D1", "21D8", "21C9", "21D7",
+                         "21DB"});
+}
+
+TEST_F(PaginaTransitori, ReadsTheVariatorBlocksInBothPasses) {
+    V vla = {"21B4", "21D8", "21C9", "21D7", "21DB", "21BA00", "21D1", "21D2"};
+    for (const QByteArray& r : Righe("21B5")) vla.push_back(r);
+    vla.push_back("21D1");
+    vla.push_back("21D2");
+    for (const QByteArray& r : Righe("21B5")) vla.push_back(r);
+    for (const char* b : {"21D8", "21C9", "21D7", "21DB"}) vla.push_back(b);
+    LettureEPoll("VLA", vla);
+}
+
+TEST_F(PaginaTransitori, TheLiveRecordShowsAndF5AsksOneChangeover) {
+    TranRil* t = Apro("VLA");
+    ASSERT_NE(t, nullptr);
+    Letture();
+    Scorro(10);
+    EXPECT_EQ(t->Ripristina.Enabled(), true);
+    EXPECT_FALSE(t->DatoM[0].Caption().trimmed().isEmpty());
+    EXPECT_EQ(t->Cilindro[4].Visible(), false);
+    EXPECT_EQ(t->Cilindro[3].Visible(), true);
+    EXPECT_GE(TempoCampione, 0.25);
+    EXPECT_GT(t->GraficoTON.Points(1).size(), 0u);
+    Richieste();
+    Scritti();
+    int16_t f5 = forms::vbKeyF1 + 4;
+    t->KeyDown(f5, 0);
+    int16_t altro = forms::vbKeyF1 + 4;
+    t->KeyDown(altro, 0);
+    Scorro(6);
+    const V r = Richieste();
+    EXPECT_EQ(std::count(r.begin(), r.end(), QByteArray("3BCE01")), 1);
+    EXPECT_TRUE(Scritti().contains(H("8391F13BCE010F")));
+}
+
+// No after a change: the values as read written back, each after the
+// previous acknowledgement; a silent ECU mid-revert closes with the warning.
+void PaginaTransitori::Ripristino(bool silenzio) {
+    TranRil* t = Apro("VLA");
+    ASSERT_NE(t, nullptr);
+    Letture();
+    Scorro(2);
+    ParametriRitorno[0].Valore = ParametriRitorno[0].ValoreLetto + 100;
+    Richieste();
+    if (silenzio) ecu.addFault(ecusim::FaultRule::Silent(0x3B, -1).at(0xD8));
+    risposte = {forms::vbNo};
+    t->Esci_Click();
+    for (int i = 0; i < 40 && FinestraTranRil(); ++i) {
+        Scorro(1);
+        if (silenzio) TimeOut();
+    }
+    EXPECT_EQ(FinestraTranRil(), nullptr);
+    V scritture;
+    for (const QByteArray& x : Richieste())
+        if (x.startsWith("3B")) scritture.push_back(x.left(6));
+    if (!silenzio) {
+        const V attese = {"3BD8", "3BD7", "3BC9", "3BDB", "3BD1", "3BD2", "3BB560", "3BB561",
+                          "3BB562", "3BB563", "3BB564", "3BB565", "3BB566", "3BB567"};
+        V teste;
+        for (const QByteArray& x : scritture) teste.push_back(x.startsWith("3BB5") ? x : x.left(4));
+        EXPECT_EQ(teste, attese);
+        EXPECT_EQ(Parola(ecu, 225), uint16_t(ParametriRitorno[0].ValoreLetto));
+    } else {
+        ASSERT_GE(scritture.size(), 1u);
+        EXPECT_EQ(m().Segnalazione.ForeColor(), forms::vbRed);
+        EXPECT_EQ(m().Segnalazione.Caption(), LeggoTestoLingua(QStringLiteral("TranRil"), QStringLiteral("RIPRISTINOPARZIALE")));
+    }
+}
+
+TEST_F(PaginaTransitori, NoWritesTheValuesAsReadBack) { Ripristino(false); }
+TEST_F(PaginaTransitori, ASilentEcuMidRevertClosesWithTheWarning) { Ripristino(true); }
+
+}  // namespace
+}  // namespace cadrix::test
