@@ -5,12 +5,12 @@
 #include <initializer_list>
 
 #include "link/Risposta.h"
+#include "support/Hex.h"
 #include "obd/Stato.h"
 #include "obd/TabellaPID.h"
 
 namespace cadrix::test {
 
-inline QByteArray H(const char* h) { return QByteArray::fromHex(h); }
 
 // A ready 0x61 0xDC (K-line, protocol 3) whose bitmap sets the given PIDs.
 inline QByteArray RispostaDC(std::initializer_list<int> pid, uint8_t protocollo = 3, uint8_t pronto = 0xFF) {
