@@ -4,6 +4,7 @@
 #include "link/Registro.h"
 #include "obd/ConfermaOBD.h"
 #include "obd/T_ParOBD.h"
+#include "replies/Passi.h"
 
 namespace cadrix {
 
@@ -13,7 +14,14 @@ constexpr const char* kFinestraParametri = "T_ParOBD";
 
 // A final refusal: the lists emptied and unread, the page usable again (the
 // exit's refusal closes it).
-void rifiutoParametri(int16_t c, const RifiutoRichiesta&) { RifiutoParOBD(c); }
+void rifiutoParametri(int16_t c, const RifiutoRichiesta&) {
+    RifiutoParOBD(c);
+    risposte::Abilito(kFinestraParametri);
+    if (c == 1410) {
+        risposte::ChiudoGuidatoRifiuto(kFinestraParametri);
+        MostroScritturaFallitaOBD();
+    }
+}
 
 }  // namespace
 

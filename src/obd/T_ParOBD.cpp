@@ -611,20 +611,15 @@ EsitoRiga ConfermaParOBD(uint8_t lid, int16_t c) {
     return EsitoRiga::Ignorata;
 }
 
-void RifiutoParOBD(int16_t c) {
+void RifiutoParOBD(int16_t) {
     svuotoListe();
     if (T_ParOBD* p = PaginaParOBD()) {
         p->BoxParOBD.SetEnabled(false);
         p->BoxM6.SetEnabled(false);
-        p->SetEnabled(true);
-    }
-    if (c == codice::UscitaParOBD) {
-        SequenzaScrittura.Indice = -1;
-        ModoGuidato = false;
-        Servizio(Servizi().ChiudoPagina, false);
-        DipingoSegnalazione(testo("SEGNALAZIONE.2"), forms::vbRed);
     }
 }
+
+void MostroScritturaFallitaOBD() { DipingoSegnalazione(testo("SEGNALAZIONE.2"), forms::vbRed); }
 
 void TimeOutParOBD(ContestoTimeOut&) {
     T_ParOBD* p = PaginaParOBD();
@@ -637,7 +632,7 @@ void TimeOutParOBD(ContestoTimeOut&) {
     if (CodiceAtteso == codice::UscitaParOBD) {
         ModoGuidato = false;
         Servizio(Servizi().ChiudoPagina, false);
-        DipingoSegnalazione(testo("SEGNALAZIONE.2"), forms::vbRed);
+        MostroScritturaFallitaOBD();
     }
 }
 

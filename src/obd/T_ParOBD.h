@@ -69,7 +69,10 @@ void SalvoParametriOBD(const QString& percorso, bool ariaOBD);
 // The page's OBD replies, acknowledgements, refusal and time-out.
 bool RispostaParOBD(const Risposta& risposta);
 EsitoRiga ConfermaParOBD(uint8_t lid, int16_t codice);
+// A final refusal: the lists emptied and unread, the boxes disabled.
 void RifiutoParOBD(int16_t codice);
+// A failed exit write on the status line, in red.
+void MostroScritturaFallitaOBD();
 void TimeOutParOBD(ContestoTimeOut& contesto);
 
 }  // namespace cadrix
