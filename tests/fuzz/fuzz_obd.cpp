@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FaseOBD = f & 1 ? 10 : f & 2 ? 2 : f & 4 ? 1 : -1;
     DatiOBDBloccati = f & 8 ? -1 : 0;
     MassimoValoriOBD = 8;
-    PIDRichiestiVisualizzazione.Numero = int16_t(in.Byte() % 18);
+    PIDRichiestiVisualizzazione.Numero = int16_t(in.Byte() % 17);
     for (uint8_t& p : PIDRichiestiVisualizzazione.PID) p = in.Byte();
     for (int n = 0; !in.Finito() && n < 12; ++n) {
         const uint8_t tipo = in.Byte();
