@@ -5,6 +5,10 @@
 #include "base/MsgBox1.h"
 #include "base/Stato.h"
 #include "calibration/ImmagineMappa.h"
+#include "calibration/LimitiGiriMAP.h"
+#include "database/DatabaseSensori.h"
+#include "database/Stato.h"
+#include "platform/dao/Dao.h"
 #include "calibration/Stato.h"
 #include "link/Attese.h"
 #include "link/Coda.h"
@@ -547,6 +551,43 @@ void CaricoParametriOBD(const QString& percorso) {
     f.Chiudo();
 }
 
+namespace {
+
+// The default RPM breakpoints and open-loop curve of the sensor database into
+// the image (records 3124-3140 and 417-432); the page models stay as they are.
+void caricoTabelleAria(FileImmagine& f) {
+    if (AproDatabaseSensori(CartellaApplicazione, NomeDatabaseSensori)) {
+        dao::Recordset limiti;
+        if (DatabaseSensori.OpenTable(QStringLiteral("LIMITI_GIRI"), limiti) == dao::err::Ok) {
+            TabellaLimiti giri = TabellaPuntiGiri;
+            TabellaCentri centri = CentriPuntiGiri;
+            if (LeggoLimitiGiriPredefiniti(limiti, giri)) {
+                CalcoloCentriLimiti(giri, centri, false, true);
+                CalcoloLimitiDaCentri(giri, centri);
+                for (int i = 0; i < 17; ++i) f.Scrivo(3124 + i, giri[size_t(i)].Valore);
+            }
+            limiti.Close();
+        }
+        const bool metano = (std::llround(f.Valore(161)) & 0x02) != 0;
+        dao::Recordset c2;
+        if (DatabaseSensori.OpenTable(QStringLiteral("C2_DEFAULT"), c2) == dao::err::Ok &&
+            c2.SetIndex(QStringLiteral("PER_CARBURANTE")) == dao::err::Ok &&
+            c2.Seek(QStringLiteral("="), {metano ? QStringLiteral("CNG") : QStringLiteral("LPG")}) == dao::err::Ok &&
+            !c2.NoMatch()) {
+            for (int i = 0; i < 16; ++i) {
+                const QVariant v = c2.Fields(QStringLiteral("CorrOL_%1").arg(i + 1));
+                bool ok = false;
+                const double x = v.toDouble(&ok);
+                if (v.isValid() && !v.isNull() && ok) f.Scrivo(417 + i, x * 1024 / 100);
+            }
+        }
+        if (c2.IsOpen()) c2.Close();
+    }
+    ChiudoDatabaseSensori();
+}
+
+}  // namespace
+
 void SalvoParametriOBD(const QString& percorso, bool ariaOBD) {
     FileImmagine f;
     if (!f.Apro(percorso)) return;
@@ -563,7 +604,8 @@ void SalvoParametriOBD(const QString& percorso, bool ariaOBD) {
     if (!ModoFuoriLinea) ImmagineModificata = !ModoGuidato;
     if (ariaOBD) {
         const int64_t o = std::llround(f.Valore(190)) & 0xFF;
-        f.Scrivo(190, double((o & ~int64_t(0x09)) | 0x02));
+        if (!f.Scrivo(190, double((o & ~int64_t(0x09)) | 0x02))) return;
+        caricoTabelleAria(f);
     }
     f.Chiudo();
 }

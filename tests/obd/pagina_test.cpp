@@ -11,6 +11,7 @@
 #include "calibration/Descrittori.h"
 #include "calibration/ImmagineMappa.h"
 #include "calibration/Stato.h"
+#include "campione/Campione.h"
 #include "campione/CampioneEOBD.h"
 #include "ecusim/Impianto.h"
 #include "ecusim/Identificazioni.h"
@@ -155,6 +156,27 @@ TEST_F(PaginaOBD, ALinkTypeGoesOutAtOnceAndYesWritesAndSavesIt) {
     EXPECT_EQ(LeggoValoreImmagine(PercorsoImmagineMappa(), 3076), 3);
     EXPECT_EQ(LeggoValoreImmagine(PercorsoImmagineMappa(), 3079), 1);
     EXPECT_EQ(LeggoValoreImmagine(PercorsoImmagineMappa(), 3093), 17);
+}
+
+TEST(SalvataggioOBD, TheAirTemperatureAnswerLoadsTheDefaultTablesIntoTheImage) {
+    ProgramFolder cartella;
+    QString perche;
+    ASSERT_GE(campione::CreoDatabaseCampione(QStringLiteral(CADRIX_DATI_DIR "/CAMPIONE"), cartella.path(),
+                                             NomeDatabaseSensori, &perche),
+              0)
+        << perche.toStdString();
+    QByteArray righe;
+    for (int n = 1; n <= 3200; ++n) righe += RigaImmagineMappa(n == 190 ? 0x0109 : 0);
+    cartella.write(QStringLiteral("CDXMAPPA.TMP"), righe);
+    const QString immagine = PercorsoImmagineMappa();
+    SalvoParametriOBD(immagine, false);
+    EXPECT_EQ(LeggoValoreImmagine(immagine, 190), 0x0109);
+    EXPECT_EQ(LeggoValoreImmagine(immagine, 419), 0);
+    SalvoParametriOBD(immagine, true);
+    EXPECT_EQ(LeggoValoreImmagine(immagine, 190), 0x02);  // open loop off, OBD air temperature on
+    EXPECT_EQ(LeggoValoreImmagine(immagine, 419), 20);    // LPG curve, 2 % in base 1024
+    EXPECT_GT(LeggoValoreImmagine(immagine, 3140), LeggoValoreImmagine(immagine, 3124));
+    EXPECT_EQ(TabellaPuntiGiri[0].Valore, 0);  // the page model untouched
 }
 
 }  // namespace
