@@ -11,6 +11,7 @@
 #include "link/Servizi.h"
 #include "app/PaginaInizio.h"
 #include "base/Stato.h"
+#include "obd/TabellaPID.h"
 #include "shell/StatoGlobale.h"
 #include "link/Attese.h"
 #include "link/ParametriCollegamento.h"
@@ -113,7 +114,7 @@ bool Main() {
     CreoIniImpostazioni();
     // ImpostoColoriTasti: the main-menu key colours, here when the main menu exists.
     InizializzoStatoGlobale();
-    // CostruiscoTabellaPID: the OBD PID table, here when the OBD data exist.
+    CostruiscoTabellaPID();
 
     MostroFinestraPrincipale();
     // The main menu reads the link parameters at every load; reading them here

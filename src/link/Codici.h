@@ -109,5 +109,14 @@ inline constexpr int16_t RifiutoProgrammazione = 9999;  // reset after a refused
 // The live-data window.
 inline constexpr int16_t CommutazioneDatiLive = 1300;  // changeover command 0x3B 0xCE
 inline constexpr int16_t LetturaOBDDatiLive = 1305;    // the OBD reads of its opening
+inline constexpr int16_t ConfigurazioneOBDDatiLive = 1306;  // 0x3B 0xDE with the configuring PIDs
+inline constexpr int16_t ValoriOBDDatiLive = 1310;     // 0x3B 0xDE with the PIDs to show
+inline constexpr int16_t SceltaOBDDatiLive = 1320;     // 0x3B 0xDE with a new choice of shown PIDs
+
+// The OBD set-up page.
+inline constexpr int16_t LetturaParOBD = 1400;         // its reads 0xE0, 0xDE, 0xDC
+inline constexpr int16_t ConfigurazioneParOBD = 1401;  // 0x3B 0xDE with the configuring PIDs
+inline constexpr int16_t CollegamentoParOBD = 1405;    // link-type write, the reads after it, list restore
+inline constexpr int16_t UscitaParOBD = 1410;          // the exit's writes
 
 }  // namespace cadrix::codice

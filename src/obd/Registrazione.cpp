@@ -3,8 +3,7 @@
 #include "link/Gestori.h"
 #include "link/Registro.h"
 #include "obd/ConfermaOBD.h"
-#include "link/Servizi.h"
-#include "obd/Stato.h"
+#include "obd/T_ParOBD.h"
 #include "replies/Passi.h"
 
 namespace cadrix {
@@ -13,27 +12,30 @@ namespace {
 
 constexpr const char* kFinestraParametri = "T_ParOBD";
 
-// A final refusal: the requested-PID tables zeroed, the page usable again.
+// A final refusal: the lists emptied and unread, the page usable again (the
+// exit's refusal closes it).
 void rifiutoParametri(int16_t c, const RifiutoRichiesta&) {
-    PIDRichiestiLetti = {};
-    PIDRichiestiVisualizzazione = {};
-    Servizio(AgganciOBD().RifiutoT_ParOBD, c, QString());
+    RifiutoParOBD(c);
     risposte::Abilito(kFinestraParametri);
-    if (c == 1410) risposte::ChiudoGuidatoRifiuto(kFinestraParametri);
+    if (c == 1410) {
+        risposte::ChiudoGuidatoRifiuto(kFinestraParametri);
+        MostroScritturaFallitaOBD();
+    }
 }
 
 }  // namespace
 
-AgganciPaginaOBD& AgganciOBD() {
-    static AgganciPaginaOBD agganci;
-    return agganci;
-}
-
 void RegistroOBD() {
-    AgganciOBD() = {};
     Gestori().DecodificoConfermaOBD = &DecodificoConfermaOBD;
     RegistroFinestra(QLatin1String(kFinestraParametri),
-                     {.Pagina = 18, .Codici = {{1400, 1499}}, .Rifiuto = &rifiutoParametri});
+                     {.Apri = [] { MostroT_ParOBD(); },
+                      .TimeOut = &TimeOutParOBD,
+                      .Pagina = 18,
+                      .Codici = {{1400, 1499}},
+                      .Scrittura = &ConfermaParOBD,
+                      .Rifiuto = &rifiutoParametri,
+                      .Blocchi = {{0xDC, &RispostaParOBD}, {0xDE, &RispostaParOBD}, {0xDF, &RispostaParOBD},
+                                  {0xE0, &RispostaParOBD}}});
 }
 
 }  // namespace cadrix

@@ -1,6 +1,7 @@
 // Shared state of the vehicle OBD data: the 54 display records and the OBD
 // flow of the live-data pages.
 #pragma once
+#include <QByteArray>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -34,6 +35,16 @@ struct RecordValoreOBD {
     QString Valore = QStringLiteral("--------");
 };
 
+inline constexpr int kPIDTabella = 91;  // PIDs 0x00..0x5A
+
+// One PID of the catalogue: flags -1 true, 0 false.
+struct RecordPID {
+    int16_t Gestito = 0;
+    int16_t Supportato = 0;
+    int16_t IndiceValore = -1;  // display slot, -1 none
+    int16_t ReqDefault = 0;
+};
+
 // A list of requested PIDs.
 struct ListaPID {
     std::array<uint8_t, kPIDRichiesti> PID{};
@@ -53,6 +64,14 @@ struct StatoOBD {
     uint8_t ProtocolloOBDTrovato = 0;
     ListaPID PIDRichiestiLetti;
     ListaPID PIDRichiestiVisualizzazione;
+    ListaPID PIDRichiestiProposti;
+    std::array<RecordPID, kPIDTabella> TabellaPID{};
+    uint16_t CorrettoriOBDRichiesti = 0;
+    QByteArray ConfigurazioneE0Letta;
+    // The OBD set-up page.
+    int16_t OpzioniOLOBD = 0;       // record 190 as loaded
+    bool DefaultApplicati = false;  // the default PIDs were applied
+    bool ListeLette = false;        // the polled list was read since the page opened  // link type and MEMORY 6 bytes of the last good 0x61 0xE0  // bits 1, 2, 4, 8: fuel trims of slots 3..6 polled
     // Scaling of the decoded values.
     double RapportoEquivalenzaMassimo = 1.999;
     double PressioneCollettoreMassima = 25.5;
@@ -73,5 +92,8 @@ inline int16_t& DatiOBDBloccati = OBD_.DatiOBDBloccati;
 inline uint8_t& ProtocolloOBDTrovato = OBD_.ProtocolloOBDTrovato;
 inline ListaPID& PIDRichiestiLetti = OBD_.PIDRichiestiLetti;
 inline ListaPID& PIDRichiestiVisualizzazione = OBD_.PIDRichiestiVisualizzazione;
+inline ListaPID& PIDRichiestiProposti = OBD_.PIDRichiestiProposti;
+inline auto& TabellaPID = OBD_.TabellaPID;
+inline uint16_t& CorrettoriOBDRichiesti = OBD_.CorrettoriOBDRichiesti;
 
 }  // namespace cadrix

@@ -2,6 +2,7 @@
 
 #include "base/Lingua.h"
 #include "obd/Stato.h"
+#include "obd/TabellaPID.h"
 
 namespace cadrix {
 
@@ -49,9 +50,6 @@ constexpr RigaSlot kSlot[kSlotOBD] = {
 
 QString fisso(const QString& t, int n) { return t.left(n).leftJustified(n, QLatin1Char(' ')); }
 
-// Whether PID 0x1D is supported: the PID table that knows it comes with the
-// vehicle's OBD data; until then it is not.
-bool supportato1D() { return false; }
 
 }  // namespace
 
@@ -83,7 +81,7 @@ void CaricoTestiPID() {
         const QString esa = QStringLiteral("%1").arg(p, 2, 16, QLatin1Char('0')).toUpper();
         QString chiave = esa;
         if ((p >= 0x14 && p <= 0x1B) || (p >= 0x24 && p <= 0x2B) || (p >= 0x34 && p <= 0x3B))
-            chiave += supportato1D() ? QStringLiteral("_1D") : QStringLiteral("_13");
+            chiave += PIDSupportato(0x1D) ? QStringLiteral("_1D") : QStringLiteral("_13");
         s.Nome = fisso(LeggoTestoLingua(sezione, chiave + QStringLiteral(".NOME")), 50);
         s.Suggerimento = LeggoTestoLingua(sezione, chiave + QStringLiteral(".TOOLTIPTEXT"));
         if (!s.Nome.trimmed().isEmpty()) {
@@ -102,7 +100,8 @@ void CaricoTestiPID() {
         s.StileA = r.stileA;
         s.ScalaFissa = 0;
         s.LineeGriglia = i == 1 ? 6 : 9;
-        s.Formato = QLatin1String(r.formato);
+        // Slot 7's format follows the fuel-pressure PID chosen for it.
+        s.Formato = i == 7 && s.PID == 0x22 ? QStringLiteral("#0.0") : QLatin1String(r.formato);
     }
 }
 

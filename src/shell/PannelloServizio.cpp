@@ -5,6 +5,7 @@
 #include "base/Ini.h"
 #include "base/Lingua.h"
 #include "base/Stato.h"
+#include "obd/TabellaPID.h"
 #include "shell/StatoGlobale.h"
 #include "link/Scheduler.h"
 #include "platform/basic/Basic.h"
@@ -202,7 +203,7 @@ void ApplicoEdizioneScelta() {
 
     CancelloIdentificazione();
     InizializzoStatoGlobale();
-    // CostruiscoTabellaPID: the OBD PID table, here when the OBD data exist.
+    CostruiscoTabellaPID();
 
     if (menu) menu->Ridimensiono.SetEnabled(true);
 }

@@ -14,6 +14,7 @@
 #include "ecusim/Impianto.h"
 #include "ecusim/Iniettori.h"
 #include "ecusim/Transitori.h"
+#include "ecusim/Veicolo.h"
 #include "ecusim/Lambda.h"
 #include "ecusim/Line.h"
 #include "ecusim/LiveData.h"
@@ -151,6 +152,33 @@ int main(int argc, char** argv) {
                                                    "level, square or sine (e.g. square:150:800:1@3000)."),
                                     QStringLiteral("script"));
     p.addOption(lambdaScript);
+    // ---- Vehicle OBD data ----
+    QCommandLineOption vehicle(QStringLiteral("vehicle"),
+                               QStringLiteral("A vehicle behind the ECU's OBD link (21 DE, 21 DC, 21 DF, 3B DE)."));
+    QCommandLineOption obdProtocol(QStringLiteral("obd-protocol"),
+                                   QStringLiteral("The protocol 21 DC reports found (default 3; 0 none, 4 no data)."),
+                                   QStringLiteral("n"));
+    QCommandLineOption obdNotReadyPolls(QStringLiteral("obd-not-ready-polls"),
+                                        QStringLiteral("21 DC answers not ready n times first (default 0)."),
+                                        QStringLiteral("n"));
+    QCommandLineOption obd1D(QStringLiteral("obd-1d"), QStringLiteral("Oxygen sensors by 0x1D in place of 0x13."));
+    QCommandLineOption obdNoConfig(QStringLiteral("obd-no-configuring"),
+                                   QStringLiteral("None of 0x4F, 0x50, 0x13, 0x1D supported."));
+    QCommandLineOption obdEmpty(QStringLiteral("obd-empty-pid"),
+                                QStringLiteral("The records of this PID have L = 0."), QStringLiteral("pid"));
+    QCommandLineOption obdLengthOne(QStringLiteral("obd-l1-pid"),
+                                    QStringLiteral("The records of this PID have L = 1."), QStringLiteral("pid"));
+    QCommandLineOption obdDrop(QStringLiteral("obd-drop-after"),
+                               QStringLiteral("After n 21 DF replies the protocol found is 0."), QStringLiteral("n"));
+    QCommandLineOption obdPolled(QStringLiteral("obd-polled"),
+                                 QStringLiteral("The ECU's polled PIDs at start, hex, comma separated "
+                                                "(default 0C,05)."),
+                                 QStringLiteral("list"));
+    QCommandLineOption obdE0(QStringLiteral("obd-e0"),
+                             QStringLiteral("Link type and MEMORY 6 mode of 21 E0, hex (default 10:11)."),
+                             QStringLiteral("t:m"));
+    p.addOptions({vehicle, obdProtocol, obdNotReadyPolls, obd1D, obdNoConfig, obdEmpty, obdLengthOne, obdDrop,
+                  obdPolled, obdE0});
     // ---- Installation page ----
     QCommandLineOption lockA6(QStringLiteral("lock"),
                               QStringLiteral("The installation lock bit of 0xA6 set from second FROM of the "
@@ -389,6 +417,46 @@ int main(int argc, char** argv) {
             return 2;
         }
         cadrix::ecusim::InstallTransients(ecu, engine, transitori);
+    }
+    // ---- Vehicle OBD data ----
+    if (p.isSet(obdE0)) {
+        const QStringList t = p.value(obdE0).split(QLatin1Char(':'));
+        bool a = false, b = false;
+        const uint tipo = t.value(0).toUInt(&a, 16);
+        const uint modo = t.value(1).toUInt(&b, 16);
+        if (t.size() != 2 || !a || !b || tipo > 0xFF || modo > 0xFF) {
+            std::fprintf(stderr, "ecusim: bad --obd-e0\n");
+            return 2;
+        }
+        engine->obdLinkType = uint8_t(tipo);
+        engine->obdMode6 = uint8_t(modo);
+    }
+    if (p.isSet(vehicle)) {
+        cadrix::ecusim::VehicleOptions v;
+        bool ok = true;
+        auto number = [&](const QCommandLineOption& o, int& out, int base) {
+            if (ok && p.isSet(o)) out = p.value(o).toInt(&ok, base);
+        };
+        number(obdProtocol, v.protocol, 0);
+        number(obdNotReadyPolls, v.notReadyPolls, 0);
+        number(obdEmpty, v.emptyPid, 16);
+        number(obdLengthOne, v.lengthOnePid, 16);
+        number(obdDrop, v.protocolDropAfter, 0);
+        v.oxygen1D = p.isSet(obd1D);
+        v.noConfiguring = p.isSet(obdNoConfig);
+        if (ok && p.isSet(obdPolled)) {
+            v.polled.clear();
+            for (const QString& t : p.value(obdPolled).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+                const uint n = t.trimmed().toUInt(&ok, 16);
+                if (!ok || n > 0xFF) break;
+                v.polled.push_back(uint8_t(n));
+            }
+        }
+        if (!ok || v.protocol < 0 || v.protocol > 0xFF) {
+            std::fprintf(stderr, "ecusim: bad vehicle OBD option\n");
+            return 2;
+        }
+        cadrix::ecusim::InstallVehicle(ecu, engine, v);
     }
     auto rpm = cadrix::ecusim::UseRpmSignal(ecu, *sample);
     if (p.isSet(rpmCount)) {

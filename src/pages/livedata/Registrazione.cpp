@@ -69,6 +69,7 @@ bool recordLive(const Risposta& r) {
 
 // The acknowledgement of the window's changeover command.
 EsitoRiga scrittura(uint8_t lid, int16_t c) {
+    if (lid == 0xDE) return ConfermaOBDDatiLive(lid, c);
     if (lid != 0xCE || c != codice::CommutazioneDatiLive) return EsitoRiga::Ignorata;
     return risposte::CommutazioneConfermata("VisualDati");
 }

@@ -1,22 +1,28 @@
 #include "pages/livedata/RispostaOBD.h"
 
 #include "base/Lingua.h"
+#include "base/Stato.h"
 #include "calibration/Stato.h"
 #include "link/Attese.h"
 #include "link/Coda.h"
 #include "link/Codici.h"
 #include "link/ParametriCollegamento.h"
 #include "link/Principale.h"
+#include "link/Registro.h"
 #include "link/Risposta.h"
 #include "link/Scheduler.h"
-#include "pages/livedata/VisualDati.h"
 #include "link/Stato.h"
+#include "link/Trama.h"
+#include "obd/DecodificaPID.h"
+#include "obd/ListePID.h"
+#include "obd/RisposteOBD.h"
 #include "obd/Stato.h"
-#include "platform/basic/Basic.h"
+#include "obd/TabellaPID.h"
+#include "obd/ValoriOBD.h"
+#include "pages/livedata/VisualDati.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Timer.h"
 #include "platform/forms/Units.h"
-#include "base/Stato.h"
 
 #include <algorithm>
 
@@ -43,44 +49,49 @@ void rilascioPagina() {
 
 const TestiSezione testoTipo(QStringLiteral("TIPOCOMOBD"));
 
-// The protocol found, as a text: its language text for the known codes, else the number.
-QString testoProtocollo(uint8_t p) {
-    if (p <= 9 || p == 15 || p == 16)
-        return LeggoTestoLingua(QStringLiteral("TIPOCOMOBD"),
-                                QStringLiteral("COMUNICTROVATA.") + basic::Format(p, QStringLiteral("#0")));
-    return basic::Format(p, QStringLiteral("#0"));
-}
-
-bool protocolloAttivo(uint8_t p) { return p == 1 || p == 2 || p == 3 || p == 6 || p == 7 || p == 8 || p == 9; }
-
-// The PIDs the ECU polls into both lists.
-void memorizzoPolling(const Risposta& r) {
-    PIDRichiestiLetti = {};
-    PIDRichiestiVisualizzazione = {};
-    const int c = std::min<int>(r.Byte(3), kPIDRichiesti);
-    PIDRichiestiLetti.Numero = int16_t(c);
-    PIDRichiestiVisualizzazione.Numero = int16_t(c);
-    for (int k = 1; k <= c; ++k) {
-        PIDRichiestiLetti.PID[size_t(k - 1)] = r.Byte(3 + k);
-        PIDRichiestiVisualizzazione.PID[size_t(k - 1)] = r.Byte(3 + k);
-    }
-}
-
-void rispostaDE(const Risposta& r) {
-    if (CodiceAtteso != codice::LetturaOBDDatiLive) return;
+bool rispostaDE(const Risposta& r) {
+    if (CodiceAtteso != codice::LetturaOBDDatiLive) return true;
     suFinestra([](VisualDati& v) { v.ConfiguroMenuGraficiOBD(0, -1); });
     fermoTimeOut();
-    memorizzoPolling(r);
+    MemorizzoPIDRichiesti(r);
     AttendoSecondi(ParametriCollegamento.MsgSuccessivi);
-    if (InvioProssimaRichiesta(SequenzaLettura)) return;
+    if (InvioProssimaRichiesta(SequenzaLettura)) return true;
     PossoInviare = true;
     ImpostoPuntatore(forms::vbDefault);
     SequenzaLettura.Indice = -1;
     rilascioPagina();
     CodiceAtteso = codice::Nessuno;
+    return true;
 }
 
-void rispostaDC(const Risposta& r) {
+// The shown list from the ECU's, written under 1310 (or the window left idle
+// with nothing to show).
+void scrivoValoriDaMostrare() {
+    CaricoTestiPID();
+    ImpostoPIDVisualizzati();
+    suFinestra([](VisualDati& v) {
+        v.ConfiguroMenuVisualizzabiliOBD();
+        v.ConfiguroMenuGraficiOBD(-1, -1);
+    });
+    AzzeroValoriOBD(0);
+    CodiceAtteso = codice::ValoriOBDDatiLive;
+    if (PIDRichiestiVisualizzazione.Numero > 0) {
+        InvioDiretto(ScritturaPIDRichiesti(PIDRichiestiVisualizzazione));
+        return;
+    }
+    suFinestra([](VisualDati& v) {
+        v.RichiestaOBD.SetEnabled(true);
+        v.BoxOBD.SetEnabled(true);
+    });
+    FaseOBD = -1;
+    StatoOBDAccodato = -1;
+    PossoInviare = true;
+    SequenzaLettura.Indice = -1;
+    rilascioPagina();
+    CodiceAtteso = codice::Nessuno;
+}
+
+bool rispostaDC(const Risposta& r) {
     fermoTimeOut();
     SequenzaLettura.Indice = -1;
     suFinestra([](VisualDati& v) { v.RichiestaOBD.SetEnabled(false); });
@@ -92,48 +103,163 @@ void rispostaDC(const Risposta& r) {
                                            : QString();
     suFinestra([&](VisualDati& v) { v.ComImpostata.SetCaption(impostata); });
     ProtocolloOBDTrovato = r.Byte(4);
-    const QString trovata = testoProtocollo(ProtocolloOBDTrovato);
+    const QString trovata = TestoProtocolloOBD(ProtocolloOBDTrovato);
     suFinestra([&](VisualDati& v) { v.ComTrovata.SetCaption(trovata); });
-    const bool pronto = protocolloAttivo(ProtocolloOBDTrovato) && r.Byte(5) == 0xFF;
-    // A ready link (its supported PIDs and their polling) is handled as no link
-    // until the vehicle's OBD data are read.
-    if (ProtocolloOBDTrovato == 0 || pronto) {
+    if (ProtocolloOBDTrovato == 0) {
         suFinestra([](VisualDati& v) { v.BoxOBD.SetEnabled(false); });
         FaseOBD = -1;
         StatoOBDAccodato = -1;
         PossoInviare = true;
-        if (CodiceAtteso == codice::Nessuno) return;
+        if (CodiceAtteso == codice::Nessuno) return true;
         rilascioPagina();
         CodiceAtteso = codice::Nessuno;
-        return;
+        return true;
     }
-    FaseOBD = 1;
+    if (!RispostaDCPronta(r)) {
+        FaseOBD = 1;
+        StatoOBDAccodato = -1;
+        suFinestra([](VisualDati& v) { v.RichiestaOBD.SetEnabled(true); });
+        PossoInviare = true;
+        SequenzaLettura.Indice = -1;
+        if (CodiceAtteso != codice::Nessuno) rilascioPagina();
+        CodiceAtteso = codice::Nessuno;
+        return true;
+    }
+    FaseOBD = -1;
     StatoOBDAccodato = -1;
-    suFinestra([](VisualDati& v) { v.RichiestaOBD.SetEnabled(true); });
-    PossoInviare = true;
-    SequenzaLettura.Indice = -1;
-    if (CodiceAtteso != codice::Nessuno) rilascioPagina();
-    CodiceAtteso = codice::Nessuno;
+    if (!ApplicoPIDSupportati(r)) return false;
+    if (ListaPIDConfigurazione()) {
+        CodiceAtteso = codice::ConfigurazioneOBDDatiLive;
+        InvioDiretto(ScritturaPIDRichiesti(PIDRichiestiVisualizzazione));
+        return true;
+    }
+    scrivoValoriDaMostrare();
+    return true;
 }
 
-void rispostaDF() {
+void trattini() {
+    for (RecordValoreOBD& s : TabellaValoriOBD) s.Valore = QStringLiteral("--------");
+}
+
+bool rispostaDF(const Risposta& r) {
     fermoTimeOut();
     DipingoSegnalazione(CostruiscoTestoStato(), forms::vbBlue);
-    // The values of phases 2 and 10 come with the vehicle's OBD data.
-    PossoInviare = true;
+    if (FaseOBD == 2) {
+        PossoInviare = true;
+        const EsitoRecordDF e = PercorroRecordDF(r, &ConfiguroPIDDipendenti);
+        if (!e.valido) return false;
+        if (e.completo && e.tutti) {
+            // The configuring PIDs are known: the cyclic 0x21 0xDF stops and the list to show goes out.
+            for (size_t i = 1; i <= 2; ++i)
+                if (ListaCiclica.Trame[i].size() >= 5 && uint8_t(ListaCiclica.Trame[i][4]) == 0xDF)
+                    ListaCiclica.Trame[i].clear();
+            ListaCiclica.Indice = 0;
+            FaseOBD = -1;
+            StatoOBDAccodato = -1;
+            CaricoTestiPID();
+            ImpostoPIDVisualizzati();
+            suFinestra([](VisualDati& v) {
+                v.ConfiguroMenuVisualizzabiliOBD();
+                v.ConfiguroMenuGraficiOBD(-1, -1);
+            });
+            AzzeroValoriOBD(0);
+            PossoInviare = false;
+            CodiceAtteso = codice::ValoriOBDDatiLive;
+            InvioDiretto(ScritturaPIDRichiesti(PIDRichiestiVisualizzazione));
+        }
+    } else if (FaseOBD == 10) {
+        if (DatiOBDBloccati != 0) {
+            trattini();
+        } else {
+            const EsitoRecordDF e = PercorroRecordDF(r, &DecodificoValoriPID, [](uint8_t pid) {
+                const int slot = SlotDelPID(pid);
+                if (slot >= 0) TabellaValoriOBD[size_t(slot)].Valore = QStringLiteral("--------");
+            });
+            if (!e.valido) return false;
+            const int pos = 3 + 8 * std::clamp<int>(PIDRichiestiVisualizzazione.Numero, 0, kPIDRichiesti);
+            if (r.Contiene(pos) && r.Byte(pos) != ProtocolloOBDTrovato) {
+                ProtocolloOBDTrovato = r.Byte(pos);
+                const QString trovata = TestoProtocolloOBD(ProtocolloOBDTrovato);
+                suFinestra([&](VisualDati& v) { v.ComTrovata.SetCaption(trovata); });
+                if (!ProtocolloOBDAttivo(ProtocolloOBDTrovato)) trattini();
+            }
+        }
+        suFinestra([](VisualDati& v) { v.VisualizzoValoriOBD(); });
+        PossoInviare = true;
+    }
     StatoOBDAccodato = -1;
+    return true;
+}
+
+// The cyclic 0x21 0xDF, the window released.
+void pollingValori() {
+    const QByteArray df = CostruiscoTrama(QByteArray::fromHex("21DF"));
+    if (VisualDati* v = FinestraVisualDati()) v->ImpostoRichiestaOBD(df);
+    else ListaCiclica.Trame[1] = df;
+}
+
+void rilascio() {
+    PossoInviare = true;
+    ImpostoPuntatore(forms::vbDefault);
 }
 
 }  // namespace
 
+EsitoRiga ConfermaOBDDatiLive(uint8_t lid, int16_t c) {
+    if (lid != 0xDE || !paginaDatiLive(PaginaAttiva)) return EsitoRiga::Ignorata;
+    switch (c) {
+    case codice::ConfigurazioneOBDDatiLive:
+        fermoTimeOut();
+        FaseOBD = 2;
+        StatoOBDAccodato = -1;
+        pollingValori();
+        rilascio();
+        SequenzaLettura.Indice = -1;
+        rilascioPagina();
+        CodiceAtteso = codice::Nessuno;
+        return EsitoRiga::Fatta;
+    case codice::SceltaOBDDatiLive:
+        fermoTimeOut();
+        suFinestra([](VisualDati& v) { v.RichiestaOBD.SetEnabled(false); });
+        for (RecordValoreOBD& s : TabellaValoriOBD) s.Visualizzato = s.DaVisualizzare;
+        NumeroValoriOBDVisualizzati = NumeroValoriOBDDaVisualizzare;
+        PIDRichiestiVisualizzazione = PIDRichiestiProposti;
+        suFinestra([](VisualDati& v) {
+            v.DispongoValoriOBD();
+            v.ConfiguroMenuGraficiOBD(-1, -1);
+        });
+        break;
+    case codice::ValoriOBDDatiLive:
+        fermoTimeOut();
+        suFinestra([](VisualDati& v) { v.DispongoValoriOBD(); });
+        break;
+    default: return EsitoRiga::Ignorata;
+    }
+    pollingValori();
+    FaseOBD = 10;
+    StatoOBDAccodato = -1;
+    suFinestra([](VisualDati& v) {
+        v.RichiestaOBD.SetEnabled(false);
+        v.BoxOBD.SetEnabled(true);
+    });
+    rilascio();
+    SequenzaScrittura.Indice = -1;
+    rilascioPagina();
+    CodiceAtteso = codice::Nessuno;
+    return EsitoRiga::Fatta;
+}
+
 void DecodificoRispostaOBD(const Risposta& r) {
     if (!paginaDatiLive(PaginaAttiva)) return;
+    const int16_t ingresso = CodiceAtteso;
+    bool ok = true;
     switch (r.Byte(2)) {
-    case 0xDE: rispostaDE(r); break;
-    case 0xDC: rispostaDC(r); break;
-    case 0xDF: rispostaDF(); break;
+    case 0xDE: ok = rispostaDE(r); break;
+    case 0xDC: ok = rispostaDC(r); break;
+    case 0xDF: ok = rispostaDF(r); break;
     default: break;
     }
+    if (!ok) FallimentoRisposta(ingresso);
 }
 
 }  // namespace cadrix

@@ -489,6 +489,8 @@ void VisualDati::RichiestaOBD_Timer() {
     StatoOBDAccodato = 1;
 }
 
+void VisualDati::ImpostoRichiestaOBD(const QByteArray& trama) { impostoSlot(AlphaPremuto(), trama); }
+
 void VisualDati::BloccoDatiOBD_Click() {
     if (DatiOBDBloccati == 0) {
         DatiOBDBloccati = -1;

@@ -96,6 +96,14 @@ public:
     void chvisualOBD_Click(int16_t indice);
     void Ridimensiono_Timer();
     void DispongoEtichetteOBD();
+    // The OBD column from the shown flags (box enabled, pairs made or dropped).
+    void DispongoValoriOBD();
+    // The value strings of the shown slots into their boxes.
+    void VisualizzoValoriOBD();
+    // The display menu of OBD values from the available slots.
+    void ConfiguroMenuVisualizzabiliOBD();
+    // The OBD request of the cyclic list (behind the Alpha read when it is down).
+    void ImpostoRichiestaOBD(const QByteArray& trama);
 
     // ---- Charts ----
     void ConfigMenuGraficabili();

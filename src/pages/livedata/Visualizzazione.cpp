@@ -11,6 +11,9 @@
 #include "platform/basic/Basic.h"
 #include "platform/forms/Keys.h"
 #include "platform/forms/MDIForm.h"
+#include "link/Codici.h"
+#include "obd/ListePID.h"
+#include "obd/Stato.h"
 
 #include <cmath>
 
@@ -139,9 +142,23 @@ void VisualDati::chvisual_Click(int16_t i) {
     }
 }
 
-void VisualDati::chvisualOBD_Click(int16_t) {
-    // The OBD values shown are chosen with the vehicle's OBD data: the pop-up
-    // stays disabled until then.
+void VisualDati::chvisualOBD_Click(int16_t i) {
+    if (i < 0 || i >= kSlotOBD) return;
+    for (RecordValoreOBD& s : TabellaValoriOBD) s.DaVisualizzare = s.Visualizzato;
+    NumeroValoriOBDDaVisualizzare = NumeroValoriOBDVisualizzati;
+    RecordValoreOBD& s = TabellaValoriOBD[size_t(i)];
+    if (s.Visualizzato == 0) {
+        if (NumeroValoriOBDDaVisualizzare >= MassimoValoriOBD) return;
+        s.DaVisualizzare = -1;
+        ++NumeroValoriOBDDaVisualizzare;
+    } else {
+        // The air temperature and the monitor status stay.
+        if (NumeroValoriOBDDaVisualizzare <= 0 || i == 11 || i == 53) return;
+        s.DaVisualizzare = 0;
+        --NumeroValoriOBDDaVisualizzare;
+    }
+    AzzeroValoriOBD(-1);
+    MandoListaPID(PIDRichiestiProposti, 0, codice::SceltaOBDDatiLive, false);
 }
 
 void VisualDati::PopupCanali(int16_t tasto) {

@@ -1,0 +1,143 @@
+// The live-data window's OBD column: the shown pairs, their values and the
+// display menu.
+#include "pages/livedata/VisualDati.h"
+
+#include "base/Conversioni.h"
+#include "base/Lingua.h"
+#include "obd/Stato.h"
+#include "platform/basic/Basic.h"
+
+#include <cmath>
+
+namespace cadrix {
+
+namespace {
+
+constexpr int32_t kGialloOBD = 0x00FFFF;
+constexpr int32_t kNeroOBD = 0x000000;
+constexpr int32_t kArancioOBD = 0x0080FF;
+
+bool mostrato(int i) { return TabellaValoriOBD[size_t(i)].Visualizzato != 0; }
+
+QString didascalia(const RecordValoreOBD& s) {
+    QString t = s.Nome.trimmed();
+    if (!s.Unita.trimmed().isEmpty()) t += QStringLiteral(" [") + s.Unita.trimmed() + QStringLiteral("]");
+    return t;
+}
+
+void comeModello(forms::Label& l, const forms::Label& modello) {
+    l.SetAutoSize(modello.AutoSize());
+    l.SetAlignment(modello.Alignment());
+    l.SetBackStyle(modello.BackStyle());
+    l.SetBorderStyle(modello.BorderStyle());
+    l.SetUseMnemonic(false);
+}
+
+void colori(forms::Label& d, int32_t testo, int32_t sfondo) {
+    d.SetForeColor(testo);
+    d.SetBackColor(sfondo);
+}
+
+}  // namespace
+
+void VisualDati::DispongoValoriOBD() {
+    BoxOBD.SetEnabled(true);
+    DispongoEtichetteOBD();
+    const double passo = CalcoloAltezzaRiga(15);
+    const double c = BoxOBD.Width() / 2.0;
+    double y = 0.025 * BloccoDatiOBD.Top();
+    for (int16_t i = 0; i < kSlotOBD; ++i) {
+        const bool si = mostrato(i);
+        if (i == 0) {
+            for (forms::Label* l : {&DatiOBD[0], &LabOBD[0]}) {
+                l->SetVisible(si);
+                l->SetEnabled(si);
+            }
+            colori(DatiOBD[0], kGialloOBD, kNeroOBD);
+        } else if (si) {
+            const bool nuovo = !LabOBD.Exists(i);
+            forms::Label& l = LabOBD.Load(i);
+            forms::Label& d = DatiOBD.Load(i);
+            if (nuovo) {
+                comeModello(l, LabOBD[0]);
+                comeModello(d, DatiOBD[0]);
+            }
+            colori(d, kGialloOBD, kNeroOBD);
+            for (forms::Label* x : {&l, &d}) {
+                x->SetVisible(true);
+                x->SetEnabled(true);
+            }
+        } else {
+            LabOBD.Unload(i);
+            DatiOBD.Unload(i);
+        }
+        if (size_t(i) < chvisualOBD.size()) chvisualOBD[size_t(i)]->SetChecked(si);
+        if (!si) continue;
+        const RecordValoreOBD& s = TabellaValoriOBD[size_t(i)];
+        forms::Label& l = LabOBD[i];
+        forms::Label& d = DatiOBD[i];
+        l.SetCaption(didascalia(s));
+        l.SetTop(int32_t(std::lround(y)));
+        l.SetLeft(int32_t(std::lround(c - l.Width() / 2.0)));
+        d.SetTop(l.Top() + l.Height());
+        d.SetLeft(int32_t(std::lround(c - d.Width() / 2.0)));
+        d.SetCaption(QString());
+        const QString suggerimento = s.Suggerimento.trimmed();
+        d.SetToolTipText(suggerimento.isEmpty() ? BoxOBD.ToolTipText() : suggerimento);
+        l.SetToolTipText(BoxOBD.ToolTipText());
+        y += passo;
+    }
+}
+
+void VisualDati::VisualizzoValoriOBD() {
+    for (int16_t i = 0; i < kSlotOBD; ++i) {
+        if (!mostrato(i) || !DatiOBD.Exists(i)) continue;
+        const RecordValoreOBD& s = TabellaValoriOBD[size_t(i)];
+        forms::Label& d = DatiOBD[i];
+        const bool numero = basic::IsNumeric(s.Valore.trimmed());
+        if (i == 53) {
+            if (!numero) {
+                d.SetCaption(s.Valore);
+                colori(d, kGialloOBD, kNeroOBD);
+                continue;
+            }
+            const int x = int(std::lround(ConvertoTestoInNumero(s.Valore.trimmed())));
+            d.SetCaption(basic::Format(x & 0x7F, s.Formato));
+            // The malfunction lamp on: black on orange.
+            if (x & 0x80) colori(d, kNeroOBD, kArancioOBD);
+            else colori(d, kGialloOBD, kNeroOBD);
+        } else if (i == 0) {
+            if (!numero) {
+                d.SetCaption(s.Valore);
+                continue;
+            }
+            const int x = int(std::lround(ConvertoTestoInNumero(s.Valore.trimmed())));
+            for (int b = 0; b <= 4; ++b)
+                if (x & (1 << b)) {
+                    d.SetCaption(LeggoTestoLingua(QStringLiteral("STATOBANCATA"),
+                                                  QStringLiteral("STATO.") + QString::number(b)));
+                    break;
+                }
+        } else {
+            d.SetCaption(s.Valore);
+        }
+    }
+}
+
+void VisualDati::ConfiguroMenuVisualizzabiliOBD() {
+    OBDVisualizzabili.SetEnabled(false);
+    bool uno = false;
+    for (const RecordValoreOBD& s : TabellaValoriOBD) uno = uno || s.Disponibile != 0;
+    if (!uno) return;
+    for (size_t i = 0; i < chvisualOBD.size() && i < size_t(kSlotOBD); ++i) {
+        forms::Menu& m = *chvisualOBD[i];
+        const RecordValoreOBD& s = TabellaValoriOBD[i];
+        m.SetCaption(s.Nome.trimmed());
+        m.SetVisible(s.Disponibile != 0);
+        m.SetEnabled(s.Disponibile != 0);
+        m.SetChecked(false);
+    }
+    OBDVisualizzabili.SetEnabled(true);
+}
+
+}  // namespace cadrix

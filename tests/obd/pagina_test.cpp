@@ -1,0 +1,183 @@
+// The OBD set-up page against the test ECU's vehicle, as a technician uses it:
+// opened from the calibration menu it reads the link settings, the polled
+// PIDs and the link status, reads the configuring PIDs and gives the ECU its
+// list back; a link type goes out at once; leaving unchanged writes the
+// settings as read back, leaving with Yes writes and saves the new ones.
+#include "support/app/Banco.h"
+#include "support/app/TabellaCentraline.h"
+
+#include "base/Conversioni.h"
+#include "base/Stato.h"
+#include "calibration/Descrittori.h"
+#include "calibration/ImmagineMappa.h"
+#include "calibration/Stato.h"
+#include "campione/Campione.h"
+#include "campione/CampioneEOBD.h"
+#include "ecusim/Impianto.h"
+#include "ecusim/Identificazioni.h"
+#include "ecusim/LiveData.h"
+#include "ecusim/Veicolo.h"
+#include "link/Gestori.h"
+#include "link/Stato.h"
+#include "obd/Stato.h"
+#include "obd/T_ParOBD.h"
+#include "obd/TabellaPID.h"
+#include "shell/SceltaOpzioni.h"
+#include "shell/TastiMenu.h"
+
+#include <QFile>
+
+namespace cadrix::test {
+namespace {
+
+using V = std::vector<QByteArray>;
+
+class PaginaOBD : public Banco {
+protected:
+    void SetUp() override {
+        CreoTabellaCentraline({RigaDi(QStringLiteral("S&R"), {{QStringLiteral("EOBD"), true}})});
+        ImpostoDescrittoriModelli();
+        AzzeroFamigliaCentralina();
+        m().Show();
+        CaricoMenuPrincipale();
+        QString perche;
+        ASSERT_GT(campione::CreoDatabaseEOBDCampione(QStringLiteral(CADRIX_DATI_DIR "/CAMPIONE_EOBD"), folder.path(),
+                                                     NomeDatabaseEOBD, &perche),
+                  0);
+        CostruiscoTabellaPID();
+    }
+    void Scorro(int volte) {
+        for (int i = 0; i < volte; ++i) {
+            Invio();
+            Giro(20);
+        }
+    }
+    V Richieste() {
+        V r;
+        const auto& tutte = ecu.requests();
+        for (size_t i = lette_; i < tutte.size(); ++i) r.push_back(tutte[i].service.toHex().toUpper());
+        lette_ = tutte.size();
+        return r;
+    }
+    static QByteArray DE(const char* pid) {
+        QByteArray s = QByteArray("3BDE") + pid;
+        while (s.size() < 38) s += "00";
+        return s;
+    }
+    T_ParOBD* Apro() {
+        const ecusim::SampleEcu* s = ecusim::SampleOf(QStringLiteral("S&R"));
+        ecusim::UseSample(ecu, *s);
+        ecusim::UseInstallation(ecu, *s);
+        motore = ecusim::InstallLiveData(ecu);
+        veicolo = ecusim::InstallVehicle(ecu, motore, {});
+        ScelgoFunzione(kMessaPunto);
+        for (int i = 0; i < 30 && !(CollegamentoAttivo && PossoInviare && CodiceAtteso == -1); ++i) Scorro(1);
+        EXPECT_TRUE(CollegamentoAttivo);
+        QByteArray righe;
+        for (int n = 1; n <= 3200; ++n) righe += RigaImmagineMappa(0);
+        QFile f(PercorsoImmagineMappa());
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(righe);
+        f.close();
+        ImmagineLetta = true;
+        Richieste();
+        ScelgoOpzione(9);
+        Giro();
+        return PaginaParOBD();
+    }
+    // Ticks until nothing is awaited and TesterPresent polls.
+    V Fino(int massimo = 30) {
+        V r;
+        for (int i = 0; i < massimo; ++i) {
+            Scorro(1);
+            for (const QByteArray& q : Richieste()) r.push_back(q);
+            if (CodiceAtteso == -1 && !r.empty() && r.back() == "3E") break;
+        }
+        return r;
+    }
+
+    std::shared_ptr<ecusim::Engine> motore;
+    std::shared_ptr<ecusim::Vehicle> veicolo;
+    RispostaMsgBox box{forms::vbCancel};
+    std::deque<int16_t>& risposte = box.risposte;
+    size_t lette_ = 0;
+};
+
+TEST_F(PaginaOBD, OpensReadsTheConfiguringPidsAndGivesTheListBack) {
+    T_ParOBD* p = Apro();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(PaginaAttiva, 18);
+    const V r = Fino();
+    ASSERT_GE(r.size(), 5u);
+    EXPECT_EQ(V(r.begin(), r.begin() + 4), (V{"21E0", "21DE", "21DC", DE("034F5013")}));
+    EXPECT_NE(std::find(r.begin(), r.end(), "21DF"), r.end());
+    EXPECT_NE(std::find(r.begin(), r.end(), DE("020C05")), r.end());
+    EXPECT_EQ(veicolo->polled(), (std::vector<uint8_t>{0x0C, 0x05}));
+    EXPECT_EQ(p->ComImpostata.ListIndex(), 1);
+    EXPECT_EQ(p->ElencoPIDRichiesti.ListCount(), 2);
+    EXPECT_GT(p->ElencoPIDDefault.ListCount(), 0);
+    EXPECT_TRUE(p->BoxM6.Enabled());
+    EXPECT_EQ(p->AbilM6.Value(), 1);
+    EXPECT_TRUE(p->QuandoAbil[0].Value());  // 0x11: SOLO GAS
+
+    // Leaving unchanged writes the read bytes back and closes on the second acknowledgement.
+    p->Esci_Click();
+    Scorro(3);
+    const V uscita = Richieste();
+    ASSERT_GE(uscita.size(), 2u);
+    EXPECT_EQ(uscita[0], "3BE01011");
+    EXPECT_EQ(uscita[1], DE("020C05"));
+    EXPECT_EQ(PaginaParOBD(), nullptr);
+    EXPECT_TRUE(box.testi.isEmpty());
+}
+
+TEST_F(PaginaOBD, ALinkTypeGoesOutAtOnceAndYesWritesAndSavesIt) {
+    T_ParOBD* p = Apro();
+    ASSERT_NE(p, nullptr);
+    Fino();
+    p->ComImpostata.SetListIndex(2);  // CAN BUS
+    Scorro(1);
+    V r = Fino();
+    ASSERT_GE(r.size(), 3u);
+    EXPECT_EQ(r[0], "3BE00F11");
+    EXPECT_EQ(r[1], "21DE");
+    EXPECT_EQ(r[2], "21DC");
+    EXPECT_EQ(motore->obdLinkType, 0x0F);
+    Richieste();
+    risposte.push_back(forms::vbYes);
+    p->Esci_Click();
+    Scorro(3);
+    r = Richieste();
+    ASSERT_GE(r.size(), 2u);
+    EXPECT_EQ(r[0], "3BE00F11");
+    EXPECT_EQ(r[1], DE("030C0501"));  // MEMORY 6 on: 0x01 appended
+    EXPECT_EQ(PaginaParOBD(), nullptr);
+    EXPECT_EQ(LeggoValoreImmagine(PercorsoImmagineMappa(), 3075), 15);
+    EXPECT_EQ(LeggoValoreImmagine(PercorsoImmagineMappa(), 3076), 3);
+    EXPECT_EQ(LeggoValoreImmagine(PercorsoImmagineMappa(), 3079), 1);
+    EXPECT_EQ(LeggoValoreImmagine(PercorsoImmagineMappa(), 3093), 17);
+}
+
+TEST(SalvataggioOBD, TheAirTemperatureAnswerLoadsTheDefaultTablesIntoTheImage) {
+    ProgramFolder cartella;
+    QString perche;
+    ASSERT_GE(campione::CreoDatabaseCampione(QStringLiteral(CADRIX_DATI_DIR "/CAMPIONE"), cartella.path(),
+                                             NomeDatabaseSensori, &perche),
+              0)
+        << perche.toStdString();
+    QByteArray righe;
+    for (int n = 1; n <= 3200; ++n) righe += RigaImmagineMappa(n == 190 ? 0x0109 : 0);
+    cartella.write(QStringLiteral("CDXMAPPA.TMP"), righe);
+    const QString immagine = PercorsoImmagineMappa();
+    SalvoParametriOBD(immagine, false);
+    EXPECT_EQ(LeggoValoreImmagine(immagine, 190), 0x0109);
+    EXPECT_EQ(LeggoValoreImmagine(immagine, 419), 0);
+    SalvoParametriOBD(immagine, true);
+    EXPECT_EQ(LeggoValoreImmagine(immagine, 190), 0x02);  // open loop off, OBD air temperature on
+    EXPECT_EQ(LeggoValoreImmagine(immagine, 419), 20);    // LPG curve, 2 % in base 1024
+    EXPECT_GT(LeggoValoreImmagine(immagine, 3140), LeggoValoreImmagine(immagine, 3124));
+    EXPECT_EQ(TabellaPuntiGiri[0].Valore, 0);  // the page model untouched
+}
+
+}  // namespace
+}  // namespace cadrix::test

@@ -1,0 +1,137 @@
+// The live-data window's OBD values against the test ECU's vehicle: the
+// configuring PIDs first, then the shown ones polled and shown as the vehicle
+// sent them; a pop-up choice, a link not ready and the faulty records.
+#include "pages/livedata/Banco.h"
+
+#include "base/Stato.h"
+#include "campione/CampioneEOBD.h"
+#include "ecusim/Veicolo.h"
+#include "link/Principale.h"
+#include "obd/Stato.h"
+#include "obd/TabellaPID.h"
+#include "platform/basic/Basic.h"
+#include "platform/system/Clock.h"
+
+namespace cadrix::test {
+namespace {
+
+using Vr = std::vector<QByteArray>;
+
+double adesso() { return double(clock::PerformanceCounter()) / double(clock::PerformanceFrequency()); }
+
+class LineaOBD : public BancoLinea {
+protected:
+    void Avvio(ecusim::VehicleOptions o = {}) {
+        QString perche;
+        ASSERT_GT(campione::CreoDatabaseEOBDCampione(QStringLiteral(CADRIX_DATI_DIR "/CAMPIONE_EOBD"), folder.path(),
+                                                     NomeDatabaseEOBD, &perche),
+                  0);
+        CostruiscoTabellaPID();
+        veicolo = ecusim::InstallVehicle(ecu, motore, o);
+        ASSERT_TRUE(AproDalMenu());
+    }
+    // Ticks until the ECU got `servizio`; the requests up to it.
+    Vr FinoA(const char* servizio, int massimo = 40) {
+        Vr tutte;
+        for (int i = 0; i < massimo; ++i) {
+            Scorro(1);
+            for (const QByteArray& r : Richieste()) tutte.push_back(r);
+            if (!tutte.empty() && tutte.back() == servizio) break;
+        }
+        return tutte;
+    }
+    static QByteArray DE(const char* pid) {
+        QByteArray s = QByteArray("3BDE") + pid;
+        while (s.size() < 38) s += "00";
+        return s;
+    }
+    QString atteso(int pid, const char* formato) const {
+        return (QString(8, QLatin1Char(' ')) + basic::Format(veicolo->value(pid, adesso()), QLatin1String(formato)))
+            .right(8);
+    }
+    std::shared_ptr<ecusim::Vehicle> veicolo;
+};
+
+TEST_F(LineaOBD, TheConfiguringPidsComeFirstThenTheShownValuesMatchTheVehicle) {
+    Avvio();
+    const Vr r = FinoA(DE("02050C"));
+    ASSERT_GE(r.size(), 4u);
+    EXPECT_EQ(r[0], "21DE");
+    EXPECT_EQ(r[1], "21DC");
+    EXPECT_EQ(r[2], DE("034F5013"));  // 0x4F, 0x50, 0x13
+    EXPECT_NE(std::find(r.begin(), r.end(), "21DF"), r.end());
+    EXPECT_EQ(r.back(), DE("02050C"));  // slot order: coolant (2), engine speed (9)
+    Scorro(6);
+    EXPECT_EQ(FaseOBD, 10);
+    EXPECT_TRUE(v().BoxOBD.Enabled());
+    ASSERT_TRUE(v().DatiOBD.Exists(9));
+    EXPECT_EQ(v().DatiOBD[9].Caption(), atteso(0x0C, "#0"));
+    EXPECT_EQ(v().DatiOBD[2].Caption(), atteso(0x05, "#0"));
+    EXPECT_TRUE(v().OBDVisualizzabili.Enabled());
+
+    // A pop-up choice goes out and shows only once acknowledged.
+    v().chvisualOBD_Click(11);
+    EXPECT_FALSE(v().DatiOBD.Exists(11));
+    FinoA(DE("03050C0F"));
+    Scorro(4);
+    ASSERT_TRUE(v().DatiOBD.Exists(11));
+    EXPECT_EQ(v().DatiOBD[11].Caption(), atteso(0x0F, "#0"));
+    EXPECT_EQ(veicolo->polled(), (std::vector<uint8_t>{0x05, 0x0C, 0x0F}));
+}
+
+TEST_F(LineaOBD, ALinkNotReadyIsAskedAgainUntilReady) {
+    ecusim::VehicleOptions o;
+    o.notReadyPolls = 2;
+    Avvio(o);
+    Scorro(3);
+    EXPECT_EQ(FaseOBD, 1);
+    EXPECT_TRUE(v().RichiestaOBD.Enabled());
+    EXPECT_EQ(v().RichiestaOBD.Interval(), 500);
+    v().RichiestaOBD.Fire();
+    const Vr r = FinoA("21DC", 5);
+    EXPECT_EQ(r.back(), "21DC");
+    v().RichiestaOBD.Fire();
+    const Vr s = FinoA(DE("034F5013"), 10);
+    EXPECT_EQ(s.back(), DE("034F5013"));
+}
+
+TEST_F(LineaOBD, FaultyRecordsTrapOrShowDashes) {
+    struct Caso {
+        const char* nome;
+        int protocollo = 3, vuoto = -1, lunghezzaUno = -1, caduta = -1;
+    };
+    const Caso casi[] = {{"no OBD", 0}, {"L 0", 3, 0x0C}, {"L 1", 3, -1, 0x0C}, {"protocol lost", 3, -1, -1, 4}};
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        ecusim::VehicleOptions o;
+        o.protocol = c.protocollo;
+        o.emptyPid = c.vuoto;
+        o.lengthOnePid = c.lunghezzaUno;
+        o.protocolDropAfter = c.caduta;
+        Avvio(o);
+        if (c.protocollo == 0) {
+            Scorro(4);
+            EXPECT_FALSE(v().BoxOBD.Enabled());
+            EXPECT_EQ(FaseOBD, -1);
+        } else {
+            FinoA(DE("02050C"));
+            Scorro(8);
+            if (c.lunghezzaUno > 0) {
+                // The trap: the 200 ms time-out recovers the page; nothing shown from the record.
+                EXPECT_EQ(TabellaValoriOBD[9].Valore, QStringLiteral("--------"));
+            } else {
+                ASSERT_TRUE(v().DatiOBD.Exists(9));
+                EXPECT_EQ(v().DatiOBD[9].Caption(), QStringLiteral("--------"));
+            }
+            if (c.caduta > 0) EXPECT_EQ(ProtocolloOBDTrovato, 0);
+            if (c.vuoto > 0) EXPECT_EQ(v().DatiOBD[2].Caption(), atteso(0x05, "#0"));
+        }
+        forms::PressKey(v(), forms::vbKeyEscape);
+        Giro();
+        Scorro(3);
+        Richieste();
+    }
+}
+
+}  // namespace
+}  // namespace cadrix::test
