@@ -179,11 +179,14 @@ bool bloccoC0(const Risposta& r) {
 bool bloccoDC(const Risposta& r) {
     if (CodiceAtteso != kLetturaOBD) return true;
     fermoTimeOutTPS();
-    if (!r.Contiene(5)) return false;
+    // The ready mark (byte 5) is needed only after a working protocol.
+    if (!r.Contiene(4)) return false;
+    const uint8_t protocollo = r.Byte(4);
+    const bool lavora = Tra(protocollo, {1, 2, 3, 6, 7, 8, 9});
+    if (lavora && !r.Contiene(5)) return false;
     SequenzaLettura.Indice = -1;
     StatoBlu();
-    const uint8_t protocollo = r.Byte(4);
-    const bool pronto = Tra(protocollo, {1, 2, 3, 6, 7, 8, 9}) && r.Byte(5) == 0xFF;
+    const bool pronto = lavora && r.Byte(5) == 0xFF;
     if (pronto && AgganciAutocal().OBDProntoAutomappatura) {
         AgganciAutocal().OBDProntoAutomappatura(r);
         return true;

@@ -52,7 +52,7 @@ protected:
         const auto& tutte = ecu.requests();
         for (size_t i = viste_; i < tutte.size(); ++i) {
             const QByteArray s = tutte[i].service.toHex().toUpper();
-            if (s != "21A8" && s != "21A9") r.push_back(s);
+            if (s != "21A8" && s != "21A9" && s != "3E") r.push_back(s);
         }
         viste_ = tutte.size();
         return r;
@@ -121,7 +121,8 @@ TEST_F(PaginaTPSTest, AWholeRunFromTheMenu) {
     ASSERT_GE(w.size(), 5u);
     EXPECT_EQ(w[w.size() - 2].left(4), "3BCC");
     EXPECT_EQ(w.back().left(4), "3BD0");
-    ASSERT_TRUE(Avanti([] { return FaseAutomappatura == -1; }, 900));
+    ASSERT_TRUE(Avanti([] { return FaseAutomappatura == -1; }, 900))
+        << FaseAutomappatura << " " << p->Msg_TPS.Caption().toStdString() << " " << Nuove().size();
     w = Nuove();
     // The groups of four cylinders, the run's 0xD0 windows, then the restore and the OBD read.
     std::vector<QByteArray> maschere;
