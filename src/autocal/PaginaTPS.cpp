@@ -51,6 +51,9 @@ void mostroAttivoTPS(forms::Control& c, bool acceso) {
     c.SetEnabled(acceso);
 }
 
+// A scale's top as drawn (reading through Scale() would ask for a new layout).
+double massimoScala(const forms::Chart& c, int s) { return c.Model().Scale[size_t(s - 1)].Maximum; }
+
 QString formatoTPS(const RecordParametroTaratura& r) { return basic::Format(r.Valore, r.Formato); }
 
 // The NRK edition's limits of Kd, Tb0, MAP0 (MAP0 strictly above 0).
@@ -498,7 +501,7 @@ void T_TPS::DisegnoSoglie(double mapRitorno, double mapPicco, double tonRitorno,
     };
     linea(traccia::MAP + 1, mapRitorno);
     linea(traccia::MAP + 2, mapPicco);
-    if (tonPicco > c.Scale(3).Maximum) c.Scale(3).Maximum = c.Scale(4).Maximum = std::floor(tonPicco) + 1;
+    if (tonPicco > massimoScala(c, 3)) c.Scale(3).Maximum = c.Scale(4).Maximum = std::floor(tonPicco) + 1;
     linea(traccia::Benzina + 1, tonRitorno);
     linea(traccia::Benzina + 2, tonPicco);
     c.Redraw();
@@ -542,7 +545,7 @@ void T_TPS::AggiungoPuntiGrafico() {
     const double benzina = ValoreCanale(7);
     const double gas = ValoreCanale(8);
     const double y = gas > benzina ? gas : benzina;
-    if (y > c.Scale(3).Maximum || y > c.Scale(4).Maximum) c.Scale(3).Maximum = c.Scale(4).Maximum = std::floor(y) + 1;
+    if (y > massimoScala(c, 3) || y > massimoScala(c, 4)) c.Scale(3).Maximum = c.Scale(4).Maximum = std::floor(y) + 1;
     const forms::ChartPoint b[] = {{t, benzina}};
     const forms::ChartPoint g[] = {{t, gas}};
     c.Append(traccia::Benzina, b);

@@ -19,6 +19,7 @@
 #include "link/Risposta.h"
 #include "link/Stato.h"
 #include "livedata/Stato.h"
+#include "shell/Finestre.h"
 #include "shell/MDISeqF.h"
 #include "shell/SeqFasato.h"
 #include "support/app/ProgramFolder.h"
@@ -59,7 +60,7 @@ struct Ambiente {
         m.Show();
         m.Move(0, 0, 1280 * 15, 1000 * 15);
         m.SetWindowState(forms::vbMaximized);
-        AproFinestra(QStringLiteral("T_TPS"));
+        AproFinestra(QStringLiteral("T_TPS"));  // the page as the menu opens it
         for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
         p = PaginaTPS();
         ModelloCalibrazioneGas& g = ParametriCalibrazioneGas;
@@ -98,6 +99,19 @@ void BM_PassoAutomappatura(benchmark::State& state) {
     state.counters["points"] = double(a.p->GraficoTPS.Points(traccia::MAP).size());
 }
 BENCHMARK(BM_PassoAutomappatura)->Iterations(2000);
+
+// The records and the machine's step without the chart's painting.
+void BM_PassoSenzaDisegno(benchmark::State& state) {
+    ambiente();
+    int i = 0;
+    for (auto _ : state) {
+        if (FaseAutomappatura != 210) FaseAutomappatura = 210;
+        SequenzaScrittura.Indice = -1;
+        Gestori().DecodificoRispostaDatiLive(Risposta(A8(i++)));
+        Gestori().DecodificoRispostaDatiLive(Risposta(kA9));
+    }
+}
+BENCHMARK(BM_PassoSenzaDisegno)->Iterations(2000);
 
 }  // namespace
 
