@@ -349,7 +349,10 @@ void T_TPS::Form_Resize() {
     mostroAttivoTPS(EsciTar, ModoGuidato);
     mostroAttivoTPS(IndietroTar, ModoGuidato);
     AvantiTar.SetVisible(ModoGuidato);
-    AvantiTar.SetEnabled(false);
+    AvantiTar.SetEnabled(ModoGuidato && !Automappatura.DaEseguire);
+    // While a run holds the ECU in its mapping mode the page cannot be left.
+    if (TaraturaInCorso == kProceduraAutomappatura)
+        for (forms::CommandButton* b : {&Esci, &EsciTar, &AvantiTar, &IndietroTar}) b->SetEnabled(false);
     // The values on top in two columns; the calibration frame below them.
     const int32_t colonna = w / 2;
     for (int16_t i = 0; i < 6; ++i) {

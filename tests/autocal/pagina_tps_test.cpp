@@ -164,6 +164,12 @@ TEST_F(PaginaTPSTest, AnAbortPutsTheEcuBack) {
     p->IniTarTPS_Click();
     ASSERT_TRUE(Avanti([] { return FaseAutomappatura == 6 || FaseAutomappatura == 21; }, 10));
     Nuove();
+    // The advanced panel laid out during a run leaves the exits off.
+    p->Avanzate_Click();
+    EXPECT_TRUE(p->BoxMolt.Visible());
+    EXPECT_FALSE(p->Esci.Enabled());
+    p->AnnullaErr_Click();
+    EXPECT_FALSE(p->Esci.Enabled());
     p->AnnullaTPS_Click();
     ASSERT_TRUE(Avanti([] { return FaseAutomappatura == -1 && SequenzaScrittura.Indice == -1; }, 10));
     const auto w = Nuove();
