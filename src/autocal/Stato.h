@@ -1,6 +1,8 @@
 // Shared state of the automatic calibration and fine tuning. One record,
-// reset by AzzeroStato.
+// reset by AzzeroStato. The procedure that owns the phase is TaraturaInCorso
+// (link/Stato.h; 100 the automatic calibration).
 #pragma once
+#include <QString>
 #include <array>
 #include <cstdint>
 
@@ -8,12 +10,57 @@
 
 namespace cadrix {
 
+// The automatic calibration's machine: thresholds, measurements, the
+// regulation windows, the settings of the page and the log buffer.
+struct MacchinaAutomappatura {
+    bool AvvioPendente = false;  // the next 0xA9 record starts the run (guided session)
+    bool DaEseguire = true;      // no run has reached its end since the page opened
+    double TempoFase = -1;       // start of the current timed wait, -1 none
+    double TempoAvviso = -1;     // start of the time outside the idle window
+    double SogliaTONRitorno = 0;
+    double SogliaTONPicco = 0;
+    double SogliaMAPRitorno = 0;
+    double SogliaMAPPicco = 0;
+    int16_t ConteggioMAP = 0;
+    int16_t ConteggioTON = 0;
+    std::array<double, 3> PicchiMAP{};
+    std::array<double, 3> PicchiTON{};
+    double TempoGasMassimo = 0;
+    double SommaMAP = 0;
+    double SommaTON = 0;
+    double CampioniBenzina = 0;
+    double MAPBenzina = 0;
+    double TONBenzina = 0;
+    double KBenzina = 0;
+    double DeltaVE = 1;
+    double TONObiettivo = 0;
+    double SommaErrori = 0;
+    double CampioniErrore = 0;
+    double SommaTONObiettivo = 0;
+    double CampioniTONObiettivo = 0;
+    double TempoStabile = -1;
+    double TempoRegolazione = -1;
+    bool RegolazioneScaduta = false;
+    uint8_t GruppoCorrente = 0;
+    std::array<bool, 5> GruppoScaduto{};
+    double BandaSuperiore = 0;
+    double BandaInferiore = 0;
+    // The page's settings, percent.
+    double ErroreMassimo = 5;
+    double CorrezioneIniziale = 0;
+    double VelocitaCorrezione = 0;
+    // The log lines not written yet.
+    std::array<QString, 20> RigheLog{};
+    int16_t UltimaRigaLog = -1;
+    bool operator==(const MacchinaAutomappatura&) const = default;
+};
+
 struct StatoAutocal {
     bool AcquisizionePuntiAffinamento = false;  // the fine-tuning page collects working points
     int16_t FaseAutomappatura = -1;             // phase of the automatic procedure, -1 none
-    int16_t ProceduraAutomatica = -1;           // the automatic procedure running on T_TPS, -1 none
     bool RegolazioneMinimoInCorso = false;      // the fine-tuning page adjusts idle
     std::array<double, 2> PercentualiCursori{}; // fine-tuning sliders, zeroed by a save
+    MacchinaAutomappatura Automappatura;
 
     bool operator==(const StatoAutocal&) const = default;
 };
@@ -23,9 +70,8 @@ CADRIX_RECORD_STATO(Autocal_);
 
 inline bool& AcquisizionePuntiAffinamento = Autocal_.AcquisizionePuntiAffinamento;
 inline int16_t& FaseAutomappatura = Autocal_.FaseAutomappatura;
-inline int16_t& ProceduraAutomatica = Autocal_.ProceduraAutomatica;
 inline bool& RegolazioneMinimoInCorso = Autocal_.RegolazioneMinimoInCorso;
 inline std::array<double, 2>& PercentualiCursori = Autocal_.PercentualiCursori;
+inline MacchinaAutomappatura& Automappatura = Autocal_.Automappatura;
 
 }  // namespace cadrix
-

@@ -1,15 +1,28 @@
-// The automatic gas calibration page (15), codes 290-299: the guided exit
-// (292), the steps of the automatic procedure (294-299) with their phase, its
-// step (295) and stop (297), and its refusals.
+// The automatic gas calibration page (15), codes 290-299: its reads (290)
+// of the blocks 0xCC, 0xD0, 0xCD, 0xC0, its live records 0xA8 / 0xA9, the
+// exit (292), the steps of the automatic procedure (294-299) with their
+// phase, its step (295) and stop (297), the final OBD link read (298) and
+// its refusals and time-outs.
 #include "autocal/Pagine.h"
 #include "autocal/Registrazione.h"
 
+#include "autocal/Automappatura.h"
+#include "autocal/PaginaTPS.h"
 #include "autocal/Stato.h"
 #include "base/Stato.h"
+#include "calibration/BlocchiImpianto.h"
+#include "calibration/CalibrazioneGas.h"
+#include "calibration/ParoleImpianto.h"
+#include "calibration/Stato.h"
 #include "link/Coda.h"
+#include "link/Gestori.h"
+#include "link/Principale.h"
 #include "link/Registro.h"
 #include "link/Servizi.h"
 #include "link/Stato.h"
+#include "livedata/DatiLive.h"
+#include "platform/forms/Form.h"
+#include "platform/forms/Timer.h"
 #include "replies/Passi.h"
 
 #include <cstdint>
@@ -21,6 +34,9 @@ namespace {
 using namespace risposte;
 
 constexpr const char* kFinestra = "T_TPS";
+constexpr int16_t kLetture = 290;
+constexpr int16_t kUscita = 292;
+constexpr int16_t kLetturaOBD = 298;
 
 void interrompo(bool invio) { Servizio(AgganciAutocal().InterrompoAutomappatura, invio); }
 
@@ -69,17 +85,141 @@ EsitoRiga scrittura(uint8_t lid, int16_t c) {
     return EsitoRiga::Ignorata;
 }
 
+// A refused exit write leaves the page with the ECU perhaps not holding it.
+void uscitaNonScritta() {
+    if (T_TPS* p = PaginaTPS()) p->SegnaloUscitaNonScritta();
+}
+
 void rifiuto(int16_t c, const RifiutoRichiesta&) {
     Abilito(kFinestra);
     Servizio(AgganciAutocal().RifiutoT_TPS, c, QString());
+    if (T_TPS* p = PaginaTPS()) p->Esci.SetEnabled(!ModoGuidato);
     AzzeroSequenzaScrittura();
-    if (ProceduraAutomatica != -1) {
-        if (c == 298)
-            MuovoFase(1);
+    if (TaraturaInCorso != -1) {
+        // The final OBD read refused: the run ends as after its reply.
+        if (c == kLetturaOBD)
+            FaseAutomappatura = 1000;
         else
             interrompo(c != 297);
-    } else if (c == 292) {
+    } else if (c == kUscita) {
+        uscitaNonScritta();
         ChiudoGuidatoRifiuto(kFinestra);
+    }
+}
+
+// ---- The page's reads (290), in the write sequence ----
+
+void fermoTimeOutTPS() { Principale().TimeOutReq.SetEnabled(false); }
+
+// Not the awaited reply: the time-out fires 200 ms later.
+void armoTimeOut() {
+    forms::Timer& t = Principale().TimeOutReq;
+    t.SetEnabled(false);
+    t.SetInterval(200);
+    t.SetEnabled(true);
+}
+
+bool letture() { return CodiceAtteso == kLetture; }
+
+// The next read, or the end of the reads: the page shows the model and the
+// guided session's run waits for the next 0xA9 record.
+void prossimaLettura(bool attesa) {
+    if (attesa) Pausa();
+    if (InvioProssimaRichiesta(SequenzaScrittura)) return;
+    ImpostoPuntatore(forms::vbDefault);
+    CodiceAtteso = -1;
+    SequenzaScrittura.Indice = -1;
+    if (T_TPS* p = PaginaTPS()) p->AggiornoPaginaTPS();
+    Abilito(kFinestra);
+    PossoInviare = true;
+    Automappatura.AvvioPendente = ModoGuidato;
+}
+
+bool bloccoCC(const Risposta& r) {
+    fermoTimeOutTPS();
+    if (!letture()) {
+        armoTimeOut();
+        return true;
+    }
+    if (!DecodificoBloccoCC(r)) return false;
+    prossimaLettura(true);
+    return true;
+}
+
+bool bloccoD0(const Risposta& r) {
+    // Another code: the awaited reply's time-out keeps running.
+    if (!letture()) return true;
+    fermoTimeOutTPS();
+    if (!DecodificoParametriCalibrazione(r, true)) return false;
+    Automappatura.CorrezioneIniziale = CorrezioneInizialeTipo(ParametriCalibrazioneGas.TipoImpianto.Valore);
+    prossimaLettura(true);
+    return true;
+}
+
+bool bloccoCD(const Risposta& r) {
+    fermoTimeOutTPS();
+    if (!letture()) {
+        armoTimeOut();
+        return true;
+    }
+    if (!DecodificoBloccoCD(r, 3, 30)) return false;
+    prossimaLettura(false);
+    return true;
+}
+
+bool bloccoC0(const Risposta& r) {
+    if (!letture()) return true;
+    fermoTimeOutTPS();
+    if (!DecodificoBloccoC0(r, 0)) return false;
+    prossimaLettura(true);
+    return true;
+}
+
+// The ECU's OBD link status at the end of a run (298).
+bool bloccoDC(const Risposta& r) {
+    if (CodiceAtteso != kLetturaOBD) return true;
+    fermoTimeOutTPS();
+    // The ready mark (byte 5) is needed only after a working protocol.
+    if (!r.Contiene(4)) return false;
+    const uint8_t protocollo = r.Byte(4);
+    const bool lavora = Tra(protocollo, {1, 2, 3, 6, 7, 8, 9});
+    if (lavora && !r.Contiene(5)) return false;
+    SequenzaLettura.Indice = -1;
+    StatoBlu();
+    const bool pronto = lavora && r.Byte(5) == 0xFF;
+    if (pronto && AgganciAutocal().OBDProntoAutomappatura) {
+        AgganciAutocal().OBDProntoAutomappatura(r);
+        return true;
+    }
+    if (!pronto) {
+        RecordParametroTaratura& o = ParametriBloccoC0.OpzioniOLC0;
+        o.Valore = InteroParola(o.Valore) & ~0x0A;
+    }
+    FaseAutomappatura = 1000;
+    Abilito(kFinestra);
+    Rilascio();
+    return true;
+}
+
+void timeOut(ContestoTimeOut&) {
+    T_TPS* p = PaginaTPS();
+    if (p) p->SetEnabled(true);
+    const int16_t c = CodiceAtteso;
+    if (c < 290 || c > 299) return;
+    SequenzaScrittura.Indice = -1;
+    SequenzaScrittura.Codici[0] = -1;
+    ListaCiclica.Indice = 0;
+    if (TaraturaInCorso != -1) {
+        if (c == kLetturaOBD)
+            FaseAutomappatura = 1000;
+        else
+            interrompo(c != 297);
+    }
+    if (p) p->Esci.SetEnabled(!ModoGuidato);
+    if (c == kUscita) {
+        uscitaNonScritta();
+        ModoGuidato = false;
+        Servizio(Servizi().ChiudoPagina, ModoGuidato);
     }
 }
 
@@ -87,10 +227,19 @@ void rifiuto(int16_t c, const RifiutoRichiesta&) {
 }  // namespace tps
 
 void RegistroT_TPS() {
-    RegistroFinestra(QLatin1String(tps::kFinestra), {.Pagina = pagina::T_TPS,
+    AgganciAutocal().InterrompoAutomappatura = &InterrompoAutomappatura;
+    RegistroFinestra(QLatin1String(tps::kFinestra), {.Apri = [] { MostroT_TPS(); },
+                                               .TimeOut = &tps::timeOut,
+                                               .Pagina = pagina::T_TPS,
                                                .Codici = {{290, 299}},
                                                .Scrittura = &tps::scrittura,
-                                               .Rifiuto = &tps::rifiuto});
+                                               .Rifiuto = &tps::rifiuto,
+                                               .Blocchi = {{0xCC, &tps::bloccoCC},
+                                                           {0xD0, &tps::bloccoD0},
+                                                           {0xCD, &tps::bloccoCD},
+                                                           {0xC0, &tps::bloccoC0},
+                                                           {0xDC, &tps::bloccoDC}},
+                                               .RecordLive = &RecordLiveT_TPS});
 }
 
 }  // namespace cadrix::autocal

@@ -132,17 +132,6 @@ bool DecodificoBloccoB4(const Risposta& r) {
     return l.Applico();
 }
 
-bool DecodificoBloccoCC(const Risposta& r) {
-    LettoreBlocco l(r);
-    ModelloCalibrazioneGas& g = ParametriCalibrazioneGas;
-    for (RecordParametroTaratura* x : {&g.TipoImpianto, &g.ConfigurazioneImpianto, &g.ConfigurazioneSensori})
-        l.Metto(*x, l.Grezzo(x->NumByte));
-    l.Metto(g.C1, l.ConSegno(g.C1.NumByte) / 1024);
-    l.Metto(g.C2, l.ConSegno(g.C2.NumByte) / 1024);
-    l.Metto(g.MAPMax, l.ConSegno(g.MAPMax.NumByte));
-    l.Metto(g.TOnMax, ConvertoTickInMillisecondi(l.ConSegno(g.TOnMax.NumByte)));
-    return l.Applico();
-}
 
 // The open-loop correction for the installation page: the curve, the two
 // switches and the percentage as current value and value as read, the
@@ -182,6 +171,18 @@ void CalcoloGruppiIniettori() {
 double ConvertoInteroConSegno32(double x) {
     if (x >= 2147483648.0) return x - 4294967296.0;
     return x;
+}
+
+bool DecodificoBloccoCC(const Risposta& r) {
+    LettoreBlocco l(r);
+    ModelloCalibrazioneGas& g = ParametriCalibrazioneGas;
+    for (RecordParametroTaratura* x : {&g.TipoImpianto, &g.ConfigurazioneImpianto, &g.ConfigurazioneSensori})
+        l.Metto(*x, l.Grezzo(x->NumByte));
+    l.Metto(g.C1, l.ConSegno(g.C1.NumByte) / 1024);
+    l.Metto(g.C2, l.ConSegno(g.C2.NumByte) / 1024);
+    l.Metto(g.MAPMax, l.ConSegno(g.MAPMax.NumByte));
+    l.Metto(g.TOnMax, ConvertoTickInMillisecondi(l.ConSegno(g.TOnMax.NumByte)));
+    return l.Applico();
 }
 
 bool DecodificoParametriCalibrazione(const Risposta& r, bool copiaLetti) {

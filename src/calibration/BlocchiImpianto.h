@@ -34,6 +34,11 @@ double ConvertoInteroConSegno32(double valore);
 // reply is too short.
 bool DecodificoParametriCalibrazione(const Risposta& risposta, bool copiaLetti);
 
+// Block 0xCC (reply 61 CC, 14 bytes) into the gas-calibration model's three
+// installation copies, C1, C2, MAPMax and TOnMax, current and as read. False,
+// and nothing changed, when the reply is too short.
+bool DecodificoBloccoCC(const Risposta& risposta);
+
 // The handlers (the frame's signature: false when the reply could not be used).
 bool GestoreBloccoC5(const Risposta& risposta);
 bool GestoreBloccoC6(const Risposta& risposta);

@@ -161,6 +161,16 @@ struct ModelloBloccoC0 {
     bool operator==(const ModelloBloccoC0&) const = default;
 };
 
+// The injector block 0xCD: count, enable mask and changeover delay, current and as read.
+struct ModelloAbilitazioneIniettori {
+    int16_t NumeroIniettori = 0;
+    int16_t Maschera = 0;
+    int16_t MascheraLetta = 0;
+    int16_t Ritardo = 0;
+    int16_t RitardoLetto = 0;
+    bool operator==(const ModelloAbilitazioneIniettori&) const = default;
+};
+
 // ---- Transients-and-releases page ------------------------------------------------------
 
 // Ignition-advance axes (tab 4).
@@ -282,6 +292,7 @@ struct StatoCalibrazione {
     // Injectors driven at each step of the automatic calibration's check:
     // entries 0-4 the first injector (1-based, 0 none), 5-9 a second one.
     std::array<uint8_t, 10> GruppiIniettoriAutomappatura{};
+    ModelloAbilitazioneIniettori AbilitazioneIniettori;
 
     // ---- Transients-and-releases page: one table per tab. It also uses
     // TabellaPuntiGiri and CentriPuntiGiri for its open-loop curve and ParametriSonde(0). ----
@@ -375,6 +386,7 @@ inline uint8_t& SondaCorrente = Calibrazione_.SondaCorrente;
 inline ModelloCalibrazioneGas& ParametriCalibrazioneGas = Calibrazione_.ParametriCalibrazioneGas;
 inline ModelloBloccoC0& ParametriBloccoC0 = Calibrazione_.ParametriBloccoC0;
 inline std::array<uint8_t, 10>& GruppiIniettoriAutomappatura = Calibrazione_.GruppiIniettoriAutomappatura;
+inline ModelloAbilitazioneIniettori& AbilitazioneIniettori = Calibrazione_.AbilitazioneIniettori;
 inline RecordParametroTaratura& SorgenteGiriTranRil = Calibrazione_.SorgenteGiriTranRil;
 inline RecordParametroTaratura& TipoImpiantoTranRil = Calibrazione_.TipoImpiantoTranRil;
 inline RecordParametroTaratura& ConfigurazioneImpiantoTranRil = Calibrazione_.ConfigurazioneImpiantoTranRil;

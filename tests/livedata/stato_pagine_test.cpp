@@ -333,12 +333,14 @@ TEST_F(StatoPagine, MapTankAndGateOnlyRecords) {
         EXPECT_EQ(Inviati(), std::vector<QByteArray>{"3BCE00"}) << lid;
         EXPECT_EQ(CodiceAtteso, codice) << lid;
     }
+    // The automatic calibration page sends no changeover; its record cut short is a failed read.
     PaginaAttiva = pagina::T_TPS;
     RichiestaCommutazione = 0;
     PossoInviare = false;
     Live(H("61A8"));
     EXPECT_TRUE(Inviati().empty());
-    EXPECT_TRUE(PossoInviare);
+    EXPECT_FALSE(PossoInviare);
+    EXPECT_EQ(Principale().TimeOutReq.Interval(), 200);
 }
 
 TEST_F(StatoPagine, TheLambdaPageDecodesItsPartOfTheRecord) {

@@ -12,6 +12,7 @@
 #include "ecusim/Ecu.h"
 #include "ecusim/Identificazioni.h"
 #include "ecusim/Impianto.h"
+#include "ecusim/Automappatura.h"
 #include "ecusim/Iniettori.h"
 #include "ecusim/Transitori.h"
 #include "ecusim/Veicolo.h"
@@ -139,6 +140,14 @@ int main(int argc, char** argv) {
                                      QStringLiteral("The changeover delay 21 CD reports, seconds (default 3)."),
                                      QStringLiteral("d"));
     p.addOptions({injectors, injectorDelay});
+    // ---- Automatic calibration page ----
+    QCommandLineOption mappingAccelerate(QStringLiteral("mapping-accelerate"),
+                                         QStringLiteral("In the mapping mode, an acceleration every <s> seconds once the thresholds are set (three in all)."),
+                                         QStringLiteral("s"));
+    QCommandLineOption mappingLose(QStringLiteral("mapping-lose"),
+                                   QStringLiteral("supply@<s> or mode@<s>: the supply state or channel 24 reads 0 <s> seconds into the mapping mode."),
+                                   QStringLiteral("what@s"));
+    p.addOptions({mappingAccelerate, mappingLose});
     // ---- The pressure-sensor pages ----
     QCommandLineOption sensorScript(QStringLiteral("sensor-script"),
                                     QStringLiteral("Steps of the live record 21 C7, cyclic: "
@@ -457,6 +466,26 @@ int main(int argc, char** argv) {
             return 2;
         }
         cadrix::ecusim::InstallVehicle(ecu, engine, v);
+    }
+    // ---- Automatic calibration page ----
+    {
+        auto mapping = std::make_shared<cadrix::ecusim::Mapping>();
+        bool ok = true;
+        if (p.isSet(mappingAccelerate)) mapping->options.accelerateEvery = p.value(mappingAccelerate).toDouble(&ok);
+        for (const QString& l : p.values(mappingLose)) {
+            const QStringList parts = l.split(QLatin1Char('@'));
+            bool okS = false;
+            const double s = parts.size() == 2 ? parts[1].toDouble(&okS) : -1;
+            if (!okS || s < 0) ok = false;
+            else if (parts[0] == QLatin1String("supply")) mapping->options.loseSupplyAfter = s;
+            else if (parts[0] == QLatin1String("mode")) mapping->options.loseModeAfter = s;
+            else ok = false;
+        }
+        if (!ok) {
+            std::fprintf(stderr, "ecusim: bad --mapping-accelerate or --mapping-lose\n");
+            return 2;
+        }
+        cadrix::ecusim::InstallMapping(ecu, engine, mapping);
     }
     auto rpm = cadrix::ecusim::UseRpmSignal(ecu, *sample);
     if (p.isSet(rpmCount)) {

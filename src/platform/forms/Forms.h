@@ -24,6 +24,7 @@
 #include "platform/forms/ProgressBar.h"
 #include "platform/forms/ScrollBar.h"
 #include "platform/forms/TabControl.h"
+#include "platform/forms/Slider.h"
 #include "platform/forms/Shape.h"
 #include "platform/forms/TextBox.h"
 #include "platform/forms/Timer.h"

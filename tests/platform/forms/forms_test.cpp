@@ -456,5 +456,27 @@ TEST(Forms, DisabledMainWindowLeavesItsDialogsUsable) {
     Unload(main);
 }
 
+TEST(Forms, SliderFiresChangeOnEveryChangeAlsoWhileDisabled) {
+    Sample s;
+    Slider cursore{s};
+    int changes = 0;
+    cursore.Change = [&] { ++changes; };
+    cursore.SetMin(-100);
+    cursore.SetMax(400);
+    cursore.SetLargeChange(10);
+    cursore.SetSmallChange(1);
+    cursore.SetEnabled(false);
+    cursore.SetValue(-20);
+    EXPECT_EQ(cursore.Value(), -20);
+    cursore.SetValue(500);  // clamped to the range
+    EXPECT_EQ(cursore.Value(), 400);
+    cursore.SetValue(400);  // unchanged: no event
+    EXPECT_EQ(changes, 2);
+    cursore.SetMax(100);  // the value moves into the new range
+    EXPECT_EQ(cursore.Value(), 100);
+    EXPECT_EQ(changes, 3);
+    EXPECT_EQ(cursore.LargeChange(), 10);
+}
+
 }  // namespace
 }  // namespace cadrix::forms

@@ -1,0 +1,125 @@
+// Cost of one step of the automatic calibration on its page: the 0xA8
+// record decoded with the views refreshed and the chart point drawn, then
+// the 0xA9 record decoded and the phase machine's step in a regulation
+// window (Qt Charts, offscreen).
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QWidget>
+
+#include "autocal/Automappatura.h"
+#include "autocal/PaginaTPS.h"
+#include "autocal/Stato.h"
+#include "base/Impostazioni.h"
+#include "base/TabellaCanali.h"
+#include "calibration/Stato.h"
+#include "link/Gestori.h"
+#include "link/ParametriCollegamento.h"
+#include "link/Registro.h"
+#include "link/Risposta.h"
+#include "link/Stato.h"
+#include "livedata/Stato.h"
+#include "shell/Finestre.h"
+#include "shell/MDISeqF.h"
+#include "shell/SeqFasato.h"
+#include "support/app/ProgramFolder.h"
+
+#include <cmath>
+
+namespace {
+
+using namespace cadrix;
+
+QByteArray A8(int i) {
+    QByteArray b = QByteArray::fromHex("61A8010116");
+    auto w = [&](int v) {
+        b.append(char(v & 0xFF));
+        b.append(char((v >> 8) & 0xFF));
+    };
+    const double s = std::sin(i * 0.1);
+    w(800 + int(20 * s)); w(400 + int(10 * s)); w(325 + int(5 * s)); w(250); w(450); w(450); w(3000); w(0);
+    w(410); w(330); w(1000);
+    b.append(char(0x0F));
+    b += QByteArray::fromHex("80808080");
+    b.append(char(0));
+    w(64 + int(2 * s));
+    return b;
+}
+
+const QByteArray kA9 = QByteArray::fromHex("61A94202D001E8017800" "8403F401" "3D02DC01");
+
+struct Ambiente {
+    test::ProgramFolder cartella;
+    T_TPS* p = nullptr;
+
+    Ambiente() {
+        CreoIniImpostazioni();
+        LeggoParametriCollegamento(ParametriCollegamento, false);
+        CostruiscoTabellaCanali();
+        MDISeqF& m = FormMDISeqF();
+        m.Show();
+        m.Move(0, 0, 1280 * 15, 1000 * 15);
+        m.SetWindowState(forms::vbMaximized);
+        AproFinestra(QStringLiteral("T_TPS"));  // the page as the menu opens it
+        for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+        p = PaginaTPS();
+        ModelloCalibrazioneGas& g = ParametriCalibrazioneGas;
+        g.M.Valore = 1.1;
+        g.Q.Valore = -1.0;
+        g.NumeroCilindri.Valore = 4;
+        g.Tb0.Valore = 1;
+        g.MAP0.Valore = 67;
+        g.ConfigurazioneImpianto.Valore = 0x10;
+        AvvioAutomappatura();
+        MacchinaAutomappatura& a = Automappatura;
+        a.TONBenzina = 2.6;
+        a.MAPBenzina = 400;
+        a.KBenzina = 0.0048;
+        FaseAutomappatura = 210;
+    }
+};
+
+Ambiente& ambiente() {
+    static Ambiente a;
+    return a;
+}
+
+void BM_PassoAutomappatura(benchmark::State& state) {
+    Ambiente& a = ambiente();
+    QWidget* grafico = a.p->GraficoTPS.Widget();
+    int i = 0;
+    for (auto _ : state) {
+        // Each window closes with a write: the phase goes back to the window as an acknowledgement would.
+        if (FaseAutomappatura != 210) FaseAutomappatura = 210;
+        SequenzaScrittura.Indice = -1;
+        Gestori().DecodificoRispostaDatiLive(Risposta(A8(i++)));
+        grafico->repaint();
+        Gestori().DecodificoRispostaDatiLive(Risposta(kA9));
+    }
+    state.counters["points"] = double(a.p->GraficoTPS.Points(traccia::MAP).size());
+}
+BENCHMARK(BM_PassoAutomappatura)->Iterations(2000);
+
+// The records and the machine's step without the chart's painting.
+void BM_PassoSenzaDisegno(benchmark::State& state) {
+    ambiente();
+    int i = 0;
+    for (auto _ : state) {
+        if (FaseAutomappatura != 210) FaseAutomappatura = 210;
+        SequenzaScrittura.Indice = -1;
+        Gestori().DecodificoRispostaDatiLive(Risposta(A8(i++)));
+        Gestori().DecodificoRispostaDatiLive(Risposta(kA9));
+    }
+}
+BENCHMARK(BM_PassoSenzaDisegno)->Iterations(2000);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
