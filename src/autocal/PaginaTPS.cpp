@@ -31,6 +31,7 @@
 #include "platform/forms/MenuKeyFace.h"
 #include "platform/forms/MsgBox.h"
 #include "replies/Stato.h"
+#include "link/Scheduler.h"
 
 #include <cmath>
 
@@ -736,7 +737,7 @@ void T_TPS::ScrivoUscita(bool correnti) {
 
 void T_TPS::SegnaloUscitaNonScritta() {
     StatoScrittura.SetCaption(testoPagina(QStringLiteral("MSG_TPS.13")));
-    DipingoSegnalazione(testoPagina(QStringLiteral("MSG_TPS.13")), kRosso);
+    SegnaloAvvisoPagina(testoPagina(QStringLiteral("MSG_TPS.13")));
 }
 
 void T_TPS::Esci_Click() {

@@ -661,7 +661,7 @@ void RifiutoParOBD(int16_t) {
     }
 }
 
-void MostroScritturaFallitaOBD() { DipingoSegnalazione(testo("SEGNALAZIONE.2"), forms::vbRed); }
+void MostroScritturaFallitaOBD() { SegnaloAvvisoPagina(testo("SEGNALAZIONE.2")); }
 
 void TimeOutParOBD(ContestoTimeOut&) {
     T_ParOBD* p = PaginaParOBD();

@@ -28,6 +28,7 @@
 #include "platform/forms/Timer.h"
 #include "replies/Passi.h"
 #include "replies/Stato.h"
+#include "link/Scheduler.h"
 
 namespace cadrix::taratura {
 namespace tranRil {
@@ -42,7 +43,7 @@ constexpr int16_t kComando = 309;
 
 // The exit's revert did not end: the ECU may hold partly restored values.
 void AvvisoRipristinoParziale() {
-    DipingoSegnalazione(LeggoTestoLingua(QStringLiteral("TranRil"), QStringLiteral("RIPRISTINOPARZIALE")), kRosso);
+    SegnaloAvvisoPagina(LeggoTestoLingua(QStringLiteral("TranRil"), QStringLiteral("RIPRISTINOPARZIALE")));
 }
 
 // The edit write confirms the block's values; the exit write closes the page.

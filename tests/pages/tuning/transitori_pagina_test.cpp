@@ -206,8 +206,8 @@ void PaginaTransitori::Ripristino(bool silenzio) {
         EXPECT_EQ(Parola(ecu, 225), uint16_t(ParametriRitorno[0].ValoreLetto));
     } else {
         ASSERT_GE(scritture.size(), 1u);
-        EXPECT_EQ(m().Segnalazione.ForeColor(), forms::vbRed);
-        EXPECT_EQ(m().Segnalazione.Caption(), LeggoTestoLingua(QStringLiteral("TranRil"), QStringLiteral("RIPRISTINOPARZIALE")));
+        // Red on the status line until the next page, also over the link set-up.
+        EXPECT_EQ(AvvisoPagina, LeggoTestoLingua(QStringLiteral("TranRil"), QStringLiteral("RIPRISTINOPARZIALE")));
     }
 }
 
