@@ -37,6 +37,7 @@ void RegistroPagineDiagnostica() {
     attuatori.Apri = &MostroTestAttuatori;
     attuatori.TimeOut = &TimeOutTestAttuatori;
     attuatori.Blocchi = {{0xCD, &BloccoIniettoriAttuatori}};
+    attuatori.Prosecuzione = [] { CodiceAtteso = -1; };  // the link back up: nothing awaited
     RegistroFinestra(QStringLiteral("TestAttuatori"), std::move(attuatori));
     g.RicevoControlloAttuatore = &RicevoControlloAttuatore;
     RegistroFinestra(QStringLiteral("VisInf"), VoceVisInf());

@@ -4,6 +4,7 @@
 #include "pages/diagnostics/TestAttuatori.h"
 
 #include "base/Lingua.h"
+#include "base/MsgBox1.h"
 #include "base/Stato.h"
 #include "link/Coda.h"
 #include "link/Principale.h"
@@ -19,6 +20,7 @@
 #include "replies/Passi.h"
 #include "replies/Stato.h"
 
+#include <QTimer>
 #include <utility>
 
 namespace cadrix {
@@ -141,7 +143,7 @@ void rifiuto(int16_t codice, const RifiutoRichiesta&) {
     if (codice == kLetturaBlocco) SequenzaLettura.Codici[0] = -1;
     if (codice == kUscita) {
         Chiudo("TestAttuatori", false);
-        DipingoSegnalazione(Testo("TestAttuatori", "SEGNALAZIONE.3"), forms::vbRed);
+        AvvisoScritturaFallita(Testo("TestAttuatori", "SEGNALAZIONE.3"));
     }
 }
 
@@ -162,6 +164,20 @@ void statoCentralina(const Risposta&, int16_t) {
 }
 
 }  // namespace
+
+void AvvisoScritturaFallita(const QString& testo) {
+    ControlliPrincipale& m = Principale();
+    DipingoSegnalazione(testo, forms::vbRed);
+    m.DurataNeg.SetEnabled(false);
+    m.Segnalazione1.SetForeColor(forms::vbRed);
+    m.Segnalazione1.SetCaption(testo);
+    m.DurataNeg.SetEnabled(true);
+    // The link's own flow repaints both lines within a second: the message
+    // box, once the reply handler is over, is what stays.
+    QTimer::singleShot(0, [testo] {
+        VisualizzoMessaggio(testo, 48, Testo("SEGNALAZIONI", "TITOLO_1"), 0);
+    });
+}
 
 ControlliTestAttuatori& PaginaTestAttuatori() {
     static ControlliTestAttuatori controlli;

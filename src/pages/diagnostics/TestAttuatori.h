@@ -30,6 +30,10 @@ ControlliTestAttuatori& PaginaTestAttuatori();
 // The 0x70 reply: the start, poll and stop acknowledgements.
 void RicevoControlloAttuatore(const Risposta& risposta);
 
+// A failed write of a page that has closed: the text in red on the main
+// window's status lines, then in the program's message box.
+void AvvisoScritturaFallita(const QString& testo);
+
 // The page's rows (the opener, time-out row and block handler are the page's).
 VoceFinestra VoceTestAttuatori();
 

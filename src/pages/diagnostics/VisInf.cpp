@@ -10,6 +10,7 @@
 #include "link/Stato.h"
 #include "link/Trama.h"
 #include "pages/diagnostics/Stato.h"
+#include "pages/diagnostics/TestAttuatori.h"
 #include "platform/basic/Basic.h"
 #include "platform/forms/Keys.h"
 #include "platform/forms/MDIForm.h"
@@ -81,8 +82,8 @@ void fermoDisattivazione() {
     SequenzaLettura.Codici[0] = -1;
 }
 
-// The ECU may not hold the EOBD setting it had: said in red on the status line.
-void avvisoOBD() { DipingoSegnalazione(testoVI("SEGNALAZIONE.0"), forms::vbRed); }
+// The ECU may not hold the EOBD setting it had: said in red.
+void avvisoOBD() { AvvisoScritturaFallita(testoVI("SEGNALAZIONE.0")); }
 
 // The frame closed: the buttons back, the identification polled again.
 void chiudoRiquadro(VisInf& p) {

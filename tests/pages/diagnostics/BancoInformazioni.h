@@ -26,6 +26,7 @@ protected:
         const ecusim::SampleEcu* c = ecusim::SampleOf(QLatin1String(famiglia));
         if (!c) return false;
         motore = ecusim::InstallLiveData(ecu);
+        motore->feedState = 0;  // engine off on petrol: every test but the modular ones may start
         ecusim::InstallInjectors(ecu, motore, {iniettori, ritardo});
         if (!Centralina(famiglia, {})) return false;
         if (calibrazione) {

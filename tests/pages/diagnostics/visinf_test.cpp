@@ -165,8 +165,9 @@ TEST_P(UscitaFallita, ClosesThePageWithTheWarning) {
         TimeOut();
     }
     EXPECT_TRUE(Fuori());
-    EXPECT_EQ(m().Segnalazione.Caption(), Testo("SEGNALAZIONE.0"));
-    EXPECT_EQ(m().Segnalazione.ForeColor(), forms::vbRed);
+    EXPECT_EQ(m().Segnalazione1.ForeColor(), forms::vbRed);
+    Giro();
+    EXPECT_EQ(domande, QStringList{Testo("SEGNALAZIONE.0")});
 }
 
 INSTANTIATE_TEST_SUITE_P(RifiutoOSilenzio, UscitaFallita, ::testing::Bool());
