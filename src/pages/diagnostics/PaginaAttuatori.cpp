@@ -143,7 +143,7 @@ void TestAttuatori::costruisco() {
         IniettoreQ31[k].SetEnabled(false);
         IniettoreQ31[k].SetVisible(false);
     }
-    Commutatore.Move(6000, 300, 3300, 2500);
+    Commutatore.Move(7200, 300, 1500, 2500);
     Commutatore.SetStretch(true);
     for (int16_t i = 0; i < kTest; ++i) TestAttua[i].Move(120 + (i / 9) * 3100, 300 + (i % 9) * 300, 3000, 285);
     StartStop[0].Move(1800, 3000 - 60, 1335, 420);
@@ -392,6 +392,9 @@ void TestAttuatori::Comandi(bool inCorso) {
 void TestAttuatori::TimeOut() {
     StartStop[0].SetEnabled(true);
     StartStop[1].SetEnabled(false);
+    // The new link ends a running test: the injector frame (and with it the
+    // changeover) usable again.
+    BoxAttuatori[0].SetEnabled(true);
     Segnalazione.SetCaption(QString());
     ListaCiclica.Trame[1].clear();
     ListaCiclica.Indice = 0;

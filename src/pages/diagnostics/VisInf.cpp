@@ -274,6 +274,7 @@ void VisInf::costruisco() {
         InfVis[n].SetHeight(285);
         InfVis[n].SetWidth(1500);
         InfVis[n].SetBorderStyle(1);
+        InfVis[n].SetUseMnemonic(false);  // "S&R"
         InfVis[n].SetBackColor(kBianco);
         InfVis[n].SetForeColor(forms::vbBlack);
     }

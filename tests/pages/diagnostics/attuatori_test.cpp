@@ -312,6 +312,7 @@ TEST_F(PaginaTest, ALinkLostMidTestEndsTheTestAndLeavesThePageIdle) {
     TimeOut();
     EXPECT_TRUE(p->StartStop[0].Enabled());
     EXPECT_FALSE(p->StartStop[1].Enabled());
+    EXPECT_TRUE(p->BoxAttuatori[0].Enabled());
     EXPECT_TRUE(ListaCiclica.Trame[1].isEmpty());
     ASSERT_TRUE(Scorro([] { return CollegamentoAttivo && PossoInviare && CodiceAtteso == -1; }));
     EXPECT_EQ(diagnosi->runningTest, -1);  // the new link ended it
