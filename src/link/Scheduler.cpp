@@ -157,7 +157,6 @@ QString CostruiscoTestoStato() {
 void RipristinoSegnalazione() {
     ControlliPrincipale& m = Principale();
     m.DurataNeg.SetEnabled(false);
-    m.Segnalazione1.SetForeColor(forms::vbBlack);  // after a warning in red
     m.Segnalazione1.SetCaption(QString());
     QString testo;
     if (!FamigliaCentralina.trimmed().isEmpty()) testo = FamigliaCentralina + QStringLiteral(" : ");

@@ -4,7 +4,6 @@
 #include "pages/diagnostics/TestAttuatori.h"
 
 #include "base/Lingua.h"
-#include "base/MsgBox1.h"
 #include "base/Stato.h"
 #include "link/Coda.h"
 #include "link/Principale.h"
@@ -20,7 +19,6 @@
 #include "replies/Passi.h"
 #include "replies/Stato.h"
 
-#include <QTimer>
 #include <utility>
 
 namespace cadrix {
@@ -165,19 +163,7 @@ void statoCentralina(const Risposta&, int16_t) {
 
 }  // namespace
 
-void AvvisoScritturaFallita(const QString& testo) {
-    ControlliPrincipale& m = Principale();
-    DipingoSegnalazione(testo, forms::vbRed);
-    m.DurataNeg.SetEnabled(false);
-    m.Segnalazione1.SetForeColor(forms::vbRed);
-    m.Segnalazione1.SetCaption(testo);
-    m.DurataNeg.SetEnabled(true);
-    // The link's own flow repaints both lines within a second: the message
-    // box, once the reply handler is over, is what stays.
-    QTimer::singleShot(0, [testo] {
-        VisualizzoMessaggio(testo, 48, Testo("SEGNALAZIONI", "TITOLO_1"), 0);
-    });
-}
+void AvvisoScritturaFallita(const QString& testo) { DipingoSegnalazione(testo, forms::vbRed); }
 
 ControlliTestAttuatori& PaginaTestAttuatori() {
     static ControlliTestAttuatori controlli;

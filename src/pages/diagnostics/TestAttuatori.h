@@ -31,7 +31,7 @@ ControlliTestAttuatori& PaginaTestAttuatori();
 void RicevoControlloAttuatore(const Risposta& risposta);
 
 // A failed write of a page that has closed: the text in red on the main
-// window's status lines, then in the program's message box.
+// window's status line (the refusal's reason stays on the second line).
 void AvvisoScritturaFallita(const QString& testo);
 
 // The page's rows (the opener, time-out row and block handler are the page's).

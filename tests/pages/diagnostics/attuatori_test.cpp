@@ -331,13 +331,12 @@ TEST_F(PaginaTest, ARefusedExitClosesWithTheWarningALostOneStaysOpen) {
     EXPECT_FALSE(Fuori());
     EXPECT_FALSE(p->Uscita());
     ASSERT_TRUE(Scorro([] { return CollegamentoAttivo && PossoInviare && CodiceAtteso == -1; }));
+    forms::SetRealTicks(false);
     ecu.addFault(ecusim::FaultRule::Negative(0x22, 0x3B));
     Esco(*p);
-    Giri(2);
-    EXPECT_TRUE(Fuori());
-    EXPECT_EQ(m().Segnalazione1.ForeColor(), forms::vbRed);
-    Giro();
-    EXPECT_EQ(domande, QStringList{Testo("SEGNALAZIONE.3")});
+    ASSERT_TRUE(Scorro(&BancoInformazioni::Fuori, 20));
+    EXPECT_EQ(m().Segnalazione.Caption(), Testo("SEGNALAZIONE.3"));
+    EXPECT_EQ(m().Segnalazione.ForeColor(), forms::vbRed);
 }
 
 TEST_F(PaginaTest, TheSwitchPictureFollowsTheSupplyState) {

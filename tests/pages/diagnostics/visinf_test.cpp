@@ -165,9 +165,8 @@ TEST_P(UscitaFallita, ClosesThePageWithTheWarning) {
         TimeOut();
     }
     EXPECT_TRUE(Fuori());
-    EXPECT_EQ(m().Segnalazione1.ForeColor(), forms::vbRed);
-    Giro();
-    EXPECT_EQ(domande, QStringList{Testo("SEGNALAZIONE.0")});
+    EXPECT_EQ(m().Segnalazione.Caption(), Testo("SEGNALAZIONE.0"));
+    EXPECT_EQ(m().Segnalazione.ForeColor(), forms::vbRed);
 }
 
 INSTANTIATE_TEST_SUITE_P(RifiutoOSilenzio, UscitaFallita, ::testing::Bool());
