@@ -49,7 +49,7 @@ bool tutti255(const QString& t) {
 
 bool vuotoO255(const QString& t) { return vuoto(t) || tutti255(t); }
 
-// The three pieces of an 11-character code: 1-5, 6-8, 9-11.
+// An 11-character code split at 5 and 8: characters 1-5, 6-8, 9-11.
 void divido(const QString& codice, QString& a, QString& b, QString& c) {
     a = codice.mid(0, 5);
     b = codice.mid(5, 3);
