@@ -74,6 +74,24 @@ std::shared_ptr<Diagnosis> InstallDiagnosis(Ecu& ecu, std::vector<StoredFault> f
             return Ecu::negative(0x30, 0x12);
         }
     });
+    // A new initialisation gives every output back to the ECU.
+    Ecu::Service start = ecu.service(0x81);
+    ecu.setService(0x81, [d, start](Ecu& e, const QByteArray& r) {
+        if (d->runningTest >= 0) e.say(QStringLiteral("actuator test %1 ended by the new link").arg(d->runningTest));
+        d->runningTest = -1;
+        return start ? start(e, r) : QByteArray();
+    });
+    // 3B 9C zeroes the two minute counters, 3B 9B the two counts (1A 80 shows them).
+    Ecu::Service write = ecu.service(0x3B);
+    ecu.setService(0x3B, [write](Ecu& e, const QByteArray& r) {
+        if (r.size() >= 2 && (uint8_t(r[1]) == 0x9C || uint8_t(r[1]) == 0x9B)) {
+            if (r.size() != 2) return Ecu::negative(0x3B, 0x13);
+            e.identification().clearCounters(uint8_t(r[1]) == 0x9C);
+            e.say(uint8_t(r[1]) == 0x9C ? QStringLiteral("minute counters cleared") : QStringLiteral("counts cleared"));
+            return Bytes({0x7B, uint8_t(r[1])});
+        }
+        return write ? write(e, r) : Ecu::negative(0x3B, 0x11);
+    });
     return d;
 }
 

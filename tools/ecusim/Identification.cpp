@@ -51,6 +51,13 @@ Identification::Identification() {
     records_[0x81] = VariatorRecord{}.bytes();
 }
 
+void Identification::clearCounters(bool minutes) {
+    auto it = records_.find(0x80);
+    if (it == records_.end()) return;
+    const int from = minutes ? 86 : 94, n = 8 - 4 * !minutes;  // record index = reply byte - 3
+    for (int i = from; i < from + n && i < it->second.size(); ++i) it->second[i] = '\0';
+}
+
 QByteArray Identification::record(uint8_t option) const {
     auto it = records_.find(option);
     return it == records_.end() ? QByteArray() : it->second;

@@ -52,6 +52,8 @@ public:
     void setRecord(uint8_t option, const QByteArray& bytes) { records_[option] = bytes; }
     void setStandard(const StandardRecord& r) { records_[0x80] = r.bytes(); }
     void remove(uint8_t option) { records_.erase(option); }
+    // The standard record's minute counters (bytes 89-96) or counts (97-100) zeroed.
+    void clearCounters(bool minutes);
 
 private:
     std::map<uint8_t, QByteArray> records_;

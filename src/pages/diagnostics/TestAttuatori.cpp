@@ -27,6 +27,7 @@ using namespace risposte;
 
 namespace {
 
+constexpr int16_t kLetturaBlocco = 500;
 constexpr int16_t kUscita = 502;  // leaving the page: the stop, then the mask write
 constexpr int16_t kAvvio = 503;
 constexpr int16_t kArresto = 504;
@@ -132,10 +133,16 @@ EsitoRiga scrittura(uint8_t lid, int16_t codice) {
     return EsitoRiga::Ignorata;
 }
 
-// A final refusal under its codes: the page usable, closed when it was leaving.
+// A final refusal under its codes: the page usable; a refused read leaves the
+// values unread; leaving closes it all the same, saying that the ECU may not
+// hold what the page set.
 void rifiuto(int16_t codice, const RifiutoRichiesta&) {
     Abilito("TestAttuatori");
-    if (codice == kUscita) Chiudo("TestAttuatori", false);
+    if (codice == kLetturaBlocco) SequenzaLettura.Codici[0] = -1;
+    if (codice == kUscita) {
+        Chiudo("TestAttuatori", false);
+        AvvisoScritturaFallita(Testo("TestAttuatori", "SEGNALAZIONE.3"));
+    }
 }
 
 // The status words read while it is open: with its test frame enabled and a
@@ -155,6 +162,8 @@ void statoCentralina(const Risposta&, int16_t) {
 }
 
 }  // namespace
+
+void AvvisoScritturaFallita(const QString& testo) { DipingoSegnalazione(testo, forms::vbRed); }
 
 ControlliTestAttuatori& PaginaTestAttuatori() {
     static ControlliTestAttuatori controlli;

@@ -1,8 +1,7 @@
-// The actuator test page (page 7): its rows while the page itself is not
-// built (navigation shows the placeholder). The 0x70 acknowledgements, the
+// The actuator test page's rows (page 7). The 0x70 acknowledgements, the
 // writes and mode command under codes 500-510, their refusal and the status
 // words it reads reach the page through the controls below, which the page
-// fills once it is built (empty: nothing is shown).
+// fills while it is loaded (empty: nothing is shown).
 #pragma once
 #include "link/Registro.h"
 
@@ -31,7 +30,11 @@ ControlliTestAttuatori& PaginaTestAttuatori();
 // The 0x70 reply: the start, poll and stop acknowledgements.
 void RicevoControlloAttuatore(const Risposta& risposta);
 
-// The page's rows-only entry (no opener).
+// A failed write of a page that has closed: the text in red on the main
+// window's status line (the refusal's reason stays on the second line).
+void AvvisoScritturaFallita(const QString& testo);
+
+// The page's rows (the opener, time-out row and block handler are the page's).
 VoceFinestra VoceTestAttuatori();
 
 }  // namespace cadrix

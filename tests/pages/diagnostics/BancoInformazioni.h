@@ -1,0 +1,71 @@
+// The ECU information and actuator test pages against the test ECU: the
+// diagnostics bench with the live data (status words, OBD link bytes) and
+// the injector block installed. The program's timers tick only when the
+// test ticks them.
+#pragma once
+#include "BancoDiagnostica.h"
+
+#include "ecusim/Iniettori.h"
+#include "ecusim/LiveData.h"
+#include "link/Principale.h"
+#include "pages/diagnostics/PaginaAttuatori.h"
+#include "pages/diagnostics/Stato.h"
+#include "pages/diagnostics/VisInf.h"
+#include "platform/forms/Timer.h"
+
+namespace cadrix::test {
+
+class BancoInformazioni : public BancoDiagnostica {
+protected:
+    explicit BancoInformazioni(bool pty = false) : BancoDiagnostica(pty) { forms::SetRealTicks(pty); }
+    ~BancoInformazioni() override { forms::SetRealTicks(true); }
+
+    // The ECU of `famiglia` with `iniettori` injectors (delay `ritardo`), on the
+    // diagnostics function; `calibrazione` replaces its calibration code.
+    bool Ecu(const char* famiglia, int iniettori = 4, int ritardo = 3, const char* calibrazione = nullptr) {
+        const ecusim::SampleEcu* c = ecusim::SampleOf(QLatin1String(famiglia));
+        if (!c) return false;
+        motore = ecusim::InstallLiveData(ecu);
+        motore->feedState = 0;  // engine off on petrol: every test but the modular ones may start
+        ecusim::InstallInjectors(ecu, motore, {iniettori, ritardo});
+        if (!Centralina(famiglia, {})) return false;
+        if (calibrazione) {
+            ecusim::StandardRecord r = c->record;
+            r.calibration = calibrazione;
+            ecu.identification().setStandard(r);
+            IdentificazioneCentralina.CodiceCalibrazione = QString::fromLatin1(calibrazione);
+        }
+        return true;
+    }
+
+    template <class P>
+    P* Apri(const char* nome, P* (*pagina)()) {
+        ecu.clearRequests();
+        AproFinestra(QLatin1String(nome));
+        return pagina();
+    }
+    // Nothing awaited, the scheduler free.
+    bool Quieta() {
+        return Scorro([] { return CodiceAtteso == -1 && PossoInviare && RichiestaSingola.Messaggio.isEmpty() &&
+                                  SequenzaScrittura.Indice == -1 && (SequenzaLettura.Indice == -1 || SequenzaLettura.Codici[0] == 1204); },
+                      400);
+    }
+    // `n` sends of the scheduler, each answered.
+    void Giri(int n) {
+        for (int i = 0; i < n; ++i) {
+            Invio();
+            if (pty_) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+            Giro(4);
+        }
+    }
+    // The page's requests since it opened, TesterPresent left out.
+    std::vector<QByteArray> Dal(size_t da) const {
+        std::vector<QByteArray> r = Richieste();
+        return da < r.size() ? std::vector<QByteArray>(r.begin() + long(da), r.end()) : std::vector<QByteArray>{};
+    }
+    static bool Fuori() { return PaginaAttiva == 0; }
+
+    std::shared_ptr<ecusim::Engine> motore;
+};
+
+}  // namespace cadrix::test

@@ -1,0 +1,48 @@
+// The ECU information and actuator test pages over a pty, the real serial
+// path and the program's own timers.
+#include "BancoInformazioni.h"
+
+#include <algorithm>
+
+namespace cadrix::test {
+namespace {
+
+using R = std::vector<QByteArray>;
+
+class InformazioniPty : public BancoInformazioni {
+protected:
+    InformazioniPty() : BancoInformazioni(true) {}
+    // The requests once at least `n` have been answered.
+    R Almeno(size_t n) {
+        Scorro([&] { return Richieste().size() >= n; }, 400);
+        return Richieste();
+    }
+};
+
+TEST_F(InformazioniPty, InformationPageReadsTheLinkBytesThenPollsAndItsExitWritesThemBack) {
+    ASSERT_TRUE(Ecu("S&R"));
+    VisInf* p = Apri("VisInf", &PaginaVisInf);
+    ASSERT_NE(p, nullptr);
+    const R r = Almeno(3);
+    ASSERT_GE(r.size(), 3u);
+    EXPECT_EQ(R(r.begin(), r.begin() + 3), (R{"21E0", "1A80", "1A80"}));
+    p->TastoOK.Click();
+    ASSERT_TRUE(Scorro(&BancoInformazioni::Fuori));
+    EXPECT_EQ(Richieste().back(), "3BE01011");
+}
+
+TEST_F(InformazioniPty, ActuatorPageReadsTheInjectorsPollsTheStatusAndWritesAnInjector) {
+    ASSERT_TRUE(Ecu("VLS"));
+    TestAttuatori* p = Apri("TestAttuatori", &PaginaAttuatori);
+    ASSERT_NE(p, nullptr);
+    const R r = Almeno(3);
+    EXPECT_EQ(R(r.begin(), r.begin() + 3), (R{"21CD", "21A7", "21A7"}));
+    ASSERT_TRUE(Scorro([&] { return p->Iniettore[1].Enabled() && PossoInviare; }));
+    p->Iniettore[1].SetValue(forms::vbUnchecked);
+    ASSERT_TRUE(Scorro([&] { return motore->injectorMask == 0x0D; }));
+    const R dopo = Richieste();
+    EXPECT_NE(std::find(dopo.begin(), dopo.end(), "3BCD0D03"), dopo.end());
+}
+
+}  // namespace
+}  // namespace cadrix::test

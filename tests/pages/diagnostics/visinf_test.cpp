@@ -1,0 +1,254 @@
+// The ECU information page against the test ECU: the OBD link read first,
+// the identification polled and the rows repainted, the counter resets, the
+// EOBD switch-off and the writes that put the read link bytes back.
+#include "BancoInformazioni.h"
+
+#include "base/Colori.h"
+#include "base/Stato.h"
+#include "platform/forms/Keys.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace cadrix::test {
+namespace {
+
+using R = std::vector<QByteArray>;
+
+class PaginaInformazioni : public BancoInformazioni {
+protected:
+    VisInf* Apro(const char* famiglia) {
+        if (!Ecu(famiglia)) return nullptr;
+        VisInf* p = Apri("VisInf", &PaginaVisInf);
+        if (p && !Quieta()) return nullptr;
+        return p;
+    }
+    // One repaint of the rows.
+    void Ridipingo(VisInf& p) { Scatta(p.AggInfC); }
+    static QString Testo(const char* chiave) { return LeggoTestoLingua(QStringLiteral("VISINF"), QLatin1String(chiave)); }
+};
+
+TEST_F(PaginaInformazioni, ReadsTheLinkBytesFirstThenPollsAndRepaintsTheRows) {
+    VisInf* p = Apro("S&R");
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(PaginaAttiva, 22);
+    Giri(3);
+    const R r = Richieste();
+    ASSERT_GE(r.size(), 3u);
+    EXPECT_EQ(r[0], "21E0");
+    EXPECT_EQ(R(r.begin() + 1, r.end()), R(r.size() - 1, "1A80"));
+    EXPECT_EQ(m().InvioMessaggio.Interval(), 300);
+    EXPECT_TRUE(p->TastoCOMOBD.Enabled());
+    Ridipingo(*p);
+    EXPECT_EQ(p->InfVis[0].Caption().trimmed(), "7H393010");
+    EXPECT_EQ(p->InfVis[1].Caption(), "S&R");
+    EXPECT_EQ(p->InfVis[14].Caption(), "1-01:00");  // 1500 minutes
+    EXPECT_EQ(p->InfVis[15].Caption(), "0-01:00");
+    EXPECT_EQ(p->InfVis[16].Caption(), "3/7");
+    EXPECT_EQ(p->InfVis[4].Caption(), "CSNRA");
+    EXPECT_EQ(p->NumVis[1].Caption(), "012");
+    EXPECT_EQ(p->NumVis[2].Caption(), "001");
+    EXPECT_EQ(p->InfVis[14].BackColor(), kBianco);
+    // Outside the NRK edition: no minute-counter reset, no micro code.
+    EXPECT_FALSE(p->CancellaContatori.Visible());
+    EXPECT_FALSE(p->LblMicro.Visible());
+    EXPECT_FALSE(p->InfVis[17].Visible());
+}
+
+TEST_F(PaginaInformazioni, VariatorRowsOnlyForVLAAndMissingCountersRed) {
+    VisInf* p = Apro("VLA");  // its record stops before the counters
+    ASSERT_NE(p, nullptr);
+    Giri(2);
+    Ridipingo(*p);
+    for (int16_t n : {17, 18}) {
+        EXPECT_TRUE(p->InfVis[n].Visible()) << n;
+        EXPECT_TRUE(p->LabInfC[n].Visible()) << n;
+    }
+    EXPECT_EQ(p->InfVis[17].Caption(), "VFWSI");
+    EXPECT_EQ(p->NumVis[3].Caption(), "M00");
+    EXPECT_EQ(p->NumVis[5].Caption(), "010");
+    for (int16_t n : {14, 15, 16}) {
+        EXPECT_EQ(p->InfVis[n].Caption(), "") << n;
+        EXPECT_EQ(p->InfVis[n].BackColor(), kRosso) << n;
+    }
+    EXPECT_GT(p->InfVis[5].Top(), p->InfVis[18].Top());  // the variator rows right after row 4
+}
+
+TEST_F(PaginaInformazioni, BothResetsBeforeTheTimerGoInOneSequenceAndTheCountersComeBackCleared) {
+    FlagEdizione.EdizioneNRK = true;
+    VisInf* p = Apro("S&R");
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(p->CancellaContatori.Visible());
+    p->CancellaContatori.Click();
+    p->CancellaContatori.Click();
+    p->CancellaContatoriF.Click();
+    const size_t da = Richieste().size();
+    Scatta(p->CancelloContatori);
+    ASSERT_TRUE(Quieta());
+    EXPECT_EQ(Dal(da), (R{"3B9C", "3B9B"}));
+    Giri(2);
+    Ridipingo(*p);
+    EXPECT_EQ(p->InfVis[14].Caption(), "0-00:00");
+    EXPECT_EQ(p->InfVis[16].Caption(), "0/0");
+    // One button clicked twice: one write.
+    p->CancellaContatoriF.Click();
+    p->CancellaContatoriF.Click();
+    const size_t poi = Richieste().size();
+    Scatta(p->CancelloContatori);
+    ASSERT_TRUE(Quieta());
+    EXPECT_EQ(Dal(poi), (R{"3B9B"}));
+    EXPECT_EQ(p->LblMicro.Caption(), "MicroP : 1234");
+}
+
+TEST_F(PaginaInformazioni, EobdOffRepeatsTheSwitchOffAndItsExitPutsTheReadBytesBack) {
+    VisInf* p = Apro("S&R");
+    ASSERT_NE(p, nullptr);
+    p->TastoCOMOBD.Click();
+    EXPECT_TRUE(p->DisabCOMOBD.Visible());
+    EXPECT_FALSE(p->TastoCOMOBD.Enabled());
+    EXPECT_FALSE(p->CancellaContatoriF.Enabled());
+    size_t da = Richieste().size();
+    Giri(4);
+    EXPECT_EQ(Dal(da), R(4, "3BE00011"));
+    EXPECT_EQ(m().InvioMessaggio.Interval(), 300);
+    EXPECT_EQ(motore->obdLinkType, 0);
+    EXPECT_TRUE(p->Enabled());
+    p->TastoAnnulla.Click();
+    ASSERT_TRUE(Quieta());
+    Giri(2);
+    da = Richieste().size() - 2;
+    EXPECT_EQ(Dal(da), (R{"1A80", "1A80"}));
+    EXPECT_EQ(motore->obdLinkType, 0x10);
+    EXPECT_FALSE(p->DisabCOMOBD.Visible());
+    EXPECT_TRUE(p->TastoCOMOBD.Enabled());
+    // Esc with the frame shown: the same write, then the menu.
+    p->TastoCOMOBD.Click();
+    Giri(2);
+    da = Richieste().size();
+    int16_t tasto = forms::vbKeyEscape;
+    p->KeyDown(tasto, 0);
+    ASSERT_TRUE(Scorro(&BancoInformazioni::Fuori));
+    EXPECT_EQ(Dal(da), (R{"3BE01011"}));
+    EXPECT_EQ(motore->obdLinkType, 0x10);
+    EXPECT_EQ(PaginaVisInf(), nullptr);
+}
+
+TEST_F(PaginaInformazioni, AnUnknownLinkTypeGoesBackAsRead) {
+    ASSERT_TRUE(Ecu("S&R"));
+    motore->obdLinkType = 7;
+    motore->obdMode6 = 1;
+    VisInf* p = Apri("VisInf", &PaginaVisInf);
+    ASSERT_NE(p, nullptr);
+    ASSERT_TRUE(Quieta());
+    p->TastoCOMOBD.Click();
+    Giri(1);
+    motore->obdLinkType = 0x55;  // whatever the ECU holds now
+    const size_t da = Richieste().size();
+    p->TastoOK.Click();
+    ASSERT_TRUE(Scorro(&BancoInformazioni::Fuori));
+    EXPECT_EQ(Dal(da), (R{"3BE00701"}));
+    EXPECT_EQ(motore->obdLinkType, 7);
+}
+
+// The exit write refused or lost: the page closes, saying so in red.
+class UscitaFallita : public PaginaInformazioni, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(UscitaFallita, ClosesThePageWithTheWarning) {
+    const bool silenzio = GetParam();
+    VisInf* p = Apro("S&R");
+    ASSERT_NE(p, nullptr);
+    ecu.addFault(silenzio ? ecusim::FaultRule::Silent(0x3B) : ecusim::FaultRule::Negative(0x22, 0x3B));
+    p->TastoOK.Click();
+    Giri(2);
+    if (silenzio) {
+        EXPECT_EQ(CodiceAtteso, 1202);
+        TimeOut();
+    }
+    EXPECT_TRUE(Fuori());
+    EXPECT_EQ(m().Segnalazione.Caption(), Testo("SEGNALAZIONE.0"));
+    EXPECT_EQ(m().Segnalazione.ForeColor(), forms::vbRed);
+}
+
+INSTANTIATE_TEST_SUITE_P(RifiutoOSilenzio, UscitaFallita, ::testing::Bool());
+
+TEST_F(PaginaInformazioni, WithoutAGoodReadNothingIsWrittenBack) {
+    ASSERT_TRUE(Ecu("S&R"));
+    ecu.addFault(ecusim::FaultRule::Negative(0x31, 0x21).at(0xE0));
+    VisInf* p = Apri("VisInf", &PaginaVisInf);
+    ASSERT_NE(p, nullptr);
+    ASSERT_TRUE(Quieta());
+    EXPECT_TRUE(p->Enabled());
+    EXPECT_FALSE(p->TastoCOMOBD.Enabled());
+    p->TastoCOMOBD.Click();
+    EXPECT_FALSE(p->DisabCOMOBD.Visible());
+    p->TastoOK.Click();
+    EXPECT_TRUE(Fuori());
+    Giri(3);
+    for (const QByteArray& q : Richieste()) EXPECT_FALSE(q.startsWith("3BE0")) << q.toStdString();
+}
+
+TEST(VersioneTaratura, Record16GivesItsLastTwoDigits) {
+    QTemporaryDir d;
+    const QString percorso = d.path() + QStringLiteral("/CDXMAPPA.TMP");
+    EXPECT_EQ(LeggoVersioneTaratura(percorso), "");
+    for (auto [record, atteso] : {std::pair{"000123", "23"}, {"000007", "7"}, {"00A007", ""}, {"-00012", "12"}}) {
+        QFile f(percorso);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        for (int n = 1; n < 16; ++n) f.write("000000\r\n");
+        f.write(QByteArray(record) + "\r\n");
+        f.close();
+        EXPECT_EQ(LeggoVersioneTaratura(percorso), QLatin1String(atteso)) << record;
+    }
+}
+
+class RigheInfo : public ::testing::Test {
+protected:
+    void SetUp() override {
+        IdentificazioneCentralina = {};
+        FamigliaCentralina = QStringLiteral("VLS");
+        CaratteristicheCentralina.N_Cilindri = 4;
+        FlagEdizione = {};
+    }
+    void TearDown() override {
+        IdentificazioneCentralina = {};
+        FamigliaCentralina.clear();
+        CaratteristicheCentralina = {};
+        FlagEdizione = {};
+    }
+};
+
+TEST_F(RigheInfo, MissingValuesAreMarkedByTheirOwnTest) {
+    RecordIdentificazione& id = IdentificazioneCentralina;
+    id.CodiceCalibrazione = QString(11, QChar(0xFF));
+    id.DataProgrammazione[0] = QStringLiteral("15/03/2010");
+    id.InfoC14 = 1441;
+    id.InfoC16A = 12;
+    RigheInformazioni r = CalcoloRigheInformazioni();
+    EXPECT_TRUE(r.Mancante[4]);                 // all 255
+    EXPECT_FALSE(r.Mancante[8]);
+    EXPECT_TRUE(r.Mancante[9]);                 // blank
+    EXPECT_EQ(r.Testo[14], "1-00:01");
+    EXPECT_TRUE(r.Mancante[15]);
+    EXPECT_TRUE(r.Mancante[16]);                // one count missing
+    EXPECT_EQ(r.Testo[16], "");
+    EXPECT_EQ(r.Testo[2], "4");
+    EXPECT_FALSE(r.Variatore);
+    CaratteristicheCentralina.N_Cilindri = -1;
+    EXPECT_TRUE(CalcoloRigheInformazioni().Mancante[2]);
+}
+
+TEST_F(RigheInfo, TheRvkEditionNamesTwoFamiliesAndColoursByTheFamilyCode) {
+    FlagEdizione.EdizioneRVK = true;
+    for (auto [famiglia, testo, rosso] : {std::tuple{"Q31MY10", "ZO-DOVIZ", false},
+                                          {"S&R", "VA-VOZ", false},
+                                          {"VLS", "", false},
+                                          {"", "", true}}) {
+        FamigliaCentralina = QLatin1String(famiglia);
+        const RigheInformazioni r = CalcoloRigheInformazioni();
+        EXPECT_EQ(r.Testo[1], QLatin1String(testo)) << famiglia;
+        EXPECT_EQ(r.Mancante[1], rosso) << famiglia;
+    }
+}
+
+}  // namespace
+}  // namespace cadrix::test
