@@ -285,8 +285,8 @@ bool finestraRegolazione(const Ingressi& x, uint8_t stadio) {
     a.BandaSuperiore = alta;
     a.BandaInferiore = bassa;
     conPagina([&](T_TPS& p) {
-        p.DatoDebug[7].SetCaption(basic::Format(alta, g.Q.Formato));
-        p.DatoDebug[8].SetCaption(basic::Format(bassa, g.Q.Formato));
+        p.DatoDebug[7].SetCaption(basic::Format(a.BandaSuperiore, g.Q.Formato));
+        p.DatoDebug[8].SetCaption(basic::Format(a.BandaInferiore, g.Q.Formato));
         p.DatoErrore.SetCaption(basic::Format(e * 100, QStringLiteral("#0.0")));
     });
     const bool fuori = std::fabs(e * 100) > a.ErroreMassimo;

@@ -163,7 +163,7 @@ void statoCentralina(const Risposta&, int16_t) {
 
 }  // namespace
 
-void AvvisoScritturaFallita(const QString& testo) { DipingoSegnalazione(testo, forms::vbRed); }
+void AvvisoScritturaFallita(const QString& testo) { SegnaloAvvisoPagina(testo); }
 
 ControlliTestAttuatori& PaginaTestAttuatori() {
     static ControlliTestAttuatori controlli;

@@ -16,6 +16,7 @@
 #include "platform/forms/MDIForm.h"
 #include "platform/forms/Units.h"
 #include "replies/Passi.h"
+#include "obd/ListePID.h"
 
 #include <QFile>
 
@@ -60,8 +61,7 @@ QString numero(double v) { return basic::Format(v, QStringLiteral("#0")); }
 
 // 3B E0 with the link type and MEMORY 6 bytes, entry 0 of the write sequence.
 void mandoConfigurazione(uint8_t tipo, uint8_t modo, int16_t codice) {
-    const QByteArray richiesta = QByteArray::fromHex("3BE0") + ConvertoNumeroInByte(tipo, 1) +
-                                 ConvertoNumeroInByte(modo, 1);
+    const QByteArray richiesta = ScritturaConfigurazioneOBD(tipo, modo);
     SequenzaScrittura.Messaggi[0] = richiesta;
     SequenzaScrittura.Codici[0] = codice;
     SequenzaScrittura.TimeOut[0] = 2000;
@@ -490,8 +490,7 @@ void VisInf::TastoCOMOBD_Click() {
     // The switch-off write in place of the identification: sent again at every
     // tick while the frame is shown, under its code so that each
     // acknowledgement comes back to the page.
-    const QByteArray richiesta = QByteArray::fromHex("3BE0") + ConvertoNumeroInByte(0, 1) +
-                                 ConvertoNumeroInByte(PaginaDiagnostica_.ModoMemory6Letto, 1);
+    const QByteArray richiesta = ScritturaConfigurazioneOBD(0, PaginaDiagnostica_.ModoMemory6Letto);
     SequenzaLettura.Messaggi[0] = richiesta;
     SequenzaLettura.Codici[0] = kVIDisattivo;
     SequenzaLettura.TimeOut[0] = 2000;

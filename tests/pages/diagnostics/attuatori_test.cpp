@@ -10,6 +10,7 @@
 #include "platform/forms/Beep.h"
 #include "platform/forms/Keys.h"
 #include "replies/Stato.h"
+#include "link/Stato.h"
 
 namespace cadrix::test {
 namespace {
@@ -335,8 +336,7 @@ TEST_F(PaginaTest, ARefusedExitClosesWithTheWarningALostOneStaysOpen) {
     ecu.addFault(ecusim::FaultRule::Negative(0x22, 0x3B));
     Esco(*p);
     ASSERT_TRUE(Scorro(&BancoInformazioni::Fuori, 20));
-    EXPECT_EQ(m().Segnalazione.Caption(), Testo("SEGNALAZIONE.3"));
-    EXPECT_EQ(m().Segnalazione.ForeColor(), forms::vbRed);
+    EXPECT_EQ(AvvisoPagina, Testo("SEGNALAZIONE.3"));  // red on the status line until the next page
 }
 
 TEST_F(PaginaTest, TheSwitchPictureFollowsTheSupplyState) {

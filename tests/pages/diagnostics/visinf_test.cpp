@@ -6,6 +6,7 @@
 #include "base/Colori.h"
 #include "base/Stato.h"
 #include "platform/forms/Keys.h"
+#include "link/Stato.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -165,8 +166,7 @@ TEST_P(UscitaFallita, ClosesThePageWithTheWarning) {
         TimeOut();
     }
     EXPECT_TRUE(Fuori());
-    EXPECT_EQ(m().Segnalazione.Caption(), Testo("SEGNALAZIONE.0"));
-    EXPECT_EQ(m().Segnalazione.ForeColor(), forms::vbRed);
+    EXPECT_EQ(AvvisoPagina, Testo("SEGNALAZIONE.0"));  // red on the status line until the next page
 }
 
 INSTANTIATE_TEST_SUITE_P(RifiutoOSilenzio, UscitaFallita, ::testing::Bool());
