@@ -6,6 +6,7 @@
 // program's ECU table (then goes on with --link when given).
 #include "base/Edizione.h"
 #include "base/Stato.h"
+#include "ecusim/Serbatoio.h"
 #include "ecusim/Demo.h"
 #include "ecusim/Diagnosis.h"
 #include "ecusim/Download.h"
@@ -137,6 +138,11 @@ int main(int argc, char** argv) {
                                      QStringLiteral("The changeover delay 21 CD reports, seconds (default 3)."),
                                      QStringLiteral("d"));
     p.addOptions({injectors, injectorDelay});
+    // ---- The tank-level page ----
+    QCommandLineOption tankLevel(QStringLiteral("tank-level"),
+                                 QStringLiteral("The tank levels 21 37 answers in turn, mV (default: 400 to 3600 and back)."),
+                                 QStringLiteral("v[,v...]"));
+    p.addOption(tankLevel);
     // ---- The pressure-sensor pages ----
     QCommandLineOption sensorScript(QStringLiteral("sensor-script"),
                                     QStringLiteral("Steps of the live record 21 C7, cyclic: "
@@ -371,6 +377,15 @@ int main(int argc, char** argv) {
             return 2;
         }
         cadrix::ecusim::InstallInjectors(ecu, engine, block);
+    }
+    // ---- The tank-level page ----
+    {
+        std::vector<uint16_t> levels = cadrix::ecusim::DefaultTankScript();
+        if (p.isSet(tankLevel) && !cadrix::ecusim::ParseTankScript(p.value(tankLevel), levels)) {
+            std::fprintf(stderr, "ecusim: bad --tank-level\n");
+            return 2;
+        }
+        cadrix::ecusim::InstallTank(ecu, levels);
     }
     auto rpm = cadrix::ecusim::UseRpmSignal(ecu, *sample);
     if (p.isSet(rpmCount)) {
