@@ -520,13 +520,13 @@ void TimeOutSerbatoio(ContestoTimeOut&) {
     AbilitoFinestraAttiva(true);
     const int16_t c = CodiceAtteso;
     if (!((c >= 310 && c <= 319) || (c >= 410 && c <= 419))) return;
-    AvvisoScritturaSerbatoio();
     // A lost exit write closes the page; a lost second block leaves it open
     // and changed, so that the next exit writes again.
     if (c == codice::UscitaSerbatoio) {
         ModoGuidato = false;
         Servizio(Servizi().ChiudoPagina, false);
     }
+    AvvisoScritturaSerbatoio();
 }
 
 void MostroSerbatoio() {

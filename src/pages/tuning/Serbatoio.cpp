@@ -66,8 +66,8 @@ EsitoRiga scrittura(uint8_t lid, int16_t c) {
 // hold the page's values; a refused exit closes the page.
 void rifiuto(int16_t c, const RifiutoRichiesta&) {
     Abilito(kFinestra);
-    AvvisoScritturaSerbatoio();
     if (c == 312 || c == 412) ChiudoGuidatoRifiuto(kFinestra);
+    AvvisoScritturaSerbatoio();
 }
 
 // Reply 61 B6 to the page's read (310); any other is left to the time-out.
