@@ -327,6 +327,10 @@ struct StatoCalibrazione {
     // Index of the last parameter the ECU's block carries (25 until it is read).
     uint8_t NumeroParametriCommutazione = 25;
     ModelloVSR ParametriVSR;
+    // The ECU words each changeover parameter and each field of block 0xD3
+    // was last read with (block or image): an unedited value goes back as it came.
+    std::array<double, 26> GrezziCommutazione{};
+    std::array<double, 16> GrezziVSR{};
 
     // ---- Lambda-deformation page ----
     std::array<MappeSonda, 2> MappeDeformazione;
@@ -404,6 +408,8 @@ inline ModelloSerbatoio& ParametriSerbatoio = Calibrazione_.ParametriSerbatoio;
 inline std::array<RecordParametroLimiti, 26>& ParametriCommutazione = Calibrazione_.ParametriCommutazione;
 inline uint8_t& NumeroParametriCommutazione = Calibrazione_.NumeroParametriCommutazione;
 inline ModelloVSR& ParametriVSR = Calibrazione_.ParametriVSR;
+inline std::array<double, 26>& GrezziCommutazione = Calibrazione_.GrezziCommutazione;
+inline std::array<double, 16>& GrezziVSR = Calibrazione_.GrezziVSR;
 inline std::array<MappeSonda, 2>& MappeDeformazione = Calibrazione_.MappeDeformazione;
 inline LimitiMappa& LimitiMappaAnt = Calibrazione_.LimitiMappaAnt;
 inline LimitiMappa& LimitiMappaRit = Calibrazione_.LimitiMappaRit;
