@@ -6,6 +6,7 @@
 #include "pages/tuning/PaginaCommutazione.h"
 #include "pages/tuning/Registrazione.h"
 
+#include "base/Lingua.h"
 #include "base/Stato.h"
 #include "base/TabellaCanali.h"
 #include "base/Conversioni.h"
@@ -65,7 +66,13 @@ EsitoRiga scrittura(uint8_t lid, int16_t c) {
     return EsitoRiga::Ignorata;
 }
 
-void rifiuto(int16_t, const RifiutoRichiesta&) { Abilito(kFinestra); }
+// A refused read or write: the page usable again, the technician told that
+// the ECU may not hold what it shows.
+void rifiuto(int16_t, const RifiutoRichiesta&) {
+    Abilito(kFinestra);
+    if (PaginaCommutazione()) DipingoSegnalazione(LeggoTestoLingua(QStringLiteral("Commutazione"),
+                                                                   QStringLiteral("AVVISO_SCRITTURA")), forms::vbRed);
+}
 
 double grezzo(const Risposta& r, int p, int n) { return ConvertoByteInNumero(r.Parte(p, n)); }
 
@@ -138,6 +145,7 @@ bool bloccoD3Condiviso(const Risposta& r) {
 void RegistroCommutazione() {
     RegistroBlocco(0xD3, &commutazione::bloccoD3Condiviso);
     RegistroFinestra(QLatin1String(commutazione::kFinestra), {.Apri = [] { MostroCommutazione(); },
+                                               .TimeOut = &TimeOutCommutazione,
                                                .Pagina = pagina::Commutazione,
                                                .Codici = {{400, 409}},
                                                .Scrittura = &commutazione::scrittura,

@@ -627,6 +627,14 @@ void Commutazione::Commutatore_Click() {
     if (RichiestaCommutazione != 1) RichiestaCommutazione = 0;
 }
 
+// A lost request of the page: usable again; a lost revert leaves it open
+// and changed, so that the next exit writes again.
+void TimeOutCommutazione(ContestoTimeOut&) {
+    AbilitoFinestraAttiva(true);
+    if (CodiceAtteso == codice::UscitaCommutazione || CodiceAtteso == codice::ScritturaCommutazione)
+        DipingoSegnalazione(testo("AVVISO_SCRITTURA"), forms::vbRed);
+}
+
 void MostroCommutazione() {
     if (!Servizi().TengoNuovaIstanza) return;
     forms::Form& t = Servizi().TengoNuovaIstanza(std::make_unique<Commutazione>());

@@ -103,6 +103,8 @@ private:
 Commutazione* PaginaCommutazione();
 // Opens the page afresh (calibration function, option 4).
 void MostroCommutazione();
+// Its row of the reply time-out.
+void TimeOutCommutazione(ContestoTimeOut& contesto);
 // The page's ECU has the VSR extension block.
 bool CommutazioneConVSR();
 
