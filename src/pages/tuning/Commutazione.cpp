@@ -5,6 +5,7 @@
 #include "pages/tuning/Pagine.h"
 #include "pages/tuning/PaginaCommutazione.h"
 #include "pages/tuning/Registrazione.h"
+#include "pages/tuning/Stato.h"
 
 #include "base/Lingua.h"
 #include "base/Stato.h"
@@ -48,7 +49,10 @@ void confermo() {
 EsitoRiga scrivo(int16_t codice) {
     RigaScrittura w{kFinestra, &SequenzaScrittura, true, 0, {}};
     if (codice == 401) w.azione = ChiudoGuidato(kFinestra);
-    else if (PaginaAttiva == pagina::Commutazione) w.azione = &confermo;
+    else if (PaginaAttiva == pagina::Commutazione) w.azione = [] {
+        confermo();
+        AvvisoCommutazione = false;
+    };
     return Scrivo(w);
 }
 
@@ -70,8 +74,7 @@ EsitoRiga scrittura(uint8_t lid, int16_t c) {
 // the ECU may not hold what it shows.
 void rifiuto(int16_t, const RifiutoRichiesta&) {
     Abilito(kFinestra);
-    if (PaginaCommutazione()) DipingoSegnalazione(LeggoTestoLingua(QStringLiteral("Commutazione"),
-                                                                   QStringLiteral("AVVISO_SCRITTURA")), forms::vbRed);
+    if (PaginaCommutazione()) AvvisoScritturaCommutazione();
 }
 
 double grezzo(const Risposta& r, int p, int n) { return ConvertoByteInNumero(r.Parte(p, n)); }
@@ -85,6 +88,7 @@ bool paroleStato(const Risposta& r) {
     const int n21 = TabellaCanali[21].NumByte;
     ScrivoCella(*p22, basic::Format(grezzo(r, 3, n22), FormatoCanale(22)));
     ScrivoCella(*p21, basic::Format(grezzo(r, 3 + n22, n21), FormatoCanale(21)));
+    if (AvvisoCommutazione) AvvisoScritturaCommutazione();
     if (CommutatoreCambiato()) {
         Servizio(AgganciTaratura().AggiornoCommutatore);
         if (Commutazione* p = PaginaCommutazione()) AggiornoCommutatore(p->Commutatore);

@@ -18,6 +18,7 @@
 #include "livedata/Canali.h"
 #include "livedata/Stato.h"
 #include "pages/tuning/Pagine.h"
+#include "pages/tuning/Stato.h"
 #include "platform/basic/Basic.h"
 #include "platform/forms/Beep.h"
 #include "platform/forms/Keys.h"
@@ -327,6 +328,7 @@ void Commutazione::Form_Load() {
     Servizio(Servizi().AdattoImmagineComm, Commutatore);
     Servizio(Servizi().ImpostoImmagineComm, Commutatore, int16_t(0));
     UscitaInCorso = false;
+    AvvisoCommutazione = false;
     AccodoRichiesta(SequenzaLettura.Messaggi[0], SequenzaLettura.Codici[0], 2000, 100);
 }
 
@@ -632,7 +634,12 @@ void Commutazione::Commutatore_Click() {
 void TimeOutCommutazione(ContestoTimeOut&) {
     AbilitoFinestraAttiva(true);
     if (CodiceAtteso == codice::UscitaCommutazione || CodiceAtteso == codice::ScritturaCommutazione)
-        DipingoSegnalazione(testo("AVVISO_SCRITTURA"), forms::vbRed);
+        AvvisoScritturaCommutazione();
+}
+
+void AvvisoScritturaCommutazione() {
+    AvvisoCommutazione = true;
+    DipingoSegnalazione(testo("AVVISO_SCRITTURA"), forms::vbRed);
 }
 
 void MostroCommutazione() {

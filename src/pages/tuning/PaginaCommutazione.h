@@ -105,6 +105,9 @@ Commutazione* PaginaCommutazione();
 void MostroCommutazione();
 // Its row of the reply time-out.
 void TimeOutCommutazione(ContestoTimeOut& contesto);
+// The status line's red text that the ECU may not hold the page's values
+// (kept until a write of the page is acknowledged).
+void AvvisoScritturaCommutazione();
 // The page's ECU has the VSR extension block.
 bool CommutazioneConVSR();
 

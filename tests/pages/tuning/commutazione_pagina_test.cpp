@@ -251,32 +251,52 @@ INSTANTIATE_TEST_SUITE_P(Risposte, UscitaCommutazione,
                          ::testing::Values(CasoUscitaComm{forms::vbYes, 0, true}, CasoUscitaComm{forms::vbNo, 2, true},
                                            CasoUscitaComm{forms::vbCancel, 0, false}));
 
-// A refused or lost revert leaves the page open and changed; the next exit writes again.
-class GuastoCommutazione : public BancoCommutazione, public ::testing::WithParamInterface<ecusim::FaultRule> {};
+// A refused or lost revert leaves the page open, usable and changed, with the
+// red status line; after a refusal the next exit writes again.
+struct CasoGuastoComm {
+    ecusim::FaultRule guasto;
+    bool perso;
+};
+
+class GuastoCommutazione : public BancoCommutazione, public ::testing::WithParamInterface<CasoGuastoComm> {};
 
 TEST_P(GuastoCommutazione, RefusedOrLostRevertLeavesThePageOpen) {
+    const CasoGuastoComm& c = GetParam();
     Commutazione* p = Apro("VLA");
     ASSERT_NE(p, nullptr);
     Scrivo(*p, 5, QStringLiteral("1100"));
     Attendo();
     Nuove(true);
-    ecu.addFault(GetParam());
+    ecu.addFault(c.guasto);
     risposta = forms::vbNo;
     p->Esci_Click();
-    Scorro([] { return CodiceAtteso == -1; }, 40);
+    if (c.perso) {
+        Scorro([] { return CodiceAtteso == 401; }, 20);
+        EXPECT_TRUE(TimeOut()) << CodiceAtteso;
+    } else {
+        Scorro([] { return CodiceAtteso == -1; }, 40);
+    }
+    // The link set up again and the polls back: the red line stays.
     Attendo();
+    Scorro([] { return false; }, 12);
     ASSERT_EQ(PaginaCommutazione(), p);
     EXPECT_TRUE(p->Enabled());
+    EXPECT_EQ(Principale().Segnalazione.Caption(),
+              LeggoTestoLingua(QStringLiteral("Commutazione"), QStringLiteral("AVVISO_SCRITTURA")));
+    EXPECT_EQ(Principale().Segnalazione.ForeColor(), forms::vbRed);
+    if (c.perso) return;
     EXPECT_TRUE(ControlloCambiamentiCommutazione(1, true));
+    Attendo();
     Nuove(true);
     p->Esci_Click();
     Scorro([] { return PaginaCommutazione() == nullptr; }, 60);
     EXPECT_EQ(PaginaCommutazione(), nullptr);
-    EXPECT_FALSE(Nuove().empty());
+    EXPECT_EQ(Nuove().size(), 2u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Guasti, GuastoCommutazione,
-                         ::testing::Values(ecusim::FaultRule::Negative(0x22, 0x3B), ecusim::FaultRule::Silent(0x3B)));
+                         ::testing::Values(CasoGuastoComm{ecusim::FaultRule::Negative(0x22, 0x3B), false},
+                                           CasoGuastoComm{ecusim::FaultRule::Silent(0x3B), true}));
 
 }  // namespace
 }  // namespace cadrix::test
