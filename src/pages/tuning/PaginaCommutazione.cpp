@@ -283,6 +283,9 @@ void Commutazione::Form_Load() {
     Principale().Finestra.SetCaption(testo("CAPTION.0"));
     BoxCom[2].SetEnabled(false);
     BoxCom[2].SetVisible(false);
+    // The main view first.
+    BoxCom[1].SetVisible(false);
+    BoxCom[1].SetEnabled(false);
     testi();
 
     // 3. The sliders' ranges.

@@ -115,6 +115,8 @@ TEST_F(BancoCommutazione, ReadsPollsAndAnEditWritesBothBlocks) {
     EXPECT_EQ(p->DatoComm(3).Text(), QStringLiteral("60"));
     EXPECT_EQ(p->sldTempoBG.Value(), 5);
     EXPECT_TRUE(p->BoxCom[2].Visible());
+    EXPECT_TRUE(p->BoxCom[0].Visible());
+    EXPECT_FALSE(p->BoxCom[1].Visible());
     EXPECT_TRUE(p->fraCompensazione.Visible());
     EXPECT_TRUE(p->BoxCommPotenza.Enabled());
 
@@ -213,6 +215,35 @@ TEST_F(BancoCommutazione, SwitchAsksForOneChangeover) {
     int16_t esc = 27;
     p->KeyDown(esc, 0);
     EXPECT_NE(PaginaCommutazione(), nullptr);
+}
+
+// The advanced view: OK refuses a value out of range; Cancel brings back the
+// values of the moment it opened and writes them, the ECU holding others.
+TEST_F(BancoCommutazione, AdvancedViewOkAndCancel) {
+    Commutazione* p = Apro("VLA");
+    ASSERT_NE(p, nullptr);
+    const QByteArray letto = ComeLetto(26);
+    p->Avanzate_Click();
+    EXPECT_TRUE(p->BoxCom[1].Visible());
+    EXPECT_FALSE(p->BoxCom[0].Visible());
+    EXPECT_FALSE(p->Esci.Enabled());
+    Nuove(true);
+    Scrivo(*p, 7, QStringLiteral("1500"));
+    Attendo();
+    ASSERT_EQ(Nuove().size(), 2u);
+    p->DatoComm(9).SetText(QStringLiteral("5"));  // 20..100
+    p->TastoOKR_Click();
+    EXPECT_TRUE(p->BoxCom[1].Visible());
+    EXPECT_EQ(p->DatoComm(9).BackColor(), 0x0000FF);
+    p->TastoAnnullaR_Click();
+    EXPECT_TRUE(p->BoxCom[0].Visible());
+    EXPECT_EQ(ParametriCommutazione[7].Valore, 1000);
+    EXPECT_EQ(p->DatoComm(7).Text(), QStringLiteral("1000"));
+    Attendo();
+    const auto scritte = Nuove();
+    ASSERT_EQ(scritte.size(), 2u);
+    EXPECT_EQ(scritte[0], letto);
+    EXPECT_FALSE(ControlloCambiamentiCommutazione(1, true));
 }
 
 struct CasoUscitaComm {
