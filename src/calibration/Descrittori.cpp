@@ -133,19 +133,18 @@ void DescrittoriTranRil() {
 }
 
 void DescrittoriVSR() {
-    ImpostoDescrittore(ParametriVSR.Opzioni, F0, 2, 0, 65535);
-    ImpostoDescrittore(ParametriVSR.DCInjGMax, F0, 2, 0, 100);
-    ImpostoDescrittore(ParametriVSR.TOnMinimo, F3, 2, 0, 10);
-    ImpostoDescrittore(ParametriVSR.GiriMinimi, F0, 2, 0, 8000);
-    ImpostoTutti(ParametriVSR.VettoreGiri, F0, 2, 0, 8000);
-    ImpostoTutti(ParametriVSR.VettoreMAP, F0, 2, 0, 2500);
-    for (auto& riga : ParametriVSR.TabellaPercentualeBenzina) ImpostoTutti(riga, F0, 2, 0, 100);
-    ImpostoRighe(ParametriVSR.ModoSemplificato, {
-        {F0, 2, 0, 2500},  // minimum MAP
-        {F0, 2, 1, 8000},  // minimum RPM
-        {F0, 2, 1, 8000},  // maximum RPM
-        {F0, 2, 0, 100},   // correction
-    });
+    ImpostoDescrittore(ParametriVSR.FlagVSR, F0, 2, 0, 65535);
+    ImpostoDescrittore(ParametriVSR.MaxDCInjGCompensazione, F0, 2, 0, 100);
+    ImpostoDescrittore(ParametriVSR.MinimoTONGestito, F3, 2, 0, 10);
+    ImpostoDescrittore(ParametriVSR.GiriMinimiAttivazione, F0, 2, 0, 8000);
+    ImpostoTutti(ParametriVSR.PuntiGiriVSR, F0, 2, 0, 8000);
+    ImpostoTutti(ParametriVSR.PuntiMAPVSR, F0, 2, 0, 2500);
+    for (auto& riga : ParametriVSR.TabellaVSR) ImpostoTutti(riga, F0, 2, 0, 100);
+    auto& s = ParametriVSR.ParametriSemplificati;
+    ImpostoDescrittore(s.MAPMinima, F0, 2, 0, 2500);
+    ImpostoDescrittore(s.GiriMinimi, F0, 2, 1, 8000);
+    ImpostoDescrittore(s.GiriMassimi, F0, 2, 1, 8000);
+    ImpostoDescrittore(s.CorrezioneVSR, F0, 2, 0, 100);
 }
 
 void DescrittoriImpianto() {
@@ -266,8 +265,8 @@ void DescrittoriSerbatoio() {
     ImpostoDescrittore(s.ConfigurazioneSensori, F0, 1);
     ImpostoDescrittore(s.TipoImpianto, F0, 1);
     ImpostoDescrittore(s.TipoSensore, F0, 1);
-    ImpostoDescrittore(s.CoefficienteA, F0, 2);
-    ImpostoDescrittore(s.CoefficienteB, F0, 2);
+    ImpostoDescrittore(s.CostanteSensoreA, F0, 2);
+    ImpostoDescrittore(s.CostanteSensoreB, F0, 2);
 }
 
 void DescrittoriDeformazione() {

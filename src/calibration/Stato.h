@@ -197,24 +197,32 @@ struct ModelloSerbatoio {
     RecordParametroTaratura ConfigurazioneSensori;   // 164, this page's copy
     RecordParametroTaratura TipoImpianto;            // 161, this page's copy
     RecordParametroTaratura TipoSensore;             // 361: 0 resistive/Hall, 1 mV, 2 optical
-    RecordParametroTaratura CoefficienteA;           // 356
-    RecordParametroTaratura CoefficienteB;           // 357
+    RecordParametroTaratura CostanteSensoreA;        // 356
+    RecordParametroTaratura CostanteSensoreB;        // 357
     bool operator==(const ModelloSerbatoio&) const = default;
 };
 
 // ---- VSR page (0xD3, 0xB5 0x70 + row) ------------------------------------------------------
 
+// Simplified mode, image only (3346-3349), held as shown.
+struct ParametriVSRSemplificati {
+    RecordParametroTaratura MAPMinima;      // 3346
+    RecordParametroTaratura GiriMinimi;     // 3347
+    RecordParametroTaratura GiriMassimi;    // 3348
+    RecordParametroTaratura CorrezioneVSR;  // 3349, percent
+    bool operator==(const ParametriVSRSemplificati&) const = default;
+};
+
 struct ModelloVSR {
-    RecordParametroLimiti Opzioni;    // 3350: bit 0 VSR on, 1 fixed TON, 4 no smoothing, 7 gas shortage
-    RecordParametroLimiti DCInjGMax;  // 3359, percent (raw x 100 / 128)
-    RecordParametroTaratura TOnMinimo;   // 3364, ms
-    RecordParametroTaratura GiriMinimi;  // 3365
-    std::array<RecordParametroTaratura, 8> VettoreGiri;  // 3351-3358
-    std::array<RecordParametroTaratura, 4> VettoreMAP;   // 3360-3363
+    RecordParametroLimiti FlagVSR;                 // 3350: bit 0 VSR on, 1 fixed TON, 4 no smoothing, 7 gas shortage
+    RecordParametroLimiti MaxDCInjGCompensazione;  // 3359, percent (raw x 100 / 128)
+    RecordParametroTaratura MinimoTONGestito;      // 3364, ms
+    RecordParametroTaratura GiriMinimiAttivazione;  // 3365
+    std::array<RecordParametroTaratura, 8> PuntiGiriVSR;  // 3351-3358
+    std::array<RecordParametroTaratura, 4> PuntiMAPVSR;   // 3360-3363
     // Row r (MAP point), column c (RPM point): record 3366 + 8r + c.
-    std::array<std::array<RecordParametroTaratura, 8>, 4> TabellaPercentualeBenzina;
-    // Simplified mode, image only: minimum MAP, minimum RPM, maximum RPM, correction.
-    std::array<RecordParametroTaratura, 4> ModoSemplificato;  // 3346-3349
+    std::array<std::array<RecordParametroTaratura, 8>, 4> TabellaVSR;
+    ParametriVSRSemplificati ParametriSemplificati;
     double TipoImpianto = 0;             // 161, this page's copy
     int32_t ConfigurazioneImpianto = 0;  // 163
     int32_t ConfigurazioneSensori = 0;   // 164
@@ -330,6 +338,10 @@ struct StatoCalibrazione {
     // Index of the last parameter the ECU's block carries (25 until it is read).
     uint8_t NumeroParametriCommutazione = 25;
     ModelloVSR ParametriVSR;
+    // The ECU words each changeover parameter and each field of block 0xD3
+    // was last read with (block or image): an unedited value goes back as it came.
+    std::array<double, 26> GrezziCommutazione{};
+    std::array<double, 16> GrezziVSR{};
 
     // ---- Lambda-deformation page ----
     std::array<MappeSonda, 2> MappeDeformazione;
@@ -408,6 +420,8 @@ inline ModelloSerbatoio& ParametriSerbatoio = Calibrazione_.ParametriSerbatoio;
 inline std::array<RecordParametroLimiti, 26>& ParametriCommutazione = Calibrazione_.ParametriCommutazione;
 inline uint8_t& NumeroParametriCommutazione = Calibrazione_.NumeroParametriCommutazione;
 inline ModelloVSR& ParametriVSR = Calibrazione_.ParametriVSR;
+inline std::array<double, 26>& GrezziCommutazione = Calibrazione_.GrezziCommutazione;
+inline std::array<double, 16>& GrezziVSR = Calibrazione_.GrezziVSR;
 inline std::array<MappeSonda, 2>& MappeDeformazione = Calibrazione_.MappeDeformazione;
 inline LimitiMappa& LimitiMappaAnt = Calibrazione_.LimitiMappaAnt;
 inline LimitiMappa& LimitiMappaRit = Calibrazione_.LimitiMappaRit;

@@ -64,7 +64,7 @@ void Sporco() {
     MappeDeformazione[1].MappaRit[15][15].ValoreLetto = 3;
     AbilitazioneStrategiaOL.ValoreConfermato = 4;
     NumeroParametriCommutazione = 3;
-    ParametriVSR.TabellaPercentualeBenzina[3][7].Massimo = 9;
+    ParametriVSR.TabellaVSR[3][7].Massimo = 9;
     ModoMemory6.NumByte = 1;
 
     ListaCanali[52] = {7, 1};

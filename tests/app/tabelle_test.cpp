@@ -205,10 +205,10 @@ TEST_F(DescrittoriTest, CampioneDiOgniModello) {
     }
     {
         SCOPED_TRACE("VSR");
-        Atteso(ParametriVSR.TOnMinimo, "#0.000", 2, 0, 10);
-        Atteso(ParametriVSR.VettoreMAP[3], "#0", 2, 0, 2500);
-        Atteso(ParametriVSR.TabellaPercentualeBenzina[3][7], "#0", 2, 0, 100);
-        Atteso(ParametriVSR.ModoSemplificato[1], "#0", 2, 1, 8000);
+        Atteso(ParametriVSR.MinimoTONGestito, "#0.000", 2, 0, 10);
+        Atteso(ParametriVSR.PuntiMAPVSR[3], "#0", 2, 0, 2500);
+        Atteso(ParametriVSR.TabellaVSR[3][7], "#0", 2, 0, 100);
+        Atteso(ParametriVSR.ParametriSemplificati.GiriMinimi, "#0", 2, 1, 8000);
     }
     {
         SCOPED_TRACE("installation and injectors");
@@ -246,7 +246,7 @@ TEST_F(DescrittoriTest, CampioneDiOgniModello) {
         Atteso(ParametriCalibrazioneGas.OpzioniGas, "#0", 1, 0, 255);
         Atteso(ParametriSerbatoio.Livelli[6].Elettrico, "#0", 2, 0, 0);
         Atteso(ParametriSerbatoio.TipoSensore, "#0", 1, 0, 0);
-        Atteso(ParametriSerbatoio.CoefficienteB, "#0", 2, 0, 0);
+        Atteso(ParametriSerbatoio.CostanteSensoreB, "#0", 2, 0, 0);
         Atteso(LimitiMappaRit, "#0", 2, 0, 65535);
         EXPECT_EQ(PuntiMAPDeformazione[16].NumByte, 2);
         Atteso(CentriGiriDeformazione[0], "#0", 2, 0, 0);

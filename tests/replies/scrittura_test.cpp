@@ -288,22 +288,22 @@ TEST_F(Scritture, ReferenceCopiesAfterEditWritesOnly) {
         CaricoMenuPrincipale();
     }
     Apro("PagVSR");
-    for (auto& riga : ParametriVSR.TabellaPercentualeBenzina)
+    for (auto& riga : ParametriVSR.TabellaVSR)
         for (auto& r : riga) r = {5, 1, 0, {}, 1, 0, 0};
-    ParametriVSR.VettoreGiri[7] = {6, 1, 0, {}, 1, 0, 0};
-    ParametriVSR.Opzioni = {9, 1, 0, 0, {}, 1, 0, 0};
+    ParametriVSR.PuntiGiriVSR[7] = {6, 1, 0, {}, 1, 0, 0};
+    ParametriVSR.FlagVSR = {9, 1, 0, 0, {}, 1, 0, 0};
     Scrivo({{"3BB500", 351}});
     RicevoScritturaDati(Risposta(H("7BB5")));
-    EXPECT_EQ(ParametriVSR.TabellaPercentualeBenzina[3][7].TerzaCopia, 5);
-    EXPECT_EQ(ParametriVSR.VettoreGiri[7].TerzaCopia, 0);
+    EXPECT_EQ(ParametriVSR.TabellaVSR[3][7].TerzaCopia, 5);
+    EXPECT_EQ(ParametriVSR.PuntiGiriVSR[7].TerzaCopia, 0);
     Scrivo({{"3BD300", 351}});
     RicevoScritturaDati(Risposta(H("7BD3")));
-    EXPECT_EQ(ParametriVSR.VettoreGiri[7].TerzaCopia, 6);
-    EXPECT_EQ(ParametriVSR.Opzioni.ValoreConfermato, 0);  // shared with the changeover page
+    EXPECT_EQ(ParametriVSR.PuntiGiriVSR[7].TerzaCopia, 6);
+    EXPECT_EQ(ParametriVSR.FlagVSR.ValoreConfermato, 0);  // shared with the changeover page
     Scrivo({{"3BD300", 352}});
-    ParametriVSR.VettoreGiri[7].Valore = 11;
+    ParametriVSR.PuntiGiriVSR[7].Valore = 11;
     RicevoScritturaDati(Risposta(H("7BD3")));
-    EXPECT_EQ(ParametriVSR.VettoreGiri[7].TerzaCopia, 6);
+    EXPECT_EQ(ParametriVSR.PuntiGiriVSR[7].TerzaCopia, 6);
     EXPECT_EQ(IstanzaTenuta(QStringLiteral("PagVSR")), nullptr);
 }
 

@@ -6,6 +6,8 @@
 // program's ECU table (then goes on with --link when given).
 #include "base/Edizione.h"
 #include "base/Stato.h"
+#include "ecusim/Commutazione.h"
+#include "ecusim/Serbatoio.h"
 #include "ecusim/Demo.h"
 #include "ecusim/Diagnosis.h"
 #include "ecusim/Download.h"
@@ -148,6 +150,18 @@ int main(int argc, char** argv) {
                                    QStringLiteral("supply@<s> or mode@<s>: the supply state or channel 24 reads 0 <s> seconds into the mapping mode."),
                                    QStringLiteral("what@s"));
     p.addOptions({mappingAccelerate, mappingLose});
+    // ---- The tank-level page ----
+    QCommandLineOption tankLevel(QStringLiteral("tank-level"),
+                                 QStringLiteral("The tank levels 21 37 answers in turn, mV (default: 400 to 3600 and back)."),
+                                 QStringLiteral("v[,v...]"));
+    p.addOption(tankLevel);
+    // ---- The changeover page ----
+    QCommandLineOption changeoverCount(QStringLiteral("changeover-params"),
+                                       QStringLiteral("The changeover parameters 21 C3 carries (1-26, default 26)."),
+                                       QStringLiteral("n"));
+    QCommandLineOption changeoverOdd(QStringLiteral("changeover-odd"),
+                                     QStringLiteral("21 C3 answers one byte more after the parameters."));
+    p.addOptions({changeoverCount, changeoverOdd});
     // ---- The pressure-sensor pages ----
     QCommandLineOption sensorScript(QStringLiteral("sensor-script"),
                                     QStringLiteral("Steps of the live record 21 C7, cyclic: "
@@ -486,6 +500,27 @@ int main(int argc, char** argv) {
             return 2;
         }
         cadrix::ecusim::InstallMapping(ecu, engine, mapping);
+    }
+    // ---- The tank-level page ----
+    {
+        std::vector<uint16_t> levels = cadrix::ecusim::DefaultTankScript();
+        if (p.isSet(tankLevel) && !cadrix::ecusim::ParseTankScript(p.value(tankLevel), levels)) {
+            std::fprintf(stderr, "ecusim: bad --tank-level\n");
+            return 2;
+        }
+        cadrix::ecusim::InstallTank(ecu, levels);
+    }
+    // ---- The changeover page ----
+    {
+        cadrix::ecusim::ChangeoverBlock block;
+        bool ok = true;
+        if (p.isSet(changeoverCount)) block.count = p.value(changeoverCount).toInt(&ok, 0);
+        if (!ok || block.count < 1 || block.count > 26) {
+            std::fprintf(stderr, "ecusim: bad --changeover-params\n");
+            return 2;
+        }
+        block.oddByte = p.isSet(changeoverOdd);
+        cadrix::ecusim::InstallChangeover(ecu, block);
     }
     auto rpm = cadrix::ecusim::UseRpmSignal(ecu, *sample);
     if (p.isSet(rpmCount)) {

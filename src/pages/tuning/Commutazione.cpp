@@ -3,11 +3,21 @@
 // 0xA7, which on this page carries its two channels (22, 21) in place of the
 // status words.
 #include "pages/tuning/Pagine.h"
+#include "pages/tuning/PaginaCommutazione.h"
 #include "pages/tuning/Registrazione.h"
+#include "pages/tuning/Stato.h"
 
+#include "base/Lingua.h"
 #include "base/Stato.h"
 #include "base/TabellaCanali.h"
 #include "base/Conversioni.h"
+#include "calibration/ModelloCommutazione.h"
+#include "calibration/RisposteBlocchi.h"
+#include "calibration/Stato.h"
+#include "link/Coda.h"
+#include "link/Principale.h"
+#include "link/Scheduler.h"
+#include "platform/forms/Units.h"
 #include "link/Registro.h"
 #include "link/Risposta.h"
 #include "link/Servizi.h"
@@ -28,10 +38,21 @@ using namespace risposte;
 constexpr const char* kFinestra = "Commutazione";
 constexpr int16_t kComando = 403;
 
+// The values the ECU acknowledged become its own (the second copies).
+void confermo() {
+    for (auto& r : ParametriCommutazione) r.ValoreConfermato = r.Valore;
+    for (RecordParametroLimiti* r : {&ParametriVSR.FlagVSR, &ParametriVSR.MaxDCInjGCompensazione})
+        r->ValoreConfermato = r->Valore;
+}
+
 // Both writes advance; the exit closes the page after its last message.
 EsitoRiga scrivo(int16_t codice) {
     RigaScrittura w{kFinestra, &SequenzaScrittura, true, 0, {}};
     if (codice == 401) w.azione = ChiudoGuidato(kFinestra);
+    else if (PaginaAttiva == pagina::Commutazione) w.azione = [] {
+        confermo();
+        AvvisoCommutazione = false;
+    };
     return Scrivo(w);
 }
 
@@ -49,7 +70,12 @@ EsitoRiga scrittura(uint8_t lid, int16_t c) {
     return EsitoRiga::Ignorata;
 }
 
-void rifiuto(int16_t, const RifiutoRichiesta&) { Abilito(kFinestra); }
+// A refused read or write: the page usable again, the technician told that
+// the ECU may not hold what it shows.
+void rifiuto(int16_t, const RifiutoRichiesta&) {
+    Abilito(kFinestra);
+    if (PaginaCommutazione()) AvvisoScritturaCommutazione();
+}
 
 double grezzo(const Risposta& r, int p, int n) { return ConvertoByteInNumero(r.Parte(p, n)); }
 
@@ -62,8 +88,10 @@ bool paroleStato(const Risposta& r) {
     const int n21 = TabellaCanali[21].NumByte;
     ScrivoCella(*p22, basic::Format(grezzo(r, 3, n22), FormatoCanale(22)));
     ScrivoCella(*p21, basic::Format(grezzo(r, 3 + n22, n21), FormatoCanale(21)));
+    if (AvvisoCommutazione) AvvisoScritturaCommutazione();
     if (CommutatoreCambiato()) {
         Servizio(AgganciTaratura().AggiornoCommutatore);
+        if (Commutazione* p = PaginaCommutazione()) AggiornoCommutatore(p->Commutatore);
         CopioCommutatore();
     }
     return true;
@@ -74,14 +102,60 @@ void statoCentralina(const Risposta&, int16_t codiceIngresso) {
     if (!PassoCommutazione(kComando)) FallimentoRisposta(codiceIngresso);
 }
 
+// The page's reads (400): 0xC3, then 0xD3 with VSR; the page refreshed
+// after the last. A reply the decoder refuses is left to the time-out.
+bool fineLettura() {
+    Pausa();
+    if (InvioProssimaRichiesta(SequenzaLettura)) return true;
+    Abilito(kFinestra);
+    if (Commutazione* p = PaginaCommutazione()) p->AggiornoPaginaCommutazione();
+    ImpostoPuntatore(forms::vbDefault);
+    SequenzaLettura.Indice = -1;
+    CodiceAtteso = -1;
+    PossoInviare = true;
+    return true;
+}
+
+bool bloccoC3(const Risposta& r) {
+    if (CodiceAtteso != codice::LetturaCommutazione) return true;
+    Fermo();
+    if (!DecodificoBloccoCommutazione(r)) return false;
+    if (Commutazione* p = PaginaCommutazione()) p->DopoLettura();
+    return fineLettura();
+}
+
+bool bloccoD3(const Risposta& r) {
+    if (CodiceAtteso != codice::LetturaCommutazione) return true;
+    Fermo();
+    if (!DecodificoBloccoVSR(r)) return false;
+    return fineLettura();
+}
+
+// 0xD3 outside this page: the VSR page's read (350) decoded, the rest left
+// to that page.
+bool bloccoD3Condiviso(const Risposta& r) {
+    if (CodiceAtteso != 350) return true;
+    Fermo();
+    if (!DecodificoBloccoVSR(r)) return false;
+    // The VSR page: its fields from the block, its next read or its end.
+    if (AgganciTaratura().BloccoVSRLetto) AgganciTaratura().BloccoVSRLetto();
+    else PossoInviare = true;
+    return true;
+}
+
 }  // namespace
 }  // namespace commutazione
 
 void RegistroCommutazione() {
-    RegistroFinestra(QLatin1String(commutazione::kFinestra), {.Pagina = pagina::Commutazione,
+    RegistroBlocco(0xD3, &commutazione::bloccoD3Condiviso);
+    RegistroFinestra(QLatin1String(commutazione::kFinestra), {.Apri = [] { MostroCommutazione(); },
+                                               .TimeOut = &TimeOutCommutazione,
+                                               .Pagina = pagina::Commutazione,
                                                .Codici = {{400, 409}},
                                                .Scrittura = &commutazione::scrittura,
                                                .Rifiuto = &commutazione::rifiuto,
+                                               .Blocchi = {{0xC3, &commutazione::bloccoC3},
+                                                           {0xD3, &commutazione::bloccoD3}},
                                                .StatoCentralina = &commutazione::statoCentralina,
                                                .LetturaParoleStato = &commutazione::paroleStato});
 }

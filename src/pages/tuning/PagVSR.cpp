@@ -39,7 +39,7 @@ EsitoRiga scrittura(uint8_t lid, int16_t c) {
     case 0xB5:
         if (aperta && blocco)
             return scrivo(c, [] {
-                for (auto& riga : ParametriVSR.TabellaPercentualeBenzina) TerzaCopia(riga);
+                for (auto& riga : ParametriVSR.TabellaVSR) TerzaCopia(riga);
             });
         break;
     case 0xCE:
@@ -48,10 +48,10 @@ EsitoRiga scrittura(uint8_t lid, int16_t c) {
     case 0xD3:
         if (aperta && blocco)
             return scrivo(c, [] {
-                ParametriVSR.TOnMinimo.TerzaCopia = ParametriVSR.TOnMinimo.Valore;
-                ParametriVSR.GiriMinimi.TerzaCopia = ParametriVSR.GiriMinimi.Valore;
-                TerzaCopia(ParametriVSR.VettoreGiri);
-                TerzaCopia(ParametriVSR.VettoreMAP);
+                ParametriVSR.MinimoTONGestito.TerzaCopia = ParametriVSR.MinimoTONGestito.Valore;
+                ParametriVSR.GiriMinimiAttivazione.TerzaCopia = ParametriVSR.GiriMinimiAttivazione.Valore;
+                TerzaCopia(ParametriVSR.PuntiGiriVSR);
+                TerzaCopia(ParametriVSR.PuntiMAPVSR);
             });
         break;
     default:

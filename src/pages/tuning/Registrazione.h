@@ -28,6 +28,9 @@ struct AgganciPagineTaratura {
     std::function<void()> StatoCentralinaSerbatoio;
     // The changeover page's switch picture redrawn.
     std::function<void()> AggiornoCommutatore;
+    // A block 0xD3 read by the VSR page (350), the model already filled.
+    // Empty: the block ends nothing (the time-out armed).
+    std::function<void()> BloccoVSRLetto;
     // A final refusal under 230-239 with the row's text: Cartelle, AbilDef,
     // SondaInMem off; Segnalazione.
     std::function<void(int16_t codice, const QString& testo)> RifiutoDeformazione;

@@ -2,12 +2,16 @@
 // 311, exit 312) with the second block 0xB7 (411, 412) of four families, its
 // live record 0x37 and its status words.
 #include "pages/tuning/Pagine.h"
+#include "pages/tuning/PaginaSerbatoio.h"
 #include "pages/tuning/Registrazione.h"
+#include "pages/tuning/Stato.h"
 
 #include "base/Conversioni.h"
 #include "base/Stato.h"
 #include "base/TabellaCanali.h"
+#include "calibration/ModelloSerbatoio.h"
 #include "calibration/Stato.h"
+#include "link/Coda.h"
 #include "link/Principale.h"
 #include "link/Registro.h"
 #include "link/Risposta.h"
@@ -36,24 +40,19 @@ EsitoRiga fine(int16_t codice, int16_t uscita) {
     Abilito(kFinestra);
     ImpostoPuntatore(forms::vbDefault);
     PossoInviare = true;
+    AvvisoSerbatoio = false;
     if (codice == uscita) Chiudo(kFinestra, ModoGuidato);
     CodiceAtteso = -1;
     return EsitoRiga::Fatta;
 }
 
-// Block 0xB6; four families have a second block 0xB7, sent under code + 100.
+// Block 0xB6; four families have a second block 0xB7, sent under code + 100
+// with the values of the write just acknowledged.
 EsitoRiga bloccoB6(int16_t codice) {
     if (!FamigliaEstesa()) return fine(codice, 312);
     CodiceAtteso = int16_t(codice + 100);
-    QByteArray s = QByteArray("\x3B\xB7", 2) + Numero(BlocchiProgrammazione[3] + 4, 2) + '\x0E';
-    for (int i = 0; i < 7; ++i) {
-        const LivelloSerbatoio& l = ParametriSerbatoio.Livelli[size_t(i)];
-        const RecordParametroTaratura& r = i < 2 ? l.Elettrico : l.Percentuale;
-        const double v = codice == 311 ? r.Valore : r.ValoreLetto;
-        s += Numero(ConvertoInteroSenzaSegno(v), r.NumByte, true);
-    }
     // Enabling the running time-out restarts its count with the interval it has.
-    Invio(s);
+    Invio(QByteArray("\x3B\xB7", 2) + SecondoBloccoSerbatoio(codice == 311 ? 0 : 1));
     return EsitoRiga::Fatta;
 }
 
@@ -63,9 +62,29 @@ EsitoRiga scrittura(uint8_t lid, int16_t c) {
     return EsitoRiga::Ignorata;
 }
 
+// A refused read or write: the technician is told that the ECU may not
+// hold the page's values; a refused exit closes the page.
 void rifiuto(int16_t c, const RifiutoRichiesta&) {
     Abilito(kFinestra);
     if (c == 312 || c == 412) ChiudoGuidatoRifiuto(kFinestra);
+    AvvisoScritturaSerbatoio();
+}
+
+// Reply 61 B6 to the page's read (310); any other is left to the time-out.
+bool bloccoLetto(const Risposta& r) {
+    if (CodiceAtteso != codice::LetturaSerbatoio) return true;
+    Fermo();
+    if (!DecodificoBloccoSerbatoio(r)) return false;
+    Pausa();
+    if (InvioProssimaRichiesta(SequenzaLettura)) return true;
+    Abilito(kFinestra);
+    AvvisoSerbatoio = false;
+    if (Serbatoio* p = PaginaSerbatoio()) p->AggiornoPaginaSerbatoio();
+    ImpostoPuntatore(forms::vbDefault);
+    SequenzaLettura.Indice = -1;
+    CodiceAtteso = -1;
+    PossoInviare = true;
+    return true;
 }
 
 // Record 0x37: the cell of channel 3, the other channels skipped.
@@ -74,7 +93,8 @@ bool recordLive(const Risposta& r) {
         PossoInviare = true;
         return true;
     }
-    DipingoSegnalazione(CostruiscoTestoStato(), forms::vbBlue);
+    if (AvvisoSerbatoio) AvvisoScritturaSerbatoio();
+    else DipingoSegnalazione(CostruiscoTestoStato(), forms::vbBlue);
     int p = 3;
     for (int k = 0; k < kCanaliRecord; ++k) {
         const int16_t id = ListaCanali[size_t(k)].Canale;
@@ -89,6 +109,7 @@ bool recordLive(const Risposta& r) {
 
 void statoCentralina(const Risposta&, int16_t) {
     Servizio(AgganciTaratura().StatoCentralinaSerbatoio);
+    if (Serbatoio* p = PaginaSerbatoio()) p->AbilitoAcquisizione();
     PossoInviare = true;
 }
 
@@ -96,10 +117,13 @@ void statoCentralina(const Risposta&, int16_t) {
 }  // namespace serbatoio
 
 void RegistroSerbatoio() {
-    RegistroFinestra(QLatin1String(serbatoio::kFinestra), {.Pagina = pagina::Serbatoio,
+    RegistroFinestra(QLatin1String(serbatoio::kFinestra), {.Apri = [] { MostroSerbatoio(); },
+                                               .TimeOut = &TimeOutSerbatoio,
+                                               .Pagina = pagina::Serbatoio,
                                                .Codici = {{310, 319}, {410, 419}},
                                                .Scrittura = &serbatoio::scrittura,
                                                .Rifiuto = &serbatoio::rifiuto,
+                                               .Blocchi = {{0xB6, &serbatoio::bloccoLetto}},
                                                .RecordLive = &serbatoio::recordLive,
                                                .StatoCentralina = &serbatoio::statoCentralina});
 }

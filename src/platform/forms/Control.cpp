@@ -294,6 +294,13 @@ bool Control::HandleEvent(QObject* watched, QEvent* e) {
         QWidget* next = QApplication::focusWidget();
         const bool stays = next && (next == widget_.data() || widget_->isAncestorOf(next));
         if (!focused_ || stays) return false;
+        if (next && next->window() == widget_->window() && KeepsFocusOnLeave()) {
+            if (eventWidget_ && eventWidget_->isEnabled() && eventWidget_->isVisible()) {
+                const detail::MuteFocus mute;
+                eventWidget_->setFocus(Qt::OtherFocusReason);
+                return false;
+            }
+        }
         focused_ = false;
         LostFocus();
         return false;

@@ -182,6 +182,11 @@ private:
     bool replaying_ = false;
     bool focused_ = false;
     std::vector<QPointer<QWidget>> extra_;
+
+protected:
+    // The focus is leaving the control for another one of its window, before
+    // LostFocus: true keeps it here (no LostFocus then).
+    virtual bool KeepsFocusOnLeave() { return false; }
 };
 
 }  // namespace cadrix::forms

@@ -140,4 +140,10 @@ void TextBox::SetSelText(const QString& t) {
     line_->insert(t);
 }
 
+bool TextBox::KeepsFocusOnLeave() {
+    bool cancel = false;
+    Validate(cancel);
+    return cancel;
+}
+
 }  // namespace cadrix::forms

@@ -46,6 +46,15 @@ private:
     int32_t maxLength_ = 0;
     int16_t alignment_ = 0;
     int16_t borderStyle_ = 1;
+
+public:
+    // The focus leaving for another control of the window, before LostFocus:
+    // setting Cancel (the argument) to true keeps the focus here, with no
+    // LostFocus.
+    Event<bool& /*Cancel*/> Validate;
+
+protected:
+    bool KeepsFocusOnLeave() override;
 };
 
 }  // namespace cadrix::forms

@@ -68,6 +68,36 @@ TEST(FormsInput, AListTakingTheFocusChoosesNothing) {
     Unload(f);
 }
 
+// Validate runs before LostFocus when the focus goes to another control of
+// the window; Cancel keeps the focus with no LostFocus, and the next move
+// asks again.
+TEST(FormsInput, TextBoxValidateRunsBeforeLostFocusAndCancelKeepsTheFocus) {
+    Elenchi f;
+    std::vector<std::string> log;
+    bool annulla = true;
+    f.Testo.Validate = [&](bool& cancel) {
+        log.push_back("Validate");
+        cancel = annulla;
+    };
+    f.Testo.LostFocus = [&] { log.push_back("LostFocus"); };
+    f.Lista.GotFocus = [&] { log.push_back("Lista.GotFocus"); };
+    f.Show();
+    Activate(f);
+    f.Lista.SetFocus();
+    f.Testo.SetFocus();
+    ASSERT_TRUE(f.Testo.HasFocus());
+    log.clear();
+    f.Lista.SetFocus();
+    EXPECT_TRUE(f.Testo.HasFocus());
+    EXPECT_EQ(log, (std::vector<std::string>{"Validate"}));
+    annulla = false;
+    log.clear();
+    f.Lista.SetFocus();
+    EXPECT_TRUE(f.Lista.HasFocus());
+    EXPECT_EQ(log, (std::vector<std::string>{"Validate", "LostFocus", "Lista.GotFocus"}));
+    Unload(f);
+}
+
 class FinestraTasti : public MDIForm {
 public:
     FinestraTasti() : MDIForm("Principale") {}

@@ -1,0 +1,656 @@
+#include "pages/tuning/PaginaCommutazione.h"
+
+#include "base/Colori.h"
+#include "base/Conversioni.h"
+#include "base/Lingua.h"
+#include "base/MsgBox1.h"
+#include "base/Stato.h"
+#include "base/TabellaCanali.h"
+#include "calibration/ImmagineMappa.h"
+#include "calibration/ModelloCommutazione.h"
+#include "calibration/ScritturaBlocchi.h"
+#include "calibration/Stato.h"
+#include "link/Coda.h"
+#include "link/Principale.h"
+#include "link/Servizi.h"
+#include "link/Stato.h"
+#include "link/Trama.h"
+#include "livedata/Canali.h"
+#include "livedata/Stato.h"
+#include "pages/tuning/Pagine.h"
+#include "pages/tuning/Stato.h"
+#include "platform/basic/Basic.h"
+#include "platform/forms/Beep.h"
+#include "platform/forms/Keys.h"
+#include "platform/forms/MDIForm.h"
+#include "platform/forms/MenuKeyFace.h"
+#include "platform/forms/MsgBox.h"
+#include "replies/Stato.h"
+
+#include <cmath>
+
+namespace cadrix {
+
+namespace {
+
+const QString kNome = QStringLiteral("Commutazione");
+const TestiSezione testo(kNome);
+constexpr int kEtichette = 29;
+constexpr int kUnita = 25;
+constexpr int16_t kTastoF5 = 116;
+
+RecordParametroLimiti& par(int i) { return ParametriCommutazione[size_t(i)]; }
+
+QString formato(const RecordParametroLimiti& r, double v) {
+    return basic::Format(v, r.Formato.isEmpty() ? QStringLiteral("#0") : r.Formato);
+}
+
+QString aDestraComm(const QString& t, int32_t n) { return t.size() >= n ? t : QString(n - t.size(), u' ') + t; }
+
+bool numerico(const QString& t) { return basic::IsNumeric(t); }
+
+bool cursore(int i) { return i >= 19 && i <= 22; }
+
+bool conVSR() { return CaratteristicheCentralina.VSR != 0; }
+
+int32_t bit(double v, int32_t maschera) { return (basic::CLng(v) & maschera) != 0 ? 1 : 0; }
+
+void listaCiclicaComm() {
+    auto& t = ListaCiclica.Trame;
+    for (auto& x : t) x.clear();
+    t[0] = CostruiscoTrama(QByteArray::fromHex("21A7"));
+    ListaCiclica.Indice = 0;
+    ListaCiclica.Intervallo = 250;
+    ListaCiclica.TimeOut = 2000;
+}
+
+}  // namespace
+
+bool CommutazioneConVSR() { return conVSR(); }
+
+Commutazione* PaginaCommutazione() { return forms::FindLoadedForm<Commutazione>(kNome); }
+
+Commutazione::Commutazione() : Form(kNome, forms::FormKind::MdiChild) {
+    SetBorderStyle(forms::vbBSNone);
+    SetControlBox(false);
+    SetMoveable(false);
+    SetKeyPreview(true);
+    Move(0, 0, 11880, 8595);
+    costruisco();
+
+    for (int i = 0; i < kParametriCommutazione; ++i) {
+        forms::TextBox& t = DatoComm(i);
+        t.GotFocus = [this, i] { DatoComm_GotFocus(i); };
+        t.KeyPress = [this, i](int16_t& k) { DatoComm_KeyPress(i, k); };
+        t.LostFocus = [this, i] { DatoComm_LostFocus(i); };
+    }
+    for (int i = 19; i <= 22; ++i) Cursore(i).Change = [this, i] { Cursore_Change(i); };
+    DatoVSR0.GotFocus = [this] { DatoVSR_GotFocus(); };
+    DatoVSR0.KeyPress = [this](int16_t& k) { DatoComm_KeyPress(-1, k); };
+    DatoVSR0.LostFocus = [this] { DatoVSR_LostFocus(); };
+    chkCompGas.Click = [this] { chkCompGas_Click(); };
+    chkLedRedMezzoLitro.Click = [this] { chkLed_Click(0x04, chkLedRedMezzoLitro); };
+    chkLedRedSempre.Click = [this] { chkLed_Click(0x20, chkLedRedSempre); };
+    Avanzate.Click = [this] { Avanzate_Click(); };
+    TastoOKR.Click = [this] { TastoOKR_Click(); };
+    TastoAnnullaR.Click = [this] { TastoAnnullaR_Click(); };
+    Esci.Click = [this] { Esci_Click(); };
+    Commutatore.Click = [this] { Commutatore_Click(); };
+
+    Load = [this] { Form_Load(); };
+    Resize = [this] { Form_Resize(); };
+    KeyDown = [this](int16_t& codice, int16_t maiuscole) {
+        if (maiuscole != 0) return;
+        if (codice == forms::vbKeyEscape && Esci.Enabled()) {
+            codice = 0;
+            Esci_Click();
+        } else if (codice == kTastoF5 && Commutatore.Enabled()) {
+            codice = 0;
+            Commutatore_Click();
+        }
+    };
+    QueryUnload = [this](int16_t& annulla, int16_t modo) {
+        if (modo == forms::vbFormControlMenu && !Esci.Enabled()) annulla = -1;
+    };
+}
+
+Commutazione::~Commutazione() = default;
+
+forms::HScrollBar& Commutazione::Cursore(int i) {
+    switch (i) {
+    case 19: return sldTempoBG;
+    case 20: return sldPercBG;
+    case 21: return sldTempoGB;
+    default: return sldPercGB;
+    }
+}
+
+int32_t Commutazione::lunghezza(int i) const {
+    if (i == 19 || i == 21) return 2;
+    if (i == 20 || i == 22) return 3;
+    return 8;
+}
+
+forms::Frame& Commutazione::riquadro(int i) {
+    if (i <= 4) return BoxCom[0];
+    if (cursore(i)) return BoxCom[2];
+    return BoxCom[1];
+}
+
+bool Commutazione::riquadroVisibile(int i) { return riquadro(i).Visible(); }
+
+void Commutazione::costruisco() {
+    BoxCom[0].Move(0, 240, 10200, 3000);
+    BoxCom[1].Move(0, 240, 10200, 7600);
+    BoxCom[2].Move(0, 3400, 10200, 1900);
+    BoxMacchina[1].Move(150, 750, 4900, 2000);
+    BoxMacchina[0].Move(5150, 750, 4900, 2000);
+    BoxBG.Move(150, 250, 9900, 1700);
+    BoxRicomm.Move(150, 2000, 9900, 3200);
+    BoxCommPotenza.Move(150, 5250, 5500, 1700);
+    fraCompensazione.Move(5750, 5250, 4300, 1700);
+    BoxSvpBG.Move(150, 250, 4900, 1550);
+    BoxSvpGB.Move(5150, 250, 4900, 1550);
+    TastoOKR.Move(3000, 7050, 1600, 450);
+    TastoAnnullaR.Move(5600, 7050, 1600, 450);
+
+    // Field i in its frame: (parent, row, label width).
+    auto parente = [this](int i) -> forms::Container& {
+        if (i == 0) return BoxCom[0];
+        if (i == 1 || i == 3) return BoxMacchina[1];
+        if (i == 2 || i == 4) return BoxMacchina[0];
+        if (i <= 8) return BoxBG;
+        if (i <= 18) return BoxRicomm;
+        if (i <= 20) return BoxSvpBG;
+        if (i <= 22) return BoxSvpGB;
+        return BoxCommPotenza;
+    };
+    auto riga = [](int i) -> int {
+        if (i == 0) return 0;
+        if (i <= 2) return 0;
+        if (i <= 4) return 1;
+        if (i <= 8) return i - 5;
+        if (i <= 18) return (i - 9) / 2;
+        if (cursore(i)) return (i - 19) % 2;
+        return i == 24 ? 0 : i == 25 ? 1 : 3;
+    };
+    for (int i = 0; i < kParametriCommutazione; ++i) {
+        forms::Container& c = parente(i);
+        campi.push_back(std::make_unique<forms::TextBox>(c));
+        etichette.push_back(std::make_unique<forms::Label>(c));
+        unita.push_back(std::make_unique<forms::Label>(c));
+    }
+    for (int i = kParametriCommutazione; i < kEtichette; ++i)
+        etichette.push_back(std::make_unique<forms::Label>(i <= 26 ? static_cast<forms::Container&>(BoxCommPotenza)
+                                                                   : static_cast<forms::Container&>(fraCompensazione)));
+    unita.resize(kUnita);
+    for (int i = 0; i < kParametriCommutazione; ++i) {
+        const int r = riga(i);
+        const bool stretto = i <= 4 || cursore(i) || i >= 23;
+        const bool doppio = i >= 9 && i <= 18;
+        const int32_t x0 = doppio && (i - 9) % 2 == 1 ? 4950 : 150;
+        const int32_t lab = stretto ? 2600 : (doppio ? 2900 : 6800);
+        const int32_t top = (i == 0 ? 300 : 300) + 380 * r;
+        LabComm(i).Move(x0, top + 40, lab, 330);
+        DatoComm(i).Move(x0 + lab + 50, top, cursore(i) ? 500 : 1000, 330);
+        DatoComm(i).SetAlignment(1);
+        DatoComm(i).SetMaxLength(lunghezza(i));
+        if (i < kUnita) {
+            if (!unita[size_t(i)]) unita[size_t(i)] = std::make_unique<forms::Label>(parente(i));
+            MisComm(i).Move(x0 + lab + 1100, top + 40, 700, 330);
+        }
+    }
+    // Label 23 names field 25, label 24 field 24.
+    LabComm(23).Move(150, 300 + 380 + 40, 2600, 330);
+    LabComm(24).Move(150, 300 + 40, 2600, 330);
+    unita[24] = std::make_unique<forms::Label>(fraCompensazione);
+    MisComm(24).Move(3000, 1040, 500, 330);
+    chkLedRedMezzoLitro.Move(150, 1060, 300, 300);
+    LabComm(25).Move(500, 1080, 2200, 300);
+    chkLedRedSempre.Move(2750, 1060, 300, 300);
+    LabComm(26).Move(3100, 1080, 2200, 300);
+    chkCompGas.Move(150, 300, 300, 300);
+    LabComm(27).Move(500, 320, 3600, 300);
+    LabComm(28).Move(150, 1040, 1700, 300);
+    DatoVSR0.Move(1900, 1000, 1000, 330);
+    DatoVSR0.SetAlignment(1);
+    DatoVSR0.SetMaxLength(8);
+    for (int i = 19; i <= 22; ++i) {
+        forms::HScrollBar& s = Cursore(i);
+        const int r = (i - 19) % 2;
+        s.Move(3900, 300 + 380 * r + 30, 900, 270);
+        s.SetSmallChange(1);
+        s.SetLargeChange(i == 19 || i == 21 ? 2 : 10);
+    }
+    for (int k = 0; k < 8; ++k) lblSvp[int16_t(k)].Move(150 + 5000 * (k / 4), 1150 + 0 * k, 600, 300);
+    for (int k = 0; k < 8; ++k) {
+        const int16_t kk = int16_t(k);
+        lblSvp[kk].Move((k / 4) * 5000 + 3900 + (k % 2) * 900 - 100, 1000 + 380 * ((k / 2) % 2) - 620, 400, 250);
+    }
+    DatoComm(16).SetVisible(false);
+    DatoComm(16).SetEnabled(false);
+    DatoComm(23).SetVisible(false);
+    DatoComm(23).SetEnabled(false);
+    LabComm(16).SetVisible(false);
+    MisComm(16).SetVisible(false);
+    Esci.Move(0, 0, 1400, 450);
+    Esci.SetToolTipText(QStringLiteral("ESC"));
+    Avanzate.Move(0, 0, 1400, 450);
+    Commutatore.SetStretch(true);
+    Commutatore.Move(0, 0, 1500, 1000);
+    Commutatore.SetToolTipText(QStringLiteral("F5"));
+}
+
+void Commutazione::testi() {
+    const QString tasti = QStringLiteral("TASTI");
+    Esci.SetCaption(LeggoTestoLingua(tasti, QStringLiteral("ESCI")));
+    TastoOKR.SetCaption(LeggoTestoLingua(tasti, QStringLiteral("OK")));
+    Avanzate.SetCaption(LeggoTestoLingua(tasti, QStringLiteral("AVANZATE")));
+    TastoAnnullaR.SetCaption(LeggoTestoLingua(tasti, QStringLiteral("ANNULLA1")));
+    BoxSvpBG.SetCaption(testo("BOXSVPBG.CAPTION"));
+    BoxSvpGB.SetCaption(testo("BOXSVPGB.CAPTION"));
+    BoxCommPotenza.SetCaption(testo("BOXCOMMPOTENZA.CAPTION"));
+    BoxBG.SetCaption(testo("BOXBG.CAPTION"));
+    BoxRicomm.SetCaption(testo("BOXRICOMM.CAPTION"));
+    for (int16_t k = 0; k < 3; ++k) BoxCom[k].SetCaption(testo(QStringLiteral("BOXCOM.") + QString::number(k)));
+    for (int16_t k = 0; k < 2; ++k)
+        BoxMacchina[k].SetCaption(testo(QStringLiteral("BOXMACCHINA.") + QString::number(k)));
+    for (int i = 0; i < kEtichette; ++i) LabComm(i).SetCaption(testo(QStringLiteral("LABCOMM.") + QString::number(i)));
+    for (int i = 0; i < kUnita; ++i) MisComm(i).SetCaption(testo(QStringLiteral("MISCOMM.") + QString::number(i)));
+}
+
+void Commutazione::Form_Load() {
+    // 1. Colours and what the edition shows.
+    SetBackColor(ColoreSfondo);
+    for (forms::Frame* f : {&BoxCom[0], &BoxCom[1], &BoxCom[2], &BoxMacchina[0], &BoxMacchina[1], &BoxSvpBG, &BoxSvpGB,
+                            &BoxBG, &BoxRicomm, &BoxCommPotenza, &fraCompensazione}) {
+        f->SetBackColor(ColoreSfondo);
+        f->SetForeColor(kNero);
+    }
+    for (forms::CheckBox* c : {&chkLedRedMezzoLitro, &chkLedRedSempre, &chkCompGas}) c->SetBackColor(ColoreSfondo);
+    for (auto& l : etichette) l->SetForeColor(kBluScuro);
+    for (auto& l : unita) l->SetForeColor(kBluScuro);
+    lblSvp.Each([](forms::Label& l, int16_t) { l.SetForeColor(kBluScuro); });
+    const bool nrk = FlagEdizione.EdizioneNRK;
+    for (forms::Control* c : {static_cast<forms::Control*>(&chkLedRedMezzoLitro), static_cast<forms::Control*>(&LabComm(25)),
+                              static_cast<forms::Control*>(&chkLedRedSempre), static_cast<forms::Control*>(&LabComm(26))})
+        c->SetVisible(nrk);
+    fraCompensazione.SetVisible(conVSR());
+
+    // 2.
+    PaginaAttiva = pagina::Commutazione;
+    Servizio(Servizi().PosizionoPagina, static_cast<forms::Form&>(*this), 0);
+    Principale().Finestra.SetCaption(testo("CAPTION.0"));
+    BoxCom[2].SetEnabled(false);
+    BoxCom[2].SetVisible(false);
+    // The main view first.
+    BoxCom[1].SetVisible(false);
+    BoxCom[1].SetEnabled(false);
+    testi();
+
+    // 3. The sliders' ranges.
+    for (int i = 19; i <= 22; ++i) {
+        forms::HScrollBar& s = Cursore(i);
+        s.SetMin(basic::CLng(par(i).Minimo));
+        s.SetMax(basic::CLng(par(i).Massimo));
+        const int16_t k = int16_t(2 * (i - 19));
+        lblSvp[k].SetCaption(formato(par(i), par(i).Minimo));
+        lblSvp[int16_t(k + 1)].SetCaption(formato(par(i), par(i).Massimo));
+    }
+
+    // 5-8. Live channels, the requests, the poll.
+    for (size_t k = 0; k < ListaCanali.size(); ++k)
+        ListaCanali[k] = {k == 0 ? int16_t(22) : k == 1 ? int16_t(21) : int16_t(-1), int16_t(k < 2 ? 1 : 0)};
+    ImpostoPosizioniCanali();
+    for (int c : {22, 21})
+        if (const auto p = PosizioneDi(c)) {
+            ScrivoCella(*p, QStringLiteral("-1"));
+            TabellaValoriCanali[1].Cella[size_t(*p)] = QStringLiteral("-1");
+        }
+    RichiestaCommutazione = -1;
+    SequenzaScrittura.Indice = -1;
+    SequenzaScrittura.Codici[0] = -1;
+    SequenzaLettura.Messaggi[0] = QByteArray::fromHex("21C3");
+    SequenzaLettura.Codici[0] = codice::LetturaCommutazione;
+    SequenzaLettura.TimeOut[0] = 2000;
+    if (conVSR()) {
+        SequenzaLettura.Messaggi[1] = QByteArray::fromHex("21D3");
+        SequenzaLettura.Codici[1] = codice::LetturaCommutazione;
+        SequenzaLettura.TimeOut[1] = 2000;
+        SequenzaLettura.Codici[2] = -1;
+    } else {
+        SequenzaLettura.Codici[1] = -1;
+    }
+    SequenzaLettura.Indice = 0;
+    listaCiclicaComm();
+
+    // 9-11.
+    CaricoTabellaCommutazione(PercorsoImmagineMappa());
+    if (conVSR()) CaricoParametriCommutazione(PercorsoImmagineMappa());
+    AggiornoPaginaCommutazione();
+    Servizio(Servizi().AdattoImmagineComm, Commutatore);
+    Servizio(Servizi().ImpostoImmagineComm, Commutatore, int16_t(0));
+    UscitaInCorso = false;
+    AvvisoCommutazione = false;
+    AccodoRichiesta(SequenzaLettura.Messaggi[0], SequenzaLettura.Codici[0], 2000, 100);
+}
+
+void Commutazione::Form_Resize() {
+    const int32_t w = ScaleWidth();
+    const int32_t h = ScaleHeight();
+    if (w <= 0 || h <= 0) return;
+    Servizio(Servizi().ImpostoSfondo, SfondoFinestre);
+    SfondoFinestre.Move(0, 0, w, h);
+    Esci.SetVisible(true);
+    Esci.SetEnabled(true);
+    Esci.Move(std::max(0, (w - Esci.Width()) / 2), static_cast<int32_t>(h - 1.2 * Esci.Height()));
+    Commutatore.Move(std::max(0, (w - Commutatore.Width()) / 2), Esci.Top() - Commutatore.Height() - 80);
+    BoxCom[0].SetLeft(std::max(0, (w - BoxCom[0].Width()) / 2));
+    BoxCom[1].Move(BoxCom[0].Left(), static_cast<int32_t>(0.03 * h));
+    BoxCom[2].Move(std::max(0, (w - BoxCom[2].Width()) / 2),
+                   static_cast<int32_t>(BoxCom[0].Top() + 1.02 * BoxCom[0].Height()));
+    Avanzate.SetVisible(true);
+    Avanzate.SetEnabled(true);
+    const bool sotto = NumeroParametriCommutazione >= 19 && (FlagEdizione.EdizioneVK || FlagEdizione.EdizioneNRK);
+    const forms::Frame& f = sotto ? BoxCom[2] : BoxCom[0];
+    Avanzate.Move(Esci.Left(), static_cast<int32_t>(f.Top() + f.Height() + 0.1 * Avanzate.Height()));
+}
+
+// ---- Page from the model ------------------------------------------------------------------
+
+void Commutazione::AggiornoPaginaCommutazione() {
+    aggiorno_ = true;
+    for (int i = 0; i < kParametriCommutazione; ++i) {
+        const RecordParametroLimiti& r = par(i);
+        forms::TextBox& t = DatoComm(i);
+        t.SetText(formato(r, r.Valore));
+        t.SetToolTipText(formato(r, r.Minimo) + QStringLiteral("...") + formato(r, r.Massimo));
+        t.SetBackColor(kBianco);
+        if (cursore(i)) {
+            const double v = std::clamp(ConvertoTestoInNumero(t.Text()), r.Minimo, r.Massimo);
+            if (v != ConvertoTestoInNumero(t.Text())) t.SetText(basic::Format(v, QStringLiteral("#0")));
+            Cursore(i).SetValue(basic::CLng(v));
+        }
+    }
+    aggiorno_ = false;
+    // Setting a box to another value runs its click, as the user's would.
+    chkLedRedMezzoLitro.SetValue(int16_t(bit(par(23).Valore, 0x04)));
+    chkLedRedSempre.SetValue(int16_t(bit(par(23).Valore, 0x20)));
+    const RecordParametroLimiti& d = ParametriVSR.MaxDCInjGCompensazione;
+    chkCompGas.SetValue(int16_t(bit(ParametriVSR.FlagVSR.Valore, 0x80)));
+    DatoVSR0.SetEnabled(chkCompGas.Value() == 1);
+    DatoVSR0.SetText(formato(d, d.Valore));
+    DatoVSR0.SetToolTipText(formato(d, d.Minimo) + QStringLiteral("...") + formato(d, d.Massimo));
+}
+
+void Commutazione::DopoLettura() {
+    const bool sovrapposizione = NumeroParametriCommutazione >= 19;
+    if (BoxCom[0].Visible()) {
+        BoxCom[2].SetEnabled(sovrapposizione);
+        BoxCom[2].SetVisible(sovrapposizione);
+        if (sovrapposizione)
+            Avanzate.SetTop(static_cast<int32_t>(BoxCom[2].Top() + BoxCom[2].Height() + 0.1 * Avanzate.Height()));
+    }
+    const bool potenza = NumeroParametriCommutazione >= 23;
+    BoxCommPotenza.SetEnabled(potenza);
+    for (int i = 23; i <= 26; ++i) LabComm(i).SetEnabled(potenza);
+    DatoComm(24).SetEnabled(potenza);
+    DatoComm(25).SetEnabled(potenza);
+    MisComm(23).SetEnabled(potenza);
+    chkLedRedMezzoLitro.SetEnabled(potenza);
+    chkLedRedSempre.SetEnabled(potenza);
+}
+
+// ---- Writes and the check -------------------------------------------------------------------
+
+void Commutazione::MandoParametri(uint8_t cheMando, int16_t codice) {
+    if (!CollegamentoAttivo) return;
+    const bool vsr = conVSR();
+    MemorizzoBloccoScrittura(0xC3, BloccoCommutazione(cheMando), 0, vsr, codice);
+    if (vsr) MemorizzoBloccoScrittura(0xD3, BloccoVSR(cheMando), 1, false, codice);
+}
+
+void Commutazione::fallisco(forms::TextBox& campo) {
+    forms::Beep();
+    campo.SetBackColor(kRosso);
+    if (campo.Visible() && campo.Enabled()) campo.SetFocus();
+}
+
+bool Commutazione::ControlloDati(bool mostra) {
+    const int n = std::min<int>(NumeroParametriCommutazione, kParametriCommutazione - 1);
+    auto mostro = [this](int i) { MostroAvanzate(&riquadro(i) == &BoxCom[1]); };
+    for (int i = 0; i <= n; ++i) {
+        if (i == 16 || i == 23) continue;
+        const double v = ConvertoTestoInNumero(DatoComm(i).Text());
+        const RecordParametroLimiti& r = par(i);
+        if (!numerico(DatoComm(i).Text()) || v < r.Minimo || v > r.Massimo) {
+            if (!riquadroVisibile(i)) {
+                if (!mostra) continue;
+                mostro(i);
+            }
+            fallisco(DatoComm(i));
+            return false;
+        }
+    }
+    auto valore = [this](int i) { return ConvertoTestoInNumero(DatoComm(i).Text()); };
+    int marcato = -1;
+    if (!(valore(2) > valore(1))) marcato = 1;
+    else if (!(valore(4) < valore(3))) marcato = 3;
+    else if (n >= 6 && !(valore(6) > valore(5))) marcato = 5;
+    if (marcato >= 0) {
+        if (!riquadroVisibile(marcato) && mostra) mostro(marcato);
+        fallisco(DatoComm(marcato));
+        return false;
+    }
+    if (conVSR() && chkCompGas.Value() == 1) {
+        const double v = ConvertoTestoInNumero(DatoVSR0.Text());
+        if (!numerico(DatoVSR0.Text()) || v < 0 || v > 100) return false;
+    }
+    return true;
+}
+
+void Commutazione::MostroAvanzate(bool avanzate) {
+    BoxCom[0].SetVisible(!avanzate);
+    BoxCom[0].SetEnabled(!avanzate);
+    BoxCom[1].SetVisible(avanzate);
+    BoxCom[1].SetEnabled(avanzate);
+    for (forms::Control* c : {static_cast<forms::Control*>(&Avanzate), static_cast<forms::Control*>(&Commutatore)}) {
+        c->SetVisible(!avanzate);
+        c->SetEnabled(!avanzate);
+    }
+    Esci.SetEnabled(!avanzate);
+    const bool sovrapposizione = !avanzate && NumeroParametriCommutazione >= 19;
+    BoxCom[2].SetVisible(sovrapposizione);
+    BoxCom[2].SetEnabled(sovrapposizione);
+}
+
+// ---- Fields, sliders, boxes ------------------------------------------------------------------
+
+void Commutazione::DatoComm_GotFocus(int i) { DatoComm(i).SetText(DatoComm(i).Text().trimmed()); }
+
+void Commutazione::DatoComm_KeyPress(int i, int16_t& k) {
+    forms::TextBox& t = i < 0 ? DatoVSR0 : DatoComm(i);
+    if (k == ' ') {
+        k = 0;
+        t.SetText(QString());
+        return;
+    }
+    if (k == forms::vbKeyBack || (k >= '0' && k <= '9')) return;
+    if (k == SeparatoreDecimale && !t.Text().contains(QChar(SeparatoreDecimale))) return;
+    if (k == forms::vbKeyReturn) {
+        k = 0;
+        t.Parent().FocusNext();
+        return;
+    }
+    if (k == '-' && i >= 0 && t.Text().trimmed().isEmpty()) return;
+    k = 0;
+}
+
+void Commutazione::DatoComm_LostFocus(int i) {
+    forms::TextBox& t = DatoComm(i);
+    if (UscitaInCorso || aggiorno_ || !numerico(t.Text())) return;
+    RecordParametroLimiti& r = par(i);
+    t.SetBackColor(kBianco);
+    t.SetText(aDestraComm(formato(r, ConvertoTestoInNumero(t.Text())), lunghezza(i)));
+    if (cursore(i)) {
+        const double v = ConvertoTestoInNumero(t.Text());
+        const double c = std::clamp(v, r.Minimo, r.Massimo);
+        if (c != v) t.SetText(basic::Format(c, QStringLiteral("#0")));
+        aggiorno_ = true;
+        Cursore(i).SetValue(basic::CLng(c));
+        aggiorno_ = false;
+    }
+    r.Valore = ConvertoTestoInNumero(t.Text());
+    if (!ControlloDati(false)) return;
+    if (!ControlloCambiamentiCommutazione(0, conVSR())) return;
+    MandoParametri(0, codice::ScritturaCommutazione);
+}
+
+void Commutazione::Cursore_Change(int i) {
+    if (aggiorno_) return;
+    forms::HScrollBar& s = Cursore(i);
+    if (numerico(DatoComm(i).Text()) && ConvertoTestoInNumero(DatoComm(i).Text()) == s.Value()) return;
+    DatoComm(i).SetText(QString::number(s.Value()));
+    DatoComm_LostFocus(i);
+}
+
+void Commutazione::DatoVSR_GotFocus() {
+    DatoVSR0.SetText(DatoVSR0.Text().trimmed());
+    ValoreInizialeVSR = ConvertoTestoInNumero(DatoVSR0.Text());
+}
+
+void Commutazione::DatoVSR_LostFocus() {
+    if (UscitaInCorso || !numerico(DatoVSR0.Text())) return;
+    RecordParametroLimiti& d = ParametriVSR.MaxDCInjGCompensazione;
+    const double v = ConvertoTestoInNumero(DatoVSR0.Text());
+    if (v < d.Minimo || v > d.Massimo) return;
+    DatoVSR0.SetText(basic::Format(v, QStringLiteral("#0")));
+    d.Valore = ConvertoTestoInNumero(DatoVSR0.Text());
+    DatoVSR0.SetBackColor(kBianco);
+    if (d.Valore != ValoreInizialeVSR) MandoParametri(0, codice::ScritturaCommutazione);
+}
+
+void Commutazione::chkCompGas_Click() {
+    RecordParametroLimiti& f = ParametriVSR.FlagVSR;
+    const int32_t v = basic::CLng(f.Valore);
+    const bool acceso = chkCompGas.Value() == 1;
+    f.Valore = acceso ? (v | 0x80) : (v & ~0x80);
+    DatoVSR0.SetEnabled(acceso);
+    if (ControlloDati(false)) MandoParametri(0, codice::ScritturaCommutazione);
+}
+
+void Commutazione::chkLed_Click(int32_t maschera, forms::CheckBox& c) {
+    RecordParametroLimiti& p = par(23);
+    const int32_t v = basic::CLng(p.Valore);
+    p.Valore = c.Value() == 1 ? (v | maschera) : (v & ~maschera);
+    if (ControlloDati(false) && ControlloCambiamentiCommutazione(0, conVSR()))
+        MandoParametri(0, codice::ScritturaCommutazione);
+}
+
+// ---- Advanced view ----------------------------------------------------------------------------
+
+void Commutazione::Avanzate_Click() {
+    const int n = std::min<int>(NumeroParametriCommutazione, kParametriCommutazione - 1);
+    for (int i = 5; i <= n; ++i) {
+        if (cursore(i)) continue;
+        RecordParametroLimiti& r = par(i);
+        DatoComm(i).SetText(formato(r, r.Valore));
+        r.CondizioneSalvata = r.Valore;
+        DatoComm(i).SetBackColor(kBianco);
+    }
+    if (conVSR()) {
+        RecordParametroLimiti& f = ParametriVSR.FlagVSR;
+        RecordParametroLimiti& d = ParametriVSR.MaxDCInjGCompensazione;
+        f.CondizioneSalvata = f.Valore;
+        d.CondizioneSalvata = d.Valore;
+        DatoVSR0.SetText(formato(d, d.Valore));
+        DatoVSR0.SetBackColor(kBianco);
+    }
+    MostroAvanzate(true);
+}
+
+void Commutazione::TastoOKR_Click() {
+    const int n = std::min<int>(NumeroParametriCommutazione, kParametriCommutazione - 1);
+    for (int i = 5; i <= n; ++i) {
+        forms::TextBox& t = DatoComm(i);
+        if (cursore(i) || !t.Visible() || !t.Enabled()) continue;
+        const double v = ConvertoTestoInNumero(t.Text());
+        if (!numerico(t.Text()) || v < par(i).Minimo || v > par(i).Massimo) {
+            fallisco(t);
+            return;
+        }
+    }
+    MostroAvanzate(false);
+}
+
+// The values of the moment the view opened come back; the ECU gets them
+// when it holds anything else.
+void Commutazione::TastoAnnullaR_Click() {
+    const int n = std::min<int>(NumeroParametriCommutazione, kParametriCommutazione - 1);
+    for (int i = 5; i <= n; ++i)
+        if (!cursore(i)) par(i).Valore = par(i).CondizioneSalvata;
+    if (conVSR()) {
+        ParametriVSR.FlagVSR.Valore = ParametriVSR.FlagVSR.CondizioneSalvata;
+        ParametriVSR.MaxDCInjGCompensazione.Valore = ParametriVSR.MaxDCInjGCompensazione.CondizioneSalvata;
+    }
+    MostroAvanzate(false);
+    UscitaInCorso = true;  // the refresh below edits nothing
+    AggiornoPaginaCommutazione();
+    UscitaInCorso = false;
+    if (ControlloCambiamentiCommutazione(0, conVSR())) MandoParametri(0, codice::ScritturaCommutazione);
+}
+
+// ---- Exit and the switch ----------------------------------------------------------------------
+
+void Commutazione::Esci_Click() {
+    UscitaInCorso = true;
+    if (!ControlloCambiamentiCommutazione(1, conVSR())) {
+        Servizio(Servizi().ChiudoPagina, false);
+        return;
+    }
+    const int16_t r = VisualizzoMessaggio(
+        LeggoTestoLingua(QStringLiteral("SEGNALAZIONI"), QStringLiteral("SEGNALAZIONE_55")), 35,
+        LeggoTestoLingua(QStringLiteral("SEGNALAZIONI"), QStringLiteral("TITOLO_2")), 0);
+    UscitaInCorso = false;
+    if (r == forms::vbYes) {
+        if (!ControlloDati(true)) return;
+        const int16_t opzione = PosizioneMenu.Opzione;
+        if (opzione >= 0 && opzione < kPagineTaratura) PagineModificate[size_t(opzione)] = true;
+        if (!SalvoParametriCommutazione(PercorsoImmagineMappa(), conVSR()))
+            DipingoSegnalazione(testo("AVVISO_IMMAGINE"), forms::vbRed);
+        Servizio(Servizi().ChiudoPagina, false);
+    } else if (r == forms::vbNo) {
+        // The values as read; the last acknowledgement closes the page.
+        MandoParametri(1, codice::UscitaCommutazione);
+    }
+}
+
+void Commutazione::Commutatore_Click() {
+    const auto c21 = CellaCanale(21);
+    const auto c22 = CellaCanale(22);
+    if (!c21 || !c22 || c21->trimmed() == QLatin1String("-1") || c22->trimmed() == QLatin1String("-1")) return;
+    if (RichiestaCommutazione != 1) RichiestaCommutazione = 0;
+}
+
+// A lost request of the page: usable again; a lost revert leaves it open
+// and changed, so that the next exit writes again.
+void TimeOutCommutazione(ContestoTimeOut&) {
+    AbilitoFinestraAttiva(true);
+    if (CodiceAtteso == codice::UscitaCommutazione || CodiceAtteso == codice::ScritturaCommutazione)
+        AvvisoScritturaCommutazione();
+}
+
+void AvvisoScritturaCommutazione() {
+    AvvisoCommutazione = true;
+    DipingoSegnalazione(testo("AVVISO_SCRITTURA"), forms::vbRed);
+}
+
+void MostroCommutazione() {
+    if (!Servizi().TengoNuovaIstanza) return;
+    forms::Form& t = Servizi().TengoNuovaIstanza(std::make_unique<Commutazione>());
+    t.Show();
+    t.SetWindowState(forms::vbMaximized);
+    forms::TakeFormFocus(t);
+}
+
+}  // namespace cadrix

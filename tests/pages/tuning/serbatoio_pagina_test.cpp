@@ -1,0 +1,241 @@
+// The tank-level page against the test ECU, as a technician uses it: opened
+// from the calibration menu it reads block 0xB6 and polls the live level;
+// every accepted edit goes out at once (with the second block for the
+// extended families); a refused edit writes nothing; leaving keeps, reverts
+// or stays, and a refused or lost exit write is reported.
+#include "pages/guided/BancoImpianto.h"
+
+#include "calibration/ModelloSerbatoio.h"
+#include "calibration/Stato.h"
+#include "ecusim/Serbatoio.h"
+#include "link/Principale.h"
+#include "link/Servizi.h"
+#include "link/Stato.h"
+#include "base/Conversioni.h"
+#include "livedata/Stato.h"
+#include "pages/tuning/PaginaSerbatoio.h"
+#include "pages/tuning/Stato.h"
+#include "platform/forms/Beep.h"
+#include "shell/Finestre.h"
+#include "shell/Pagine.h"
+#include "shell/SceltaOpzioni.h"
+#include "support/Hex.h"
+
+namespace cadrix::test {
+namespace {
+
+class BancoSerbatoio : public BancoPaginaImpianto {
+protected:
+    // The page opened from the menu on the sample ECU of `famiglia`, its
+    // memory holding 45 / 990 mV and the thresholds 7, 26, 45, 63, 85 (LPG).
+    Serbatoio* Apro(const char* famiglia, std::vector<uint16_t> livelli = {1200, 1300}) {
+        if (!Centralina(famiglia)) {
+            ADD_FAILURE() << "no link";
+            return nullptr;
+        }
+        const std::pair<int, uint16_t> parole[] = {{367, 45}, {368, 990}, {362, 7},  {363, 26}, {364, 45}, {365, 63},
+                                                   {366, 85}, {360, 0},   {163, 0},  {164, 0},  {161, 0}};
+        for (auto [n, v] : parole) ecu.memory().setWord(0xE0000 + 2 * uint32_t(n - 1), v);
+        serbatoio = ecusim::InstallTank(ecu, std::move(livelli));
+        ImmagineLetta = true;
+        ecu.clearRequests();
+        ScelgoOpzione(kSerbatoio);
+        Serbatoio* p = PaginaSerbatoio();
+        if (!p || !LettureFinite()) {
+            ADD_FAILURE() << "read not finished";
+            return nullptr;
+        }
+        return p;
+    }
+    // The page's requests since the last call; the polls only with conPoll.
+    std::vector<QByteArray> Nuove(bool conPoll = false) {
+        std::vector<QByteArray> r;
+        const auto& tutte = ecu.requests();
+        for (size_t i = viste_; i < tutte.size(); ++i) {
+            const QByteArray s = tutte[i].service.toHex().toUpper();
+            if (!s.startsWith("21") && !s.startsWith("3B")) continue;
+            if (conPoll || (s != "2137" && s != "21A7" && s != "21CE")) r.push_back(s);
+        }
+        viste_ = tutte.size();
+        return r;
+    }
+    void Attendo() {
+        Scorro([] { return CodiceAtteso == -1 && PossoInviare; }, 60);
+        Scorro([] { return false; }, 4);
+    }
+    // A field typed as the technician types it: focus, text, focus away.
+    static void Scrivo(Serbatoio& p, int16_t i, const QString& testo) {
+        p.Livello_GotFocus(i);
+        p.Livello[i].SetText(testo);
+        bool annulla = false;
+        p.Livello_Validate(i, annulla);
+        if (!annulla) p.Livello_LostFocus(i);
+    }
+
+    std::shared_ptr<ecusim::TankLevel> serbatoio;
+    size_t viste_ = 0;
+};
+
+const QByteArray kBlocco = "3BB62D00DE0307001A002D003F00550000000000";
+const QByteArray kModificato = "3BB62D00DE0308001A002D003F00550000000000";
+
+TEST_F(BancoSerbatoio, ReadsThenPollsAndEveryAcceptedEditGoesOutAtOnce) {
+    Serbatoio* p = Apro("VLA");
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(PaginaAttiva, 3);
+    const auto lette = Nuove(true);
+    ASSERT_FALSE(lette.empty());
+    EXPECT_EQ(lette[0], "21B6");
+    Scorro([] { return false; }, 12);
+    const auto poll = Nuove(true);
+    ASSERT_GE(poll.size(), 4u);
+    for (size_t i = 0; i < poll.size(); ++i) {
+        EXPECT_TRUE(poll[i] == "2137" || poll[i] == "21A7") << poll[i].toStdString();
+        if (i > 0) EXPECT_NE(poll[i], poll[i - 1]);
+    }
+    EXPECT_EQ(m().InvioMessaggio.Interval(), 250);
+    EXPECT_EQ(p->Livello[1].Text(), QStringLiteral("     990"));
+    EXPECT_EQ(p->Livello[2].Text(), QStringLiteral("     7"));
+    EXPECT_FALSE(p->BoxSens.Visible());  // LPG
+    EXPECT_TRUE(p->Predefiniti[0].Visible());
+    EXPECT_TRUE(p->Acquisizione[0].Enabled());
+    EXPECT_TRUE(TabellaValoriCanali[0].Cella[0] == QStringLiteral("    1200") ||
+                TabellaValoriCanali[0].Cella[0] == QStringLiteral("    1300"));
+
+    // Liv_1 typed as 8: the block, then the second block of the family at once.
+    Scrivo(*p, 2, QStringLiteral("8"));
+    Attendo();
+    EXPECT_EQ(Nuove(), (std::vector<QByteArray>{kModificato, "3BB705020E002D03DE0008001A002D003F0055"}));
+    EXPECT_EQ(serbatoio->secondBlock.toHex().toUpper(), "3BB705020E002D03DE0008001A002D003F0055");
+    EXPECT_TRUE(p->Enabled());
+
+    // Nothing goes out for the same number, a fifth threshold of 80, points 10 apart.
+    const int64_t beep = forms::BeepCount();
+    Scrivo(*p, 2, QStringLiteral("08"));
+    Scrivo(*p, 6, QStringLiteral("80"));
+    EXPECT_EQ(p->Livello[6].BackColor(), 0x0000FF);
+    Scrivo(*p, 6, QStringLiteral("85"));
+    Attendo();
+    Nuove();
+    Scrivo(*p, 0, QStringLiteral("980"));
+    Attendo();
+    EXPECT_TRUE(Nuove().empty());
+    EXPECT_GT(forms::BeepCount(), beep);
+    EXPECT_EQ(p->Livello[0].BackColor(), 0x0000FF);
+    Scrivo(*p, 0, QStringLiteral("45"));
+    Attendo();
+    Nuove();
+
+    // A point taken from the live level.
+    p->Acquisizione_Click(0);
+    const double preso = ParametriSerbatoio.Livelli[0].Elettrico.Valore;
+    EXPECT_TRUE(preso == 1200 || preso == 1300) << preso;
+    Attendo();
+    const auto presa = Nuove();
+    ASSERT_FALSE(presa.empty());
+    EXPECT_EQ(QByteArray::fromHex(presa[0]).mid(2, 2), ConvertoNumeroInByte(preso, 2));
+}
+
+// A value the word cannot carry, a typed 99999999 or a threshold the line
+// puts outside 16 bits: refused, nothing written, nothing broken.
+TEST_F(BancoSerbatoio, ValuesTheirWordCannotCarryAreRefused) {
+    Serbatoio* p = Apro("S&R");
+    ASSERT_NE(p, nullptr);
+    Nuove(true);
+    for (const auto& [i, t] : {std::pair{0, "99999999"}, std::pair{1, "99999999"}, std::pair{5, "999999"}}) {
+        SCOPED_TRACE(t);
+        Scrivo(*p, int16_t(i), QLatin1String(t));
+        Attendo();
+        EXPECT_TRUE(Nuove().empty());
+        EXPECT_EQ(p->Livello[int16_t(i)].BackColor(), 0x0000FF);
+        Scrivo(*p, int16_t(i), i == 0 ? QStringLiteral("45") : i == 1 ? QStringLiteral("990") : QStringLiteral("63"));
+        Attendo();
+        Nuove();
+    }
+    // A field emptied goes back to its text; with none before it keeps the focus.
+    p->Livello_GotFocus(3);
+    p->Livello[3].SetText(QString());
+    bool annulla = false;
+    p->Livello_Validate(3, annulla);
+    EXPECT_FALSE(annulla);
+    EXPECT_EQ(p->Livello[3].Text(), QStringLiteral("    26"));
+    p->TestoPrecedente.clear();
+    p->Livello[3].SetText(QString());
+    p->Livello_Validate(3, annulla);
+    EXPECT_TRUE(annulla);
+}
+
+struct CasoUscita {
+    int16_t risposta;
+    const char* scritta;  // the exit write, empty: none
+    bool chiusa;
+};
+
+class UscitaSerbatoio : public BancoSerbatoio, public ::testing::WithParamInterface<CasoUscita> {};
+
+TEST_P(UscitaSerbatoio, ExitKeepsRevertsOrStays) {
+    const CasoUscita& c = GetParam();
+    Serbatoio* p = Apro("S&R");
+    ASSERT_NE(p, nullptr);
+    Scrivo(*p, 2, QStringLiteral("8"));
+    Attendo();
+    Nuove(true);
+    const QByteArray prima = Immagine();
+    risposta = c.risposta;
+    p->Esci_Click();
+    Attendo();
+    const QByteArray scritta = c.scritta;
+    EXPECT_EQ(Nuove(), scritta.isEmpty() ? std::vector<QByteArray>{} : std::vector<QByteArray>{scritta});
+    EXPECT_EQ(PaginaSerbatoio() == nullptr, c.chiusa);
+    // Keep saves the records first; revert leaves the image as it was.
+    EXPECT_EQ(Immagine() != prima, c.risposta == forms::vbYes);
+    if (c.risposta == forms::vbYes) EXPECT_EQ(Immagine().mid((362 - 1) * 8, 6), "000008");
+}
+
+INSTANTIATE_TEST_SUITE_P(Risposte, UscitaSerbatoio,
+                         ::testing::Values(CasoUscita{forms::vbYes, "3BB62D00DE0308001A002D003F00550000000000", true},
+                                           CasoUscita{forms::vbNo, "3BB62D00DE0307001A002D003F00550000000000", true},
+                                           CasoUscita{forms::vbCancel, "", false}));
+
+// The exit write refused or lost: the page closes with the red status line;
+// a lost second block leaves the page open and changed.
+struct CasoGuasto {
+    const char* famiglia;
+    ecusim::FaultRule guasto;
+    bool perso;
+    bool chiusa;
+};
+
+class GuastoSerbatoio : public BancoSerbatoio, public ::testing::WithParamInterface<CasoGuasto> {};
+
+TEST_P(GuastoSerbatoio, RefusedOrLostExitWriteIsReported) {
+    const CasoGuasto& c = GetParam();
+    Serbatoio* p = Apro(c.famiglia);
+    ASSERT_NE(p, nullptr);
+    Scrivo(*p, 2, QStringLiteral("8"));
+    Attendo();
+    ecu.addFault(c.guasto);
+    risposta = forms::vbYes;
+    p->Esci_Click();
+    if (c.perso) {
+        Scorro([] { return CodiceAtteso == 312 || CodiceAtteso == 412; }, 20);
+        Scorro([] { return CodiceAtteso == 412; }, c.chiusa ? 0 : 20);
+        EXPECT_TRUE(TimeOut()) << CodiceAtteso;
+    } else {
+        Scorro([] { return PaginaSerbatoio() == nullptr; }, 40);
+    }
+    EXPECT_EQ(PaginaSerbatoio() == nullptr, c.chiusa);
+    EXPECT_EQ(Principale().Segnalazione.Caption(),
+              LeggoTestoLingua(QStringLiteral("Serbatoio"), QStringLiteral("AVVISO_SCRITTURA")));
+    EXPECT_EQ(Principale().Segnalazione.ForeColor(), forms::vbRed);
+    EXPECT_TRUE(PaginaModificataSerbatoio);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Guasti, GuastoSerbatoio,
+    ::testing::Values(CasoGuasto{"S&R", ecusim::FaultRule::Negative(0x22, 0x3B), false, true},
+                      CasoGuasto{"S&R", ecusim::FaultRule::Silent(0x3B), true, true},
+                      CasoGuasto{"VLA", ecusim::FaultRule::Silent(0x3B).at(0xB7), true, false}));
+
+}  // namespace
+}  // namespace cadrix::test
