@@ -16,6 +16,7 @@
 #include "livedata/Canali.h"
 #include "livedata/Stato.h"
 #include "pages/tuning/Pagine.h"
+#include "pages/tuning/Registrazione.h"
 #include "pages/tuning/Stato.h"
 #include "platform/basic/Basic.h"
 #include "platform/forms/Beep.h"
