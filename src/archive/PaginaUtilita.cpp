@@ -57,16 +57,7 @@ void PaginaUtilita::Esci_Click() {
 }
 
 void PaginaUtilita::Form_QueryUnload(int16_t& annulla, int16_t modo) {
-    if (modo == forms::vbFormCode) return;
-    if (!Esci.Enabled() || !Enabled()) {
-        annulla = -1;
-        return;
-    }
-    if (modo == forms::vbFormControlMenu) {
-        // Closed from the frame: the same way out as Esci.
-        annulla = -1;
-        Esci_Click();
-    }
+    forms::CloseBoxAsButton(*this, Esci, [this] { Esci_Click(); }, annulla, modo);
 }
 
 void PaginaUtilita::Form_Unload(int16_t&) {

@@ -282,16 +282,7 @@ void ArchAcq::Form_KeyDown(int16_t& tasto, int16_t maiuscole) {
 }
 
 void ArchAcq::Form_QueryUnload(int16_t& annulla, int16_t modo) {
-    if (modo == forms::vbFormCode) return;
-    if (!Esci.Enabled() || !Enabled()) {
-        annulla = -1;
-        return;
-    }
-    if (modo == forms::vbFormControlMenu) {
-        // Closed from the frame: the same way out as Esci.
-        annulla = -1;
-        Esci_Click();
-    }
+    forms::CloseBoxAsButton(*this, Esci, [this] { Esci_Click(); }, annulla, modo);
 }
 
 void ArchAcq::Form_Unload(int16_t&) {

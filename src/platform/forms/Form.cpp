@@ -697,6 +697,19 @@ void Load(Form& f) {
     f.Load();
 }
 
+void CloseBoxAsButton(const Form& f, const Control& esci, const std::function<void()>& action, int16_t& cancel,
+                      int16_t mode) {
+    if (mode == vbFormCode) return;
+    if (!esci.Enabled() || !f.Enabled()) {
+        cancel = -1;
+        return;
+    }
+    if (mode == vbFormControlMenu) {
+        cancel = -1;
+        action();
+    }
+}
+
 bool Unload(Form& f, int16_t mode) {
     if (!f.loaded_ || f.unloading_) return true;
     f.unloading_ = true;

@@ -244,6 +244,12 @@ void Load(Form& f);
 // Unloads the form; false when QueryUnload or Unload cancelled it.
 bool Unload(Form& f, int16_t mode = vbFormCode);
 
+// A QueryUnload for a page whose way out is a button `esci`: closing from
+// code goes on; the close box is refused while `esci` or the form is
+// disabled, else it runs `esci`'s action (which unloads the page) instead.
+void CloseBoxAsButton(const Form& f, const Control& esci, const std::function<void()>& action, int16_t& cancel,
+                      int16_t mode);
+
 // The loaded windows, in load order.
 std::vector<Form*> Forms();
 // A loaded window by name, without regard to case; nullptr when none.
