@@ -13,6 +13,7 @@
 #include "link/Coda.h"
 #include "link/Principale.h"
 #include "link/Servizi.h"
+#include "link/Scheduler.h"
 #include "link/Stato.h"
 #include "link/Trama.h"
 #include "livedata/Canali.h"
@@ -84,6 +85,7 @@ Commutazione::Commutazione() : Form(kNome, forms::FormKind::MdiChild) {
         t.GotFocus = [this, i] { DatoComm_GotFocus(i); };
         t.KeyPress = [this, i](int16_t& k) { DatoComm_KeyPress(i, k); };
         t.LostFocus = [this, i] { DatoComm_LostFocus(i); };
+        t.Validate = [this, i](bool& annulla) { DatoComm_Validate(i, annulla); };
     }
     for (int i = 19; i <= 22; ++i) Cursore(i).Change = [this, i] { Cursore_Change(i); };
     DatoVSR0.GotFocus = [this] { DatoVSR_GotFocus(); };
@@ -507,6 +509,9 @@ void Commutazione::DatoComm_LostFocus(int i) {
     MandoParametri(0, codice::ScritturaCommutazione);
 }
 
+// The check runs when the focus has left (LostFocus): the focus always leaves.
+void Commutazione::DatoComm_Validate(int, bool&) {}
+
 void Commutazione::Cursore_Change(int i) {
     if (aggiorno_) return;
     forms::HScrollBar& s = Cursore(i);
@@ -618,7 +623,7 @@ void Commutazione::Esci_Click() {
         const int16_t opzione = PosizioneMenu.Opzione;
         if (opzione >= 0 && opzione < kPagineTaratura) PagineModificate[size_t(opzione)] = true;
         if (!SalvoParametriCommutazione(PercorsoImmagineMappa(), conVSR()))
-            DipingoSegnalazione(testo("AVVISO_IMMAGINE"), forms::vbRed);
+            SegnaloAvvisoPagina(testo("AVVISO_IMMAGINE"));
         Servizio(Servizi().ChiudoPagina, false);
     } else if (r == forms::vbNo) {
         // The values as read; the last acknowledgement closes the page.
@@ -643,7 +648,12 @@ void TimeOutCommutazione(ContestoTimeOut&) {
 
 void AvvisoScritturaCommutazione() {
     AvvisoCommutazione = true;
-    DipingoSegnalazione(testo("AVVISO_SCRITTURA"), forms::vbRed);
+    SegnaloAvvisoPagina(testo("AVVISO_SCRITTURA"));
+}
+
+void CancelloAvvisoCommutazione() {
+    if (AvvisoCommutazione && AvvisoPagina == testo("AVVISO_SCRITTURA")) CancelloAvvisoPagina();
+    AvvisoCommutazione = false;
 }
 
 void MostroCommutazione() {
