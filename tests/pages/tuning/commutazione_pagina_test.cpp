@@ -460,6 +460,63 @@ TEST_F(BancoCommutazione, AnOddByteAfterWholeParametersIsIgnored) {
     EXPECT_EQ(scritte[0].size(), 2 * 54);
 }
 
+// Both views laid out: in each frame the controls shown lie inside it and
+// none covers another (NRK, VSR: every control there is).
+TEST_F(BancoCommutazione, NothingOverlapsInEitherView) {
+    FlagEdizione.EdizioneNRK = true;
+    Commutazione* p = Apro("VLA", {}, true);
+    FlagEdizione.EdizioneNRK = false;
+    ASSERT_NE(p, nullptr);
+    std::vector<forms::Control*> c;
+    for (int i = 0; i < 26; ++i) c.push_back(&p->DatoComm(i));
+    for (int i = 0; i < 29; ++i) c.push_back(&p->LabComm(i));
+    for (int i = 0; i < 25; ++i) c.push_back(&p->MisComm(i));
+    for (int i = 19; i <= 22; ++i) c.push_back(&p->Cursore(i));
+    for (int16_t k = 0; k < 8; ++k) c.push_back(&p->lblSvp[k]);
+    for (forms::Control* x : std::initializer_list<forms::Control*>{
+             &p->chkLedRedMezzoLitro, &p->chkLedRedSempre, &p->chkCompGas, &p->DatoVSR0, &p->TastoOKR,
+             &p->TastoAnnullaR, &p->BoxMacchina[0], &p->BoxMacchina[1], &p->BoxSvpBG, &p->BoxSvpGB, &p->BoxBG,
+             &p->BoxRicomm, &p->BoxCommPotenza, &p->fraCompensazione})
+        c.push_back(x);
+    auto vista = [&](const char* nome) {
+        SCOPED_TRACE(nome);
+        std::vector<forms::Control*> shown;
+        for (forms::Control* x : c)
+            if (x->Visible()) shown.push_back(x);
+        for (size_t a = 0; a < shown.size(); ++a) {
+            const forms::Control& x = *shown[a];
+            EXPECT_GE(x.Left(), 0);
+            EXPECT_GE(x.Top(), 0);
+            for (size_t b = a + 1; b < shown.size(); ++b) {
+                const forms::Control& y = *shown[b];
+                if (&x.ParentContainer() != &y.ParentContainer()) continue;
+                // A slider's limit label drawn over the frame beside it, wholly inside.
+                auto dentro = [](const forms::Control& l, const forms::Control& f) {
+                    return dynamic_cast<const forms::Frame*>(&f) && l.Left() >= f.Left() && l.Top() >= f.Top() &&
+                           l.Left() + l.Width() <= f.Left() + f.Width() && l.Top() + l.Height() <= f.Top() + f.Height();
+                };
+                if (dentro(x, y) || dentro(y, x)) continue;
+                const bool separati = x.Left() + x.Width() <= y.Left() || y.Left() + y.Width() <= x.Left() ||
+                                      x.Top() + x.Height() <= y.Top() || y.Top() + y.Height() <= x.Top();
+                EXPECT_TRUE(separati) << a << " / " << b << " at " << x.Left() << "," << x.Top() << " and "
+                                      << y.Left() << "," << y.Top();
+            }
+        }
+        for (forms::Control* f : c) {
+            auto* r = dynamic_cast<forms::Frame*>(f);
+            if (!r) continue;
+            for (forms::Control* x : shown)
+                if (&x->ParentContainer() == static_cast<forms::Container*>(r)) {
+                    EXPECT_LE(x->Left() + x->Width(), r->Width()) << x->Left();
+                    EXPECT_LE(x->Top() + x->Height(), r->Height()) << x->Top();
+                }
+        }
+    };
+    vista("main");
+    p->Avanzate_Click();
+    vista("advanced");
+}
+
 struct CasoUscitaComm {
     int16_t risposta;
     int scritte;  // blocks sent by the exit
