@@ -13,6 +13,7 @@
 #include "calibration/Stato.h"
 #include "link/Stato.h"
 #include "pages/tuning/Registrazione.h"
+#include "platform/system/RecordFile.h"
 #include "support/Hex.h"
 
 #include <QFile>
@@ -335,6 +336,34 @@ TEST_F(Transitori, TheSaverWritesTheImageAndMakesTheValuesTheReference) {
     QFile::remove(PercorsoImmagineMappa());
     EXPECT_EQ(SalvoParametriTranRil(PercorsoImmagineMappa()), EsitoSalvataggio::ImmagineMancante);
     EXPECT_EQ(CurvaCorrezioneOL[0].ValoreLetto, 10);
+}
+
+// An image that takes only part of the records (a full disk at the k-th
+// write, or no open for writing): an error, no copy changed, nothing marked.
+TEST_F(Transitori, TheSaverReportsAnImageItCannotWriteWhole) {
+    Immagine({{187, T(7)}});
+    FamigliaCentralina = QStringLiteral("VLA");
+    NumeroVersioneCentralina = 11;
+    ModoGuidato = false;
+    ModoFuoriLinea = false;
+    for (const auto& [scrittura, apertura] : {std::pair{1, false}, std::pair{20, false}, std::pair{1, true}}) {
+        SCOPED_TRACE(std::to_string(scrittura) + (apertura ? " open" : ""));
+        ImmagineModificata = false;
+        CurvaCorrezioneOL[0].Valore = CurvaCorrezioneOL[0].ValoreLetto + 7;
+        const double letto = CurvaCorrezioneOL[0].ValoreLetto;
+        const double confermato = CurvaCorrezioneOL[0].ValoreConfermato;
+        system::RecordFile::SimulateFailures(scrittura, apertura);
+        const EsitoSalvataggio e = SalvoParametriTranRil(PercorsoImmagineMappa());
+        system::RecordFile::SimulateFailures(0);
+        EXPECT_EQ(e, EsitoSalvataggio::ErroreScrittura);
+        EXPECT_EQ(CurvaCorrezioneOL[0].ValoreLetto, letto);
+        EXPECT_EQ(CurvaCorrezioneOL[0].ValoreConfermato, confermato);
+        EXPECT_FALSE(ImmagineModificata);
+        EXPECT_TRUE(ControlloCambiamentiTranRil());
+    }
+    // The same image then takes them all.
+    EXPECT_EQ(SalvoParametriTranRil(PercorsoImmagineMappa()), EsitoSalvataggio::Salvato);
+    EXPECT_FALSE(ControlloCambiamentiTranRil());
 }
 
 TEST(InterpoloLineare, StraightLineOrZero) {

@@ -19,7 +19,19 @@ void setWordLowFirst(Memory& m, int record, const QByteArray& r, int p) {
     m.setWord(recordAddress(record), uint16_t(uint8_t(r[p]) | uint8_t(r[p + 1]) << 8));
 }
 
+// The words of parameters 0-25 (their encodings: temperature t = w^2 / 1024
+// - 273, times in 0.2 s, overlap times in 8 us ticks, percents w / 1024).
+constexpr uint16_t kPlausible[26] = {10,  548, 560,  150,  50,   1200, 6000, 1500, 5,   50,  50,  10,  800,
+                                     1110, 4000, 1200, 800, 509, 120, 250, 307, 125, 205, 0, 4500, 1800};
+constexpr uint16_t kPlausibleVSR[16] = {0x0000, 1000, 1500, 2000, 2500, 3000, 4000, 5000, 6000,
+                                        102,    300,  600,  900,  1200, 125,  1500};
+
 }  // namespace
+
+void UseChangeoverSample(Memory& memory) {
+    for (int i = 0; i < 26; ++i) memory.setWord(recordAddress(160 + kOffsets[i]), kPlausible[i]);
+    for (int k = 0; k < 16; ++k) memory.setWord(recordAddress(3350 + k), kPlausibleVSR[k]);
+}
 
 void InstallChangeover(Ecu& ecu, ChangeoverBlock block) {
     const int count = block.count < 1 ? 1 : block.count > 26 ? 26 : block.count;

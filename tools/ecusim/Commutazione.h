@@ -17,4 +17,16 @@ struct ChangeoverBlock {
 
 void InstallChangeover(Ecu& ecu, ChangeoverBlock block = {});
 
+class Memory;
+
+// Changeover rules a technician would find in a fitted car, over the sample
+// fill (whose words are out of every range): 10 pulses; 20.3 / 33.3 degC
+// after 30 / 10 s; 1200-6000 RPM under 1500 mbar; rail 1.0 s; back to
+// petrol at 50 % flow, gas again after 10 s, petrol after 2.0 s, DeltaP 800,
+// 1.5 consumption, 4000 RPM / 1200 mbar, 800, -20.0 degC, DC 120; overlaps
+// 2 ms 30 % and 1 ms 20 %; LED word 0; high power from 4500 RPM and
+// 1800 mbar. The VSR block: compensation off, limit 80 %, its axes rising,
+// 1 ms minimum, 1500 RPM.
+void UseChangeoverSample(Memory& memory);
+
 }  // namespace cadrix::ecusim

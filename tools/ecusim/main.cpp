@@ -520,6 +520,7 @@ int main(int argc, char** argv) {
             return 2;
         }
         block.oddByte = p.isSet(changeoverOdd);
+        cadrix::ecusim::UseChangeoverSample(ecu.memory());
         cadrix::ecusim::InstallChangeover(ecu, block);
     }
     auto rpm = cadrix::ecusim::UseRpmSignal(ecu, *sample);

@@ -48,10 +48,13 @@ void confermo() {
 // Both writes advance; the exit closes the page after its last message.
 EsitoRiga scrivo(int16_t codice) {
     RigaScrittura w{kFinestra, &SequenzaScrittura, true, 0, {}};
-    if (codice == 401) w.azione = ChiudoGuidato(kFinestra);
+    if (codice == 401) w.azione = [chiudo = ChiudoGuidato(kFinestra)] {
+        CancelloAvvisoCommutazione();  // the ECU holds the values as read again
+        chiudo();
+    };
     else if (PaginaAttiva == pagina::Commutazione) w.azione = [] {
         confermo();
-        AvvisoCommutazione = false;
+        CancelloAvvisoCommutazione();
     };
     return Scrivo(w);
 }
@@ -88,7 +91,6 @@ bool paroleStato(const Risposta& r) {
     const int n21 = TabellaCanali[21].NumByte;
     ScrivoCella(*p22, basic::Format(grezzo(r, 3, n22), FormatoCanale(22)));
     ScrivoCella(*p21, basic::Format(grezzo(r, 3 + n22, n21), FormatoCanale(21)));
-    if (AvvisoCommutazione) AvvisoScritturaCommutazione();
     if (CommutatoreCambiato()) {
         Servizio(AgganciTaratura().AggiornoCommutatore);
         if (Commutazione* p = PaginaCommutazione()) AggiornoCommutatore(p->Commutatore);

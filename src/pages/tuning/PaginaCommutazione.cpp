@@ -13,6 +13,7 @@
 #include "link/Coda.h"
 #include "link/Principale.h"
 #include "link/Servizi.h"
+#include "link/Scheduler.h"
 #include "link/Stato.h"
 #include "link/Trama.h"
 #include "livedata/Canali.h"
@@ -84,6 +85,7 @@ Commutazione::Commutazione() : Form(kNome, forms::FormKind::MdiChild) {
         t.GotFocus = [this, i] { DatoComm_GotFocus(i); };
         t.KeyPress = [this, i](int16_t& k) { DatoComm_KeyPress(i, k); };
         t.LostFocus = [this, i] { DatoComm_LostFocus(i); };
+        t.Validate = [this, i](bool& annulla) { DatoComm_Validate(i, annulla); };
     }
     for (int i = 19; i <= 22; ++i) Cursore(i).Change = [this, i] { Cursore_Change(i); };
     DatoVSR0.GotFocus = [this] { DatoVSR_GotFocus(); };
@@ -141,21 +143,21 @@ forms::Frame& Commutazione::riquadro(int i) {
 bool Commutazione::riquadroVisibile(int i) { return riquadro(i).Visible(); }
 
 void Commutazione::costruisco() {
-    BoxCom[0].Move(0, 240, 10200, 3000);
-    BoxCom[1].Move(0, 240, 10200, 7600);
-    BoxCom[2].Move(0, 3400, 10200, 1900);
-    BoxMacchina[1].Move(150, 750, 4900, 2000);
-    BoxMacchina[0].Move(5150, 750, 4900, 2000);
-    BoxBG.Move(150, 250, 9900, 1700);
-    BoxRicomm.Move(150, 2000, 9900, 3200);
-    BoxCommPotenza.Move(150, 5250, 5500, 1700);
-    fraCompensazione.Move(5750, 5250, 4300, 1700);
-    BoxSvpBG.Move(150, 250, 4900, 1550);
-    BoxSvpGB.Move(5150, 250, 4900, 1550);
-    TastoOKR.Move(3000, 7050, 1600, 450);
-    TastoAnnullaR.Move(5600, 7050, 1600, 450);
+    BoxCom[0].Move(0, 240, 10200, 2150);
+    BoxCom[1].Move(0, 240, 10200, 7400);
+    BoxCom[2].Move(0, 2500, 10200, 1650);
+    BoxMacchina[1].Move(150, 800, 4900, 1200);
+    BoxMacchina[0].Move(5150, 800, 4900, 1200);
+    BoxBG.Move(150, 250, 9900, 1900);
+    BoxRicomm.Move(150, 2250, 9900, 2400);
+    BoxCommPotenza.Move(150, 4750, 5500, 1750);
+    fraCompensazione.Move(5750, 4750, 4300, 1750);
+    BoxSvpBG.Move(150, 250, 4900, 1250);
+    BoxSvpGB.Move(5150, 250, 4900, 1250);
+    TastoOKR.Move(3000, 6750, 1600, 450);
+    TastoAnnullaR.Move(5600, 6750, 1600, 450);
 
-    // Field i in its frame: (parent, row, label width).
+    // Field i in its frame.
     auto parente = [this](int i) -> forms::Container& {
         if (i == 0) return BoxCom[0];
         if (i == 1 || i == 3) return BoxMacchina[1];
@@ -165,15 +167,6 @@ void Commutazione::costruisco() {
         if (i <= 20) return BoxSvpBG;
         if (i <= 22) return BoxSvpGB;
         return BoxCommPotenza;
-    };
-    auto riga = [](int i) -> int {
-        if (i == 0) return 0;
-        if (i <= 2) return 0;
-        if (i <= 4) return 1;
-        if (i <= 8) return i - 5;
-        if (i <= 18) return (i - 9) / 2;
-        if (cursore(i)) return (i - 19) % 2;
-        return i == 24 ? 0 : i == 25 ? 1 : 3;
     };
     for (int i = 0; i < kParametriCommutazione; ++i) {
         forms::Container& c = parente(i);
@@ -185,49 +178,60 @@ void Commutazione::costruisco() {
         etichette.push_back(std::make_unique<forms::Label>(i <= 26 ? static_cast<forms::Container&>(BoxCommPotenza)
                                                                    : static_cast<forms::Container&>(fraCompensazione)));
     unita.resize(kUnita);
-    for (int i = 0; i < kParametriCommutazione; ++i) {
-        const int r = riga(i);
-        const bool stretto = i <= 4 || cursore(i) || i >= 23;
-        const bool doppio = i >= 9 && i <= 18;
-        const int32_t x0 = doppio && (i - 9) % 2 == 1 ? 4950 : 150;
-        const int32_t lab = stretto ? 2600 : (doppio ? 2900 : 6800);
-        const int32_t top = (i == 0 ? 300 : 300) + 380 * r;
-        LabComm(i).Move(x0, top + 40, lab, 330);
-        DatoComm(i).Move(x0 + lab + 50, top, cursore(i) ? 500 : 1000, 330);
+    unita[24] = std::make_unique<forms::Label>(fraCompensazione);
+
+    // One row: label, field and unit from x, the field w wide.
+    auto riga = [this](int i, int etichetta, int32_t x, int32_t top, int32_t lab, int32_t w, int32_t mis) {
+        LabComm(etichetta).Move(x, top + 40, lab, 330);
+        DatoComm(i).Move(x + lab + 50, top, w, 330);
         DatoComm(i).SetAlignment(1);
         DatoComm(i).SetMaxLength(lunghezza(i));
-        if (i < kUnita) {
-            if (!unita[size_t(i)]) unita[size_t(i)] = std::make_unique<forms::Label>(parente(i));
-            MisComm(i).Move(x0 + lab + 1100, top + 40, 700, 330);
+        if (i < kUnita) MisComm(i).Move(x + lab + 50 + w + 50, top + 40, mis, 330);
+    };
+    riga(0, 0, 150, 300, 6500, 1000, 700);
+    for (int i = 1; i <= 4; ++i) riga(i, i, 150, 300 + 420 * ((i - 1) / 2), 3250, 800, 550);
+    for (int i = 5; i <= 8; ++i) riga(i, i, 150, 300 + 380 * (i - 5), 7000, 1000, 900);
+    // Back to petrol: two columns in order, the hidden 16 leaving no hole.
+    int k = 0;
+    for (int i = 9; i <= 18; ++i) {
+        if (i == 16) {
+            riga(i, i, 150, 300, 3400, 750, 550);
+            continue;
         }
+        riga(i, i, 150 + 4850 * (k % 2), 300 + 380 * (k / 2), 3400, 750, 550);
+        ++k;
     }
-    // Label 23 names field 25, label 24 field 24.
-    LabComm(23).Move(150, 300 + 380 + 40, 2600, 330);
-    LabComm(24).Move(150, 300 + 40, 2600, 330);
-    unita[24] = std::make_unique<forms::Label>(fraCompensazione);
-    MisComm(24).Move(3000, 1040, 500, 330);
-    chkLedRedMezzoLitro.Move(150, 1060, 300, 300);
-    LabComm(25).Move(500, 1080, 2200, 300);
-    chkLedRedSempre.Move(2750, 1060, 300, 300);
-    LabComm(26).Move(3100, 1080, 2200, 300);
-    chkCompGas.Move(150, 300, 300, 300);
-    LabComm(27).Move(500, 320, 3600, 300);
-    LabComm(28).Move(150, 1040, 1700, 300);
-    DatoVSR0.Move(1900, 1000, 1000, 330);
-    DatoVSR0.SetAlignment(1);
-    DatoVSR0.SetMaxLength(8);
+    // Overlap rows: label, field, unit, then the slider between its limits.
     for (int i = 19; i <= 22; ++i) {
-        forms::HScrollBar& s = Cursore(i);
         const int r = (i - 19) % 2;
-        s.Move(3900, 300 + 380 * r + 30, 900, 270);
+        const int32_t top = 300 + 450 * r;
+        riga(i, i, 150, top, 2350, 450, 400);
+        forms::HScrollBar& s = Cursore(i);
+        s.Move(3700, top + 30, 800, 270);
         s.SetSmallChange(1);
         s.SetLargeChange(i == 19 || i == 21 ? 2 : 10);
+        // The limit labels live in BoxCom(2): the frame's offset added.
+        const int32_t x = (i <= 20 ? BoxSvpBG : BoxSvpGB).Left();
+        const int16_t m = int16_t(2 * (i - 19));
+        lblSvp[m].Move(x + 3400, 250 + top + 40, 280, 300);
+        lblSvp[m].SetAlignment(1);
+        lblSvp[int16_t(m + 1)].Move(x + 4530, 250 + top + 40, 350, 300);
     }
-    for (int k = 0; k < 8; ++k) lblSvp[int16_t(k)].Move(150 + 5000 * (k / 4), 1150 + 0 * k, 600, 300);
-    for (int k = 0; k < 8; ++k) {
-        const int16_t kk = int16_t(k);
-        lblSvp[kk].Move((k / 4) * 5000 + 3900 + (k % 2) * 900 - 100, 1000 + 380 * ((k / 2) % 2) - 620, 400, 250);
-    }
+    // High power: RPM (label 24) and MAP (label 23, unit 23), then the LED options.
+    riga(24, 24, 150, 300, 2800, 1000, 0);
+    riga(25, 23, 150, 700, 2800, 1000, 0);
+    MisComm(23).Move(150 + 2800 + 50 + 1000 + 50, 740, 700, 330);
+    chkLedRedMezzoLitro.Move(150, 1180, 300, 300);
+    LabComm(25).Move(500, 1200, 2200, 300);
+    chkLedRedSempre.Move(2750, 1180, 300, 300);
+    LabComm(26).Move(3100, 1200, 2300, 300);
+    chkCompGas.Move(150, 300, 300, 300);
+    LabComm(27).Move(500, 320, 3700, 300);
+    LabComm(28).Move(150, 880, 1600, 300);
+    DatoVSR0.Move(1800, 840, 1000, 330);
+    DatoVSR0.SetAlignment(1);
+    DatoVSR0.SetMaxLength(8);
+    MisComm(24).Move(2850, 880, 500, 330);
     DatoComm(16).SetVisible(false);
     DatoComm(16).SetEnabled(false);
     DatoComm(23).SetVisible(false);
@@ -507,6 +511,9 @@ void Commutazione::DatoComm_LostFocus(int i) {
     MandoParametri(0, codice::ScritturaCommutazione);
 }
 
+// The check runs when the focus has left (LostFocus): the focus always leaves.
+void Commutazione::DatoComm_Validate(int, bool&) {}
+
 void Commutazione::Cursore_Change(int i) {
     if (aggiorno_) return;
     forms::HScrollBar& s = Cursore(i);
@@ -618,7 +625,7 @@ void Commutazione::Esci_Click() {
         const int16_t opzione = PosizioneMenu.Opzione;
         if (opzione >= 0 && opzione < kPagineTaratura) PagineModificate[size_t(opzione)] = true;
         if (!SalvoParametriCommutazione(PercorsoImmagineMappa(), conVSR()))
-            DipingoSegnalazione(testo("AVVISO_IMMAGINE"), forms::vbRed);
+            SegnaloAvvisoPagina(testo("AVVISO_IMMAGINE"));
         Servizio(Servizi().ChiudoPagina, false);
     } else if (r == forms::vbNo) {
         // The values as read; the last acknowledgement closes the page.
@@ -643,7 +650,12 @@ void TimeOutCommutazione(ContestoTimeOut&) {
 
 void AvvisoScritturaCommutazione() {
     AvvisoCommutazione = true;
-    DipingoSegnalazione(testo("AVVISO_SCRITTURA"), forms::vbRed);
+    SegnaloAvvisoPagina(testo("AVVISO_SCRITTURA"));
+}
+
+void CancelloAvvisoCommutazione() {
+    if (AvvisoCommutazione && AvvisoPagina == testo("AVVISO_SCRITTURA")) CancelloAvvisoPagina();
+    AvvisoCommutazione = false;
 }
 
 void MostroCommutazione() {

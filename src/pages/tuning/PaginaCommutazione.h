@@ -75,6 +75,7 @@ public:
     void DatoComm_GotFocus(int i);
     void DatoComm_KeyPress(int i, int16_t& tasto);
     void DatoComm_LostFocus(int i);
+    void DatoComm_Validate(int i, bool& annulla);
     void DatoVSR_GotFocus();
     void DatoVSR_LostFocus();
     void Cursore_Change(int i);
@@ -105,9 +106,10 @@ Commutazione* PaginaCommutazione();
 void MostroCommutazione();
 // Its row of the reply time-out.
 void TimeOutCommutazione(ContestoTimeOut& contesto);
-// The status line's red text that the ECU may not hold the page's values
-// (kept until a write of the page is acknowledged).
+// The status line's red warning that the ECU may not hold the page's values
+// (the shared page warning), kept until a write of the page is acknowledged.
 void AvvisoScritturaCommutazione();
+void CancelloAvvisoCommutazione();
 // The page's ECU has the VSR extension block.
 bool CommutazioneConVSR();
 

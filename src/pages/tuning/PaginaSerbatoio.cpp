@@ -11,6 +11,7 @@
 #include "link/Coda.h"
 #include "link/Principale.h"
 #include "link/Servizi.h"
+#include "link/Scheduler.h"
 #include "link/Stato.h"
 #include "link/Trama.h"
 #include "livedata/Canali.h"
@@ -69,7 +70,12 @@ Serbatoio* PaginaSerbatoio() { return forms::FindLoadedForm<Serbatoio>(kNomeSerb
 
 void AvvisoScritturaSerbatoio() {
     AvvisoSerbatoio = true;
-    DipingoSegnalazione(testoSerbatoio("AVVISO_SCRITTURA"), forms::vbRed);
+    SegnaloAvvisoPagina(testoSerbatoio("AVVISO_SCRITTURA"));
+}
+
+void CancelloAvvisoSerbatoio() {
+    if (AvvisoSerbatoio && AvvisoPagina == testoSerbatoio("AVVISO_SCRITTURA")) CancelloAvvisoPagina();
+    AvvisoSerbatoio = false;
 }
 
 Serbatoio::Serbatoio() : Form(kNomeSerbatoio, forms::FormKind::MdiChild) {
@@ -505,7 +511,7 @@ void Serbatoio::Esci_Click() {
         if (opzione >= 0 && opzione < kPagineTaratura) PagineModificate[size_t(opzione)] = !ModoGuidato;
         // The image not saved: the technician is told, the ECU still gets the values.
         if (!SalvoParametriSerbatoio(PercorsoImmagineMappa()))
-            DipingoSegnalazione(testoSerbatoio("AVVISO_IMMAGINE"), forms::vbRed);
+            SegnaloAvvisoPagina(testoSerbatoio("AVVISO_IMMAGINE"));
         MandoParametriSerbatoio(0, codice::UscitaSerbatoio);
     } else if (r == forms::vbNo) {
         if (CollegamentoAttivo) MandoParametriSerbatoio(1, codice::UscitaSerbatoio);

@@ -87,7 +87,9 @@ Serbatoio* PaginaSerbatoio();
 void MostroSerbatoio();
 // Its row of the reply time-out.
 void TimeOutSerbatoio(ContestoTimeOut& contesto);
-// The status line's red text that the ECU may not hold the page's values.
+// The status line's red warning that the ECU may not hold the page's values
+// (the shared page warning); cleared when a write of the page is acknowledged.
 void AvvisoScritturaSerbatoio();
+void CancelloAvvisoSerbatoio();
 
 }  // namespace cadrix

@@ -40,7 +40,7 @@ EsitoRiga fine(int16_t codice, int16_t uscita) {
     Abilito(kFinestra);
     ImpostoPuntatore(forms::vbDefault);
     PossoInviare = true;
-    AvvisoSerbatoio = false;
+    CancelloAvvisoSerbatoio();
     if (codice == uscita) Chiudo(kFinestra, ModoGuidato);
     CodiceAtteso = -1;
     return EsitoRiga::Fatta;
@@ -78,7 +78,6 @@ bool bloccoLetto(const Risposta& r) {
     Pausa();
     if (InvioProssimaRichiesta(SequenzaLettura)) return true;
     Abilito(kFinestra);
-    AvvisoSerbatoio = false;
     if (Serbatoio* p = PaginaSerbatoio()) p->AggiornoPaginaSerbatoio();
     ImpostoPuntatore(forms::vbDefault);
     SequenzaLettura.Indice = -1;
@@ -93,8 +92,7 @@ bool recordLive(const Risposta& r) {
         PossoInviare = true;
         return true;
     }
-    if (AvvisoSerbatoio) AvvisoScritturaSerbatoio();
-    else DipingoSegnalazione(CostruiscoTestoStato(), forms::vbBlue);
+    DipingoSegnalazione(CostruiscoTestoStato(), forms::vbBlue);
     int p = 3;
     for (int k = 0; k < kCanaliRecord; ++k) {
         const int16_t id = ListaCanali[size_t(k)].Canale;

@@ -236,17 +236,49 @@ private:
         return s;
     }
 
-    // Profile p's series anew from all its points.
+    // The runs of points p would draw: broken at the no-value points, from one
+    // span before the time axis on.
+    std::vector<QList<QPointF>> Runs(const ChartModel& m, int p, bool& brokenAtEnd) const {
+        const Trace& t = traces_[size_t(p)];
+        const double from = m.Time.Minimum - (m.Time.Maximum - m.Time.Minimum);
+        std::vector<QList<QPointF>> runs;
+        bool broken = true;
+        for (const ChartPoint& q : m.Points[size_t(p)]) {
+            if (IsNoValue(q.Y) || !std::isfinite(q.Y)) {
+                broken = true;
+                continue;
+            }
+            if (!t.unit && q.X < from) continue;
+            if (broken || runs.empty()) runs.emplace_back();
+            runs.back().append(QPointF(q.X, q.Y));
+            broken = false;
+        }
+        brokenAtEnd = broken;
+        return runs;
+    }
+
+    // Profile p's series from all its points. The series it has are kept
+    // and refilled (a series added or removed lays the whole chart out again,
+    // axes and labels); a run that did not change is not touched.
     void Redraw(const ChartModel& m, int p) {
         Trace& t = traces_[size_t(p)];
-        if (t.plot == 0) return;
-        for (QXYSeries* s : t.runs) {
-            views_[size_t(t.plot - 1)].chart->removeSeries(s);
-            delete s;
+        if (t.plot == 0 || !t.axis) return;
+        bool brokenAtEnd = true;
+        const std::vector<QList<QPointF>> runs = Runs(m, p, brokenAtEnd);
+        while (t.runs.size() > runs.size()) {
+            views_[size_t(t.plot - 1)].chart->removeSeries(t.runs.back());
+            delete t.runs.back();
+            t.runs.pop_back();
         }
-        t.runs.clear();
-        t.broken = true;
-        AppendLast(m, p, int32_t(m.Points[size_t(p)].size()));
+        for (size_t i = 0; i < runs.size(); ++i) {
+            if (i < t.runs.size()) {
+                QXYSeries* s = t.runs[i];
+                if (s->points() != runs[i]) s->replace(runs[i]);
+            } else {
+                NewRun(t)->append(runs[i]);
+            }
+        }
+        t.broken = brokenAtEnd || t.runs.empty();
     }
 
     // The last n points of profile p go onto its series.

@@ -33,7 +33,10 @@ constexpr uint16_t kParole[26] = {5,   0,   0,    300,  150, 1000, 4000, 1000, 1
 
 class BancoCommutazione : public BancoPaginaImpianto {
 protected:
-    Commutazione* Apro(const char* famiglia, ecusim::ChangeoverBlock blocco = {}) {
+    // `campione`: the test ECU's own changeover rules; `guasti` struck from
+    // the page's first read on, the reads then left to the test.
+    Commutazione* Apro(const char* famiglia, ecusim::ChangeoverBlock blocco = {}, bool campione = false,
+                       const std::vector<ecusim::FaultRule>& guasti = {}, bool attendo = true) {
         if (!Centralina(famiglia)) {
             ADD_FAILURE() << "no link";
             return nullptr;
@@ -48,17 +51,20 @@ protected:
             ecu.memory().setWord(0xE0000 + 2 * uint32_t(160 + kScostamenti[i] - 1), v);
         }
         for (int n = 3350; n < 3366; ++n) ecu.memory().setWord(0xE0000 + 2 * uint32_t(n - 1), uint16_t(n - 3300));
-        // The image as the memory now holds it.
+        // The image as the memory now holds it (without the ECU's own rules).
         QFile f(PercorsoImmagineMappa());
         if (!f.open(QIODevice::WriteOnly)) return nullptr;
         f.write(ImmagineAttesa());
         f.close();
+        if (campione) ecusim::UseChangeoverSample(ecu.memory());
         ecusim::InstallChangeover(ecu, blocco);
         ImmagineLetta = true;
         ecu.clearRequests();
         viste_ = 0;
+        for (const ecusim::FaultRule& g : guasti) ecu.addFault(g);
         ScelgoOpzione(kCommutazione);
         Commutazione* p = PaginaCommutazione();
+        if (!attendo) return p;
         if (!p || !LettureFinite()) {
             ADD_FAILURE() << "read not finished";
             return nullptr;
@@ -80,11 +86,22 @@ protected:
         Scorro([] { return CodiceAtteso == -1 && PossoInviare; }, 60);
         Scorro([] { return false; }, 4);
     }
+    // Typed as the technician types: the focus (its events), the text, the focus away.
     static void Scrivo(Commutazione& p, int i, const QString& testo) {
-        p.DatoComm_GotFocus(i);
-        p.DatoComm(i).SetText(testo);
-        p.DatoComm_LostFocus(i);
+        forms::TextBox& t = p.DatoComm(i);
+        if (t.GotFocus) t.GotFocus();
+        t.SetText(testo);
+        bool annulla = false;
+        if (t.Validate) t.Validate(annulla);
+        if (!annulla && t.LostFocus) t.LostFocus();
     }
+    static void ScrivoVSR(Commutazione& p, const QString& testo) {
+        p.DatoVSR0.GotFocus();
+        p.DatoVSR0.SetText(testo);
+        p.DatoVSR0.LostFocus();
+    }
+    // Word k of a 3B C3 or 3B D3 request as hex text, low byte first.
+    static QByteArray Parola(const QByteArray& richiesta, int k) { return richiesta.mid(4 + 4 * k, 4); }
     // The bytes the ECU's memory holds for parameters 0 to n - 1, as 3B C3 sends them.
     QByteArray ComeLetto(int n) {
         QByteArray b = H("3BC3");
@@ -246,6 +263,260 @@ TEST_F(BancoCommutazione, AdvancedViewOkAndCancel) {
     EXPECT_FALSE(ControlloCambiamentiCommutazione(1, true));
 }
 
+// The test ECU's own rules pass every check: an edit by hand goes out.
+TEST_F(BancoCommutazione, TheSampleRulesAcceptAnEditByHand) {
+    Commutazione* p = Apro("VLA", {}, true);
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(p->ControlloDati(true));
+    EXPECT_TRUE(p->BoxCom[0].Visible());
+    EXPECT_EQ(p->DatoComm(2).Text(), QStringLiteral("33.3"));
+    Nuove(true);
+    Scrivo(*p, 0, QStringLiteral("12"));
+    Attendo();
+    const auto scritte = Nuove();
+    ASSERT_EQ(scritte.size(), 2u);
+    EXPECT_EQ(Parola(scritte[0], 0), "0C00");
+    EXPECT_EQ(Parola(scritte[0], 2), "3002");  // 33.3 degC goes back as the 560 it came as
+    EXPECT_EQ(ParametriCommutazione[0].Valore, 12);
+}
+
+// The field keeps the focus never (its Validate lets it go) and is trimmed
+// on taking it; the compensation field too, which records its value then.
+TEST_F(BancoCommutazione, FieldsAreTrimmedOnFocusAndAlwaysLetItGo) {
+    Commutazione* p = Apro("VLA", {}, true);
+    ASSERT_NE(p, nullptr);
+    forms::TextBox& t = p->DatoComm(5);
+    t.SetText(QStringLiteral("   1200"));
+    t.GotFocus();
+    EXPECT_EQ(t.Text(), QStringLiteral("1200"));
+    bool annulla = false;
+    t.SetText(QStringLiteral("x"));
+    ASSERT_TRUE(bool(t.Validate));
+    t.Validate(annulla);
+    EXPECT_FALSE(annulla);
+    p->DatoVSR0.SetText(QStringLiteral("  80 "));
+    p->DatoVSR0.GotFocus();
+    EXPECT_EQ(p->DatoVSR0.Text(), QStringLiteral("80"));
+    EXPECT_EQ(p->ValoreInizialeVSR, 80);
+}
+
+// The NRK LED boxes: each sets or clears its bit of parameter 23 and writes
+// both blocks; the same state again writes nothing.
+TEST_F(BancoCommutazione, LedBoxesWriteTheirBitsOfTheOptionWord) {
+    FlagEdizione.EdizioneNRK = true;
+    Commutazione* p = Apro("VLA", {}, true);
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(p->chkLedRedMezzoLitro.Visible());
+    EXPECT_TRUE(p->chkLedRedSempre.Enabled());
+    EXPECT_EQ(p->chkLedRedMezzoLitro.Value(), 0);
+    Nuove(true);
+    struct Passo {
+        forms::CheckBox* box;
+        int16_t valore;
+        const char* parola;  // word 23 written, empty: nothing written
+    };
+    for (const Passo& s : {Passo{&p->chkLedRedMezzoLitro, 1, "0400"}, Passo{&p->chkLedRedSempre, 1, "2400"},
+                           Passo{&p->chkLedRedMezzoLitro, 0, "2000"}, Passo{&p->chkLedRedSempre, 0, "0000"}}) {
+        SCOPED_TRACE(s.parola);
+        s.box->SetValue(s.valore);
+        Attendo();
+        const auto scritte = Nuove();
+        ASSERT_EQ(scritte.size(), 2u);
+        EXPECT_EQ(Parola(scritte[0], 23), s.parola);
+        EXPECT_TRUE(scritte[1].startsWith("3BD3"));
+    }
+    // A box ticked while parameter 23 already has its bit: nothing to write.
+    ParametriCommutazione[23].Valore = 0x04;
+    ParametriCommutazione[23].ValoreConfermato = 0x04;
+    p->chkLedRedMezzoLitro.SetValue(1);
+    Attendo();
+    EXPECT_TRUE(Nuove().empty());
+    FlagEdizione.EdizioneNRK = false;
+}
+
+// The compensation box: ticking sets bit 7 of the VSR word and enables the
+// limit, which writes when it changes within 0-100 (128-based); a value out
+// of range stays as typed and writes nothing; unticking clears the bit.
+TEST_F(BancoCommutazione, CompensationBoxAndLimit) {
+    Commutazione* p = Apro("VLA", {}, true);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->chkCompGas.Value(), 0);
+    EXPECT_FALSE(p->DatoVSR0.Enabled());
+    EXPECT_EQ(p->DatoVSR0.Text(), QStringLiteral("80"));
+    Nuove(true);
+    p->chkCompGas.SetValue(1);
+    Attendo();
+    auto scritte = Nuove();
+    ASSERT_EQ(scritte.size(), 2u);
+    EXPECT_TRUE(scritte[0].startsWith("3BC3"));
+    EXPECT_EQ(Parola(scritte[1], 0), "8000");
+    EXPECT_EQ(Parola(scritte[1], 9), "6600");  // 80 % as read
+    EXPECT_TRUE(p->DatoVSR0.Enabled());
+
+    ScrivoVSR(*p, QStringLiteral("90"));
+    Attendo();
+    scritte = Nuove();
+    ASSERT_EQ(scritte.size(), 2u);
+    EXPECT_EQ(Parola(scritte[1], 9), "7300");  // 90 * 128 / 100 = 115
+    EXPECT_EQ(ParametriVSR.MaxDCInjGCompensazione.Valore, 90);
+    for (const char* t : {"90", "101", "x"}) {
+        SCOPED_TRACE(t);
+        ScrivoVSR(*p, QLatin1String(t));
+        Attendo();
+        EXPECT_TRUE(Nuove().empty());
+        EXPECT_EQ(ParametriVSR.MaxDCInjGCompensazione.Valore, 90);
+        EXPECT_EQ(p->DatoVSR0.Text(), QLatin1String(t));
+    }
+    // 101 typed: the page's check fails, so no other edit goes out.
+    ScrivoVSR(*p, QStringLiteral("101"));
+    Scrivo(*p, 0, QStringLiteral("11"));
+    Attendo();
+    EXPECT_TRUE(Nuove().empty());
+    // Back in range: both edits go out.
+    ScrivoVSR(*p, QStringLiteral("90"));
+    Attendo();
+    scritte = Nuove();
+    ASSERT_EQ(scritte.size(), 2u);
+    EXPECT_EQ(Parola(scritte[0], 0), "0B00");
+    p->chkCompGas.SetValue(0);
+    Attendo();
+    scritte = Nuove();
+    ASSERT_EQ(scritte.size(), 2u);
+    EXPECT_EQ(Parola(scritte[1], 0), "0000");
+    EXPECT_FALSE(p->DatoVSR0.Enabled());
+}
+
+// A short, odd, garbled, truncated or late reply to a read: nothing
+// decoded into the model, nothing written; the time-out sets the link up
+// again and the page then reads what the ECU holds. An odd byte more after
+// whole parameters is ignored.
+struct CasoRispostaComm {
+    const char* nome;
+    std::vector<ecusim::FaultRule> guasti;
+    bool tardiva;  // the first reply held past the time-out, then sent
+    bool soloVSR;  // 0xC3 read well, 0xD3 fails
+};
+
+class RisposteCommutazione : public BancoCommutazione, public ::testing::WithParamInterface<CasoRispostaComm> {};
+
+TEST_P(RisposteCommutazione, ABadReplyChangesNothingAndWritesNothing) {
+    const CasoRispostaComm& c = GetParam();
+    Commutazione* p = Apro("VLA", {}, true, c.guasti, false);
+    ASSERT_NE(p, nullptr);
+    // The image holds the bench's words; the ECU holds its own rules.
+    const double prima = ParametriCommutazione[5].Valore;
+    const double vsr = ParametriVSR.MaxDCInjGCompensazione.Valore;
+    const uint8_t numero = NumeroParametriCommutazione;
+    ASSERT_NE(prima, 1200);
+    ASSERT_NE(vsr, 80);
+    if (c.tardiva) ecu.holdReplies();
+    Scorro([] { return false; }, 6);
+    if (!c.soloVSR) {
+        EXPECT_EQ(ParametriCommutazione[5].Valore, prima);
+        EXPECT_EQ(NumeroParametriCommutazione, numero);
+    }
+    EXPECT_EQ(ParametriVSR.MaxDCInjGCompensazione.Valore, vsr);
+    EXPECT_EQ(CodiceAtteso, codice::LetturaCommutazione);  // the trap: the code stays, the time-out runs
+    EXPECT_TRUE(TimeOut());
+    if (c.tardiva) ecu.releaseHeld();  // a stray reply during the new link set-up
+    int fermo = 0;
+    for (int i = 0; i < 2000 && !(CollegamentoAttivo && SequenzaLettura.Indice == -1 && CodiceAtteso == -1 &&
+                                  PossoInviare && i > 40);
+         ++i) {
+        Scorro([] { return false; }, 1);
+        fermo = CodiceAtteso != -1 ? fermo + 1 : 0;
+        if (fermo > 10 && m().TimeOutReq.Enabled()) {
+            TimeOut();
+            fermo = 0;
+        }
+    }
+    EXPECT_EQ(PaginaCommutazione(), p);
+    EXPECT_EQ(ParametriCommutazione[5].Valore, 1200);
+    EXPECT_EQ(p->DatoComm(5).Text(), QStringLiteral("1200"));
+    EXPECT_EQ(ParametriVSR.MaxDCInjGCompensazione.Valore, 80);
+    EXPECT_EQ(NumeroParametriCommutazione, 25);
+    for (const QByteArray& s : Nuove(true)) EXPECT_FALSE(s.startsWith("3B")) << s.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Guasti, RisposteCommutazione,
+    ::testing::Values(CasoRispostaComm{"odd", {ecusim::FaultRule::Cut(3, 0x21).at(0xC3)}, false, false},
+                      CasoRispostaComm{"shortvsr", {ecusim::FaultRule::Cut(2 + 31, 0x21).at(0xD3)}, false, true},
+                      CasoRispostaComm{"garbled", {ecusim::FaultRule::BadChecksum(0x21).at(0xC3)}, false, false},
+                      CasoRispostaComm{"truncated", {ecusim::FaultRule::Truncate(20, 0x21).at(0xD3)}, false, true},
+                      CasoRispostaComm{"late", {}, true, false}),
+    [](const auto& i) { return std::string(i.param.nome); });
+
+TEST_F(BancoCommutazione, AnOddByteAfterWholeParametersIsIgnored) {
+    Commutazione* p = Apro("VLA", {26, true}, true);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(NumeroParametriCommutazione, 25);
+    EXPECT_EQ(p->DatoComm(25).Text(), QStringLiteral("1800"));
+    Nuove(true);
+    Scrivo(*p, 0, QStringLiteral("12"));
+    Attendo();
+    const auto scritte = Nuove();
+    ASSERT_FALSE(scritte.empty());
+    EXPECT_EQ(scritte[0].size(), 2 * 54);
+}
+
+// Both views laid out: in each frame the controls shown lie inside it and
+// none covers another (NRK, VSR: every control there is).
+TEST_F(BancoCommutazione, NothingOverlapsInEitherView) {
+    FlagEdizione.EdizioneNRK = true;
+    Commutazione* p = Apro("VLA", {}, true);
+    FlagEdizione.EdizioneNRK = false;
+    ASSERT_NE(p, nullptr);
+    std::vector<forms::Control*> c;
+    for (int i = 0; i < 26; ++i) c.push_back(&p->DatoComm(i));
+    for (int i = 0; i < 29; ++i) c.push_back(&p->LabComm(i));
+    for (int i = 0; i < 25; ++i) c.push_back(&p->MisComm(i));
+    for (int i = 19; i <= 22; ++i) c.push_back(&p->Cursore(i));
+    for (int16_t k = 0; k < 8; ++k) c.push_back(&p->lblSvp[k]);
+    for (forms::Control* x : std::initializer_list<forms::Control*>{
+             &p->chkLedRedMezzoLitro, &p->chkLedRedSempre, &p->chkCompGas, &p->DatoVSR0, &p->TastoOKR,
+             &p->TastoAnnullaR, &p->BoxMacchina[0], &p->BoxMacchina[1], &p->BoxSvpBG, &p->BoxSvpGB, &p->BoxBG,
+             &p->BoxRicomm, &p->BoxCommPotenza, &p->fraCompensazione})
+        c.push_back(x);
+    auto vista = [&](const char* nome) {
+        SCOPED_TRACE(nome);
+        std::vector<forms::Control*> shown;
+        for (forms::Control* x : c)
+            if (x->Visible()) shown.push_back(x);
+        for (size_t a = 0; a < shown.size(); ++a) {
+            const forms::Control& x = *shown[a];
+            EXPECT_GE(x.Left(), 0);
+            EXPECT_GE(x.Top(), 0);
+            for (size_t b = a + 1; b < shown.size(); ++b) {
+                const forms::Control& y = *shown[b];
+                if (&x.ParentContainer() != &y.ParentContainer()) continue;
+                // A slider's limit label drawn over the frame beside it, wholly inside.
+                auto dentro = [](const forms::Control& l, const forms::Control& f) {
+                    return dynamic_cast<const forms::Frame*>(&f) && l.Left() >= f.Left() && l.Top() >= f.Top() &&
+                           l.Left() + l.Width() <= f.Left() + f.Width() && l.Top() + l.Height() <= f.Top() + f.Height();
+                };
+                if (dentro(x, y) || dentro(y, x)) continue;
+                const bool separati = x.Left() + x.Width() <= y.Left() || y.Left() + y.Width() <= x.Left() ||
+                                      x.Top() + x.Height() <= y.Top() || y.Top() + y.Height() <= x.Top();
+                EXPECT_TRUE(separati) << a << " / " << b << " at " << x.Left() << "," << x.Top() << " and "
+                                      << y.Left() << "," << y.Top();
+            }
+        }
+        for (forms::Control* f : c) {
+            auto* r = dynamic_cast<forms::Frame*>(f);
+            if (!r) continue;
+            for (forms::Control* x : shown)
+                if (&x->ParentContainer() == static_cast<forms::Container*>(r)) {
+                    EXPECT_LE(x->Left() + x->Width(), r->Width()) << x->Left();
+                    EXPECT_LE(x->Top() + x->Height(), r->Height()) << x->Top();
+                }
+        }
+    };
+    vista("main");
+    p->Avanzate_Click();
+    vista("advanced");
+}
+
 struct CasoUscitaComm {
     int16_t risposta;
     int scritte;  // blocks sent by the exit
@@ -312,9 +583,12 @@ TEST_P(GuastoCommutazione, RefusedOrLostRevertLeavesThePageOpen) {
     Scorro([] { return false; }, 12);
     ASSERT_EQ(PaginaCommutazione(), p);
     EXPECT_TRUE(p->Enabled());
-    EXPECT_EQ(Principale().Segnalazione.Caption(),
-              LeggoTestoLingua(QStringLiteral("Commutazione"), QStringLiteral("AVVISO_SCRITTURA")));
-    EXPECT_EQ(Principale().Segnalazione.ForeColor(), forms::vbRed);
+    // The shared page warning, which the status refresh of the polls keeps.
+    EXPECT_EQ(AvvisoPagina, LeggoTestoLingua(QStringLiteral("Commutazione"), QStringLiteral("AVVISO_SCRITTURA")));
+    // A refusal's reason has its while, then the warning shows.
+    if (m().DurataNeg.Enabled()) Scatta(m().DurataNeg);
+    EXPECT_EQ(Principale().Segnalazione1.Caption(), AvvisoPagina);
+    EXPECT_EQ(Principale().Segnalazione1.ForeColor(), forms::vbRed);
     if (c.perso) return;
     EXPECT_TRUE(ControlloCambiamentiCommutazione(1, true));
     Attendo();
@@ -323,6 +597,7 @@ TEST_P(GuastoCommutazione, RefusedOrLostRevertLeavesThePageOpen) {
     Scorro([] { return PaginaCommutazione() == nullptr; }, 60);
     EXPECT_EQ(PaginaCommutazione(), nullptr);
     EXPECT_EQ(Nuove().size(), 2u);
+    EXPECT_TRUE(AvvisoPagina.isEmpty());  // the ECU holds the values as read again
 }
 
 INSTANTIATE_TEST_SUITE_P(Guasti, GuastoCommutazione,

@@ -28,7 +28,8 @@ class BancoSerbatoio : public BancoPaginaImpianto {
 protected:
     // The page opened from the menu on the sample ECU of `famiglia`, its
     // memory holding 45 / 990 mV and the thresholds 7, 26, 45, 63, 85 (LPG).
-    Serbatoio* Apro(const char* famiglia, std::vector<uint16_t> livelli = {1200, 1300}) {
+    Serbatoio* Apro(const char* famiglia, std::vector<uint16_t> livelli = {1200, 1300},
+                    const std::vector<ecusim::FaultRule>& guasti = {}, bool attendo = true) {
         if (!Centralina(famiglia)) {
             ADD_FAILURE() << "no link";
             return nullptr;
@@ -39,8 +40,10 @@ protected:
         serbatoio = ecusim::InstallTank(ecu, std::move(livelli));
         ImmagineLetta = true;
         ecu.clearRequests();
+        for (const ecusim::FaultRule& g : guasti) ecu.addFault(g);
         ScelgoOpzione(kSerbatoio);
         Serbatoio* p = PaginaSerbatoio();
+        if (!attendo) return p;  // the test follows the reads
         if (!p || !LettureFinite()) {
             ADD_FAILURE() << "read not finished";
             return nullptr;
@@ -165,6 +168,68 @@ TEST_F(BancoSerbatoio, ValuesTheirWordCannotCarryAreRefused) {
     EXPECT_TRUE(annulla);
 }
 
+// A short, garbled, cut or late reply to the read, or a short live record:
+// nothing decoded, nothing written; the time-out sets the link up again and
+// the page then reads what the ECU holds.
+struct CasoRisposta {
+    const char* nome;
+    std::vector<ecusim::FaultRule> guasti;
+    bool lettura;  // the read fails (else a live record)
+    bool tardiva;  // the read's reply held past the time-out, then sent
+};
+
+class RisposteSerbatoio : public BancoSerbatoio, public ::testing::WithParamInterface<CasoRisposta> {};
+
+TEST_P(RisposteSerbatoio, ABadReplyChangesNothingAndWritesNothing) {
+    const CasoRisposta& c = GetParam();
+    Serbatoio* p = Apro("VLA", {1200, 1300}, c.guasti, false);
+    ASSERT_NE(p, nullptr);
+    const bool lettura = c.lettura;
+    // The image's values (the ECU holds others: 990 mV, threshold 7).
+    const double punto = ParametriSerbatoio.Livelli[1].Elettrico.Valore;
+    ASSERT_NE(punto, 990);
+    if (c.tardiva) ecu.holdReplies();
+    Scorro([] { return CodiceAtteso == codice::LetturaSerbatoio; }, 20);
+    Scorro([] { return false; }, 6);
+    if (lettura) {
+        EXPECT_EQ(ParametriSerbatoio.Livelli[1].Elettrico.Valore, punto);
+        EXPECT_EQ(p->Livello[1].Text().trimmed().toDouble(), punto);
+        EXPECT_EQ(CodiceAtteso, codice::LetturaSerbatoio);  // the trap: the code stays, the time-out runs
+        EXPECT_TRUE(TimeOut());
+    }
+    if (c.tardiva) ecu.releaseHeld();  // a stray reply during the new link set-up
+    // Polls and set-up until the page has read again; a reply still missing
+    // after ten ticks is lost (its time-out fires).
+    int fermo = 0;
+    for (int i = 0; i < 2000 && !(CollegamentoAttivo && SequenzaLettura.Indice == -1 && CodiceAtteso == -1 &&
+                                  PossoInviare && i > 40);
+         ++i) {
+        Scorro([] { return false; }, 1);
+        fermo = CodiceAtteso != -1 ? fermo + 1 : 0;
+        if (fermo > 10 && m().TimeOutReq.Enabled()) {
+            TimeOut();
+            fermo = 0;
+        }
+    }
+    EXPECT_EQ(PaginaSerbatoio(), p);
+    EXPECT_EQ(ParametriSerbatoio.Livelli[1].Elettrico.Valore, 990);
+    EXPECT_EQ(p->Livello[2].Text(), QStringLiteral("     7"));
+    for (const QByteArray& s : Nuove(true)) EXPECT_FALSE(s.startsWith("3B")) << s.toStdString();
+    EXPECT_FALSE(PaginaModificataSerbatoio);
+    // A short live record leaves the cell as it was: a number or the stars.
+    const QString cella = TabellaValoriCanali[0].Cella[0].trimmed();
+    EXPECT_TRUE(cella == "1200" || cella == "1300" || cella.startsWith('*')) << cella.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Guasti, RisposteSerbatoio,
+    ::testing::Values(CasoRisposta{"short", {ecusim::FaultRule::Cut(2 + 18, 0x21).at(0xB6)}, true, false},
+                      CasoRisposta{"garbled", {ecusim::FaultRule::BadChecksum(0x21).at(0xB6)}, true, false},
+                      CasoRisposta{"truncated", {ecusim::FaultRule::Truncate(10, 0x21).at(0xB6)}, true, false},
+                      CasoRisposta{"late", {}, true, true},
+                      CasoRisposta{"shortlive", {ecusim::FaultRule::Cut(3, 0x21, 3).at(0x37)}, false, false}),
+    [](const auto& i) { return std::string(i.param.nome); });
+
 struct CasoUscita {
     int16_t risposta;
     const char* scritta;  // the exit write, empty: none
@@ -225,9 +290,14 @@ TEST_P(GuastoSerbatoio, RefusedOrLostExitWriteIsReported) {
         Scorro([] { return PaginaSerbatoio() == nullptr; }, 40);
     }
     EXPECT_EQ(PaginaSerbatoio() == nullptr, c.chiusa);
-    EXPECT_EQ(Principale().Segnalazione.Caption(),
-              LeggoTestoLingua(QStringLiteral("Serbatoio"), QStringLiteral("AVVISO_SCRITTURA")));
-    EXPECT_EQ(Principale().Segnalazione.ForeColor(), forms::vbRed);
+    // The shared page warning: the polls' status refresh (page or menu) keeps it.
+    Scorro([] { return false; }, 12);
+    EXPECT_EQ(PaginaSerbatoio() == nullptr, c.chiusa);
+    EXPECT_EQ(AvvisoPagina, LeggoTestoLingua(QStringLiteral("Serbatoio"), QStringLiteral("AVVISO_SCRITTURA")));
+    // A refusal's reason has its while, then the warning shows.
+    if (m().DurataNeg.Enabled()) Scatta(m().DurataNeg);
+    EXPECT_EQ(Principale().Segnalazione1.Caption(), AvvisoPagina);
+    EXPECT_EQ(Principale().Segnalazione1.ForeColor(), forms::vbRed);
     EXPECT_TRUE(PaginaModificataSerbatoio);
 }
 

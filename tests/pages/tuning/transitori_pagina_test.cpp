@@ -46,7 +46,8 @@ protected:
     void SetUp() override {
         CreoTabellaCentraline({RigaDi(QStringLiteral("S&R"), {{QStringLiteral("Lambda1"), true}}),
                                RigaDi(QStringLiteral("VLA"), {{QStringLiteral("Lambda1"), true},
-                                                              {QStringLiteral("SparkAdv"), 1}})});
+                                                              {QStringLiteral("SparkAdv"), 1}}),
+                               RigaDi(QStringLiteral("Q31MY07"), {{QStringLiteral("Lambda1"), true}})});
         ImpostoDescrittoriModelli();
         CostruiscoTabellaCanali();
         AzzeroFamigliaCentralina();
@@ -97,7 +98,7 @@ protected:
         ASSERT_EQ(CodiceAtteso, -1);
     }
 
-    void LettureEPoll(const char* famiglia, const V& attese);
+    void LettureEPoll(const char* famiglia, const V& attese, bool anticipi = true);
     void Ripristino(bool silenzio);
 
     std::shared_ptr<ecusim::Engine> motore;
@@ -109,7 +110,7 @@ protected:
 
 // The reads of both passes, each after the previous reply, then the live
 // record and the OBD status in turn until the status settles.
-void PaginaTransitori::LettureEPoll(const char* famiglia, const V& attese) {
+void PaginaTransitori::LettureEPoll(const char* famiglia, const V& attese, bool anticipi) {
     TranRil* t = Apro(famiglia);
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(PaginaAttiva, 2);
@@ -121,7 +122,7 @@ void PaginaTransitori::LettureEPoll(const char* famiglia, const V& attese) {
     const V letture(r.begin(), std::find(r.begin(), r.end(), QByteArray("21A3")));
     EXPECT_EQ(letture, attese);
     EXPECT_TRUE(t->Ripristina.Enabled());
-    EXPECT_TRUE(t->Cartelle.TabEnabled(kTabAnticipi));  // both families, level 9 or more
+    EXPECT_EQ(t->Cartelle.TabEnabled(kTabAnticipi), anticipi);  // level 9 or more
     Scorro(8);
     r = Richieste();
     ASSERT_GE(r.size(), 4u);
@@ -142,6 +143,12 @@ void PaginaTransitori::LettureEPoll(const char* famiglia, const V& attese) {
 TEST_F(PaginaTransitori, ReadsTheFirstAndSecondPassWithoutVariator) {
     LettureEPoll("S&R", {"21B4", "21D8", "21C9", "21D7", "21DB", "21BA00", "21D1", "21D1", "21D8", "21C9", "21D7",
                          "21DB"});
+}
+
+// Level 7, no variator: the ten reads, without the advance blocks. (The
+// test ECU's "Q31" is a family this edition does not serve: no calibration.)
+TEST_F(PaginaTransitori, ReadsTheTenBlocksOfALevelBelowNine) {
+    LettureEPoll("Q31MY07", {"21B4", "21D8", "21C9", "21D7", "21DB", "21BA00", "21D8", "21C9", "21D7", "21DB"}, false);
 }
 
 TEST_F(PaginaTransitori, ReadsTheVariatorBlocksInBothPasses) {
