@@ -327,6 +327,7 @@ void TranRil::ImpostoGraficoLambda() {
     curva.TickColour = kNero;
     GraficoLambda.Plot(1).Scales = 2;
     GraficoLambda.SetTimeRange(0, 8000);
+    GraficoLambda.TimeScale().Tick = 0;  // ticks spaced by the chart over the breakpoints' range
     // The cursor: a vertical line at the X minimum until a record moves it.
     const forms::ChartPoint cursore[] = {{0, 60}, {0, 140}};
     GraficoLambda.ReplacePoints(4, cursore);

@@ -266,6 +266,35 @@ TranRil::TranRil() : Form(kSezione, forms::FormKind::MdiChild) {
         DatoA5.Place(i, i == 0 ? BoxRM : BOXMC);
         DatoA5[i].Move(2400, 1800, 4200, 285);
     }
+    // A tab's controls are placed from the tab control's corner, its tab row
+    // included: tab 0's frames and fields go below the row.
+    {
+        const int32_t riga = Cartelle.TabHeight();
+        auto giu = [riga](forms::Control& c) { c.SetTop(c.Top() + riga); };
+        for (forms::Control* c : std::initializer_list<forms::Control*>{&BoxRM, &BOXMC, &BoxSmag, &AvanzateCO})
+            giu(*c);
+        DatoRComm.Each([&](forms::TextBox& b, int16_t) { giu(b); });
+        for (int16_t i = 0; i < 15; ++i) giu(LabComm[i]);
+        for (int16_t i : {0, 1, 2, 3, 6, 7, 8}) giu(MisComm[i]);
+        Cilindro.Each([&](forms::Shape& c, int16_t) { giu(c); });
+        LabCil.Each([&](forms::Label& c, int16_t) { giu(c); });
+        AltroCO.SetTop(AltroCO.Top() + riga / 3);
+        AltroCO.SetHeight(AltroCO.Height() - riga / 3);
+    }
+    // Tab 3: the two values under the grid side by side, above the chart.
+    LabOL[4].Move(3000, 1920, 2055, 255);
+    DatoA5[6].Move(5160, 1920, 1215, 285);
+    MisOL[1].Move(6480, 1920, 360, 255);
+    LabOL[2].Move(7560, 1920, 2355, 255);
+    DatoOL[0].Move(9960, 1920, 1215, 285);
+    MisOL[0].Move(11280, 1920, 360, 255);
+    GraficoLambda.Move(840, 2280, 14055, 3375);
+    for (int16_t i = 0; i < 4; ++i) AddPerc[i].SetTop(2280 + 690 * i);
+    CancellaGraf.SetTop(2280 + 690 * 4);
+    // The advance grids a frame wider than their columns: no sideways scrolling.
+    VettoreGiri.Move(960, 720, 7440 + 90, 360);
+    VettoreMAP.Move(60, 1200, 780 + 90, 2700);
+    TabAnticipi.Move(960, 1200, 7440 + 90, 2700);
 
     // Grids.
     ParamOL.SetRows(2);
