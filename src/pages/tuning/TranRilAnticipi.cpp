@@ -57,6 +57,9 @@ void aproSopra(forms::Grid& g, forms::TextBox& b, const RecordParametroLimiti& r
     b.SetVisible(true);
     b.ZOrder(0);
     b.SetFocus();
+    // Typing replaces the value (the box may already hold the focus: no GotFocus).
+    b.SetSelStart(0);
+    b.SetSelLength(int32_t(b.Text().size()));
 }
 
 void chiudoEditore(forms::TextBox& b) {

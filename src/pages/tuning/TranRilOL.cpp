@@ -84,6 +84,8 @@ void TranRil::CollegoOL() {
         ParametroOL.SetVisible(true);
         ParametroOL.ZOrder(0);
         ParametroOL.SetFocus();
+        ParametroOL.SetSelStart(0);
+        ParametroOL.SetSelLength(int32_t(ParametroOL.Text().size()));
     };
     // Closing: the editor hidden; the selected columns written when changed.
     auto chiudo = [this] {
@@ -389,12 +391,13 @@ void TranRil::VisualizzoCoordinatePunto() {
     const double px = (x - m.Time.Minimum) * w / (m.Time.Maximum - m.Time.Minimum) + l;
     const double py = (sy.Maximum - y) * h / (sy.Maximum - sy.Minimum) + t;
     const QString s = QLatin1Char('[') + mostro(x, kF0) + QLatin1Char(',') + mostro(y, kF0) + QLatin1Char(']');
-    const int32_t lw = PicLabel.TextWidth(s) + 2 * kPixel, lh = PicLabel.TextHeight(s) + 2 * kPixel;
+    // Room for the border (2 pixels each side) and a pixel of margin.
+    const int32_t lw = PicLabel.TextWidth(s) + 6 * kPixel, lh = PicLabel.TextHeight(s) + 6 * kPixel;
     const double ox = lw + px + 90 <= l + w - kPixel ? px + 90 : px - lw;
     const double oy = lh + py + 90 <= t + h - kPixel ? py + 90 : py - lh - 90;
     PicLabel.Move(GraficoLambda.Left() + intero(ox), GraficoLambda.Top() + intero(oy), lw, lh);
     PicLabel.Cls();
-    PicLabel.PrintText(0, 0, s);
+    PicLabel.PrintText(kPixel, kPixel, s);
     PicLabel.ZOrder(0);
     PicLabel.SetVisible(true);
 }
