@@ -391,8 +391,11 @@ void TranRil::VisualizzoCoordinatePunto() {
     const double px = (x - m.Time.Minimum) * w / (m.Time.Maximum - m.Time.Minimum) + l;
     const double py = (sy.Maximum - y) * h / (sy.Maximum - sy.Minimum) + t;
     const QString s = QLatin1Char('[') + mostro(x, kF0) + QLatin1Char(',') + mostro(y, kF0) + QLatin1Char(']');
-    // Room for the border (2 pixels each side) and a pixel of margin.
-    const int32_t lw = PicLabel.TextWidth(s) + 6 * kPixel, lh = PicLabel.TextHeight(s) + 6 * kPixel;
+    // Sized to the widest coordinates, with room for the border and a pixel
+    // of margin: one size, so its canvas is laid out once.
+    const QString campione = QStringLiteral("[88888,888]");
+    const int32_t lw = std::max(PicLabel.TextWidth(s), PicLabel.TextWidth(campione)) + 6 * kPixel;
+    const int32_t lh = PicLabel.TextHeight(campione) + 6 * kPixel;
     const double ox = lw + px + 90 <= l + w - kPixel ? px + 90 : px - lw;
     const double oy = lh + py + 90 <= t + h - kPixel ? py + 90 : py - lh - 90;
     PicLabel.Move(GraficoLambda.Left() + intero(ox), GraficoLambda.Top() + intero(oy), lw, lh);
