@@ -26,6 +26,15 @@ struct StatoTranRil {
     QString CellaTAria;
     // The lambda chart's marker profile.
     int16_t ProfiloSegnaPunto = 5;
+    // The open-loop grid's anchor row (with CellaOLInModifica, its column).
+    int32_t RigaOLInModifica = -1;
+    // The lambda chart's dragged or hovered point: profile (0 none), sample
+    // (1-based) and whether a drag is on.
+    int16_t ProfiloTrascinato = 0;
+    int32_t CampioneTrascinato = 0;
+    bool TrascinamentoAttivo = false;
+    // The value a text box showed when it took the focus.
+    double ValoreIngresso = 0;
     bool operator==(const StatoTranRil&) const = default;
 };
 inline StatoTranRil TranRil_;

@@ -170,6 +170,7 @@ void TranRil::PuntoAnticipi() {
     const QString& vecchiaC = prima.Cella[size_t(*pos11)];
     if (uguali(nuovaR, vecchiaR) && uguali(nuovaC, vecchiaC)) return;
     const int32_t riga = TabAnticipi.Row(), colonna = TabAnticipi.Col();
+    dipingoMappa_ = true;
     auto dipingo = [this](int32_t r1, int32_t r2, int32_t c1, int32_t c2, int32_t colore) {
         for (int32_t r = r1; r <= r2; ++r)
             for (int32_t c = c1; c <= c2; ++c) {
@@ -190,6 +191,7 @@ void TranRil::PuntoAnticipi() {
         TabAnticipi.SetRowSel(TranRil_.RigaSelezioneGriglia);
         TabAnticipi.SetColSel(TranRil_.ColonnaSelezioneGriglia);
     }
+    dipingoMappa_ = false;
     prima.Cella[size_t(*pos10)] = nuovaR;
     prima.Cella[size_t(*pos11)] = nuovaC;
 }

@@ -21,6 +21,7 @@
 #include "livedata/Stato.h"
 #include "pages/tuning/Registrazione.h"
 #include "pages/tuning/Stato.h"
+#include "pages/tuning/TranRilComune.h"
 #include "platform/basic/Basic.h"
 #include "platform/forms/Beep.h"
 #include "platform/forms/Keys.h"
@@ -34,46 +35,15 @@
 
 namespace cadrix {
 
-namespace {
+using namespace tranril;
 
-const QString kSezione = QStringLiteral("TranRil");
-const TestiSezione testo(kSezione);
-const QString kF0 = QStringLiteral("#0");
-const QString kF1 = QStringLiteral("#0.0");
+namespace {
 
 constexpr int32_t kGrigioChiaro = 0xC0C0C0;
 
 // The 30 channels of the live record 0xA3.
 constexpr int16_t kCanali[] = {6, 1, 15, 16, 4, 5, 27, 35, 36, 37, 22, 21, 47, 23, 7,
                                8, 33, 34, 111, 40, 0, 17, 25, 29, 200, 201, 30, 10, 11, 203};
-
-bool nrk() { return FlagEdizione.EdizioneNRK; }
-
-QString formato(const RecordParametroLimiti& r) { return r.Formato.isEmpty() ? kF0 : r.Formato; }
-QString mostro(double v, const QString& f) { return basic::Format(v, f); }
-
-bool dentro(const RecordParametroLimiti& r, double v) {
-    return v >= std::min(r.Minimo, r.Massimo) && v <= std::max(r.Minimo, r.Massimo);
-}
-int32_t coloreLimiti(const RecordParametroLimiti& r) { return dentro(r, r.Valore) ? kBianco : kRosso; }
-
-// A film factor raw -900..900 as the percent the page shows (-90..90 by the record's ends).
-double percentoFilm(const RecordParametroLimiti& r, double v) { return InterpoloLineare(v, r.Minimo, r.Massimo, -90, 90); }
-double filmDaPercento(const RecordParametroLimiti& r, double p) { return InterpoloLineare(p, -90, 90, r.Minimo, r.Massimo); }
-
-int32_t intero(double v) { return static_cast<int32_t>(std::lround(v)); }
-
-void barra(forms::ScrollBar& b, double v, double lo, double hi, bool abilita = true) {
-    b.SetEnabled(false);
-    b.SetValue(intero(std::clamp(v, lo, hi)));
-    b.SetEnabled(abilita);
-}
-
-void spunta(forms::CheckBox& c, double v, bool abilita) {
-    c.SetEnabled(false);
-    c.SetValue(v == 1 ? forms::vbChecked : forms::vbUnchecked);
-    c.SetEnabled(abilita);
-}
 
 }  // namespace
 
@@ -296,6 +266,35 @@ TranRil::TranRil() : Form(kSezione, forms::FormKind::MdiChild) {
         DatoA5.Place(i, i == 0 ? BoxRM : BOXMC);
         DatoA5[i].Move(2400, 1800, 4200, 285);
     }
+    // A tab's controls are placed from the tab control's corner, its tab row
+    // included: tab 0's frames and fields go below the row.
+    {
+        const int32_t riga = Cartelle.TabHeight();
+        auto giu = [riga](forms::Control& c) { c.SetTop(c.Top() + riga); };
+        for (forms::Control* c : std::initializer_list<forms::Control*>{&BoxRM, &BOXMC, &BoxSmag, &AvanzateCO})
+            giu(*c);
+        DatoRComm.Each([&](forms::TextBox& b, int16_t) { giu(b); });
+        for (int16_t i = 0; i < 15; ++i) giu(LabComm[i]);
+        for (int16_t i : {0, 1, 2, 3, 6, 7, 8}) giu(MisComm[i]);
+        Cilindro.Each([&](forms::Shape& c, int16_t) { giu(c); });
+        LabCil.Each([&](forms::Label& c, int16_t) { giu(c); });
+        AltroCO.SetTop(AltroCO.Top() + riga / 3);
+        AltroCO.SetHeight(AltroCO.Height() - riga / 3);
+    }
+    // Tab 3: the two values under the grid side by side, above the chart.
+    LabOL[4].Move(3000, 1920, 2055, 255);
+    DatoA5[6].Move(5160, 1920, 1215, 285);
+    MisOL[1].Move(6480, 1920, 360, 255);
+    LabOL[2].Move(7560, 1920, 2355, 255);
+    DatoOL[0].Move(9960, 1920, 1215, 285);
+    MisOL[0].Move(11280, 1920, 360, 255);
+    GraficoLambda.Move(840, 2280, 14055, 3375);
+    for (int16_t i = 0; i < 4; ++i) AddPerc[i].SetTop(2280 + 690 * i);
+    CancellaGraf.SetTop(2280 + 690 * 4);
+    // The advance grids a frame wider than their columns: no sideways scrolling.
+    VettoreGiri.Move(960, 720, 7440 + 90, 360);
+    VettoreMAP.Move(60, 1200, 780 + 90, 2700);
+    TabAnticipi.Move(960, 1200, 7440 + 90, 2700);
 
     // Grids.
     ParamOL.SetRows(2);
@@ -342,6 +341,8 @@ TranRil::TranRil() : Form(kSezione, forms::FormKind::MdiChild) {
 
     Commutatore.Click = [this] { Commutatore_Click(); };
     Esci.Click = [this] { Esci_Click(); };
+    SalvaConf.Click = [this] { SalvaCondizione(Cartelle.Tab()); };
+    Ripristina.Click = [this] { RipristinaCondizione(Cartelle.Tab()); };
     Load = [this] { Form_Load(); };
     Resize = [this] { Form_Resize(); };
     KeyDown = [this](int16_t& k, int16_t s) { Form_KeyDown(k, s); };
@@ -377,30 +378,7 @@ void TranRil::ImpostoGrafici() {
     Grafico.Scale(1).Maximum = 1000;
     Grafico.Plot(1).Scales = 1;
     Grafico.SetTimeRange(0, 20);
-    // The open-loop chart: lambda points (1), the curve as edited (2) and as
-    // read (3), the engine-speed line (4), the marked point (5), QIST x 100 (6).
-    GraficoLambda.SetNumberOfProfiles(6);
-    const int32_t colori[] = {0x008000, 0x0000FF, 0x808080, 0x800000, 0x000000, 0xC000C0};
-    for (int p = 1; p <= 6; ++p) {
-        forms::ChartProfile& pr = GraficoLambda.Profile(p);
-        pr.Scale = (p == 2 || p == 3 || p == 6) ? 2 : 1;
-        pr.Colour = colori[p - 1];
-        pr.Visible = pr.Shown = true;
-        pr.LineStyle = p == 3 ? 2 : 1;
-        pr.Markers = p != 4;
-        pr.NoLine = p == 1 || p == 5 || p == 6;
-    }
-    GraficoLambda.SetCapacity(4, 2);
-    for (int s = 1; s <= 2; ++s) {
-        forms::ChartScale& sc = GraficoLambda.Scale(s);
-        sc.Visible = true;
-        sc.Mode = 1;
-        sc.Minimum = s == 1 ? 0 : 60;
-        sc.Maximum = s == 1 ? 1000 : 140;
-        sc.Format = kF0;
-    }
-    GraficoLambda.Plot(1).Scales = 2;
-    GraficoLambda.SetTimeRange(0, 8000);
+    ImpostoGraficoLambda();
 }
 
 // ---- Load, layout and keys ------------------------------------------------------------
@@ -545,6 +523,19 @@ void TranRil::Form_Load() {
     traccia(GraficoTON, 2, TabellaCanali[8]);
     GraficoLambda.TimeScale().Title = testo(QStringLiteral("GRAFICOLAMBDA.X"));
     GraficoLambda.Scale(2).Title = testo(QStringLiteral("GRAFICOLAMBDA.P2"));
+    {
+        // Lambda points in the look of channel 4, bold scale texts when its first style says so.
+        const DescrittoreCanale& lambda = TabellaCanali[4];
+        forms::ChartProfile& l = GraficoLambda.Profile(1);
+        l.Colour = l.MarkerBorder = l.MarkerFill = lambda.Colore;
+        l.MarkerStyle = std::max<int16_t>(1, lambda.StileA);
+        forms::ChartScale& s1 = GraficoLambda.Scale(1);
+        s1.Title = lambda.Nome.trimmed();
+        s1.TitleColour = lambda.Colore;
+        s1.TickColour = kNero;
+        s1.TitleBold = s1.TickBold = lambda.StileA == 1;
+        s1.Format = FormatoCanale(4);
+    }
     for (forms::Chart* g : {&Grafico, &GraficoTON, &GraficoLambda}) g->Redraw();
     RichiestaCommutazione = -1;
 
@@ -741,19 +732,7 @@ void TranRil::AggiornoPaginaTranRil() {
     VettoreMAP.SetColWidth(0, ModifMAP.Width());
     VettoreMAP.SetColAlignment(0, forms::flexAlignRightCenter);
     for (int32_t j = 0; j < 8; ++j) VettoreMAP.SetTextMatrix(j, 0, mostro(VettoriAnticipi.MAP[size_t(j)].Valore, kF0));
-    const bool attivo = opzioni & 1;
-    const bool mappa = opzioni & 2;
-    VettoreGiri.SetEnabled(attivo);
-    VettoreGiri.SetVisible(attivo);
-    TabAnticipi.SetEnabled(attivo);
-    TabAnticipi.SetVisible(attivo);
-    VettoreMAP.SetEnabled(attivo && mappa);
-    VettoreMAP.SetVisible(attivo && mappa);
-    TabAnticipi.SetRows(mappa ? 8 : 1);
-    TipoMappa.SetEnabled(attivo && nrk());
-    LineaA.SetVisible(attivo);
-    LabA[0].SetVisible(attivo);
-    LabA[1].SetVisible(attivo && mappa);
+    RegoleVariatore(true);
     for (int32_t r = 0; r < TabAnticipi.Rows(); ++r)
         for (int32_t c = 0; c < 16; ++c)
             TabAnticipi.SetTextMatrix(r, c, mostro(MappaAnticipi[size_t(r)][size_t(c)].Valore, kF0));
@@ -765,144 +744,6 @@ void TranRil::AggiornoPaginaTranRil() {
 void TranRil::FineLetture() {
     Ripristina.SetEnabled(true);
     AggiornoPaginaTranRil();
-}
-
-// ---- Edit protocol ------------------------------------------------------------------------
-
-void TranRil::FiltroTasto(forms::TextBox& box, int16_t& tasto, bool segno, bool decimali) {
-    if (tasto == ' ') {
-        box.SetText(QString());
-        tasto = 0;
-        return;
-    }
-    if (tasto == forms::vbKeyReturn) {
-        tasto = 0;
-        box.Parent().FocusNext();
-        return;
-    }
-    if (tasto == forms::vbKeyBack || (tasto >= '0' && tasto <= '9')) return;
-    const QString t = box.Text();
-    if (segno && tasto == '-' && !t.contains(QLatin1Char('-'))) return;
-    if (decimali && (tasto == '.' || tasto == ',') && !t.contains(QLatin1Char('.')) && !t.contains(QLatin1Char(',')))
-        return;
-    tasto = 0;
-}
-
-void TranRil::CollegoCampo(forms::TextBox& box, Campo campo) {
-    auto c = std::make_shared<Campo>(std::move(campo));
-    box.SetMaxLength(7);
-    box.GotFocus = [&box] { box.SetText(box.Text().trimmed()); };
-    box.KeyPress = [&box, c](int16_t& k) { FiltroTasto(box, k, c->Segno, c->Decimali); };
-    box.LostFocus = [this, &box, c] {
-        const QString t = box.Text().trimmed();
-        bool numero = false;
-        QString(t).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&numero);
-        if (!numero) return;
-        double v = ConvertoTestoInNumero(t);
-        RecordParametroLimiti& r = *c->Record;
-        // Never beyond the record's range: a value too wide for its block field would go out cut.
-        const double lo = c->Limito ? c->Minimo : std::min(r.Minimo, r.Massimo);
-        const double hi = c->Limito ? c->Massimo : std::max(r.Minimo, r.Massimo);
-        if (lo < hi) v = std::clamp(v, lo, hi);
-        const double modello = c->DaTesto ? c->DaTesto(v) : v;
-        box.SetText(c->Testo ? c->Testo(modello) : mostro(modello, formato(r)));
-        box.SetBackColor(kBianco);
-        if (modello == r.ValoreConfermato) return;
-        r.Valore = modello;
-        if (c->Controllo && !c->Controllo()) {
-            box.SetFocus();
-            return;
-        }
-        if (c->Scrittura) c->Scrittura();
-    };
-}
-
-void TranRil::CollegoBarra(forms::ScrollBar& b, forms::TextBox& box, RecordParametroLimiti& record,
-                           std::function<double(int32_t)> verso, std::function<QString(double)> testoValore,
-                           std::function<void()> scrittura) {
-    b.Change = [this, &b, &box, &record, verso, testoValore, scrittura] {
-        if (!b.Enabled() || in_aggiornamento_ || !CollegamentoAttivo) return;
-        const double v = verso(b.Value());
-        record.Valore = v;
-        box.SetText(testoValore(v));
-        box.SetBackColor(kBianco);
-        if (v != record.ValoreConfermato) scrittura();
-    };
-}
-
-void TranRil::CollegoCampi() {
-    constexpr int16_t kModifica = 301;
-    auto ritorno = [] { MandoParametriRitorno(kModifica, 0, 0, true); };
-    auto freddo = [] { MandoParametriFreddo(kModifica, 0, 0, true); };
-    auto transitori = [] { MandoParametriTransitori(kModifica, 0, 0, true); };
-    auto ol = [] { MandoParametriOL(kModifica, 0, 0, true); };
-    auto anticipi = [] { MandoParametriAnticipi(kModifica, 0, 0, true); };
-    auto passa = [] { return true; };
-
-    for (int16_t i = 0; i < 8; ++i) {
-        RecordParametroLimiti& r = ParametriRitorno[size_t(i)];
-        CollegoCampo(DatoRComm[i], {.Record = &r, .Decimali = i == 2, .Controllo = passa, .Scrittura = ritorno});
-    }
-    for (int16_t i = 0; i < 3; ++i)
-        CollegoCampo(DatoFreddo[i], {.Record = &ParametriFreddo[size_t(i)], .Segno = true, .Decimali = i == 0,
-                                     .Controllo = passa, .Scrittura = freddo});
-    CollegoCampo(DatoTR[6], {.Record = &ParametriTransitori[6], .Limito = true, .Minimo = 100, .Massimo = 9000,
-                             .Scrittura = transitori});
-    CollegoCampo(DatoOL[0], {.Record = &PercentualeOL, .Limito = true, .Minimo = 0, .Massimo = 100, .Controllo = passa,
-                             .Scrittura = ol});
-    for (int16_t i = 0; i < 2; ++i) {
-        RecordParametroLimiti& r = ParametriAnticipi[size_t(2 + i)];
-        CollegoCampo(DatoAnticipi[i], {.Record = &r, .Limito = true, .Minimo = r.Minimo, .Massimo = i == 0 ? 8000.0 : 2000.0,
-                                       .Controllo = passa, .Scrittura = anticipi});
-    }
-
-    // The slider pairs: film factors (percent shown), tau (halved), window and delay.
-    auto filmTesto = [](RecordParametroLimiti& r) {
-        return [&r](double v) { return mostro(percentoFilm(r, v), kF0); };
-    };
-    auto raw = [](int32_t v) { return double(v); };
-    auto doppio = [](int32_t v) { return double(2 * v); };
-    auto meta = [](double v) { return mostro(v / 2, kF0); };
-    CollegoBarra(X_Film_Tipin_CO, DatoRC[0], ParametriRitorno[8], raw, filmTesto(ParametriRitorno[8]), ritorno);
-    CollegoBarra(Tau_Film_Tipin_CO, DatoRC[1], ParametriRitorno[9], doppio, meta, ritorno);
-    CollegoBarra(X_Film_TipIN, DatoF[0], ParametriFreddo[3], raw, filmTesto(ParametriFreddo[3]), freddo);
-    CollegoBarra(X_Film_TipOUT, DatoF[1], ParametriFreddo[4], raw, filmTesto(ParametriFreddo[4]), freddo);
-    auto& t = ParametriTransitori;
-    CollegoBarra(X_Film_MAP_Tra, DatoTR[0], t[0], raw, filmTesto(t[0]), transitori);
-    CollegoBarra(Tau_Film_MAP_Tra, DatoTR[1], t[1], doppio, meta, transitori);
-    CollegoBarra(X_Film_MAP_Ril, DatoTR[4], t[2], raw, filmTesto(t[2]), transitori);
-    CollegoBarra(Tau_Film_MAP_Ril, DatoTR[5], t[3], doppio, meta, transitori);
-    CollegoBarra(PercWinDP, DatoTR[2], t[4], raw, [](double v) { return mostro(InterpoloLineare(v, 0, 12, 0, 75), kF0); },
-                 transitori);
-    CollegoBarra(DelayGasInj, DatoTR[3], t[5], raw, [](double v) { return mostro(v / 125, kF1); }, transitori);
-    // A text box paired with a bar sets the bar, whose change writes.
-    auto coppia = [this](forms::TextBox& box, forms::ScrollBar& b, std::function<int32_t(double)> verso, bool segno) {
-        box.GotFocus = [&box] { box.SetText(box.Text().trimmed()); };
-        box.KeyPress = [&box, segno](int16_t& k) { FiltroTasto(box, k, segno, false); };
-        box.LostFocus = [&box, &b, verso] {
-            bool numero = false;
-            const double v = box.Text().trimmed().toDouble(&numero);
-            if (numero) b.SetValue(verso(v));
-        };
-    };
-    auto percento = [](RecordParametroLimiti& r) {
-        return [&r](double p) { return intero(filmDaPercento(r, std::clamp(p, -90.0, 90.0))); };
-    };
-    auto dimezzo = [](double v) { return intero(v); };
-    coppia(DatoRC[0], X_Film_Tipin_CO, percento(ParametriRitorno[8]), true);
-    coppia(DatoRC[1], Tau_Film_Tipin_CO, dimezzo, false);
-    coppia(DatoF[0], X_Film_TipIN, percento(ParametriFreddo[3]), true);
-    coppia(DatoF[1], X_Film_TipOUT, percento(ParametriFreddo[4]), true);
-    coppia(DatoTR[0], X_Film_MAP_Tra, percento(t[0]), true);
-    coppia(DatoTR[1], Tau_Film_MAP_Tra, dimezzo, false);
-    coppia(DatoTR[4], X_Film_MAP_Ril, percento(t[2]), true);
-    coppia(DatoTR[5], Tau_Film_MAP_Ril, dimezzo, false);
-    coppia(DatoTR[2], PercWinDP, [](double p) { return intero(InterpoloLineare(p, 0, 75, 0, 12)); }, false);
-    coppia(DatoTR[3], DelayGasInj, [](double ms) { return intero(ms * 125); }, false);
-    TabAnticipi.SelChange = [this] {
-        TranRil_.RigaSelezioneGriglia = TabAnticipi.RowSel();
-        TranRil_.ColonnaSelezioneGriglia = TabAnticipi.ColSel();
-    };
 }
 
 // ---- Exit --------------------------------------------------------------------------------
@@ -917,6 +758,9 @@ void TranRil::Esci_Click() {
     const int16_t risposta = VisualizzoMessaggio(LeggoTestoLingua(sezione, QStringLiteral("SEGNALAZIONE_55")), 35,
                                                  LeggoTestoLingua(sezione, QStringLiteral("TITOLO_2")), 0);
     if (risposta == forms::vbYes) {
+        if (!ControlloDatiTransitori() || !ControlloDatiOL() || !ControlloDatiRitorno() || !ControlloDatiFreddo())
+            return;
+        if (AnticipiDisponibili() && !ControlloDatiAnticipi(true, true, true)) return;
         if (PosizioneMenu.Opzione >= 0 && size_t(PosizioneMenu.Opzione) < PagineModificate.size())
             PagineModificate[size_t(PosizioneMenu.Opzione)] = true;
         const EsitoSalvataggio e = SalvoParametriTranRil(PercorsoImmagineMappa());

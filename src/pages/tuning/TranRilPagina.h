@@ -14,6 +14,7 @@
 #include "platform/forms/Label.h"
 #include "platform/forms/Line.h"
 #include "platform/forms/OptionButton.h"
+#include "platform/forms/PictureBox.h"
 #include "platform/forms/ScrollBar.h"
 #include "platform/forms/Shape.h"
 #include "platform/forms/TabControl.h"
@@ -117,7 +118,7 @@ public:
     forms::CommandButton CancellaGraf{Cartelle.Scheda(kTabOL)};
     forms::Chart GraficoLambda{Cartelle.Scheda(kTabOL)};
     forms::Label Segnalazione1{Cartelle.Scheda(kTabOL)};
-    forms::Label PicLabel{Cartelle.Scheda(kTabOL)};
+    forms::PictureBox PicLabel{Cartelle.Scheda(kTabOL)};
 
     // ---- Tab 4, ignition-advance variator ----
     forms::Frame Parametri{Cartelle.Scheda(kTabAnticipi)};
@@ -150,32 +151,50 @@ public:
     void Esci_Click();
     void Commutatore_Click();
 
-    // ---- The edit protocol of a field ----
-    // A value box: trimmed on focus, keys filtered (`segno`: "-" allowed,
-    // `decimali`: the decimal separator allowed), on leaving read, limited
-    // to [minimo, massimo] when `limito`, shown in the record's format; a
-    // value other than the ECU's goes into the record, `controllo` runs and
-    // on success `scrittura` queues the block (code 301).
-    struct Campo {
-        RecordParametroLimiti* Record = nullptr;
-        bool Segno = false;
-        bool Decimali = false;
-        bool Limito = false;
-        double Minimo = 0;
-        double Massimo = 0;
-        // Text shown for a value / value from a typed number (identity when empty).
-        std::function<QString(double)> Testo;
-        std::function<double(double)> DaTesto;
-        std::function<bool()> Controllo;
-        std::function<void()> Scrittura;
-    };
-    void CollegoCampo(forms::TextBox& box, Campo campo);
-    // A scroll bar: its position through `verso` into the record, shown in
-    // `box` by `testo`, white; when enabled and linked, the block written.
-    void CollegoBarra(forms::ScrollBar& barra, forms::TextBox& box, RecordParametroLimiti& record,
-                      std::function<double(int32_t)> verso, std::function<QString(double)> testo,
-                      std::function<void()> scrittura);
-    static void FiltroTasto(forms::TextBox& box, int16_t& tasto, bool segno, bool decimali);
+    // ---- The tabs' checks: the culprit shown (its tab, red where the tab
+    // says, the focus on it); true when every value passes ----
+    bool ControlloDatiRitorno();
+    bool ControlloDatiFreddo();
+    bool ControlloDatiTransitori();
+    bool ControlloDatiOL();
+    bool ControlloDatiAnticipi(bool parametri, bool assi, bool mappa);
+
+    // ---- Tab 0 and tab 2: the advanced frames ----
+    void AvanzateCO_Click();
+    void AnnullaAltroCo_Click();
+    void AvanzateTra_Click();
+    void AnnullaAltro_Click();
+    void TipoTrans_Click(int16_t indice);
+
+    // ---- Tab 3 ----
+    void AbilStrOL_Click();
+    void AbilTAria_Click();
+    void AddPerc_Click(int16_t indice);
+    void HideParametri_Click();
+    void VisParametri_Click();
+    void TolgoSelezioneCelle();
+    void ModificoParametriOL();
+    void CancellaGraf_Click();
+    // The lambda chart's mouse (plot, X and Y in twips in the chart).
+    void GraficoLambda_MouseDown(int16_t plot, float x, float y);
+    void GraficoLambda_MouseMove(int16_t plot, float x, float y);
+    void GraficoLambda_MouseUp();
+
+    // ---- Tab 4 ----
+    void AttivaVar_Click();
+    void TipoMappa_Click();
+    void ModificoParametriGiri();
+    void ModificoParametriMAP();
+    void ModificoParametriAnticipi();
+
+    // ---- Saved conditions of a tab ----
+    void SalvaCondizione(int16_t scheda);
+    void RipristinaCondizione(int16_t scheda);
+
+    // Key filter of a value box: digits and Backspace pass; Space empties;
+    // Enter moves the focus on; `segno`: one "-"; `decimale`: 1 the PC's
+    // separator once, 2 a full stop always.
+    static void FiltroTasto(forms::TextBox& box, int16_t& tasto, bool segno, int decimale);
 
     int32_t Ridimensionamenti = 0;
 
@@ -185,12 +204,29 @@ private:
     void Form_KeyDown(int16_t& tasto, int16_t maiuscole);
     void Layout();
     void CollegoCampi();
+    void CollegoRitorno();
+    void CollegoFreddo();
+    void CollegoTransitori();
+    void CollegoOL();
+    void CollegoAnticipi();
+    void ImpostoGraficoLambda();
+    // The advance tab's display rules for the option word (`righe`: the map's
+    // row count set from bit 1 too).
+    void RegoleVariatore(bool righe);
+    // Chart helpers of the open-loop curve.
+    std::pair<double, double> PosizioneInValori(int16_t plot, double x, double y) const;
+    int32_t CercoPuntoGrafico(int16_t plot, double x, double y) const;
+    void VisualizzoCoordinatePunto();
+    void NascondoMarcatore();
+    void PuntoCurva(int32_t colonna);
     void ImpostoGrafici();
     void FrecciaGiri(double giri);
     void PuntoAnticipi();
     void GraficiTempo(double tempo);
     void PuntiOL();
     bool in_aggiornamento_ = false;
+    // The live record paints the map's operating point: the selection is not the user's.
+    bool dipingoMappa_ = false;
 };
 
 // The open page (nullptr when none).

@@ -164,6 +164,42 @@ void Chart::Redraw() {
 int32_t Chart::PlotLeft(int p) const { return renderer_->PlotLeft(p); }
 int32_t Chart::PlotTop(int p) const { return renderer_->PlotTop(p); }
 
+int32_t Chart::PlotWidth(int p) const { return renderer_->PlotWidth(p); }
+int32_t Chart::PlotHeight(int p) const { return renderer_->PlotHeight(p); }
+
+void Chart::SetOwnPlotAreas(bool on) {
+    model_.OwnPlotAreas = on;
+    change_.Layout = true;
+}
+
+double Chart::SampleValue(int32_t sample, int column) const {
+    if (column < 1 || column > 2 * kChartProfiles || sample < 1) return kNoValue;
+    const auto& v = model_.Points[size_t((column - 1) / 2)];
+    if (size_t(sample) > v.size()) return kNoValue;
+    const ChartPoint& q = v[size_t(sample - 1)];
+    return column % 2 == 1 ? q.X : q.Y;
+}
+
+void Chart::SetSampleValue(int32_t sample, int column, double value) {
+    if (column < 1 || column > 2 * kChartProfiles || sample < 1) return;
+    const int i = (column - 1) / 2;
+    if (sample > model_.Capacity[size_t(i)]) return;
+    auto& v = model_.Points[size_t(i)];
+    if (size_t(sample) > v.size()) v.resize(size_t(sample), ChartPoint{});
+    ChartPoint& q = v[size_t(sample - 1)];
+    (column % 2 == 1 ? q.X : q.Y) = value;
+    change_.Appended[size_t(i)] = 0;
+    change_.Replaced[size_t(i)] = true;
+}
+
+void Chart::RedrawLight() {
+    ++lightRedraws_;
+    ChartChange c;
+    c.Replaced = change_.Replaced;
+    change_.Replaced = {};
+    renderer_->Draw(model_, c);
+}
+
 // ---- Recording renderer ------------------------------------------------------
 
 void RecordingChartRenderer::Draw(const ChartModel& model, const ChartChange& change) {
@@ -185,6 +221,21 @@ void RecordingChartRenderer::SetPlotArea(int p, int32_t left, int32_t top) {
     if (p < 1 || p > kChartPlots) return;
     left_[size_t(p - 1)] = left;
     top_[size_t(p - 1)] = top;
+}
+
+void RecordingChartRenderer::SetPlotArea(int p, int32_t left, int32_t top, int32_t width, int32_t height) {
+    if (p < 1 || p > kChartPlots) return;
+    SetPlotArea(p, left, top);
+    width_[size_t(p - 1)] = width;
+    height_[size_t(p - 1)] = height;
+}
+
+int32_t RecordingChartRenderer::PlotWidth(int p) const {
+    return p >= 1 && p <= kChartPlots ? width_[size_t(p - 1)] : 0;
+}
+
+int32_t RecordingChartRenderer::PlotHeight(int p) const {
+    return p >= 1 && p <= kChartPlots ? height_[size_t(p - 1)] : 0;
 }
 
 RecordingCharts::RecordingCharts() {

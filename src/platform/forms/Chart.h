@@ -69,6 +69,7 @@ struct ChartScale {
     int16_t Attribute = 0;
     bool Visible = false;
     bool Grid = false;        // horizontal grid lines
+    bool Logarithmic = false; // values spread by their logarithm
 };
 
 struct ChartTimeScale {
@@ -78,6 +79,7 @@ struct ChartTimeScale {
     QString Title;
     int16_t Attribute = 0;
     bool Grid = false;        // vertical grid lines
+    bool Logarithmic = false;
 };
 
 struct ChartPlot {
@@ -106,6 +108,9 @@ struct ChartModel {
 
     // The plot (1..3) whose scales hold scale s; 0 when none does.
     int PlotOfScale(int s) const;
+
+    // Each profile on a plot area and Y scale of its own (else scales by plot).
+    bool OwnPlotAreas = false;
 };
 
 // What changed since the last redraw.
@@ -125,6 +130,10 @@ public:
     // Left and top of plot p's plot area, twips in the control.
     virtual int32_t PlotLeft(int p) const = 0;
     virtual int32_t PlotTop(int p) const = 0;
+
+    // Width and height of plot p's plot area, twips.
+    virtual int32_t PlotWidth(int) const { return 0; }
+    virtual int32_t PlotHeight(int) const { return 0; }
 };
 
 // Makes the renderer of a new chart inside `host` (the control's widget).
@@ -179,6 +188,26 @@ public:
     // Button, Shift, plot, X, Y.
     Event<int16_t, int16_t, int16_t, float, float> PlotMouseDown;
 
+    // ---- Dragging on a plot ----
+    // The mouse moved over a plot (button held or not) and a button released
+    // on it: the arguments of PlotMouseDown.
+    Event<int16_t, int16_t, int16_t, float, float> PlotMouseMove;
+    Event<int16_t, int16_t, int16_t, float, float> PlotMouseUp;
+    int32_t PlotWidth(int p) const;
+    int32_t PlotHeight(int p) const;
+    bool OwnPlotAreas() const { return model_.OwnPlotAreas; }
+    void SetOwnPlotAreas(bool on);
+    // The sample cursor: sample (1-based) and column (2p - 1 the X, 2p the Y
+    // of profile p). Reading outside the samples gives the no-value; writing
+    // past the last sample adds no-value samples up to it; the profile is
+    // drawn anew at the next redraw (light or full).
+    double SampleValue(int32_t sample, int column) const;
+    void SetSampleValue(int32_t sample, int column, double value);
+    // Redraws only the profiles written in place since the last redraw; the
+    // layout changes wait for the next Redraw.
+    void RedrawLight();
+    int32_t LightRedraws() const { return lightRedraws_; }
+
 private:
     static int Index(int n, int count);
     void Trim(int i);
@@ -187,6 +216,7 @@ private:
     ChartChange change_;
     std::unique_ptr<ChartRenderer> renderer_;
     int32_t redraws_ = 0;
+    int32_t lightRedraws_ = 0;
 };
 
 // A renderer that draws nothing and records every redraw.
@@ -205,10 +235,17 @@ public:
     void ClearLog() { log_.clear(); }
     bool KeepModels = false;  // true: the log keeps the model of each redraw too
 
+    // The plot area with its size.
+    void SetPlotArea(int p, int32_t left, int32_t top, int32_t width, int32_t height);
+    int32_t PlotWidth(int p) const override;
+    int32_t PlotHeight(int p) const override;
+
 private:
     std::vector<Redraw> log_;
     std::array<int32_t, kChartPlots> left_{};
     std::array<int32_t, kChartPlots> top_{};
+    std::array<int32_t, kChartPlots> width_{};
+    std::array<int32_t, kChartPlots> height_{};
 };
 
 // While alive, charts built draw on recording renderers.

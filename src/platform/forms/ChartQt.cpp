@@ -84,6 +84,7 @@ public:
             v.view->setFocusPolicy(Qt::NoFocus);
             v.watcher = std::make_unique<PlotWatcher>(this, c + 1);
             v.view->viewport()->installEventFilter(v.watcher.get());
+            v.view->viewport()->setMouseTracking(true);
             layout_->addWidget(v.view, 1);
             v.view->setVisible(c == 0);
         }
@@ -112,7 +113,31 @@ public:
                              float(ToTwips(in.x())), float(ToTwips(in.y())));
     }
 
+    // ---- Dragging on a plot ----
+    int32_t PlotWidth(int p) const override { return PlotSize(p).width(); }
+    int32_t PlotHeight(int p) const override { return PlotSize(p).height(); }
+
+    void Moved(int plot, QMouseEvent* e) { Report(chart_.PlotMouseMove, plot, e, ButtonsOfQt(e->buttons())); }
+    void Released(int plot, QMouseEvent* e) { Report(chart_.PlotMouseUp, plot, e, ButtonOfQt(e->button())); }
+
 private:
+    static int16_t ButtonsOfQt(Qt::MouseButtons b) {
+        return static_cast<int16_t>((b & Qt::LeftButton ? vbLeftButton : 0) | (b & Qt::RightButton ? vbRightButton : 0) |
+                                    (b & Qt::MiddleButton ? vbMiddleButton : 0));
+    }
+    void Report(Event<int16_t, int16_t, int16_t, float, float>& ev, int plot, QMouseEvent* e, int16_t button) {
+        const QPoint in = views_[size_t(plot - 1)].view->viewport()->mapTo(host_, e->position().toPoint());
+        ev(button, ShiftOf(e->modifiers()), static_cast<int16_t>(plot), float(ToTwips(in.x())), float(ToTwips(in.y())));
+    }
+    QSize PlotSize(int p) const {
+        if (p < 1 || p > kChartPlots) return {};
+        const View& v = views_[size_t(p - 1)];
+        const QRectF r = v.chart->plotArea();
+        const QPoint a = v.view->mapFromScene(v.chart->mapToScene(r.topLeft()));
+        const QPoint b = v.view->mapFromScene(v.chart->mapToScene(r.bottomRight()));
+        return {ToTwips(b.x() - a.x()), ToTwips(b.y() - a.y())};
+    }
+
     struct View {
         QChartView* view = nullptr;
         QChart* chart = nullptr;
@@ -389,6 +414,8 @@ private:
 
 bool PlotWatcher::eventFilter(QObject*, QEvent* e) {
     if (e->type() == QEvent::MouseButtonPress) renderer_->Pressed(plot_, static_cast<QMouseEvent*>(e));
+    if (e->type() == QEvent::MouseMove) renderer_->Moved(plot_, static_cast<QMouseEvent*>(e));
+    if (e->type() == QEvent::MouseButtonRelease) renderer_->Released(plot_, static_cast<QMouseEvent*>(e));
     return false;
 }
 

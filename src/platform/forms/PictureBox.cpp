@@ -5,6 +5,7 @@
 #include <QFrame>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace cadrix::forms {
 
@@ -158,6 +159,16 @@ void PictureBox::PrintText(float x, float y, const QString& text) {
     const QFontMetrics fm(Widget()->font());
     p.drawText(QPointF(x / kTwipsPerPixel, y / kTwipsPerPixel + fm.ascent()), text);
     client_->update();
+}
+
+int32_t PictureBox::TextWidth(const QString& text) const {
+    return ToTwips(QFontMetrics(Widget()->font()).horizontalAdvance(text));
+}
+
+int32_t PictureBox::TextHeight(const QString& text) const {
+    const QFontMetrics fm(Widget()->font());
+    const qsizetype linee = std::max<qsizetype>(1, text.count(QLatin1Char('\n')) + 1);
+    return ToTwips(fm.height() * int(linee));
 }
 
 }  // namespace cadrix::forms

@@ -74,6 +74,11 @@ private:
     bool autoSize_ = false;
     QPixmap picture_;
     QImage canvas_;
+
+public:
+    // Width and height, twips, of a text as PrintText draws it.
+    int32_t TextWidth(const QString& text) const;
+    int32_t TextHeight(const QString& text) const;
 };
 
 }  // namespace cadrix::forms

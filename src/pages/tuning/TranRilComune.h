@@ -1,0 +1,59 @@
+// Helpers shared by the transients page's files: formats, ranges, film
+// percentages and setting a control from the model without its handler
+// writing.
+#pragma once
+#include "base/Colori.h"
+#include "base/Lingua.h"
+#include "base/RecordParametro.h"
+#include "base/Stato.h"
+#include "calibration/ModelloTranRil.h"
+#include "platform/basic/Basic.h"
+#include "platform/forms/CheckBox.h"
+#include "platform/forms/ScrollBar.h"
+
+#include <QString>
+#include <algorithm>
+#include <cmath>
+
+namespace cadrix::tranril {
+
+inline const QString kSezione = QStringLiteral("TranRil");
+inline const TestiSezione testo{QStringLiteral("TranRil")};
+inline const QString kF0 = QStringLiteral("#0");
+inline const QString kF1 = QStringLiteral("#0.0");
+inline constexpr int16_t kModifica = 301;
+
+inline bool nrk() { return FlagEdizione.EdizioneNRK; }
+
+inline QString formato(const RecordParametroLimiti& r) { return r.Formato.isEmpty() ? kF0 : r.Formato; }
+inline QString mostro(double v, const QString& f) { return basic::Format(v, f); }
+
+inline bool dentro(const RecordParametroLimiti& r, double v) {
+    return v >= std::min(r.Minimo, r.Massimo) && v <= std::max(r.Minimo, r.Massimo);
+}
+inline int32_t coloreLimiti(const RecordParametroLimiti& r) { return dentro(r, r.Valore) ? kBianco : kRosso; }
+
+// A film factor raw -900..900 as the percent the page shows (-90..90 by the record's ends).
+inline double percentoFilm(const RecordParametroLimiti& r, double v) {
+    return InterpoloLineare(v, r.Minimo, r.Massimo, -90, 90);
+}
+inline double filmDaPercento(const RecordParametroLimiti& r, double p) {
+    return InterpoloLineare(p, -90, 90, r.Minimo, r.Massimo);
+}
+
+inline int32_t intero(double v) { return static_cast<int32_t>(std::lround(v)); }
+
+// A bar set from the model: disabled meanwhile, so its handler does not write.
+inline void barra(forms::ScrollBar& b, double v, double lo, double hi, bool abilita = true) {
+    b.SetEnabled(false);
+    b.SetValue(basic::CLng(std::clamp(v, lo, hi)));
+    b.SetEnabled(abilita);
+}
+
+inline void spunta(forms::CheckBox& c, double v, bool abilita) {
+    c.SetEnabled(false);
+    c.SetValue(v == 1 ? forms::vbChecked : forms::vbUnchecked);
+    c.SetEnabled(abilita);
+}
+
+}  // namespace cadrix::tranril

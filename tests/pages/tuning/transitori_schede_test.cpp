@@ -1,0 +1,623 @@
+// The transients page's five tabs against the test ECU, edited as a
+// technician does: an accepted edit writes its tab's whole block once, a
+// refused one nothing (beep, red, the tab and the focus on the field); the
+// curve by its editor, step buttons and chart drag; the advance axes and a
+// block of map cells; the saved conditions; the exit's checks.
+#include "support/app/Banco.h"
+#include "support/app/TabellaCentraline.h"
+
+#include "base/Colori.h"
+#include "base/Conversioni.h"
+#include "base/Lingua.h"
+#include "base/Stato.h"
+#include "base/TabellaCanali.h"
+#include "calibration/Descrittori.h"
+#include "calibration/ImmagineMappa.h"
+#include "calibration/Stato.h"
+#include "ecusim/Identificazioni.h"
+#include "ecusim/Impianto.h"
+#include "ecusim/Lambda.h"
+#include "ecusim/LiveData.h"
+#include "ecusim/Transitori.h"
+#include "link/Stato.h"
+#include "livedata/Stato.h"
+#include "pages/tuning/Stato.h"
+#include "pages/tuning/TranRilPagina.h"
+#include "platform/forms/Beep.h"
+#include "platform/forms/Chart.h"
+#include "platform/forms/Keys.h"
+#include "shell/SceltaOpzioni.h"
+#include "shell/TastiMenu.h"
+
+#include <QFile>
+
+namespace cadrix::test::schede_tranril {
+
+using Blocchi = std::vector<QByteArray>;
+
+class SchedeTransitori : public Banco {
+protected:
+    void SetUp() override {
+        CreoTabellaCentraline({RigaDi(QStringLiteral("S&R"), {{QStringLiteral("Lambda1"), true}}),
+                               RigaDi(QStringLiteral("VLA"), {{QStringLiteral("Lambda1"), true},
+                                                              {QStringLiteral("SparkAdv"), 1}})});
+        ImpostoDescrittoriModelli();
+        CostruiscoTabellaCanali();
+        AzzeroFamigliaCentralina();
+        m().Show();
+        CaricoMenuPrincipale();
+    }
+
+    void Scorro(int volte) {
+        for (int i = 0; i < volte; ++i) {
+            Invio();
+            Giro(20);
+        }
+    }
+    // The writes (service bytes, hex) since the last call.
+    Blocchi Scritture() {
+        Blocchi r;
+        const auto& tutte = ecu.requests();
+        for (size_t i = lette_; i < tutte.size(); ++i)
+            if (tutte[i].service.startsWith('\x3B')) r.push_back(tutte[i].service);
+        lette_ = tutte.size();
+        return r;
+    }
+    // The writes an action sends once the scheduler has run.
+    Blocchi Dopo(const std::function<void()>& azione) {
+        Scorro(2);
+        Scritture();
+        azione();
+        Scorro(8);
+        return Scritture();
+    }
+    static uint16_t Parola(ecusim::Ecu& e, int record) { return e.memory().word(0xE0000 + 2 * uint32_t(record - 1)); }
+
+    TranRil& Apro(const char* famiglia) {
+        const ecusim::SampleEcu* s = ecusim::SampleOf(QLatin1String(famiglia));
+        ecusim::UseSample(ecu, *s);
+        ecusim::UseInstallation(ecu, *s);
+        ecusim::UseLambdaProbes(ecu, ecusim::HasLambda(*s, 0), ecusim::HasLambda(*s, 1));
+        motore = ecusim::InstallLiveData(ecu);
+        ecusim::InstallTransients(ecu, motore, {});
+        ScelgoFunzione(kMessaPunto);
+        for (int i = 0; i < 30 && !(CollegamentoAttivo && PossoInviare && CodiceAtteso == -1); ++i) Scorro(1);
+        QByteArray righe;
+        for (int n = 1; n <= 3600; ++n) righe += RigaImmagineMappa(ConvertoInteroConSegno(Parola(ecu, n)));
+        QFile f(PercorsoImmagineMappa());
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(righe);
+        f.close();
+        ImmagineLetta = true;
+        ScelgoOpzione(3);
+        Giro();
+        Scorro(1);
+        EXPECT_NE(CodiceAtteso, -1);
+        for (int i = 0; i < 40 && CodiceAtteso != -1; ++i) Scorro(1);
+        EXPECT_EQ(CodiceAtteso, -1);
+        TranRil* t = FinestraTranRil();
+        EXPECT_NE(t, nullptr);
+        Scorro(2);
+        Scritture();
+        return *t;
+    }
+
+    // A value typed into a box and the box left.
+    static void Digito(forms::TextBox& b, const QString& testo) {
+        b.GotFocus();
+        b.SetText(testo);
+        b.LostFocus();
+    }
+    static void Invio(forms::TextBox& b) {
+        int16_t k = forms::vbKeyReturn;
+        b.KeyPress(k);
+    }
+    using BancoCollegamento::Invio;
+
+    forms::RecordingCharts grafici;
+    std::shared_ptr<ecusim::Engine> motore;
+    RispostaMsgBox box{forms::vbCancel};
+    size_t lette_ = 0;
+};
+
+// Bytes from a write's service data (0 = 0x3B).
+QByteArray Da(const QByteArray& servizio, int da, int n) { return servizio.mid(da, n).toHex().toUpper(); }
+
+// ---- Tab 0 -----------------------------------------------------------------------------
+
+TEST_F(SchedeTransitori, ReturnToIdleWritesTheBlockOnceAndRefusesABadValue) {
+    TranRil& t = Apro("VLA");
+    Blocchi w = Dopo([&] { Digito(t.DatoRComm[1], QStringLiteral("1500")); });
+    ASSERT_EQ(w.size(), 1u);
+    // 1800 over 1500: both thresholds 1800, one block.
+    w = Dopo([&] { Digito(t.DatoRComm[0], QStringLiteral("1800")); });
+    ASSERT_EQ(w.size(), 1u);
+    EXPECT_EQ(Da(w[0], 0, 6), "3BC908070807");
+    EXPECT_EQ(t.DatoRComm[1].Text(), "1800");
+    EXPECT_TRUE(Scritti().contains(H("9491F13BC9")));
+    // 15 s: 75 at bytes 7-8.
+    w = Dopo([&] { Digito(t.DatoRComm[2], QStringLiteral("15")); });
+    ASSERT_EQ(w.size(), 1u);
+    EXPECT_EQ(Da(w[0], 6, 2), "4B00");
+    // Retyping the value the ECU holds sends nothing.
+    EXPECT_TRUE(Dopo([&] { Digito(t.DatoRComm[2], QStringLiteral("15")); }).empty());
+    // -95 % becomes -90: the bar at its left end, 900.
+    t.AvanzateCO_Click();
+    w = Dopo([&] { Digito(t.DatoRC[0], QStringLiteral("-95")); });
+    EXPECT_EQ(t.DatoRC[0].Text(), "-90");
+    ASSERT_EQ(w.size(), 1u);
+    EXPECT_EQ(Da(w[0], 16, 2), "8403");
+    // The thumb dropped at -456: -460, shown 46.
+    w = Dopo([&] { t.X_Film_Tipin_CO.SetValue(-456); });
+    EXPECT_EQ(ParametriRitorno[8].Valore, -460);
+    EXPECT_EQ(t.DatoRC[0].Text(), "46");
+    ASSERT_EQ(w.size(), 1u);
+    EXPECT_EQ(Da(w[0], 16, 2), "34FE");
+    // 12000: beep, red, tab 0, the focus back; nothing sent, the model keeps it.
+    t.Cartelle.SetTab(kTabOL);
+    const int64_t beep = forms::BeepCount();
+    EXPECT_TRUE(Dopo([&] { Digito(t.DatoRComm[3], QStringLiteral("12000")); }).empty());
+    EXPECT_EQ(forms::BeepCount(), beep + 1);
+    EXPECT_EQ(t.DatoRComm[3].BackColor(), kRosso);
+    EXPECT_EQ(t.Cartelle.Tab(), kTabRitorno);
+    EXPECT_EQ(t.ActiveControl(), &t.DatoRComm[3]);
+    EXPECT_EQ(ParametriRitorno[3].Valore, 12000);
+}
+
+TEST_F(SchedeTransitori, AFailureInTheAdvancedFieldsOpensTheirFrame) {
+    TranRil& t = Apro("VLA");
+    ASSERT_FALSE(t.AltroCO.Visible());
+    t.DatoRComm[6].SetText(QStringLiteral("9000"));
+    EXPECT_TRUE(Dopo([&] { Digito(t.DatoRComm[0], QStringLiteral("1050")); }).empty());
+    EXPECT_TRUE(t.AltroCO.Visible());
+    EXPECT_FALSE(t.AvanzateCO.Visible());
+    EXPECT_EQ(t.DatoRComm[6].BackColor(), kRosso);
+    EXPECT_EQ(t.ActiveControl(), &t.DatoRComm[6]);
+}
+
+// ---- Tab 1 -----------------------------------------------------------------------------
+
+TEST_F(SchedeTransitori, ColdStrategiesConvertTheirValuesAndSetTheFilmBit) {
+    TranRil& t = Apro("VLA");
+    struct Caso {
+        int campo;
+        const char* testo;
+        int da;
+        const char* byte;
+    };
+    const Caso casi[] = {{0, "-10", 2, "9A03"}, {0, "25", 2, "0005"}, {1, "10", 4, "1A02"}, {1, "20", 4, "2402"}};
+    for (const Caso& c : casi) {
+        const Blocchi w = Dopo([&] { Digito(t.DatoFreddo[c.campo], QLatin1String(c.testo)); });
+        ASSERT_EQ(w.size(), 1u) << c.testo;
+        EXPECT_EQ(Da(w[0], c.da, 2), c.byte) << c.testo;
+        EXPECT_EQ(Da(w[0], 12, 1), "00") << "no film bar moved yet";
+    }
+    // Equal thresholds: refused on the lower one.
+    const int64_t beep = forms::BeepCount();
+    EXPECT_TRUE(Dopo([&] { Digito(t.DatoFreddo[1], t.DatoFreddo[2].Text()); }).empty());
+    EXPECT_EQ(forms::BeepCount(), beep + 1);
+    EXPECT_EQ(t.DatoFreddo[1].BackColor(), kRosso);
+    EXPECT_EQ(t.Cartelle.Tab(), kTabFreddo);
+    Digito(t.DatoFreddo[1], QStringLiteral("20"));
+    // A film edit: the bar moves, the option's bit 0 goes out set.
+    const Blocchi w = Dopo([&] { Digito(t.DatoF[0], QStringLiteral("45")); });
+    EXPECT_EQ(t.X_Film_TipIN.Value(), -450);
+    ASSERT_EQ(w.size(), 1u);
+    EXPECT_EQ(Da(w[0], 8, 2), "3EFE");
+    EXPECT_EQ(Da(w[0], 12, 1), "01");
+    EXPECT_TRUE(Scritti().contains(H("8D91F13BD7")));
+}
+
+// ---- Tab 2 -----------------------------------------------------------------------------
+
+TEST_F(SchedeTransitori, TransientsWriteWithoutACheckAndMoveTheColdFilm) {
+    TranRil& t = Apro("VLA");
+    ASSERT_EQ(int(ParametriFreddo[5].Valore) & 1, 0);
+    Blocchi w = Dopo([&] { t.X_Film_MAP_Tra.SetValue(-200); });
+    ASSERT_EQ(w.size(), 1u);
+    EXPECT_EQ(Da(w[0], 0, 4), "3BD838FF");
+    EXPECT_EQ(Da(w[0], 17, 2), "9CFF");
+    EXPECT_EQ(t.X_Film_TipIN.Value(), -100);
+    EXPECT_EQ(t.DatoF[0].Text(), "10");
+    EXPECT_TRUE(Scritti().contains(H("9591F13BD8")));
+    struct Caso {
+        int campo;
+        const char* testo;
+        const char* mostrato;
+        int da;
+        const char* byte;
+    };
+    const Caso casi[] = {{2, "20", "19", 10, "0300"}, {3, "2", "2.0", 12, "FA00"}, {6, "50", "100", 15, "6400"}};
+    for (const Caso& c : casi) {
+        w = Dopo([&] { Digito(t.DatoTR[c.campo], QLatin1String(c.testo)); });
+        EXPECT_EQ(t.DatoTR[c.campo].Text(), QLatin1String(c.mostrato)) << c.testo;
+        ASSERT_EQ(w.size(), 1u) << c.testo;
+        EXPECT_EQ(Da(w[0], c.da, 2), c.byte) << c.testo;
+    }
+    // Link down: a field changes the model, a bar nothing; no frame.
+    const double prima = ParametriTransitori[0].Valore;
+    w = Dopo([&] {
+        CollegamentoAttivo = false;
+        Digito(t.DatoTR[6], QStringLiteral("4000"));
+        t.X_Film_MAP_Tra.SetValue(300);
+    });
+    EXPECT_TRUE(w.empty());
+    EXPECT_EQ(ParametriTransitori[6].Valore, 4000);
+    EXPECT_EQ(ParametriTransitori[0].Valore, prima);
+}
+
+// ---- Tab 3 -----------------------------------------------------------------------------
+
+class CurvaOL : public SchedeTransitori {
+protected:
+    TranRil& Preparo() {
+        TranRil& t = Apro("VLA");
+        ConfigurazioneSensoriTranRil.Valore = double(int(ConfigurazioneSensoriTranRil.Valore) | 2);
+        for (auto& p : CurvaCorrezioneOL) p.Valore = p.ValoreConfermato = 100;
+        PercentualeOL.Valore = PercentualeOL.ValoreConfermato = 0;
+        CurvaCorrezioneOL[0].Valore = CurvaCorrezioneOL[0].ValoreConfermato = 138;
+        CurvaCorrezioneOL[1].Valore = CurvaCorrezioneOL[1].ValoreConfermato = 140;
+        t.AggiornoPaginaTranRil();
+        if (t.AbilStrOL.Value() != forms::vbChecked) t.AbilStrOL.SetValue(forms::vbChecked);
+        t.VisParametri_Click();
+        Scorro(3);
+        Scritture();
+        return t;
+    }
+    static std::vector<int> Punti(const QByteArray& db) {
+        std::vector<int> v;
+        for (int i = 0; i < 16; ++i)
+            v.push_back(int(std::lround((uint8_t(db[2 + 2 * i]) | uint8_t(db[3 + 2 * i]) << 8) * 100 / 1024.0)));
+        return v;
+    }
+};
+
+TEST_F(CurvaOL, StepButtonsMoveTheWholeCurveInOneBlock) {
+    TranRil& t = Preparo();
+    ASSERT_TRUE(t.AbilStrOL.Value() == forms::vbChecked);
+    const Blocchi w = Dopo([&] { t.AddPerc_Click(1); });
+    ASSERT_EQ(w.size(), 1u);
+    ASSERT_EQ(w[0].size(), 37);
+    const std::vector<int> p = Punti(w[0]);
+    EXPECT_EQ(p[0], 140);
+    EXPECT_EQ(p[1], 140);
+    for (int i = 2; i < 16; ++i) EXPECT_EQ(p[size_t(i)], 105);
+    EXPECT_EQ(t.GraficoLambda.Points(2)[2].Y, 105);
+}
+
+TEST_F(CurvaOL, TheEditorClampsFillsTheSelectionAndDropsTextWithoutEnter) {
+    TranRil& t = Preparo();
+    // Columns 3..7 selected, the anchor at 7.
+    t.ParamOL.SetRow(1);
+    t.ParamOL.SetCol(7);
+    t.ParamOL.GotFocus();
+    ASSERT_TRUE(t.ParametroOL.Visible());
+    EXPECT_EQ(t.ParametroOL.Left(), t.ParamOL.Left() + t.ParamOL.CellLeft());
+    EXPECT_EQ(t.ParametroOL.Width(), t.ParamOL.CellWidth());
+    t.ParamOL.SetColSel(3);
+    struct Caso {
+        const char* testo;
+        double atteso;
+    };
+    for (const Caso& c : {Caso{"200", 140}, Caso{"55", 60}}) {
+        const Blocchi w = Dopo([&] {
+            t.ParamOL.GotFocus();
+            t.ParamOL.SetColSel(3);
+            t.ParametroOL.SetText(QLatin1String(c.testo));
+            Invio(t.ParametroOL);
+        });
+        ASSERT_EQ(w.size(), 1u) << c.testo;
+        const std::vector<int> p = Punti(w[0]);
+        for (int i = 3; i <= 7; ++i) EXPECT_EQ(p[size_t(i)], c.atteso) << c.testo << " " << i;
+        EXPECT_EQ(p[2], 100);
+        EXPECT_EQ(t.ParamOL.TextMatrix(1, 5).trimmed(), QString::number(c.atteso));
+        EXPECT_FALSE(t.ParametroOL.Visible());
+    }
+    // Typed, then left without Enter: nothing changes, nothing sent.
+    const Blocchi w = Dopo([&] {
+        t.ParamOL.SetCol(10);
+        t.ParamOL.GotFocus();
+        t.ParametroOL.SetText(QStringLiteral("90"));
+        t.ParametroOL.LostFocus();
+    });
+    EXPECT_TRUE(w.empty());
+    EXPECT_EQ(CurvaCorrezioneOL[10].Valore, 100);
+    // Space in the QB correction writes 0.
+    PercentualeOL.ValoreConfermato = 20;
+    const Blocchi q = Dopo([&] {
+        t.DatoOL[0].GotFocus();
+        int16_t k = ' ';
+        t.DatoOL[0].KeyPress(k);
+        t.DatoOL[0].LostFocus();
+    });
+    ASSERT_EQ(q.size(), 1u);
+    EXPECT_EQ(Da(q[0], 35, 2), "0000");
+    EXPECT_EQ(t.DatoOL[0].Text().trimmed(), "0");
+}
+
+TEST_F(CurvaOL, WithoutAMapSensorTheStrategyStaysOffAndTheAirNoticeComesAndGoes) {
+    TranRil& t = Apro("VLA");
+    ConfigurazioneSensoriTranRil.Valore = double(int(ConfigurazioneSensoriTranRil.Valore) & ~2);
+    AbilitazioneOL.Valore = 0;
+    t.AggiornoPaginaTranRil();
+    ASSERT_NE(t.AbilStrOL.Value(), forms::vbChecked);
+    EXPECT_TRUE(Dopo([&] { t.AbilStrOL.SetValue(forms::vbChecked); }).empty());
+    EXPECT_EQ(t.AbilStrOL.Value(), forms::vbUnchecked);
+    ASSERT_FALSE(box.testi.isEmpty());
+    EXPECT_EQ(box.testi.back(), LeggoTestoLingua(QStringLiteral("SEGNALAZIONI"), QStringLiteral("SEGNALAZIONE_91")));
+    // The air-temperature box set by code (disabled): the notice only.
+    CorrezioneTAria.ValoreLetto = 0;
+    EXPECT_TRUE(Dopo([&] { t.AbilTAria.SetValue(forms::vbChecked); }).empty());
+    EXPECT_EQ(t.SegnalaTAria.Caption(), LeggoTestoLingua(QStringLiteral("TranRil"), QStringLiteral("SEGNALATARIA.1")));
+    EXPECT_FALSE(t.SegnalaTAria.Caption().isEmpty());
+    t.AbilTAria.SetValue(forms::vbUnchecked);
+    EXPECT_TRUE(t.SegnalaTAria.Caption().isEmpty());
+}
+
+// The chart on its recording fake: a plot area 0..8000 rpm by 60..140 % on
+// 6000 x 3000 twips at (600, 300).
+class GraficoOL : public CurvaOL {
+protected:
+    TranRil& Preparo() {
+        TranRil& t = CurvaOL::Preparo();
+        forms::RecordingOf(t.GraficoLambda)->SetPlotArea(1, 600, 300, 6000, 3000);
+        t.GraficoLambda.SetTimeRange(0, 8000);
+        t.GraficoLambda.Redraw();
+        return t;
+    }
+    // The twips of a value (the conversion adds one pixel to X).
+    static float Xt(double x) { return float(600 + x * 6000 / 8000 - 15); }
+    static float Yt(double y) { return float(300 + (140 - y) * 3000 / 80); }
+    static double X(TranRil&, int k) { return Arrotondo(CentriPuntiGiri[size_t(k)].Valore, 0); }
+};
+
+TEST_F(GraficoOL, APressMarksTheLowerPointADragHoldsAtTheAxisAndTheReleaseWrites) {
+    TranRil& t = Preparo();
+    const double x3 = X(t, 3);
+    // Two samples within 5 pixels of the press: the lower index is taken.
+    t.GraficoLambda.SetSampleValue(5, 3, x3 + 60);
+    t.GraficoLambda_MouseDown(1, Xt(x3 + 30), Yt(100) - 2 * 15);
+    EXPECT_TRUE(TranRil_.TrascinamentoAttivo);
+    EXPECT_EQ(TranRil_.CampioneTrascinato, 4);
+    EXPECT_EQ(t.GraficoLambda.SampleValue(1, 10), 100);  // the marker (profile 5) on it
+    EXPECT_TRUE(t.PicLabel.Visible());
+    // Left and below the point, inside the plot area.
+    EXPECT_GT(t.PicLabel.Left(), t.GraficoLambda.Left() + int32_t(Xt(x3)));
+    EXPECT_GT(t.PicLabel.Top(), t.GraficoLambda.Top() + int32_t(Yt(100)));
+    // Above the axis: held at 140, the sample written in place with a light redraw.
+    const int32_t leggere = t.GraficoLambda.LightRedraws();
+    t.GraficoLambda_MouseMove(1, Xt(x3), 100);
+    EXPECT_EQ(t.GraficoLambda.Points(2)[3].Y, 140);
+    EXPECT_EQ(t.GraficoLambda.Points(2)[3].X, x3);
+    EXPECT_GT(t.GraficoLambda.LightRedraws(), leggere);
+    // Near the top the label goes below; at 97.6 the release writes 98.
+    t.GraficoLambda_MouseMove(1, Xt(x3), Yt(97.6));
+    const Blocchi w = Dopo([&] { t.GraficoLambda_MouseUp(); });
+    ASSERT_EQ(w.size(), 1u);
+    EXPECT_EQ(CurvaCorrezioneOL[3].Valore, 98);
+    EXPECT_EQ(t.ParamOL.TextMatrix(1, 3).trimmed(), "98");
+    EXPECT_FALSE(t.PicLabel.Visible());
+    EXPECT_TRUE(forms::IsNoValue(t.GraficoLambda.SampleValue(1, 10)));
+    EXPECT_FALSE(TranRil_.TrascinamentoAttivo);
+}
+
+TEST_F(GraficoOL, TheLabelStaysInsideNearTheEdges) {
+    TranRil& t = Preparo();
+    // The last point near the right edge, at the bottom of the scale.
+    CurvaCorrezioneOL[15].Valore = 60;
+    t.GraficoLambda.SetSampleValue(16, 4, 60);
+    const double x = X(t, 15);
+    t.GraficoLambda_MouseDown(1, Xt(x), Yt(60));
+    ASSERT_EQ(TranRil_.CampioneTrascinato, 16);
+    const int32_t px = t.GraficoLambda.Left() + int32_t(Xt(x) + 15);
+    const int32_t py = t.GraficoLambda.Top() + int32_t(Yt(60));
+    if (Xt(x) + 15 + 90 + t.PicLabel.Width() > 6600 - 15) EXPECT_LE(t.PicLabel.Left() + t.PicLabel.Width(), px + 1);
+    EXPECT_LT(t.PicLabel.Top() + t.PicLabel.Height(), py);
+}
+
+TEST_F(GraficoOL, AFarPressOrAnUncheckedStrategyStartsNothingAndClearingKeepsTheCurves) {
+    TranRil& t = Preparo();
+    t.GraficoLambda_MouseDown(1, Xt(X(t, 3)), Yt(120));
+    EXPECT_FALSE(TranRil_.TrascinamentoAttivo);
+    EXPECT_FALSE(t.PicLabel.Visible());
+    t.AbilStrOL.SetValue(forms::vbUnchecked);
+    Scorro(3);
+    Scritture();
+    t.GraficoLambda_MouseDown(1, Xt(X(t, 3)), Yt(100));
+    EXPECT_FALSE(TranRil_.TrascinamentoAttivo);
+    EXPECT_TRUE(Dopo([&] { t.GraficoLambda_MouseUp(); }).empty());
+    // Clearing: only the two curves are left.
+    const forms::ChartPoint punto[] = {{2000, 500}};
+    t.GraficoLambda.Append(1, punto);
+    t.GraficoLambda.Append(6, punto);
+    t.CancellaGraf_Click();
+    EXPECT_TRUE(t.GraficoLambda.Points(1).empty());
+    EXPECT_TRUE(t.GraficoLambda.Points(6).empty());
+    EXPECT_EQ(t.GraficoLambda.Points(2).size(), 16u);
+    EXPECT_EQ(t.GraficoLambda.Points(3).size(), 16u);
+    EXPECT_EQ(t.GraficoLambda.Model().Scale[0].Minimum, -200);
+    EXPECT_EQ(t.GraficoLambda.Model().Scale[0].Maximum, 1200);
+}
+
+// ---- Tab 4 -----------------------------------------------------------------------------
+
+TEST_F(SchedeTransitori, AdvanceAxesStayStrictlyIncreasing) {
+    TranRil& t = Apro("VLA");
+    auto giri = [&](int32_t k, const char* testo) {
+        t.VettoreGiri.SetCol(k);
+        t.VettoreGiri.GotFocus();
+        EXPECT_TRUE(t.ModifGiri.Visible());
+        t.ModifGiri.SetText(QLatin1String(testo));
+        Invio(t.ModifGiri);
+        return VettoriAnticipi.Giri[size_t(k)].Valore;
+    };
+    const double v2 = VettoriAnticipi.Giri[2].Valore;
+    Blocchi w = Dopo([&] { EXPECT_EQ(giri(3, QByteArray::number(v2).constData()), VettoriAnticipi.Giri[3].Valore); });
+    EXPECT_TRUE(w.empty());  // equal to its neighbour: refused, nothing written
+    EXPECT_EQ(t.ModifGiri.Text(), QString::number(VettoriAnticipi.Giri[3].Valore));
+    w = Dopo([&] { EXPECT_EQ(giri(0, "0"), 0); });
+    ASSERT_EQ(w.size(), 1u);
+    EXPECT_EQ(Da(w[0], 0, 4), "3BD20000");
+    EXPECT_EQ(w[0].size(), 50);
+    EXPECT_EQ(giri(15, "8001"), VettoriAnticipi.Giri[15].ValoreConfermato);
+    w = Dopo([&] { EXPECT_EQ(giri(15, "8000"), 8000); });
+    ASSERT_EQ(w.size(), 1u);
+    EXPECT_EQ(Da(w[0], 32, 2), "401F");
+    t.VettoreMAP.SetRow(7);
+    t.VettoreMAP.GotFocus();
+    t.ModifMAP.SetText(QStringLiteral("2000"));
+    w = Dopo([&] { Invio(t.ModifMAP); });
+    ASSERT_EQ(w.size(), 1u);
+    EXPECT_EQ(Da(w[0], 48, 2), "D007");
+}
+
+TEST_F(SchedeTransitori, AMapBlockTakesOneValueAndWritesItsRows) {
+    TranRil& t = Apro("VLA");
+    ASSERT_EQ(t.TabAnticipi.Rows(), 8);
+    // The editor opened on (2, 3), a drag to (5, 6) with the editor keeping the focus.
+    t.Cartelle.SetTab(kTabAnticipi);
+    t.TabAnticipi.PressCell(2, 3);
+    ASSERT_TRUE(t.ModifAnt.Visible());
+    EXPECT_EQ(t.ModifAnt.Left(), t.TabAnticipi.Left() + t.TabAnticipi.CellLeft());
+    EXPECT_EQ(t.ModifAnt.Top(), t.TabAnticipi.Top() + t.TabAnticipi.CellTop());
+    EXPECT_EQ(TranRil_.RigaAnticipiInModifica, 2);
+    EXPECT_EQ(TranRil_.ColonnaAnticipiInModifica, 3);
+    t.TabAnticipi.DragToCell(4, 5);
+    t.TabAnticipi.DragToCell(5, 6);
+    t.TabAnticipi.ReleaseMouse();
+    EXPECT_TRUE(t.ModifAnt.HasFocus());
+    EXPECT_EQ(TranRil_.RigaSelezioneGriglia, 5);
+    EXPECT_EQ(TranRil_.ColonnaSelezioneGriglia, 6);
+    // A live record repaints the operating point and keeps the selection.
+    Scorro(6);
+    EXPECT_EQ(t.TabAnticipi.RowSel(), 5);
+    EXPECT_EQ(t.TabAnticipi.ColSel(), 6);
+    Scritture();
+    t.ModifAnt.SetText(QStringLiteral("12"));
+    const Blocchi w = Dopo([&] { Invio(t.ModifAnt); });
+    ASSERT_EQ(w.size(), 4u);
+    for (int r = 0; r < 4; ++r) {
+        EXPECT_EQ(Da(w[size_t(r)], 0, 3), QByteArray("3BB5") + QByteArray::number(62 + r));
+        for (int c = 0; c < 16; ++c)
+            EXPECT_EQ(uint8_t(w[size_t(r)][3 + 2 * c]), c >= 3 && c <= 6 ? 12 : MappaAnticipi[size_t(2 + r)][size_t(c)].Valore);
+    }
+    EXPECT_TRUE(t.ModifAnt.Visible());  // open after Enter
+    // 91 outside NRK: nothing changes, the editor shows the anchor's value.
+    t.ModifAnt.SetText(QStringLiteral("91"));
+    EXPECT_TRUE(Dopo([&] { Invio(t.ModifAnt); }).empty());
+    EXPECT_EQ(t.ModifAnt.Text(), "12");
+}
+
+TEST_F(SchedeTransitori, A16By1MapWritesRowZeroOnlyAndTheMinimumsCheckTheirRange) {
+    TranRil& t = Apro("VLA");
+    const double riga1 = MappaAnticipi[1][0].Valore;
+    ParametriAnticipi[1].Valore = 1;
+    t.AggiornoPaginaTranRil();
+    ASSERT_EQ(t.TabAnticipi.Rows(), 1);
+    t.TabAnticipi.SetRow(0);
+    t.TabAnticipi.SetCol(0);
+    t.TabAnticipi.GotFocus();
+    t.ModifAnt.SetText(QStringLiteral("33"));
+    Blocchi w = Dopo([&] { Invio(t.ModifAnt); });
+    ASSERT_EQ(w.size(), 1u);
+    EXPECT_EQ(Da(w[0], 0, 3), "3BB560");
+    EXPECT_EQ(MappaAnticipi[1][0].Valore, riga1);
+    t.ModifAnt.LostFocus();
+    // "-5" in a minimum stays as typed, nothing written.
+    EXPECT_TRUE(Dopo([&] { Digito(t.DatoAnticipi[0], QStringLiteral("-5")); }).empty());
+    EXPECT_EQ(t.DatoAnticipi[0].Text(), "-5");
+    // The MAP minimum above 2000 refuses the switch's write: beep, red.
+    ParametriAnticipi[3].Valore = 2500;
+    const int64_t beep = forms::BeepCount();
+    EXPECT_TRUE(Dopo([&] { t.AttivaVar.SetValue(forms::vbUnchecked); }).empty());
+    EXPECT_EQ(forms::BeepCount(), beep + 1);
+    EXPECT_EQ(t.DatoAnticipi[1].BackColor(), kRosso);
+    EXPECT_EQ(int(ParametriAnticipi[1].Valore) & 1, 0);
+    EXPECT_FALSE(t.TabAnticipi.Visible());
+}
+
+// ---- Saved conditions ------------------------------------------------------------------
+
+TEST_F(SchedeTransitori, RestoreWritesTheSavedConditionOfTheShownTab) {
+    TranRil& t = Apro("VLA");
+    // Before any MEMORIZZA: the values read at entry.
+    const double letto = ParametriRitorno[0].ValoreLetto;
+    Digito(t.DatoRComm[0], QStringLiteral("700"));
+    t.Cartelle.SetTab(kTabRitorno);
+    Blocchi w = Dopo([&] { t.Ripristina.Click(); });
+    ASSERT_EQ(w.size(), 1u);
+    EXPECT_EQ(Da(w[0], 0, 2), "3BC9");
+    EXPECT_EQ(uint8_t(w[0][2]) | uint8_t(w[0][3]) << 8, int(letto));
+    EXPECT_EQ(t.DatoRComm[0].Text(), QString::number(letto));
+    // MEMORIZZA on tab 2, an edit on tab 1, RIPRISTINA on tab 2: one 0xD8 with tab 1's tips.
+    t.Cartelle.SetTab(kTabTransitori);
+    t.SalvaConf.Click();
+    Digito(t.DatoF[0], QStringLiteral("30"));
+    Digito(t.DatoF[1], QStringLiteral("-20"));
+    w = Dopo([&] { t.Ripristina.Click(); });
+    ASSERT_EQ(w.size(), 1u);
+    EXPECT_EQ(Da(w[0], 0, 2), "3BD8");
+    EXPECT_EQ(Da(w[0], 17, 4), "D4FE38FF");  // -300 and -200
+    // Tab 4 with a 16 x 1 map: D1, D2 and all eight rows.
+    ParametriAnticipi[1].CondizioneSalvata = 1;
+    t.Cartelle.SetTab(kTabAnticipi);
+    w = Dopo([&] {
+        t.Ripristina.Click();
+        Scorro(12);
+    });
+    Blocchi teste;
+    for (const QByteArray& x : w) teste.push_back(x.left(x.startsWith("\x3B\xB5") ? 3 : 2).toHex().toUpper());
+    EXPECT_EQ(teste, (Blocchi{"3BD1", "3BD2", "3BB560", "3BB561", "3BB562", "3BB563", "3BB564", "3BB565", "3BB566",
+                              "3BB567"}));
+    EXPECT_EQ(t.TabAnticipi.Rows(), 1);
+    // Link down: the model and the controls only.
+    t.Cartelle.SetTab(kTabRitorno);
+    EXPECT_TRUE(Dopo([&] {
+        CollegamentoAttivo = false;
+        Digito(t.DatoRComm[0], QStringLiteral("800"));
+        t.Ripristina.Click();
+    }).empty());
+    EXPECT_EQ(ParametriRitorno[0].Valore, letto);
+}
+
+TEST_F(SchedeTransitori, RestoreOnTheAdvanceTabWithoutVariatorWritesD1Alone) {
+    TranRil& t = Apro("S&R");
+    ASSERT_GE(NumeroVersioneCentralina, 9);
+    t.Cartelle.SetTab(kTabAnticipi);
+    const Blocchi w = Dopo([&] { t.Ripristina.Click(); });
+    ASSERT_EQ(w.size(), 1u);
+    EXPECT_EQ(Da(w[0], 0, 2), "3BD1");
+    // Below level 9 nothing.
+    NumeroVersioneCentralina = 8;
+    EXPECT_TRUE(Dopo([&] { t.Ripristina.Click(); }).empty());
+}
+
+// ---- Exit ------------------------------------------------------------------------------
+
+TEST_F(SchedeTransitori, YesRunsTheChecksInOrderAndStaysOnTheFirstFailure) {
+    TranRil& t = Apro("VLA");
+    CollegamentoAttivo = false;  // edits change the model only
+    Digito(t.DatoRComm[1], QStringLiteral("900"));
+    t.DatoRComm[0].SetText(QStringLiteral("1200"));
+    t.DatoFreddo[1].SetText(QStringLiteral("200"));
+    CollegamentoAttivo = true;
+    AbilitazioneOL.Valore = 0;
+    t.DatoOL[0].SetText(QStringLiteral("0"));
+    box.risposte = {forms::vbYes};
+    t.Cartelle.SetTab(kTabOL);
+    t.Esci_Click();
+    Giro();
+    EXPECT_EQ(FinestraTranRil(), &t);
+    EXPECT_EQ(t.Cartelle.Tab(), kTabRitorno);
+    EXPECT_EQ(t.DatoRComm[1].BackColor(), kRosso);
+    EXPECT_NE(t.DatoFreddo[1].BackColor(), kRosso);  // the cold check did not run
+    // Put right, Yes keeps the page in the image and closes.
+    t.DatoRComm[0].SetText(QStringLiteral("900"));
+    t.DatoFreddo[1].SetText(QStringLiteral("20"));
+    box.risposte = {forms::vbYes};
+    t.Esci_Click();
+    Giro();
+    EXPECT_EQ(FinestraTranRil(), nullptr);
+}
+
+}  // namespace cadrix::test::schede_tranril
