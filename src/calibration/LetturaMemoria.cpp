@@ -60,6 +60,13 @@ bool nonMemorizzata(FileImmagine& parte, const QString& perche) {
     if (codice == codice::LetturaMemoria) {
         ContestoTimeOut contesto;
         if (const VoceFinestra* v = PaginaDelCodice(codice); v && v->TimeOutCodici) v->TimeOutCodici(contesto);
+    } else if (codice == codice::LetturaMemoriaGuidata) {
+        // The guided page's time-out row makes it usable again and names the cause.
+        CausaLetturaMemoria = perche;
+        CodiceAtteso = codice;
+        ContestoTimeOut contesto;
+        if (const VoceFinestra* v = PaginaDelCodice(codice); v && v->TimeOut) v->TimeOut(contesto);
+        CodiceAtteso = -1;
     }
     MostroAvviso(Avviso::ImmagineNonMemorizzata, system::ResolvePath(PercorsoParteImmagine()), perche);
     return true;
