@@ -57,12 +57,13 @@ bool nonMemorizzata(FileImmagine& parte, const QString& perche) {
     const int16_t codice = CodiceAtteso;
     CodiceAtteso = -1;
     PossoInviare = true;
+    // The pages' time-out rows end their reads and name this cause.
+    CausaLetturaMemoria = perche;
     if (codice == codice::LetturaMemoria) {
         ContestoTimeOut contesto;
         if (const VoceFinestra* v = PaginaDelCodice(codice); v && v->TimeOutCodici) v->TimeOutCodici(contesto);
     } else if (codice == codice::LetturaMemoriaGuidata) {
-        // The guided page's time-out row makes it usable again and names the cause.
-        CausaLetturaMemoria = perche;
+        // The guided page usable again.
         CodiceAtteso = codice;
         ContestoTimeOut contesto;
         if (const VoceFinestra* v = PaginaDelCodice(codice); v && v->TimeOut) v->TimeOut(contesto);
