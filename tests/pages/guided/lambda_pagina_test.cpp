@@ -254,6 +254,7 @@ TEST_F(PaginaLambda, ARefusedOrLostOptionWriteSaysSoAndLeavingWritesAgain) {
         EXPECT_EQ(blocchi.size(), 2u);
         EXPECT_EQ(FinestraT_Lambda(), nullptr);
         EXPECT_EQ(Parola(ecu, 260), 0x04);
+        EXPECT_TRUE(AvvisoPagina.isEmpty());  // the exit's writes taken: no stale warning
         Giro();
         m().Comunic.setPortOpen(false);
         CollegamentoAttivo = false;
