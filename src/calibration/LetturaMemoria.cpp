@@ -57,9 +57,17 @@ bool nonMemorizzata(FileImmagine& parte, const QString& perche) {
     const int16_t codice = CodiceAtteso;
     CodiceAtteso = -1;
     PossoInviare = true;
+    // The pages' time-out rows end their reads and name this cause.
+    CausaLetturaMemoria = perche;
     if (codice == codice::LetturaMemoria) {
         ContestoTimeOut contesto;
         if (const VoceFinestra* v = PaginaDelCodice(codice); v && v->TimeOutCodici) v->TimeOutCodici(contesto);
+    } else if (codice == codice::LetturaMemoriaGuidata) {
+        // The guided page usable again.
+        CodiceAtteso = codice;
+        ContestoTimeOut contesto;
+        if (const VoceFinestra* v = PaginaDelCodice(codice); v && v->TimeOut) v->TimeOut(contesto);
+        CodiceAtteso = -1;
     }
     MostroAvviso(Avviso::ImmagineNonMemorizzata, system::ResolvePath(PercorsoParteImmagine()), perche);
     return true;

@@ -253,6 +253,10 @@ TEST_F(Lettura, AnImageThatCannotBeStoredEndsTheReadWithAMessageAndNoPage) {
         EXPECT_TRUE(MenuPrincipale()->Enabled());
         EXPECT_EQ(CodiceAtteso, -1);
         EXPECT_TRUE(PossoInviare);
+        // The status line names the same cause, not a silent ECU.
+        const QString riga = m().Segnalazione1.Caption();
+        EXPECT_TRUE(riga.contains(QLatin1String(c.perche))) << riga.toStdString();
+        EXPECT_EQ(m().Segnalazione1.ForeColor(), forms::vbRed);
         if (c.rinomina) QDir().rmdir(PercorsoImmagineMappa());
 
         ecu.clearRequests();

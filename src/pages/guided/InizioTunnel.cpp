@@ -6,6 +6,7 @@
 #include "base/Ini.h"
 #include "base/Lingua.h"
 #include "base/Stato.h"
+#include "calibration/LetturaMemoria.h"
 #include "link/Coda.h"
 #include "link/Codici.h"
 #include "link/ParametriCollegamento.h"
@@ -573,7 +574,9 @@ void TimeOutInizioTunnel(ContestoTimeOut&) {
     SequenzaScrittura.Indice = -1;
     if (c != codice::GuidatoAccesso) SequenzaScrittura.Codici[0] = -1;
     if (!p) return;
-    p->Segnalazione.SetCaption(testoInizio(QStringLiteral("SEGNALAZIONE.5")));
+    // The programming is done when the read after it fails: the text names the read's block and cause.
+    p->Segnalazione.SetCaption(c == codice::LetturaMemoriaGuidata ? TestoLetturaInterrotta()
+                                                                   : testoInizio(QStringLiteral("SEGNALAZIONE.5")));
     p->Segnalazione1.SetCaption(QString());
     barra();
     p->Ripristino(true);

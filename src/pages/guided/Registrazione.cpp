@@ -131,13 +131,19 @@ void bloccoGiri() {
 
 EsitoRiga scritturaLambda(uint8_t lid, int16_t c) {
     if (lid != 0xBA || PaginaAttiva != kPaginaLambda || !Tra(c, {251, 252})) return EsitoRiga::Ignorata;
-    return Scrivo({"T_Lambda", &SequenzaScrittura, false, 0,
-                   c == 252 ? ChiudoGuidato("T_Lambda") : std::function<void()>{}});
+    // Both blocks acknowledged: the ECU holds what the page shows, a warning of a lost option write goes.
+    return Scrivo({"T_Lambda", &SequenzaScrittura, false, 0, [c] {
+                       conLambda([](T_Lambda& t) { t.SceltaScritta(); });
+                       if (c == 252) ChiudoGuidato("T_Lambda")();
+                   }});
 }
 
 void rifiutoLambda(int16_t c, const RifiutoRichiesta&) {
     Abilito("T_Lambda");
-    conLambda([](T_Lambda& t) { t.Esci.SetEnabled(true); });
+    conLambda([c](T_Lambda& t) {
+        t.Esci.SetEnabled(true);
+        if (c == codice::ModificaLambda) t.SceltaNonScritta();
+    });
     if (c == 252) ChiudoGuidatoRifiuto("T_Lambda");
 }
 

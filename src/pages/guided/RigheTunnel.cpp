@@ -9,6 +9,7 @@
 #include "base/File.h"
 #include "base/Lingua.h"
 #include "base/Stato.h"
+#include "calibration/LetturaMemoria.h"
 #include "link/Attese.h"
 #include "link/Coda.h"
 #include "link/Codici.h"
@@ -43,22 +44,11 @@ QString testoTunnel(const char* sezione, const char* chiave) {
     return LeggoTestoLingua(QLatin1String(sezione), QLatin1String(chiave));
 }
 
-void cancelloSeEsisteTunnel(const QString& nome) {
-    const QString percorso = CartellaApplicazione + QLatin1Char('/') + nome;
-    if (VerificoEsistenzaFile(percorso)) QFile::remove(system::ResolvePath(percorso));
-}
-
 // The ECU is back after the guided session's programming: read the new calibration.
 void letturaTunnel() {
-    cancelloSeEsisteTunnel(QStringLiteral("CDXMAPPA.TMP"));
-    cancelloSeEsisteTunnel(QStringLiteral("CDXDIAGNOSI.TMP"));
-    cancelloSeEsisteTunnel(system::PartPath(QStringLiteral("CDXMAPPA.TMP")));
+    // The images and the part file gone, the range and the failure cause set afresh.
+    const int16_t passi = PreparoLetturaMemoria();
     AttendoSecondi(ParametriCollegamento.MsgSuccessivi);
-    IndirizzoInizioProgrammazione = 0xE0000;
-    IndirizzoFineProgrammazione = 0xE1F3F;
-    IndirizzoLetturaMemoria = 0xE0000;
-    const int32_t meta = (IndirizzoFineProgrammazione - IndirizzoInizioProgrammazione + 1) / 2;
-    const int16_t passi = int16_t(meta / 50 + (meta % 50 != 0 ? 1 : 0));
     Messaggio1Pagina(kCodiceTunnel, QString());
     QString segnalazione = testoTunnel("InizioTunnel", "SEGNALAZIONE.7");
     if (Servizi().SostituiscoEstensione)
@@ -98,11 +88,13 @@ void rifiutoTunnel(int16_t c, const RifiutoRichiesta& r) {
     risposte::Abilito("InizioTunnel");
     // INVIA too: it waits by itself for the link and for no request pending.
     if (InizioTunnel* p = PaginaInizioTunnel()) p->Ripristino(true);
+    // The read after programming names its block and the reason.
+    const QString lettura = c == codice::LetturaMemoriaGuidata ? TestoLetturaInterrotta(r.Motivo) : QString();
     if (r.ServizioNonSupportato) {
-        MessaggioPagina(c, testoTunnel("InizioTunnel", "SEGNALAZIONE.15"));
+        MessaggioPagina(c, lettura.isEmpty() ? testoTunnel("InizioTunnel", "SEGNALAZIONE.15") : lettura);
         CodiceAtteso = -1;
     } else {
-        MessaggioPagina(c, testoTunnel("InizioTunnel", "SEGNALAZIONE.17"));
+        MessaggioPagina(c, lettura.isEmpty() ? testoTunnel("InizioTunnel", "SEGNALAZIONE.17") : lettura);
         risposte::ResetDopoRifiuto(codice::GuidatoRifiuto);
     }
 }

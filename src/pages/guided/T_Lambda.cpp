@@ -15,6 +15,7 @@
 #include "link/Coda.h"
 #include "link/Gestori.h"
 #include "link/Principale.h"
+#include "link/Scheduler.h"
 #include "link/Servizi.h"
 #include "link/Stato.h"
 #include "livedata/Canali.h"
@@ -469,6 +470,16 @@ void T_Lambda::AbilSens_Click(int16_t p, int16_t e) {
     if (Uso(p)[e].Enabled()) MandoParametriLambda(0, 0, false, codice::ModificaLambda);
 }
 
+void T_Lambda::SceltaNonScritta() {
+    ScritturaPersa = true;
+    SegnaloAvvisoPagina(testoLambda(QStringLiteral("SCELTA_NON_SCRITTA")));
+}
+
+void T_Lambda::SceltaScritta() {
+    ScritturaPersa = false;
+    if (AvvisoPagina == testoLambda(QStringLiteral("SCELTA_NON_SCRITTA"))) CancelloAvvisoPagina();
+}
+
 bool T_Lambda::EnableTaratura() {
     const int32_t c = InteroParola(ConfigurazioneImpianto.Valore);
     // Bit 0x40 alone would be a third probe: nothing is selected for it.
@@ -534,7 +545,7 @@ void T_Lambda::Esci_Click() {
     }
     const bool c0 = ControlloCambiamentiLambda(0);
     const bool c1 = ControlloCambiamentiLambda(1);
-    if (!c0 && !c1) {
+    if (!c0 && !c1 && !ScritturaPersa) {
         Servizio(Servizi().ChiudoPagina, false);
         return;
     }
@@ -574,7 +585,9 @@ bool T_Lambda::IndietroSonda() {
 
 void TimeOutT_Lambda(ContestoTimeOut&) {
     T_Lambda* t = FinestraT_Lambda();
+    const bool scelta = CodiceAtteso == codice::ModificaLambda;
     TimeOutTaratura(t, 250, 259, codice::UscitaLambda, [t] { t->Esci.SetEnabled(true); });
+    if (scelta && t) t->SceltaNonScritta();
 }
 
 void MostroT_Lambda() {

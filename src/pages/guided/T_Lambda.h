@@ -67,12 +67,19 @@ public:
     forms::CommandButton& AvantiTar = Tasti.AvantiTar;
     forms::CommandButton& IndietroTar = Tasti.IndietroTar;
     int16_t& PosizionePasso = Tasti.PosizionePasso;
+    // An option write was refused or lost: the ECU may not hold the choice
+    // shown, so the next exit saves and writes again.
+    bool ScritturaPersa = false;
 
     // ---- Probes and options ----
     void Sonda_Click(int16_t indice);
     // Element e of an option pair of probe p: bit of OpzioniSonda.
     void Opzione_Click(int16_t sonda, int bit, int16_t elemento);
     void AbilSens_Click(int16_t sonda, int16_t elemento);
+    // The option write refused or lost: the red warning, the exit writes again.
+    void SceltaNonScritta();
+    // The option write acknowledged: the ECU holds both probes as shown.
+    void SceltaScritta();
     // The page from the model for the probe shown (nothing is written).
     void AggiornoPaginaLambda(int16_t sonda);
     // Guided session: the first probe whose use bit is set is shown.

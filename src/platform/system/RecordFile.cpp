@@ -48,6 +48,9 @@ QString RecordFile::CannotWriteIn(const QString& folder) {
     return why;
 }
 
+// The system's reason for a failed write (Qt says "Unknown error" for a full disk).
+QString RecordFile::perche() const { return errno != 0 ? testoErrno(errno) : file_.errorString(); }
+
 bool RecordFile::failed(const QString& why) {
     error_ = why;
     return false;
@@ -127,15 +130,17 @@ bool RecordFile::PutRun(int64_t n, const QByteArray& records, const QByteArray& 
     }
     if (!file_.seek((from - 1) * length_)) return failed(file_.errorString());
     dirty_ = true;
+    errno = 0;
     const bool scritto = file_.write(out) == out.size();
     // Through to the file system now: a full disk shows here, not at close.
-    if (!file_.flush() || !scritto) return failed(file_.errorString());
+    if (!file_.flush() || !scritto) return failed(perche());
     return true;
 }
 
 bool RecordFile::Sync() {
     if (!IsOpen()) return failed(QStringLiteral("not open"));
-    if (!file_.flush()) return failed(file_.errorString());
+    errno = 0;
+    if (!file_.flush()) return failed(perche());
     if (::fsync(file_.handle()) != 0) return failed(testoErrno(errno));
     dirty_ = false;
     return true;

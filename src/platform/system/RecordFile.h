@@ -64,6 +64,7 @@ public:
 private:
     QByteArray fit(const QByteArray& r) const;
     bool failed(const QString& why);
+    QString perche() const;
     QFile file_;
     int length_ = 0;
     bool writable_ = false;

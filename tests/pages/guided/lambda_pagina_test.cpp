@@ -197,6 +197,92 @@ TEST_F(PaginaLambda, AnOptionGoesOutAtOnceAsBothBlocks) {
     for (const QByteArray& x : Richieste()) EXPECT_FALSE(x.startsWith("3B")) << x.toStdString();
 }
 
+// An option write the ECU refuses or never answers: the choice stays shown,
+// the status line says in red that the ECU may not hold it, and leaving the
+// page writes both blocks again even with the choice put back by hand.
+TEST_F(PaginaLambda, ARefusedOrLostOptionWriteSaysSoAndLeavingWritesAgain) {
+    for (bool rifiutata : {true, false}) {
+        SCOPED_TRACE(rifiutata ? "refused" : "lost");
+        T_Lambda* t = Apro("S&R");
+        ASSERT_NE(t, nullptr);
+        Letture();
+        Scorro(2);
+        Richieste();
+        ecusim::FaultRule guasto =
+            rifiutata ? ecusim::FaultRule::Negative(0x22, 0x3B, 1) : ecusim::FaultRule::Silent(0x3B, 1);
+        guasto.sub = 0xBA;
+        ecu.addFault(guasto);
+        t->DirInvPre1[1].SetValue(true);
+        Scorro(6);
+        if (!rifiutata) {
+            ASSERT_TRUE(m().TimeOutReq.Enabled());
+            EXPECT_EQ(CodiceAtteso, 251);
+            ASSERT_TRUE(TimeOut());
+        }
+        if (m().DurataNeg.Enabled()) Scatta(m().DurataNeg);
+        Scorro(4);
+        V blocchi;
+        for (const QByteArray& x : Richieste())
+            if (x.startsWith("3BBA")) blocchi.push_back(x);
+        ASSERT_EQ(blocchi.size(), 1u);  // the second probe's block is not sent
+        ASSERT_EQ(FinestraT_Lambda(), t);
+        EXPECT_TRUE(t->DirInvPre1[1].Value());
+        EXPECT_TRUE(t->ScritturaPersa);
+        EXPECT_EQ(AvvisoPagina, LeggoTestoLingua("T_Lambda", "SCELTA_NON_SCRITTA"));
+        EXPECT_EQ(m().Segnalazione1.Caption(), AvvisoPagina);
+        EXPECT_EQ(m().Segnalazione1.ForeColor(), forms::vbRed);
+        EXPECT_TRUE(t->Esci.Enabled());
+
+        // Put back by hand (this write is lost too), the page still leaves with its writes.
+        ecu.addFault(guasto);
+        t->DirInvPre1[0].SetValue(true);
+        Scorro(6);
+        if (m().TimeOutReq.Enabled() && CodiceAtteso == 251) TimeOut();
+        if (m().DurataNeg.Enabled()) Scatta(m().DurataNeg);
+        Scorro(4);
+        ecu.clearFaults();
+        Richieste();
+        domande.clear();
+        risposte.assign({forms::vbYes});
+        t->Esci_Click();
+        Scorro(6);
+        Giro();
+        EXPECT_EQ(domande.size(), 1);
+        blocchi.clear();
+        for (const QByteArray& x : Richieste())
+            if (x.startsWith("3BBA")) blocchi.push_back(x);
+        EXPECT_EQ(blocchi.size(), 2u);
+        EXPECT_EQ(FinestraT_Lambda(), nullptr);
+        EXPECT_EQ(Parola(ecu, 260), 0x04);
+        EXPECT_TRUE(AvvisoPagina.isEmpty());  // the exit's writes taken: no stale warning
+        Giro();
+        m().Comunic.setPortOpen(false);
+        CollegamentoAttivo = false;
+        Scorro(2);
+        Richieste();
+    }
+}
+
+// A refused option write followed by an acknowledged one: the warning goes.
+TEST_F(PaginaLambda, AnAcknowledgedOptionWriteClearsTheWarning) {
+    T_Lambda* t = Apro("S&R");
+    ASSERT_NE(t, nullptr);
+    Letture();
+    Scorro(2);
+    ecusim::FaultRule no = ecusim::FaultRule::Negative(0x22, 0x3B, 1);
+    no.sub = 0xBA;
+    ecu.addFault(no);
+    t->DirInvPre1[1].SetValue(true);
+    Scorro(6);
+    if (m().DurataNeg.Enabled()) Scatta(m().DurataNeg);
+    ASSERT_FALSE(AvvisoPagina.isEmpty());
+    t->CorrTensPre1[1].SetValue(true);
+    Scorro(6);
+    EXPECT_TRUE(AvvisoPagina.isEmpty());
+    EXPECT_FALSE(t->ScritturaPersa);
+    EXPECT_EQ(Parola(ecu, 260) & 0x0C, 0x0C);
+}
+
 TEST_F(PaginaLambda, LeavingAsksThenSavesOrWritesBack) {
     struct Caso {
         const char* cosa;

@@ -23,6 +23,7 @@
 #include "pages/guided/T_Impianto.h"
 #include "platform/forms/Keys.h"
 #include "platform/profile/Profile.h"
+#include "platform/system/RecordFile.h"
 #include "programming/SRecord.h"
 #include "programming/Stato.h"
 #include "shell/SeqFasato.h"
@@ -412,6 +413,61 @@ TEST_F(Tunnel, ARefusalOrSilenceInTheRunLeavesThePageUsable) {
         EXPECT_FALSE(p->BarraLettura.Visible());
         EXPECT_EQ(NumeroFileProgrammazione, -1);
         EXPECT_EQ(PaginaInizioTunnel(), p);
+        ModoGuidato = false;
+        Servizi().ChiudoPaginaDi(QStringLiteral("InizioTunnel"), false);
+    }
+}
+
+// The read after programming failing at block 40: the page names the block
+// and the cause, leaves no image and no part file, and is usable again.
+TEST_F(Tunnel, AFailedReadAfterProgrammingNamesItsCause) {
+    using F = ecusim::MemoryReadFault;
+    struct Caso {
+        const char* nome;
+        F guasto;
+        int scrittura;       // the image write that fails (0: none)
+        const char* causa;   // the AVVISI text of the cause; nullptr: `perche`
+        const char* perche;
+    } casi[] = {
+        {"silent", {F::Silent, 40}, 0, "CAUSA_SILENZIO", nullptr},
+        {"wrong count", {F::WrongCount, 40, 49}, 0, "CAUSA_LUNGHEZZA", nullptr},
+        {"bad checksum", {F::BadChecksum, 40}, 0, "CAUSA_CHECKSUM", nullptr},
+        {"refused", {F::Negative, 40, 0, 0x22}, 0, "CAUSA_RIFIUTO", nullptr},
+        {"dropped link", {F::Drop, 40}, 0, "CAUSA_SILENZIO", nullptr},
+        {"disk full at block 40", {F::Silent, 1000}, 40, nullptr, "No space left on device"},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        ecu.clearFaults();
+        Collego("S&R");
+        InizioTunnel* p = Inizio();
+        ASSERT_NE(p, nullptr);
+        Carburante(*p, 0);
+        ecu.failMemoryRead(c.guasto);
+        system::RecordFile::SimulateFailures(c.scrittura);
+        p->InviaTar.Click();
+        int giri = 0;
+        ASSERT_TRUE(Scorro([&] {
+            if (ecu.memoryReads() >= 40 && ++giri % 200 == 0 && m().TimeOutReq.Enabled()) TimeOut();
+            return ecu.memoryReads() >= 40 && CodiceAtteso != 847 && p->Segnalazione.Caption() != Inizio("SEGNALAZIONE.7");
+        }, 40000)) << p->Segnalazione.Caption().toStdString();
+        system::RecordFile::SimulateFailures(0);
+        ASSERT_TRUE(Scorro([] { return CodiceAtteso == -1 && CollegamentoAttivo && PossoInviare; }, 20000));
+        EXPECT_EQ(ecu.memoryReads(), 40);
+        const QString testo = p->Segnalazione.Caption();
+        const QString causa = c.causa ? LeggoTestoLingua("AVVISI", c.causa).section(QLatin1Char('%'), 0, 0)
+                                      : QString::fromLatin1(c.perche);
+        EXPECT_FALSE(causa.trimmed().isEmpty());
+        EXPECT_TRUE(testo.contains(causa)) << testo.toStdString();
+        EXPECT_TRUE(testo.contains(QStringLiteral(" 40 "))) << testo.toStdString();
+        EXPECT_FALSE(QFile::exists(folder.file(QStringLiteral("CDXMAPPA.TMP"))));
+        EXPECT_FALSE(QFile::exists(folder.file(QStringLiteral("CDXMAPPA.TMP.PART"))));
+        EXPECT_EQ(PaginaInizioTunnel(), p);
+        EXPECT_EQ(PaginaImpianto(), nullptr);
+        EXPECT_TRUE(p->Enabled());
+        EXPECT_TRUE(p->EsciTar.Enabled());
+        EXPECT_TRUE(p->InviaTar.Enabled());
+        EXPECT_FALSE(p->BarraLettura.Visible());
         ModoGuidato = false;
         Servizi().ChiudoPaginaDi(QStringLiteral("InizioTunnel"), false);
     }

@@ -3,9 +3,11 @@
 #include "BancoImpianto.h"
 
 #include "base/Stato.h"
+#include "calibration/ElenchiImpianto.h"
 #include "calibration/Stato.h"
 #include "link/Stato.h"
 #include "link/Gestori.h"
+#include "link/Scheduler.h"
 #include "shell/Finestre.h"
 #include "shell/PassiGuidati.h"
 #include "shell/Stato.h"
@@ -218,6 +220,68 @@ TEST_F(UscitaImpianto, ARefusedC5SendsNoC6AndReturnsToTheMenu) {
     if (m().DurataNeg.Enabled()) Scatta(m().DurataNeg);
     Giro(30);
     EXPECT_EQ(m().Segnalazione1.Caption(), AvvisoPagina);
+}
+
+// The menu exit with the engine changed writes B4, C5, C6, CC and DB. Each
+// refused or lost in turn: nothing after it is sent, no tick, the red
+// warning; a lost one keeps the page, whose next exit writes again and
+// takes the tick with its last acknowledgement.
+TEST_F(UscitaImpianto, EachExitBlockRefusedOrLostLeavesNoTickAndTheWarning) {
+    const std::vector<QByteArray> tutti = {"3BB4", "3BC5", "3BC6", "3BCC", "3BDB"};
+    for (bool rifiutato : {true, false}) {
+        for (size_t k = 0; k < tutti.size(); ++k) {
+            SCOPED_TRACE(tutti[k].toStdString() + (rifiutato ? " refused" : " lost"));
+            ecu.clearFaults();
+            T_Impianto* p = Letta();
+            ASSERT_NE(p, nullptr);
+            ecusim::FaultRule guasto =
+                rifiutato ? ecusim::FaultRule::Negative(0x22, 0x3B, 1) : ecusim::FaultRule::Silent(0x3B, 1);
+            guasto.sub = uint8_t(QByteArray::fromHex(tutti[k].mid(2)).at(0));
+            ecu.addFault(guasto);
+            const double cilindrata = ParametriImpianto.Cilindrata.ValoreLetto == 1800 ? 1600 : 1800;
+            p->Cilindrata.SetText(QString::number(cilindrata));
+            p->Cilindrata.LostFocus();
+            ASSERT_TRUE(ControlloCambiamentiMotore());
+            PosizioneMenu.Opzione = 4;
+            PagineModificate.fill(false);
+            CancelloAvvisoPagina();
+            risposta = forms::vbYes;
+            p->Esci.Click();
+            EXPECT_FALSE(PagineModificate[4]);
+            const std::vector<QByteArray> fino(tutti.begin(), tutti.begin() + long(k) + 1);
+            if (rifiutato) {
+                ASSERT_TRUE(Scorro([] { return PaginaImpianto() == nullptr; }, 600));
+                EXPECT_EQ(Scritture(), fino);
+                if (m().DurataNeg.Enabled()) Scatta(m().DurataNeg);
+                Giro(30);
+            } else {
+                bool scaduto = false;
+                ASSERT_TRUE(Scorro([&] { return Scritture().size() > k && (scaduto = scaduto || TimeOut()); }, 600));
+                Giro(10);
+                EXPECT_EQ(Scritture(), fino);
+                ASSERT_EQ(PaginaImpianto(), p);
+                EXPECT_TRUE(p->ScritturaPersa);
+            }
+            EXPECT_FALSE(PagineModificate[4]);
+            EXPECT_EQ(AvvisoPagina, Testo("AVVISI", "USCITA_NON_SCRITTA"));
+            EXPECT_EQ(m().Segnalazione1.Caption(), AvvisoPagina);
+            EXPECT_EQ(m().Segnalazione1.ForeColor(), forms::vbRed);
+            if (rifiutato) continue;
+            // The link back and the reads done, leaving again writes again.
+            ecu.clearFaults();
+            ASSERT_TRUE(LettureFinite());
+            ecu.clearRequests();
+            domande.clear();
+            p->Esci.Click();
+            EXPECT_EQ(domande.size(), 1);
+            ASSERT_TRUE(Scorro([] { return PaginaImpianto() == nullptr; }, 600));
+            const std::vector<QByteArray> seconda = Scritture();
+            ASSERT_GE(seconda.size(), 3u);
+            EXPECT_EQ(std::vector<QByteArray>(seconda.begin(), seconda.begin() + 3),
+                      (std::vector<QByteArray>{"3BB4", "3BC5", "3BC6"}));
+            EXPECT_TRUE(PagineModificate[4]);
+        }
+    }
 }
 
 }  // namespace

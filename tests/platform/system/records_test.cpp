@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -120,6 +123,30 @@ TEST(RecordFile, AFullDiskOrAReadOnlyFolderIsReported) {
     EXPECT_TRUE(RecordFile::CannotWriteIn(d.path()).isEmpty());
     EXPECT_FALSE(RecordFile::CannotWriteIn(d.path() + "/NONE").isEmpty());
     EXPECT_EQ(QDir(d.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"IMG.TMP"});
+}
+
+// A real short write (a file-size limit, as a nearly full disk): the write
+// fails with the system's reason, not the library's "Unknown error".
+TEST(RecordFile, AShortWriteGivesTheSystemsReason) {
+    QTemporaryDir d;
+    RecordFile f;
+    ASSERT_TRUE(f.Open(d.path() + "/IMG.TMP", 8, RecordFile::Mode::Create));
+    rlimit prima{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &prima), 0);
+    void (*segnale)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limite = prima;
+    limite.rlim_cur = 4004;  // the 501st record goes half
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limite), 0);
+    bool scritto = true;
+    int64_t n = 1;
+    for (; n <= 1000 && scritto; n += 50) scritto = f.PutRun(n, QByteArray("000001\r\n").repeated(50));
+    const QString perche = f.ErrorString();
+    ::setrlimit(RLIMIT_FSIZE, &prima);
+    std::signal(SIGXFSZ, segnale);
+    EXPECT_FALSE(scritto);
+    EXPECT_EQ(n, 551);
+    EXPECT_EQ(perche, QString::fromLocal8Bit(std::strerror(EFBIG)));
+    f.Close();
 }
 
 TEST(ReplaceByRename, ThePartGoesOverTheTargetOrTheTargetStays) {
