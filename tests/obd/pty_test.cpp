@@ -74,11 +74,12 @@ protected:
         while (s.size() < 38) s += "00";
         return s;
     }
-    T_ParOBD* Apro() {
+    T_ParOBD* Apro(uint8_t tipo = 0x10) {
         const ecusim::SampleEcu* s = ecusim::SampleOf(QStringLiteral("S&R"));
         ecusim::UseSample(*ecu, *s);
         ecusim::UseInstallation(*ecu, *s);
         motore = ecusim::InstallLiveData(*ecu);
+        motore->obdLinkType = tipo;
         veicolo = ecusim::InstallVehicle(*ecu, motore, {});
         ScelgoFunzione(kMessaPunto);
         for (int i = 0; i < 200 && !(CollegamentoAttivo && PossoInviare && CodiceAtteso == -1); ++i) Attendo(50);
@@ -127,15 +128,11 @@ TEST_F(PaginaOBDPty, ReadsConfiguresPollsTesterPresentAndLeavesUnchanged) {
 }
 
 TEST_F(PaginaOBDPty, KLineGoesOutAtOnceThenSoloGasIsKeptWithYes) {
-    T_ParOBD* p = Apro();
+    T_ParOBD* p = Apro(0x0F);  // the ECU on CAN BUS
     ASSERT_NE(p, nullptr);
     Fino();
-    p->ComImpostata.SetListIndex(2);  // CAN BUS
-    V r = Fino();
-    ASSERT_GE(r.size(), 3u);
-    EXPECT_EQ(r[0], "3BE00F11");
     p->ComImpostata.SetListIndex(1);  // K-LINE
-    r = Fino();
+    V r = Fino();
     ASSERT_GE(r.size(), 3u);
     EXPECT_EQ(r[0], "3BE01011");
     EXPECT_EQ(r[1], "21DE");
