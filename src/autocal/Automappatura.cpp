@@ -722,6 +722,7 @@ bool EseguoAutomappatura() {
     if (f == 900) {
         AzzeroTabellaValoriOBD();
         PIDRichiestiVisualizzazione.Numero = -1;
+        PIDRichiestiProposti.Numero = -1;
         sequenza({QByteArray::fromHex("21DC")}, kLetturaOBD, 50);
         f = 901;
     }

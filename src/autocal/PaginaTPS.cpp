@@ -57,11 +57,11 @@ double massimoScala(const forms::Chart& c, int s) { return c.Model().Scale[size_
 
 QString formatoTPS(const RecordParametroTaratura& r) { return basic::Format(r.Valore, r.Formato); }
 
-// The NRK edition's limits of Kd, Tb0, MAP0 (MAP0 strictly above 0).
+// The NRK edition's limits of Kd, Tb0, MAP0 (MAP0 must fit its record).
 bool valido(int16_t i, double v) {
     if (i == 0) return v >= 4 && v <= 14;
     if (i == 1) return v >= 0 && v <= 1.4;
-    return v > 0;
+    return v >= 1 && v <= 32767;
 }
 
 }  // namespace
@@ -303,6 +303,7 @@ void T_TPS::Form_Load() {
     c.SecondoByteC0.Valore = c.SecondoByteC0.ValoreLetto = 255;
     c.TerzoByteC0.Valore = c.TerzoByteC0.ValoreLetto = 0;
     PIDRichiestiVisualizzazione.Numero = -1;
+    PIDRichiestiProposti.Numero = -1;
 
     // 8. Polling: 0xA8 and 0xA9 in turn.
     auto& t = ListaCiclica.Trame;
@@ -740,9 +741,26 @@ void T_TPS::SegnaloUscitaNonScritta() {
     SegnaloAvvisoPagina(testoPagina(QStringLiteral("MSG_TPS.13")));
 }
 
+namespace {
+
+// The default PID list a run built (records 3076-3092), only in the guided
+// session; none built (count -1) leaves the image's.
+bool SalvoPIDPredefinitiTPS(const QString& percorso) {
+    if (!ModoGuidato || PIDRichiestiProposti.Numero < 0) return true;
+    FileImmagine f;
+    if (!f.Apro(percorso)) return false;
+    bool ok = f.Scrivo(3076, PIDRichiestiProposti.Numero);
+    for (size_t i = 0; i < PIDRichiestiProposti.PID.size(); ++i)
+        ok = f.Scrivo(3077 + int32_t(i), PIDRichiestiProposti.PID[i]) && ok;
+    return f.Chiudo() && ok;
+}
+
+}  // namespace
+
 void T_TPS::Esci_Click() {
     if (ModoGuidato) {
         SalvoParametriTPS(PercorsoImmagineMappa());
+        SalvoPIDPredefinitiTPS(PercorsoImmagineMappa());
         ScrivoUscita(true);
         return;
     }

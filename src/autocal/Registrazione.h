@@ -24,7 +24,7 @@ struct AgganciPagineAutocal {
     std::function<void(int16_t codice, const QString& testo)> RifiutoT_TPS;
     // T_TPS: the OBD link of the ECU ready at the end of a run (reply 61 DC
     // under 298): the supported PIDs and the configuring list, then phase 1000.
-    // Filled by the OBD pages; while it is empty the run ends at once.
+    // Filled at the page's registration; while it is empty the run ends at once.
     std::function<void(const Risposta& risposta)> OBDProntoAutomappatura;
     // ModiLight: every frame of BoxTar enabled.
     std::function<void()> AbilitoBoxTar;

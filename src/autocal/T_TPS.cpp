@@ -1,8 +1,8 @@
 // The automatic gas calibration page (15), codes 290-299: its reads (290)
 // of the blocks 0xCC, 0xD0, 0xCD, 0xC0, its live records 0xA8 / 0xA9, the
 // exit (292), the steps of the automatic procedure (294-299) with their
-// phase, its step (295) and stop (297), the final OBD link read (298) and
-// its refusals and time-outs.
+// phase, its step (295) and stop (297), the final OBD link read (298) with
+// the configuring PIDs it may write and poll, and its refusals and time-outs.
 #include "autocal/Pagine.h"
 #include "autocal/Registrazione.h"
 
@@ -20,7 +20,13 @@
 #include "link/Registro.h"
 #include "link/Servizi.h"
 #include "link/Stato.h"
+#include "link/Trama.h"
 #include "livedata/DatiLive.h"
+#include "obd/DecodificaPID.h"
+#include "obd/ListePID.h"
+#include "obd/RisposteOBD.h"
+#include "obd/Stato.h"
+#include "obd/ValoriOBD.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Timer.h"
 #include "replies/Passi.h"
@@ -65,6 +71,15 @@ EsitoRiga scrittura(uint8_t lid, int16_t c) {
     if (lid == 0xCE) return Tra(c, {295, 297}) ? comando(c) : EsitoRiga::Ignorata;
     if (PaginaAttiva != pagina::T_TPS) return EsitoRiga::Ignorata;
     switch (lid) {
+    case 0xDE:
+        // The configuring PIDs written: their values are polled in slot 2.
+        if (c != kLetturaOBD) break;
+        Fermo();
+        ListaCiclica.Trame[2] = CostruiscoTrama(QByteArray::fromHex("21DF"));
+        SequenzaLettura.Indice = -1;
+        Abilito(kFinestra);
+        Rilascio();
+        return EsitoRiga::Fatta;
     case 0xC0:
     case 0xCD:
         if (Tra(c, {295, 297})) return tpsPassoStop(c);
@@ -184,9 +199,13 @@ bool bloccoDC(const Risposta& r) {
     const uint8_t protocollo = r.Byte(4);
     const bool lavora = Tra(protocollo, {1, 2, 3, 6, 7, 8, 9});
     if (lavora && !r.Contiene(5)) return false;
+    const bool pronto = lavora && r.Byte(5) == 0xFF;
+    // A ready reply without its whole bitmap is a failed read.
+    if (pronto && !r.Contiene(17)) return false;
     SequenzaLettura.Indice = -1;
     StatoBlu();
-    const bool pronto = lavora && r.Byte(5) == 0xFF;
+    TipoCollegamentoOBD.Valore = r.Byte(3);
+    ProtocolloOBDTrovato = protocollo;
     if (pronto && AgganciAutocal().OBDProntoAutomappatura) {
         AgganciAutocal().OBDProntoAutomappatura(r);
         return true;
@@ -198,6 +217,40 @@ bool bloccoDC(const Risposta& r) {
     FaseAutomappatura = 1000;
     Abilito(kFinestra);
     Rilascio();
+    return true;
+}
+
+// A ready link: the supported PIDs; the configuring PIDs are written and read
+// first (0x3B 0xDE under 298, then 0x21 0xDF), else the default list for the
+// image is built at once and the run ends.
+void obdPronto(const Risposta& r) {
+    ApplicoPIDSupportati(r);
+    if (ListaPIDConfigurazione()) {
+        CodiceAtteso = kLetturaOBD;
+        InvioDiretto(ScritturaPIDRichiesti(PIDRichiestiVisualizzazione));
+        return;
+    }
+    CostruiscoListaPIDPredefiniti();
+    FaseAutomappatura = 1000;
+    Abilito(kFinestra);
+    Rilascio();
+}
+
+// The configuring PIDs' values (cyclic, slot 2): once every one has its
+// value the default list is built and the run ends.
+bool bloccoDF(const Risposta& r) {
+    if (FaseAutomappatura != 901 || ListaCiclica.Trame[2].isEmpty() || CodiceAtteso != -1) return true;
+    fermoTimeOutTPS();
+    StatoBlu();
+    const EsitoRecordDF e = PercorroRecordDF(r, &ConfiguroPIDDipendenti);
+    if (!e.valido) return false;
+    if (e.completo && e.tutti) {
+        ListaCiclica.Trame[2].clear();
+        ListaCiclica.Indice = 0;
+        CostruiscoListaPIDPredefiniti();
+        FaseAutomappatura = 1000;
+    }
+    PossoInviare = true;
     return true;
 }
 
@@ -228,6 +281,7 @@ void timeOut(ContestoTimeOut&) {
 
 void RegistroT_TPS() {
     AgganciAutocal().InterrompoAutomappatura = &InterrompoAutomappatura;
+    AgganciAutocal().OBDProntoAutomappatura = &tps::obdPronto;
     RegistroFinestra(QLatin1String(tps::kFinestra), {.Apri = [] { MostroT_TPS(); },
                                                .TimeOut = &tps::timeOut,
                                                .Pagina = pagina::T_TPS,
@@ -238,7 +292,8 @@ void RegistroT_TPS() {
                                                            {0xD0, &tps::bloccoD0},
                                                            {0xCD, &tps::bloccoCD},
                                                            {0xC0, &tps::bloccoC0},
-                                                           {0xDC, &tps::bloccoDC}},
+                                                           {0xDC, &tps::bloccoDC},
+                                                           {0xDF, &tps::bloccoDF}},
                                                .RecordLive = &RecordLiveT_TPS});
 }
 

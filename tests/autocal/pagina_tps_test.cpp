@@ -9,23 +9,47 @@
 #include "autocal/LogAutomappatura.h"
 #include "autocal/PaginaTPS.h"
 #include "autocal/Stato.h"
+#include "base/Colori.h"
+#include "base/Conversioni.h"
+#include "calibration/CalibrazioneGas.h"
 #include "calibration/ImmagineMappa.h"
 #include "calibration/Stato.h"
 #include "ecusim/Automappatura.h"
 #include "ecusim/Iniettori.h"
+#include "ecusim/Veicolo.h"
+#include "campione/CampioneEOBD.h"
+#include "obd/TabellaPID.h"
 #include "link/Stato.h"
+#include "livedata/Canali.h"
 #include "livedata/Stato.h"
+#include "obd/Stato.h"
+#include "platform/basic/Basic.h"
+#include "platform/forms/Beep.h"
 #include "platform/system/Clock.h"
+#include "shell/PassiGuidati.h"
 #include "shell/Pagine.h"
 #include "shell/SceltaOpzioni.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <cmath>
+#include <limits>
 
 namespace cadrix::test {
 namespace {
 
 class PaginaTPSTest : public BancoPaginaImpianto {
 protected:
+    explicit PaginaTPSTest(bool pty = false) : BancoPaginaImpianto(pty), pty_(pty) {}
+    // The PID table from the sample EOBD database.
+    void TabellaPIDCampione() {
+        QString perche;
+        ASSERT_GT(campione::CreoDatabaseEOBDCampione(QStringLiteral(CADRIX_DATI_DIR "/CAMPIONE_EOBD"), folder.path(),
+                                                     NomeDatabaseEOBD, &perche),
+                  0)
+            << perche.toStdString();
+        CostruiscoTabellaPID();
+    }
     T_TPS* Apro() {
         if (!Centralina("VLA")) {
             ADD_FAILURE() << "no link";
@@ -62,13 +86,81 @@ protected:
         for (int i = 0; i < int(secondi * 8) && !fatto(); ++i) {
             clock::Advance(125000);
             Invio();
+            if (pty_) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
             Giro(4);
         }
         return fatto();
     }
+    // The run's closing phase (the OBD link read) reached at once, with a
+    // vehicle behind the ECU unless `veicolo` is empty.
+    T_TPS* AproFineRun(std::optional<ecusim::VehicleOptions> veicolo) {
+        T_TPS* p = Apro();
+        if (!p) return nullptr;
+        if (veicolo) auto_ = ecusim::InstallVehicle(ecu, motore, *veicolo);
+        TabellaPIDCampione();
+        ParametriBloccoC0.OpzioniOLC0.Valore = 0x0A;
+        Nuove();
+        TaraturaInCorso = kProceduraAutomappatura;
+        FaseAutomappatura = 900;
+        return p;
+    }
+    // The page opened as the guided session's calibration step, with the
+    // sample vehicle behind the ECU.
+    T_TPS* AproPasso() {
+        if (!Centralina("VLA")) return nullptr;
+        ecusim::InstallInjectors(ecu, motore, {4, 3});
+        mappa = std::make_shared<ecusim::Mapping>();
+        ecusim::InstallMapping(ecu, motore, mappa);
+        auto_ = ecusim::InstallVehicle(ecu, motore, {});
+        TabellaPIDCampione();
+        DiagnosiSpenta();
+        ImmagineLetta = true;
+        ModoGuidato = true;
+        DirezioneGuidata = true;
+        const std::vector<int16_t> passi = ElencoPassiGuidati(2);
+        const auto i = std::find(passi.begin(), passi.end(), kPassoTaratura);
+        if (i == passi.end()) return nullptr;
+        PassoGuidato = int16_t(i - passi.begin());
+        NumeroPassiGuidati = int16_t(passi.size());
+        ecu.clearRequests();
+        AproPassoGuidato(PassoGuidato);
+        Giro();
+        Nuove();
+        return PaginaTPS();
+    }
+    // The three accelerations, then the run to its end (phase -1).
+    bool Accelerazioni(T_TPS& p) {
+        for (int i = 0; i < 3; ++i) {
+            mappa->accelerate();
+            if (!Avanti([i] { return Automappatura.ConteggioMAP == i + 1; }, 6)) return false;
+        }
+        return Avanti([] { return FaseAutomappatura == -1; }, 900) || (ADD_FAILURE() << p.Msg_TPS.Caption().toStdString(), false);
+    }
+    // Through the MAP prompt when the sample asks it, then OK to the idle wait.
+    bool FinoAlMinimo(T_TPS& p) {
+        if (!Avanti([] { return FaseAutomappatura == 6 || FaseAutomappatura == 21; }, 10))
+            return (ADD_FAILURE() << "phase " << FaseAutomappatura << " " << p.Msg_TPS.Caption().toStdString() << " M "
+                                  << ParametriCalibrazioneGas.M.Valore << " Q " << ParametriCalibrazioneGas.Q.Valore << " "
+                                  << CellaCanale(14).value_or("none").toStdString() << " " << CodiceAtteso << " " << TaraturaInCorso),
+                   false;
+        if (FaseAutomappatura == 6) {
+            p.TastoOKMAP_Click();
+            if (!Avanti([] { return FaseAutomappatura == 21; }, 5)) return false;
+        }
+        p.OkProseguo_Click();
+        return Avanti([] { return FaseAutomappatura == 60; }, 20);
+    }
     std::shared_ptr<ecusim::Mapping> mappa;
+    std::shared_ptr<ecusim::Vehicle> auto_;
     size_t viste_ = 0;
+    bool pty_;
 };
+
+std::string lista(const ListaPID& l) {
+    std::string s = std::to_string(l.Numero) + ":";
+    for (int i = 0; i < std::max<int>(l.Numero, 0); ++i) s += " " + QByteArray(1, char(l.PID[size_t(i)])).toHex().toStdString();
+    return s;
+}
 
 TEST_F(PaginaTPSTest, TheReadsThenTheTwoRecordsInTurn) {
     T_TPS* p = Apro();
@@ -208,6 +300,300 @@ TEST_F(PaginaTPSTest, LeavingWithoutChangesWritesNothing) {
     const auto w = Nuove();
     EXPECT_TRUE(w.empty()) << (w.empty() ? "" : w[0].toStdString());
     EXPECT_EQ(PaginaTPS(), nullptr);
+}
+
+TEST_F(PaginaTPSTest, AReadyLinkReadsTheConfiguringPidsThenBuildsTheDefaultList) {
+    T_TPS* p = AproFineRun(ecusim::VehicleOptions{});
+    ASSERT_NE(p, nullptr);
+    ASSERT_TRUE(Avanti([] { return FaseAutomappatura == -1; }, 10)) << FaseAutomappatura;
+    const auto w = Nuove();
+    ASSERT_GE(w.size(), 3u);
+    EXPECT_EQ(w[0], "21DC");
+    EXPECT_EQ(w[1], "3BDE034F5013" + QByteArray(26, '0'));
+    EXPECT_EQ(w[2], "21DF");
+    EXPECT_EQ(w.back(), "21DF");  // polled until the configuring PIDs answered, then no more
+    EXPECT_TRUE(ListaCiclica.Trame[2].isEmpty());
+    const ListaPID atteso{{0x04, 0x05, 0x06, 0x07, 0x0B, 0x0C, 0x0D, 0x0F}, 8};
+    EXPECT_EQ(lista(PIDRichiestiProposti), lista(atteso));
+    EXPECT_EQ(int(ParametriBloccoC0.OpzioniOLC0.Valore) & 0x0A, 0x0A);  // the air temperature is among them
+    EXPECT_EQ(p->Msg_TPS.Caption(), LeggoTestoLingua(QStringLiteral("T_TPS"), QStringLiteral("MSG_TPS.7")));
+    EXPECT_TRUE(p->Enabled());
+    EXPECT_EQ(CodiceAtteso, -1);
+    EXPECT_EQ(TipoCollegamentoOBD.Valore, 0x10);
+    EXPECT_EQ(ProtocolloOBDTrovato, 3);
+    // The vehicle's list was left with the configuring PIDs: the run does not put it back.
+    EXPECT_EQ(auto_->polled(), (std::vector<uint8_t>{0x4F, 0x50, 0x13}));
+}
+
+// The link's edge cases at the end of a run: what goes out after 21 DC, the
+// default list (count -1: none, the image keeps its own) and the open-loop bits.
+struct CasoFine {
+    const char* nome;
+    bool veicolo;
+    ecusim::VehicleOptions opzioni;
+    std::vector<QByteArray> dopo;  // requests after 21 DC, the 21 DF polls left out
+    int16_t numero;                // count of the default list
+    int bit;                       // bits 0x0A of the open-loop options
+};
+
+ecusim::VehicleOptions Opzioni(const std::function<void(ecusim::VehicleOptions&)>& f) {
+    ecusim::VehicleOptions o;
+    f(o);
+    return o;
+}
+
+class FineRunTPS : public PaginaTPSTest, public ::testing::WithParamInterface<CasoFine> {};
+
+TEST_P(FineRunTPS, TheLinkStatusDecidesTheDefaultList) {
+    const CasoFine& c = GetParam();
+    T_TPS* p = AproFineRun(c.veicolo ? std::optional(c.opzioni) : std::nullopt);
+    ASSERT_NE(p, nullptr);
+    ASSERT_TRUE(Avanti([] { return FaseAutomappatura == -1; }, 10)) << FaseAutomappatura;
+    auto w = Nuove();
+    ASSERT_FALSE(w.empty());
+    EXPECT_EQ(w[0], "21DC");
+    w.erase(w.begin());
+    EXPECT_EQ(w, c.dopo);
+    EXPECT_EQ(PIDRichiestiProposti.Numero, c.numero);
+    EXPECT_EQ(int(ParametriBloccoC0.OpzioniOLC0.Valore) & 0x0A, c.bit);
+    EXPECT_TRUE(p->IniTarTPS.Enabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casi, FineRunTPS,
+    ::testing::Values(
+        CasoFine{"NoConfiguringPids", true, Opzioni([](auto& o) { o.noConfiguring = true; }), {}, 8, 0x0A},
+        CasoFine{"Protocol4", true, Opzioni([](auto& o) { o.protocol = 4; }), {}, -1, 0},
+        CasoFine{"Protocol0", true, Opzioni([](auto& o) { o.protocol = 0; }), {}, -1, 0},
+        CasoFine{"NotReady", true, Opzioni([](auto& o) { o.notReadyPolls = 100; }), {}, -1, 0},
+        CasoFine{"NoVehicle", false, {}, {}, -1, 0}),
+    [](const auto& i) { return std::string(i.param.nome); });
+
+TEST_F(PaginaTPSTest, TheGuidedStepStartsByItselfAndMovesOnOnlyAfterARun) {
+    T_TPS* p = AproPasso();
+    ASSERT_NE(p, nullptr);
+    ASSERT_EQ(CodicePaginaPasso, kPassoTaratura);
+    // The reads done, the next 0xA9 record starts the run without a click.
+    ASSERT_TRUE(Avanti([] { return TaraturaInCorso == kProceduraAutomappatura; }, 4))
+        << Automappatura.AvvioPendente << " " << CodiceAtteso << " " << SequenzaScrittura.Indice << " " << ModoGuidato;
+    EXPECT_FALSE(p->IniTarTPS.Visible());
+    EXPECT_FALSE(p->AvantiTar.Enabled());
+    EXPECT_FALSE(p->Esci.Visible());
+    EXPECT_TRUE(p->EsciTar.Visible());
+    ASSERT_TRUE(FinoAlMinimo(*p));
+    ASSERT_TRUE(Accelerazioni(*p));
+    // The guided end: MSG_TPS.12, one more 0xD0 with the line's C1 and C2, then the OBD read.
+    EXPECT_EQ(p->Msg_TPS.Caption(), LeggoTestoLingua(QStringLiteral("T_TPS"), QStringLiteral("MSG_TPS.12")));
+    const auto w = Nuove();
+    const auto obd = std::find(w.begin(), w.end(), QByteArray("21DC"));
+    ASSERT_NE(obd, w.end());
+    ASSERT_NE(std::find(w.begin(), w.end(), QByteArray("3BCE01")), w.end());
+    EXPECT_EQ(std::count_if(obd, w.end(), [](const QByteArray& x) { return x.startsWith("3BD0"); }), 1);
+    EXPECT_EQ(PIDRichiestiProposti.Numero, 8);
+    EXPECT_TRUE(p->AvantiTar.Enabled());
+    EXPECT_TRUE(p->IndietroTar.Enabled());
+    EXPECT_FALSE(p->EsciTar.Enabled());
+    // AVANTI saves the line and the default PIDs, writes 0xCC then 0xD0, and opens the next step.
+    p->AvantiTar_Click();
+    ASSERT_TRUE(Avanti([] { return PaginaTPS() == nullptr; }, 5));
+    const auto u = Nuove();
+    ASSERT_GE(u.size(), 2u);
+    EXPECT_EQ(u[0].left(4), "3BCC");
+    EXPECT_EQ(u[1].left(4), "3BD0");
+    const std::vector<int16_t> passi = ElencoPassiGuidati(PassoGuidato);
+    EXPECT_EQ(passi[size_t(PassoGuidato) - 1], kPassoTaratura);
+    EXPECT_EQ(CodicePaginaPasso, kPassoSecondoSalvataggio);
+    EXPECT_TRUE(ModoGuidato);
+    EXPECT_EQ(Immagine().mid(8 * 3075, 6), "000008");
+    QByteArray pid;
+    for (int n = 3077; n <= 3092; ++n) pid += char(Immagine().mid(8 * (n - 1), 6).toInt());
+    EXPECT_EQ(pid.toHex().toUpper(), "040506070B0C0D0F" + QByteArray(16, '0'));
+    ModoGuidato = false;
+}
+
+TEST_F(PaginaTPSTest, TheGuidedStepBackOpensThePreviousStep) {
+    T_TPS* p = AproPasso();
+    ASSERT_NE(p, nullptr);
+    const int16_t passo = PassoGuidato;
+    p->IndietroTar_Click();
+    EXPECT_EQ(PaginaTPS(), nullptr);
+    EXPECT_EQ(PassoGuidato, passo - 1);
+    EXPECT_TRUE(ModoGuidato);
+    EXPECT_TRUE(Nuove().empty());
+    ModoGuidato = false;
+}
+
+// ESCI: asked, the EOBD note when the installation has an OBD link, the
+// values as read written back, the session left to the menu.
+TEST_F(PaginaTPSTest, TheGuidedStepOutNotesTheEobdAndWritesTheValuesAsRead) {
+    T_TPS* p = AproPasso();
+    ASSERT_NE(p, nullptr);
+    RispostaMsgBox box{forms::vbYes};
+    QStringList& testi = box.testi;
+    ParametriImpianto.TipoComunicazioneOBD.Valore = 16;
+    CaratteristicheCentralina.EOBD = 1;
+    ASSERT_TRUE(Avanti([] { return TaraturaInCorso == kProceduraAutomappatura; }, 4));
+    p->AnnullaTPS_Click();
+    ASSERT_TRUE(Avanti([] { return FaseAutomappatura == -1 && SequenzaScrittura.Indice == -1; }, 10));
+    ASSERT_TRUE(p->EsciTar.Enabled());
+    EXPECT_FALSE(p->AvantiTar.Enabled());  // no run has reached its end
+    Nuove();
+    p->EsciTar_Click();
+    ASSERT_TRUE(Avanti([] { return PaginaTPS() == nullptr; }, 5));
+    ASSERT_EQ(testi.size(), 2);
+    EXPECT_EQ(testi[0], LeggoTestoLingua(QStringLiteral("SEGNALAZIONI"), QStringLiteral("SEGNALAZIONE_54")));
+    EXPECT_EQ(testi[1], LeggoTestoLingua(QStringLiteral("T_TPS"), QStringLiteral("SEGNALAZIONE.1")));
+    const auto w = Nuove();
+    ASSERT_EQ(w.size(), 2u);
+    EXPECT_EQ(w[0].left(4), "3BCC");
+    EXPECT_EQ(w[1].left(4), "3BD0");
+    EXPECT_FALSE(ModoGuidato);
+    EXPECT_EQ(PaginaAttiva, 0);
+}
+
+// The chart's rules, one 0xA8 record at a time: the time steps 0.5 s, the
+// window moves by 20 past its right edge, no lambda probe leaves its trace
+// empty, the injection-time tops rise to the whole part plus 1 and never fall.
+TEST_F(PaginaTPSTest, TheChartsWorkedValues) {
+    T_TPS* p = Apro();
+    ASSERT_NE(p, nullptr);
+    ParametriCalibrazioneGas.ConfigurazioneImpianto.Valore = 0;  // no lambda probe 1
+    p->DisegnoGraficoTPS();
+    TempoCampione = -1;
+    auto cella = [](int canale, double v) {
+        TabellaValoriCanali[0].Cella[size_t(PosizioneCanale[size_t(canale)])] = QString::number(v);
+    };
+    cella(1, 400);
+    cella(4, 0.9);
+    forms::Chart& c = p->GraficoTPS;
+    struct Passo {
+        double benzina, gas;
+        double tempo, minimo, massimo, cima;
+    };
+    const Passo passi[] = {{3, 2, 0, 0, 100, 25}, {25, 2, 0.5, 0, 100, 25}, {3, 25.2, 1, 0, 100, 26}, {10, 3, 1.5, 0, 100, 26}};
+    for (const Passo& x : passi) {
+        cella(7, x.benzina);
+        cella(8, x.gas);
+        p->AggiungoPuntiGrafico();
+        EXPECT_DOUBLE_EQ(c.Points(traccia::MAP).back().X, x.tempo);
+        EXPECT_DOUBLE_EQ(c.TimeMinimum(), x.minimo);
+        EXPECT_DOUBLE_EQ(c.TimeMaximum(), x.massimo);
+        EXPECT_DOUBLE_EQ(c.Model().Scale[2].Maximum, x.cima) << x.tempo;
+        EXPECT_DOUBLE_EQ(c.Model().Scale[3].Maximum, x.cima) << x.tempo;
+    }
+    while (TempoCampione < 100) p->AggiungoPuntiGrafico();
+    EXPECT_DOUBLE_EQ(c.TimeMaximum(), 100);
+    p->AggiungoPuntiGrafico();  // 100.5 s
+    EXPECT_DOUBLE_EQ(c.TimeMinimum(), 20);
+    EXPECT_DOUBLE_EQ(c.TimeMaximum(), 120);
+    while (TempoCampione < 120.5) p->AggiungoPuntiGrafico();
+    EXPECT_DOUBLE_EQ(c.TimeMinimum(), 40);
+    EXPECT_TRUE(c.Points(traccia::Lambda).empty());
+    EXPECT_EQ(c.Points(traccia::Benzina).size(), c.Points(traccia::MAP).size());
+    EXPECT_EQ(c.Points(traccia::Gas).size(), c.Points(traccia::MAP).size());
+    // With lambda probe 1 configured its trace grows too.
+    ParametriCalibrazioneGas.ConfigurazioneImpianto.Valore = 0x10;
+    p->AggiungoPuntiGrafico();
+    ASSERT_EQ(c.Points(traccia::Lambda).size(), 1u);
+    EXPECT_DOUBLE_EQ(c.Points(traccia::Lambda).back().Y, 0.9);
+}
+
+// NRK's advanced panel: Kd 4..14, Tb0 0..1.4, MAP0 1..32767, checked in that
+// order; the first failure beeps, turns red and applies nothing.
+TEST_F(PaginaTPSTest, TheNrkAdvancedPanelChecksItsThreeValues) {
+    T_TPS* p = Apro();
+    ASSERT_NE(p, nullptr);
+    FlagEdizione.EdizioneNRK = true;
+    struct Caso {
+        const char *kd, *tb0, *map0;
+        int rosso;  // the red box, -1 none: applied
+    };
+    const Caso casi[] = {
+        {"3,999", "1", "100", 0}, {"14,001", "1", "100", 0}, {"x", "1", "100", 0},  {"4", "-0,001", "100", 1},
+        {"4", "1,401", "100", 1}, {"4", "1", "0", 2},         {"4", "1", "0,5", 2}, {"4", "1", "32768", 2},
+        {"4", "0", "1", -1},      {"14", "1,4", "32767", -1},
+    };
+    ModelloCalibrazioneGas& g = ParametriCalibrazioneGas;
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(std::string(c.kd) + " " + c.tb0 + " " + c.map0);
+        g.Kd.Valore = g.Tb0.Valore = g.MAP0.Valore = 99;
+        p->Avanzate_Click();
+        const char* testi[] = {c.kd, c.tb0, c.map0};
+        for (int16_t i = 0; i < 3; ++i) p->DatoCal[i].SetText(QString::fromLatin1(testi[i]).replace(',', basic::DecimalSeparator()));
+        const int64_t beep = forms::BeepCount();
+        p->OKErr_Click();
+        EXPECT_EQ(forms::BeepCount(), beep + (c.rosso >= 0));
+        EXPECT_EQ(p->BoxMolt.Visible(), c.rosso >= 0);
+        for (int16_t i = 0; i < 3; ++i) EXPECT_EQ(p->DatoCal[i].BackColor() == kRosso, i == c.rosso) << i;
+        if (c.rosso >= 0) {
+            EXPECT_EQ(g.Kd.Valore, 99);
+            p->AnnullaErr_Click();
+        } else {
+            EXPECT_EQ(g.MAP0.Valore, ConvertoTestoInNumero(QString::fromLatin1(c.map0)));
+        }
+    }
+    FlagEdizione.EdizioneNRK = false;
+}
+
+// A line that turns non-finite in the middle of a run (M 0: the inverse of
+// the gas line divides by it): each record is a failed read, nothing is
+// stored or sent, and the abort still puts the ECU back with the saved line.
+TEST_F(PaginaTPSTest, ANonFiniteLineIsNeverSent) {
+    T_TPS* p = Apro();
+    ASSERT_NE(p, nullptr);
+    ModelloCalibrazioneGas& g = ParametriCalibrazioneGas;
+    const double m = g.M.Valore;
+    p->IniTarTPS_Click();
+    ASSERT_TRUE(FinoAlMinimo(*p));
+    ASSERT_TRUE(mappa->mappingMode);
+    Nuove();
+    g.M.Valore = 0;
+    const int16_t fase = FaseAutomappatura;
+    mappa->accelerate();
+    Avanti([] { return false; }, 5);
+    EXPECT_TRUE(Nuove().empty());
+    EXPECT_EQ(FaseAutomappatura, fase);
+    EXPECT_EQ(Automappatura.ConteggioMAP, 0);
+    EXPECT_EQ(g.M.Valore, 0);
+    EXPECT_TRUE(std::isfinite(g.Q.Valore));
+    p->AnnullaTPS_Click();
+    ASSERT_TRUE(Avanti([] { return FaseAutomappatura == -1 && SequenzaScrittura.Indice == -1; }, 10));
+    const auto w = Nuove();
+    ASSERT_EQ(w.size(), 4u);
+    EXPECT_EQ(w[0].left(4), "3BD0");
+    EXPECT_EQ(w[1], "3BCE00");
+    EXPECT_FALSE(mappa->mappingMode);
+    EXPECT_EQ(g.M.Valore, m);  // the saved line
+}
+
+// Over a pty, the real serial path: the reads, a run's start and an abort.
+class PaginaTPSPty : public PaginaTPSTest {
+protected:
+    PaginaTPSPty() : PaginaTPSTest(true) {}
+};
+
+TEST_F(PaginaTPSPty, TheReadsARunsStartAndAnAbort) {
+    T_TPS* p = Apro();
+    ASSERT_NE(p, nullptr);
+    std::vector<QByteArray> r;
+    for (const ecusim::Request& q : ecu.requests()) r.push_back(q.service.toHex().toUpper());
+    ASSERT_GE(r.size(), 4u);
+    EXPECT_EQ(std::vector<QByteArray>(r.begin(), r.begin() + 4),
+              (std::vector<QByteArray>{"21CC", "21D0", "21CD", "21C0"}));
+    Nuove();
+    p->IniTarTPS_Click();
+    ASSERT_TRUE(Avanti([] { return FaseAutomappatura == 6 || FaseAutomappatura == 21; }, 10)) << FaseAutomappatura;
+    EXPECT_EQ(Nuove(), (std::vector<QByteArray>{"3BCE80", "3BC00EFF00", "3BDC0000000000000000"}));
+    EXPECT_TRUE(mappa->mappingMode);
+    p->AnnullaTPS_Click();
+    ASSERT_TRUE(Avanti([] { return FaseAutomappatura == -1 && SequenzaScrittura.Indice == -1; }, 10));
+    const auto w = Nuove();
+    ASSERT_EQ(w.size(), 4u);
+    EXPECT_EQ(w[0].left(4), "3BD0");
+    EXPECT_EQ(w[1], "3BCE00");
+    EXPECT_EQ(w[2], "3BCD0F03");
+    EXPECT_EQ(w[3], "3BC0072000");
+    EXPECT_TRUE(p->IniTarTPS.Enabled());
 }
 
 }  // namespace

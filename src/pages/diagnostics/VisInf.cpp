@@ -11,6 +11,7 @@
 #include "link/Trama.h"
 #include "pages/diagnostics/Stato.h"
 #include "pages/diagnostics/TestAttuatori.h"
+#include "obd/RisposteOBD.h"
 #include "platform/basic/Basic.h"
 #include "platform/forms/Keys.h"
 #include "platform/forms/MDIForm.h"
@@ -103,6 +104,8 @@ bool bloccoOBD(const Risposta& r) {
     const std::optional<uint8_t> tipo = r.Leggo(3), modo = r.Leggo(4);
     if (!tipo || !modo) return false;
     Fermo();
+    // The link settings as the OBD pages read them (unknown values: none).
+    DecodificoConfigurazioneOBD(r);
     PaginaDiagnostica_.TipoCollegamentoOBDLetto = *tipo;
     PaginaDiagnostica_.ModoMemory6Letto = *modo;
     PaginaDiagnostica_.ConfigurazioneOBDLetta = true;

@@ -176,14 +176,16 @@ bool statoOBD(const Risposta& r) {
     if (!r.Contiene(4)) return false;
     const uint8_t protocollo = r.Byte(4);
     if (protocollo != 0 && !r.Contiene(5)) return false;
+    // Ready: a working protocol and the ready mark; its bitmap is whole.
+    const bool lavora = protocollo >= 1 && protocollo <= 9 && protocollo != 4 && protocollo != 5;
+    const bool pronto = r.Byte(5) == 0xFF && lavora;
+    if (pronto && !r.Contiene(17)) return false;
     Principale().TimeOutReq.SetEnabled(false);
     TipoCollegamentoOBD.Valore = r.Byte(3);
-    const bool pronto = r.Byte(5) == 0xFF && protocollo != 0;
     TranRil* t = FinestraTranRil();
     if (protocollo == 0 || pronto) {
         if (pronto) {
             // PID 0x0F: bitmap byte 7, bit 1 (PID 0x01 is byte 6, bit 7).
-            if (!r.Contiene(7)) return false;
             TranRil_.StatoSegnaleTAria = (r.Byte(7) & 0x02) ? 1 : 0;
         } else {
             TranRil_.StatoSegnaleTAria = 0;

@@ -1,0 +1,54 @@
+// The ECU information page's OBD link read (0x21 0xE0 under 1201): values out
+// of range, a short reply, and what its exits then write back.
+#include "BancoInformazioni.h"
+
+#include "calibration/Stato.h"
+#include "link/Stato.h"
+
+namespace cadrix::test {
+namespace {
+
+using R = std::vector<QByteArray>;
+
+class InformazioniOBD : public BancoInformazioni {};
+
+// Link type 7 and MEMORY 6 mode 2: none of the known values, in the value and
+// the copy as read; the exit still gives the ECU its own two bytes back.
+TEST_F(InformazioniOBD, UnknownLinkTypeAndModeReadAsNoneAndGoBackAsRead) {
+    ASSERT_TRUE(Ecu("S&R"));
+    motore->obdLinkType = 7;
+    motore->obdMode6 = 2;
+    VisInf* p = Apri("VisInf", &PaginaVisInf);
+    ASSERT_NE(p, nullptr);
+    ASSERT_TRUE(Quieta());
+    EXPECT_EQ(TipoCollegamentoOBD.Valore, -1);
+    EXPECT_EQ(TipoCollegamentoOBD.ValoreLetto, -1);
+    EXPECT_EQ(ModoMemory6.Valore, 0);
+    EXPECT_EQ(ModoMemory6.ValoreLetto, 0);
+    const size_t da = Richieste().size();
+    p->TastoOK.Click();
+    ASSERT_TRUE(Scorro(&BancoInformazioni::Fuori));
+    EXPECT_EQ(Dal(da), (R{"3BE00702"}));
+}
+
+// 61 E0 without its mode byte is a failed read: nothing kept, so no exit
+// writes the link bytes back.
+TEST_F(InformazioniOBD, AShortLinkReadIsNotKept) {
+    ASSERT_TRUE(Ecu("S&R"));
+    ecu.addFault(ecusim::FaultRule::Cut(3, 0x21).at(0xE0));
+    TipoCollegamentoOBD.Valore = TipoCollegamentoOBD.ValoreLetto = 99;
+    VisInf* p = Apri("VisInf", &PaginaVisInf);
+    ASSERT_NE(p, nullptr);
+    Giri(1);
+    TimeOut();
+    ASSERT_TRUE(Quieta()) << CodiceAtteso << " " << PossoInviare << " " << SequenzaScrittura.Indice << " "
+                          << SequenzaLettura.Indice << " " << SequenzaLettura.Codici[0];
+    EXPECT_EQ(TipoCollegamentoOBD.ValoreLetto, 99);
+    p->TastoOK.Click();
+    Giri(3);
+    EXPECT_TRUE(Fuori());
+    for (const QByteArray& q : Richieste()) EXPECT_FALSE(q.startsWith("3BE0")) << q.toStdString();
+}
+
+}  // namespace
+}  // namespace cadrix::test
