@@ -27,6 +27,7 @@
 #include "livedata/RecordAutomappatura.h"
 #include "livedata/Stato.h"
 #include "obd/Stato.h"
+#include "obd/ValoriOBD.h"
 #include "platform/basic/Basic.h"
 #include "platform/forms/Keys.h"
 #include "platform/forms/MDIForm.h"
@@ -185,11 +186,11 @@ ModiLight::ModiLight() : Form(QStringLiteral("ModiLight"), forms::FormKind::MdiC
     Esci.Move(0, 0, 1300, 380);
 
     // "ALTRO": M, Q, the minimum flow and time, the changeover conditions.
-    BoxMolt.Move(0, 0, 4200, 3900);
+    BoxMolt.Move(0, 0, 4200, 4400);
     attivoML(BoxMolt, false);
     for (int16_t i = 0; i < 12; ++i) {
         LabB[i].Move(120, 240 + 290 * i, 2200, 260);
-        LabB[i].SetVisible(i < 11);
+        LabB[i].SetVisible(i != 4);
     }
     DatoDC(2).SetVisible(false);
     forms::Control* righe[] = {&DatoDC(5), &DatoDC(1), &DatoDC(4), &DatoTOn};
@@ -208,14 +209,14 @@ ModiLight::ModiLight() : Form(QStringLiteral("ModiLight"), forms::FormKind::MdiC
         DatoTT2[i].SetAlignment(2);
     }
     for (int16_t i = 0; i < 2; ++i) {
-        BarraTT2[i].Move(2400, 240 + 290 * (10 + i) - 1450, 1200, 260);
-        TT2Color[i].Move(2400, 240 + 290 * (10 + i) - 1450, 1200, 260);
+        BarraTT2[i].Move(2400, 240 + 290 * (10 + i), 1200, 260);
+        TT2Color[i].Move(2400, 240 + 290 * (10 + i), 1200, 260);
         TT2Color[i].SetBackColor(kVerde);
         TT2Color[i].SetLocked(true);
         TT2Color[i].SetVisible(false);
         BarraTT2[i].SetVisible(false);
     }
-    OKErr.Move(1400, 3440, 1400, 340);
+    OKErr.Move(1400, 3900, 1400, 340);
     OKErr.SetCaption(QStringLiteral("&OK"));
 
     // Easy tuning.
@@ -372,6 +373,8 @@ void ModiLight::Form_Load() {
     PIDRichiestiVisualizzazione = {};
     PIDRichiestiVisualizzazione.Numero = -1;
     CorrettoriOBDRichiesti = 0;
+    AzzeroTabellaValoriOBD();
+    CaricoTestiPID();
 
     // 8. The 0xC0 block until read; the switch picture redrawn by the first record.
     ModelloBloccoC0& c = ParametriBloccoC0;
@@ -788,9 +791,7 @@ void ModiLight::SegnaloUscitaNonScritta() {
 void ModiLight::Esci_Click() {
     if (!Esci.Enabled()) return;
     SequenzaScrittura.Indice = -1;
-    const int16_t opzione = PosizioneMenu.Opzione >= 0 && PosizioneMenu.Opzione < kPagineTaratura
-                                ? PosizioneMenu.Opzione
-                                : kOpzioneML;
+    const int16_t opzione = kOpzioneML;  // load and exit share the page's entry
     ModelloBloccoC0& c = ParametriBloccoC0;
     SequenzaRichieste& s = SequenzaScrittura;
     auto c0Letto = [&c] {
