@@ -8,7 +8,11 @@
 #include "autocal/Affinamento.h"
 #include "autocal/PaginaModiLight.h"
 #include "autocal/Stato.h"
+#include "base/Conversioni.h"
+#include "base/Lingua.h"
 #include "calibration/ImmagineMappa.h"
+#include "calibration/ParoleImpianto.h"
+#include "platform/basic/Basic.h"
 #include "calibration/Stato.h"
 #include "ecusim/Automappatura.h"
 #include "ecusim/Iniettori.h"
@@ -23,7 +27,9 @@
 #include "shell/SceltaOpzioni.h"
 #include "support/app/RispostaMsgBox.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <cstdio>
 
 namespace cadrix::test {
 namespace {
@@ -217,6 +223,137 @@ TEST_F(PaginaModiLightTest, DecliningPutsTheEcuAndTheImageBack) {
     EXPECT_FALSE(PagineModificate[2]);
     ASSERT_TRUE(affinamento::CaricoParametriModiLight(PercorsoImmagineMappa(), false));
     EXPECT_NEAR(ParametriCalibrazioneGas.M.Valore, letto, 1e-5);
+}
+
+TEST_F(PaginaModiLightTest, AnIdleAdjustmentToItsEnd) {
+    ModiLight* p = Apro();
+    ASSERT_NE(p, nullptr);
+    Nuove();
+    p->Aff_Minimo_Click();
+    ASSERT_TRUE(p->BoxMinimo.Visible());
+    EXPECT_FALSE(p->Esci.Enabled());
+    p->TastoStartM_Click();
+    EXPECT_TRUE(p->DatoTOn.Locked());
+    ASSERT_TRUE(Avanti([] { return FaseAutomappatura == -1; }, 300)) << FaseAutomappatura;
+    const auto w = Nuove();
+    ASSERT_GE(w.size(), 7u);
+    EXPECT_EQ(w[0], "3BCE80");
+    EXPECT_EQ(w[1].left(4), "3BD0");  // after 10 s of petrol
+    EXPECT_EQ(w[2], "3BCD0F0F");      // 4 cylinders, delay 15
+    EXPECT_EQ(w[3], "3BCE81");
+    for (size_t i = 4; i + 2 < w.size(); ++i) EXPECT_EQ(w[i].left(4), "3BD0") << i;
+    EXPECT_EQ(w[w.size() - 2], "3BCD0F03");  // the delay as read
+    EXPECT_EQ(w.back(), "3BCE01");
+    EXPECT_EQ(p->SegnalazioneMinimo.Caption(), LeggoTestoLingua(QStringLiteral("ModiLight"),
+                                                                QStringLiteral("SEGNALAZIONEMINIMO.1")));
+    EXPECT_FALSE(RegolazioneMinimoInCorso);
+    EXPECT_TRUE(p->TastoStartM.Visible());
+    EXPECT_FALSE(p->DatoTOn.Locked());
+    // The line was turned to its zero bound and regulated again: the offset
+    // is its zero crossing; the minimum time was stored and shown.
+    const ModelloCalibrazioneGas& g = ParametriCalibrazioneGas;
+    const double zero = -g.Q.Valore / g.M.Valore;
+    EXPECT_NEAR(zero, 1.1, 0.1);
+    if (!BitParola(g.OpzioniGas.Valore, 1)) EXPECT_EQ(g.TOnMaxExtraInj.Valore, Arrotondo(zero, 3));
+    EXPECT_EQ(p->DatoTOn.Text().trimmed(), basic::Format(ConvertoTickInMillisecondi(g.TOnMinGas.Valore),
+                                                         QStringLiteral("#0.00")));
+}
+
+TEST_F(PaginaModiLightTest, StopAndTheSupplyLostPutTheEcuBack) {
+    for (bool alimentazione : {false, true}) {
+        SCOPED_TRACE(alimentazione);
+        ModiLight* p = PaginaModiLight() ? PaginaModiLight() : Apro();
+        ASSERT_NE(p, nullptr);
+        mappa->supplyLost = false;
+        p->Aff_Minimo_Click();
+        p->TastoStartM_Click();
+        ASSERT_TRUE(Avanti([] { return FaseAutomappatura >= 10; }, 30));
+        Nuove();
+        if (alimentazione)
+            mappa->supplyLost = true;
+        else
+            p->TastoStopM_Click();
+        ASSERT_TRUE(Avanti([p] { return p->TastoStartM.Visible(); }, 5));
+        const auto w = Nuove();
+        ASSERT_GE(w.size(), 2u);
+        EXPECT_EQ(w[w.size() - 2], "3BCD0F03");
+        EXPECT_EQ(w.back(), "3BCE00");
+        EXPECT_EQ(p->SegnalazioneMinimo.Caption(), LeggoTestoLingua(QStringLiteral("ModiLight"),
+                                                                    QStringLiteral("SEGNALAZIONEMINIMO.0")));
+        EXPECT_EQ(FaseAutomappatura, -1);
+        p->TastoChiudiM_Click();
+    }
+}
+
+TEST_F(PaginaModiLightTest, WorkingPointsOnPetrolThenGas) {
+    ModiLight* p = Apro();
+    ASSERT_NE(p, nullptr);
+    p->Aff_Facile_Click();
+    ASSERT_TRUE(p->BoxAffi.Visible());
+    p->StartAcq_Click();
+    EXPECT_FALSE(p->BoxTar[0].Enabled());
+    Avanti([] { return Affinamento.Benzina.Numero >= 3; }, 5);
+    EXPECT_GE(Affinamento.Benzina.Numero, 3);
+    EXPECT_TRUE(File("PUNTIAFFBENZ.TXT").isEmpty());
+    const int16_t benzina = Affinamento.Benzina.Numero;
+    // The first gas point flushes the petrol buffer.
+    mappa->onGas = true;
+    ASSERT_TRUE(Avanti([] { return Affinamento.Gas.Numero >= 2; }, 5));
+    const QByteArray b = File("PUNTIAFFBENZ.TXT");
+    EXPECT_EQ(b.size() % 22, 0);
+    EXPECT_GE(b.size(), 22 * (benzina + 1));
+    EXPECT_EQ(b.mid(20, 2), "\r\n");
+    EXPECT_EQ(Affinamento.Benzina.Numero, -1);
+    // The 501st point of a fuel writes the whole buffer.
+    Affinamento.Gas.Numero = 499;
+    ASSERT_TRUE(Avanti([] { return Affinamento.Gas.Numero == -1; }, 2));
+    EXPECT_EQ(File("PUNTIAFF.TXT").size(), 22 * 501);
+    p->StopAcq_Click();
+    EXPECT_TRUE(p->BoxTar[0].Enabled());
+    EXPECT_GT(p->GraficoAffinamento.Points(tracciaAffinamento::Gas).size(), 2u);
+    EXPECT_TRUE(p->GraficoAffinamento.Profile(tracciaAffinamento::Gas).NoLine);
+}
+
+TEST_F(PaginaModiLightTest, TheGasRedrawRunsInBatchesAndRestarts) {
+    ModiLight* p = Apro();
+    ASSERT_NE(p, nullptr);
+    p->Aff_Facile_Click();
+    {
+        QFile f(CartellaApplicazione + QStringLiteral("/PUNTIAFF.TXT"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        for (int i = 0; i < 5000; ++i) f.write(*affinamento::RecordPunto(300 + i % 700, 2 + (i % 50) / 10.0));
+    }
+    const auto gas = [p] { return p->GraficoAffinamento.Points(tracciaAffinamento::Gas).size(); };
+    p->ModiM.SetValue(5);
+    ASSERT_TRUE(p->RidisegnoAffi.Enabled());
+    p->RidisegnoAffi.Fire();
+    EXPECT_EQ(gas(), 11u);  // the null point and one batch
+    for (int i = 0; i < 100; ++i) p->RidisegnoAffi.Fire();
+    EXPECT_EQ(gas(), 1011u);
+    // A slider move restarts from the first record.
+    p->ModiM.SetValue(6);
+    p->RidisegnoAffi.Fire();
+    EXPECT_EQ(gas(), 11u);
+    QElapsedTimer t;
+    t.start();
+    int turni = 0;
+    while (p->RidisegnoAffi.Enabled() && turni < 1000) {
+        p->RidisegnoAffi.Fire();
+        ++turni;
+    }
+    const double ms = double(t.nsecsElapsed()) / 1e6;
+    EXPECT_EQ(gas(), 5001u);
+    EXPECT_EQ(p->NumeroFileAffinamento, -1);
+    std::printf("redraw of 5000 points: %.1f ms in %d turns, longest turn %.3f ms\n", ms, turni + 1,
+                p->TurnoPiuLungoMs);
+    // CHIUDI ends a redraw at its next turn.
+    p->ModiM.SetValue(7);
+    p->RidisegnoAffi.Fire();
+    p->Chiudi_Click();
+    p->RidisegnoAffi.Fire();
+    EXPECT_FALSE(p->RidisegnoAffi.Enabled());
+    EXPECT_EQ(gas(), 11u);
+    EXPECT_EQ(p->NumeroFileAffinamento, -1);
 }
 
 }  // namespace
