@@ -151,6 +151,22 @@ TEST_F(PaginaModiLightTest, ASliderMoveWritesTheLineOnce) {
     CollegamentoAttivo = true;
     Avanti([] { return false; }, 1);
     EXPECT_TRUE(Nuove().empty());
+    // The minimum gas time as typed: "1,5" is 1.5 ms (188 ticks, halves to
+    // even), one write; typed again, nothing; 25 is clamped to 20.
+    for (const char* t : {"1,5", "1.5", "25"}) {
+        p->DatoTOn_GotFocus();
+        p->DatoTOn.SetText(QString());
+        for (const char* c = t; *c; ++c) {
+            int16_t k = *c;
+            p->DatoTOn_KeyPress(k);
+            if (k) p->DatoTOn.SetText(p->DatoTOn.Text() + QChar(k));
+        }
+        p->DatoTOn_LostFocus();
+        Avanti([] { return SequenzaScrittura.Indice == -1 && CodiceAtteso == -1; }, 2);
+        EXPECT_EQ(Nuove().size(), std::string(t) == "1.5" ? 0u : 1u) << t;
+    }
+    EXPECT_EQ(p->DatoTOn.Text(), QStringLiteral("20") + basic::DecimalSeparator() + QStringLiteral("00"));
+    EXPECT_EQ(ParametriCalibrazioneGas.TOnMinGas.Valore, 2500);
     // F5: the changeover on the next record.
     int16_t k = forms::vbKeyF1 + 4;
     p->KeyDown(k, 0);
