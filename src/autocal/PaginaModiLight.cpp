@@ -109,6 +109,9 @@ void impostoTracciaML(forms::Chart& c, int canale, const QString& formatoScala) 
     s.Format = formatoScala;
     s.Minimum = 0;
     s.Maximum = canale == 7 ? 25 : 1000;
+    s.Mode = 1;
+    c.Plot(1).Scales = 1;
+    c.SetStream(true, 60);
     const DescrittoreCanale& t = TabellaCanali[49];
     c.TimeScale().Title = t.Nome.trimmed() + QStringLiteral(" [") + t.Unita.trimmed() + QLatin1Char(']');
     c.SetTimeRange(0, 60);
@@ -606,9 +609,12 @@ void ModiLight::AbilitoCorrettori() {
 void ModiLight::MostroRecordA8() {
     const int canali[] = {6, 7, 8, 1, 28, 29};
     for (int16_t i = 0; i < 6; ++i) DatoM[i].SetCaption(CellaCanale(canali[i]).value_or(QString()).trimmed());
-    const int correttori[] = {104, 103, 106, 105};
-    for (int16_t i = 0; i < 4; ++i)
-        DatoCorrettore[i].SetCaption(CellaCanale(correttori[i]).value_or(QString()).trimmed());
+    // Rows 0-3: slow 1, fast 1, slow 2, fast 2 (OBD cells 103-106).
+    const int correttori[] = {103, 104, 105, 106};
+    for (int16_t i = 0; i < 4; ++i) {
+        const int k = PosizioneCanaleAggiuntivo[size_t(correttori[i] - 100)];
+        DatoCorrettore[i].SetCaption(k >= 0 ? TabellaValoriCanali[0].CellaOBD[size_t(k)].trimmed() : QString());
+    }
     const int32_t n = std::clamp<int32_t>(int32_t(std::lround(ParametriCalibrazioneGas.NumeroCilindri.Valore)), 0, 8);
     const int32_t iniettori = int32_t(ValoreCanale(46));
     for (int16_t i = 0; i < n; ++i) Cilindro[i].SetFillColor((iniettori >> i) & 1 ? kVerde : kRosso);
