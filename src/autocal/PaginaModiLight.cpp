@@ -413,9 +413,11 @@ void ModiLight::Form_Load() {
             y.Minimum = 0;
             y.Maximum = 25;
             y.Visible = s == 1;
+            y.Mode = 1;
             y.Format = QStringLiteral("#0");
             y.Title = QStringLiteral("ms");
         }
+        g.Plot(1).Scales = 2;
         g.TimeScale().Title = TabellaCanali[1].Nome.trimmed();
         g.SetTimeRange(100, 1000);
         g.Redraw();
@@ -490,7 +492,9 @@ void ModiLight::Form_Resize() {
     const int32_t hg = std::max<int32_t>(top - 400 - yg, 1200);
     GraficoLambda.Move(240, yg, w / 2 - 360, hg);
     GRAFICOTON.Move(w / 2 + 120, yg, w / 2 - 360, hg);
-    BoxAffi.Move(std::max<int32_t>(0, centro - BoxAffi.Width() / 2), 1100, BoxAffi.Width(), BoxAffi.Height());
+    // Below the sliders, which move the gas cloud while it is open.
+    BoxAffi.Move(std::max<int32_t>(0, centro - BoxAffi.Width() / 2), yc, BoxAffi.Width(),
+                 std::max<int32_t>(2000, std::min<int32_t>(BoxAffi.Height(), top - 120 - yc)));
     BoxMinimo.Move(centro - BoxMinimo.Width() / 2, BoxTar[0].Top(), BoxMinimo.Width(), BoxMinimo.Height());
     if (BoxMolt.Visible()) {
         int32_t y = Correttori[0].Top();
@@ -556,7 +560,9 @@ void ModiLight::MostroCursori() {
 void ModiLight::VisualizzoParametriAffinamento() {
     const ModelloCalibrazioneGas& g = ParametriCalibrazioneGas;
     MAFPresente.SetValue((InteroParola(g.OpzioniGas.Valore) & 0xC0) / 64 == 2 ? 1 : 0);
-    GraficoAffinamento.SetTimeRange(GraficoAffinamento.TimeMinimum(), Affinamento.FondoScalaAffinamento);
+    // An image without the MAP bounds keeps the default end.
+    const double fondo = Affinamento.FondoScalaAffinamento;
+    GraficoAffinamento.SetTimeRange(100, fondo > 100 ? fondo : 1000);
     GraficoAffinamento.Redraw();
     MostroCursori();
     for (int16_t i = 0; i < 2; ++i) BoxTar[i].SetEnabled(true);
