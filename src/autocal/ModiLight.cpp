@@ -74,6 +74,7 @@ ModiLight* pagina() { return PaginaModiLight(); }
 
 // The page released at the end of its set-up: reads done, frames enabled.
 void fineLetture() {
+    Affinamento.LettureFatte = true;
     ImpostoPuntatore(forms::vbDefault);
     SequenzaLettura.Indice = -1;
     SequenzaScrittura.Indice = -1;
@@ -140,7 +141,8 @@ void prossimaLettura() {
 bool bloccoD0(const Risposta& r) {
     if (!letture()) return true;
     Fermo();
-    if (!DecodificoParametriCalibrazione(r, !PagineModificate[2])) return false;
+    // After a new link the ECU holds the page's own writes: the values as read stay.
+    if (!DecodificoParametriCalibrazione(r, !PagineModificate[2] && !Affinamento.LettureFatte)) return false;
     if (ModiLight* p = pagina()) {
         p->VisualizzoParametriAffinamento();
         p->Avanzate.SetEnabled(!p->BoxMolt.Visible());
@@ -161,8 +163,15 @@ bool bloccoCD(const Risposta& r) {
 bool bloccoC0(const Risposta& r) {
     if (!letture()) return true;
     Fermo();
-    if (!DecodificoBloccoC0(r, r.Contiene(5) ? r.Byte(5) : -1)) return false;
     ModelloBloccoC0& c = ParametriBloccoC0;
+    const ModelloBloccoC0 prima = c;
+    if (!DecodificoBloccoC0(r, r.Contiene(5) ? r.Byte(5) : -1)) return false;
+    // Read again after a new link it holds the page's tuning state: the values as read stay.
+    if (Affinamento.LettureFatte) {
+        c.OpzioniOLC0.ValoreLetto = prima.OpzioniOLC0.ValoreLetto;
+        c.SecondoByteC0.ValoreLetto = prima.SecondoByteC0.ValoreLetto;
+        c.TerzoByteC0.ValoreLetto = prima.TerzoByteC0.ValoreLetto;
+    }
     c.OpzioniOLC0.Valore = InteroParola(c.OpzioniOLC0.ValoreLetto) & 0xF6;
     c.SecondoByteC0.Valore = 0xFF;
     c.TerzoByteC0.Valore = 0;

@@ -379,6 +379,8 @@ void ModiLight::Form_Load() {
     AzzeroTabellaValoriOBD();
     CaricoTestiPID();
 
+    Affinamento.LettureFatte = false;
+
     // 8. The 0xC0 block until read; the switch picture redrawn by the first record.
     ModelloBloccoC0& c = ParametriBloccoC0;
     c.OpzioniOLC0.Valore = c.OpzioniOLC0.ValoreLetto = 0;
@@ -413,11 +415,9 @@ void ModiLight::Form_Load() {
             y.Minimum = 0;
             y.Maximum = 25;
             y.Visible = s == 1;
-            y.Mode = 1;
             y.Format = QStringLiteral("#0");
             y.Title = QStringLiteral("ms");
         }
-        g.Plot(1).Scales = 2;
         g.TimeScale().Title = TabellaCanali[1].Nome.trimmed();
         g.SetTimeRange(100, 1000);
         g.Redraw();

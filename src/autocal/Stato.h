@@ -76,6 +76,7 @@ struct MacchinaAffinamento {
     double RapportoQM = 0;                // Q / M at the start of a collection
     double DeltaVE = 1;                   // weight of the petrol line at that start
     double TempoCampioneLambda = -1;      // time of the last lambda sample, -1 none
+    bool LettureFatte = false;            // the page's first reads done: a re-read after a new link keeps the values as read
     BufferPuntiAffinamento Benzina;
     BufferPuntiAffinamento Gas;
     bool operator==(const MacchinaAffinamento&) const = default;
