@@ -4,8 +4,20 @@
 #include "autocal/Pagine.h"
 #include "autocal/Registrazione.h"
 
+#include "autocal/PaginaModiLight.h"
 #include "autocal/Stato.h"
 #include "base/Stato.h"
+#include "calibration/BlocchiImpianto.h"
+#include "calibration/CalibrazioneGas.h"
+#include "calibration/ParoleImpianto.h"
+#include "calibration/Stato.h"
+#include "link/Gestori.h"
+#include "link/Principale.h"
+#include "link/Trama.h"
+#include "obd/ListePID.h"
+#include "obd/RisposteOBD.h"
+#include "obd/Stato.h"
+#include "platform/forms/Timer.h"
 #include "link/Coda.h"
 #include "link/Registro.h"
 #include "link/Risposta.h"
@@ -24,7 +36,9 @@ namespace {
 using namespace risposte;
 
 constexpr const char* kFinestra = "ModiLight";
+constexpr int16_t kLettura = 280;
 constexpr int16_t kComando = 281;
+constexpr int16_t kUscita = 282;
 
 void abilitoBoxTar() { Servizio(AgganciAutocal().AbilitoBoxTar); }
 void fermoRegolazione() { Servizio(AgganciAutocal().FermoRegolazioneMinimo, false); }
@@ -56,7 +70,32 @@ EsitoRiga comando(int16_t codice) {
     return EsitoRiga::Fatta;
 }
 
+ModiLight* pagina() { return PaginaModiLight(); }
+
+// The page released at the end of its set-up: reads done, frames enabled.
+void fineLetture() {
+    Affinamento.LettureFatte = true;
+    ImpostoPuntatore(forms::vbDefault);
+    SequenzaLettura.Indice = -1;
+    SequenzaScrittura.Indice = -1;
+    Abilito(kFinestra);
+    abilitoBoxTar();
+    Rilascio();
+}
+
+void correttori() {
+    if (ModiLight* p = pagina()) p->AbilitoCorrettori();
+}
+
 EsitoRiga scrittura(uint8_t lid, int16_t c) {
+    // The polled list with the missing fuel trims acknowledged.
+    if (lid == 0xDE && c == kLettura) {
+        if (PaginaAttiva != pagina::ModiLight) return EsitoRiga::Ignorata;
+        Fermo();
+        correttori();
+        fineLetture();
+        return EsitoRiga::Fatta;
+    }
     if (lid == 0xCE) return Tra(c, {281, 282, 285, 287}) ? comando(c) : EsitoRiga::Ignorata;
     if (PaginaAttiva != pagina::ModiLight) return EsitoRiga::Ignorata;
     switch (lid) {
@@ -88,22 +127,194 @@ void rifiuto(int16_t c, const RifiutoRichiesta&) {
     RichiestaCommutazione = -1;
 }
 
-// Records 0xA8 / 0xA9 carry the pending changeover.
-bool recordLive(const Risposta& r) {
-    if (r.Byte(2) == 0xA8 || r.Byte(2) == 0xA9) return PassoCommutazione(kComando);
-    PossoInviare = true;
+// ---- The page's reads (280) ----
+
+bool letture() { return CodiceAtteso == kLettura && PaginaAttiva == pagina::ModiLight; }
+
+// The next read of the sequence, or the page released.
+void prossimaLettura() {
+    Pausa();
+    if (InvioProssimaRichiesta(SequenzaLettura)) return;
+    fineLetture();
+}
+
+bool bloccoD0(const Risposta& r) {
+    if (!letture()) return true;
+    Fermo();
+    // After a new link the ECU holds the page's own writes: the values as read stay.
+    if (!DecodificoParametriCalibrazione(r, !PagineModificate[2] && !Affinamento.LettureFatte)) return false;
+    if (ModiLight* p = pagina()) {
+        p->VisualizzoParametriAffinamento();
+        p->Avanzate.SetEnabled(!p->BoxMolt.Visible());
+    }
+    prossimaLettura();
     return true;
+}
+
+bool bloccoCD(const Risposta& r) {
+    if (!letture()) return true;
+    Fermo();
+    if (!DecodificoBloccoCD(r, 3, 30)) return false;
+    prossimaLettura();
+    return true;
+}
+
+// The block as read; the page holds it in its tuning state until it closes.
+bool bloccoC0(const Risposta& r) {
+    if (!letture()) return true;
+    Fermo();
+    ModelloBloccoC0& c = ParametriBloccoC0;
+    const ModelloBloccoC0 prima = c;
+    if (!DecodificoBloccoC0(r, r.Contiene(5) ? r.Byte(5) : -1)) return false;
+    // Read again after a new link it holds the page's tuning state: the values as read stay.
+    if (Affinamento.LettureFatte) {
+        c.OpzioniOLC0.ValoreLetto = prima.OpzioniOLC0.ValoreLetto;
+        c.SecondoByteC0.ValoreLetto = prima.SecondoByteC0.ValoreLetto;
+        c.TerzoByteC0.ValoreLetto = prima.TerzoByteC0.ValoreLetto;
+    }
+    c.OpzioniOLC0.Valore = InteroParola(c.OpzioniOLC0.ValoreLetto) & 0xF6;
+    c.SecondoByteC0.Valore = 0xFF;
+    c.TerzoByteC0.Valore = 0;
+    QByteArray m = QByteArray::fromHex("3BC0");
+    for (const RecordParametroTaratura* x : {&c.OpzioniOLC0, &c.SecondoByteC0, &c.TerzoByteC0})
+        m.append(char(InteroParola(x->Valore) & 0xFF));
+    SequenzaLettura.Messaggi[3] = m;  // the write after this read
+    prossimaLettura();
+    return true;
+}
+
+void soloA8() {
+    auto& t = ListaCiclica.Trame;
+    for (auto& x : t) x.clear();
+    t[0] = CostruiscoTrama(QByteArray::fromHex("21A8"));
+    ListaCiclica.Indice = 0;
+}
+
+// The PID of display slot 3 + i (the fuel trims 0x06..0x09).
+uint8_t pidCorrettore(size_t i) { return TabellaValoriOBD[3 + i].PID; }
+
+// The ECU's polled PIDs: with every fuel trim among them the set-up ends,
+// else the link status tells which can be added.
+bool bloccoDE(const Risposta& r) {
+    if (!letture()) return true;
+    Fermo();
+    if (!r.Contiene(3)) return false;
+    MemorizzoPIDRichiesti(r);
+    CorrettoriOBDRichiesti = 0;
+    for (int16_t k = 0; k < PIDRichiestiLetti.Numero; ++k) {
+        const uint8_t pid = PIDRichiestiLetti.PID[size_t(k)];
+        for (size_t i = 0; i < 4; ++i)
+            if (pid != 0 && pid == pidCorrettore(i)) {
+                CorrettoriOBDRichiesti |= uint16_t(1u << i);
+                break;
+            }
+    }
+    if (CorrettoriOBDRichiesti == 15) {
+        soloA8();
+        correttori();
+        fineLetture();
+        return true;
+    }
+    Pausa();
+    InvioDiretto(QByteArray::fromHex("21DC"));
+    return true;
+}
+
+// The OBD link status: after the polled list (280) or from the polling list.
+bool bloccoDC(const Risposta& r) {
+    if (PaginaAttiva != pagina::ModiLight) return true;
+    Fermo();
+    if (!r.Contiene(4)) return false;
+    const uint8_t protocollo = r.Byte(4);
+    if (ProtocolloOBDAttivo(protocollo) && !r.Contiene(5)) return false;
+    SequenzaLettura.Indice = -1;
+    StatoBlu();
+    if (protocollo == 0) {
+        soloA8();
+        PIDRichiestiVisualizzazione = {};
+        PIDRichiestiVisualizzazione.Numero = -1;
+        CorrettoriOBDRichiesti = 0;
+        correttori();
+        fineLetture();
+        return true;
+    }
+    if (!RispostaDCPronta(r)) {
+        auto& t = ListaCiclica.Trame;
+        t[1] = CostruiscoTrama(QByteArray::fromHex("21DC"));
+        t[2].clear();
+        fineLetture();
+        return true;
+    }
+    if (!ApplicoPIDSupportati(r)) return false;
+    soloA8();
+    ListaPID& l = PIDRichiestiVisualizzazione;
+    if (l.Numero < 0) l.Numero = 0;
+    for (size_t i = 0; i < 4; ++i) {
+        const uint16_t bit = uint16_t(1u << i);
+        const RecordValoreOBD& v = TabellaValoriOBD[3 + i];
+        if ((CorrettoriOBDRichiesti & bit) || v.Disponibile == 0 || l.Numero >= int16_t(l.PID.size())) continue;
+        l.PID[size_t(l.Numero++)] = v.PID;
+        CorrettoriOBDRichiesti |= bit;
+    }
+    if (l.Numero == PIDRichiestiLetti.Numero) {
+        correttori();
+        fineLetture();
+        return true;
+    }
+    CodiceAtteso = kLettura;
+    InvioDiretto(ScritturaPIDRichiesti(l));
+    return true;
+}
+
+void timeOut(ContestoTimeOut&) {
+    ModiLight* p = pagina();
+    if (p) p->SetEnabled(true);
+    RichiestaCommutazione = -1;
+    const int16_t c = CodiceAtteso;
+    if (c < 280 || c > 289) return;
+    if (RegolazioneMinimoInCorso) {
+        if (c != 288 && p) p->FermoRegolazioneMinimo(true);
+        return;
+    }
+    if (c == kUscita) {
+        SequenzaScrittura.Indice = -1;
+        SequenzaScrittura.Codici[0] = -1;
+        if (p) p->SegnaloUscitaNonScritta();
+        Servizio(Servizi().ChiudoPagina, false);
+    } else if (c == kComando && p) {
+        p->SegnaloNonScritto();
+    }
 }
 
 }  // namespace
 }  // namespace modiLight
 
 void RegistroModiLight() {
-    RegistroFinestra(QLatin1String(modiLight::kFinestra), {.Pagina = pagina::ModiLight,
+    AgganciPagineAutocal& a = AgganciAutocal();
+    a.AbilitoBoxTar = [] {
+        if (ModiLight* p = PaginaModiLight()) p->AbilitoBoxTar();
+    };
+    a.FermoRegolazioneMinimo = [](bool invio) {
+        if (ModiLight* p = PaginaModiLight()) p->FermoRegolazioneMinimo(invio);
+    };
+    a.RifiutoModiLight = [](int16_t c, const QString&) {
+        ModiLight* p = PaginaModiLight();
+        if (!p) return;
+        if (c == 282) p->SegnaloUscitaNonScritta();
+        else if (c == 281 || c == 284 || c == 289) p->SegnaloNonScritto();
+    };
+    RegistroFinestra(QLatin1String(modiLight::kFinestra), {.Apri = [] { MostroModiLight(); },
+                                               .TimeOut = &modiLight::timeOut,
+                                               .Pagina = pagina::ModiLight,
                                                .Codici = {{280, 289}},
                                                .Scrittura = &modiLight::scrittura,
                                                .Rifiuto = &modiLight::rifiuto,
-                                               .RecordLive = &modiLight::recordLive});
+                                               .Blocchi = {{0xD0, &modiLight::bloccoD0},
+                                                           {0xCD, &modiLight::bloccoCD},
+                                                           {0xC0, &modiLight::bloccoC0},
+                                                           {0xDE, &modiLight::bloccoDE},
+                                                           {0xDC, &modiLight::bloccoDC}},
+                                               .RecordLive = &RecordLiveModiLight});
 }
 
 }  // namespace cadrix::autocal

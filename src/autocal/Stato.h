@@ -55,12 +55,40 @@ struct MacchinaAutomappatura {
     bool operator==(const MacchinaAutomappatura&) const = default;
 };
 
+// The fine-tuning page: the minimum flow of the gas line and its slider
+// reference, the chart's x range, the working points not written yet and the
+// values the gas cloud is drawn with.
+struct PuntoAffinamento {
+    double X = 0;  // MAP
+    double Y = 0;  // petrol time, ms
+    bool operator==(const PuntoAffinamento&) const = default;
+};
+inline constexpr int16_t kPuntiAffinamento = 501;
+struct BufferPuntiAffinamento {
+    std::array<PuntoAffinamento, kPuntiAffinamento> Punti{};
+    int16_t Numero = -1;  // index of the last point, -1 empty
+    bool operator==(const BufferPuntiAffinamento&) const = default;
+};
+struct MacchinaAffinamento {
+    double QDMinGas = 0;                  // flow at the minimum gas time (1024 = 1.0)
+    double QDRiferimento = 0;             // QDMinGas at the MINIMO slider's 0
+    double FondoScalaAffinamento = 1000;  // x maximum of the working-point chart (record 3157)
+    double RapportoQM = 0;                // Q / M at the start of a collection
+    double DeltaVE = 1;                   // weight of the petrol line at that start
+    double TempoCampioneLambda = -1;      // time of the last lambda sample, -1 none
+    bool LettureFatte = false;            // the page's first reads done: a re-read after a new link keeps the values as read
+    BufferPuntiAffinamento Benzina;
+    BufferPuntiAffinamento Gas;
+    bool operator==(const MacchinaAffinamento&) const = default;
+};
+
 struct StatoAutocal {
     bool AcquisizionePuntiAffinamento = false;  // the fine-tuning page collects working points
     int16_t FaseAutomappatura = -1;             // phase of the automatic procedure, -1 none
     bool RegolazioneMinimoInCorso = false;      // the fine-tuning page adjusts idle
     std::array<double, 2> PercentualiCursori{}; // fine-tuning sliders, zeroed by a save
     MacchinaAutomappatura Automappatura;
+    MacchinaAffinamento Affinamento;
 
     bool operator==(const StatoAutocal&) const = default;
 };
@@ -73,5 +101,6 @@ inline int16_t& FaseAutomappatura = Autocal_.FaseAutomappatura;
 inline bool& RegolazioneMinimoInCorso = Autocal_.RegolazioneMinimoInCorso;
 inline std::array<double, 2>& PercentualiCursori = Autocal_.PercentualiCursori;
 inline MacchinaAutomappatura& Automappatura = Autocal_.Automappatura;
+inline MacchinaAffinamento& Affinamento = Autocal_.Affinamento;
 
 }  // namespace cadrix

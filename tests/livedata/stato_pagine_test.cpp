@@ -317,12 +317,11 @@ TEST_F(StatoPagine, MapTankAndGateOnlyRecords) {
     Live(H("6137" "5802"));
     EXPECT_EQ(TabellaValoriCanali[0].Cella[0], "     600");
 
-    // The transients and fine-tuning records: gate and tail only.
+    // The transients record: gate and tail only.
     ImpostoListaCanaliRecord();
     ImpostoPosizioniCanali();
     TabellaValoriCanali[0].Cella[2] = TestoCella("1");  // channel 21
-    for (auto [lid, p, codice] : {std::tuple{"A3", pagina::TranRil, 309}, std::tuple{"A8", pagina::ModiLight, 281},
-                                  std::tuple{"A9", pagina::ModiLight, 281}}) {
+    for (auto [lid, p, codice] : {std::tuple{"A3", pagina::TranRil, 309}}) {
         Inviati();
         PaginaAttiva = p;
         RichiestaCommutazione = 0;
@@ -333,14 +332,20 @@ TEST_F(StatoPagine, MapTankAndGateOnlyRecords) {
         EXPECT_EQ(Inviati(), std::vector<QByteArray>{"3BCE00"}) << lid;
         EXPECT_EQ(CodiceAtteso, codice) << lid;
     }
-    // The automatic calibration page sends no changeover; its record cut short is a failed read.
-    PaginaAttiva = pagina::T_TPS;
-    RichiestaCommutazione = 0;
-    PossoInviare = false;
-    Live(H("61A8"));
-    EXPECT_TRUE(Inviati().empty());
-    EXPECT_FALSE(PossoInviare);
-    EXPECT_EQ(Principale().TimeOutReq.Interval(), 200);
+    // The automatic calibration page sends no changeover; its record cut short
+    // is a failed read, and so are the fine-tuning page's (no changeover either).
+    for (auto [lid, p] : {std::pair{"A8", pagina::T_TPS}, std::pair{"A8", pagina::ModiLight},
+                          std::pair{"A9", pagina::ModiLight}}) {
+        Inviati();
+        PaginaAttiva = p;
+        RichiestaCommutazione = 0;
+        PossoInviare = false;
+        Principale().TimeOutReq.SetInterval(2000);
+        Live(H("61") + QByteArray::fromHex(lid));
+        EXPECT_TRUE(Inviati().empty()) << lid;
+        EXPECT_FALSE(PossoInviare) << lid;
+        EXPECT_EQ(Principale().TimeOutReq.Interval(), 200) << lid;
+    }
 }
 
 TEST_F(StatoPagine, TheLambdaPageDecodesItsPartOfTheRecord) {

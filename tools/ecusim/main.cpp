@@ -15,6 +15,7 @@
 #include "ecusim/Identificazioni.h"
 #include "ecusim/Impianto.h"
 #include "ecusim/Automappatura.h"
+#include "ecusim/Guida.h"
 #include "ecusim/Iniettori.h"
 #include "ecusim/Transitori.h"
 #include "ecusim/Veicolo.h"
@@ -175,6 +176,12 @@ int main(int argc, char** argv) {
                                                    "level, square or sine (e.g. square:150:800:1@3000)."),
                                     QStringLiteral("script"));
     p.addOption(lambdaScript);
+    // ---- Fine tuning page ----
+    QCommandLineOption drive(QStringLiteral("drive"),
+                             QStringLiteral("Outside the mapping mode 21 A8's MAP and petrol time wander from idle to "
+                                            "part load and back in so many seconds (e.g. 20)."),
+                             QStringLiteral("s"));
+    p.addOption(drive);
     // ---- Vehicle OBD data ----
     QCommandLineOption vehicle(QStringLiteral("vehicle"),
                                QStringLiteral("A vehicle behind the ECU's OBD link (21 DE, 21 DC, 21 DF, 3B DE)."));
@@ -500,6 +507,17 @@ int main(int argc, char** argv) {
             return 2;
         }
         cadrix::ecusim::InstallMapping(ecu, engine, mapping);
+    }
+    // ---- Fine tuning page ----
+    if (p.isSet(drive)) {
+        cadrix::ecusim::DriveOptions d;
+        bool ok = false;
+        d.period = p.value(drive).toDouble(&ok);
+        if (!ok || d.period <= 0) {
+            std::fprintf(stderr, "ecusim: bad --drive\n");
+            return 2;
+        }
+        cadrix::ecusim::InstallDrive(ecu, d);
     }
     // ---- The tank-level page ----
     {

@@ -1,0 +1,376 @@
+// The fine-tuning page against the test ECU: opened from the menu it reads
+// 0xD0, 0xCD, 0xC0, holds 0xC0 in its tuning state, reads the polled PIDs and
+// polls 0xA8; a slider move writes the line once; the exits write what they
+// should; the working points go to their files and the gas cloud is redrawn
+// in batches; the idle adjustment runs to its end or stops.
+#include "pages/guided/BancoImpianto.h"
+
+#include "autocal/Affinamento.h"
+#include "autocal/PaginaModiLight.h"
+#include "autocal/Stato.h"
+#include "base/Conversioni.h"
+#include "base/Lingua.h"
+#include "calibration/ImmagineMappa.h"
+#include "calibration/ParoleImpianto.h"
+#include "platform/basic/Basic.h"
+#include "calibration/Stato.h"
+#include "ecusim/Automappatura.h"
+#include "ecusim/Iniettori.h"
+#include "ecusim/Veicolo.h"
+#include "link/Stato.h"
+#include "livedata/Stato.h"
+#include "obd/Stato.h"
+#include "platform/forms/Keys.h"
+#include "replies/Stato.h"
+#include "platform/system/Clock.h"
+#include "shell/Pagine.h"
+#include "shell/SceltaOpzioni.h"
+#include "support/app/RispostaMsgBox.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <cstdio>
+
+namespace cadrix::test {
+namespace {
+
+class PaginaModiLightTest : public BancoPaginaImpianto {
+protected:
+    ModiLight* Apro(bool veicolo = false) {
+        if (!Centralina("VLA")) {
+            ADD_FAILURE() << "no link";
+            return nullptr;
+        }
+        ecusim::InstallInjectors(ecu, motore, {4, 3});
+        mappa = std::make_shared<ecusim::Mapping>();
+        ecusim::InstallMapping(ecu, motore, mappa);
+        if (veicolo) {
+            ecusim::VehicleOptions v;
+            v.polled = {0x04, 0x06, 0x07, 0x08, 0x09};
+            ecusim::InstallVehicle(ecu, motore, v);
+        }
+        DiagnosiSpenta();
+        ImmagineLetta = true;
+        ecu.clearRequests();
+        viste_ = 0;
+        ScelgoOpzione(kModiLight);
+        Giro();
+        ModiLight* p = PaginaModiLight();
+        if (!p || !Scorro([] { return SequenzaLettura.Indice == -1 && CodiceAtteso == -1 && PossoInviare; }, 2000)) {
+            ADD_FAILURE() << "reads not finished";
+            return nullptr;
+        }
+        return p;
+    }
+    // Requests since the last call, the polls left out.
+    std::vector<QByteArray> Nuove() {
+        std::vector<QByteArray> r;
+        const auto& tutte = ecu.requests();
+        for (size_t i = viste_; i < tutte.size(); ++i) {
+            const QByteArray s = tutte[i].service.toHex().toUpper();
+            if (s != "21A8" && s != "21A9" && s != "3E") r.push_back(s);
+        }
+        viste_ = tutte.size();
+        return r;
+    }
+    bool Avanti(const std::function<bool()>& fatto, double secondi) {
+        for (int i = 0; i < int(secondi * 8) && !fatto(); ++i) {
+            clock::Advance(125000);
+            Invio();
+            Giro(4);
+        }
+        return fatto();
+    }
+    static QByteArray File(const char* nome) {
+        QFile f(CartellaApplicazione + QLatin1Char('/') + QLatin1String(nome));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    std::shared_ptr<ecusim::Mapping> mappa;
+    size_t viste_ = 0;
+};
+
+TEST_F(PaginaModiLightTest, TheReadsThenThePoll) {
+    ModiLight* p = Apro(true);
+    ASSERT_NE(p, nullptr);
+    std::vector<QByteArray> r;
+    for (const ecusim::Request& q : ecu.requests()) r.push_back(q.service.toHex().toUpper());
+    ASSERT_GE(r.size(), 5u);
+    // Read 0F 20: open with 06 FF 00; every fuel trim polled already.
+    EXPECT_EQ(std::vector<QByteArray>(r.begin(), r.begin() + 5),
+              (std::vector<QByteArray>{"21D0", "21CD", "21C0", "3BC006FF00", "21DE"}));
+    EXPECT_EQ(CorrettoriOBDRichiesti, 15);
+    EXPECT_TRUE(p->BoxTar[0].Enabled());
+    EXPECT_TRUE(p->BoxTar[1].Enabled());
+    Nuove();
+    Avanti([] { return false; }, 2);
+    EXPECT_TRUE(Nuove().empty());
+    EXPECT_EQ(p->DatoM[0].Caption().toInt() / 100, 8);  // about 800 rpm
+    // ALTRO adds 0xA9 in the first blank slot; OK blanks only that slot.
+    p->Avanzate_Click();
+    EXPECT_FALSE(ListaCiclica.Trame[1].isEmpty());
+    ecu.clearRequests();
+    viste_ = 0;
+    Avanti([] { return false; }, 2);
+    int a9 = 0;
+    for (const ecusim::Request& q : ecu.requests()) a9 += q.service == QByteArray::fromHex("21A9");
+    EXPECT_GE(a9, 2);
+    p->OKErr_Click();
+    EXPECT_TRUE(ListaCiclica.Trame[1].isEmpty());
+    EXPECT_FALSE(ListaCiclica.Trame[0].isEmpty());
+}
+
+TEST_F(PaginaModiLightTest, WithoutTheFuelTrimsPolledTheLinkStatusIsRead) {
+    ModiLight* p = Apro();
+    ASSERT_NE(p, nullptr);
+    std::vector<QByteArray> r;
+    for (const ecusim::Request& q : ecu.requests()) r.push_back(q.service.toHex().toUpper());
+    ASSERT_GE(r.size(), 6u);
+    EXPECT_EQ(r[4], "21DE");
+    EXPECT_EQ(r[5], "21DC");  // protocol 0: the correctors stay off
+    EXPECT_FALSE(p->Correttori[0].Enabled());
+    EXPECT_EQ(PIDRichiestiVisualizzazione.Numero, -1);
+}
+
+TEST_F(PaginaModiLightTest, ASliderMoveWritesTheLineOnce) {
+    ModiLight* p = Apro();
+    ASSERT_NE(p, nullptr);
+    Nuove();
+    const double m = ParametriCalibrazioneGas.M.ValoreLetto;
+    p->ModiM.SetValue(10);
+    Avanti([] { return SequenzaScrittura.Indice == -1 && CodiceAtteso == -1; }, 2);
+    auto w = Nuove();
+    ASSERT_EQ(w.size(), 1u);
+    EXPECT_EQ(w[0].left(4), "3BD0");
+    EXPECT_EQ(w[0].size(), 2 * 24);
+    EXPECT_NEAR(ParametriCalibrazioneGas.M.Valore, m * 1.1, 1e-9);
+    EXPECT_EQ(p->DatoDC(0).Caption(), QStringLiteral("10"));
+    // A refresh of the sliders, the link down: nothing goes out.
+    p->MostroCursori();
+    CollegamentoAttivo = false;
+    p->ModiQD.SetValue(20);
+    CollegamentoAttivo = true;
+    Avanti([] { return false; }, 1);
+    EXPECT_TRUE(Nuove().empty());
+    // The minimum gas time as typed: "1,5" is 1.5 ms (188 ticks, halves to
+    // even), one write; typed again, nothing; 25 is clamped to 20.
+    for (const char* t : {"1,5", "1.5", "25"}) {
+        p->DatoTOn_GotFocus();
+        p->DatoTOn.SetText(QString());
+        for (const char* c = t; *c; ++c) {
+            int16_t k = *c;
+            p->DatoTOn_KeyPress(k);
+            if (k) p->DatoTOn.SetText(p->DatoTOn.Text() + QChar(k));
+        }
+        p->DatoTOn_LostFocus();
+        Avanti([] { return SequenzaScrittura.Indice == -1 && CodiceAtteso == -1; }, 2);
+        EXPECT_EQ(Nuove().size(), std::string(t) == "1.5" ? 0u : 1u) << t;
+    }
+    EXPECT_EQ(p->DatoTOn.Text(), QStringLiteral("20") + basic::DecimalSeparator() + QStringLiteral("00"));
+    EXPECT_EQ(ParametriCalibrazioneGas.TOnMinGas.Valore, 2500);
+    // F5: the changeover on the next record.
+    int16_t k = forms::vbKeyF1 + 4;
+    p->KeyDown(k, 0);
+    Avanti([] { return RichiestaCommutazione == -1; }, 2);
+    w = Nuove();
+    ASSERT_EQ(w.size(), 1u);
+    EXPECT_TRUE(w[0] == "3BCE01" || w[0] == "3BCE00");
+}
+
+TEST_F(PaginaModiLightTest, LeavingUnchangedRestoresTheBlockOnly) {
+    ModiLight* p = Apro();
+    ASSERT_NE(p, nullptr);
+    Nuove();
+    RispostaMsgBox box{forms::vbYes};
+    p->Esci_Click();
+    Avanti([] { return PaginaModiLight() == nullptr; }, 2);
+    EXPECT_EQ(Nuove(), (std::vector<QByteArray>{"3BC0072020"}));
+    EXPECT_TRUE(box.mostrati.empty());
+    EXPECT_EQ(PaginaModiLight(), nullptr);
+}
+
+TEST_F(PaginaModiLightTest, KeepingSavesTheImageAndThePercentages) {
+    ModiLight* p = Apro();
+    ASSERT_NE(p, nullptr);
+    p->ModiM.SetValue(-20);
+    Avanti([] { return SequenzaScrittura.Indice == -1 && CodiceAtteso == -1; }, 2);
+    Nuove();
+    {
+        RispostaMsgBox box{forms::vbCancel};
+        p->Esci_Click();
+        Avanti([] { return false; }, 1);
+        EXPECT_EQ(box.mostrati.size(), 1u);
+        EXPECT_TRUE(Nuove().empty());
+        ASSERT_EQ(PaginaModiLight(), p);
+    }
+    const double m = ParametriCalibrazioneGas.M.Valore;
+    RispostaMsgBox box{forms::vbYes};
+    p->Esci_Click();
+    Avanti([] { return PaginaModiLight() == nullptr; }, 2);
+    EXPECT_EQ(Nuove(), (std::vector<QByteArray>{"3BC0072020"}));
+    EXPECT_TRUE(PagineModificate[2]);
+    ASSERT_TRUE(affinamento::CaricoParametriModiLight(PercorsoImmagineMappa(), false));
+    EXPECT_NEAR(ParametriCalibrazioneGas.M.Valore, m, 2.5e-4);  // one raw step
+    // Reopened in the same run: the percentage and the values as read stay.
+    ScelgoOpzione(kModiLight);
+    Giro();
+    ASSERT_TRUE(Scorro([] { return SequenzaLettura.Indice == -1 && CodiceAtteso == -1 && PossoInviare; }, 2000));
+    ASSERT_NE(PaginaModiLight(), nullptr);
+    EXPECT_EQ(PercentualiCursori[1], -20);
+    EXPECT_EQ(PaginaModiLight()->ModiM.Value(), -20);
+}
+
+TEST_F(PaginaModiLightTest, DecliningPutsTheEcuAndTheImageBack) {
+    ModiLight* p = Apro();
+    ASSERT_NE(p, nullptr);
+    const double letto = ParametriCalibrazioneGas.M.ValoreLetto;
+    p->ModiQD.SetValue(30);
+    p->ModiM.SetValue(30);
+    Avanti([] { return SequenzaScrittura.Indice == -1 && CodiceAtteso == -1; }, 2);
+    Nuove();
+    RispostaMsgBox box{forms::vbNo};
+    p->Esci_Click();
+    Avanti([] { return PaginaModiLight() == nullptr; }, 2);
+    const auto w = Nuove();
+    ASSERT_EQ(w.size(), 2u);
+    EXPECT_EQ(w[0].left(4), "3BD0");
+    EXPECT_EQ(w[1], "3BC0072020");
+    EXPECT_EQ(PercentualiCursori[0], 0);
+    EXPECT_EQ(PercentualiCursori[1], 0);
+    EXPECT_FALSE(PagineModificate[2]);
+    ASSERT_TRUE(affinamento::CaricoParametriModiLight(PercorsoImmagineMappa(), false));
+    EXPECT_NEAR(ParametriCalibrazioneGas.M.Valore, letto, 1e-5);
+}
+
+TEST_F(PaginaModiLightTest, AnIdleAdjustmentToItsEnd) {
+    ModiLight* p = Apro();
+    ASSERT_NE(p, nullptr);
+    Nuove();
+    p->Aff_Minimo_Click();
+    ASSERT_TRUE(p->BoxMinimo.Visible());
+    EXPECT_FALSE(p->Esci.Enabled());
+    p->TastoStartM_Click();
+    EXPECT_TRUE(p->DatoTOn.Locked());
+    ASSERT_TRUE(Avanti([] { return FaseAutomappatura == -1; }, 300)) << FaseAutomappatura;
+    const auto w = Nuove();
+    ASSERT_GE(w.size(), 7u);
+    EXPECT_EQ(w[0], "3BCE80");
+    EXPECT_EQ(w[1].left(4), "3BD0");  // after 10 s of petrol
+    EXPECT_EQ(w[2], "3BCD0F0F");      // 4 cylinders, delay 15
+    EXPECT_EQ(w[3], "3BCE81");
+    for (size_t i = 4; i + 2 < w.size(); ++i) EXPECT_EQ(w[i].left(4), "3BD0") << i;
+    EXPECT_EQ(w[w.size() - 2], "3BCD0F03");  // the delay as read
+    EXPECT_EQ(w.back(), "3BCE01");
+    EXPECT_EQ(p->SegnalazioneMinimo.Caption(), LeggoTestoLingua(QStringLiteral("ModiLight"),
+                                                                QStringLiteral("SEGNALAZIONEMINIMO.1")));
+    EXPECT_FALSE(RegolazioneMinimoInCorso);
+    EXPECT_TRUE(p->TastoStartM.Visible());
+    EXPECT_FALSE(p->DatoTOn.Locked());
+    // The line was turned to its zero bound and regulated again: the offset
+    // is its zero crossing; the minimum time was stored and shown.
+    const ModelloCalibrazioneGas& g = ParametriCalibrazioneGas;
+    const double zero = -g.Q.Valore / g.M.Valore;
+    EXPECT_NEAR(zero, 1.1, 0.1);
+    if (!BitParola(g.OpzioniGas.Valore, 1)) EXPECT_EQ(g.TOnMaxExtraInj.Valore, Arrotondo(zero, 3));
+    EXPECT_EQ(p->DatoTOn.Text().trimmed(), basic::Format(ConvertoTickInMillisecondi(g.TOnMinGas.Valore),
+                                                         QStringLiteral("#0.00")));
+}
+
+TEST_F(PaginaModiLightTest, StopAndTheSupplyLostPutTheEcuBack) {
+    for (bool alimentazione : {false, true}) {
+        SCOPED_TRACE(alimentazione);
+        ModiLight* p = PaginaModiLight() ? PaginaModiLight() : Apro();
+        ASSERT_NE(p, nullptr);
+        mappa->supplyLost = false;
+        p->Aff_Minimo_Click();
+        p->TastoStartM_Click();
+        ASSERT_TRUE(Avanti([] { return FaseAutomappatura >= 10; }, 30));
+        Nuove();
+        if (alimentazione)
+            mappa->supplyLost = true;
+        else
+            p->TastoStopM_Click();
+        ASSERT_TRUE(Avanti([p] { return p->TastoStartM.Visible(); }, 5));
+        const auto w = Nuove();
+        ASSERT_GE(w.size(), 2u);
+        EXPECT_EQ(w[w.size() - 2], "3BCD0F03");
+        EXPECT_EQ(w.back(), "3BCE00");
+        EXPECT_EQ(p->SegnalazioneMinimo.Caption(), LeggoTestoLingua(QStringLiteral("ModiLight"),
+                                                                    QStringLiteral("SEGNALAZIONEMINIMO.0")));
+        EXPECT_EQ(FaseAutomappatura, -1);
+        p->TastoChiudiM_Click();
+    }
+}
+
+TEST_F(PaginaModiLightTest, WorkingPointsOnPetrolThenGas) {
+    ModiLight* p = Apro();
+    ASSERT_NE(p, nullptr);
+    p->Aff_Facile_Click();
+    ASSERT_TRUE(p->BoxAffi.Visible());
+    p->StartAcq_Click();
+    EXPECT_FALSE(p->BoxTar[0].Enabled());
+    Avanti([] { return Affinamento.Benzina.Numero >= 3; }, 5);
+    EXPECT_GE(Affinamento.Benzina.Numero, 3);
+    EXPECT_TRUE(File("PUNTIAFFBENZ.TXT").isEmpty());
+    const int16_t benzina = Affinamento.Benzina.Numero;
+    // The first gas point flushes the petrol buffer.
+    mappa->onGas = true;
+    ASSERT_TRUE(Avanti([] { return Affinamento.Gas.Numero >= 2; }, 5));
+    const QByteArray b = File("PUNTIAFFBENZ.TXT");
+    EXPECT_EQ(b.size() % 22, 0);
+    EXPECT_GE(b.size(), 22 * (benzina + 1));
+    EXPECT_EQ(b.mid(20, 2), "\r\n");
+    EXPECT_EQ(Affinamento.Benzina.Numero, -1);
+    // The 501st point of a fuel writes the whole buffer.
+    Affinamento.Gas.Numero = 499;
+    ASSERT_TRUE(Avanti([] { return Affinamento.Gas.Numero == -1; }, 2));
+    EXPECT_EQ(File("PUNTIAFF.TXT").size(), 22 * 501);
+    p->StopAcq_Click();
+    EXPECT_TRUE(p->BoxTar[0].Enabled());
+    EXPECT_GT(p->GraficoAffinamento.Points(tracciaAffinamento::Gas).size(), 2u);
+    EXPECT_TRUE(p->GraficoAffinamento.Profile(tracciaAffinamento::Gas).NoLine);
+}
+
+TEST_F(PaginaModiLightTest, TheGasRedrawRunsInBatchesAndRestarts) {
+    ModiLight* p = Apro();
+    ASSERT_NE(p, nullptr);
+    p->Aff_Facile_Click();
+    {
+        QFile f(CartellaApplicazione + QStringLiteral("/PUNTIAFF.TXT"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        for (int i = 0; i < 5000; ++i) f.write(*affinamento::RecordPunto(300 + i % 700, 2 + (i % 50) / 10.0));
+    }
+    const auto gas = [p] { return p->GraficoAffinamento.Points(tracciaAffinamento::Gas).size(); };
+    p->ModiM.SetValue(5);
+    ASSERT_TRUE(p->RidisegnoAffi.Enabled());
+    p->RidisegnoAffi.Fire();
+    EXPECT_EQ(gas(), 11u);  // the null point and one batch
+    for (int i = 0; i < 100; ++i) p->RidisegnoAffi.Fire();
+    EXPECT_EQ(gas(), 1011u);
+    // A slider move restarts from the first record.
+    p->ModiM.SetValue(6);
+    p->RidisegnoAffi.Fire();
+    EXPECT_EQ(gas(), 11u);
+    QElapsedTimer t;
+    t.start();
+    int turni = 0;
+    while (p->RidisegnoAffi.Enabled() && turni < 1000) {
+        p->RidisegnoAffi.Fire();
+        ++turni;
+    }
+    const double ms = double(t.nsecsElapsed()) / 1e6;
+    EXPECT_EQ(gas(), 5001u);
+    EXPECT_EQ(p->NumeroFileAffinamento, -1);
+    std::printf("redraw of 5000 points: %.1f ms in %d turns, longest turn %.3f ms\n", ms, turni + 1,
+                p->TurnoPiuLungoMs);
+    // CHIUDI ends a redraw at its next turn.
+    p->ModiM.SetValue(7);
+    p->RidisegnoAffi.Fire();
+    p->Chiudi_Click();
+    p->RidisegnoAffi.Fire();
+    EXPECT_FALSE(p->RidisegnoAffi.Enabled());
+    EXPECT_EQ(gas(), 11u);
+    EXPECT_EQ(p->NumeroFileAffinamento, -1);
+}
+
+}  // namespace
+}  // namespace cadrix::test
