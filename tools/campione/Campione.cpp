@@ -112,6 +112,60 @@ int CaricoFile(dao::Database& db, const QString& percorso, const QString& tabell
     return righe;
 }
 
+int CaricoCartella(dao::Database& db, const QString& righe, QString& perche) {
+    const QStringList files = QDir(righe).entryList({QStringLiteral("*.TXT")}, QDir::Files, QDir::Name);
+    if (files.isEmpty()) {
+        perche = QStringLiteral("no rows in %1").arg(righe);
+        return -1;
+    }
+    int totale = 0;
+    for (const QString& nome : files) {
+        const int n = CaricoFile(db, righe + QLatin1Char('/') + nome, nome.left(nome.size() - 4), perche);
+        if (n < 0) return -1;
+        totale += n;
+    }
+    return totale;
+}
+
+int InTransazione(dao::Database& db, const std::function<int(dao::Database&, QString&)>& riempio, QString& perche) {
+    if (const int e = db.BeginTrans(); e != dao::err::Ok) {
+        perche = QStringLiteral("cannot begin a transaction (%1)").arg(e);
+        return -1;
+    }
+    int totale = riempio(db, perche);
+    if (totale >= 0) {
+        if (const int e = db.CommitTrans(); e != dao::err::Ok) {
+            perche = QStringLiteral("cannot commit (%1): %2").arg(e).arg(dao::LastErrorMessage());
+            totale = -1;
+        }
+    } else {
+        db.Rollback();
+    }
+    return totale;
+}
+
+int CreoDatabaseCifrato(const QString& cartella, const QString& nomeFile, const QString& password,
+                        const std::function<int(dao::Database&, QString&)>& riempio, QString* errore) {
+    QString perche;
+    int totale = -1;
+    const QString file = cartella + QStringLiteral("/SENSORI/") + nomeFile;
+    dao::Database db;
+    if (!QDir().mkpath(cartella + QStringLiteral("/SENSORI"))) {
+        perche = QStringLiteral("cannot make %1/SENSORI").arg(cartella);
+    } else if (QFile::exists(file) && !QFile::remove(file)) {
+        perche = QStringLiteral("cannot replace %1").arg(file);
+    } else if (dao::CreateDatabase(file, QStringLiteral(";LANGID=0x0409;CP=1252;COUNTRY=0;pwd=") + password,
+                                   dao::dbEncrypt, db) != dao::err::Ok) {
+        perche = QStringLiteral("cannot create %1").arg(file);
+    } else {
+        totale = InTransazione(db, riempio, perche);
+    }
+    if (db.IsOpen()) db.Close();
+    if (totale < 0 && QFile::exists(file)) QFile::remove(file);
+    if (errore) *errore = perche;
+    return totale;
+}
+
 int CreoDatabaseCampione(const QString& righe, const QString& cartella, const QString& nomeFile, QString* errore) {
     QString perche;
     int totale = -1;
@@ -120,40 +174,19 @@ int CreoDatabaseCampione(const QString& righe, const QString& cartella, const QS
         perche = QStringLiteral("cannot replace %1").arg(file);
     } else if (!AproDatabaseSensori(cartella, nomeFile)) {
         perche = QStringLiteral("cannot create %1").arg(file);
-    } else if (const int e0 = DatabaseSensori.BeginTrans(); e0 != dao::err::Ok) {
-        perche = QStringLiteral("cannot begin a transaction (%1)").arg(e0);
     } else {
-        // One transaction: the file is written once, at the commit.
-        dao::TableDef acqua = TabellaTemperaturaAcqua();
-        if (const int e = DatabaseSensori.AppendTableDef(acqua); e != dao::err::Ok) {
-            perche = QStringLiteral("cannot add TEMPERATURA_ACQUA (%1)").arg(e);
-        } else if (const int e2 = AggiungoColonneDiagnosi(DatabaseSensori); e2 != dao::err::Ok) {
-            perche = QStringLiteral("cannot add the diagnostic limit columns (%1)").arg(e2);
-        } else {
-            totale = 0;
-            const QStringList files = QDir(righe).entryList({QStringLiteral("*.TXT")}, QDir::Files, QDir::Name);
-            if (files.isEmpty()) {
-                perche = QStringLiteral("no rows in %1").arg(righe);
-                totale = -1;
+        totale = InTransazione(DatabaseSensori, [&](dao::Database& db, QString& motivo) {
+            dao::TableDef acqua = TabellaTemperaturaAcqua();
+            if (const int e = db.AppendTableDef(acqua); e != dao::err::Ok) {
+                motivo = QStringLiteral("cannot add TEMPERATURA_ACQUA (%1)").arg(e);
+                return -1;
             }
-            for (const QString& nome : files) {
-                const int n = CaricoFile(DatabaseSensori, righe + QLatin1Char('/') + nome,
-                                         nome.left(nome.size() - 4), perche);
-                if (n < 0) {
-                    totale = -1;
-                    break;
-                }
-                totale += n;
+            if (const int e = AggiungoColonneDiagnosi(db); e != dao::err::Ok) {
+                motivo = QStringLiteral("cannot add the diagnostic limit columns (%1)").arg(e);
+                return -1;
             }
-        }
-        if (totale >= 0) {
-            if (const int e = DatabaseSensori.CommitTrans(); e != dao::err::Ok) {
-                perche = QStringLiteral("cannot commit (%1): %2").arg(e).arg(dao::LastErrorMessage());
-                totale = -1;
-            }
-        } else {
-            DatabaseSensori.Rollback();
-        }
+            return CaricoCartella(db, righe, motivo);
+        }, perche);
     }
     ChiudoDatabaseSensori();
     if (totale < 0 && QFile::exists(file)) QFile::remove(file);

@@ -8,6 +8,7 @@
 #include "platform/dao/Dao.h"
 
 #include <QString>
+#include <functional>
 
 namespace cadrix::campione {
 
@@ -23,6 +24,20 @@ int AggiungoColonneDiagnosi(dao::Database& db);
 // Loads one rows file into its table of db; the number of rows, or -1 with
 // the reason in `perche`.
 int CaricoFile(dao::Database& db, const QString& percorso, const QString& tabella, QString& perche);
+
+// Loads every rows file <TABLE>.TXT of the folder `righe` into db; the total
+// of rows, or -1 with the reason (also when the folder holds none).
+int CaricoCartella(dao::Database& db, const QString& righe, QString& perche);
+
+// Runs `riempio` (rows loaded, or -1 with the reason) in one transaction of
+// db, so the file is written once, at the commit; rolled back on a failure.
+int InTransazione(dao::Database& db, const std::function<int(dao::Database&, QString&)>& riempio, QString& perche);
+
+// Makes the encrypted database `cartella`/SENSORI/`nomeFile` anew with the
+// password given and fills it in one transaction; the rows loaded, or -1
+// with the reason in `errore` (and no file left).
+int CreoDatabaseCifrato(const QString& cartella, const QString& nomeFile, const QString& password,
+                        const std::function<int(dao::Database&, QString&)>& riempio, QString* errore);
 
 // Makes `cartella`/SENSORI/`nomeFile` anew: the old file is deleted, the
 // program creates the database with its schema and password (the settings

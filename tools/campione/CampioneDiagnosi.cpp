@@ -3,8 +3,6 @@
 #include "base/Impostazioni.h"
 #include "campione/Campione.h"
 
-#include <QDir>
-#include <QFile>
 
 namespace cadrix::campione {
 namespace {
@@ -46,55 +44,15 @@ dao::TableDef DefinizioneParametriAggiuntivi() {
 
 int CreoDatabaseDiagnosiCampione(const QString& righe, const QString& cartella, const QString& nomeFile,
                                  QString* errore) {
-    QString perche;
-    int totale = -1;
-    const QString file = cartella + QStringLiteral("/SENSORI/") + nomeFile;
-    dao::Database db;
-    if (!QDir().mkpath(cartella + QStringLiteral("/SENSORI"))) {
-        perche = QStringLiteral("cannot make %1/SENSORI").arg(cartella);
-    } else if (QFile::exists(file) && !QFile::remove(file)) {
-        perche = QStringLiteral("cannot replace %1").arg(file);
-    } else if (dao::CreateDatabase(file, QStringLiteral(";LANGID=0x0409;CP=1252;COUNTRY=0;pwd=") +
-                                             PasswordDatabaseDiagnosi(),
-                                   dao::dbEncrypt, db) != dao::err::Ok) {
-        perche = QStringLiteral("cannot create %1").arg(file);
-    } else if (const int e = db.BeginTrans(); e != dao::err::Ok) {
-        perche = QStringLiteral("cannot begin a transaction (%1)").arg(e);
-    } else {
-        // One transaction: the file is written once, at the commit.
+    return CreoDatabaseCifrato(cartella, nomeFile, PasswordDatabaseDiagnosi(), [&](dao::Database& db, QString& perche) {
         dao::TableDef codici = DefinizioneCodiciDiagnostica();
         dao::TableDef aggiuntivi = DefinizioneParametriAggiuntivi();
         if (db.AppendTableDef(codici) != dao::err::Ok || db.AppendTableDef(aggiuntivi) != dao::err::Ok) {
             perche = QStringLiteral("cannot add the tables: %1").arg(dao::LastErrorMessage());
-        } else {
-            totale = 0;
-            const QStringList files = QDir(righe).entryList({QStringLiteral("*.TXT")}, QDir::Files, QDir::Name);
-            if (files.isEmpty()) {
-                perche = QStringLiteral("no rows in %1").arg(righe);
-                totale = -1;
-            }
-            for (const QString& nome : files) {
-                const int n = CaricoFile(db, righe + QLatin1Char('/') + nome, nome.left(nome.size() - 4), perche);
-                if (n < 0) {
-                    totale = -1;
-                    break;
-                }
-                totale += n;
-            }
+            return -1;
         }
-        if (totale >= 0) {
-            if (const int e = db.CommitTrans(); e != dao::err::Ok) {
-                perche = QStringLiteral("cannot commit (%1): %2").arg(e).arg(dao::LastErrorMessage());
-                totale = -1;
-            }
-        } else {
-            db.Rollback();
-        }
-    }
-    if (db.IsOpen()) db.Close();
-    if (totale < 0 && QFile::exists(file)) QFile::remove(file);
-    if (errore) *errore = perche;
-    return totale;
+        return CaricoCartella(db, righe, perche);
+    }, errore);
 }
 
 }  // namespace cadrix::campione
