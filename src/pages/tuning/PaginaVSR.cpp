@@ -118,6 +118,11 @@ PagVSR::PagVSR() : Form(kNomeVSR, forms::FormKind::MdiChild) {
     for (int16_t k = 0; k < 4; ++k) {
         forms::TextBox& t = DatoVSRSempl[k];
         t.Click = [this, k] { DatoVSRSempl_Click(k); };
+        // Focus by the keyboard: the value it had, for LostFocus.
+        t.GotFocus = [this, &t] {
+            t.SetText(t.Text().trimmed());
+            ValoreInizialeCampo = valoreVSR(t.Text());
+        };
         t.KeyPress = [this, k](int16_t& c) { DatoVSRSempl_KeyPress(k, c); };
         t.LostFocus = [this, k] { DatoVSRSempl_LostFocus(k); };
     }
@@ -216,13 +221,13 @@ void PagVSR::costruisco() {
     }
     LabA[0].Move(1250, 1300, 1200, 260);
     LabA[1].Move(150, 2100, 1000, 260);
-    VettoreGiri.Move(1250, 1550, 6900, 340);
+    VettoreGiri.Move(1250, 1550, 6780, 300);
     VettoreGiri.SetRows(1);
     VettoreGiri.SetCols(kColonneVSR);
-    VettoreMAP.Move(150, 2350, 1000, 1300);
+    VettoreMAP.Move(150, 2350, 1000, 1020);
     VettoreMAP.SetRows(kRigheVSR);
     VettoreMAP.SetCols(1);
-    TabPercPetrol.Move(1250, 2350, 6900, 1300);
+    TabPercPetrol.Move(1250, 2350, 6780, 1020);
     TabPercPetrol.SetRows(kRigheVSR);
     TabPercPetrol.SetCols(kColonneVSR);
     for (forms::Grid* g : {&VettoreGiri, &VettoreMAP, &TabPercPetrol}) {
@@ -277,6 +282,8 @@ void PagVSR::costruisco() {
     Commutatore.SetToolTipText(QStringLiteral("F5"));
     Esci.Move(7000, 10200, 1400, 450);
     Esci.SetToolTipText(QStringLiteral("ESC"));
+    // The page opens with the focus on the exit, not in an editor.
+    Esci.SetTabIndex(0);
 }
 
 void PagVSR::impostoGrafici() {
@@ -437,6 +444,13 @@ void PagVSR::Form_Load() {
 
     // 14-15.
     CaricoParametriCommutazione(PercorsoImmagineMappa());
+    // The image holds what the ECU was read with: an edit back to it writes nothing.
+    ModelloVSR& v = ParametriVSR;
+    for (RecordParametroTaratura* r : {&v.MinimoTONGestito, &v.GiriMinimiAttivazione}) r->TerzaCopia = r->Valore;
+    for (auto& r : v.PuntiGiriVSR) r.TerzaCopia = r.Valore;
+    for (auto& r : v.PuntiMAPVSR) r.TerzaCopia = r.Valore;
+    for (auto& riga : v.TabellaVSR)
+        for (auto& r : riga) r.TerzaCopia = r.Valore;
     AggiornoPaginaVSR();
     carico_ = false;
     AccodoRichiesta(SequenzaLettura.Messaggi[0], codice::LetturaVSR, 2000, 100);
@@ -684,19 +698,24 @@ void PagVSR::DatoVSR_LostFocus(int i) {
     forms::TextBox& t = DatoVSR(i);
     if (!numericoVSR(t.Text())) return;
     const double v = valoreVSR(t.Text());
+    double prima = 0;
+    double dopo = 0;
     if (i == 2) {
         RecordParametroLimiti& d = ParametriVSR.MaxDCInjGCompensazione;
         if (!ValoreAmmesso(d, v)) return;
+        prima = d.Valore;
         t.SetText(formatoVSR(d, v));
-        d.Valore = valoreVSR(t.Text());
+        dopo = d.Valore = valoreVSR(t.Text());
     } else {
         RecordParametroTaratura& r = campo(i);
         if (!ValoreAmmesso(r, v)) return;
+        prima = r.Valore;
         t.SetText(formatoVSR(r, v));
-        r.Valore = valoreVSR(t.Text());
+        dopo = r.Valore = valoreVSR(t.Text());
     }
     t.SetBackColor(kBianco);
-    if (valoreVSR(t.Text()) != ValoreInizialeCampo) scrivoBloccoVSR();
+    // A focus that came before the page's values were shown changed nothing.
+    if (dopo != ValoreInizialeCampo && dopo != prima) scrivoBloccoVSR();
 }
 
 // ---- Simplified mode ------------------------------------------------------------------------------
@@ -718,10 +737,11 @@ void PagVSR::DatoVSRSempl_LostFocus(int k) {
     RecordParametroTaratura& s = semplificatoVSR(k);
     const double v = valoreVSR(t.Text());
     if (!ValoreAmmesso(s, v)) return;
+    const double prima = s.Valore;
     t.SetText(formatoVSR(s, v));
     s.Valore = valoreVSR(t.Text());
     t.SetBackColor(kBianco);
-    if (s.Valore != ValoreInizialeCampo) scrivoBloccoVSR();
+    if (s.Valore != ValoreInizialeCampo && s.Valore != prima) scrivoBloccoVSR();
 }
 
 void PagVSR::ApplicoModoSemplificato() {
@@ -793,11 +813,7 @@ void PagVSR::ApplicoModoSemplificato() {
 // ---- Breakpoints and table --------------------------------------------------------------------------
 
 void PagVSR::sopraCella(forms::Grid& g, forms::TextBox& e) {
-    // TODO(grid): the cell rectangle from the grid once it gives it.
-    int32_t x = 0;
-    for (int c = 0; c < g.Col(); ++c) x += g.ColWidth(c);
-    const int32_t h = g.Height() / std::max<int32_t>(1, g.Rows());
-    e.Move(g.Left() + x, g.Top() + h * g.Row(), g.ColWidth(g.Col()), h);
+    e.Move(g.Left() + g.CellLeft(), g.Top() + g.CellTop(), g.CellWidth(), g.CellHeight());
     e.SetText(g.TextMatrix(g.Row(), g.Col()));
     e.SetEnabled(true);
     e.SetVisible(true);
