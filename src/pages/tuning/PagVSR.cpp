@@ -76,12 +76,13 @@ EsitoRiga scrittura(uint8_t lid, int16_t c) {
     return EsitoRiga::Ignorata;
 }
 
-// A refused request: the page usable again, the technician told that the
-// ECU may not hold what it shows; a refused changeover may be asked again.
+// A refused request: the page usable again; after a refused write the
+// technician is told that the ECU may not hold what the page shows; a
+// refused changeover may be asked again.
 void rifiuto(int16_t c, const RifiutoRichiesta&) {
     Abilito(kFinestra);
     if (c == kComando) RichiestaCommutazione = -1;
-    else AvvisoScritturaVSR();
+    else if (c == codice::ScritturaVSR || c == codice::UscitaVSR) AvvisoScritturaVSR();
 }
 
 // The refused QB VSR erase (code 0): the shared restore has run.

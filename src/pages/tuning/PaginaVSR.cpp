@@ -192,7 +192,7 @@ void PagVSR::costruisco() {
         unita_.push_back(std::make_unique<forms::Label>(*c));
     }
 
-    BoxVSR.Move(0, 500, 9300, 4950);
+    BoxVSR.Move(0, 500, 9500, 5350);
     AttivaVSR.Move(150, 300, 300, 300);
     LabVSR(2).Move(500, 330, 2400, 300);
     chkVSRTonFisso.Move(3300, 300, 300, 300);
@@ -221,23 +221,23 @@ void PagVSR::costruisco() {
     }
     LabA[0].Move(1250, 1300, 1200, 260);
     LabA[1].Move(150, 2100, 1000, 260);
-    VettoreGiri.Move(1250, 1550, 6780, 300);
+    VettoreGiri.Move(1250, 1550, 7100, 380);
     VettoreGiri.SetRows(1);
     VettoreGiri.SetCols(kColonneVSR);
-    VettoreMAP.Move(150, 2350, 1000, 1020);
+    VettoreMAP.Move(150, 2350, 1000, 1400);
     VettoreMAP.SetRows(kRigheVSR);
     VettoreMAP.SetCols(1);
-    TabPercPetrol.Move(1250, 2350, 6780, 1020);
+    TabPercPetrol.Move(1250, 2350, 7100, 1400);
     TabPercPetrol.SetRows(kRigheVSR);
     TabPercPetrol.SetCols(kColonneVSR);
     for (forms::Grid* g : {&VettoreGiri, &VettoreMAP, &TabPercPetrol}) {
         g->SetFixedRows(0);
         g->SetFixedCols(0);
     }
-    LineaA.SetPoints(1250, 2030, 8150, 2030);
-    cmdEraseQBVSR.Move(8250, 2350, 950, 450);
+    LineaA.SetPoints(1250, 2080, 8350, 2080);
+    cmdEraseQBVSR.Move(8450, 2350, 950, 450);
 
-    BoxVSRSempl.Move(150, 3750, 9000, 1050);
+    BoxVSRSempl.Move(150, 4100, 9200, 1050);
     for (int16_t k = 0; k < 4; ++k) {
         const int32_t x = 100 + 4450 * (k % 2);
         const int32_t y = 200 + 420 * (k / 2);
@@ -248,7 +248,7 @@ void PagVSR::costruisco() {
         MisDatoVSR(12 + k).Move(x + 3200, y + 30, 700, 300);
     }
 
-    fraCompensazione.Move(0, 5500, 5200, 1100);
+    fraCompensazione.Move(0, 5900, 5200, 1100);
     chkCompGas.Move(150, 300, 300, 300);
     LabVSR(5).Move(500, 330, 4500, 300);
     LabVSR(6).Move(150, 720, 1800, 300);
@@ -299,8 +299,9 @@ void PagVSR::impostoGrafici() {
         s.Maximum = 1000;
     }
     GraficoLambda.Plot(1).Scales = 2;
-    GraficoLambda.SetCapacity(1, 400);
-    GraficoLambda.SetCapacity(2, 400);
+    // 25 s of points at the 250 ms poll cover the 20 s window.
+    GraficoLambda.SetCapacity(1, 100);
+    GraficoLambda.SetCapacity(2, 100);
     GraficoLambda.SetTimeRange(0, 20);
     forms::ChartProfile& d = GraficoDC.Profile(1);
     d.Scale = 1;
@@ -312,7 +313,7 @@ void PagVSR::impostoGrafici() {
     s.Maximum = 100;
     s.Format = kF0VSR;
     GraficoDC.Plot(1).Scales = 1;
-    GraficoDC.SetCapacity(1, 400);
+    GraficoDC.SetCapacity(1, 100);
     GraficoDC.SetTimeRange(0, 20);
 }
 
