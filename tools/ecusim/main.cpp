@@ -18,6 +18,7 @@
 #include "ecusim/Guida.h"
 #include "ecusim/Iniettori.h"
 #include "ecusim/Transitori.h"
+#include "ecusim/VSR.h"
 #include "ecusim/Veicolo.h"
 #include "ecusim/Lambda.h"
 #include "ecusim/Line.h"
@@ -163,6 +164,12 @@ int main(int argc, char** argv) {
     QCommandLineOption changeoverOdd(QStringLiteral("changeover-odd"),
                                      QStringLiteral("21 C3 answers one byte more after the parameters."));
     p.addOptions({changeoverCount, changeoverOdd});
+    // ---- The VSR page ----
+    QCommandLineOption vsrRecord(QStringLiteral("vsr-record"),
+                                 QStringLiteral("The length of 61 AA: 35 (default), 33, 31, 29 or 27."),
+                                 QStringLiteral("n"));
+    QCommandLineOption vsrIx4(QStringLiteral("vsr-ix4"), QStringLiteral("61 AA names MAP row 4, outside the table."));
+    p.addOptions({vsrRecord, vsrIx4});
     // ---- The pressure-sensor pages ----
     QCommandLineOption sensorScript(QStringLiteral("sensor-script"),
                                     QStringLiteral("Steps of the live record 21 C7, cyclic: "
@@ -540,6 +547,19 @@ int main(int argc, char** argv) {
         block.oddByte = p.isSet(changeoverOdd);
         cadrix::ecusim::UseChangeoverSample(ecu.memory());
         cadrix::ecusim::InstallChangeover(ecu, block);
+    }
+    // ---- The VSR page ----
+    {
+        cadrix::ecusim::VsrOptions vsr;
+        bool ok = true;
+        if (p.isSet(vsrRecord)) vsr.record = p.value(vsrRecord).toInt(&ok);
+        if (!ok || (vsr.record != 27 && vsr.record != 29 && vsr.record != 31 && vsr.record != 33 && vsr.record != 35)) {
+            std::fprintf(stderr, "ecusim: bad --vsr-record\n");
+            return 2;
+        }
+        vsr.ix4 = p.isSet(vsrIx4);
+        vsr.tdx = sample->family == QLatin1String("TDX");
+        cadrix::ecusim::InstallVsr(ecu, engine, vsr);
     }
     auto rpm = cadrix::ecusim::UseRpmSignal(ecu, *sample);
     if (p.isSet(rpmCount)) {

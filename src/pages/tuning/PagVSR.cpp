@@ -1,11 +1,20 @@
 // The VSR page (4), codes 350-399: the edit (351) and exit (352) writes, the
 // write 0x9D under any code while it is open, and its changeover command (399).
 #include "pages/tuning/Pagine.h"
+#include "pages/tuning/PaginaVSR.h"
 #include "pages/tuning/Registrazione.h"
+#include "pages/tuning/Stato.h"
 
 #include "base/Stato.h"
+#include "calibration/ModelloVSR.h"
+#include "calibration/RigheMappa.h"
 #include "calibration/Stato.h"
+#include "link/Coda.h"
+#include "link/Gestori.h"
+#include "link/Principale.h"
 #include "link/Registro.h"
+#include "link/Risposta.h"
+#include "link/Scheduler.h"
 #include "link/Stato.h"
 #include "replies/Passi.h"
 #include "replies/Stato.h"
@@ -20,7 +29,14 @@ constexpr const char* kFinestra = "PagVSR";
 constexpr int16_t kComando = 399;
 
 EsitoRiga scrivo(int16_t codice, const std::function<void()>& copie) {
-    if (codice == 351) return Scrivo({kFinestra, &SequenzaScrittura, false, 0, copie});
+    if (codice == 351)
+        return Scrivo({kFinestra, &SequenzaScrittura, false, 0, [copie] {
+                           copie();
+                           if (PagVSR_.AvvisoVSR) {
+                               PagVSR_.AvvisoVSR = false;
+                               CancelloAvvisoPagina();
+                           }
+                       }});
     return Scrivo({kFinestra, &SequenzaScrittura, false, 0, ChiudoMenu(kFinestra)});
 }
 
@@ -60,17 +76,66 @@ EsitoRiga scrittura(uint8_t lid, int16_t c) {
     return EsitoRiga::Ignorata;
 }
 
-void rifiuto(int16_t, const RifiutoRichiesta&) { Abilito(kFinestra); }
+// A refused request: the page usable again; after a refused write the
+// technician is told that the ECU may not hold what the page shows; a
+// refused changeover may be asked again.
+void rifiuto(int16_t c, const RifiutoRichiesta&) {
+    Abilito(kFinestra);
+    if (c == kComando) RichiestaCommutazione = -1;
+    else if (c == codice::ScritturaVSR || c == codice::UscitaVSR) AvvisoScritturaVSR();
+}
+
+// The refused QB VSR erase (code 0): the shared restore has run.
+void rifiutoAltroCodice(int16_t c, const RifiutoRichiesta&) {
+    if (c == 0) AvvisoScritturaVSR();
+}
+
+// A lost reply: the page usable again (the link is set up anew). A lost
+// revert leaves the page open and changed: the next exit writes again.
+void timeOut(ContestoTimeOut&) {
+    AbilitoFinestraAttiva(true);
+    if (CodiceAtteso == kComando) RichiestaCommutazione = -1;
+    else if (CodiceAtteso >= 350 && CodiceAtteso <= 399) AvvisoScritturaVSR();
+    else if (CodiceAtteso == 0 && SequenzaScrittura.Indice >= 0) AvvisoScritturaVSR();
+}
+
+// ---- Reads (350): 0xD3, then the rows 0x70-0x73 ----
+
+void fineLetture() {
+    if (PagVSR* p = PaginaVSR()) p->FineLetture();
+    CodiceAtteso = -1;
+    SequenzaLettura.Indice = -1;
+    Abilito(kFinestra);
+    ImpostoPuntatore(forms::vbDefault);
+    PossoInviare = true;
+}
+
+void prosecuzione() {
+    Pausa();
+    if (!InvioProssimaRichiesta(SequenzaLettura)) fineLetture();
+}
+
+bool rigaVSR(const Risposta& r, int riga) { return DecodificoRigaVSR(r, riga); }
 
 }  // namespace
 }  // namespace vsr
 
 void RegistroPagVSR() {
-    RegistroFinestra(QLatin1String(vsr::kFinestra), {.Pagina = pagina::PagVSR,
+    RegistroFinestra(QLatin1String(vsr::kFinestra), {.Apri = [] { MostroPagVSR(); },
+                                               .TimeOut = &vsr::timeOut,
+                                               .Pagina = pagina::PagVSR,
                                                .Codici = {{350, 399}},
                                                .Scrittura = &vsr::scrittura,
                                                .Rifiuto = &vsr::rifiuto,
+                                               .RifiutoAltroCodice = &vsr::rifiutoAltroCodice,
                                                .ScritturaAltroCodice = &vsr::scritturaAperta});
+    AgganciTaratura().BloccoVSRLetto = &vsr::prosecuzione;
+    RegistroTipoRigaMappa({.Tipo = kRigaVSR,
+                           .Pagina = pagina::PagVSR,
+                           .Codici = {codice::LetturaVSR},
+                           .Decodifico = &vsr::rigaVSR,
+                           .Dopo = &vsr::prosecuzione});
+    Gestori().DecodificoRispostaVSR = &DecodificoRispostaVSR;
 }
 
 }  // namespace cadrix::taratura

@@ -57,4 +57,18 @@ inline bool& PaginaModificataSerbatoio = SerbatoioCommutazione_.PaginaModificata
 inline bool& AvvisoSerbatoio = SerbatoioCommutazione_.AvvisoSerbatoio;
 inline bool& AvvisoCommutazione = SerbatoioCommutazione_.AvvisoCommutazione;
 
+// ---- The VSR page ----
+struct StatoPagVSR {
+    // The table cell under the editor and the end of the user's selection (-1 none).
+    int32_t RigaVSRInModifica = -1;
+    int32_t ColonnaVSRInModifica = -1;
+    int32_t RigaSelezioneVSR = -1;
+    int32_t ColonnaSelezioneVSR = -1;
+    // A write was refused or lost: the status line says so until one succeeds.
+    bool AvvisoVSR = false;
+    bool operator==(const StatoPagVSR&) const = default;
+};
+inline StatoPagVSR PagVSR_;
+CADRIX_RECORD_STATO(PagVSR_);
+
 }  // namespace cadrix

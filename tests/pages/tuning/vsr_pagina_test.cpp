@@ -1,0 +1,612 @@
+// The VSR page against the test ECU, as a technician uses it: opened from
+// the menu it reads 0xD3 and the four table rows, each after the previous
+// reply, then polls 0xAA every 250 ms; every accepted edit writes at once,
+// a refused one writes nothing; the live record marks the working cell
+// without moving the user's block; leaving keeps, reverts or stays.
+#include "support/app/Banco.h"
+#include "support/app/RispostaMsgBox.h"
+#include "support/app/TabellaCentraline.h"
+
+#include "base/Colori.h"
+#include "base/Lingua.h"
+#include "base/Conversioni.h"
+#include "base/Stato.h"
+#include "base/TabellaCanali.h"
+#include "calibration/Descrittori.h"
+#include "calibration/ImmagineMappa.h"
+#include "calibration/ModelloVSR.h"
+#include "calibration/Stato.h"
+#include "ecusim/Commutazione.h"
+#include "ecusim/LiveData.h"
+#include "ecusim/VSR.h"
+#include "link/Principale.h"
+#include "link/Risposta.h"
+#include "link/Stato.h"
+#include "livedata/Canali.h"
+#include "livedata/Stato.h"
+#include "pages/tuning/PaginaVSR.h"
+#include "pages/tuning/Stato.h"
+#include "platform/forms/Keys.h"
+#include "replies/Stato.h"
+#include "shell/Pagine.h"
+#include "shell/SceltaOpzioni.h"
+#include "support/Hex.h"
+
+#include <QFile>
+#include <algorithm>
+
+namespace cadrix::test {
+namespace {
+
+using V = std::vector<QByteArray>;
+
+class PaginaVSRBanco : public Banco {
+protected:
+    void SetUp() override {
+        CreoTabellaCentraline({RigaDi(QStringLiteral("VLA"), {{QStringLiteral("VSR"), 1}}),
+                               RigaDi(QStringLiteral("TDX"), {{QStringLiteral("VSR"), 1}})});
+        ImpostoDescrittoriModelli();
+        CostruiscoTabellaCanali();
+        AzzeroFamigliaCentralina();
+        m().Show();
+        CaricoMenuPrincipale();
+    }
+    void Scorro(int volte) {
+        for (int i = 0; i < volte; ++i) {
+            Invio();
+            Giro(20);
+        }
+    }
+    V Richieste() {
+        V r;
+        const auto& tutte = ecu.requests();
+        for (size_t i = lette_; i < tutte.size(); ++i) r.push_back(tutte[i].service.toHex().toUpper());
+        lette_ = tutte.size();
+        return r;
+    }
+    // The writes among the new requests.
+    V Scritture() {
+        V r;
+        for (const QByteArray& x : Richieste())
+            if (x.startsWith("3B")) r.push_back(x);
+        return r;
+    }
+    uint16_t Parola(int record) { return ecu.memory().word(0xE0000 + 2 * uint32_t(record - 1)); }
+
+    PagVSR* Apro(const char* famiglia, ecusim::VsrOptions opzioni = {}) {
+        const ecusim::SampleEcu* s = ecusim::SampleOf(QLatin1String(famiglia));
+        ecusim::UseSample(ecu, *s);
+        motore = ecusim::InstallLiveData(ecu);
+        ecusim::InstallChangeover(ecu);
+        opzioni.tdx = QLatin1String(famiglia) == QLatin1String("TDX");
+        ecusim::InstallVsr(ecu, motore, opzioni);
+        if (preparo) preparo();
+        // Both lambda probes fitted (record 163, bits 0x10 and 0x20).
+        ecu.memory().setWord(0xE0000 + 2 * (163 - 1), 0x30);
+        ScelgoFunzione(kMessaPunto);
+        for (int i = 0; i < 30 && !(CollegamentoAttivo && PossoInviare && CodiceAtteso == -1); ++i) Scorro(1);
+        EXPECT_TRUE(CollegamentoAttivo);
+        QByteArray righe;
+        for (int n = 1; n <= 3600; ++n) righe += RigaImmagineMappa(Parola(n));
+        QFile f(PercorsoImmagineMappa());
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(righe);
+        f.close();
+        ImmagineLetta = true;
+        Richieste();
+        Scritti();
+        ScelgoOpzione(kPagVSR);
+        Giro();
+        return PaginaVSR();
+    }
+    void Letture() {
+        for (int i = 0; i < 40 && CodiceAtteso != -1; ++i) Scorro(1);
+        ASSERT_EQ(CodiceAtteso, -1);
+    }
+    // Ticks until the write sequence is acknowledged.
+    void Attendo() {
+        for (int i = 0; i < 30 && !(SequenzaScrittura.Indice == -1 && CodiceAtteso == -1 && PossoInviare); ++i)
+            Scorro(1);
+        Scorro(1);
+    }
+    static void Cella(PagVSR& p, int r, int c) {
+        p.TabPercPetrol.SetRow(r);
+        p.TabPercPetrol.SetCol(c);
+        p.TabPercPetrol_GotFocus();
+    }
+    static void Invio(forms::TextBox& t, const QString& testo, const std::function<void(int16_t&)>& tasto) {
+        t.SetText(testo);
+        int16_t k = forms::vbKeyReturn;
+        tasto(k);
+    }
+    using Banco::Invio;
+
+    std::shared_ptr<ecusim::Engine> motore;
+    std::function<void()> preparo;  // the ECU's memory set before the link
+    RispostaMsgBox box{forms::vbCancel};
+    std::deque<int16_t>& risposte = box.risposte;
+    QStringList& domande = box.testi;
+    size_t lette_ = 0;
+};
+
+// ---- Reads and polls ------------------------------------------------------------------------
+
+TEST_F(PaginaVSRBanco, ReadsEachAfterThePreviousReplyThenPollsAndShowsTheEcuValues) {
+    PagVSR* p = Apro("VLA");
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(PaginaAttiva, 4);
+    Scorro(1);
+    Letture();
+    // Each read after the previous reply: 0xD3, the rows 0x70-0x73.
+    QByteArray trame = H("8291F121D3F8");
+    for (const char* f : {"8391F121B5704B", "8391F121B5714C", "8391F121B5724D", "8391F121B5734E"}) trame += H(f);
+    EXPECT_TRUE(Scritti().startsWith(trame));
+    const V r = Richieste();
+    const V letture(r.begin(), std::find(r.begin(), r.end(), QByteArray("21AA")));
+    EXPECT_EQ(letture, (V{"21D3", "21B570", "21B571", "21B572", "21B573"}));
+    Scorro(4);
+    for (const QByteArray& x : Richieste()) EXPECT_EQ(x, "21AA");
+    EXPECT_TRUE(Scritti().contains(H("8291F121AACF")));
+    EXPECT_EQ(m().InvioMessaggio.Interval(), 250);
+    // The ECU's values: VSR on, the breakpoints and the table (seeded x 128 / 100).
+    EXPECT_EQ(p->AttivaVSR.Value(), 1);
+    EXPECT_TRUE(p->TabPercPetrol.Enabled());
+    EXPECT_EQ(p->VettoreGiri.TextMatrix(0, 7), "4500");
+    EXPECT_EQ(p->VettoreMAP.TextMatrix(3, 0), "1200");
+    EXPECT_EQ(p->TabPercPetrol.TextMatrix(2, 3), "26");  // 26 x 128 / 100 = 33 -> 25.8 -> "26"
+    EXPECT_DOUBLE_EQ(ParametriVSR.TabellaVSR[2][3].Valore, 25.8);
+    // Delivered edition: the simplified mode, no fixed TON, VLA hides the TDX rows.
+    EXPECT_TRUE(p->BoxVSRSempl.Visible());
+    EXPECT_FALSE(p->chkVSRTonFisso.Visible());
+    EXPECT_FALSE(p->DatoVSR(1).Visible());
+    EXPECT_FALSE(p->DatoVisVSR[2].Visible());
+    EXPECT_FALSE(p->DatoVisVSR[0].Caption().trimmed().isEmpty());
+    EXPECT_GT(p->GraficoDC.Points(1).size(), 0u);
+}
+
+TEST_F(PaginaVSRBanco, FixedTonShowsTenthsInTheNrkEdition) {
+    FlagEdizione.EdizioneNRK = true;
+    preparo = [this] {
+        ecu.memory().setWord(0xE0000 + 2 * (3350 - 1), 0x03);
+        ecu.memory().setWord(0xE0000 + 2 * (3366 + 8 - 1), 19);  // cell (1, 0): 14.8 -> 1.5 ms
+    };
+    PagVSR* p = Apro("VLA");
+    ASSERT_NE(p, nullptr);
+    Letture();
+    EXPECT_TRUE(p->DatoVSR(0).Visible());
+    EXPECT_FALSE(p->BoxVSRSempl.Visible());
+    EXPECT_EQ(p->chkVSRTonFisso.Value(), 1);
+    EXPECT_EQ(p->TabPercPetrol.TextMatrix(1, 0), QStringLiteral("1.5"));
+    EXPECT_EQ(p->TabPercPetrol.ToolTipText(), QStringLiteral("0...19"));
+    FlagEdizione.EdizioneNRK = false;
+}
+
+// ---- Edits ------------------------------------------------------------------------------------
+
+TEST_F(PaginaVSRBanco, EachEditWritesExactlyItsMessages) {
+    PagVSR* p = Apro("VLA");
+    ASSERT_NE(p, nullptr);
+    Letture();
+    Scorro(2);
+    Richieste();
+
+    // A check box: one 3B D3 with its bit changed (flags word first).
+    p->chkSmoothOff.SetValue(1);
+    Attendo();
+    V w = Scritture();
+    ASSERT_EQ(w.size(), 1u);
+    EXPECT_TRUE(w[0].startsWith("3BD31100")) << w[0].toStdString();
+    EXPECT_EQ(w[0].size(), 2 * 34);
+
+    // The block (1, 2)-(3, 5) set to 40: rows 0x71-0x73, 0x33 in columns 2-5.
+    Cella(*p, 1, 2);
+    EXPECT_TRUE(p->ModifVSR.Visible());
+    p->TabPercPetrol.DragToCell(3, 5);
+    p->TabPercPetrol.SetRowSel(3);
+    p->TabPercPetrol.SetColSel(5);
+    Invio(p->ModifVSR, QStringLiteral("40"), [p](int16_t& k) { p->ModifVSR_KeyPress(k); });
+    Attendo();
+    w = Scritture();
+    ASSERT_EQ(w.size(), 3u);
+    for (int r = 1; r <= 3; ++r) {
+        const QByteArray& x = w[size_t(r - 1)];
+        EXPECT_TRUE(x.startsWith("3BB57" + QByteArray::number(r))) << x.toStdString();
+        for (int c = 0; c < 8; ++c) {
+            const QByteArray cella = x.mid(6 + 4 * c, 4);
+            if (c >= 2 && c <= 5) EXPECT_EQ(cella, "3300") << r << "," << c;
+            else EXPECT_NE(cella, "3300") << r << "," << c;
+        }
+    }
+    EXPECT_EQ(p->TabPercPetrol.TextMatrix(3, 5), "40");
+    EXPECT_EQ(Parola(3366 + 8 * 3 + 5), 0x33);
+    // The same value again writes nothing (the third copies hold it).
+    Invio(p->ModifVSR, QStringLiteral("40"), [p](int16_t& k) { p->ModifVSR_KeyPress(k); });
+    Attendo();
+    EXPECT_TRUE(Scritture().empty());
+    p->ModifVSR_LostFocus();
+    EXPECT_FALSE(p->ModifVSR.Visible());
+
+    // Out of order, out of range: nothing sent, the stored value back.
+    p->VettoreGiri.SetCol(3);
+    p->VettoreGiri_GotFocus();
+    Invio(p->ModifGiri, QStringLiteral("3000"), [p](int16_t& k) { p->ModifGiri_KeyPress(k); });
+    EXPECT_EQ(p->VettoreGiri.TextMatrix(0, 3), "2500");
+    p->VettoreGiri.SetCol(7);
+    p->VettoreGiri_GotFocus();
+    Invio(p->ModifGiri, QStringLiteral("8001"), [p](int16_t& k) { p->ModifGiri_KeyPress(k); });
+    EXPECT_EQ(p->VettoreGiri.TextMatrix(0, 7), "4500");
+    p->DatoVSRSempl[1].SetText(QStringLiteral("0"));
+    p->ApplicoModoSemplificato();
+    EXPECT_EQ(p->DatoVSRSempl[1].BackColor(), kRosso);
+    Attendo();
+    EXPECT_TRUE(Scritture().empty());
+
+    // A breakpoint in order: one 3B D3.
+    p->VettoreMAP.SetRow(0);
+    p->VettoreMAP_GotFocus();
+    Invio(p->ModifMAP, QStringLiteral("350"), [p](int16_t& k) { p->ModifMAP_KeyPress(k); });
+    Attendo();
+    w = Scritture();
+    ASSERT_EQ(w.size(), 1u);
+    EXPECT_EQ(w[0].mid(4 + 4 * 10, 4), "5E01");  // MAP point 0 = 350
+
+    // The simplified mode (1200, 1500, 4000, 30): five messages.
+    const QString v[4] = {"1200", "1500", "4000", "30"};
+    for (int16_t k = 0; k < 4; ++k) p->DatoVSRSempl[k].SetText(v[k]);
+    Invio(p->DatoVSRSempl[3], v[3], [p](int16_t& k) { p->DatoVSRSempl_KeyPress(3, k); });
+    Attendo();
+    w = Scritture();
+    ASSERT_EQ(w.size(), 5u);
+    EXPECT_TRUE(w[0].startsWith("3BD3"));
+    // RPM points 1499 ... 4001, 8200; MAP 1199, 1200, 1201, 2000.
+    EXPECT_EQ(w[0].mid(8, 32), "DB05DC05DD05DE05DF05A00FA10F0820");
+    EXPECT_EQ(w[0].mid(44, 16), "AF04B004B104D007");
+    for (int r = 0; r < 4; ++r) {
+        const QByteArray& x = w[size_t(1 + r)];
+        EXPECT_TRUE(x.startsWith("3BB57" + QByteArray::number(r)));
+        for (int c = 0; c < 8; ++c)
+            EXPECT_EQ(x.mid(6 + 4 * c, 4), r >= 1 && c >= 1 && c <= 5 ? "2600" : "0000") << r << "," << c;
+    }
+
+    // A simplified MAP minimum the derived axis cannot hold: refused, nothing written.
+    p->DatoVSRSempl[0].SetText(QStringLiteral("1999"));
+    p->ApplicoModoSemplificato();
+    EXPECT_EQ(p->DatoVSRSempl[0].BackColor(), kRosso);
+    EXPECT_DOUBLE_EQ(ParametriVSR.PuntiMAPVSR[1].Valore, 1200);
+    // Cancella: 3B 9D, its acknowledgement enables the page.
+    p->cmdEraseQBVSR_Click();
+    Attendo();
+    EXPECT_EQ(Scritture(), V{"3B9D"});
+    EXPECT_TRUE(Scritti().contains(H("8291F13B9DDC")));
+    EXPECT_TRUE(p->Enabled());
+}
+
+TEST_F(PaginaVSRBanco, FixedTonEditsInMilliseconds) {
+    FlagEdizione.EdizioneNRK = true;
+    PagVSR* p = Apro("VLA");
+    ASSERT_NE(p, nullptr);
+    Letture();
+    Scorro(1);
+    p->chkVSRTonFisso.SetValue(1);
+    Attendo();
+    Richieste();
+    Cella(*p, 0, 0);
+    Invio(p->ModifVSR, QStringLiteral("19.5"), [p](int16_t& k) { p->ModifVSR_KeyPress(k); });
+    EXPECT_EQ(p->ModifVSR.Text(), QStringLiteral("1.0"));  // the stored 10.2 back, in ms
+    Attendo();
+    EXPECT_TRUE(Scritture().empty());
+    Invio(p->ModifVSR, QStringLiteral("2"), [p](int16_t& k) { p->ModifVSR_KeyPress(k); });
+    EXPECT_DOUBLE_EQ(ParametriVSR.TabellaVSR[0][0].Valore, 20);
+    EXPECT_EQ(p->TabPercPetrol.TextMatrix(0, 0), QStringLiteral("2.0"));
+    Attendo();
+    EXPECT_EQ(Scritture().size(), 1u);
+    // 12 ms in the minimum TON: nothing happens.
+    p->DatoVSR_GotFocus(0);
+    p->DatoVSR(0).SetText(QStringLiteral("12"));
+    p->DatoVSR_LostFocus(0);
+    EXPECT_EQ(p->DatoVSR(0).Text(), QStringLiteral("12"));
+    Attendo();
+    EXPECT_TRUE(Scritture().empty());
+    FlagEdizione.EdizioneNRK = false;
+}
+
+// ---- The live record --------------------------------------------------------------------------
+
+// A 0xAA record: rpm 1000, MAP 500, IX, IY, cylinders, injector bits, the
+// petrol pressure, DELTAPORTATA, then N = 8 and S = 1024.
+QByteArray Record(int ix, int iy, int n = 35, int cilindri = 4, int iniettori = 5, int pressione = 35,
+                  int delta = 1536, int statoCom = 0) {
+    QByteArray b = H("61AA");
+    auto w = [&b](int v) {
+        b.append(char(v & 0xFF));
+        b.append(char((v >> 8) & 0xFF));
+    };
+    w(1000);
+    w(500);
+    for (int x : {ix, iy, 0, statoCom, 5, cilindri, iniettori}) b.append(char(x));
+    w(250);  // petrol TON 2 ms
+    w(0);
+    w(300);  // lambda 1
+    w(600);  // lambda 2
+    w(pressione);
+    w(320);
+    w(delta);
+    w(1024);
+    w(200);
+    w(8);
+    w(1024);
+    return b.left(n);
+}
+
+TEST_F(PaginaVSRBanco, TheLiveRecordByItsLength) {
+    PagVSR* p = Apro("VLA");
+    ASSERT_NE(p, nullptr);
+    Letture();
+    auto giro = [](const QByteArray& r) {
+        PossoInviare = false;
+        DecodificoRispostaVSR(Risposta(r));
+    };
+    giro(Record(0, 0));
+    EXPECT_EQ(p->DatoVisVSR[11].Caption(), QStringLiteral("8"));
+    EXPECT_EQ(p->DatoVisVSR[10].Caption(), QStringLiteral("390.6"));
+    EXPECT_TRUE(p->cmdEraseQBVSR.Enabled());
+    EXPECT_TRUE(p->DatoVisVSR[10].Enabled());
+    EXPECT_EQ(p->DatoVisVSR[3].Caption(), QStringLiteral("50"));
+    EXPECT_EQ(p->DatoVisVSR[3].BackColor(), kRosso);
+    EXPECT_EQ(p->DatoVisVSR[6].Caption(), QStringLiteral("35"));  // not TDX
+    EXPECT_EQ(p->DatoVisVSR[4].Caption(), QStringLiteral("2.00"));
+    EXPECT_FALSE(p->DatoVisVSR[7].Caption().isEmpty());
+    EXPECT_TRUE(PossoInviare);
+    const QString tonVsr = p->DatoVisVSR[9].Caption();
+    giro(Record(0, 0, 27, 4, 5, 35, 512));
+    EXPECT_EQ(p->DatoVisVSR[9].Caption(), tonVsr);
+    EXPECT_EQ(p->DatoVisVSR[11].Caption(), QStringLiteral("0"));
+    EXPECT_FALSE(p->DatoVisVSR[11].Enabled());
+    EXPECT_FALSE(p->cmdEraseQBVSR.Enabled());
+    EXPECT_EQ(p->DatoVisVSR[10].Caption(), QStringLiteral("--"));
+    EXPECT_EQ(p->DatoVisVSR[3].Caption(), QStringLiteral("-50"));
+    EXPECT_EQ(p->DatoVisVSR[3].BackColor(), 0xFF0000);
+    // N = 0: no percentage.
+    QByteArray senzaN = Record(0, 0);
+    senzaN[31] = 0;
+    giro(senzaN);
+    EXPECT_EQ(p->DatoVisVSR[10].Caption(), QStringLiteral("--"));
+    EXPECT_TRUE(p->cmdEraseQBVSR.Enabled());
+    // Under 27 bytes: a failed record, nothing shown, the scheduler not released.
+    const size_t punti = p->GraficoDC.Points(1).size();
+    giro(Record(1, 1, 26));
+    EXPECT_EQ(p->GraficoDC.Points(1).size(), punti);
+    EXPECT_FALSE(PossoInviare);
+    EXPECT_EQ(p->TabPercPetrol.CellBackColorAt(1, 1), p->TabPercPetrol.CellBackColorAt(3, 7));
+    // The lambda chart: both probes fitted, one point each; the larger value sets both maxima.
+    EXPECT_EQ(p->GraficoLambda.Points(1).size(), p->GraficoLambda.Points(2).size());
+    EXPECT_GE(p->GraficoLambda.Scale(2).Maximum, 1000);
+}
+
+TEST_F(PaginaVSRBanco, TheInjectorShapesFollowTheFamily) {
+    PagVSR* p = Apro("VLA");
+    ASSERT_NE(p, nullptr);
+    Letture();
+    struct Caso {
+        const char* famiglia;
+        int cilindri;
+        bool visibili14;
+    };
+    for (const Caso& c : {Caso{"TDX", 4, true}, Caso{"VLA", 4, false}, Caso{"VLA", 9, false}, Caso{"TDX", 0, false}}) {
+        FamigliaCentralina = QLatin1String(c.famiglia);
+        TabellaCanali[27].Formato = FamigliaCentralina == QLatin1String("TDX") ? QStringLiteral("#0.0") : QStringLiteral("#0");
+        for (int16_t i = 0; i < 8; ++i) p->Cilindro[i].SetFillColor(kNero);
+        DecodificoRispostaVSR(Risposta(Record(0, 0, 35, c.cilindri, 5)));
+        for (int16_t i = 0; i < 8; ++i) {
+            EXPECT_EQ(p->Cilindro[i].Visible(), c.visibili14 && i < 4) << c.famiglia << c.cilindri << " " << i;
+            EXPECT_EQ(p->LabCil[i].Visible(), p->Cilindro[i].Visible());
+        }
+        if (c.cilindri == 4) {
+            // Bits 0 and 2 on: shapes 1 and 3 green, 2 and 4 red, whether shown or not.
+            EXPECT_EQ(p->Cilindro[0].FillColor(), kVerde);
+            EXPECT_EQ(p->Cilindro[1].FillColor(), kRosso);
+            EXPECT_EQ(p->Cilindro[2].FillColor(), kVerde);
+            EXPECT_EQ(p->Cilindro[3].FillColor(), kRosso);
+            EXPECT_EQ(p->DatoVisVSR[6].Caption(),
+                      QLatin1String(c.famiglia) == QLatin1String("TDX") ? QStringLiteral("3.5") : QStringLiteral("35"));
+        }
+    }
+}
+
+TEST_F(PaginaVSRBanco, TheWorkingCellTurnsRedAndBackWhileTheEditorKeepsItsBlock) {
+    PagVSR* p = Apro("VLA", {.ix4 = true});
+    ASSERT_NE(p, nullptr);
+    Letture();
+    const int32_t fondo = p->TabPercPetrol.BackColor();
+    // The user's block (0, 1)-(2, 3) under the editor.
+    Cella(*p, 0, 1);
+    p->TabPercPetrol.DragToCell(2, 3);
+    p->TabPercPetrol.SetRowSel(2);
+    p->TabPercPetrol.SetColSel(3);
+    auto blocco = [p] {
+        EXPECT_EQ(p->TabPercPetrol.Row(), 0);
+        EXPECT_EQ(p->TabPercPetrol.Col(), 1);
+        EXPECT_EQ(p->TabPercPetrol.RowSel(), 2);
+        EXPECT_EQ(p->TabPercPetrol.ColSel(), 3);
+    };
+    // Outside the table (IX 4): nothing red.
+    DecodificoRispostaVSR(Risposta(Record(4, 2)));
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 8; ++c) EXPECT_NE(p->TabPercPetrol.CellBackColorAt(r, c), kRosso);
+    DecodificoRispostaVSR(Risposta(Record(1, 6)));
+    EXPECT_EQ(p->TabPercPetrol.CellBackColorAt(1, 6), kRosso);
+    blocco();
+    DecodificoRispostaVSR(Risposta(Record(3, 0)));
+    EXPECT_EQ(p->TabPercPetrol.CellBackColorAt(1, 6), fondo);
+    EXPECT_EQ(p->TabPercPetrol.CellBackColorAt(3, 0), kRosso);
+    blocco();
+    // Enter writes the user's block, not the painted cells.
+    Richieste();
+    Invio(p->ModifVSR, QStringLiteral("50"), [p](int16_t& k) { p->ModifVSR_KeyPress(k); });
+    Attendo();
+    const V w = Scritture();
+    ASSERT_EQ(w.size(), 3u);
+    EXPECT_TRUE(w[0].startsWith("3BB570"));
+    EXPECT_TRUE(w[2].startsWith("3BB572"));
+    EXPECT_NE(w[0].mid(6, 4), "4000");
+    EXPECT_EQ(w[0].mid(10, 4), "4000");
+}
+
+TEST_F(PaginaVSRBanco, F5SendsOneChangeoverUntilAcknowledged) {
+    PagVSR* p = Apro("VLA");
+    ASSERT_NE(p, nullptr);
+    Letture();
+    Scorro(2);
+    Richieste();
+    Scritti();
+    int16_t f5 = forms::vbKeyF1 + 4;
+    p->KeyDown(f5, 0);
+    int16_t di_nuovo = forms::vbKeyF1 + 4;
+    p->KeyDown(di_nuovo, 0);
+    int16_t maiuscolo = forms::vbKeyF1 + 4;
+    p->KeyDown(maiuscolo, 1);
+    Scorro(6);
+    const V r = Richieste();
+    EXPECT_EQ(std::count(r.begin(), r.end(), QByteArray("3BCE01")), 1);
+    EXPECT_TRUE(Scritti().contains(H("8391F13BCE010F")));
+    EXPECT_EQ(RichiestaCommutazione, -1);
+    // On gas now: the next one asks for petrol.
+    p->Commutatore_Click();
+    Scorro(6);
+    const V s = Richieste();
+    EXPECT_EQ(std::count(s.begin(), s.end(), QByteArray("3BCE00")), 1);
+}
+
+// ---- Exit -------------------------------------------------------------------------------------
+
+TEST_F(PaginaVSRBanco, NothingChangedClosesAtOnce) {
+    PagVSR* p = Apro("VLA");
+    ASSERT_NE(p, nullptr);
+    Letture();
+    int16_t esc = forms::vbKeyEscape;
+    p->KeyDown(esc, 0);
+    Giro();
+    EXPECT_EQ(PaginaVSR(), nullptr);
+    EXPECT_TRUE(domande.empty());
+    Scorro(2);
+    for (const QByteArray& x : Richieste()) EXPECT_FALSE(x.startsWith("3B")) << x.toStdString();
+}
+
+TEST_F(PaginaVSRBanco, YesSavesTheImageAndSendsNothing) {
+    PagVSR* p = Apro("VLA");
+    ASSERT_NE(p, nullptr);
+    Letture();
+    Scorro(1);
+    ParametriVSR.MaxDCInjGCompensazione.Valore = 80;
+    ParametriVSR.MinimoTONGestito.Valore = 2.5;
+    ParametriVSR.TabellaVSR[1][2].Valore = 33;
+    Richieste();
+    risposte = {forms::vbYes};
+    p->Esci_Click();
+    Giro();
+    EXPECT_EQ(PaginaVSR(), nullptr);
+    EXPECT_EQ(domande.size(), 1);
+    QFile f(PercorsoImmagineMappa());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray t = f.readAll();
+    auto record = [&t](int n) { return t.mid(8 * (n - 1), 6); };
+    EXPECT_EQ(record(3359), "000102");
+    EXPECT_EQ(record(3364), "000312");
+    EXPECT_EQ(record(3366 + 8 + 2), "000042");
+    EXPECT_EQ(record(3346), "001000");  // the simplified values as they were
+    EXPECT_FALSE(ControlloCambiamentiVSR());
+    Scorro(2);
+    for (const QByteArray& x : Richieste()) EXPECT_FALSE(x.startsWith("3B")) << x.toStdString();
+}
+
+TEST_F(PaginaVSRBanco, NoRevertsWithFiveMessagesAndClosesOnTheLastAcknowledgement) {
+    PagVSR* p = Apro("VLA");
+    ASSERT_NE(p, nullptr);
+    Letture();
+    Scorro(1);
+    const uint16_t letta = Parola(3366 + 8);
+    Cella(*p, 1, 0);
+    Invio(p->ModifVSR, QStringLiteral("70"), [p](int16_t& k) { p->ModifVSR_KeyPress(k); });
+    Attendo();
+    EXPECT_EQ(Parola(3366 + 8), 0x5A);
+    Richieste();
+    risposte = {forms::vbNo};
+    p->Esci_Click();
+    EXPECT_NE(PaginaVSR(), nullptr);
+    for (int i = 0; i < 30 && PaginaVSR(); ++i) Scorro(1);
+    EXPECT_EQ(PaginaVSR(), nullptr);
+    V teste;
+    for (const QByteArray& x : Scritture()) teste.push_back(x.left(x.startsWith("3BB5") ? 6 : 4));
+    EXPECT_EQ(teste, (V{"3BD3", "3BB570", "3BB571", "3BB572", "3BB573"}));
+    EXPECT_EQ(Parola(3366 + 8), letta);
+}
+
+TEST_F(PaginaVSRBanco, ALostOrRefusedRevertLeavesThePageOpenAndChanged) {
+    for (bool silenzio : {true, false}) {
+        PagVSR* p = Apro("VLA");
+        ASSERT_NE(p, nullptr);
+        Letture();
+        Scorro(1);
+        p->chkSmoothOff.SetValue(1);
+        Attendo();
+        if (silenzio) ecu.addFault(ecusim::FaultRule::Silent(0x3B, 1).at(0xD3));
+        else ecu.addFault(ecusim::FaultRule::Negative(0x22, 0x3B, 1).at(0xD3));
+        risposte = {forms::vbNo};
+        p->Esci_Click();
+        for (int i = 0; i < 4; ++i) Scorro(1);
+        if (silenzio) TimeOut();
+        ASSERT_NE(PaginaVSR(), nullptr) << silenzio;
+        EXPECT_TRUE(ControlloCambiamentiVSR()) << silenzio;
+        EXPECT_TRUE(PagVSR_.AvvisoVSR) << silenzio;
+        EXPECT_EQ(AvvisoPagina, LeggoTestoLingua(QStringLiteral("PagVSR"), QStringLiteral("AVVISO_SCRITTURA")));
+        // Once the link is back, the next exit writes again and closes.
+        for (int i = 0; i < 60 && !(CollegamentoAttivo && PossoInviare && CodiceAtteso == -1); ++i) {
+            Scorro(1);
+            if (silenzio) TimeOut();
+        }
+        Richieste();
+        risposte = {forms::vbNo};
+        PaginaVSR()->Esci_Click();
+        for (int i = 0; i < 30 && PaginaVSR(); ++i) Scorro(1);
+        EXPECT_EQ(PaginaVSR(), nullptr) << silenzio;
+        // Refused: the ECU kept the edit, the revert goes out again. Lost:
+        // the page read the ECU afresh after the re-link.
+        if (!silenzio) EXPECT_FALSE(Scritture().empty());
+    }
+}
+
+TEST_F(PaginaVSRBanco, ShortAndGarbledRepliesShowAndWriteNothingWrong) {
+    PagVSR* p = Apro("VLA");
+    ASSERT_NE(p, nullptr);
+    // 0xD3 cut short, then the rows each once short and once of another row.
+    ecu.addFault(ecusim::FaultRule::Cut(20, 0x21, 1).at(0xD3));
+    int d3 = 0;
+    for (int i = 0; i < 80 && !(d3 >= 2 && SequenzaLettura.Indice == -1 && CodiceAtteso == -1); ++i) {
+        Scorro(1);
+        TimeOut();
+        for (const QByteArray& x : Richieste()) d3 += x == "21D3";
+    }
+    EXPECT_GE(d3, 2);
+    EXPECT_DOUBLE_EQ(ParametriVSR.PuntiGiriVSR[7].Valore, 4500);
+    const double prima = ParametriVSR.TabellaVSR[0][0].Valore;
+    // A row of 18 bytes and a row byte other than the one asked fail.
+    SequenzaLettura.Indice = 1;
+    SequenzaLettura.Messaggi[1] = H("21B570");
+    CodiceAtteso = codice::LetturaVSR;
+    EXPECT_FALSE(DecodificoRigaVSR(Risposta(H("61B570") + QByteArray(15, '\x10')), 0));
+    EXPECT_FALSE(DecodificoRigaVSR(Risposta(H("61B574") + QByteArray(16, '\x10')), 4));
+    EXPECT_DOUBLE_EQ(ParametriVSR.TabellaVSR[0][0].Valore, prima);
+    CodiceAtteso = -1;
+    SequenzaLettura.Indice = -1;
+    // Late and foreign live replies.
+    PaginaAttiva = 0;
+    DecodificoRispostaVSR(Risposta(Record(1, 1)));
+    EXPECT_NE(p->TabPercPetrol.CellBackColorAt(1, 1), kRosso);
+    PaginaAttiva = 4;
+    DecodificoRispostaVSR(Risposta(H("61AB") + Record(1, 1).mid(2)));
+    DecodificoRispostaVSR(Risposta(H("61AA")));
+    EXPECT_NE(p->TabPercPetrol.CellBackColorAt(1, 1), kRosso);
+}
+
+}  // namespace
+}  // namespace cadrix::test
