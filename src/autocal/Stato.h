@@ -1,12 +1,14 @@
 // Shared state of the automatic calibration and fine tuning. One record,
-// reset by AzzeroStato. The procedure that owns the phase is TaraturaInCorso
-// (link/Stato.h; 100 the automatic calibration).
+// reset by AzzeroStato. The procedure's phase FaseAutomappatura and the
+// procedure that owns it, TaraturaInCorso, are in link/Stato.h (100 the
+// automatic calibration).
 #pragma once
 #include <QString>
 #include <array>
 #include <cstdint>
 
 #include "base/Azzeramento.h"
+#include "link/Stato.h"
 
 namespace cadrix {
 
@@ -84,7 +86,6 @@ struct MacchinaAffinamento {
 
 struct StatoAutocal {
     bool AcquisizionePuntiAffinamento = false;  // the fine-tuning page collects working points
-    int16_t FaseAutomappatura = -1;             // phase of the automatic procedure, -1 none
     bool RegolazioneMinimoInCorso = false;      // the fine-tuning page adjusts idle
     std::array<double, 2> PercentualiCursori{}; // fine-tuning sliders, zeroed by a save
     MacchinaAutomappatura Automappatura;
@@ -97,7 +98,6 @@ inline StatoAutocal Autocal_;
 CADRIX_RECORD_STATO(Autocal_);
 
 inline bool& AcquisizionePuntiAffinamento = Autocal_.AcquisizionePuntiAffinamento;
-inline int16_t& FaseAutomappatura = Autocal_.FaseAutomappatura;
 inline bool& RegolazioneMinimoInCorso = Autocal_.RegolazioneMinimoInCorso;
 inline std::array<double, 2>& PercentualiCursori = Autocal_.PercentualiCursori;
 inline MacchinaAutomappatura& Automappatura = Autocal_.Automappatura;

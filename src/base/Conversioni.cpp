@@ -1,7 +1,6 @@
 #include "base/Conversioni.h"
 
 #include "base/Stato.h"
-#include "link/Stato.h"
 #include "platform/basic/Basic.h"
 
 #include <cmath>

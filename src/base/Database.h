@@ -1,5 +1,5 @@
-// Database helpers: the repair of a damaged file and the closers of the
-// shared recordsets and database handles.
+// Database helpers: the repair of a damaged file (the closers of the shared
+// recordsets and handles are in database/Stato.h).
 #pragma once
 #include "platform/dao/Dao.h"
 
@@ -14,13 +14,5 @@ namespace cadrix {
 // connect string, or, when none is given, the one last used to open x.MDB.
 // Returns the engine's error code (0 when repaired).
 int RiparoDatabase(const QString& x, const QString& connessione = QString());
-
-// Closes and releases every recordset slot of database/Stato.h, in order, then
-// DatabaseSensori; every step ignores its own error.
-void ChiudoDatabaseSensori();
-
-// Closes and releases RecordsetECU, RecordsetAidedProcedure, then
-// DatabaseCentraline; every step ignores its own error.
-void ChiudoDatabaseCentraline();
 
 }  // namespace cadrix

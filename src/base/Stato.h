@@ -179,6 +179,9 @@ struct StatoSessione {
     int16_t CodicePaginaPasso = -1;  // page code of the step last opened
     int16_t NumeroPassiGuidati = 0;
 
+    // ---- Connected ECU ----
+    QString FamigliaCentralina;  // family code from the ECU table, empty when unknown
+
     bool operator==(const StatoSessione&) const = default;
 };
 
@@ -199,5 +202,6 @@ inline int16_t& PassoGuidato = Sessione_.PassoGuidato;
 inline bool& DirezioneGuidata = Sessione_.DirezioneGuidata;
 inline int16_t& CodicePaginaPasso = Sessione_.CodicePaginaPasso;
 inline int16_t& NumeroPassiGuidati = Sessione_.NumeroPassiGuidati;
+inline QString& FamigliaCentralina = Sessione_.FamigliaCentralina;
 
 }  // namespace cadrix

@@ -243,7 +243,7 @@ bool GestoreBloccoC5(const Risposta& r) {
     ImpostoPuntatore(forms::vbDefault);
     CodiceAtteso = codice::Nessuno;
     SequenzaLettura.Indice = -1;
-    Servizio(Servizi().AbilitoPagina, QStringLiteral("Diagnostica"), true);
+    AbilitoPaginaAperta();
     PossoInviare = true;
     return true;
 }

@@ -19,8 +19,6 @@
 #include "platform/forms/Units.h"
 #include "platform/system/Files.h"
 #include "platform/system/Paths.h"
-#include "programming/Stato.h"
-#include "replies/Stato.h"
 
 #include <QFile>
 #include <QFileInfo>

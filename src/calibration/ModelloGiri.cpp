@@ -17,7 +17,6 @@
 #include "link/Principale.h"
 #include "link/Servizi.h"
 #include "link/Stato.h"
-#include "pages/guided/Stato.h"
 #include "platform/basic/Basic.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Timer.h"

@@ -358,11 +358,16 @@ struct StatoCalibrazione {
     RecordParametroTaratura TipoCollegamentoOBD;  // 0 none, 16 K-line, 15 CAN bus, -1 other
     RecordParametroTaratura ModoMemory6;          // 0 off, 17 gas only, 1 always
 
+    // ---- Variator software chosen on the RPM page (file name, empty none) ----
+    QString SoftwareVariatoreScelto;
+
     bool operator==(const StatoCalibrazione&) const = default;
 };
 
 inline StatoCalibrazione Calibrazione_;
 CADRIX_RECORD_STATO(Calibrazione_);
+
+inline QString& SoftwareVariatoreScelto = Calibrazione_.SoftwareVariatoreScelto;
 
 inline RecordParametroTaratura& TipoImpianto = Calibrazione_.TipoImpianto;
 inline RecordParametroTaratura& ConfigurazioneImpianto = Calibrazione_.ConfigurazioneImpianto;

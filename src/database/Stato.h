@@ -7,8 +7,12 @@
 
 namespace cadrix {
 
-// Close the handles (base/Database.h, base/ArchivioVeicoli.h) before a reset.
+// Close the handles (Chiusura.cpp, ArchivioVeicoli.h) before a reset.
+// Closes and releases every recordset slot below, in order, then
+// DatabaseSensori; every step ignores its own error.
 void ChiudoDatabaseSensori();
+// Closes and releases RecordsetECU, RecordsetAidedProcedure, then
+// DatabaseCentraline; every step ignores its own error.
 void ChiudoDatabaseCentraline();
 void ChiudoArchivioVeicoli();
 inline void ChiudoDatabaseStato() {
@@ -18,7 +22,7 @@ inline void ChiudoDatabaseStato() {
 
 struct StatoDatabase {
     // The open sensor database, set by AproDatabaseSensori and emptied by
-    // ChiudoDatabaseSensori (base/Database.h).
+    // ChiudoDatabaseSensori.
     dao::Database DatabaseSensori;
     // A second handle on the same file for the ECU look-up, set by
     // AproDatabaseCentraline and emptied by ChiudoDatabaseCentraline.

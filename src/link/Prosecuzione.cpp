@@ -25,8 +25,6 @@
 #include "platform/forms/MsgBox.h"
 #include "platform/system/Files.h"
 #include "platform/system/Paths.h"
-#include "programming/Stato.h"
-#include "replies/Stato.h"
 
 #include <QFile>
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "base/Azzeramento.h"
+#include "base/Stato.h"
 
 namespace cadrix {
 
@@ -181,6 +182,7 @@ struct StatoCollegamento {
     bool IdentificazioneInAttesa = false;
     int16_t TentativiFalliti = 0;
     int16_t TaraturaInCorso = -1;   // 4, 5 lambda probes; 6 rpm; 100 autocal
+    int16_t FaseAutomappatura = -1; // phase of the procedure TaraturaInCorso names, -1 none
     double VelocitaSeriale = 0;     // baud
     RecordParametriCollegamento ParametriCollegamento;
     // Number under which the frame trace is opened (200 once the main window loaded).
@@ -209,13 +211,21 @@ struct StatoCollegamento {
     bool IdentificazioneRicevuta = false;
     bool IdentificazioneCompleta = true;
     bool CentralinaRiconosciuta = true;
-    QString FamigliaCentralina;     // family code from the ECU table, empty when unknown
 
     // ---- ECU look-up ----
     RecordCaratteristiche CaratteristicheCentralina;
     QString NomeProdottoCentralina;  // product name of the recognised family (kept between ECUs)
     std::array<double, 6> BlocchiProgrammazione = kBlocchiProgrammazioneBase;
     std::array<VoceFunzioneMenu, kFunzioniMenu> TabellaMenu{};
+
+    // ---- Memory transfer (programming, memory reads) ----
+    int16_t NumeroFileProgrammazione = -1;      // programming file being sent, -1 none
+    int32_t IndirizzoInizioProgrammazione = 0;  // first address of the range
+    int32_t IndirizzoFineProgrammazione = 0;    // last address of the range
+    int32_t ByteInviatiProgrammazione = 0;      // bytes sent so far
+    int32_t IndirizzoLetturaMemoria = 0;        // address of the next memory-read block
+    // Seed requests the continuation made in a row (kRichiesteSemeMassime, then a final refusal).
+    int16_t RichiesteSemeRipetute = 0;
 
     bool operator==(const StatoCollegamento&) const = default;
 };
@@ -253,10 +263,17 @@ inline int16_t& NumeroVersioneCentralina = Collegamento_.NumeroVersioneCentralin
 inline bool& IdentificazioneRicevuta = Collegamento_.IdentificazioneRicevuta;
 inline bool& IdentificazioneCompleta = Collegamento_.IdentificazioneCompleta;
 inline bool& CentralinaRiconosciuta = Collegamento_.CentralinaRiconosciuta;
-inline QString& FamigliaCentralina = Collegamento_.FamigliaCentralina;
 inline RecordCaratteristiche& CaratteristicheCentralina = Collegamento_.CaratteristicheCentralina;
 inline QString& NomeProdottoCentralina = Collegamento_.NomeProdottoCentralina;
 inline std::array<double, 6>& BlocchiProgrammazione = Collegamento_.BlocchiProgrammazione;
 inline std::array<VoceFunzioneMenu, kFunzioniMenu>& TabellaMenu = Collegamento_.TabellaMenu;
+inline int16_t& FaseAutomappatura = Collegamento_.FaseAutomappatura;
+inline int16_t& NumeroFileProgrammazione = Collegamento_.NumeroFileProgrammazione;
+inline int32_t& IndirizzoInizioProgrammazione = Collegamento_.IndirizzoInizioProgrammazione;
+inline int32_t& IndirizzoFineProgrammazione = Collegamento_.IndirizzoFineProgrammazione;
+inline int32_t& ByteInviatiProgrammazione = Collegamento_.ByteInviatiProgrammazione;
+inline int32_t& IndirizzoLetturaMemoria = Collegamento_.IndirizzoLetturaMemoria;
+inline int16_t& RichiesteSemeRipetute = Collegamento_.RichiesteSemeRipetute;
+inline constexpr int16_t kRichiesteSemeMassime = 3;
 
 }  // namespace cadrix

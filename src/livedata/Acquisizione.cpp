@@ -3,7 +3,6 @@
 #include "base/Stato.h"
 #include "livedata/DatiLive.h"
 #include "livedata/Stato.h"
-#include "obd/Stato.h"
 #include "platform/basic/Basic.h"
 #include "platform/system/Files.h"
 #include "platform/system/Paths.h"

@@ -17,7 +17,6 @@
 #include "livedata/Canali.h"
 #include "livedata/Commutatore.h"
 #include "livedata/Stato.h"
-#include "obd/Stato.h"
 #include "platform/basic/Basic.h"
 #include "platform/forms/Timer.h"
 #include "platform/forms/Units.h"

@@ -115,6 +115,43 @@ struct StatoDatiLive {
 inline StatoDatiLive DatiLive_;
 CADRIX_RECORD_STATO(DatiLive_);
 
+// ---- The vehicle's OBD values as the live-data pages show them ----
+
+inline constexpr int kSlotOBD = 54;     // display slots 0..53
+
+// One OBD display record.
+struct RecordValoreOBD {
+    int16_t Disponibile = 0;   // -1: the vehicle supports its PID
+    QString Nome = QString(50, QLatin1Char(' '));
+    QString Suggerimento;
+    QString Unita = QString(10, QLatin1Char(' '));
+    uint8_t PID = 0;           // 0 none
+    uint8_t AsseTitolo = 0;
+    int32_t Colore = 0;
+    uint8_t ScalaFissa = 0;
+    int16_t LineeGriglia = 0;
+    int16_t Visualizzato = 0;  // -1 shown
+    int16_t DaVisualizzare = 0;
+    double Minimo = 0;
+    double Massimo = 0;
+    uint8_t StileA = 0;
+    uint8_t StileB = 0;
+    int16_t Graficabile = 0;
+    QString Formato;
+    QString Valore = QStringLiteral("--------");
+    bool operator==(const RecordValoreOBD&) const = default;
+};
+
+struct StatoValoriOBD {
+    std::array<RecordValoreOBD, kSlotOBD> TabellaValoriOBD{};
+    bool operator==(const StatoValoriOBD&) const = default;
+};
+
+inline StatoValoriOBD ValoriOBD_;
+CADRIX_RECORD_STATO(ValoriOBD_);
+
+inline auto& TabellaValoriOBD = ValoriOBD_.TabellaValoriOBD;
+
 inline auto& PosizioneCanale = DatiLive_.PosizioneCanale;
 inline auto& PosizioneCanaleAggiuntivo = DatiLive_.PosizioneCanaleAggiuntivo;
 inline auto& TabellaValoriCanali = DatiLive_.TabellaValoriCanali;

@@ -1,5 +1,5 @@
-// Shared state of the vehicle OBD data: the 54 display records and the OBD
-// flow of the live-data pages.
+// Shared state of the vehicle OBD data: the PID catalogue and the OBD flow of
+// the live-data pages (the 54 display records are in livedata/Stato.h).
 #pragma once
 #include <QByteArray>
 #include <QString>
@@ -7,33 +7,11 @@
 #include <cstdint>
 
 #include "base/Azzeramento.h"
+#include "livedata/Stato.h"
 
 namespace cadrix {
 
-inline constexpr int kSlotOBD = 54;     // display slots 0..53
 inline constexpr int kPIDRichiesti = 16;
-
-// One OBD display record.
-struct RecordValoreOBD {
-    int16_t Disponibile = 0;   // -1: the vehicle supports its PID
-    QString Nome = QString(50, QLatin1Char(' '));
-    QString Suggerimento;
-    QString Unita = QString(10, QLatin1Char(' '));
-    uint8_t PID = 0;           // 0 none
-    uint8_t AsseTitolo = 0;
-    int32_t Colore = 0;
-    uint8_t ScalaFissa = 0;
-    int16_t LineeGriglia = 0;
-    int16_t Visualizzato = 0;  // -1 shown
-    int16_t DaVisualizzare = 0;
-    double Minimo = 0;
-    double Massimo = 0;
-    uint8_t StileA = 0;
-    uint8_t StileB = 0;
-    int16_t Graficabile = 0;
-    QString Formato;
-    QString Valore = QStringLiteral("--------");
-};
 
 inline constexpr int kPIDTabella = 91;  // PIDs 0x00..0x5A
 
@@ -52,7 +30,6 @@ struct ListaPID {
 };
 
 struct StatoOBD {
-    std::array<RecordValoreOBD, kSlotOBD> TabellaValoriOBD{};
     int16_t NumeroValoriOBDVisualizzati = 0;
     int16_t NumeroValoriOBDDaVisualizzare = 0;
     uint8_t MassimoValoriOBD = 8;
@@ -82,7 +59,6 @@ struct StatoOBD {
 inline StatoOBD OBD_;
 CADRIX_RECORD_STATO(OBD_);
 
-inline auto& TabellaValoriOBD = OBD_.TabellaValoriOBD;
 inline int16_t& NumeroValoriOBDVisualizzati = OBD_.NumeroValoriOBDVisualizzati;
 inline int16_t& NumeroValoriOBDDaVisualizzare = OBD_.NumeroValoriOBDDaVisualizzare;
 inline uint8_t& MassimoValoriOBD = OBD_.MassimoValoriOBD;

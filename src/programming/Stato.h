@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "base/Azzeramento.h"
+#include "link/Stato.h"
 
 namespace cadrix {
 
@@ -21,13 +22,9 @@ struct FileInvio {
 };
 
 struct StatoProgrammazione {
-    int16_t NumeroFileProgrammazione = -1;  // programming file being sent, -1 none
     // The session continuation resumes the programming flows with these.
     QString FileDaProgrammare;               // first file of a programming run, empty none
     QString SecondoFileDaProgrammare;        // optional second file
-    int32_t IndirizzoInizioProgrammazione = 0;  // first address of the range
-    int32_t IndirizzoFineProgrammazione = 0;    // last address of the range
-    int32_t ByteInviatiProgrammazione = 0;      // bytes sent so far
     bool ProgrammazioneRifiutata = false;       // NO to programming on SalvaCDX
     int32_t TotaleByteProgrammazione = 0;       // 100 % of the progress: both files' sizes
     bool SoftwareInProgrammazione = false;      // the run sends a software image too
@@ -36,7 +33,7 @@ struct StatoProgrammazione {
     QString PercorsoUltimoSalvataggio;
     // Tree node of UltimoPercorsoOnline on the save and upload pages (-1 none).
     int32_t IndiceNodoUltimoPercorso = -1;
-    FileInvio FileInCorso;  // the file of NumeroFileProgrammazione
+    FileInvio FileInCorso;  // the file of NumeroFileProgrammazione (link/Stato.h)
 
     bool operator==(const StatoProgrammazione&) const = default;
 };
@@ -44,12 +41,8 @@ struct StatoProgrammazione {
 inline StatoProgrammazione Programmazione_;
 CADRIX_RECORD_STATO(Programmazione_);
 
-inline int16_t& NumeroFileProgrammazione = Programmazione_.NumeroFileProgrammazione;
 inline QString& FileDaProgrammare = Programmazione_.FileDaProgrammare;
 inline QString& SecondoFileDaProgrammare = Programmazione_.SecondoFileDaProgrammare;
-inline int32_t& IndirizzoInizioProgrammazione = Programmazione_.IndirizzoInizioProgrammazione;
-inline int32_t& IndirizzoFineProgrammazione = Programmazione_.IndirizzoFineProgrammazione;
-inline int32_t& ByteInviatiProgrammazione = Programmazione_.ByteInviatiProgrammazione;
 inline bool& ProgrammazioneRifiutata = Programmazione_.ProgrammazioneRifiutata;
 inline int32_t& TotaleByteProgrammazione = Programmazione_.TotaleByteProgrammazione;
 inline bool& SoftwareInProgrammazione = Programmazione_.SoftwareInProgrammazione;

@@ -2,7 +2,6 @@
 
 #include "base/Conversioni.h"
 #include "base/Lingua.h"
-#include "autocal/Stato.h"
 #include "link/ParametriCollegamento.h"
 #include "link/Principale.h"
 #include "platform/forms/Form.h"

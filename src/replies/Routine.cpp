@@ -15,7 +15,6 @@
 #include "platform/forms/Units.h"
 #include "link/Servizi.h"
 #include "link/Stato.h"
-#include "programming/Stato.h"
 #include "replies/Passi.h"
 #include "replies/Stato.h"
 

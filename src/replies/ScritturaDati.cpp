@@ -5,7 +5,6 @@
 
 #include "base/Conversioni.h"
 #include "base/Stato.h"
-#include "autocal/Stato.h"
 #include "link/Coda.h"
 #include "link/Principale.h"
 #include "link/Registro.h"

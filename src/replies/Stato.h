@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "base/Azzeramento.h"
+#include "link/Stato.h"
 
 namespace cadrix {
 
@@ -19,13 +20,9 @@ struct StatoRisposte {
     std::array<VoceListaCanali, 53> ListaCanali{};
     // Petrol/gas changeover request: -1 idle, 0 asked by a page, 1 command sent.
     int16_t RichiestaCommutazione = -1;
-    // The session continuation starts a memory read and a new security access with these.
     int16_t ContatoreRipetizioni = 0;     // repeats after busy / pending negative replies
-    int32_t IndirizzoLetturaMemoria = 0;  // address of the next memory-read block
-    // The service replies: the block write in progress, and the seed requests
-    // the continuation made in a row (kRichiesteSemeMassime, then a final refusal).
+    // The service replies: the block write in progress.
     double BloccoCorrente = 0;
-    int16_t RichiesteSemeRipetute = 0;
 
     bool operator==(const StatoRisposte&) const = default;
 };
@@ -36,10 +33,7 @@ CADRIX_RECORD_STATO(Risposte_);
 inline std::array<VoceListaCanali, 53>& ListaCanali = Risposte_.ListaCanali;
 inline int16_t& RichiestaCommutazione = Risposte_.RichiestaCommutazione;
 inline int16_t& ContatoreRipetizioni = Risposte_.ContatoreRipetizioni;
-inline int32_t& IndirizzoLetturaMemoria = Risposte_.IndirizzoLetturaMemoria;
 inline double& BloccoCorrente = Risposte_.BloccoCorrente;
-inline int16_t& RichiesteSemeRipetute = Risposte_.RichiesteSemeRipetute;
-inline constexpr int16_t kRichiesteSemeMassime = 3;
 
 // ---- Trouble codes and the actuator test ----
 

@@ -1,6 +1,6 @@
 #include "shell/Pagine.h"
 
-#include "base/Database.h"
+#include "database/Stato.h"
 #include "base/File.h"
 #include "base/Ini.h"
 #include "calibration/Stato.h"

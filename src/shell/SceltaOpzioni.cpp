@@ -4,7 +4,7 @@
 #include "link/ParametriCollegamento.h"
 #include "link/Scheduler.h"
 #include "link/Stato.h"
-#include "pages/guided/Stato.h"
+#include "calibration/Stato.h"
 #include "platform/basic/Basic.h"
 #include "link/Servizi.h"
 #include "shell/Finestre.h"

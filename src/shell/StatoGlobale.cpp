@@ -9,7 +9,6 @@
 #include "calibration/Stato.h"
 #include "link/Codici.h"
 #include "link/Stato.h"
-#include "pages/guided/Stato.h"
 #include "programming/Stato.h"
 #include "replies/Stato.h"
 #include "shell/Stato.h"

@@ -6,7 +6,7 @@
 #include "link/Stato.h"
 #include "link/Servizi.h"
 #include "link/Trama.h"
-#include "pages/guided/Stato.h"
+#include "calibration/Stato.h"
 #include "platform/basic/Basic.h"
 #include "platform/forms/Keys.h"
 #include "platform/forms/MsgBox.h"

@@ -78,6 +78,8 @@ void Sporco() {
 
     AcquisizionePuntiAffinamento = true;
     SoftwareVariatoreScelto = QStringLiteral("sw");
+    SceltaTunnel.ChiaveVersione = QStringLiteral("VERSIONE_1");
+    TabellaValoriOBD[53].Valore = QStringLiteral("1.5");
 
     PosizioneMenu = {2, 3};
     StileTasti[3].ColoriOpzione[13].ColorePremuto = 5;
@@ -103,7 +105,7 @@ class AzzeroStatoTest : public test::ProgramFolderTest {};
 // checked all the same.
 constexpr const char* kRecordAttesi[] = {
     "Base_", "Sessione_", "Database_", "ArchivioVeicoli_", "Collegamento_", "Calibrazione_",
-    "Risposte_", "Diagnosi_", "DatiLive_", "OBD_", "ModelloDiagnosi_", "DatabaseDiagnosi_",
+    "Risposte_", "Diagnosi_", "DatiLive_", "ValoriOBD_", "OBD_", "ModelloDiagnosi_", "DatabaseDiagnosi_",
     "Programmazione_", "Autocal_", "Guidata_", "PaginaDiagnostica_", "Shell_", "Archivio_"};
 
 TEST_F(AzzeroStatoTest, EveryRecordComesBackFresh) {
@@ -113,7 +115,7 @@ TEST_F(AzzeroStatoTest, EveryRecordComesBackFresh) {
     for (const RecordStato& r : records) nomi.emplace_back(r.Nome);
     // A record Sporco cannot reach (no compare, or none of its names known here) is still reset.
     for (const char* n : {"Base_", "Sessione_", "Collegamento_", "Calibrazione_", "Risposte_", "Diagnosi_",
-                          "DatiLive_", "OBD_", "ModelloDiagnosi_", "Programmazione_", "Autocal_", "Guidata_",
+                          "DatiLive_", "ValoriOBD_", "OBD_", "ModelloDiagnosi_", "Programmazione_", "Autocal_", "Guidata_",
                           "PaginaDiagnostica_", "Shell_", "Archivio_"})
         for (const RecordStato& r : records)
             if (r.Predefinito && std::string(r.Nome) == n) EXPECT_FALSE(r.Predefinito()) << n << " was not dirtied";

@@ -176,7 +176,10 @@ TEST_F(PaginaTPSTest, TheReadsThenTheTwoRecordsInTurn) {
     std::vector<QByteArray> r;
     for (const ecusim::Request& q : ecu.requests()) r.push_back(q.service.toHex().toUpper());
     ASSERT_GE(r.size(), 4u);
-    for (size_t i = 0; i < r.size(); ++i) EXPECT_EQ(r[i], i % 2 ? "21A9" : "21A8") << i;
+    // The two records in turn; which one the cyclic list is at when the count
+    // starts depends on how far it got while the page opened.
+    const size_t a8 = r[0] == "21A8" ? 0 : 1;
+    for (size_t i = 0; i < r.size(); ++i) EXPECT_EQ(r[i], i % 2 == a8 ? "21A8" : "21A9") << i;
     EXPECT_EQ(AbilitazioneIniettori.Maschera, 15);
     EXPECT_EQ(ParametriBloccoC0.OpzioniOLC0.ValoreLetto, 7);
     EXPECT_EQ(p->DatiTPS[0].Caption().toInt() / 100, 8);  // about 800 rpm

@@ -7,7 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "base/ArchivioVeicoli.h"
+#include "database/ArchivioVeicoli.h"
 #include "base/Stato.h"
 #include "database/Stato.h"
 #include "platform/dao/Dao.h"

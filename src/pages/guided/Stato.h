@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "base/Azzeramento.h"
+#include "calibration/Stato.h"
 
 namespace cadrix {
 
@@ -33,7 +34,6 @@ struct StatoInizioTunnel {
 };
 
 struct StatoGuidata {
-    QString SoftwareVariatoreScelto;  // variator software chosen on the RPM page
     StatoTaraturaLambda TaraturaLambda;
     StatoInizioTunnel Tunnel;
 
@@ -43,7 +43,6 @@ struct StatoGuidata {
 inline StatoGuidata Guidata_;
 CADRIX_RECORD_STATO(Guidata_);
 
-inline QString& SoftwareVariatoreScelto = Guidata_.SoftwareVariatoreScelto;
 inline StatoTaraturaLambda& TaraturaLambda = Guidata_.TaraturaLambda;
 inline StatoInizioTunnel& SceltaTunnel = Guidata_.Tunnel;
 

@@ -1,6 +1,5 @@
 // The lambda page's probe self-calibration: one step per live record, every
 // wait measured on the program clock.
-#include "autocal/Stato.h"
 #include "base/Conversioni.h"
 #include "base/Lingua.h"
 #include "base/Stato.h"

@@ -1,6 +1,6 @@
 #include "pages/livedata/ArchAcq.h"
 
-#include "base/ArchivioVeicoli.h"
+#include "database/ArchivioVeicoli.h"
 #include "base/Colori.h"
 #include "base/File.h"
 #include "base/Lingua.h"

@@ -1,6 +1,6 @@
 #include "pages/livedata/Memorf.h"
 
-#include "base/ArchivioVeicoli.h"
+#include "database/ArchivioVeicoli.h"
 #include "base/Colori.h"
 #include "base/Impostazioni.h"
 #include "base/Ini.h"

@@ -1,6 +1,6 @@
 #include "pages/livedata/SchedeVeicolo.h"
 
-#include "base/ArchivioVeicoli.h"
+#include "database/ArchivioVeicoli.h"
 #include "base/Stato.h"
 #include "database/Stato.h"
 #include "platform/forms/ControlArray.h"

@@ -4,7 +4,7 @@
 // out of its folder.
 #include "pages/livedata/Banco.h"
 
-#include "base/ArchivioVeicoli.h"
+#include "database/ArchivioVeicoli.h"
 #include "base/Lingua.h"
 #include "base/MsgBox1.h"
 #include "base/Stato.h"

@@ -4,7 +4,7 @@
 // file deleted, the settings key, and a settings file that cannot be written.
 #include "pages/livedata/Banco.h"
 
-#include "base/ArchivioVeicoli.h"
+#include "database/ArchivioVeicoli.h"
 #include "base/Lingua.h"
 #include "base/MsgBox1.h"
 #include "link/Principale.h"

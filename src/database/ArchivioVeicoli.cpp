@@ -1,4 +1,4 @@
-#include "base/ArchivioVeicoli.h"
+#include "database/ArchivioVeicoli.h"
 
 #include "base/Database.h"
 #include "base/File.h"
