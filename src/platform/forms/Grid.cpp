@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QMouseEvent>
 #include <QTableWidget>
 
 #include <algorithm>
@@ -30,6 +31,43 @@ constexpr int kDefaultWidthPixels = 64;
 
 }  // namespace
 
+// The viewport's mouse: a left press on a cell starts a drag, moves with the
+// button held extend the selection, the release ends it.
+class GridDrag : public QObject {
+public:
+    GridDrag(Grid* g, QObject* parent) : QObject(parent), grid_(g) {}
+    bool eventFilter(QObject*, QEvent* e) override {
+        switch (e->type()) {
+        case QEvent::MouseButtonPress: {
+            auto* m = static_cast<QMouseEvent*>(e);
+            if (m->button() != Qt::LeftButton) break;
+            const QModelIndex i = grid_->table_->indexAt(m->position().toPoint());
+            grid_->dragging_ = i.isValid() && i.row() >= grid_->fixedRows_ && i.column() >= grid_->fixedCols_;
+            break;
+        }
+        case QEvent::MouseMove: {
+            auto* m = static_cast<QMouseEvent*>(e);
+            if (!grid_->dragging_) break;
+            if (!(m->buttons() & Qt::LeftButton)) {
+                grid_->dragging_ = false;
+                break;
+            }
+            grid_->dragTo(m->position().toPoint());
+            break;
+        }
+        case QEvent::MouseButtonRelease:
+            if (static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) grid_->dragging_ = false;
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    Grid* grid_;
+};
+
 Grid::Grid(Container& parent) : Control(parent, new QTableWidget(parent.ClientWidget())) {
     table_ = static_cast<QTableWidget*>(Widget());
     table_->horizontalHeader()->hide();
@@ -41,6 +79,7 @@ Grid::Grid(Container& parent) : Control(parent, new QTableWidget(parent.ClientWi
     SetBackColor(vbWindowBackground);
     SetForeColor(vbWindowText);
     AlsoWatch(table_->viewport());
+    table_->viewport()->installEventFilter(new GridDrag(this, table_));
     cells_.assign(2, std::vector<Cell>(size_t(cols_)));
     colWidth_.assign(size_t(cols_), -1);
     colAlign_.assign(size_t(cols_), flexAlignGeneral);
@@ -52,7 +91,7 @@ Grid::Grid(Container& parent) : Control(parent, new QTableWidget(parent.ClientWi
     });
     // The arrow keys move Qt's current cell: the grid's follows it.
     QObject::connect(table_, &QTableWidget::currentCellChanged, table_, [this](int r, int c, int, int) {
-        if (fromCode_ || r < fixedRows_ || c < fixedCols_ || (r == row_ && c == col_)) return;
+        if (fromCode_ || dragging_ || r < fixedRows_ || c < fixedCols_ || (r == row_ && c == col_)) return;
         if (QApplication::mouseButtons() != Qt::NoButton) return;  // the press handles a click
         moveTo(r, c, r, c);
     });
@@ -212,6 +251,11 @@ void Grid::Clear() {
 void Grid::moveTo(int32_t r, int32_t c, int32_t rs, int32_t cs) {
     const bool cella = r != row_ || c != col_;
     const bool selezione = cella || rs != rowSel_ || cs != colSel_;
+    if (cella && !leaving_) {
+        leaving_ = true;
+        LeaveCell();
+        leaving_ = false;
+    }
     row_ = r;
     col_ = c;
     rowSel_ = rs;
@@ -339,5 +383,62 @@ void Grid::SetFixedAlignment(int32_t col, int16_t a) {
     fixedAlign_[size_t(col)] = a;
     for (int32_t r = 0; r < Rows(); ++r) paintCell(r, col);
 }
+
+QRect Grid::cellRect() const {
+    if (!valid(row_, col_)) return {};
+    const QPoint at = table_->viewport()->mapTo(table_, QPoint(0, 0));
+    const int x = table_->columnViewportPosition(col_), y = table_->rowViewportPosition(row_);
+    return {at.x() + x, at.y() + y, table_->columnWidth(col_), table_->rowHeight(row_)};
+}
+
+int32_t Grid::CellLeft() const { return ToTwips(cellRect().x()); }
+int32_t Grid::CellTop() const { return ToTwips(cellRect().y()); }
+int32_t Grid::CellWidth() const { return ToTwips(cellRect().width()); }
+int32_t Grid::CellHeight() const { return ToTwips(cellRect().height()); }
+
+void Grid::dragTo(const QPoint& pos) {
+    // Past the last row or column the selection holds at it; over the fixed
+    // cells it holds at the first movable one.
+    int32_t r = table_->rowAt(pos.y()), c = table_->columnAt(pos.x());
+    if (r < 0) r = pos.y() < 0 ? fixedRows_ : Rows() - 1;
+    if (c < 0) c = pos.x() < 0 ? fixedCols_ : cols_ - 1;
+    r = std::max(r, fixedRows_);
+    c = std::max(c, fixedCols_);
+    if (!valid(r, c) || (r == rowSel_ && c == colSel_)) return;
+    moveTo(row_, col_, r, c);
+}
+
+void Grid::sendMouse(int type, int32_t row, int32_t col, int16_t shift) {
+    QPoint pos;
+    if (valid(row, col))
+        pos = QPoint(table_->columnViewportPosition(col) + table_->columnWidth(col) / 2,
+                     table_->rowViewportPosition(row) + table_->rowHeight(row) / 2);
+    const auto t = static_cast<QEvent::Type>(type);
+    const Qt::MouseButton button = t == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    const Qt::MouseButtons held = t == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    Qt::KeyboardModifiers mods;
+    if (shift & 1) mods |= Qt::ShiftModifier;
+    if (shift & 2) mods |= Qt::ControlModifier;
+    if (shift & 4) mods |= Qt::AltModifier;
+    QWidget* v = table_->viewport();
+    QMouseEvent e(t, QPointF(pos), QPointF(v->mapToGlobal(pos)), button, held, mods);
+    QCoreApplication::sendEvent(v, &e);
+}
+
+void Grid::PressCell(int32_t row, int32_t col, int16_t shift) {
+    if (!valid(row, col)) return;
+    lastRow_ = row;
+    lastCol_ = col;
+    sendMouse(QEvent::MouseButtonPress, row, col, shift);
+}
+
+void Grid::DragToCell(int32_t row, int32_t col, int16_t shift) {
+    if (!valid(row, col)) return;
+    lastRow_ = row;
+    lastCol_ = col;
+    sendMouse(QEvent::MouseMove, row, col, shift);
+}
+
+void Grid::ReleaseMouse(int16_t shift) { sendMouse(QEvent::MouseButtonRelease, lastRow_, lastCol_, shift); }
 
 }  // namespace cadrix::forms

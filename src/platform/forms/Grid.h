@@ -16,6 +16,8 @@
 #include <vector>
 
 class QTableWidget;
+class QRect;
+class QPoint;
 
 namespace cadrix::forms {
 
@@ -142,6 +144,33 @@ private:
     int32_t backSel_ = vbHighlight;
     int32_t foreSel_ = vbHighlightText;
     std::vector<int16_t> fixedAlign_;
+
+public:
+    // The current cell's rectangle in twips, relative to the grid control
+    // (its frame included), so a control laid at Left + CellLeft, Top +
+    // CellTop covers the cell exactly; scrolled-away cells give what Qt draws.
+    int32_t CellLeft() const;
+    int32_t CellTop() const;
+    int32_t CellWidth() const;
+    int32_t CellHeight() const;
+    // Before the current cell moves, by the user or by code.
+    Event<> LeaveCell;
+
+    // The mouse on a cell, through the same path as the user's: a left
+    // press, a move with the button held (it extends RowSel/ColSel and
+    // leaves the focus where it is), the release.
+    void PressCell(int32_t row, int32_t col, int16_t shift = 0);
+    void DragToCell(int32_t row, int32_t col, int16_t shift = 0);
+    void ReleaseMouse(int16_t shift = 0);
+
+private:
+    friend class GridDrag;
+    QRect cellRect() const;                 // pixels, in the grid widget
+    void sendMouse(int type, int32_t row, int32_t col, int16_t shift);
+    void dragTo(const QPoint& viewportPos);  // extends the selection
+    bool dragging_ = false;
+    bool leaving_ = false;
+    int32_t lastRow_ = -1, lastCol_ = -1;   // the last cell the mouse was sent to
 };
 
 }  // namespace cadrix::forms

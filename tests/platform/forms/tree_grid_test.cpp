@@ -201,3 +201,87 @@ TEST(GridTest, MergedHeaderRowOnly) {
 
 }  // namespace
 }  // namespace cadrix::forms
+
+namespace cadrix::forms {
+namespace {
+
+class PaginaEditor : public Form {
+public:
+    PaginaEditor() : Form("PaginaEditor") {
+        Griglia.SetCols(5);
+        Griglia.SetRows(6);
+        Griglia.SetColWidth(0, 600);
+        for (int32_t c = 1; c < 5; ++c) Griglia.SetColWidth(c, 900);
+        Griglia.SetLeft(300);
+        Griglia.SetTop(450);
+        Griglia.SetWidth(6000);
+        Griglia.SetHeight(3000);
+        Editor.SetVisible(false);
+    }
+    Grid Griglia{*this};
+    TextBox Editor{*this};
+};
+
+TEST(GridTest, CellRectangleLaysAnEditorOverTheCell) {
+    PaginaEditor f;
+    Grid& g = f.Griglia;
+    g.SetRow(2);
+    g.SetCol(3);
+    auto* t = static_cast<QTableWidget*>(g.Widget());
+    const QRect r = t->visualItemRect(t->item(2, 3));
+    const QPoint at = t->viewport()->mapTo(t, r.topLeft());
+    EXPECT_EQ(g.CellLeft(), ToTwips(at.x()));
+    EXPECT_EQ(g.CellTop(), ToTwips(at.y()));
+    EXPECT_EQ(g.CellWidth(), 900);
+    EXPECT_EQ(g.CellHeight(), ToTwips(t->rowHeight(2)));
+    // Columns 0..2 and rows 0..1 come before it.
+    EXPECT_EQ(g.CellLeft() - g.CellWidth() * 2 - 600, ToTwips(t->viewport()->mapTo(t, QPoint(0, 0)).x()));
+    EXPECT_EQ(g.CellTop() - 2 * g.CellHeight(), ToTwips(t->viewport()->mapTo(t, QPoint(0, 0)).y()));
+}
+
+TEST(GridTest, DraggingExtendsTheSelectionWhileTheEditorKeepsTheFocus) {
+    PaginaEditor f;
+    f.Show();
+    f.HostWidget()->window()->activateWindow();
+    QCoreApplication::processEvents();
+    Grid& g = f.Griglia;
+    TextBox& e = f.Editor;
+    std::vector<std::string> log;
+    g.LeaveCell = [&] { log.push_back("leave " + std::to_string(g.Row()) + "," + std::to_string(g.Col())); };
+    g.Click = [&] {
+        log.push_back("click");
+        // The page opens its editor over the pressed cell.
+        e.SetLeft(g.Left() + g.CellLeft());
+        e.SetTop(g.Top() + g.CellTop());
+        e.SetVisible(true);
+        e.SetFocus();
+    };
+    int selezioni = 0;
+    g.SelChange = [&] { ++selezioni; };
+    g.PressCell(2, 1);
+    EXPECT_EQ(std::make_pair(g.Row(), g.Col()), std::make_pair(2, 1));
+    EXPECT_TRUE(e.HasFocus());
+    EXPECT_EQ(e.Left(), g.Left() + g.CellLeft());
+    selezioni = 0;
+    g.DragToCell(4, 3);
+    g.DragToCell(4, 3);  // same cell: no event
+    EXPECT_EQ(std::make_tuple(g.Row(), g.Col(), g.RowSel(), g.ColSel()), std::make_tuple(2, 1, 4, 3));
+    EXPECT_EQ(selezioni, 1);
+    EXPECT_TRUE(e.HasFocus());
+    g.ReleaseMouse();
+    g.DragToCell(5, 4);  // no button held: nothing
+    EXPECT_EQ(std::make_pair(g.RowSel(), g.ColSel()), std::make_pair(4, 3));
+    // Code moving the cell leaves it too; the selection goes with it.
+    g.SetRow(5);
+    EXPECT_EQ(log, (std::vector<std::string>{"leave 1,1", "click", "leave 2,1"}));
+    EXPECT_EQ(std::make_pair(g.RowSel(), g.ColSel()), std::make_pair(5, 1));
+    // A press on a fixed cell starts no drag.
+    g.PressCell(0, 2);
+    g.DragToCell(3, 3);
+    EXPECT_EQ(std::make_tuple(g.Row(), g.Col(), g.RowSel(), g.ColSel()), std::make_tuple(5, 1, 5, 1));
+    g.ReleaseMouse();
+    forms::Unload(f);
+}
+
+}  // namespace
+}  // namespace cadrix::forms
