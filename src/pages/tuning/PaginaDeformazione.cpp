@@ -41,33 +41,33 @@ namespace cadrix {
 
 namespace {
 
-const QString kNome = QStringLiteral("Deformazione");
-const TestiSezione testo(kNome);
-const QString kF0 = QStringLiteral("#0");
-constexpr int32_t kColonna = 675;
-constexpr int32_t kBlu = 0xFF0000;
+const QString kNomeDef = QStringLiteral("Deformazione");
+const TestiSezione testoDef(kNomeDef);
+const QString kF0Def = QStringLiteral("#0");
+constexpr int32_t kColonnaDef = 675;
+constexpr int32_t kBluDef = 0xFF0000;
 
 // The stopped reply time-out, restored as it was when the scope ends.
-class TimeOutFermo {
+class TimeOutFermoDef {
 public:
-    TimeOutFermo() : attivo_(Principale().TimeOutReq.Enabled()) { Principale().TimeOutReq.SetEnabled(false); }
-    ~TimeOutFermo() { Principale().TimeOutReq.SetEnabled(attivo_); }
-    TimeOutFermo(const TimeOutFermo&) = delete;
-    TimeOutFermo& operator=(const TimeOutFermo&) = delete;
+    TimeOutFermoDef() : attivo_(Principale().TimeOutReq.Enabled()) { Principale().TimeOutReq.SetEnabled(false); }
+    ~TimeOutFermoDef() { Principale().TimeOutReq.SetEnabled(attivo_); }
+    TimeOutFermoDef(const TimeOutFermoDef&) = delete;
+    TimeOutFermoDef& operator=(const TimeOutFermoDef&) = delete;
 
 private:
     bool attivo_;
 };
 
-bool bit(double parola, int n) { return (basic::CLng(parola) >> n) & 1; }
+bool bitDef(double parola, int n) { return (basic::CLng(parola) >> n) & 1; }
 
-Mappa16x16& modello(int sonda, int m) {
+Mappa16x16& modelloDef(int sonda, int m) {
     MappeSonda& s = MappeDeformazione[size_t(sonda)];
     return m == kMappaAnt ? s.MappaAnt : s.MappaRit;
 }
 
 // The cells from a to b, either way.
-std::vector<int32_t> cammino(int32_t a, int32_t b) {
+std::vector<int32_t> camminoDef(int32_t a, int32_t b) {
     std::vector<int32_t> v;
     const int32_t passo = b >= a ? 1 : -1;
     for (int32_t i = a;; i += passo) {
@@ -77,10 +77,10 @@ std::vector<int32_t> cammino(int32_t a, int32_t b) {
     return v;
 }
 
-bool entro(double v, int m) { return m == kMappaAnt ? v >= 0 && v <= 5000 : v >= -32000 && v <= 32000; }
+bool entroDef(double v, int m) { return m == kMappaAnt ? v >= 0 && v <= 5000 : v >= -32000 && v <= 32000; }
 
 // A whole number the label holds, within 0..15.
-std::optional<int32_t> indice(const forms::Label& l) {
+std::optional<int32_t> indiceDef(const forms::Label& l) {
     const QString t = l.Caption().trimmed();
     if (!basic::IsNumeric(t)) return std::nullopt;
     const double v = ConvertoTestoInNumero(t);
@@ -90,11 +90,11 @@ std::optional<int32_t> indice(const forms::Label& l) {
 
 }  // namespace
 
-Deformazione* PaginaDeformazione() { return forms::FindLoadedForm<Deformazione>(kNome); }
+Deformazione* PaginaDeformazione() { return forms::FindLoadedForm<Deformazione>(kNomeDef); }
 
-void AvvisoUscitaDeformazione() { DipingoSegnalazione(testo("AVVISO_USCITA"), forms::vbRed); }
+void AvvisoUscitaDeformazione() { DipingoSegnalazione(testoDef("AVVISO_USCITA"), forms::vbRed); }
 
-Deformazione::Deformazione() : Form(kNome, forms::FormKind::MdiChild) {
+Deformazione::Deformazione() : Form(kNomeDef, forms::FormKind::MdiChild) {
     SetBorderStyle(forms::vbBSNone);
     SetControlBox(false);
     SetMoveable(false);
@@ -159,20 +159,20 @@ void Deformazione::costruisco() {
         map.SetRows(1);
         map.SetCols(16);
         for (int32_t c = 0; c < 16; ++c) {
-            g.SetColWidth(c, kColonna);
+            g.SetColWidth(c, kColonnaDef);
             g.SetColAlignment(c, forms::flexAlignRightCenter);
-            map.SetColWidth(c, kColonna);
+            map.SetColWidth(c, kColonnaDef);
             map.SetColAlignment(c, forms::flexAlignRightCenter);
         }
-        giri.SetColWidth(0, kColonna);
+        giri.SetColWidth(0, kColonnaDef);
         giri.SetColAlignment(0, forms::flexAlignRightCenter);
         for (forms::Grid* x : {&giri, &map}) {
             x->SetBackColor(kGrigio);
             x->SetTabStop(false);
         }
-        map.Move(0, 120, 16 * kColonna + 60, 300);
-        giri.Move(0, 480, kColonna + 60, 16 * 240 + 60);
-        g.Move(0, 480, 16 * kColonna + 60, 16 * 240 + 60);
+        map.Move(0, 120, 16 * kColonnaDef + 60, 300);
+        giri.Move(0, 480, kColonnaDef + 60, 16 * 240 + 60);
+        g.Move(0, 480, 16 * kColonnaDef + 60, 16 * 240 + 60);
     }
     SondaInMem.Each([](forms::OptionButton& o, int16_t) { o.Move(0, 0, 1800, 300); });
     AbilDef.Move(0, 0, 3600, 300);
@@ -222,7 +222,7 @@ void Deformazione::grafici() {
         s.TitleColour = c.Colore;
         s.TitleBold = c.StileA == 1;
         s.TickColour = kNero;
-        s.Format = c.Formato.isEmpty() ? kF0 : c.Formato;
+        s.Format = c.Formato.isEmpty() ? kF0Def : c.Formato;
     };
     for (forms::Chart* g : {&Grafico, &Grafico1}) {
         g->SetNumberOfProfiles(2);
@@ -252,13 +252,13 @@ void Deformazione::Form_Load() {
     // 2-3. Page and texts.
     PaginaAttiva = pagina::Deformazione;
     Servizio(Servizi().PosizionoPagina, static_cast<forms::Form&>(*this), 0);
-    Principale().Finestra.SetCaption(testo("CAPTION"));
+    Principale().Finestra.SetCaption(testoDef("CAPTION"));
     Esci.SetCaption(LeggoTestoLingua(QStringLiteral("TASTI"), QStringLiteral("ESCI")));
-    AbilDef.SetCaption(testo("ABILDEF.CAPTION"));
-    for (int16_t n = 0; n < 2; ++n) Cartelle.SetTabCaption(n, testo(QStringLiteral("CARTELLE.") + QString::number(n)));
-    LabAnt.Each([](forms::Label& l, int16_t n) { l.SetCaption(testo(QStringLiteral("LABANT.") + QString::number(n))); });
+    AbilDef.SetCaption(testoDef("ABILDEF.CAPTION"));
+    for (int16_t n = 0; n < 2; ++n) Cartelle.SetTabCaption(n, testoDef(QStringLiteral("CARTELLE.") + QString::number(n)));
+    LabAnt.Each([](forms::Label& l, int16_t n) { l.SetCaption(testoDef(QStringLiteral("LABANT.") + QString::number(n))); });
     SondaInMem.Each(
-        [](forms::OptionButton& o, int16_t n) { o.SetCaption(testo(QStringLiteral("SONDAINMEM.") + QString::number(n))); });
+        [](forms::OptionButton& o, int16_t n) { o.SetCaption(testoDef(QStringLiteral("SONDAINMEM.") + QString::number(n))); });
     Segnalazione.SetForeColor(kNero);
     Segnalazione.SetCaption(QString());
 
@@ -314,7 +314,7 @@ void Deformazione::Form_Load() {
     SondaInMem[2].SetEnabled(false);
     CaricoParametriDeformazione(PercorsoImmagineMappa());
     {
-        TimeOutFermo fermo;
+        TimeOutFermoDef fermo;
         AggiornoPaginaDeformazione(-1);
     }
     Layout();
@@ -338,9 +338,9 @@ void Deformazione::Layout() {
         LabAnt[i].SetLeft(tl + i * terzo);
         DatoAnt[int16_t(2 * i)].SetLeft(LabAnt[i].Left() + LabAnt[i].Width() + 20);
     }
-    const int32_t sinistra = std::max(0, Cartelle.Width() / 2 - ((VettMAPA.Cols() + 1) * kColonna + 45) / 2);
+    const int32_t sinistra = std::max(0, Cartelle.Width() / 2 - ((VettMAPA.Cols() + 1) * kColonnaDef + 45) / 2);
     for (forms::Grid* g : {&VettGiriA, &VettGiriR}) g->SetLeft(sinistra);
-    for (forms::Grid* g : {&VettMAPA, &VettMAPR, &MappaAnt, &MappaRit}) g->SetLeft(sinistra + kColonna + 45);
+    for (forms::Grid* g : {&VettMAPA, &VettMAPR, &MappaAnt, &MappaRit}) g->SetLeft(sinistra + kColonnaDef + 45);
     const int32_t fondo = Esci.Top() + Esci.Height();
     Grafico.Move(tl, fondo - Grafico.Height());
     Grafico1.Move(tl + Cartelle.Width() - Grafico1.Width(), Grafico.Top());
@@ -355,12 +355,12 @@ void Deformazione::Layout() {
 // ---- Model onto the page ------------------------------------------------------------------
 
 void Deformazione::schede(double opzioni) {
-    if (!bit(opzioni, 2)) {
+    if (!bitDef(opzioni, 2)) {
         Cartelle.SetEnabled(false);
         return;
     }
     Cartelle.SetEnabled(true);
-    if (bit(opzioni, 0)) {
+    if (bitDef(opzioni, 0)) {
         Cartelle.SetTab(1);
         Cartelle.SetTabEnabled(0, false);
     } else {
@@ -370,7 +370,7 @@ void Deformazione::schede(double opzioni) {
 
 void Deformazione::AggiornoPaginaDeformazione(int16_t p) {
     const double configurazione = ConfigurazioneImpiantoLambda.Valore;
-    const bool presente[3] = {bit(configurazione, 4), bit(configurazione, 5), false};
+    const bool presente[3] = {bitDef(configurazione, 4), bitDef(configurazione, 5), false};
     if (p < 0 || p > 1) {
         AbilDef.SetEnabled(false);
         SondaInMem.Each([&presente](forms::OptionButton& o, int16_t c) {
@@ -387,28 +387,28 @@ void Deformazione::AggiornoPaginaDeformazione(int16_t p) {
     } else {
         const double opzioni = MappeDeformazione[size_t(p)].Opzioni;
         AbilDef.SetEnabled(false);
-        AbilDef.SetValue(bit(opzioni, 2) ? forms::vbChecked : forms::vbUnchecked);
+        AbilDef.SetValue(bitDef(opzioni, 2) ? forms::vbChecked : forms::vbUnchecked);
         AbilDef.SetEnabled(true);
         SondaInMem[p].SetEnabled(false);
         SondaInMem[p].SetValue(true);
         SondaInMem[p].SetEnabled(presente[p]);
         schede(opzioni);
         for (int m : {0, 1}) {
-            const Mappa16x16& mm = modello(p, m);
+            const Mappa16x16& mm = modelloDef(p, m);
             for (int32_t i = 0; i < 16; ++i)
                 for (int32_t j = 0; j < 16; ++j)
-                    Mappa(m).SetTextMatrix(i, j, basic::Format(mm[size_t(i)][size_t(j)].Valore, kF0));
+                    Mappa(m).SetTextMatrix(i, j, basic::Format(mm[size_t(i)][size_t(j)].Valore, kF0Def));
         }
     }
     for (int32_t c = 0; c < 16; ++c) {
         const RecordParametroTaratura& r = CentriMAPDeformazione[size_t(c)];
-        const QString t = basic::Format(r.Valore, r.Formato.isEmpty() ? kF0 : r.Formato);
+        const QString t = basic::Format(r.Valore, r.Formato.isEmpty() ? kF0Def : r.Formato);
         VettMAPA.SetTextMatrix(0, c, t);
         VettMAPR.SetTextMatrix(0, c, t);
     }
     for (int32_t d = 0; d < 16; ++d) {
         const RecordParametroTaratura& r = CentriGiriDeformazione[size_t(d)];
-        const QString t = basic::Format(r.Valore, r.Formato.isEmpty() ? kF0 : r.Formato);
+        const QString t = basic::Format(r.Valore, r.Formato.isEmpty() ? kF0Def : r.Formato);
         VettGiriA.SetTextMatrix(d, 0, t);
         VettGiriR.SetTextMatrix(d, 0, t);
     }
@@ -436,7 +436,7 @@ void Deformazione::SondaInMem_Click(int16_t i) {
     if (!SondaInMem[i].Enabled() || i > 1) return;
     SondaSelezionata = i;
     ListaCiclica.Trame[0] = CostruiscoTrama(QByteArray::fromHex("21A5") + char(i));
-    TimeOutFermo fermo;
+    TimeOutFermoDef fermo;
     AggiornoPaginaDeformazione(i);
 }
 
@@ -459,7 +459,7 @@ void Deformazione::Commutatore_Click() {
 }
 
 void Deformazione::VettGiri_Click(forms::Grid& g) {
-    const auto r = indice(DatoAnt[1]);
+    const auto r = indiceDef(DatoAnt[1]);
     if (!r || (g.Row() == *r && g.RowSel() == *r && g.Col() == 0 && g.ColSel() == 0)) return;
     g.SetCol(0);
     g.SetColSel(0);
@@ -468,7 +468,7 @@ void Deformazione::VettGiri_Click(forms::Grid& g) {
 }
 
 void Deformazione::VettMAP_Click(forms::Grid& g) {
-    const auto c = indice(DatoAnt[3]);
+    const auto c = indiceDef(DatoAnt[3]);
     if (!c || (g.Col() == *c && g.ColSel() == *c && g.Row() == 0 && g.RowSel() == 0)) return;
     g.SetRow(0);
     g.SetRowSel(0);
@@ -491,7 +491,7 @@ void Deformazione::Mappa_KeyPress(int m, int16_t& k) {
         if (CollegamentoAttivo) Confermo(m);
         return;
     }
-    TimeOutFermo fermo;
+    TimeOutFermoDef fermo;
     const QString attuale = g.Text();
     QString nuovo;
     if (cifra) nuovo = attuale + QChar(tasto);
@@ -500,8 +500,8 @@ void Deformazione::Mappa_KeyPress(int m, int16_t& k) {
         if (m != kMappaRit || !attuale.trimmed().isEmpty()) return;
         nuovo = QStringLiteral("-");
     }
-    for (int32_t r : cammino(g.Row(), g.RowSel()))
-        for (int32_t c : cammino(g.Col(), g.ColSel())) g.SetTextMatrix(r, c, nuovo);
+    for (int32_t r : camminoDef(g.Row(), g.RowSel()))
+        for (int32_t c : camminoDef(g.Col(), g.ColSel())) g.SetTextMatrix(r, c, nuovo);
 }
 
 void Deformazione::Mappa_LeaveCell(int m) {
@@ -511,7 +511,7 @@ void Deformazione::Mappa_LeaveCell(int m) {
     const int32_t r = g.Row(), c = g.Col();
     if (r < 0 || r > 15 || c < 0 || c > 15) return;
     const QString t = g.Text();
-    if (ConvertoTestoInNumero(t) != modello(p, m)[size_t(r)][size_t(c)].Valore || t.trimmed().isEmpty())
+    if (ConvertoTestoInNumero(t) != modelloDef(p, m)[size_t(r)][size_t(c)].Valore || t.trimmed().isEmpty())
         if (CollegamentoAttivo) Confermo(m);
 }
 
@@ -519,28 +519,28 @@ void Deformazione::Confermo(int m) {
     const int16_t p = SondaSelezionata;
     if (p < 0 || p > 1) return;
     forms::Grid& g = Mappa(m);
-    Mappa16x16& mm = modello(p, m);
-    const std::vector<int32_t> righe = cammino(g.Row(), g.RowSel());
-    const std::vector<int32_t> colonne = cammino(g.Col(), g.ColSel());
+    Mappa16x16& mm = modelloDef(p, m);
+    const std::vector<int32_t> righe = camminoDef(g.Row(), g.RowSel());
+    const std::vector<int32_t> colonne = camminoDef(g.Col(), g.ColSel());
     struct Riga {
-        int32_t indice;
+        int32_t indiceDef;
         double valori[16];
     };
     std::vector<Riga> blocchi;
     {
-        TimeOutFermo fermo;
+        TimeOutFermoDef fermo;
         // A current cell that is no number or out of range: the selection from the model.
         const QString t = g.Text().trimmed();
-        if (!basic::IsNumeric(t) || !entro(ConvertoTestoInNumero(t), m))
+        if (!basic::IsNumeric(t) || !entroDef(ConvertoTestoInNumero(t), m))
             for (int32_t r : righe)
-                for (int32_t c : colonne) g.SetTextMatrix(r, c, basic::Format(mm[size_t(r)][size_t(c)].Valore, kF0));
+                for (int32_t c : colonne) g.SetTextMatrix(r, c, basic::Format(mm[size_t(r)][size_t(c)].Valore, kF0Def));
         // Every selected row whole, or nothing: a cell that is no number (or
         // out of the map's range) cancels the write and leaves the model.
         for (int32_t r : righe) {
             Riga riga{r, {}};
             for (int32_t c = 0; c < 16; ++c) {
                 const QString x = g.TextMatrix(r, c).trimmed();
-                if (!basic::IsNumeric(x) || !entro(ConvertoTestoInNumero(x), m)) {
+                if (!basic::IsNumeric(x) || !entroDef(ConvertoTestoInNumero(x), m)) {
                     risposte::AzzeroSequenzaScrittura();
                     return;
                 }
@@ -549,10 +549,10 @@ void Deformazione::Confermo(int m) {
             blocchi.push_back(riga);
         }
         for (const Riga& b : blocchi)
-            for (int32_t c = 0; c < 16; ++c) mm[size_t(b.indice)][size_t(c)].Valore = b.valori[c];
+            for (int32_t c = 0; c < 16; ++c) mm[size_t(b.indiceDef)][size_t(c)].Valore = b.valori[c];
     }
     for (size_t i = 0; i < blocchi.size(); ++i)
-        MemorizzoBloccoScrittura(0xB5, BloccoRigaDeformazione(p, m, blocchi[i].indice, blocchi[i].valori), int16_t(i),
+        MemorizzoBloccoScrittura(0xB5, BloccoRigaDeformazione(p, m, blocchi[i].indiceDef, blocchi[i].valori), int16_t(i),
                                  i + 1 < blocchi.size(), codice::ModificaDeformazione);
 }
 
@@ -572,7 +572,7 @@ void Deformazione::segno(int m, int16_t nX, int16_t nY) {
     s = {nX, nY};
     g.SetCol(nX);
     g.SetRow(nY);
-    g.SetCellBackColor(kBlu);
+    g.SetCellBackColor(kBluDef);
     g.SetCellForeColor(kBianco);
     g.SetCol(col);
     g.SetRow(row);
@@ -597,8 +597,8 @@ void Deformazione::punto(forms::Chart& g, int profilo, double tempo, double y) {
 void Deformazione::MostroRecord(const RecordDeformazione& d) {
     DatoAnt[0].SetCaption(basic::Format(d.Giri, FormatoCanale(6)));
     DatoAnt[2].SetCaption(basic::Format(d.MAP, FormatoCanale(1)));
-    DatoAnt[1].SetCaption(basic::Format(d.IX, kF0));
-    DatoAnt[3].SetCaption(basic::Format(d.IY, kF0));
+    DatoAnt[1].SetCaption(basic::Format(d.IX, kF0Def));
+    DatoAnt[3].SetCaption(basic::Format(d.IY, kF0Def));
     if (d.TempoBenzina) {
         DatoAnt[4].SetCaption(basic::Format(*d.TempoBenzina, FormatoCanale(7)));
         DatoAnt[4].SetBackColor(*d.TempoBenzina != 0 ? kBianco : kRosso);
@@ -617,7 +617,7 @@ void Deformazione::MostroRecord(const RecordDeformazione& d) {
     Label3.SetCaption(basic::Format(d.Lambda2In, lambda));
     Label4.SetCaption(basic::Format(d.Lambda2Out, lambda));
     if (d.StatoCiclo) {
-        StatoRicCiclo.SetCaption(basic::Format(*d.StatoCiclo, kF0));
+        StatoRicCiclo.SetCaption(basic::Format(*d.StatoCiclo, kF0Def));
         StatoRicCiclo.SetBackColor(*d.StatoCiclo != 0 ? kVerde : kRosso);
     }
     if (CommutatoreCambiato()) {
@@ -640,7 +640,7 @@ void Deformazione::MostroRecord(const RecordDeformazione& d) {
     TempoCampione = TempoCampione == -1 ? 0 : TempoCampione + ListaCiclica.Intervallo / 1000.0;
     const double t = TempoCampione;
     if (Grafico.Visible()) {
-        const bool def = bit(ParametriSonde[0].OpzioniSonda.Valore, 2);
+        const bool def = bitDef(ParametriSonde[0].OpzioniSonda.Valore, 2);
         punto(Grafico, 1, t, d.Lambda1In);
         punto(Grafico, 2, t, def ? d.Lambda1Out : forms::kNoValue);
         scala(Grafico, def ? std::max(d.Lambda1In, d.Lambda1Out) : d.Lambda1In);
@@ -649,7 +649,7 @@ void Deformazione::MostroRecord(const RecordDeformazione& d) {
     if (Grafico1.Visible()) {
         const bool in = d.Lambda2In != kSegnaleAssente, out = d.Lambda2Out != kSegnaleAssente;
         if (in || out) scala(Grafico1, std::max(in ? d.Lambda2In : -1e300, out ? d.Lambda2Out : -1e300));
-        const bool def = bit(ParametriSonde[1].OpzioniSonda.Valore, 2);
+        const bool def = bitDef(ParametriSonde[1].OpzioniSonda.Valore, 2);
         if (in) punto(Grafico1, 1, t, d.Lambda2In);
         if (out) punto(Grafico1, 2, t, def ? d.Lambda2Out : forms::kNoValue);
         Grafico1.Redraw();
@@ -670,7 +670,7 @@ void Deformazione::Esci_Click() {
         const int16_t opzione = PosizioneMenu.Opzione;
         if (opzione >= 0 && opzione < kPagineTaratura) PagineModificate[size_t(opzione)] = true;
         if (!SalvoParametriDeformazione(PercorsoImmagineMappa()))
-            DipingoSegnalazione(testo("AVVISO_IMMAGINE"), forms::vbRed);
+            DipingoSegnalazione(testoDef("AVVISO_IMMAGINE"), forms::vbRed);
         Servizio(Servizi().ChiudoPagina, false);
     } else if (r == forms::vbNo) {
         if (CollegamentoAttivo) {
