@@ -92,7 +92,7 @@ std::optional<int32_t> indiceDef(const forms::Label& l) {
 
 Deformazione* PaginaDeformazione() { return forms::FindLoadedForm<Deformazione>(kNomeDef); }
 
-void AvvisoUscitaDeformazione() { DipingoSegnalazione(testoDef("AVVISO_USCITA"), forms::vbRed); }
+void AvvisoUscitaDeformazione() { SegnaloAvvisoPagina(testoDef("AVVISO_USCITA")); }
 
 Deformazione::Deformazione() : Form(kNomeDef, forms::FormKind::MdiChild) {
     SetBorderStyle(forms::vbBSNone);
