@@ -211,7 +211,6 @@ void Deformazione::grafici() {
         pr.Scale = int16_t(p);
         pr.Colour = c.Colore;
         pr.LineStyle = std::max<int16_t>(1, c.StileA);
-        pr.Markers = c.StileC == 1;
         pr.Visible = pr.Shown = true;
         forms::ChartScale& s = g.Scale(p);
         s.Visible = true;
@@ -232,6 +231,8 @@ void Deformazione::grafici() {
         g->SetBackColor(kGrigio);
         profilo(*g, 1, g == &Grafico ? 4 : 5);
         profilo(*g, 2, 19);
+        // A window of 60 s at one point per 250 ms, and the 20 s it moves on by.
+        for (int p : {1, 2}) g->SetCapacity(p, 320);
         g->Redraw();
     }
 }
@@ -582,7 +583,8 @@ void Deformazione::segno(int m, int16_t nX, int16_t nY) {
 }
 
 void Deformazione::scala(forms::Chart& g, double v) {
-    if (!(v > g.Scale(1).Maximum)) return;
+    // Read through the model: the scale's accessor marks the whole chart for a rebuild.
+    if (!(v > g.Model().Scale[0].Maximum)) return;
     const double massimo = Arrotondo(1.1 * v, 0);
     g.Scale(1).Maximum = massimo;
     g.Scale(2).Maximum = massimo;
@@ -590,6 +592,9 @@ void Deformazione::scala(forms::Chart& g, double v) {
 
 void Deformazione::punto(forms::Chart& g, int profilo, double tempo, double y) {
     if (tempo > g.TimeMaximum()) g.SetTimeRange(g.TimeMinimum() + 20, g.TimeMaximum() + 20);
+    // A gap after a gap draws nothing more (and costs the chart a segment).
+    const auto& punti = g.Points(profilo);
+    if (forms::IsNoValue(y) && !punti.empty() && forms::IsNoValue(punti.back().Y)) return;
     const forms::ChartPoint pt{tempo, y};
     g.Append(profilo, std::span<const forms::ChartPoint>(&pt, 1));
 }
