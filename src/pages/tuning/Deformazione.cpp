@@ -110,7 +110,7 @@ bool asse(const Risposta& r) {
     return true;
 }
 
-// The live record: on another page it only frees the scheduler.
+// The live record, while the page is open (elsewhere 0xA5 has no handler).
 bool recordA5(const Risposta& r) {
     Principale().TimeOutReq.SetEnabled(false);
     if (PaginaAttiva != pagina::Deformazione) {
@@ -140,8 +140,7 @@ void RegistroDeformazione() {
                                                 .Codici = {{230, 239}},
                                                 .Scrittura = &scrittura,
                                                 .Rifiuto = &rifiuto,
-                                                .Blocchi = {{0xBA, &bloccoBA}}});
-    RegistroBlocco(0xA5, &recordA5);
+                                                .Blocchi = {{0xBA, &bloccoBA}, {0xA5, &recordA5}}});
     RegistroBlocco(0xB8, &asse<&DecodificoPuntiMAPDeformazione>);
     RegistroBlocco(0xB9, &asse<&DecodificoPuntiGiriDeformazione>);
     for (uint8_t tipo : {0x00, 0x10, 0x40, 0x50})
