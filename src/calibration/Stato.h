@@ -239,13 +239,11 @@ struct CellaMappa {
 using Mappa16x16 = std::array<std::array<CellaMappa, 16>, 16>;  // [RPM row][MAP column]
 
 struct MappeSonda {
-    // The probe's option word (260 + 6p): current value and two copies.
-    struct CopieOpzioni {
-        double Valore = 0;
-        double Copia1 = 0;
-        double Copia2 = 0;
-        bool operator==(const CopieOpzioni&) const = default;
-    } Opzioni;
+    // The probe's option word (260 + 6p): current, as read (the change test's
+    // reference), as last applied to the page by the live record.
+    double Opzioni = 0;
+    double OpzioniLette = 0;
+    double OpzioniUltime = 0;
     Mappa16x16 MappaAnt;  // 1027 + 512p + 16i + j
     Mappa16x16 MappaRit;  // 1283 + 512p + 16i + j
     bool operator==(const MappeSonda&) const = default;

@@ -60,7 +60,7 @@ void Sporco() {
 
     TipoImpianto.Valore = 1;
     CentriGiri[15].Formato = QStringLiteral("#0");  // an alias of CentriPuntiGiri
-    MappeDeformazione[1].Opzioni.Copia2 = 2;
+    MappeDeformazione[1].OpzioniUltime = 2;
     MappeDeformazione[1].MappaRit[15][15].ValoreLetto = 3;
     AbilitazioneStrategiaOL.ValoreConfermato = 4;
     NumeroParametriCommutazione = 3;

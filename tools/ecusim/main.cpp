@@ -19,6 +19,7 @@
 #include "ecusim/Iniettori.h"
 #include "ecusim/Transitori.h"
 #include "ecusim/VSR.h"
+#include "ecusim/Deformazione.h"
 #include "ecusim/Veicolo.h"
 #include "ecusim/Lambda.h"
 #include "ecusim/Line.h"
@@ -228,6 +229,14 @@ int main(int argc, char** argv) {
                                                "41 or 39 bytes."),
                                 QStringLiteral("n"));
     p.addOption(recordA3);
+    // ---- Lambda-deformation page ----
+    QCommandLineOption recordA5(QStringLiteral("a5-length"),
+                                QStringLiteral("The length of the deformation live record 61 A5: 29 (default) or 23 bytes."),
+                                QStringLiteral("n"));
+    QCommandLineOption defLambda(QStringLiteral("def-lambda"),
+                                 QStringLiteral("With --ecu-table: the VLA row (both probes) offers the deformation "
+                                                "page (DefLambda)."));
+    p.addOptions({recordA5, defLambda});
     p.process(app);
 
     if (p.isSet(table)) {
@@ -243,6 +252,12 @@ int main(int argc, char** argv) {
         if (!p.isSet(quiet))
             std::printf("ecusim: %d row(s) added to the ECU table of %s/SENSORI/%s\n", added, qPrintable(folder),
                         qPrintable(cadrix::NomeDatabaseSensori));
+        // ---- Lambda-deformation page ----
+        if (p.isSet(defLambda) &&
+            !cadrix::ecusim::EnableDeformation(folder, cadrix::NomeDatabaseSensori, QStringLiteral("VLA"), &why)) {
+            std::fprintf(stderr, "ecusim: %s\n", qPrintable(why));
+            return 1;
+        }
         if (!p.isSet(link) && !p.isSet(demo)) return 0;
     }
     if (p.isSet(demo)) {
@@ -454,6 +469,19 @@ int main(int argc, char** argv) {
             return 2;
         }
         cadrix::ecusim::InstallTransients(ecu, engine, transitori);
+    }
+    // ---- Lambda-deformation page ----
+    {
+        cadrix::ecusim::DeformationOptions deformazione;
+        deformazione.probe0 = cadrix::ecusim::HasLambda(*sample, 0);
+        deformazione.probe1 = cadrix::ecusim::HasLambda(*sample, 1);
+        bool ok = true;
+        if (p.isSet(recordA5)) deformazione.recordA5 = p.value(recordA5).toInt(&ok);
+        if (!ok || (deformazione.recordA5 != 29 && deformazione.recordA5 != 23)) {
+            std::fprintf(stderr, "ecusim: bad --a5-length\n");
+            return 2;
+        }
+        cadrix::ecusim::InstallDeformation(ecu, engine, deformazione);
     }
     // ---- Vehicle OBD data ----
     if (p.isSet(obdE0)) {

@@ -1,17 +1,29 @@
-// The deformation page (5), codes 230-239: its map writes 0xB5 (235-237) and
-// 0xBA (236, 237; 237 closes the page), its changeover command (232), its
-// read of the probe block 0xBA (231) and its refusals.
+// The deformation page (5), codes 230-239: its reads of the axes 0xB8 / 0xB9
+// (230), of the probe blocks 0xBA and the map rows 0xB5 (231), its live
+// record 0xA5 with the changeover command (232), its map writes 0xB5
+// (235-237) and 0xBA (236, 237; 237 closes the page) and its refusals.
 #include "pages/tuning/Pagine.h"
+#include "pages/tuning/PaginaDeformazione.h"
 #include "pages/tuning/Registrazione.h"
+#include "pages/tuning/Stato.h"
 
 #include "base/Stato.h"
+#include "calibration/ModelloDeformazione.h"
 #include "calibration/ModelloLambda.h"
+#include "calibration/RigheMappa.h"
 #include "calibration/RisposteBlocchi.h"
+#include "link/Attese.h"
+#include "link/Coda.h"
+#include "link/ParametriCollegamento.h"
 #include "link/Principale.h"
 #include "link/Registro.h"
 #include "link/Risposta.h"
+#include "link/Risposte.h"
 #include "link/Servizi.h"
 #include "link/Stato.h"
+#include "livedata/Canali.h"
+#include "livedata/DatiLive.h"
+#include "platform/basic/Basic.h"
 #include "platform/forms/Timer.h"
 #include "replies/Passi.h"
 #include "replies/Stato.h"
@@ -23,20 +35,18 @@ namespace {
 using namespace risposte;
 
 constexpr const char* kFinestra = "Deformazione";
-constexpr int16_t kLetturaSonda = 231;
-constexpr int16_t kUscita = 237;
 
 EsitoRiga scrittura(uint8_t lid, int16_t c) {
     const bool aperta = PaginaAttiva == pagina::Deformazione;
     if (lid == 0xB5 && aperta && Tra(c, {235, 237}))
         return Scrivo({kFinestra, &SequenzaScrittura, false, 0, [c] {
                            SequenzaLettura.Indice = -1;
-                           if (c == kUscita) Chiudo(kFinestra, false);
+                           if (c == codice::UscitaDeformazione) Chiudo(kFinestra, false);
                        }});
     if (lid == 0xBA && aperta && Tra(c, {236, 237}))
         return Scrivo({kFinestra, &SequenzaScrittura, false, 0,
-                       c == kUscita ? ChiudoMenu(kFinestra) : std::function<void()>{}});
-    if (lid == 0xCE && c == 232) {
+                       c == codice::UscitaDeformazione ? ChiudoMenu(kFinestra) : std::function<void()>{}});
+    if (lid == 0xCE && c == codice::ComandoDeformazione) {
         Fermo();
         Pausa();
         RichiestaCommutazione = -1;
@@ -47,34 +57,98 @@ EsitoRiga scrittura(uint8_t lid, int16_t c) {
     return EsitoRiga::Ignorata;
 }
 
+// A refusal ends the page's reads or writes (the shared restore); the page
+// is usable but its probe options, AbilDef and tabs are off. A refused exit
+// write closes it, telling that the ECU may not hold the maps shown.
 void rifiuto(int16_t c, const RifiutoRichiesta&) {
     Abilito(kFinestra);
-    Servizio(AgganciTaratura().RifiutoDeformazione, c,
-             c == kLetturaSonda ? Testo(kFinestra, "SEGNALAZIONE.0") : QString());
-    if (c == kUscita) Chiudo(kFinestra, false);
+    const QString t = c == codice::LetturaDeformazione ? Testo(kFinestra, "SEGNALAZIONE.0") : QString();
+    if (Deformazione* d = PaginaDeformazione()) d->Rifiuto(t);
+    Servizio(AgganciTaratura().RifiutoDeformazione, c, t);
+    if (c == codice::UscitaDeformazione) {
+        Chiudo(kFinestra, false);
+        AvvisoUscitaDeformazione();
+    }
+}
+
+// ---- Reads ----
+
+void fineLetture() {
+    ImpostoPuntatore(forms::vbDefault);
+    if (Deformazione* d = PaginaDeformazione()) d->FineLetture();
+    CodiceAtteso = -1;
+    SequenzaLettura.Indice = -1;
+    Abilito(kFinestra);
+    PossoInviare = true;
+}
+
+void prosecuzione() {
+    AttendoSecondi(ParametriCollegamento.MsgSuccessivi);
+    if (!InvioProssimaRichiesta(SequenzaLettura)) fineLetture();
 }
 
 bool bloccoBA(const Risposta& r) {
     const auto& dopo = AgganciTaratura().BloccoSondaDeformazione;
-    if (CodiceAtteso != kLetturaSonda || !dopo) {
+    if (CodiceAtteso != codice::LetturaDeformazione || (!dopo && !PaginaDeformazione())) {
         const GestoreBlocco g = GestoreDelBlocco(0xBA);
         return g ? g(r) : true;
     }
     Principale().TimeOutReq.SetEnabled(false);
     if (!DecodificoBloccoSonda(r)) return false;
-    dopo();
+    if (dopo) dopo();
+    else prosecuzione();
     return true;
+}
+
+// The axes: only under the page's read of them.
+template <bool (*Decodifico)(const Risposta&)>
+bool asse(const Risposta& r) {
+    if (PaginaAttiva != pagina::Deformazione || CodiceAtteso != codice::AssiDeformazione) return true;
+    Principale().TimeOutReq.SetEnabled(false);
+    if (!Decodifico(r)) return false;
+    prosecuzione();
+    return true;
+}
+
+// The live record, while the page is open (elsewhere 0xA5 has no handler).
+bool recordA5(const Risposta& r) {
+    Principale().TimeOutReq.SetEnabled(false);
+    if (PaginaAttiva != pagina::Deformazione) {
+        PossoInviare = true;
+        return true;
+    }
+    const auto d = DecodificoRecordDeformazione(r);
+    if (!d) return false;
+    StatoBlu();
+    if (d->StatoAlimentazione)
+        if (auto q = PosizioneDi(22)) ScrivoCella(*q, basic::Format(*d->StatoAlimentazione, FormatoCanale(22)));
+    if (d->StatoCommutazione)
+        if (auto q = PosizioneDi(21)) ScrivoCella(*q, basic::Format(*d->StatoCommutazione, FormatoCanale(21)));
+    if (d->Errori) AggiornoIndicatoreDiagnosi(Risposta(QByteArray(1, '\0') + char(*d->Errori)));
+    if (Deformazione* p = PaginaDeformazione()) p->MostroRecord(*d);
+    return PassoCommutazione(codice::ComandoDeformazione);
 }
 
 }  // namespace
 }  // namespace deformazione
 
 void RegistroDeformazione() {
-    RegistroFinestra(QLatin1String(deformazione::kFinestra), {.Pagina = pagina::Deformazione,
-                                               .Codici = {{230, 239}},
-                                               .Scrittura = &deformazione::scrittura,
-                                               .Rifiuto = &deformazione::rifiuto,
-                                               .Blocchi = {{0xBA, &deformazione::bloccoBA}}});
+    using namespace deformazione;
+    RegistroFinestra(QLatin1String(kFinestra), {.Apri = [] { MostroDeformazione(); },
+                                                .TimeOut = &TimeOutDeformazione,
+                                                .Pagina = pagina::Deformazione,
+                                                .Codici = {{230, 239}},
+                                                .Scrittura = &scrittura,
+                                                .Rifiuto = &rifiuto,
+                                                .Blocchi = {{0xBA, &bloccoBA}, {0xA5, &recordA5}}});
+    RegistroBlocco(0xB8, &asse<&DecodificoPuntiMAPDeformazione>);
+    RegistroBlocco(0xB9, &asse<&DecodificoPuntiGiriDeformazione>);
+    for (uint8_t tipo : {0x00, 0x10, 0x40, 0x50})
+        RegistroTipoRigaMappa({.Tipo = tipo,
+                               .Pagina = pagina::Deformazione,
+                               .Codici = {codice::LetturaDeformazione},
+                               .Decodifico = &DecodificoRigaDeformazione,
+                               .Dopo = &prosecuzione});
 }
 
 }  // namespace cadrix::taratura

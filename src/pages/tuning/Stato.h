@@ -71,4 +71,14 @@ struct StatoPagVSR {
 inline StatoPagVSR PagVSR_;
 CADRIX_RECORD_STATO(PagVSR_);
 
+// ---- The lambda-deformation page ----
+struct StatoDeformazione {
+    // The probe shown on the page: -1 none, 0 LAMBDA1, 1 LAMBDA2.
+    int16_t SondaSelezionata = -1;
+    bool operator==(const StatoDeformazione&) const = default;
+};
+inline StatoDeformazione Deformazione_;
+CADRIX_RECORD_STATO(Deformazione_);
+inline int16_t& SondaSelezionata = Deformazione_.SondaSelezionata;
+
 }  // namespace cadrix

@@ -1,0 +1,715 @@
+#include "pages/tuning/PaginaDeformazione.h"
+
+#include "base/Colori.h"
+#include "base/Conversioni.h"
+#include "base/Lingua.h"
+#include "base/MsgBox1.h"
+#include "base/Stato.h"
+#include "base/TabellaCanali.h"
+#include "calibration/ImmagineMappa.h"
+#include "calibration/ModelloDeformazione.h"
+#include "calibration/ModelloLambda.h"
+#include "calibration/ScritturaBlocchi.h"
+#include "calibration/Stato.h"
+#include "link/Coda.h"
+#include "link/Gestori.h"
+#include "link/Principale.h"
+#include "link/Risposta.h"
+#include "link/Risposte.h"
+#include "link/Scheduler.h"
+#include "link/Servizi.h"
+#include "link/Stato.h"
+#include "link/Trama.h"
+#include "livedata/Canali.h"
+#include "livedata/Commutatore.h"
+#include "livedata/Stato.h"
+#include "pages/tuning/Registrazione.h"
+#include "pages/tuning/Stato.h"
+#include "platform/basic/Basic.h"
+#include "platform/forms/Keys.h"
+#include "platform/forms/MDIForm.h"
+#include "platform/forms/MsgBox.h"
+#include "platform/forms/Timer.h"
+#include "replies/Passi.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace cadrix {
+
+namespace {
+
+const QString kNomeDef = QStringLiteral("Deformazione");
+const TestiSezione testoDef(kNomeDef);
+const QString kF0Def = QStringLiteral("#0");
+constexpr int32_t kColonnaDef = 675;
+constexpr int32_t kBluDef = 0xFF0000;
+
+// The stopped reply time-out, restored as it was when the scope ends.
+class TimeOutFermoDef {
+public:
+    TimeOutFermoDef() : attivo_(Principale().TimeOutReq.Enabled()) { Principale().TimeOutReq.SetEnabled(false); }
+    ~TimeOutFermoDef() { Principale().TimeOutReq.SetEnabled(attivo_); }
+    TimeOutFermoDef(const TimeOutFermoDef&) = delete;
+    TimeOutFermoDef& operator=(const TimeOutFermoDef&) = delete;
+
+private:
+    bool attivo_;
+};
+
+bool bitDef(double parola, int n) { return (basic::CLng(parola) >> n) & 1; }
+
+Mappa16x16& modelloDef(int sonda, int m) {
+    MappeSonda& s = MappeDeformazione[size_t(sonda)];
+    return m == kMappaAnt ? s.MappaAnt : s.MappaRit;
+}
+
+// The cells from a to b, either way.
+std::vector<int32_t> camminoDef(int32_t a, int32_t b) {
+    std::vector<int32_t> v;
+    const int32_t passo = b >= a ? 1 : -1;
+    for (int32_t i = a;; i += passo) {
+        v.push_back(i);
+        if (i == b) break;
+    }
+    return v;
+}
+
+bool entroDef(double v, int m) { return m == kMappaAnt ? v >= 0 && v <= 5000 : v >= -32000 && v <= 32000; }
+
+// A whole number the label holds, within 0..15.
+std::optional<int32_t> indiceDef(const forms::Label& l) {
+    const QString t = l.Caption().trimmed();
+    if (!basic::IsNumeric(t)) return std::nullopt;
+    const double v = ConvertoTestoInNumero(t);
+    if (v < 0 || v > 15) return std::nullopt;
+    return int32_t(v);
+}
+
+}  // namespace
+
+Deformazione* PaginaDeformazione() { return forms::FindLoadedForm<Deformazione>(kNomeDef); }
+
+void AvvisoUscitaDeformazione() { SegnaloAvvisoPagina(testoDef("AVVISO_USCITA")); }
+
+Deformazione::Deformazione() : Form(kNomeDef, forms::FormKind::MdiChild) {
+    SetBorderStyle(forms::vbBSNone);
+    SetControlBox(false);
+    SetMoveable(false);
+    SetKeyPreview(true);
+    Move(0, 0, 15360, 10800);
+    costruisco();
+
+    SondaInMem.Wire([this](forms::OptionButton& o, int16_t i) { o.Click = [this, i] { SondaInMem_Click(i); }; });
+    AbilDef.Click = [this] { AbilDef_Click(); };
+    Commutatore.Click = [this] { Commutatore_Click(); };
+    Esci.Click = [this] { Esci_Click(); };
+    for (forms::Grid* g : {&VettGiriA, &VettGiriR}) {
+        g->Click = [this, g] { VettGiri_Click(*g); };
+        g->MouseDown = [this, g](int16_t, int16_t, float, float) { VettGiri_Click(*g); };
+        g->RowColChange = [this, g] { VettGiri_Click(*g); };
+        g->SelChange = [this, g] { VettGiri_Click(*g); };
+    }
+    for (forms::Grid* g : {&VettMAPA, &VettMAPR}) {
+        g->Click = [this, g] { VettMAP_Click(*g); };
+        g->MouseDown = [this, g](int16_t, int16_t, float, float) { VettMAP_Click(*g); };
+        g->RowColChange = [this, g] { VettMAP_Click(*g); };
+        g->SelChange = [this, g] { VettMAP_Click(*g); };
+    }
+    for (int m : {0, 1}) {
+        Mappa(m).KeyPress = [this, m](int16_t& k) { Mappa_KeyPress(m, k); };
+        Mappa(m).LeaveCell = [this, m] { Mappa_LeaveCell(m); };
+    }
+    Load = [this] { Form_Load(); };
+    Resize = [this] { Layout(); };
+    KeyDown = [this](int16_t& codice, int16_t maiuscole) {
+        if (maiuscole != 0) return;
+        if (codice == forms::vbKeyEscape && Esci.Enabled()) {
+            codice = 0;
+            Esci_Click();
+        } else if (codice == forms::vbKeyF1 + 4 && Commutatore.Enabled()) {
+            codice = 0;
+            Commutatore_Click();
+        }
+    };
+    Unload = [](int16_t&) { Servizio(Servizi().ChiudoPagina, false); };
+}
+
+Deformazione::~Deformazione() = default;
+
+void Deformazione::costruisco() {
+    Cartelle.Move(120, 900, 15000, 5200);
+    for (int m : {0, 1}) {
+        forms::Grid& g = Mappa(m);
+        forms::Grid& giri = m == 0 ? VettGiriA : VettGiriR;
+        forms::Grid& map = m == 0 ? VettMAPA : VettMAPR;
+        g.SetFixedRows(0);
+        g.SetFixedCols(0);
+        g.SetRows(16);
+        g.SetCols(16);
+        g.SetToolTipText(m == 0 ? QStringLiteral("0...5000") : QStringLiteral("-32000...32000"));
+        giri.SetFixedRows(0);
+        giri.SetFixedCols(0);
+        giri.SetRows(16);
+        giri.SetCols(1);
+        map.SetFixedRows(0);
+        map.SetFixedCols(0);
+        map.SetRows(1);
+        map.SetCols(16);
+        for (int32_t c = 0; c < 16; ++c) {
+            g.SetColWidth(c, kColonnaDef);
+            g.SetColAlignment(c, forms::flexAlignRightCenter);
+            map.SetColWidth(c, kColonnaDef);
+            map.SetColAlignment(c, forms::flexAlignRightCenter);
+        }
+        giri.SetColWidth(0, kColonnaDef);
+        giri.SetColAlignment(0, forms::flexAlignRightCenter);
+        for (forms::Grid* x : {&giri, &map}) {
+            x->SetBackColor(kGrigio);
+            x->SetTabStop(false);
+        }
+        map.Move(0, 120, 16 * kColonnaDef + 60, 300);
+        giri.Move(0, 480, kColonnaDef + 60, 16 * 240 + 60);
+        g.Move(0, 480, 16 * kColonnaDef + 60, 16 * 240 + 60);
+    }
+    SondaInMem.Each([](forms::OptionButton& o, int16_t) { o.Move(0, 0, 1800, 300); });
+    AbilDef.Move(0, 0, 3600, 300);
+    for (int16_t i = 0; i < 3; ++i) {
+        LabAnt[i].Move(0, 240, 1400, 420);
+        LabAnt[i].SetFontSize(12);
+    }
+    for (int16_t i = 0; i < 5; ++i) {
+        DatoAnt[i].Move(0, 240, 1400, 420);
+        DatoAnt[i].SetAlignment(1);
+        DatoAnt[i].SetBorderStyle(1);
+        DatoAnt[i].SetFontSize(12);
+        DatoAnt[i].SetBackColor(kBianco);
+        DatoAnt[i].SetVisible(i % 2 == 0);
+    }
+    for (forms::Label* l : {&Label1, &Label2, &Label3, &Label4}) l->SetVisible(false);
+    StatoRicCiclo.Move(0, 0, 600, 300);
+    StatoRicCiclo.SetAlignment(2);
+    StatoRicCiclo.SetBorderStyle(1);
+    for (forms::Chart* g : {&Grafico, &Grafico1}) g->Move(0, 0, 5400, 2800);
+    Commutatore.Move(0, 0, 1500, 900);
+    Commutatore.SetToolTipText(QStringLiteral("F5"));
+    Esci.Move(0, 0, 1400, 450);
+    Esci.SetToolTipText(QStringLiteral("ESC"));
+    Segnalazione.Move(0, 0, 6000, 300);
+}
+
+// Both charts: 0..60 s, profile 1 the probe's signal in, profile 2 the
+// deformed signal out, each on its own Y scale.
+void Deformazione::grafici() {
+    const DescrittoreCanale& campioni = TabellaCanali[49];
+    const QString tempo = campioni.Nome.trimmed() + QStringLiteral(" [") + campioni.Unita.trimmed() + QLatin1Char(']');
+    auto profilo = [](forms::Chart& g, int p, int canale) {
+        const DescrittoreCanale& c = TabellaCanali[size_t(canale)];
+        forms::ChartProfile& pr = g.Profile(p);
+        pr.Scale = int16_t(p);
+        pr.Colour = c.Colore;
+        pr.LineStyle = std::max<int16_t>(1, c.StileA);
+        pr.Visible = pr.Shown = true;
+        forms::ChartScale& s = g.Scale(p);
+        s.Visible = true;
+        s.Mode = 1;
+        s.Minimum = 0;
+        s.Maximum = 1000;
+        s.Title = c.Nome.trimmed();
+        s.TitleColour = c.Colore;
+        s.TitleBold = c.StileA == 1;
+        s.TickColour = kNero;
+        s.Format = c.Formato.isEmpty() ? kF0Def : c.Formato;
+    };
+    for (forms::Chart* g : {&Grafico, &Grafico1}) {
+        g->SetNumberOfProfiles(2);
+        g->Plot(1).Scales = 2;
+        g->SetTimeRange(0, 60);
+        g->TimeScale().Title = tempo;
+        g->SetBackColor(kGrigio);
+        profilo(*g, 1, g == &Grafico ? 4 : 5);
+        profilo(*g, 2, 19);
+        // A window of 60 s at one point per 250 ms, and the 20 s it moves on by.
+        for (int p : {1, 2}) g->SetCapacity(p, 320);
+        g->Redraw();
+    }
+}
+
+void Deformazione::Form_Load() {
+    // 1. Colours.
+    SetBackColor(ColoreSfondo);
+    Cartelle.SetBackColor(ColoreSfondo);
+    Cartelle.SetForeColor(kNero);
+    AbilDef.SetForeColor(kBluScuro);
+    AbilDef.SetBackColor(ColoreSfondo);
+    LabAnt.Each([](forms::Label& l, int16_t) { l.SetForeColor(kBluScuro); });
+    SondaInMem.Each([](forms::OptionButton& o, int16_t) {
+        o.SetForeColor(kBluScuro);
+        o.SetBackColor(ColoreSfondo);
+    });
+
+    // 2-3. Page and texts.
+    PaginaAttiva = pagina::Deformazione;
+    Servizio(Servizi().PosizionoPagina, static_cast<forms::Form&>(*this), 0);
+    Principale().Finestra.SetCaption(testoDef("CAPTION"));
+    Esci.SetCaption(LeggoTestoLingua(QStringLiteral("TASTI"), QStringLiteral("ESCI")));
+    AbilDef.SetCaption(testoDef("ABILDEF.CAPTION"));
+    for (int16_t n = 0; n < 2; ++n) Cartelle.SetTabCaption(n, testoDef(QStringLiteral("CARTELLE.") + QString::number(n)));
+    LabAnt.Each([](forms::Label& l, int16_t n) { l.SetCaption(testoDef(QStringLiteral("LABANT.") + QString::number(n))); });
+    SondaInMem.Each(
+        [](forms::OptionButton& o, int16_t n) { o.SetCaption(testoDef(QStringLiteral("SONDAINMEM.") + QString::number(n))); });
+    Segnalazione.SetForeColor(kNero);
+    Segnalazione.SetCaption(QString());
+
+    // 4. Channels 22 and 21.
+    for (size_t k = 0; k < ListaCanali.size(); ++k)
+        ListaCanali[k].Canale = k == 0 ? int16_t(22) : k == 1 ? int16_t(21) : int16_t(-1);
+    ImpostoPosizioniCanali();
+    for (int c : {22, 21})
+        if (auto p = PosizioneDi(c))
+            for (RecordValoriCanali& r : {std::ref(TabellaValoriCanali[0]), std::ref(TabellaValoriCanali[1])})
+                r.Cella[size_t(*p)] = TestoCella(QStringLiteral("-1"));
+    Servizio(Servizi().AdattoImmagineComm, Commutatore);
+    Servizio(Servizi().ImpostoImmagineComm, Commutatore, int16_t(0));
+
+    // 5-6.
+    RichiestaCommutazione = -1;
+    SondaSelezionata = -1;
+    Cartelle.SetTab(0);
+    TempoCampione = -1;
+    UscitaAttiva = {true, true};
+    CellaSegnata = {};
+    grafici();
+
+    // 7. Queues: the live record every 250 ms, the 68 reads.
+    SequenzaScrittura.Codici[0] = -1;
+    SequenzaScrittura.Indice = -1;
+    auto& t = ListaCiclica.Trame;
+    for (auto& x : t) x.clear();
+    t[0] = CostruiscoTrama(QByteArray::fromHex("21A500"));
+    ListaCiclica.Intervallo = 250;
+    ListaCiclica.TimeOut = 2000;
+    ListaCiclica.Indice = 0;
+    SequenzaRichieste& s = SequenzaLettura;
+    size_t i = 0;
+    auto voce = [&](const QByteArray& m, int16_t c) {
+        s.Messaggi[i] = m;
+        s.Codici[i] = c;
+        s.TimeOut[i] = 2000;
+        ++i;
+    };
+    voce(QByteArray::fromHex("21B8"), codice::AssiDeformazione);
+    voce(QByteArray::fromHex("21B9"), codice::AssiDeformazione);
+    for (int p = 0; p < 2; ++p) {
+        voce(QByteArray::fromHex("21BA") + char(p), codice::LetturaDeformazione);
+        for (int m : {kMappaAnt, kMappaRit})
+            for (int r = 0; r < 16; ++r)
+                voce(QByteArray::fromHex("21B5") + char(CodiceRigaDeformazione(p, m, r)), codice::LetturaDeformazione);
+    }
+    s.Codici[i] = -1;
+    s.Indice = 0;
+
+    // 8-11.
+    SondaInMem[2].SetEnabled(false);
+    CaricoParametriDeformazione(PercorsoImmagineMappa());
+    {
+        TimeOutFermoDef fermo;
+        AggiornoPaginaDeformazione(-1);
+    }
+    Layout();
+    ImpostoIntervalloInvio(100);
+}
+
+void Deformazione::Layout() {
+    const int32_t w = ScaleWidth();
+    const int32_t h = ScaleHeight();
+    if (w <= 0 || h <= 0) return;
+    Servizio(Servizi().ImpostoSfondo, SfondoFinestre);
+    SfondoFinestre.Move(0, 0, w, h);
+    Esci.Move(w / 2 - Esci.Width() / 2, int32_t(h - 1.2 * Esci.Height()));
+    Esci.SetVisible(true);
+    Esci.SetEnabled(true);
+    Commutatore.Move(w / 2 - Commutatore.Width() / 2, Esci.Top() - Commutatore.Height() - 80);
+    Cartelle.SetWidth(std::max(1, w - 2 * Cartelle.Left()));
+    const int32_t tl = Cartelle.Left();
+    const int32_t terzo = Cartelle.Width() / 3;
+    for (int16_t i = 0; i < 3; ++i) {
+        LabAnt[i].SetLeft(tl + i * terzo);
+        DatoAnt[int16_t(2 * i)].SetLeft(LabAnt[i].Left() + LabAnt[i].Width() + 20);
+    }
+    const int32_t sinistra = std::max(0, Cartelle.Width() / 2 - ((VettMAPA.Cols() + 1) * kColonnaDef + 45) / 2);
+    for (forms::Grid* g : {&VettGiriA, &VettGiriR}) g->SetLeft(sinistra);
+    for (forms::Grid* g : {&VettMAPA, &VettMAPR, &MappaAnt, &MappaRit}) g->SetLeft(sinistra + kColonnaDef + 45);
+    const int32_t fondo = Esci.Top() + Esci.Height();
+    Grafico.Move(tl, fondo - Grafico.Height());
+    Grafico1.Move(tl + Cartelle.Width() - Grafico1.Width(), Grafico.Top());
+    StatoRicCiclo.Move(Grafico.Left() + Grafico.Width() + 45, Grafico.Top() + Grafico.Height() - 375);
+    AbilDef.Move(int32_t(Grafico.Left() + 1.05 * Grafico.Width()), Grafico.Top());
+    SondaInMem.Each(
+        [this](forms::OptionButton& o, int16_t n) { o.Move(AbilDef.Left(), AbilDef.Top() + (n + 3) * AbilDef.Height()); });
+    Segnalazione.Move(Grafico.Left(), int32_t(Grafico.Top() - 1.1 * Segnalazione.Height()),
+                      std::max(1, w - 2 * Grafico.Left()));
+}
+
+// ---- Model onto the page ------------------------------------------------------------------
+
+void Deformazione::schede(double opzioni) {
+    if (!bitDef(opzioni, 2)) {
+        Cartelle.SetEnabled(false);
+        return;
+    }
+    Cartelle.SetEnabled(true);
+    if (bitDef(opzioni, 0)) {
+        Cartelle.SetTab(1);
+        Cartelle.SetTabEnabled(0, false);
+    } else {
+        Cartelle.SetTabEnabled(0, true);
+    }
+}
+
+void Deformazione::AggiornoPaginaDeformazione(int16_t p) {
+    const double configurazione = ConfigurazioneImpiantoLambda.Valore;
+    const bool presente[3] = {bitDef(configurazione, 4), bitDef(configurazione, 5), false};
+    if (p < 0 || p > 1) {
+        AbilDef.SetEnabled(false);
+        SondaInMem.Each([&presente](forms::OptionButton& o, int16_t c) {
+            o.SetEnabled(false);
+            o.SetValue(false);
+            o.SetEnabled(presente[c]);
+        });
+        Grafico.SetVisible(presente[0]);
+        Grafico1.SetVisible(presente[1]);
+        Cartelle.SetEnabled(false);
+        for (int m : {0, 1})
+            for (int32_t i = 0; i < 16; ++i)
+                for (int32_t j = 0; j < 16; ++j) Mappa(m).SetTextMatrix(i, j, QString());
+    } else {
+        const double opzioni = MappeDeformazione[size_t(p)].Opzioni;
+        AbilDef.SetEnabled(false);
+        AbilDef.SetValue(bitDef(opzioni, 2) ? forms::vbChecked : forms::vbUnchecked);
+        AbilDef.SetEnabled(true);
+        SondaInMem[p].SetEnabled(false);
+        SondaInMem[p].SetValue(true);
+        SondaInMem[p].SetEnabled(presente[p]);
+        schede(opzioni);
+        for (int m : {0, 1}) {
+            const Mappa16x16& mm = modelloDef(p, m);
+            for (int32_t i = 0; i < 16; ++i)
+                for (int32_t j = 0; j < 16; ++j)
+                    Mappa(m).SetTextMatrix(i, j, basic::Format(mm[size_t(i)][size_t(j)].Valore, kF0Def));
+        }
+    }
+    for (int32_t c = 0; c < 16; ++c) {
+        const RecordParametroTaratura& r = CentriMAPDeformazione[size_t(c)];
+        const QString t = basic::Format(r.Valore, r.Formato.isEmpty() ? kF0Def : r.Formato);
+        VettMAPA.SetTextMatrix(0, c, t);
+        VettMAPR.SetTextMatrix(0, c, t);
+    }
+    for (int32_t d = 0; d < 16; ++d) {
+        const RecordParametroTaratura& r = CentriGiriDeformazione[size_t(d)];
+        const QString t = basic::Format(r.Valore, r.Formato.isEmpty() ? kF0Def : r.Formato);
+        VettGiriA.SetTextMatrix(d, 0, t);
+        VettGiriR.SetTextMatrix(d, 0, t);
+    }
+}
+
+void Deformazione::FineLetture() { AggiornoPaginaDeformazione(SondaSelezionata); }
+
+void Deformazione::Rifiuto(const QString& t) {
+    Cartelle.SetEnabled(false);
+    AbilDef.SetEnabled(false);
+    SondaInMem.Each([](forms::OptionButton& o, int16_t) { o.SetEnabled(false); });
+    if (!t.isEmpty()) Segnalazione.SetCaption(t);
+}
+
+void Deformazione::InizializzoGraficoLambda() {
+    TempoCampione = -1;
+    Grafico.ClearAll();
+    Grafico.SetTimeRange(0, 60);
+    Grafico.Redraw();
+}
+
+// ---- Probe, switch, changeover, axes ------------------------------------------------------
+
+void Deformazione::SondaInMem_Click(int16_t i) {
+    if (!SondaInMem[i].Enabled() || i > 1) return;
+    SondaSelezionata = i;
+    ListaCiclica.Trame[0] = CostruiscoTrama(QByteArray::fromHex("21A5") + char(i));
+    TimeOutFermoDef fermo;
+    AggiornoPaginaDeformazione(i);
+}
+
+void Deformazione::AbilDef_Click() {
+    const int16_t p = SondaSelezionata;
+    if (!AbilDef.Enabled() || p < 0 || p > 1) return;
+    RecordParametroTaratura& o = ParametriSonde[size_t(p)].OpzioniSonda;
+    int32_t f = basic::CLng(o.Valore);
+    if (AbilDef.Value() == forms::vbChecked) f |= 0x04;
+    else f &= ~0x04;
+    o.Valore = f;
+    MappeDeformazione[size_t(p)].Opzioni = f;
+    MandoParametriLambda(0, 0, false, codice::OpzioniDeformazione);
+}
+
+void Deformazione::Commutatore_Click() {
+    const auto a = CellaCanale(21), b = CellaCanale(22);
+    if (!a || !b || a->trimmed() == QLatin1String("-1") || b->trimmed() == QLatin1String("-1")) return;
+    if (RichiestaCommutazione != 1) RichiestaCommutazione = 0;
+}
+
+void Deformazione::VettGiri_Click(forms::Grid& g) {
+    const auto r = indiceDef(DatoAnt[1]);
+    if (!r || (g.Row() == *r && g.RowSel() == *r && g.Col() == 0 && g.ColSel() == 0)) return;
+    g.SetCol(0);
+    g.SetColSel(0);
+    g.SetRow(*r);
+    g.SetRowSel(*r);
+}
+
+void Deformazione::VettMAP_Click(forms::Grid& g) {
+    const auto c = indiceDef(DatoAnt[3]);
+    if (!c || (g.Col() == *c && g.ColSel() == *c && g.Row() == 0 && g.RowSel() == 0)) return;
+    g.SetRow(0);
+    g.SetRowSel(0);
+    g.SetCol(*c);
+    g.SetColSel(*c);
+}
+
+// ---- Typing and the row writes ----------------------------------------------------------
+
+void Deformazione::Mappa_KeyPress(int m, int16_t& k) {
+    forms::Grid& g = Mappa(m);
+    const int16_t tasto = k;
+    const bool cifra = tasto >= '0' && tasto <= '9';
+    if (!(cifra || tasto == forms::vbKeyBack || tasto == ' ' || tasto == '-' || tasto == forms::vbKeyReturn)) {
+        k = 0;
+        return;
+    }
+    k = 0;
+    if (tasto == forms::vbKeyReturn) {
+        if (CollegamentoAttivo) Confermo(m);
+        return;
+    }
+    TimeOutFermoDef fermo;
+    const QString attuale = g.Text();
+    QString nuovo;
+    if (cifra) nuovo = attuale + QChar(tasto);
+    else if (tasto == forms::vbKeyBack) nuovo = attuale.left(std::max<qsizetype>(0, attuale.size() - 1));
+    else if (tasto == '-') {
+        if (m != kMappaRit || !attuale.trimmed().isEmpty()) return;
+        nuovo = QStringLiteral("-");
+    }
+    for (int32_t r : camminoDef(g.Row(), g.RowSel()))
+        for (int32_t c : camminoDef(g.Col(), g.ColSel())) g.SetTextMatrix(r, c, nuovo);
+}
+
+void Deformazione::Mappa_LeaveCell(int m) {
+    const int16_t p = SondaSelezionata;
+    if (!UscitaAttiva[size_t(m)] || p < 0 || p > 1) return;
+    forms::Grid& g = Mappa(m);
+    const int32_t r = g.Row(), c = g.Col();
+    if (r < 0 || r > 15 || c < 0 || c > 15) return;
+    const QString t = g.Text();
+    if (ConvertoTestoInNumero(t) != modelloDef(p, m)[size_t(r)][size_t(c)].Valore || t.trimmed().isEmpty())
+        if (CollegamentoAttivo) Confermo(m);
+}
+
+void Deformazione::Confermo(int m) {
+    const int16_t p = SondaSelezionata;
+    if (p < 0 || p > 1) return;
+    forms::Grid& g = Mappa(m);
+    Mappa16x16& mm = modelloDef(p, m);
+    const std::vector<int32_t> righe = camminoDef(g.Row(), g.RowSel());
+    const std::vector<int32_t> colonne = camminoDef(g.Col(), g.ColSel());
+    struct Riga {
+        int32_t indiceDef;
+        double valori[16];
+    };
+    std::vector<Riga> blocchi;
+    {
+        TimeOutFermoDef fermo;
+        // A current cell that is no number or out of range: the selection from the model.
+        const QString t = g.Text().trimmed();
+        if (!basic::IsNumeric(t) || !entroDef(ConvertoTestoInNumero(t), m))
+            for (int32_t r : righe)
+                for (int32_t c : colonne) g.SetTextMatrix(r, c, basic::Format(mm[size_t(r)][size_t(c)].Valore, kF0Def));
+        // Every selected row whole, or nothing: a cell that is no number (or
+        // out of the map's range) cancels the write and leaves the model.
+        for (int32_t r : righe) {
+            Riga riga{r, {}};
+            for (int32_t c = 0; c < 16; ++c) {
+                const QString x = g.TextMatrix(r, c).trimmed();
+                if (!basic::IsNumeric(x) || !entroDef(ConvertoTestoInNumero(x), m)) {
+                    risposte::AzzeroSequenzaScrittura();
+                    return;
+                }
+                riga.valori[c] = ConvertoTestoInNumero(x);
+            }
+            blocchi.push_back(riga);
+        }
+        for (const Riga& b : blocchi)
+            for (int32_t c = 0; c < 16; ++c) mm[size_t(b.indiceDef)][size_t(c)].Valore = b.valori[c];
+    }
+    for (size_t i = 0; i < blocchi.size(); ++i)
+        MemorizzoBloccoScrittura(0xB5, BloccoRigaDeformazione(p, m, blocchi[i].indiceDef, blocchi[i].valori), int16_t(i),
+                                 i + 1 < blocchi.size(), codice::ModificaDeformazione);
+}
+
+// ---- The operating point and the live record -------------------------------------------
+
+void Deformazione::segno(int m, int16_t nX, int16_t nY) {
+    auto& s = CellaSegnata[size_t(m)];
+    if (nX == s[0] && nY == s[1]) return;
+    if (nX < 0 || nX > 15 || nY < 0 || nY > 15) return;
+    forms::Grid& g = Mappa(m);
+    UscitaAttiva[size_t(m)] = false;
+    const int32_t col = g.Col(), row = g.Row(), colSel = g.ColSel(), rowSel = g.RowSel();
+    g.SetCol(s[0]);
+    g.SetRow(s[1]);
+    g.SetCellBackColor(kBianco);
+    g.SetCellForeColor(kNero);
+    s = {nX, nY};
+    g.SetCol(nX);
+    g.SetRow(nY);
+    g.SetCellBackColor(kBluDef);
+    g.SetCellForeColor(kBianco);
+    g.SetCol(col);
+    g.SetRow(row);
+    g.SetColSel(colSel);
+    g.SetRowSel(rowSel);
+    UscitaAttiva[size_t(m)] = true;
+}
+
+void Deformazione::scala(forms::Chart& g, double v) {
+    // Read through the model: the scale's accessor marks the whole chart for a rebuild.
+    if (!(v > g.Model().Scale[0].Maximum)) return;
+    const double massimo = Arrotondo(1.1 * v, 0);
+    g.Scale(1).Maximum = massimo;
+    g.Scale(2).Maximum = massimo;
+}
+
+void Deformazione::punto(forms::Chart& g, int profilo, double tempo, double y) {
+    if (tempo > g.TimeMaximum()) g.SetTimeRange(g.TimeMinimum() + 20, g.TimeMaximum() + 20);
+    // A gap after a gap draws nothing more (and costs the chart a segment).
+    const auto& punti = g.Points(profilo);
+    if (forms::IsNoValue(y) && !punti.empty() && forms::IsNoValue(punti.back().Y)) return;
+    const forms::ChartPoint pt{tempo, y};
+    g.Append(profilo, std::span<const forms::ChartPoint>(&pt, 1));
+}
+
+void Deformazione::MostroRecord(const RecordDeformazione& d) {
+    DatoAnt[0].SetCaption(basic::Format(d.Giri, FormatoCanale(6)));
+    DatoAnt[2].SetCaption(basic::Format(d.MAP, FormatoCanale(1)));
+    DatoAnt[1].SetCaption(basic::Format(d.IX, kF0Def));
+    DatoAnt[3].SetCaption(basic::Format(d.IY, kF0Def));
+    if (d.TempoBenzina) {
+        DatoAnt[4].SetCaption(basic::Format(*d.TempoBenzina, FormatoCanale(7)));
+        DatoAnt[4].SetBackColor(*d.TempoBenzina != 0 ? kBianco : kRosso);
+    }
+    const int16_t p = SondaSelezionata;
+    if (p >= 0 && p <= 1 && d.Sonda == p) {
+        ParametriSonde[size_t(p)].OpzioniSonda.Valore = d.Opzioni;
+        MappeSonda& s = MappeDeformazione[size_t(p)];
+        s.Opzioni = d.Opzioni;
+        if (s.OpzioniUltime != d.Opzioni) schede(d.Opzioni);
+        s.OpzioniUltime = d.Opzioni;
+    }
+    const QString lambda = QStringLiteral(" #0");
+    Label1.SetCaption(basic::Format(d.Lambda1In, lambda));
+    Label2.SetCaption(basic::Format(d.Lambda1Out, lambda));
+    Label3.SetCaption(basic::Format(d.Lambda2In, lambda));
+    Label4.SetCaption(basic::Format(d.Lambda2Out, lambda));
+    if (d.StatoCiclo) {
+        StatoRicCiclo.SetCaption(basic::Format(*d.StatoCiclo, kF0Def));
+        StatoRicCiclo.SetBackColor(*d.StatoCiclo != 0 ? kVerde : kRosso);
+    }
+    if (CommutatoreCambiato()) {
+        const auto a = CellaCanale(21), b = CellaCanale(22);
+        if (a && b && a->trimmed() != QLatin1String("-1") && b->trimmed() != QLatin1String("-1")) {
+            AggiornoCommutatore(Commutatore);
+            CopioCommutatore();
+        }
+    }
+    // The operating point: the axes moved, both maps marked. A point outside
+    // the maps marks nothing.
+    if (d.IX >= 0 && d.IX <= 15 && d.IY >= 0 && d.IY <= 15) {
+        const auto ix = int16_t(d.IX), iy = int16_t(d.IY);
+        for (forms::Grid* g : {&VettMAPA, &VettMAPR}) VettMAP_Click(*g);
+        for (forms::Grid* g : {&VettGiriA, &VettGiriR}) VettGiri_Click(*g);
+        ChangeBKCellColorAnt(iy, ix);
+        ChangeBKCellColorRit(iy, ix);
+    }
+    // Charts.
+    TempoCampione = TempoCampione == -1 ? 0 : TempoCampione + ListaCiclica.Intervallo / 1000.0;
+    const double t = TempoCampione;
+    if (Grafico.Visible()) {
+        const bool def = bitDef(ParametriSonde[0].OpzioniSonda.Valore, 2);
+        punto(Grafico, 1, t, d.Lambda1In);
+        punto(Grafico, 2, t, def ? d.Lambda1Out : forms::kNoValue);
+        scala(Grafico, def ? std::max(d.Lambda1In, d.Lambda1Out) : d.Lambda1In);
+        Grafico.Redraw();
+    }
+    if (Grafico1.Visible()) {
+        const bool in = d.Lambda2In != kSegnaleAssente, out = d.Lambda2Out != kSegnaleAssente;
+        if (in || out) scala(Grafico1, std::max(in ? d.Lambda2In : -1e300, out ? d.Lambda2Out : -1e300));
+        const bool def = bitDef(ParametriSonde[1].OpzioniSonda.Valore, 2);
+        if (in) punto(Grafico1, 1, t, d.Lambda2In);
+        if (out) punto(Grafico1, 2, t, def ? d.Lambda2Out : forms::kNoValue);
+        Grafico1.Redraw();
+    }
+}
+
+// ---- Exit -----------------------------------------------------------------------------------
+
+void Deformazione::Esci_Click() {
+    if (!ControlloCambiamentiDeformazione()) {
+        Servizio(Servizi().ChiudoPagina, false);
+        return;
+    }
+    const int16_t r = VisualizzoMessaggio(
+        LeggoTestoLingua(QStringLiteral("SEGNALAZIONI"), QStringLiteral("SEGNALAZIONE_55")), 35,
+        LeggoTestoLingua(QStringLiteral("SEGNALAZIONI"), QStringLiteral("TITOLO_2")), 0);
+    if (r == forms::vbYes) {
+        const int16_t opzione = PosizioneMenu.Opzione;
+        if (opzione >= 0 && opzione < kPagineTaratura) PagineModificate[size_t(opzione)] = true;
+        if (!SalvoParametriDeformazione(PercorsoImmagineMappa()))
+            DipingoSegnalazione(testoDef("AVVISO_IMMAGINE"), forms::vbRed);
+        Servizio(Servizi().ChiudoPagina, false);
+    } else if (r == forms::vbNo) {
+        if (CollegamentoAttivo) {
+            MandoParametriLambda(1, 0, true, codice::UscitaDeformazione);
+            MandoParametriDeformazione(1, 2, false, codice::UscitaDeformazione);
+        } else {
+            Servizio(Servizi().ChiudoPagina, false);
+        }
+    }
+}
+
+// ---- Time-out row and opener -------------------------------------------------------------
+
+void TimeOutDeformazione(ContestoTimeOut&) {
+    AbilitoFinestraAttiva(true);
+    RichiestaCommutazione = -1;
+    const int16_t c = CodiceAtteso;
+    if (c < 230 || c > 239) return;
+    Deformazione* d = PaginaDeformazione();
+    if (d) d->Esci.SetEnabled(true);
+    if (c < 235) return;
+    risposte::AzzeroSequenzaScrittura();
+    if (c != codice::UscitaDeformazione) return;
+    ModoGuidato = false;
+    Servizio(Servizi().ChiudoPagina, false);
+    AvvisoUscitaDeformazione();
+}
+
+void MostroDeformazione() {
+    if (!Servizi().TengoNuovaIstanza) return;
+    forms::Form& t = Servizi().TengoNuovaIstanza(std::make_unique<Deformazione>());
+    t.Show();
+    t.SetWindowState(forms::vbMaximized);
+    forms::TakeFormFocus(t);
+}
+
+}  // namespace cadrix
