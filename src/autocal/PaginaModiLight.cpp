@@ -35,6 +35,7 @@
 #include "platform/forms/MsgBox.h"
 #include "platform/system/Files.h"
 #include "platform/system/RecordFile.h"
+#include "replies/Stato.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -30,7 +30,9 @@
 #include "platform/forms/MDIForm.h"
 #include "platform/forms/MsgBox.h"
 #include "platform/forms/Timer.h"
+#include "platform/forms/MenuKeyFace.h"
 #include "replies/Passi.h"
+#include "replies/Stato.h"
 
 #include <algorithm>
 #include <cmath>

@@ -18,6 +18,7 @@
 #include "livedata/DatiLive.h"
 #include "livedata/Stato.h"
 #include "pages/tuning/Pagine.h"
+#include "pages/tuning/Registrazione.h"
 #include "pages/tuning/Stato.h"
 #include "platform/basic/Basic.h"
 #include "platform/forms/Timer.h"
