@@ -164,6 +164,8 @@ void SegnaloAvvisoPagina(const QString& testo) {
 void SvuotoSegnalazione1() {
     forms::Label& s1 = Principale().Segnalazione1;
     s1.SetCaption(QString());
+    // The label is a third of the bar: a long warning is read whole on hover.
+    s1.SetToolTipText(AvvisoPagina);
     if (AvvisoPagina.isEmpty()) return;
     s1.SetForeColor(forms::vbRed);
     s1.SetCaption(AvvisoPagina);
@@ -179,6 +181,7 @@ void RipristinoSegnalazione() {
     ControlliPrincipale& m = Principale();
     m.DurataNeg.SetEnabled(false);
     m.Segnalazione1.SetCaption(QString());
+    m.Segnalazione1.SetToolTipText(AvvisoPagina);
     if (!AvvisoPagina.isEmpty()) {
         m.Segnalazione1.SetForeColor(forms::vbRed);
         m.Segnalazione1.SetCaption(AvvisoPagina);

@@ -201,10 +201,12 @@ TEST_F(InterfacciaPagina, AReadFailingAlikeThreeTimesStopsWithAWarningAndKeepsTh
     m().Segnalazione1.SetCaption(QStringLiteral("motivo"));
     RipristinoSegnalazione();
     EXPECT_EQ(m().Segnalazione1.Caption(), AvvisoPagina);
+    EXPECT_EQ(m().Segnalazione1.ToolTipText(), AvvisoPagina);  // read whole where the label cuts it
     // The next page opened: the warning goes.
     AproFinestra(QStringLiteral("PaginaProva"));
     EXPECT_TRUE(AvvisoPagina.isEmpty());
     EXPECT_NE(m().Segnalazione1.ForeColor(), forms::vbRed);
+    EXPECT_TRUE(m().Segnalazione1.ToolTipText().isEmpty());
 }
 
 TEST_F(InterfacciaPagina, TheOpenPageHasItsTimeOutRowAndItsFlowGoesOn) {
