@@ -1,1 +1,1 @@
-#include "shell/Stato.h"
+#include "app/Avvio.h"

@@ -1,5 +1,4 @@
 #pragma once
 #include "platform/forms/Timer.h"
-#include "link/Stato.h"
 #include "link/Ponte.h"
 #include <platform/system/Clock.h>

@@ -1,6 +1,5 @@
 #include "link/Trama.h"
 #include "base/Ini.h"
-#include "shell/Stato.h"
 #include "generated_elsewhere.h"
 #include "../../tools/ecusim/Ecu.h"
 #include "platform/forms/Timer.h"
