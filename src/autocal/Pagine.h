@@ -1,4 +1,4 @@
-// The entry of each automatic calibration page not built yet.
+// The entry of each automatic calibration page.
 #pragma once
 
 namespace cadrix::autocal {

@@ -1,8 +1,7 @@
-// The automatic calibration pages not built yet (automatic gas calibration,
-// light modes): only a placeholder opens for them, but their rows of the
-// lower layers' replies are theirs and are registered on their entries here.
-// What those rows leave to a page's own controls goes through the hooks
-// below, empty until the page is built (tests bind them).
+// The automatic calibration pages (automatic gas calibration, fine tuning):
+// their rows of the lower layers' replies are registered on their entries
+// here. What those rows leave to a page's own controls goes through the hooks
+// below, which each page binds at its registration (tests bind them too).
 #pragma once
 #include <QString>
 #include <cstdint>
@@ -36,7 +35,7 @@ struct AgganciPagineAutocal {
 // The hooks, emptied by each registration.
 AgganciPagineAutocal& AgganciAutocal();
 
-// The entries of the two pages (rows only: no opener yet).
+// The entries of the two pages.
 void RegistroAutocal();
 
 }  // namespace cadrix

@@ -4,8 +4,7 @@
 // write-acknowledgement and refusal rows, its block handlers and live record
 // while it is open, and the continuation of its flow once the link is up.
 // The lower layers never name a window: they ask for "the page that owns
-// this code" or "the open page". Navigation opens a window through its entry
-// (one without an opener shows the placeholder page).
+// this code" or "the open page". Navigation opens a window through its entry.
 //
 // Registration is loud: an entry registered twice while the modules register
 // is reported (Doppioni, and a warning in the program's log).
@@ -115,7 +114,7 @@ struct VoceFinestra {
     std::function<void()> ApriPasso{};
     std::function<void(const QString& percorso)> PreparoPasso{};
 
-    // ---- Calibration pages not built yet ----
+    // ---- Hooks of the calibration pages ----
     // While it is the open page: the acknowledgement 0x7B of a write under a
     // code it does not own, when that code's owner did not take it; before
     // the shared rows.

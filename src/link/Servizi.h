@@ -111,10 +111,6 @@ struct RecordServizi {
     // letters after the extension's dot; empty: the text unchanged.
     Slot<QString(const QString& testo, const QString& segnaposto, const QString& estensione)> SostituiscoEstensione{"SostituiscoEstensione"};
 
-
-    // ---- Live records of pages built later ----
-    // ECU status words read on these pages.
-
     // ---- Services of the service reply handlers ----
     // Navigation: the window of that name (any case) enabled or disabled when
     // it is loaded; ChiudoPagina with it; the main menu's end of the program

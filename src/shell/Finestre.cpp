@@ -8,16 +8,14 @@
 #include "platform/forms/CommandButton.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Keys.h"
-#include "shell/Segnaposto.h"
 #include "shell/SeqFasato.h"
 
+#include <QDebug>
 #include <map>
 
 namespace cadrix {
 
 namespace {
-
-using Tipo = Segnaposto::Tipo;
 
 std::map<QString, std::unique_ptr<forms::Form>>& istanze() {
     static std::map<QString, std::unique_ptr<forms::Form>> m;
@@ -63,45 +61,13 @@ void RilascioIstanze() {
     }
 }
 
-// ---- Windows with no entry: their placeholders ---------------------------------
-
-namespace {
-
-struct Segnaposti {
-    const char* nome;
-    Tipo tipo;
-    uint8_t pagina;
-};
-
-// Every window the menu and the navigation open, with its page id.
-constexpr Segnaposti kSegnaposti[] = {
-    {"TaraturaA", Tipo::Pagina, 20},   {"LeggoCdx", Tipo::Sopra, 0},      {"SalvaCDX", Tipo::Sopra, 21},
-    {"UpLoad", Tipo::Pagina, 30},      {"CancECU", Tipo::Pagina, 8},      {"VidInfor", Tipo::Pagina, 0},
-    {"T_Impianto", Tipo::Pagina, 10},  {"T_TPS", Tipo::Pagina, 15},       {"ModiLight", Tipo::Pagina, 19},
-    {"TranRil", Tipo::Pagina, 2},      {"Commutazione", Tipo::Pagina, 17}, {"Serbatoio", Tipo::Pagina, 3},
-    {"T_Giri", Tipo::Pagina, 13},      {"T_MAP", Tipo::Pagina, 11},       {"T_PressBenz", Tipo::Pagina, 12},
-    {"T_ParOBD", Tipo::Pagina, 18},    {"T_Lambda", Tipo::Pagina, 14},    {"Deformazione", Tipo::Pagina, 5},
-    {"PagVSR", Tipo::Pagina, 4},       {"InizioTunnel", Tipo::Pagina, 24}, {"FineTunnel", Tipo::Pagina, 25},
-    {"VisInf", Tipo::Pagina, 22},      {"TestAttuatori", Tipo::Pagina, 7}, {"VisualDati", Tipo::Pagina, 1},
-    {"Diagnostica", Tipo::Pagina, 31}, {"AggModel", Tipo::Pagina, 0},     {"CreaDisco", Tipo::Pagina, 0},
-    {"EsportaReport", Tipo::Pagina, 0}, {"ArchMappe", Tipo::Pagina, 0},   {"ArchAcq", Tipo::Pagina, 0},
-};
-
-const Segnaposti* segnaposto(const QString& nome) {
-    for (const Segnaposti& s : kSegnaposti)
-        if (nome.compare(QLatin1String(s.nome), Qt::CaseInsensitive) == 0) return &s;
-    return nullptr;
-}
-
-}  // namespace
-
 void AproFinestra(const QString& nome) {
     CancelloAvvisoPagina();
     if (const VoceFinestra* v = FinestraRegistrata(nome); v && v->Apri) {
         v->Apri();
         return;
     }
-    if (const Segnaposti* s = segnaposto(nome)) AproSegnaposto(QLatin1String(s->nome), s->tipo, s->pagina);
+    qWarning().noquote() << "no window registered as" << nome;
 }
 
 void AproSalvataggio(const QString& funzione, const QString& opzione) {

@@ -1,8 +1,8 @@
 // Opening the windows that the main menu and the page navigation show, by
-// name: a library that builds a window registers it (link/Registro.h); until
-// then its placeholder page (Segnaposto.h) stands in. Every opener loads and
-// shows its window (not modal); pages that replace the menu leave the
-// unloading of the menu to the caller. Also the instances of windows kept here.
+// name: the library that builds a window registers it (link/Registro.h).
+// Every opener loads and shows its window (not modal); pages that replace the
+// menu leave the unloading of the menu to the caller. Also the instances of
+// windows kept here.
 #pragma once
 #include <QString>
 #include <memory>
@@ -16,8 +16,7 @@ class Form;
 class SeqFasato;
 
 // Opens window `nome` (any case) through its registered entry (link/Registro.h);
-// a window not registered yet shows its placeholder page, and a name that is
-// no window of the program does nothing.
+// a name with no entry opens nothing and is logged.
 void AproFinestra(const QString& nome);
 // The save page over the disabled menu, to go on with menu function `funzione`
 // and option `opzione` once it is done (its entry's ApriDaMenu).

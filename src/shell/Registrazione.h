@@ -1,6 +1,6 @@
 // What the main window, the menu and the navigation plug into the link's
 // seams: the menu's and the navigation's services, the link-lost advice, the
-// settings page and the placeholders of the windows without a page.
+// settings page.
 #pragma once
 
 namespace cadrix {

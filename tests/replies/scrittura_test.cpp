@@ -17,7 +17,7 @@
 #include "replies/GestoriServizio.h"
 #include "link/Registro.h"
 #include "shell/Finestre.h"
-#include "shell/Segnaposto.h"
+#include "support/app/Segnaposto.h"
 #include "shell/SeqFasato.h"
 #include "programming/SalvaCDX.h"
 #include "programming/UpLoad.h"

@@ -10,9 +10,9 @@
 #include "pages/guided/Stato.h"
 #include "shell/Finestre.h"
 #include "shell/SceltaOpzioni.h"
-#include "shell/Segnaposto.h"
+#include "support/app/Segnaposto.h"
 #include "shell/Stato.h"
-#include "shell/SegnapostiSalva.h"
+#include "support/app/SegnapostiSalva.h"
 
 namespace cadrix {
 namespace {

@@ -14,9 +14,9 @@
 #include "shell/PassiGuidati.h"
 #include "shell/SceltaOpzioni.h"
 #include "link/Registro.h"
-#include "shell/Segnaposto.h"
+#include "support/app/Segnaposto.h"
 #include "shell/Stato.h"
-#include "shell/SegnapostiSalva.h"
+#include "support/app/SegnapostiSalva.h"
 
 #include <QFile>
 
@@ -179,6 +179,7 @@ TEST_F(MenuPagine, TheGuidedSessionWalksItsStepsAndEndsAtTheMenu) {
     // (the bench registers every module afresh at the end); the save steps
     // keep their placeholder openers.
     AzzeroRegistroFinestre();
+    test::RegistroSegnapostiPagine();
     test::RegistroSegnaposti();
     ConfigurazioneSensori.Valore = 0x22;
     ParametriImpianto.SorgenteGiri.Valore = 0;

@@ -11,9 +11,9 @@
 #include "platform/forms/Keys.h"
 #include "shell/Finestre.h"
 #include "shell/GestioneTasti.h"
-#include "shell/Segnaposto.h"
+#include "support/app/Segnaposto.h"
 #include "shell/Stato.h"
-#include "shell/SegnapostiSalva.h"
+#include "support/app/SegnapostiSalva.h"
 #include "shell/TastiMenu.h"
 
 namespace cadrix {

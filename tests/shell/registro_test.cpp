@@ -7,7 +7,7 @@
 #include "link/Scheduler.h"
 #include "link/Stato.h"
 #include "shell/Finestre.h"
-#include "shell/Segnaposto.h"
+#include "support/app/Segnaposto.h"
 #include "shell/Stato.h"
 #include "support/app/Banco.h"
 #include "shell/SceltaOpzioni.h"
@@ -58,8 +58,9 @@ protected:
 };
 
 TEST_F(Registro, ARegisteredWindowOpensTakesItsRepliesAndItsTimeOutRow) {
-    // Unregistered: the placeholder page stands in.
+    // Unregistered: the placeholder page stands in (the tests' opener).
     AzzeroRegistroFinestre();
+    test::RegistroSegnapostiPagine();
     CollegamentoAttivo = true;
     PosizioneMenu.Funzione = 2;
     ScelgoOpzione(2);

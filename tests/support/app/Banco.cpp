@@ -16,7 +16,7 @@
 #include "shell/Finestre.h"
 #include "shell/GestioneTasti.h"
 #include "shell/OutAgganci.h"
-#include "shell/Segnaposto.h"
+#include "support/app/Segnaposto.h"
 #include "shell/Stato.h"
 #include "shell/TastiMenu.h"
 

@@ -1,4 +1,5 @@
-// The placeholder page: stands in for a window that has no page of its own.
+// The placeholder page, for tests: stands in for a window that has no entry
+// in the window registry.
 // Its caption is the window's name and a line says which window it stands for.
 // It sets the window's page id when it loads, so the link treats it as that
 // page, and it leaves as the window would:
@@ -54,5 +55,11 @@ private:
 // loaded, and shown when `mostra` is true.
 Segnaposto& AproSegnaposto(const QString& finestra, Segnaposto::Tipo tipo, uint8_t idPagina,
                            bool mostra = true);
+
+namespace test {
+// Gives every window of the menu and the navigation with no opener a
+// placeholder opener (after AzzeroRegistroFinestre, for instance).
+void RegistroSegnapostiPagine();
+}  // namespace test
 
 }  // namespace cadrix

@@ -4,7 +4,7 @@
 #include "link/Registro.h"
 #include "platform/forms/Form.h"
 #include "shell/Finestre.h"
-#include "shell/Segnaposto.h"
+#include "support/app/Segnaposto.h"
 
 namespace cadrix::test {
 

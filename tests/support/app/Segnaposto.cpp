@@ -1,7 +1,7 @@
-#include "shell/Segnaposto.h"
+#include "support/app/Segnaposto.h"
 
-#include "base/Lingua.h"
 #include "base/Stato.h"
+#include "link/Registro.h"
 #include "shell/Finestre.h"
 #include "shell/Immagini.h"
 #include "shell/Pagine.h"
@@ -15,9 +15,27 @@ namespace cadrix {
 
 namespace {
 
-const QString kSezioneSegnaposto = QStringLiteral("Segnaposto");
+struct Segnaposti {
+    const char* nome;
+    Segnaposto::Tipo tipo;
+    uint8_t pagina;
+};
 
-const TestiSezione testo(kSezioneSegnaposto);
+using Tipo = Segnaposto::Tipo;
+
+// Every window the menu and the navigation open, with its page id.
+constexpr Segnaposti kSegnaposti[] = {
+    {"TaraturaA", Tipo::Pagina, 20},   {"LeggoCdx", Tipo::Sopra, 0},      {"SalvaCDX", Tipo::Sopra, 21},
+    {"UpLoad", Tipo::Pagina, 30},      {"CancECU", Tipo::Pagina, 8},      {"VidInfor", Tipo::Pagina, 0},
+    {"T_Impianto", Tipo::Pagina, 10},  {"T_TPS", Tipo::Pagina, 15},       {"ModiLight", Tipo::Pagina, 19},
+    {"TranRil", Tipo::Pagina, 2},      {"Commutazione", Tipo::Pagina, 17}, {"Serbatoio", Tipo::Pagina, 3},
+    {"T_Giri", Tipo::Pagina, 13},      {"T_MAP", Tipo::Pagina, 11},       {"T_PressBenz", Tipo::Pagina, 12},
+    {"T_ParOBD", Tipo::Pagina, 18},    {"T_Lambda", Tipo::Pagina, 14},    {"Deformazione", Tipo::Pagina, 5},
+    {"PagVSR", Tipo::Pagina, 4},       {"InizioTunnel", Tipo::Pagina, 24}, {"FineTunnel", Tipo::Pagina, 25},
+    {"VisInf", Tipo::Pagina, 22},      {"TestAttuatori", Tipo::Pagina, 7}, {"VisualDati", Tipo::Pagina, 1},
+    {"Diagnostica", Tipo::Pagina, 31}, {"AggModel", Tipo::Pagina, 0},     {"CreaDisco", Tipo::Pagina, 0},
+    {"EsportaReport", Tipo::Pagina, 0}, {"ArchMappe", Tipo::Pagina, 0},   {"ArchAcq", Tipo::Pagina, 0},
+};
 
 }  // namespace
 
@@ -60,11 +78,11 @@ void Segnaposto::Form_Load() {
 
     SetCaption(Name());
     Titolo.SetCaption(Name());
-    Descrizione.SetCaption(testo(QStringLiteral("DESCRIZIONE")).arg(testo(Name().toUpper())));
-    Dettaglio.SetCaption(guidato ? SostituiscoSegnapostiPasso(testo(QStringLiteral("PASSO"))) : QString());
-    Esci.SetCaption(testo(QStringLiteral("ESCI")));
-    Avanti.SetCaption(testo(QStringLiteral("AVANTI")));
-    Indietro.SetCaption(testo(QStringLiteral("INDIETRO")));
+    Descrizione.SetCaption(QStringLiteral("Placeholder of %1").arg(Name()));
+    Dettaglio.SetCaption(guidato ? SostituiscoSegnapostiPasso(QStringLiteral("Step xx of yy")) : QString());
+    Esci.SetCaption(QStringLiteral("Exit"));
+    Avanti.SetCaption(QStringLiteral("Next >"));
+    Indietro.SetCaption(QStringLiteral("< Back"));
     Avanti.SetVisible(guidato);
     Indietro.SetVisible(guidato && passo_ > 0);
     Form_Resize();
@@ -130,5 +148,20 @@ Segnaposto& AproSegnaposto(const QString& finestra, Segnaposto::Tipo tipo, uint8
     if (mostra) s.Show();
     return s;
 }
+
+namespace test {
+
+void RegistroSegnapostiPagine() {
+    for (const Segnaposti& s : kSegnaposti) {
+        const QString nome = QLatin1String(s.nome);
+        const VoceFinestra* registrata = FinestraRegistrata(nome);
+        if (registrata && registrata->Apri) continue;
+        VoceFinestra v = registrata ? *registrata : VoceFinestra{};
+        v.Apri = [nome, tipo = s.tipo, pagina = s.pagina] { AproSegnaposto(nome, tipo, pagina); };
+        SostituiscoFinestra(nome, v);
+    }
+}
+
+}  // namespace test
 
 }  // namespace cadrix
