@@ -29,6 +29,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTimer>
+#include <functional>
+#include <optional>
 
 namespace cadrix::test {
 namespace {
