@@ -230,6 +230,8 @@ void Deformazione::grafici() {
         g->Plot(1).Scales = 2;
         g->SetTimeRange(0, 60);
         g->TimeScale().Title = tempo;
+        // Every 10 s: at 5 s the labels past 100 s do not fit the chart's width.
+        g->TimeScale().Tick = 10;
         g->SetBackColor(kGrigio);
         profilo(*g, 1, g == &Grafico ? 4 : 5);
         profilo(*g, 2, 19);
@@ -341,6 +343,12 @@ void Deformazione::Layout() {
         LabAnt[i].SetLeft(tl + i * terzo);
         DatoAnt[int16_t(2 * i)].SetLeft(LabAnt[i].Left() + LabAnt[i].Width() + 20);
     }
+    // Qt draws a row at least as tall as its font needs: the maps and axes take
+    // the rows' real height, so that all 16 rows show with no scroll bar (a
+    // scrolled map would sit off its RPM axis).
+    const int32_t riga = std::max<int32_t>(240, MappaAnt.CellHeight());
+    for (forms::Grid* g : {&MappaAnt, &MappaRit, &VettGiriA, &VettGiriR}) g->SetHeight(16 * riga + 60);
+    for (forms::Grid* g : {&VettMAPA, &VettMAPR}) g->SetHeight(riga + 60);
     const int32_t sinistra = std::max(0, Cartelle.Width() / 2 - ((VettMAPA.Cols() + 1) * kColonnaDef + 45) / 2);
     for (forms::Grid* g : {&VettGiriA, &VettGiriR}) g->SetLeft(sinistra);
     for (forms::Grid* g : {&VettMAPA, &VettMAPR, &MappaAnt, &MappaRit}) g->SetLeft(sinistra + kColonnaDef + 45);

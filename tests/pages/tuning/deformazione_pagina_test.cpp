@@ -86,7 +86,8 @@ protected:
     }
     static uint16_t Parola(ecusim::Ecu& e, int record) { return e.memory().word(0xE0000 + 2 * uint32_t(record - 1)); }
 
-    Deformazione* Apro() {
+    // `primaDiAprire` runs once the test ECU is set up, before the page opens.
+    Deformazione* Apro(const std::function<void()>& primaDiAprire = {}) {
         const ecusim::SampleEcu* s = ecusim::SampleOf(QStringLiteral("VLA"));
         ecusim::UseSample(ecu, *s);
         ecusim::UseInstallation(ecu, *s);
@@ -105,6 +106,7 @@ protected:
         ImmagineLetta = true;
         Richieste();
         Scritti();
+        if (primaDiAprire) primaDiAprire();
         ScelgoOpzione(kDeformazione);
         Giro();
         return PaginaDeformazione();
@@ -446,6 +448,64 @@ TEST_F(PaginaDef, ARefusedRowStopsTheReadsAndTheLivePollGoesOn) {
     EXPECT_FALSE(d->Cartelle.Enabled());
     EXPECT_EQ(d->Segnalazione.Caption(), LeggoTestoLingua(QStringLiteral("Deformazione"), QStringLiteral("SEGNALAZIONE.0")));
     EXPECT_TRUE(d->Enabled());
+}
+
+// A short, stray or foreign reply to one of the reads: the trap (code kept,
+// 200 ms time-out), no cell or axis takes its bytes, nothing is written.
+struct CasoRispostaDef {
+    const char* nome;
+    const char* richiesta;
+    const char* risposta;  // followed by 0x77 bytes up to `lunghezza`
+    int lunghezza;
+};
+
+class RisposteDef : public PaginaDef, public ::testing::WithParamInterface<CasoRispostaDef> {};
+
+TEST_P(RisposteDef, AShortOrStrayReplyChangesNoCellAndWritesNothing) {
+    const CasoRispostaDef& c = GetParam();
+    QByteArray falsa = H(c.risposta);
+    while (falsa.size() < c.lunghezza) falsa.append(char(0x77));
+    Deformazione* d = Apro([&] {
+        const ecusim::Ecu::Service vera = ecu.service(0x21);
+        ecu.setService(0x21, [&, vera](ecusim::Ecu& e, const QByteArray& q) { return q == H(c.richiesta) ? falsa : vera(e, q); });
+    });
+    ASSERT_NE(d, nullptr);
+    bool chiesta = false;
+    for (int i = 0; i < 120 && !chiesta; ++i) {
+        Scorro(1);
+        for (const QByteArray& x : Richieste()) chiesta = chiesta || x == c.richiesta;
+    }
+    ASSERT_TRUE(chiesta);
+    EXPECT_TRUE(CodiceAtteso == 230 || CodiceAtteso == 231) << CodiceAtteso;
+    EXPECT_TRUE(m().TimeOutReq.Enabled());
+    EXPECT_EQ(m().TimeOutReq.Interval(), 200);
+    for (const MappeSonda& s : MappeDeformazione)
+        for (const Mappa16x16* mm : {&s.MappaAnt, &s.MappaRit})
+            for (const auto& riga : *mm)
+                for (const auto& cella : riga) ASSERT_NE(cella.Valore, 0x7777);
+    for (const auto& x : CentriMAPDeformazione) EXPECT_NE(x.Valore, 0x7777);
+    for (const auto& x : CentriGiriDeformazione) EXPECT_NE(x.Valore, 0x7777);
+    EXPECT_TRUE(Scritture().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Guasti, RisposteDef,
+                         ::testing::Values(CasoRispostaDef{"shortB8", "21B8", "61B8", 33},
+                                           CasoRispostaDef{"shortB9", "21B9", "61B9", 35},
+                                           CasoRispostaDef{"shortRow", "21B504", "61B504", 34},
+                                           CasoRispostaDef{"otherRow", "21B504", "61B505", 35},
+                                           CasoRispostaDef{"thirdProbe", "21B504", "61B584", 35},
+                                           CasoRispostaDef{"otherMap", "21B544", "61B554", 35}),
+                         [](const auto& i) { return std::string(i.param.nome); });
+
+TEST_F(PaginaDef, ARowAfterTheReadsChangesNothing) {
+    Deformazione* d = Pronta(0);
+    ASSERT_NE(d, nullptr);
+    const auto prima = MappeDeformazione;
+    Record("61B504 7777777777777777777777777777777777777777777777777777777777777777");
+    EXPECT_EQ(MappeDeformazione, prima);
+    EXPECT_EQ(d->MappaAnt.TextMatrix(4, 0), QString::number(Ant(4, 0)));
+    Scorro(3);
+    EXPECT_TRUE(Scritture().empty());
 }
 
 TEST_F(PaginaDef, ASilentEcuMidRevertClosesWithTheWarning) {

@@ -19,6 +19,7 @@
 #include "ecusim/Lambda.h"
 #include "ecusim/LiveData.h"
 #include "ecusim/Transitori.h"
+#include "link/Gestori.h"
 #include "link/Stato.h"
 #include "livedata/Stato.h"
 #include "pages/tuning/Stato.h"

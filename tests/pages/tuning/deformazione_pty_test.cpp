@@ -1,0 +1,232 @@
+// The lambda-deformation page over a pty, the real serial path and the
+// program's own timers: the exact frames of its 68 reads, each sent only once
+// the previous reply is in, the live poll every 250 ms and its probe, and the
+// revert at the exit, the page closing on the last acknowledgement.
+#include "support/app/Banco.h"
+#include "support/app/TabellaCentraline.h"
+
+#include "base/Conversioni.h"
+#include "base/Stato.h"
+#include "base/TabellaCanali.h"
+#include "calibration/Descrittori.h"
+#include "calibration/ImmagineMappa.h"
+#include "calibration/Stato.h"
+#include "ecusim/Deformazione.h"
+#include "ecusim/Identificazioni.h"
+#include "ecusim/Impianto.h"
+#include "ecusim/Lambda.h"
+#include "ecusim/LiveData.h"
+#include "link/Gestori.h"
+#include "link/Stato.h"
+#include "pages/tuning/PaginaDeformazione.h"
+#include "pages/tuning/Stato.h"
+#include "shell/Pagine.h"
+#include "shell/SceltaOpzioni.h"
+#include "shell/SeqFasato.h"
+#include "shell/TastiMenu.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTimer>
+#include <functional>
+#include <optional>
+
+namespace cadrix::test {
+namespace {
+
+using V = std::vector<QByteArray>;
+
+// A tester frame built here byte by byte: 0x80 + n, ECU, tester, service, sum.
+QByteArray TramaDef(const QByteArray& servizio) {
+    QByteArray f;
+    f.append(char(0x80 + servizio.size()));
+    f.append(char(0x91));
+    f.append(char(0xF1));
+    f += servizio;
+    unsigned s = 0;
+    for (char c : f) s += uint8_t(c);
+    f.append(char(s & 0xFF));
+    return f.toHex().toUpper();
+}
+
+class DeformazionePty : public BancoPty {
+protected:
+    void SetUp() override {
+        CreoTabellaCentraline({RigaDi(QStringLiteral("VLA"), {{QStringLiteral("Lambda1"), true},
+                                                              {QStringLiteral("Lambda2"), true},
+                                                              {QStringLiteral("DefLambda"), true}})});
+        ImpostoDescrittoriModelli();
+        CostruiscoTabellaCanali();
+        AzzeroFamigliaCentralina();
+        FlagEdizione.EdizioneNRK = true;
+        m().Show();
+        CaricoMenuPrincipale();
+        // Every byte the tester writes, before the ECU parses it; every
+        // request with the time it came in.
+        auto avanti = linea->onBytes;
+        linea->onBytes = [this, avanti](const QByteArray& b, int64_t t) {
+            scritti_ += b;
+            if (avanti) avanti(b, t);
+        };
+        orologio_.start();
+        ecu->onRequest = [this](const ecusim::Request& q) {
+            arrivi_.push_back({q.service.toHex().toUpper(), orologio_.elapsed()});
+            if (trattieni_ && q.service == trattieni_->servizio) Trattengo();
+        };
+    }
+    // Real time passes: the program's timers tick by themselves.
+    void Attendo(int ms) {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    }
+    bool Fino(const std::function<bool()>& fatto, int ms = 10000) {
+        QElapsedTimer t;
+        t.start();
+        while (!fatto() && t.elapsed() < ms) Attendo(10);
+        return fatto();
+    }
+    // The tester's frames since the last call, TesterPresent left out.
+    V Trame() {
+        V r;
+        int p = 0;
+        while (p < scritti_.size()) {
+            const int n = uint8_t(scritti_[p]) - 0x80;
+            if (n < 0 || p + n + 4 > scritti_.size()) break;
+            const QByteArray f = scritti_.mid(p, n + 4).toHex().toUpper();
+            if (f.mid(6, 2) != "3E") r.push_back(f);
+            p += n + 4;
+        }
+        scritti_.remove(0, p);
+        return r;
+    }
+    // The reply to `servizio` held for 300 ms: how many requests the ECU had
+    // when it let the reply go, and whether the page was still open.
+    struct Trattenuta {
+        QByteArray servizio;
+        size_t prima = 0;  // requests when it was held
+        size_t richieste = 0;
+        bool aperta = false;
+        bool fatta = false;
+    };
+    void Trattengo() {
+        ecu->holdReplies();
+        trattieni_->prima = ecu->requests().size();
+        QTimer::singleShot(300, [this] {
+            trattieni_->richieste = ecu->requests().size();
+            trattieni_->aperta = PaginaDeformazione() != nullptr;
+            trattieni_->fatta = true;
+            ecu->releaseHeld();
+        });
+    }
+    // The test ECU's reply to a read, as the service bytes a write of the
+    // same block carries: what the revert must send back.
+    QByteArray ComeLetto(const QByteArray& lettura) {
+        const QByteArray r = ecu->service(0x21)(*ecu, lettura);
+        return r.isEmpty() ? r : char(0x3B) + r.mid(1);
+    }
+
+    Deformazione* Apro() {
+        const ecusim::SampleEcu* s = ecusim::SampleOf(QStringLiteral("VLA"));
+        ecusim::UseSample(*ecu, *s);
+        ecusim::UseInstallation(*ecu, *s);
+        ecusim::UseLambdaProbes(*ecu, true, true);
+        motore = ecusim::InstallLiveData(*ecu);
+        ecusim::InstallDeformation(*ecu, motore, {true, true, 29});
+        ScelgoFunzione(kMessaPunto);
+        EXPECT_TRUE(Fino([] { return CollegamentoAttivo && PossoInviare && CodiceAtteso == -1; }));
+        QByteArray righe;
+        for (int n = 1; n <= 3600; ++n)
+            righe += RigaImmagineMappa(ConvertoInteroConSegno(ecu->memory().word(0xE0000 + 2 * uint32_t(n - 1))));
+        QFile f(PercorsoImmagineMappa());
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(righe);
+        f.close();
+        ImmagineLetta = true;
+        Fino([] { return PossoInviare && CodiceAtteso == -1; });
+        Trame();
+        arrivi_.clear();
+        ScelgoOpzione(kDeformazione);
+        return PaginaDeformazione();
+    }
+    bool Letture() {
+        return Fino([] { return SequenzaLettura.Indice == -1 && CodiceAtteso == -1 && PossoInviare; });
+    }
+
+    std::shared_ptr<ecusim::Engine> motore;
+    RispostaMsgBox box{forms::vbCancel};
+    QByteArray scritti_;
+    QElapsedTimer orologio_;
+    std::vector<std::pair<QByteArray, int64_t>> arrivi_;  // request, ms
+    std::optional<Trattenuta> trattieni_;
+};
+
+TEST_F(DeformazionePty, ReadsEachAfterTheLastReplyThenPollsTheChosenProbe) {
+    trattieni_ = Trattenuta{H("21BA00")};
+    Deformazione* d = Apro();
+    ASSERT_NE(d, nullptr);
+    ASSERT_TRUE(Letture());
+    // Held for 300 ms, the probe block's reply kept the tester waiting.
+    ASSERT_TRUE(trattieni_->fatta);
+    EXPECT_EQ(trattieni_->richieste, trattieni_->prima);
+
+    V attese = {"8291F121B8DD", "8291F121B9DE", "8391F121BA00E0"};
+    for (int r = 0x00; r <= 0x1F; ++r) attese.push_back(TramaDef(H("21B5") + char(r)));
+    attese.push_back("8391F121BA01E1");
+    for (int r = 0x40; r <= 0x5F; ++r) attese.push_back(TramaDef(H("21B5") + char(r)));
+    ASSERT_EQ(attese[3], "8391F121B500DB");
+    ASSERT_EQ(attese[18], "8391F121B50FEA");
+    ASSERT_EQ(attese[34], "8391F121B51FFA");
+    ASSERT_EQ(attese[67], "8391F121B55F3A");
+    V r = Trame();
+    EXPECT_EQ(V(r.begin(), r.begin() + std::min(r.size(), attese.size())), attese);
+
+    // Then the live record of probe 0 only, every 250 ms.
+    arrivi_.clear();
+    Attendo(1600);
+    r = Trame();
+    ASSERT_GE(r.size(), 4u);
+    EXPECT_LE(r.size(), 8u);
+    for (const QByteArray& t : r) EXPECT_EQ(t, "8391F121A500CB");
+    for (size_t i = 1; i < arrivi_.size(); ++i) EXPECT_GE(arrivi_[i].second - arrivi_[i - 1].second, 200) << i;
+    EXPECT_FALSE(d->SondaInMem[2].Enabled());
+
+    // LAMBDA2 chosen: its record from then on.
+    d->SondaInMem[1].SetValue(true);
+    Trame();
+    Attendo(800);
+    r = Trame();
+    ASSERT_GE(r.size(), 2u);
+    for (size_t i = 1; i < r.size(); ++i) EXPECT_EQ(r[i], "8391F121A501CC");
+}
+
+TEST_F(DeformazionePty, NoAtTheExitSendsEveryBlockAsReadAndClosesOnTheLastAcknowledgement) {
+    Deformazione* d = Apro();
+    ASSERT_NE(d, nullptr);
+    ASSERT_TRUE(Letture());
+    d->SondaInMem[0].SetValue(true);
+    Attendo(300);
+    V attese = {TramaDef((ComeLetto(H("21BA00")))), TramaDef((ComeLetto(H("21BA01"))))};
+    for (int b : {0x00, 0x40})
+        for (int k = 0; k < 32; ++k) attese.push_back(TramaDef((ComeLetto(H("21B5") + char(b + k)))));
+    MappeDeformazione[0].MappaAnt[0][0].Valore = 1;
+    box.risposte = {forms::vbNo};
+    trattieni_ = Trattenuta{ComeLetto(H("21B55F"))};
+    Fino([] { return PossoInviare && CodiceAtteso == -1; });
+    Trame();
+    d->Esci_Click();
+    ASSERT_TRUE(Fino([] { return PaginaDeformazione() == nullptr; }));
+    // The last acknowledgement held for 300 ms: the page waited for it.
+    ASSERT_TRUE(trattieni_->fatta);
+    EXPECT_TRUE(trattieni_->aperta);
+    EXPECT_EQ(trattieni_->richieste, trattieni_->prima);
+    V r;
+    for (const QByteArray& t : Trame())
+        if (t.mid(6, 4) != "21A5") r.push_back(t);
+    EXPECT_EQ(r, attese);
+    EXPECT_EQ(ecu->memory().word(0xE0000 + 2 * (1027 - 1)), 1000);
+}
+
+}  // namespace
+}  // namespace cadrix::test
