@@ -117,7 +117,12 @@ PagVSR::PagVSR() : Form(kNomeVSR, forms::FormKind::MdiChild) {
     }
     for (int16_t k = 0; k < 4; ++k) {
         forms::TextBox& t = DatoVSRSempl[k];
-        t.Click = [this, k] { DatoVSRSempl_Click(k); };
+        // A text box raises no Click of its own: the left button's press is
+        // the click. It comes after the focus has moved, so the field left
+        // has had its LostFocus and its write is replaced by the apply's.
+        t.MouseDown = [this, k](int16_t tasto, int16_t, float, float) {
+            if (tasto == forms::vbLeftButton) DatoVSRSempl_Click(k);
+        };
         // Focus by the keyboard: the value it had, for LostFocus.
         t.GotFocus = [this, &t] {
             t.SetText(t.Text().trimmed());
