@@ -134,6 +134,20 @@ PagVSR::PagVSR() : Form(kNomeVSR, forms::FormKind::MdiChild) {
     VettoreGiri.GotFocus = [this] { VettoreGiri_GotFocus(); };
     VettoreMAP.GotFocus = [this] { VettoreMAP_GotFocus(); };
     TabPercPetrol.GotFocus = [this] { TabPercPetrol_GotFocus(); };
+    // A press takes the focus before it moves the current cell: the editor
+    // opened on the cell current before is closed and opens on the pressed one.
+    VettoreGiri.Click = [this] {
+        ModifGiri_LostFocus();
+        VettoreGiri_GotFocus();
+    };
+    VettoreMAP.Click = [this] {
+        ModifMAP_LostFocus();
+        VettoreMAP_GotFocus();
+    };
+    TabPercPetrol.Click = [this] {
+        ModifVSR_LostFocus();
+        TabPercPetrol_GotFocus();
+    };
     // The breakpoint grids keep the selection on the edited cell.
     VettoreGiri.SelChange = [this] {
         if (VettoreGiri.ColSel() != VettoreGiri.Col()) VettoreGiri.SetColSel(VettoreGiri.Col());
@@ -226,21 +240,21 @@ void PagVSR::costruisco() {
     }
     LabA[0].Move(1250, 1300, 1200, 260);
     LabA[1].Move(150, 2100, 1000, 260);
-    VettoreGiri.Move(1250, 1550, 7100, 380);
+    VettoreGiri.Move(1250, 1550, 6780, 300);
     VettoreGiri.SetRows(1);
     VettoreGiri.SetCols(kColonneVSR);
-    VettoreMAP.Move(150, 2350, 1000, 1400);
+    VettoreMAP.Move(150, 2350, 1000, 1020);
     VettoreMAP.SetRows(kRigheVSR);
     VettoreMAP.SetCols(1);
-    TabPercPetrol.Move(1250, 2350, 7100, 1400);
+    TabPercPetrol.Move(1250, 2350, 6780, 1020);
     TabPercPetrol.SetRows(kRigheVSR);
     TabPercPetrol.SetCols(kColonneVSR);
     for (forms::Grid* g : {&VettoreGiri, &VettoreMAP, &TabPercPetrol}) {
         g->SetFixedRows(0);
         g->SetFixedCols(0);
     }
-    LineaA.SetPoints(1250, 2080, 8350, 2080);
-    cmdEraseQBVSR.Move(8450, 2350, 950, 450);
+    LineaA.SetPoints(1250, 2080, 8030, 2080);
+    cmdEraseQBVSR.Move(8200, 2350, 950, 450);
 
     BoxVSRSempl.Move(150, 4100, 9200, 1050);
     for (int16_t k = 0; k < 4; ++k) {

@@ -340,6 +340,41 @@ TEST_F(PaginaVSRBanco, AClickInASimplifiedFieldAppliesTheMode) {
     EXPECT_TRUE(Scritture().empty());
 }
 
+// The mouse on the grids: the focus comes first, on the cell current
+// before; the press then moves the editor to the pressed cell.
+TEST_F(PaginaVSRBanco, APressOpensTheEditorOnThePressedCell) {
+    PagVSR* p = Apro("VLA");
+    ASSERT_NE(p, nullptr);
+    Letture();
+    Scorro(2);
+    Richieste();
+    p->TabPercPetrol.SetFocus();
+    p->TabPercPetrol_GotFocus();
+    p->TabPercPetrol.PressCell(1, 2);
+    p->TabPercPetrol.DragToCell(3, 5);
+    p->TabPercPetrol.ReleaseMouse();
+    EXPECT_EQ(p->ModifVSR.Left(), p->TabPercPetrol.Left() + p->TabPercPetrol.CellLeft());
+    Invio(p->ModifVSR, QStringLiteral("40"), [p](int16_t& k) { p->ModifVSR_KeyPress(k); });
+    Attendo();
+    const V w = Scritture();
+    ASSERT_EQ(w.size(), 3u);
+    for (int r = 1; r <= 3; ++r)
+        for (int c = 0; c < 8; ++c)
+            EXPECT_EQ(w[size_t(r - 1)].mid(6 + 4 * c, 4) == "3300", c >= 2 && c <= 5) << r << "," << c;
+    p->ModifVSR_LostFocus();
+
+    // The breakpoints alike: the pressed column and row are the ones edited.
+    p->VettoreGiri_GotFocus();
+    p->VettoreGiri.PressCell(0, 5);
+    EXPECT_EQ(p->ColonnaGiriInModifica, 5);
+    EXPECT_EQ(p->ModifGiri.Text(), "3500");
+    p->VettoreMAP_GotFocus();
+    p->VettoreMAP.PressCell(2, 0);
+    EXPECT_EQ(p->RigaMAPInModifica, 2);
+    EXPECT_EQ(p->ModifMAP.Text(), "900");
+    EXPECT_FALSE(p->ModifGiri.Visible());
+}
+
 TEST_F(PaginaVSRBanco, FixedTonEditsInMilliseconds) {
     FlagEdizione.EdizioneNRK = true;
     PagVSR* p = Apro("VLA");
