@@ -240,21 +240,21 @@ void PagVSR::costruisco() {
     }
     LabA[0].Move(1250, 1300, 1200, 260);
     LabA[1].Move(150, 2100, 1000, 260);
-    VettoreGiri.Move(1250, 1550, 6780, 300);
+    VettoreGiri.Move(1250, 1550, 6900, 340);
     VettoreGiri.SetRows(1);
     VettoreGiri.SetCols(kColonneVSR);
-    VettoreMAP.Move(150, 2350, 1000, 1020);
+    VettoreMAP.Move(150, 2350, 1000, 1170);
     VettoreMAP.SetRows(kRigheVSR);
     VettoreMAP.SetCols(1);
-    TabPercPetrol.Move(1250, 2350, 6780, 1020);
+    TabPercPetrol.Move(1250, 2350, 6900, 1170);
     TabPercPetrol.SetRows(kRigheVSR);
     TabPercPetrol.SetCols(kColonneVSR);
     for (forms::Grid* g : {&VettoreGiri, &VettoreMAP, &TabPercPetrol}) {
         g->SetFixedRows(0);
         g->SetFixedCols(0);
     }
-    LineaA.SetPoints(1250, 2080, 8030, 2080);
-    cmdEraseQBVSR.Move(8200, 2350, 950, 450);
+    LineaA.SetPoints(1250, 2080, 8150, 2080);
+    cmdEraseQBVSR.Move(8300, 2350, 950, 450);
 
     BoxVSRSempl.Move(150, 4100, 9200, 1050);
     for (int16_t k = 0; k < 4; ++k) {
@@ -838,6 +838,9 @@ void PagVSR::sopraCella(forms::Grid& g, forms::TextBox& e) {
     e.SetEnabled(true);
     e.SetVisible(true);
     e.SetFocus();
+    // Typing replaces the value (the editor may hold the focus already: no GotFocus).
+    e.SetSelStart(0);
+    e.SetSelLength(int32_t(e.Text().size()));
 }
 
 void PagVSR::VettoreGiri_GotFocus() {

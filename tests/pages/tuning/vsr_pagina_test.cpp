@@ -354,6 +354,9 @@ TEST_F(PaginaVSRBanco, APressOpensTheEditorOnThePressedCell) {
     p->TabPercPetrol.DragToCell(3, 5);
     p->TabPercPetrol.ReleaseMouse();
     EXPECT_EQ(p->ModifVSR.Left(), p->TabPercPetrol.Left() + p->TabPercPetrol.CellLeft());
+    EXPECT_EQ(QApplication::focusWidget(), p->ModifVSR.EventWidget());
+    // Typing replaces the cell's value.
+    EXPECT_EQ(p->ModifVSR.SelText(), p->TabPercPetrol.TextMatrix(1, 2));
     Invio(p->ModifVSR, QStringLiteral("40"), [p](int16_t& k) { p->ModifVSR_KeyPress(k); });
     Attendo();
     const V w = Scritture();
