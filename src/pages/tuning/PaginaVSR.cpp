@@ -581,7 +581,13 @@ void PagVSR::AggiornoPaginaVSR() {
     strategia(bitVSR(flag, 0x01));
 }
 
-void PagVSR::FineLetture() { AggiornoPaginaVSR(); }
+void PagVSR::FineLetture() {
+    // A read after the link was set up anew: the values to revert to stay
+    // those the page was first read with.
+    if (!primaLettura_) primaLettura_ = PrimaLettura{ParametriVSR, GrezziVSR};
+    else RipristinoLettiVSR(primaLettura_->modello, primaLettura_->grezzi);
+    AggiornoPaginaVSR();
+}
 
 // ---- The check --------------------------------------------------------------------------------
 

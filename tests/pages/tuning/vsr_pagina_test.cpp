@@ -114,6 +114,23 @@ protected:
             Scorro(1);
         Scorro(1);
     }
+    // After a lost reply: the link set up anew and the page's reads done again.
+    bool Riletto() {
+        TimeOut();
+        Richieste();
+        bool riletto = false;
+        for (int i = 0; i < 80 && !(riletto && SequenzaLettura.Indice == -1 && CodiceAtteso == -1); ++i) {
+            Scorro(1);
+            for (const QByteArray& x : Richieste()) riletto = riletto || x == "21B573";
+        }
+        return riletto;
+    }
+    // No at the exit, until the page has closed.
+    void EscoConNo() {
+        risposte = {forms::vbNo};
+        PaginaVSR()->Esci_Click();
+        for (int i = 0; i < 30 && PaginaVSR(); ++i) Scorro(1);
+    }
     static void Cella(PagVSR& p, int r, int c) {
         p.TabPercPetrol.SetRow(r);
         p.TabPercPetrol.SetCol(c);
@@ -698,14 +715,7 @@ TEST_F(PaginaVSRBanco, ALostSimplifiedWriteShowsWhatTheEcuHoldsAfterTheReread) {
         Invio(p->DatoVSRSempl[3], v[3], [p](int16_t& k) { p->DatoVSRSempl_KeyPress(3, k); });
         EXPECT_EQ(p->VettoreGiri.TextMatrix(0, 7), "8200");
         for (int i = 0; i < 4; ++i) Scorro(1);
-        TimeOut();
-        Richieste();
-        bool riletto = false;
-        for (int i = 0; i < 80 && !(riletto && SequenzaLettura.Indice == -1 && CodiceAtteso == -1); ++i) {
-            Scorro(1);
-            for (const QByteArray& x : Richieste()) riletto = riletto || x == "21B573";
-        }
-        ASSERT_TRUE(riletto) << preso;
+        ASSERT_TRUE(Riletto()) << preso;
         ASSERT_EQ(PaginaVSR(), p);
         EXPECT_TRUE(PagVSR_.AvvisoVSR);
         EXPECT_EQ(Parola(3358), preso ? 8200 : 4500);
@@ -715,11 +725,49 @@ TEST_F(PaginaVSRBanco, ALostSimplifiedWriteShowsWhatTheEcuHoldsAfterTheReread) {
             EXPECT_EQ(p->VettoreMAP.TextMatrix(r, 0), QString::number(Parola(3360 + r))) << preso << " " << r;
         // The rows were never sent.
         EXPECT_EQ(p->TabPercPetrol.TextMatrix(2, 3), "26");
-        // The page as the ECU holds it: nothing changed, it closes at once.
-        p->Esci_Click();
-        Giro();
+        // Changed only where the ECU took the block; No puts back what the
+        // page opened with.
+        EXPECT_EQ(ControlloCambiamentiVSR(), preso);
+        domande.clear();
+        EscoConNo();
         EXPECT_EQ(PaginaVSR(), nullptr) << preso;
+        EXPECT_EQ(domande.size(), preso ? 1 : 0);
+        EXPECT_EQ(Parola(3358), 4500);
+        EXPECT_EQ(Parola(3363), 1200);
     }
+}
+
+// The revert's 0xD3 reaches the ECU but its reply is lost: the rows never
+// go out. After the re-read the page is still changed, and the next No
+// writes the rows as first read.
+TEST_F(PaginaVSRBanco, ARevertLostHalfWayIsWrittenAgainAfterTheReread) {
+    PagVSR* p = Apro("VLA");
+    ASSERT_NE(p, nullptr);
+    Letture();
+    Scorro(1);
+    const uint16_t letta = Parola(3366 + 8);
+    Cella(*p, 1, 0);
+    Invio(p->ModifVSR, QStringLiteral("70"), [p](int16_t& k) { p->ModifVSR_KeyPress(k); });
+    Attendo();
+    ASSERT_EQ(Parola(3366 + 8), 0x5A);
+    p->ModifVSR_LostFocus();
+    ecu.addFault(ecusim::FaultRule::Silent(0x3B, 1).at(0xD3));
+    risposte = {forms::vbNo};
+    p->Esci_Click();
+    for (int i = 0; i < 4; ++i) Scorro(1);
+    ASSERT_TRUE(Riletto());
+    ASSERT_EQ(PaginaVSR(), p);
+    EXPECT_EQ(p->TabPercPetrol.TextMatrix(1, 0), "70");  // as the ECU holds it
+    EXPECT_TRUE(ControlloCambiamentiVSR());
+    EXPECT_TRUE(PagVSR_.AvvisoVSR);
+    Richieste();
+    EscoConNo();
+    EXPECT_EQ(PaginaVSR(), nullptr);
+    EXPECT_EQ(Scritture().size(), 5u);
+    EXPECT_EQ(Parola(3366 + 8), letta);
+    // Acknowledged to the last message: the warning goes with the page.
+    EXPECT_FALSE(PagVSR_.AvvisoVSR);
+    EXPECT_TRUE(AvvisoPagina.isEmpty());
 }
 
 TEST_F(PaginaVSRBanco, ShortAndGarbledRepliesShowAndWriteNothingWrong) {
