@@ -94,6 +94,20 @@ bool SalvoParametriVSR(const QString& percorso) {
     return true;
 }
 
+void RipristinoLettiVSR(const ModelloVSR& prima, const std::array<double, 16>& grezzi) {
+    ModelloVSR& v = ParametriVSR;
+    v.FlagVSR.ValoreLetto = prima.FlagVSR.ValoreLetto;
+    v.MaxDCInjGCompensazione.ValoreLetto = prima.MaxDCInjGCompensazione.ValoreLetto;
+    v.MinimoTONGestito.ValoreLetto = prima.MinimoTONGestito.ValoreLetto;
+    v.GiriMinimiAttivazione.ValoreLetto = prima.GiriMinimiAttivazione.ValoreLetto;
+    for (size_t k = 0; k < v.PuntiGiriVSR.size(); ++k) v.PuntiGiriVSR[k].ValoreLetto = prima.PuntiGiriVSR[k].ValoreLetto;
+    for (size_t k = 0; k < v.PuntiMAPVSR.size(); ++k) v.PuntiMAPVSR[k].ValoreLetto = prima.PuntiMAPVSR[k].ValoreLetto;
+    for (size_t r = 0; r < v.TabellaVSR.size(); ++r)
+        for (size_t c = 0; c < v.TabellaVSR[r].size(); ++c)
+            v.TabellaVSR[r][c].ValoreLetto = prima.TabellaVSR[r][c].ValoreLetto;
+    GrezziVSR = grezzi;
+}
+
 bool ControlloCambiamentiVSR() {
     const ModelloVSR& v = ParametriVSR;
     auto diverso = [](const auto& r) { return r.Valore != r.ValoreLetto; };

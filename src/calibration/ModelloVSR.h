@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <array>
 #include <cstdint>
 
 namespace cadrix {
@@ -41,6 +42,14 @@ void MandoTabellaVSR(int16_t codice, uint8_t usoOriginale, int16_t slot, int pri
 // value as read. False when the image is missing or a record could not be
 // written (the records before it stay written).
 bool SalvoParametriVSR(const QString& percorsoImmagine);
+
+struct ModelloVSR;
+
+// A read of 0xD3 and the rows after an earlier one (the link set up anew)
+// takes the ECU's values as current; their values as read, and the 0xD3
+// words they were read with, go back to `prima` and `grezzi` (taken at the
+// first read), so a revert still sends what the page opened with.
+void RipristinoLettiVSR(const ModelloVSR& prima, const std::array<double, 16>& grezzi);
 
 // Whether a VSR value differs from its value as read: the flags and the
 // DCInjG maximum always, the rest only with the flags not 0 (the simplified

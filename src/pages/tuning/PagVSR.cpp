@@ -28,16 +28,24 @@ using namespace risposte;
 constexpr const char* kFinestra = "PagVSR";
 constexpr int16_t kComando = 399;
 
+// An acknowledged write: the warning of an earlier failed one goes.
+void cancelloAvviso() {
+    if (!PagVSR_.AvvisoVSR) return;
+    PagVSR_.AvvisoVSR = false;
+    CancelloAvvisoPagina();
+}
+
 EsitoRiga scrivo(int16_t codice, const std::function<void()>& copie) {
     if (codice == 351)
         return Scrivo({kFinestra, &SequenzaScrittura, false, 0, [copie] {
                            copie();
-                           if (PagVSR_.AvvisoVSR) {
-                               PagVSR_.AvvisoVSR = false;
-                               CancelloAvvisoPagina();
-                           }
+                           cancelloAvviso();
                        }});
-    return Scrivo({kFinestra, &SequenzaScrittura, false, 0, ChiudoMenu(kFinestra)});
+    // The revert acknowledged to its last message: the page closes.
+    return Scrivo({kFinestra, &SequenzaScrittura, false, 0, [chiudo = ChiudoMenu(kFinestra)] {
+                       cancelloAvviso();
+                       chiudo();
+                   }});
 }
 
 // 0x9D while the page is open, whatever the code.

@@ -117,7 +117,12 @@ PagVSR::PagVSR() : Form(kNomeVSR, forms::FormKind::MdiChild) {
     }
     for (int16_t k = 0; k < 4; ++k) {
         forms::TextBox& t = DatoVSRSempl[k];
-        t.Click = [this, k] { DatoVSRSempl_Click(k); };
+        // A text box raises no Click of its own: the left button's press is
+        // the click. It comes after the focus has moved, so the field left
+        // has had its LostFocus and its write is replaced by the apply's.
+        t.MouseDown = [this, k](int16_t tasto, int16_t, float, float) {
+            if (tasto == forms::vbLeftButton) DatoVSRSempl_Click(k);
+        };
         // Focus by the keyboard: the value it had, for LostFocus.
         t.GotFocus = [this, &t] {
             t.SetText(t.Text().trimmed());
@@ -129,6 +134,20 @@ PagVSR::PagVSR() : Form(kNomeVSR, forms::FormKind::MdiChild) {
     VettoreGiri.GotFocus = [this] { VettoreGiri_GotFocus(); };
     VettoreMAP.GotFocus = [this] { VettoreMAP_GotFocus(); };
     TabPercPetrol.GotFocus = [this] { TabPercPetrol_GotFocus(); };
+    // A press takes the focus before it moves the current cell: the editor
+    // opened on the cell current before is closed and opens on the pressed one.
+    VettoreGiri.Click = [this] {
+        ModifGiri_LostFocus();
+        VettoreGiri_GotFocus();
+    };
+    VettoreMAP.Click = [this] {
+        ModifMAP_LostFocus();
+        VettoreMAP_GotFocus();
+    };
+    TabPercPetrol.Click = [this] {
+        ModifVSR_LostFocus();
+        TabPercPetrol_GotFocus();
+    };
     // The breakpoint grids keep the selection on the edited cell.
     VettoreGiri.SelChange = [this] {
         if (VettoreGiri.ColSel() != VettoreGiri.Col()) VettoreGiri.SetColSel(VettoreGiri.Col());
@@ -221,21 +240,21 @@ void PagVSR::costruisco() {
     }
     LabA[0].Move(1250, 1300, 1200, 260);
     LabA[1].Move(150, 2100, 1000, 260);
-    VettoreGiri.Move(1250, 1550, 7100, 380);
+    VettoreGiri.Move(1250, 1550, 6900, 340);
     VettoreGiri.SetRows(1);
     VettoreGiri.SetCols(kColonneVSR);
-    VettoreMAP.Move(150, 2350, 1000, 1400);
+    VettoreMAP.Move(150, 2350, 1000, 1170);
     VettoreMAP.SetRows(kRigheVSR);
     VettoreMAP.SetCols(1);
-    TabPercPetrol.Move(1250, 2350, 7100, 1400);
+    TabPercPetrol.Move(1250, 2350, 6900, 1170);
     TabPercPetrol.SetRows(kRigheVSR);
     TabPercPetrol.SetCols(kColonneVSR);
     for (forms::Grid* g : {&VettoreGiri, &VettoreMAP, &TabPercPetrol}) {
         g->SetFixedRows(0);
         g->SetFixedCols(0);
     }
-    LineaA.SetPoints(1250, 2080, 8350, 2080);
-    cmdEraseQBVSR.Move(8450, 2350, 950, 450);
+    LineaA.SetPoints(1250, 2080, 8150, 2080);
+    cmdEraseQBVSR.Move(8300, 2350, 950, 450);
 
     BoxVSRSempl.Move(150, 4100, 9200, 1050);
     for (int16_t k = 0; k < 4; ++k) {
@@ -562,7 +581,13 @@ void PagVSR::AggiornoPaginaVSR() {
     strategia(bitVSR(flag, 0x01));
 }
 
-void PagVSR::FineLetture() { AggiornoPaginaVSR(); }
+void PagVSR::FineLetture() {
+    // A read after the link was set up anew: the values to revert to stay
+    // those the page was first read with.
+    if (!primaLettura_) primaLettura_ = PrimaLettura{ParametriVSR, GrezziVSR};
+    else RipristinoLettiVSR(primaLettura_->modello, primaLettura_->grezzi);
+    AggiornoPaginaVSR();
+}
 
 // ---- The check --------------------------------------------------------------------------------
 
@@ -819,6 +844,9 @@ void PagVSR::sopraCella(forms::Grid& g, forms::TextBox& e) {
     e.SetEnabled(true);
     e.SetVisible(true);
     e.SetFocus();
+    // Typing replaces the value (the editor may hold the focus already: no GotFocus).
+    e.SetSelStart(0);
+    e.SetSelLength(int32_t(e.Text().size()));
 }
 
 void PagVSR::VettoreGiri_GotFocus() {

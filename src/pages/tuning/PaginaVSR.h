@@ -5,6 +5,7 @@
 // shows the live values, the working cell, the injectors and two charts;
 // leaving keeps (saved into the image), reverts (352) or stays.
 #pragma once
+#include "calibration/Stato.h"
 #include "platform/forms/Chart.h"
 #include "platform/forms/CheckBox.h"
 #include "platform/forms/CommandButton.h"
@@ -18,8 +19,10 @@
 #include "platform/forms/Shape.h"
 #include "platform/forms/TextBox.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace cadrix {
@@ -133,6 +136,12 @@ private:
     bool carico_ = false;
     // The live decoder moves the table's current cell.
     bool dipingo_ = false;
+    // The model and the 0xD3 words as the page's first read left them.
+    struct PrimaLettura {
+        ModelloVSR modello;
+        std::array<double, 16> grezzi{};
+    };
+    std::optional<PrimaLettura> primaLettura_;
 };
 
 // The open page (nullptr when none).

@@ -34,7 +34,10 @@
 #include "shell/SceltaOpzioni.h"
 #include "support/Hex.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QMouseEvent>
+#include <QWidget>
 #include <algorithm>
 
 namespace cadrix::test {
@@ -110,6 +113,23 @@ protected:
         for (int i = 0; i < 30 && !(SequenzaScrittura.Indice == -1 && CodiceAtteso == -1 && PossoInviare); ++i)
             Scorro(1);
         Scorro(1);
+    }
+    // After a lost reply: the link set up anew and the page's reads done again.
+    bool Riletto() {
+        TimeOut();
+        Richieste();
+        bool riletto = false;
+        for (int i = 0; i < 80 && !(riletto && SequenzaLettura.Indice == -1 && CodiceAtteso == -1); ++i) {
+            Scorro(1);
+            for (const QByteArray& x : Richieste()) riletto = riletto || x == "21B573";
+        }
+        return riletto;
+    }
+    // No at the exit, until the page has closed.
+    void EscoConNo() {
+        risposte = {forms::vbNo};
+        PaginaVSR()->Esci_Click();
+        for (int i = 0; i < 30 && PaginaVSR(); ++i) Scorro(1);
     }
     static void Cella(PagVSR& p, int r, int c) {
         p.TabPercPetrol.SetRow(r);
@@ -281,6 +301,98 @@ TEST_F(PaginaVSRBanco, EachEditWritesExactlyItsMessages) {
     EXPECT_EQ(Scritture(), V{"3B9D"});
     EXPECT_TRUE(Scritti().contains(H("8291F13B9DDC")));
     EXPECT_TRUE(p->Enabled());
+}
+
+// A click of the left button in a field, as the window system delivers it:
+// the focus moves to the field, then the press and the release.
+void Clicco(forms::TextBox& t) {
+    t.SetFocus();
+    QWidget* w = t.EventWidget();
+    const QPointF a(4, 4);
+    QMouseEvent giu(QEvent::MouseButtonPress, a, w->mapToGlobal(a), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent su(QEvent::MouseButtonRelease, a, w->mapToGlobal(a), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &giu);
+    QApplication::sendEvent(w, &su);
+}
+
+TEST_F(PaginaVSRBanco, AClickInASimplifiedFieldAppliesTheMode) {
+    PagVSR* p = Apro("VLA");
+    ASSERT_NE(p, nullptr);
+    Letture();
+    Scorro(2);
+    Richieste();
+    // The values as they stand: the apply's five messages.
+    const QString v[4] = {"1200", "1500", "4000", "30"};
+    for (int16_t k = 0; k < 4; ++k) p->DatoVSRSempl[k].SetText(v[k]);
+    Clicco(p->DatoVSRSempl[3]);
+    EXPECT_EQ(p->VettoreGiri.TextMatrix(0, 7), "8200");
+    Attendo();
+    V w = Scritture();
+    ASSERT_EQ(w.size(), 5u);
+    EXPECT_EQ(w[0].mid(44, 16), "AF04B004B104D007");  // MAP 1199, 1200, 1201, 2000
+    EXPECT_TRUE(w[4].startsWith("3BB573"));
+
+    // A new MAP minimum typed, then a click in another field: the field left
+    // takes its value, and the one sequence that goes out carries it.
+    Richieste();
+    Clicco(p->DatoVSRSempl[0]);
+    Attendo();
+    Richieste();
+    p->DatoVSRSempl[0].SetText(QStringLiteral("1300"));
+    Clicco(p->DatoVSRSempl[1]);
+    EXPECT_DOUBLE_EQ(ParametriVSR.ParametriSemplificati.MAPMinima.Valore, 1300);
+    Attendo();
+    w = Scritture();
+    ASSERT_EQ(w.size(), 5u);
+    EXPECT_EQ(w[0].mid(44, 16), "130514051505D007");  // MAP 1299, 1300, 1301, 2000
+    for (int r = 1; r < 4; ++r) EXPECT_TRUE(w[size_t(1 + r)].startsWith("3BB57" + QByteArray::number(r)));
+
+    // The right button applies nothing.
+    Richieste();
+    QWidget* e = p->DatoVSRSempl[2].EventWidget();
+    QMouseEvent destro(QEvent::MouseButtonPress, QPointF(4, 4), e->mapToGlobal(QPointF(4, 4)), Qt::RightButton,
+                       Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(e, &destro);
+    Attendo();
+    EXPECT_TRUE(Scritture().empty());
+}
+
+// The mouse on the grids: the focus comes first, on the cell current
+// before; the press then moves the editor to the pressed cell.
+TEST_F(PaginaVSRBanco, APressOpensTheEditorOnThePressedCell) {
+    PagVSR* p = Apro("VLA");
+    ASSERT_NE(p, nullptr);
+    Letture();
+    Scorro(2);
+    Richieste();
+    p->TabPercPetrol.SetFocus();
+    p->TabPercPetrol_GotFocus();
+    p->TabPercPetrol.PressCell(1, 2);
+    p->TabPercPetrol.DragToCell(3, 5);
+    p->TabPercPetrol.ReleaseMouse();
+    EXPECT_EQ(p->ModifVSR.Left(), p->TabPercPetrol.Left() + p->TabPercPetrol.CellLeft());
+    EXPECT_EQ(QApplication::focusWidget(), p->ModifVSR.EventWidget());
+    // Typing replaces the cell's value.
+    EXPECT_EQ(p->ModifVSR.SelText(), p->TabPercPetrol.TextMatrix(1, 2));
+    Invio(p->ModifVSR, QStringLiteral("40"), [p](int16_t& k) { p->ModifVSR_KeyPress(k); });
+    Attendo();
+    const V w = Scritture();
+    ASSERT_EQ(w.size(), 3u);
+    for (int r = 1; r <= 3; ++r)
+        for (int c = 0; c < 8; ++c)
+            EXPECT_EQ(w[size_t(r - 1)].mid(6 + 4 * c, 4) == "3300", c >= 2 && c <= 5) << r << "," << c;
+    p->ModifVSR_LostFocus();
+
+    // The breakpoints alike: the pressed column and row are the ones edited.
+    p->VettoreGiri_GotFocus();
+    p->VettoreGiri.PressCell(0, 5);
+    EXPECT_EQ(p->ColonnaGiriInModifica, 5);
+    EXPECT_EQ(p->ModifGiri.Text(), "3500");
+    p->VettoreMAP_GotFocus();
+    p->VettoreMAP.PressCell(2, 0);
+    EXPECT_EQ(p->RigaMAPInModifica, 2);
+    EXPECT_EQ(p->ModifMAP.Text(), "900");
+    EXPECT_FALSE(p->ModifGiri.Visible());
 }
 
 TEST_F(PaginaVSRBanco, FixedTonEditsInMilliseconds) {
@@ -575,6 +687,87 @@ TEST_F(PaginaVSRBanco, ALostOrRefusedRevertLeavesThePageOpenAndChanged) {
         // the page read the ECU afresh after the re-link.
         if (!silenzio) EXPECT_FALSE(Scritture().empty());
     }
+}
+
+// A simplified apply whose 0xD3 write is lost: after the re-link the page
+// shows what the ECU holds, whether the block reached it (only the reply
+// lost: the derived breakpoints over the old table) or not.
+TEST_F(PaginaVSRBanco, ALostSimplifiedWriteShowsWhatTheEcuHoldsAfterTheReread) {
+    for (bool preso : {true, false}) {
+        PagVSR* p = Apro("VLA");
+        ASSERT_NE(p, nullptr);
+        Letture();
+        Scorro(2);
+        if (preso) {
+            ecu.addFault(ecusim::FaultRule::Silent(0x3B, 1).at(0xD3));
+        } else {
+            // The request lost on the way: the ECU neither stores nor answers it.
+            auto servizio = ecu.service(0x3B);
+            auto perso = std::make_shared<bool>(false);
+            ecu.setService(0x3B, [servizio, perso](ecusim::Ecu& e, const QByteArray& q) {
+                if (*perso || q.size() < 2 || uint8_t(q[1]) != 0xD3) return servizio(e, q);
+                *perso = true;
+                return QByteArray();
+            });
+        }
+        const QString v[4] = {"1200", "1500", "4000", "30"};
+        for (int16_t k = 0; k < 4; ++k) p->DatoVSRSempl[k].SetText(v[k]);
+        Invio(p->DatoVSRSempl[3], v[3], [p](int16_t& k) { p->DatoVSRSempl_KeyPress(3, k); });
+        EXPECT_EQ(p->VettoreGiri.TextMatrix(0, 7), "8200");
+        for (int i = 0; i < 4; ++i) Scorro(1);
+        ASSERT_TRUE(Riletto()) << preso;
+        ASSERT_EQ(PaginaVSR(), p);
+        EXPECT_TRUE(PagVSR_.AvvisoVSR);
+        EXPECT_EQ(Parola(3358), preso ? 8200 : 4500);
+        for (int c = 0; c < 8; ++c)
+            EXPECT_EQ(p->VettoreGiri.TextMatrix(0, c), QString::number(Parola(3351 + c))) << preso << " " << c;
+        for (int r = 0; r < 4; ++r)
+            EXPECT_EQ(p->VettoreMAP.TextMatrix(r, 0), QString::number(Parola(3360 + r))) << preso << " " << r;
+        // The rows were never sent.
+        EXPECT_EQ(p->TabPercPetrol.TextMatrix(2, 3), "26");
+        // Changed only where the ECU took the block; No puts back what the
+        // page opened with.
+        EXPECT_EQ(ControlloCambiamentiVSR(), preso);
+        domande.clear();
+        EscoConNo();
+        EXPECT_EQ(PaginaVSR(), nullptr) << preso;
+        EXPECT_EQ(domande.size(), preso ? 1 : 0);
+        EXPECT_EQ(Parola(3358), 4500);
+        EXPECT_EQ(Parola(3363), 1200);
+    }
+}
+
+// The revert's 0xD3 reaches the ECU but its reply is lost: the rows never
+// go out. After the re-read the page is still changed, and the next No
+// writes the rows as first read.
+TEST_F(PaginaVSRBanco, ARevertLostHalfWayIsWrittenAgainAfterTheReread) {
+    PagVSR* p = Apro("VLA");
+    ASSERT_NE(p, nullptr);
+    Letture();
+    Scorro(1);
+    const uint16_t letta = Parola(3366 + 8);
+    Cella(*p, 1, 0);
+    Invio(p->ModifVSR, QStringLiteral("70"), [p](int16_t& k) { p->ModifVSR_KeyPress(k); });
+    Attendo();
+    ASSERT_EQ(Parola(3366 + 8), 0x5A);
+    p->ModifVSR_LostFocus();
+    ecu.addFault(ecusim::FaultRule::Silent(0x3B, 1).at(0xD3));
+    risposte = {forms::vbNo};
+    p->Esci_Click();
+    for (int i = 0; i < 4; ++i) Scorro(1);
+    ASSERT_TRUE(Riletto());
+    ASSERT_EQ(PaginaVSR(), p);
+    EXPECT_EQ(p->TabPercPetrol.TextMatrix(1, 0), "70");  // as the ECU holds it
+    EXPECT_TRUE(ControlloCambiamentiVSR());
+    EXPECT_TRUE(PagVSR_.AvvisoVSR);
+    Richieste();
+    EscoConNo();
+    EXPECT_EQ(PaginaVSR(), nullptr);
+    EXPECT_EQ(Scritture().size(), 5u);
+    EXPECT_EQ(Parola(3366 + 8), letta);
+    // Acknowledged to the last message: the warning goes with the page.
+    EXPECT_FALSE(PagVSR_.AvvisoVSR);
+    EXPECT_TRUE(AvvisoPagina.isEmpty());
 }
 
 TEST_F(PaginaVSRBanco, ShortAndGarbledRepliesShowAndWriteNothingWrong) {

@@ -1,0 +1,167 @@
+// The VSR page over a pty, the real serial path and the program's own
+// timers: the frames it puts on the line as the test ECU receives them, its
+// reads each after the previous reply, its 250 ms poll and an edit.
+#include "support/app/Banco.h"
+#include "support/app/RispostaMsgBox.h"
+#include "support/app/TabellaCentraline.h"
+
+#include "base/Stato.h"
+#include "base/TabellaCanali.h"
+#include "calibration/Descrittori.h"
+#include "calibration/ImmagineMappa.h"
+#include "ecusim/Commutazione.h"
+#include "ecusim/LiveData.h"
+#include "ecusim/VSR.h"
+#include "link/Stato.h"
+#include "pages/tuning/PaginaVSR.h"
+#include "shell/Pagine.h"
+#include "shell/SceltaOpzioni.h"
+#include "shell/TastiMenu.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <algorithm>
+
+namespace cadrix::test {
+namespace {
+
+using V = std::vector<QByteArray>;
+
+// A tester frame built here byte by byte: 0x80 + n, ECU, tester, service, sum.
+QByteArray Trama(const QByteArray& servizio) {
+    QByteArray f;
+    f.append(char(0x80 + servizio.size()));
+    f.append(char(0x91));
+    f.append(char(0xF1));
+    f += servizio;
+    unsigned s = 0;
+    for (char c : f) s += uint8_t(c);
+    f.append(char(s & 0xFF));
+    return f.toHex().toUpper();
+}
+
+class PaginaVSRPty : public BancoPty {
+protected:
+    void SetUp() override {
+        CreoTabellaCentraline({RigaDi(QStringLiteral("VLA"), {{QStringLiteral("VSR"), 1}})});
+        ImpostoDescrittoriModelli();
+        CostruiscoTabellaCanali();
+        AzzeroFamigliaCentralina();
+        m().Show();
+        CaricoMenuPrincipale();
+        // Every byte the tester writes, before the ECU parses it.
+        auto avanti = linea->onBytes;
+        linea->onBytes = [this, avanti](const QByteArray& b, int64_t t) {
+            linea_ += b;
+            if (avanti) avanti(b, t);
+        };
+        ecu->onRequest = [this](const ecusim::Request& q) {
+            const QByteArray s = q.service.toHex().toUpper();
+            if (s == "21AA") polls_.push_back(orologio_.elapsed());
+            // The page's reads: each reply held until the test lets it go.
+            if (trattengo_ && (s == "21D3" || s.startsWith("21B5"))) ecu->holdReplies();
+        };
+        orologio_.start();
+    }
+    // Real time passes: the program's timers tick by themselves.
+    static void Attendo(int ms) {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    }
+    static bool Fino(const std::function<bool()>& fatto, int ms = 8000) {
+        for (int t = 0; t < ms && !fatto(); t += 20) Attendo(20);
+        return fatto();
+    }
+    // The frames since the last call, in order.
+    V Trame() {
+        V r;
+        int p = 0;
+        while (p < linea_.size()) {
+            const int n = uint8_t(linea_[p]) - 0x80;
+            if (n < 0 || p + n + 4 > linea_.size()) break;
+            r.push_back(linea_.mid(p, n + 4).toHex().toUpper());
+            p += n + 4;
+        }
+        linea_.remove(0, p);
+        return r;
+    }
+    PagVSR* Apro() {
+        ecusim::UseSample(*ecu, *ecusim::SampleOf(QStringLiteral("VLA")));
+        motore = ecusim::InstallLiveData(*ecu);
+        ecusim::InstallChangeover(*ecu);
+        ecusim::InstallVsr(*ecu, motore);
+        ScelgoFunzione(kMessaPunto);
+        EXPECT_TRUE(Fino([] { return CollegamentoAttivo && PossoInviare && CodiceAtteso == -1; }));
+        QByteArray righe;
+        for (int n = 1; n <= 3600; ++n)
+            righe += RigaImmagineMappa(ecu->memory().word(0xE0000 + 2 * uint32_t(n - 1)));
+        QFile f(PercorsoImmagineMappa());
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(righe);
+        f.close();
+        ImmagineLetta = true;
+        Fino([] { return false; }, 300);
+        Trame();
+        trattengo_ = true;
+        ScelgoOpzione(kPagVSR);
+        return PaginaVSR();
+    }
+
+    std::shared_ptr<ecusim::Engine> motore;
+    RispostaMsgBox box{forms::vbCancel};
+    QByteArray linea_;
+    QElapsedTimer orologio_;
+    std::vector<qint64> polls_;
+    bool trattengo_ = false;
+};
+
+TEST_F(PaginaVSRPty, ReadsEachAfterThePreviousReplyPollsEvery250msAndWritesACheckBox) {
+    PagVSR* p = Apro();
+    ASSERT_NE(p, nullptr);
+    const char* letture[] = {"8291F121D3F8", "8391F121B5704B", "8391F121B5714C", "8391F121B5724D", "8391F121B5734E"};
+    for (const char* attesa : letture) {
+        ASSERT_TRUE(Fino([this] { return !linea_.isEmpty() && ecu->holding(); }, 3000)) << attesa;
+        // Held for 300 ms: the next read waits for this reply.
+        Attendo(300);
+        V t = Trame();
+        // The menu's poll may still be on the line when the page opens.
+        t.erase(std::remove(t.begin(), t.end(), QByteArray("8291F121A7CC")), t.end());
+        EXPECT_EQ(t, V{attesa});
+        ecu->releaseHeld();
+    }
+    trattengo_ = false;
+    ASSERT_TRUE(Fino([] { return SequenzaLettura.Indice == -1 && CodiceAtteso == -1; }, 3000));
+    EXPECT_EQ(p->VettoreGiri.TextMatrix(0, 7), "4500");
+    EXPECT_EQ(p->AttivaVSR.Value(), 1);
+
+    // The poll: 21 AA alone, every 250 ms.
+    Trame();
+    polls_.clear();
+    Attendo(2600);
+    const V poll = Trame();
+    ASSERT_GE(poll.size(), 8u);
+    for (const QByteArray& x : poll) EXPECT_EQ(x, "8291F121AACF");
+    std::vector<qint64> passi;
+    for (size_t i = 1; i < polls_.size(); ++i) passi.push_back(polls_[i] - polls_[i - 1]);
+    ASSERT_GE(passi.size(), 7u);
+    for (qint64 d : passi) EXPECT_GE(d, 200) << d;
+    std::sort(passi.begin(), passi.end());
+    EXPECT_LE(passi[passi.size() / 2], 300);
+    EXPECT_FALSE(p->DatoVisVSR[0].Caption().trimmed().isEmpty());
+
+    // A check box: one 3B D3, the ECU's words with the smooth-off bit set.
+    QByteArray d3 = QByteArray::fromHex("3BD3") + ecu->memory().readWordsLowFirst(0xE0000 + 2 * (3350 - 1), 16);
+    d3[2] = char(uint8_t(d3[2]) | 0x10);
+    p->chkSmoothOff.SetValue(1);
+    ASSERT_TRUE(Fino([] { return SequenzaScrittura.Indice == -1 && CodiceAtteso == -1 && PossoInviare; }, 3000));
+    Attendo(300);
+    V scritte = Trame();
+    scritte.erase(std::remove(scritte.begin(), scritte.end(), QByteArray("8291F121AACF")), scritte.end());
+    EXPECT_EQ(scritte, V{Trama(d3)});
+    EXPECT_EQ(ecu->memory().word(0xE0000 + 2 * (3350 - 1)), 0x11);
+}
+
+}  // namespace
+}  // namespace cadrix::test
