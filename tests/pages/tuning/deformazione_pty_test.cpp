@@ -4,6 +4,7 @@
 // revert at the exit, the page closing on the last acknowledgement.
 #include "support/app/Banco.h"
 #include "support/app/TabellaCentraline.h"
+#include "support/TramaTester.h"
 
 #include "base/Conversioni.h"
 #include "base/Stato.h"
@@ -36,19 +37,6 @@ namespace cadrix::test {
 namespace {
 
 using V = std::vector<QByteArray>;
-
-// A tester frame built here byte by byte: 0x80 + n, ECU, tester, service, sum.
-QByteArray TramaDef(const QByteArray& servizio) {
-    QByteArray f;
-    f.append(char(0x80 + servizio.size()));
-    f.append(char(0x91));
-    f.append(char(0xF1));
-    f += servizio;
-    unsigned s = 0;
-    for (char c : f) s += uint8_t(c);
-    f.append(char(s & 0xFF));
-    return f.toHex().toUpper();
-}
 
 class DeformazionePty : public BancoPty {
 protected:
@@ -172,9 +160,9 @@ TEST_F(DeformazionePty, ReadsEachAfterTheLastReplyThenPollsTheChosenProbe) {
     EXPECT_EQ(trattieni_->richieste, trattieni_->prima);
 
     V attese = {"8291F121B8DD", "8291F121B9DE", "8391F121BA00E0"};
-    for (int r = 0x00; r <= 0x1F; ++r) attese.push_back(TramaDef(H("21B5") + char(r)));
+    for (int r = 0x00; r <= 0x1F; ++r) attese.push_back(TramaTesterHex(H("21B5") + char(r)));
     attese.push_back("8391F121BA01E1");
-    for (int r = 0x40; r <= 0x5F; ++r) attese.push_back(TramaDef(H("21B5") + char(r)));
+    for (int r = 0x40; r <= 0x5F; ++r) attese.push_back(TramaTesterHex(H("21B5") + char(r)));
     ASSERT_EQ(attese[3], "8391F121B500DB");
     ASSERT_EQ(attese[18], "8391F121B50FEA");
     ASSERT_EQ(attese[34], "8391F121B51FFA");
@@ -207,9 +195,9 @@ TEST_F(DeformazionePty, NoAtTheExitSendsEveryBlockAsReadAndClosesOnTheLastAcknow
     ASSERT_TRUE(Letture());
     d->SondaInMem[0].SetValue(true);
     Attendo(300);
-    V attese = {TramaDef((ComeLetto(H("21BA00")))), TramaDef((ComeLetto(H("21BA01"))))};
+    V attese = {TramaTesterHex(ComeLetto(H("21BA00"))), TramaTesterHex(ComeLetto(H("21BA01")))};
     for (int b : {0x00, 0x40})
-        for (int k = 0; k < 32; ++k) attese.push_back(TramaDef((ComeLetto(H("21B5") + char(b + k)))));
+        for (int k = 0; k < 32; ++k) attese.push_back(TramaTesterHex(ComeLetto(H("21B5") + char(b + k))));
     MappeDeformazione[0].MappaAnt[0][0].Valore = 1;
     box.risposte = {forms::vbNo};
     trattieni_ = Trattenuta{ComeLetto(H("21B55F"))};

@@ -14,22 +14,10 @@
 #include "shell/Pagine.h"
 #include "shell/SceltaOpzioni.h"
 #include "support/Hex.h"
+#include "support/TramaTester.h"
 
 namespace cadrix::test {
 namespace {
-
-// A tester frame built here byte by byte: 0x80 + n, ECU, tester, service, sum.
-QByteArray Trama(const QByteArray& servizio) {
-    QByteArray f;
-    f.append(char(0x80 + servizio.size()));
-    f.append(char(0x91));
-    f.append(char(0xF1));
-    f += servizio;
-    unsigned s = 0;
-    for (char c : f) s += uint8_t(c);
-    f.append(char(s & 0xFF));
-    return f;
-}
 
 class PaginePty : public BancoPaginaImpianto {
 protected:
@@ -141,7 +129,7 @@ TEST_F(PaginePty, ChangeoverPageFrames) {
     EXPECT_EQ(p->DatoComm(19).Text(), QStringLiteral("10"));
     Attendo();
     EXPECT_EQ(Senza(Trame(), {"8291F121A7CC"}),
-              (std::vector<QByteArray>{Trama(c3Modificato).toHex().toUpper(), Trama(d3).toHex().toUpper()}));
+              (std::vector<QByteArray>{TramaTesterHex(c3Modificato), TramaTesterHex(d3)}));
 
     // No at the exit: both blocks as read (401), the page closed on the last acknowledgement.
     risposta = forms::vbNo;
@@ -149,7 +137,7 @@ TEST_F(PaginePty, ChangeoverPageFrames) {
     Scorro([] { return PaginaCommutazione() == nullptr; }, 200);
     EXPECT_EQ(PaginaCommutazione(), nullptr);
     EXPECT_EQ(Senza(Trame(), {"8291F121A7CC"}),
-              (std::vector<QByteArray>{Trama(c3).toHex().toUpper(), Trama(d3).toHex().toUpper()}));
+              (std::vector<QByteArray>{TramaTesterHex(c3), TramaTesterHex(d3)}));
 }
 
 }  // namespace

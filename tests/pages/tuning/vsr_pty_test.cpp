@@ -4,6 +4,7 @@
 #include "support/app/Banco.h"
 #include "support/app/RispostaMsgBox.h"
 #include "support/app/TabellaCentraline.h"
+#include "support/TramaTester.h"
 
 #include "base/Stato.h"
 #include "base/TabellaCanali.h"
@@ -27,19 +28,6 @@ namespace cadrix::test {
 namespace {
 
 using V = std::vector<QByteArray>;
-
-// A tester frame built here byte by byte: 0x80 + n, ECU, tester, service, sum.
-QByteArray Trama(const QByteArray& servizio) {
-    QByteArray f;
-    f.append(char(0x80 + servizio.size()));
-    f.append(char(0x91));
-    f.append(char(0xF1));
-    f += servizio;
-    unsigned s = 0;
-    for (char c : f) s += uint8_t(c);
-    f.append(char(s & 0xFF));
-    return f.toHex().toUpper();
-}
 
 class PaginaVSRPty : public BancoPty {
 protected:
@@ -159,7 +147,7 @@ TEST_F(PaginaVSRPty, ReadsEachAfterThePreviousReplyPollsEvery250msAndWritesAChec
     Attendo(300);
     V scritte = Trame();
     scritte.erase(std::remove(scritte.begin(), scritte.end(), QByteArray("8291F121AACF")), scritte.end());
-    EXPECT_EQ(scritte, V{Trama(d3)});
+    EXPECT_EQ(scritte, V{TramaTesterHex(d3)});
     EXPECT_EQ(ecu->memory().word(0xE0000 + 2 * (3350 - 1)), 0x11);
 }
 

@@ -1,0 +1,25 @@
+// A tester request written byte by byte, as the test ECU must receive it:
+// 0x80 + n, ECU 0x91, tester 0xF1, the n service bytes, the sum.
+#pragma once
+#include <QByteArray>
+
+#include <cstdint>
+
+namespace cadrix::test {
+
+inline QByteArray TramaTester(const QByteArray& servizio) {
+    QByteArray f;
+    f.append(char(0x80 + servizio.size()));
+    f.append(char(0x91));
+    f.append(char(0xF1));
+    f += servizio;
+    unsigned s = 0;
+    for (char c : f) s += uint8_t(c);
+    f.append(char(s & 0xFF));
+    return f;
+}
+
+// The same as upper-case hexadecimal text with no blanks ("8291F121D3F8").
+inline QByteArray TramaTesterHex(const QByteArray& servizio) { return TramaTester(servizio).toHex().toUpper(); }
+
+}  // namespace cadrix::test
