@@ -36,8 +36,8 @@ namespace {
 
 class PaginaModiLightTest : public BancoPaginaImpianto {
 protected:
-    ModiLight* Apro(bool veicolo = false) {
-        if (!Centralina("VLA")) {
+    ModiLight* Apro(bool veicolo = false, const char* famiglia = "VLA") {
+        if (!Centralina(famiglia)) {
             ADD_FAILURE() << "no link";
             return nullptr;
         }
@@ -49,6 +49,7 @@ protected:
             v.polled = {0x04, 0x06, 0x07, 0x08, 0x09};
             ecusim::InstallVehicle(ecu, motore, v);
         }
+        if (primaDiAprire) primaDiAprire();
         DiagnosiSpenta();
         ImmagineLetta = true;
         ecu.clearRequests();
@@ -86,6 +87,7 @@ protected:
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
     std::shared_ptr<ecusim::Mapping> mappa;
+    std::function<void()> primaDiAprire;  // the ECU changed before the page opens
     size_t viste_ = 0;
 };
 
@@ -105,6 +107,11 @@ TEST_F(PaginaModiLightTest, TheReadsThenThePoll) {
     Avanti([] { return false; }, 2);
     EXPECT_TRUE(Nuove().empty());
     EXPECT_EQ(p->DatoM[0].Caption().toInt() / 100, 8);  // about 800 rpm
+    EXPECT_FALSE(p->lblL1.Visible());                     // NRK edition only
+    // The working-point chart's MAP axis is numbered in 5 to 20 steps.
+    forms::Chart& g = p->GraficoAffinamento;
+    const double passi = (g.TimeMaximum() - g.TimeMinimum()) / g.TimeScale().Tick;
+    EXPECT_TRUE(passi >= 5 && passi <= 20) << passi;
     // ALTRO adds 0xA9 in the first blank slot; OK blanks only that slot.
     p->Avanzate_Click();
     EXPECT_FALSE(ListaCiclica.Trame[1].isEmpty());
@@ -117,6 +124,25 @@ TEST_F(PaginaModiLightTest, TheReadsThenThePoll) {
     p->OKErr_Click();
     EXPECT_TRUE(ListaCiclica.Trame[1].isEmpty());
     EXPECT_FALSE(ListaCiclica.Trame[0].isEmpty());
+}
+
+// The NRK edition repeats the four correctors with their bank prefixes,
+// between the correctors and the charts.
+TEST_F(PaginaModiLightTest, TheNrkEditionRepeatsTheCorrectors) {
+    FlagEdizione.EdizioneNRK = true;
+    ModiLight* p = Apro(true);
+    FlagEdizione.EdizioneNRK = false;
+    ASSERT_NE(p, nullptr);
+    Avanti([] { return false; }, 2);
+    const char* prefissi[] = {"S1: ", "F1: ", "S2: ", "F2: "};
+    for (int i = 0; i < 4; ++i) {
+        const forms::Label& l = p->EtichettaCorrettore(i);
+        EXPECT_TRUE(l.Visible()) << i;
+        ASSERT_FALSE(p->DatoCorrettore[int16_t(i)].Caption().isEmpty()) << i;
+        EXPECT_EQ(l.Caption(), QLatin1String(prefissi[i]) + p->DatoCorrettore[int16_t(i)].Caption()) << i;
+        EXPECT_GE(l.Top(), p->Correttori[0].Top() + p->Correttori[0].Height()) << i;
+        EXPECT_LE(l.Top() + l.Height(), p->GraficoLambda.Top()) << i;
+    }
 }
 
 TEST_F(PaginaModiLightTest, WithoutTheFuelTrimsPolledTheLinkStatusIsRead) {
@@ -241,9 +267,30 @@ TEST_F(PaginaModiLightTest, DecliningPutsTheEcuAndTheImageBack) {
     EXPECT_NEAR(ParametriCalibrazioneGas.M.Valore, letto, 1e-5);
 }
 
-TEST_F(PaginaModiLightTest, AnIdleAdjustmentToItsEnd) {
-    ModiLight* p = Apro();
+// The idle adjustment on a sample, after the MARCIA slider was moved: the
+// steeper the line, the more of the error one tick of petrol time is.
+struct CasoMinimo {
+    const char* famiglia;
+    int32_t marcia;
+};
+
+class RegolazioneMinimoTest : public PaginaModiLightTest, public testing::WithParamInterface<CasoMinimo> {};
+
+INSTANTIATE_TEST_SUITE_P(Campioni, RegolazioneMinimoTest,
+                         testing::Values(CasoMinimo{"VLA", 0}, CasoMinimo{"S&R", 0}, CasoMinimo{"S&R", 50},
+                                         CasoMinimo{"S&R", 100}),
+                         [](const testing::TestParamInfo<CasoMinimo>& i) {
+                             return std::string(i.param.famiglia[0] == 'S' ? "SR" : i.param.famiglia) + "_" +
+                                    std::to_string(i.param.marcia);
+                         });
+
+TEST_P(RegolazioneMinimoTest, AnIdleAdjustmentToItsEnd) {
+    ModiLight* p = Apro(false, GetParam().famiglia);
     ASSERT_NE(p, nullptr);
+    if (GetParam().marcia != 0) {
+        p->ModiM.SetValue(GetParam().marcia);
+        Avanti([] { return SequenzaScrittura.Indice == -1 && CodiceAtteso == -1; }, 2);
+    }
     Nuove();
     p->Aff_Minimo_Click();
     ASSERT_TRUE(p->BoxMinimo.Visible());
@@ -370,6 +417,68 @@ TEST_F(PaginaModiLightTest, TheGasRedrawRunsInBatchesAndRestarts) {
     EXPECT_FALSE(p->RidisegnoAffi.Enabled());
     EXPECT_EQ(gas(), 11u);
     EXPECT_EQ(p->NumeroFileAffinamento, -1);
+}
+
+// An ECU answering M = 0 reads as the smallest M; whatever the page does with
+// it, each 0xD0 written carries the line the page holds.
+TEST_F(PaginaModiLightTest, AZeroMultiplierFromTheEcu) {
+    primaDiAprire = [this] {
+        QByteArray d = ecu.record(0xD0);
+        d.replace(0, 4, QByteArray(4, '\0'));
+        ecu.setRecord(0xD0, d);
+    };
+    ModiLight* p = Apro();
+    ASSERT_NE(p, nullptr);
+    const ModelloCalibrazioneGas& g = ParametriCalibrazioneGas;
+    EXPECT_DOUBLE_EQ(g.M.Valore, 1000.0 / 8 / 524288);
+    auto campo = [](const QByteArray& w, int at) {
+        return int32_t(uint32_t(uint8_t(w[at])) | uint32_t(uint8_t(w[at + 1])) << 8 |
+                       uint32_t(uint8_t(w[at + 2])) << 16 | uint32_t(uint8_t(w[at + 3])) << 24);
+    };
+    auto ultimaLinea = [&](const char* passo) {
+        QByteArray d0;
+        for (const QByteArray& w : Nuove())
+            if (w.startsWith("3BD0")) d0 = QByteArray::fromHex(w);
+        if (d0.isEmpty()) return;
+        ASSERT_EQ(d0.size(), 24) << passo;
+        EXPECT_TRUE(std::isfinite(g.M.Valore) && std::isfinite(g.Q.Valore)) << passo;
+        EXPECT_EQ(campo(d0, 2), int32_t(std::nearbyint(g.M.Valore * 8 * 524288 / 1000))) << passo;
+        EXPECT_EQ(campo(d0, 6), int32_t(std::nearbyint(g.Q.Valore * 1024))) << passo;
+    };
+    const auto fermo = [] { return SequenzaScrittura.Indice == -1 && CodiceAtteso == -1; };
+    Nuove();
+    for (int32_t v : {-99, 100}) {
+        p->ModiM.SetValue(v);
+        Avanti(fermo, 2);
+        ultimaLinea("MARCIA");
+    }
+    p->ModiQD.SetValue(10);
+    Avanti(fermo, 2);
+    ultimaLinea("MINIMO");
+    // Working points on gas, redrawn through the line: only whole records.
+    p->Aff_Facile_Click();
+    p->StartAcq_Click();
+    mappa->onGas = true;
+    Avanti([] { return false; }, 3);
+    p->StopAcq_Click();
+    p->ModiM.SetValue(50);
+    for (int i = 0; i < 20 && p->RidisegnoAffi.Enabled(); ++i) p->RidisegnoAffi.Fire();
+    Avanti(fermo, 2);
+    ultimaLinea("redraw");
+    for (const forms::ChartPoint& c : p->GraficoAffinamento.Points(tracciaAffinamento::Gas))
+        EXPECT_TRUE(std::isfinite(c.Y));
+    const QByteArray punti = File("PUNTIAFF.TXT") + File("PUNTIAFFBENZ.TXT");
+    EXPECT_EQ(punti.size() % 22, 0);
+    for (qsizetype i = 0; i + 22 <= punti.size(); i += 22) EXPECT_TRUE(affinamento::LeggoRecordPunto(punti.mid(i, 22)));
+    p->Chiudi_Click();
+    // The idle adjustment on that line, then STOP.
+    p->Aff_Minimo_Click();
+    p->TastoStartM_Click();
+    ASSERT_TRUE(Avanti([] { return FaseAutomappatura == 11; }, 40));
+    Avanti([] { return FaseAutomappatura != 11; }, 2);  // that cycle's write acknowledged
+    ultimaLinea("idle");
+    p->TastoStopM_Click();
+    ASSERT_TRUE(Avanti([p] { return p->TastoStartM.Visible(); }, 5));
 }
 
 }  // namespace
