@@ -441,6 +441,7 @@ void ModiLight::Form_Load() {
             y.Format = QStringLiteral("#0");
             y.Title = QStringLiteral("ms");
         }
+        g.Plot(1).Scales = 2;  // both Y scales on the one plot
         g.TimeScale().Title = TabellaCanali[1].Nome.trimmed();
         assePuntiML(g, 1000);
         g.Redraw();

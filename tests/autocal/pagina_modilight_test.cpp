@@ -112,6 +112,9 @@ TEST_F(PaginaModiLightTest, TheReadsThenThePoll) {
     forms::Chart& g = p->GraficoAffinamento;
     const double passi = (g.TimeMaximum() - g.TimeMinimum()) / g.TimeScale().Tick;
     EXPECT_TRUE(passi >= 5 && passi <= 20) << passi;
+    // Both clouds' scale belongs to the shown plot, so their points are drawn.
+    for (int t : {tracciaAffinamento::Benzina, tracciaAffinamento::Gas})
+        EXPECT_EQ(g.Model().PlotOfScale(g.Profile(t).Scale), 1) << t;
     // ALTRO adds 0xA9 in the first blank slot; OK blanks only that slot.
     p->Avanzate_Click();
     EXPECT_FALSE(ListaCiclica.Trame[1].isEmpty());
