@@ -8,6 +8,7 @@
 #include "autocal/Affinamento.h"
 #include "autocal/PaginaModiLight.h"
 #include "autocal/Stato.h"
+#include "base/Colori.h"
 #include "base/Conversioni.h"
 #include "base/Lingua.h"
 #include "calibration/ImmagineMappa.h"
@@ -18,6 +19,7 @@
 #include "ecusim/Iniettori.h"
 #include "ecusim/Veicolo.h"
 #include "link/Stato.h"
+#include "livedata/Canali.h"
 #include "livedata/Stato.h"
 #include "obd/Stato.h"
 #include "platform/forms/Keys.h"
@@ -323,6 +325,46 @@ TEST_P(RegolazioneMinimoTest, AnIdleAdjustmentToItsEnd) {
     if (!BitParola(g.OpzioniGas.Valore, 1)) EXPECT_EQ(g.TOnMaxExtraInj.Valore, Arrotondo(zero, 3));
     EXPECT_EQ(p->DatoTOn.Text().trimmed(), basic::Format(ConvertoTickInMillisecondi(g.TOnMinGas.Valore),
                                                          QStringLiteral("#0.00")));
+}
+
+// A gas cycle's error of exactly 5 % is green and corrects Q by itself; past
+// 5 % it is red and the correction is 5 % of the gas time.
+TEST_F(PaginaModiLightTest, TheGasCycleErrorBoundIsFivePercent) {
+    ModiLight* p = Apro();
+    ASSERT_NE(p, nullptr);
+    p->Aff_Minimo_Click();
+    p->TastoStartM_Click();
+    struct Caso {
+        const char* ton;  // the ECU's petrol time, ms; 20 ms expected
+        const char* errore;
+        bool verde;
+        double dq;  // the correction of Q: the error x the gas time 20
+    } casi[] = {{"21", "5.0", true, 1.0}, {"21.002", "5.0", false, 1.0}, {"20.8", "4.0", true, 0.8},
+                {"18", "-10.0", false, -1.0}};
+    ModelloCalibrazioneGas& g = ParametriCalibrazioneGas;
+    MacchinaAutomappatura& a = Automappatura;
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.ton);
+        g.M.Valore = 1;
+        g.Q.Valore = 0;
+        a.DeltaVE = 1;
+        a.TONBenzina = 20;
+        a.KBenzina = 0;
+        a.MAPBenzina = 400;
+        a.VelocitaCorrezione = 0;
+        a.TempoFase = a.TempoStabile = -1;
+        FaseAutomappatura = 10;
+        for (auto [canale, testo] : {std::pair{1, "400"}, {7, c.ton}, {22, "192"}})
+            ScrivoCella(*PosizioneDi(canale), QLatin1String(testo));
+        ASSERT_TRUE(p->EseguoRegolazioneMinimo());
+        clock::Advance(2500000);
+        ASSERT_TRUE(p->EseguoRegolazioneMinimo());
+        EXPECT_EQ(FaseAutomappatura, 11);
+        EXPECT_NEAR(g.Q.Valore, c.dq, 1e-9);
+        EXPECT_EQ(p->DatoErrore.Caption(), QString::fromLatin1(c.errore).replace('.', basic::DecimalSeparator()));
+        EXPECT_EQ(p->DatoErrore.BackColor(), c.verde ? kVerde : kRosso);
+        EXPECT_EQ(a.TempoStabile != -1, c.verde);
+    }
 }
 
 TEST_F(PaginaModiLightTest, StopAndTheSupplyLostPutTheEcuBack) {
