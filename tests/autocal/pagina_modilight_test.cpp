@@ -400,6 +400,22 @@ TEST_F(PaginaModiLightTest, WorkingPointsOnPetrolThenGas) {
     ASSERT_TRUE(p->BoxAffi.Visible());
     p->StartAcq_Click();
     EXPECT_FALSE(p->BoxTar[0].Enabled());
+    // Two short records write no line and leave the collection running: the
+    // time-out after the first brings a new link, the page reads its blocks
+    // again and goes on.
+    ecu.addFault(ecusim::FaultRule::Cut(20, 0x21, 2).at(0xA8));
+    Nuove();
+    for (int i = 0; i < 16; ++i) {
+        clock::Advance(125000);
+        Invio();
+        Giro(4);
+        if (m().TimeOutReq.Interval() == 200) TimeOut();  // the trap's
+        Giro();
+    }
+    for (const QByteArray& w : Nuove()) EXPECT_FALSE(w.startsWith("3BD0")) << w.constData();
+    EXPECT_TRUE(AcquisizionePuntiAffinamento);
+    for (const forms::ChartPoint& c : p->GraficoAffinamento.Points(tracciaAffinamento::Benzina))
+        EXPECT_TRUE(forms::IsNoValue(c.Y) || (std::isfinite(c.Y) && c.X >= 100));
     Avanti([] { return Affinamento.Benzina.Numero >= 3; }, 5);
     EXPECT_GE(Affinamento.Benzina.Numero, 3);
     EXPECT_TRUE(File("PUNTIAFFBENZ.TXT").isEmpty());
