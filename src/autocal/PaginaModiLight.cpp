@@ -119,6 +119,18 @@ void impostoTracciaML(forms::Chart& c, int canale, const QString& formatoScala) 
     c.Redraw();
 }
 
+// The working-point chart's MAP axis from 100 to its end, in round steps of
+// about a tenth of its width (1, 2 or 5 times a power of ten).
+void assePuntiML(forms::Chart& c, double fondo) {
+    c.SetTimeRange(100, fondo);
+    const double grezzo = (fondo - 100) / 10;
+    const double dieci = std::pow(10.0, std::floor(std::log10(grezzo)));
+    double passo = dieci;
+    for (double k : {2.0, 5.0, 10.0})
+        if (passo < grezzo) passo = k * dieci;
+    c.TimeScale().Tick = passo;
+}
+
 // A trend chart's time axis follows t: past its end to the next 20 s.
 void seguoTempoML(forms::Chart& c, double t) {
     const double larghezza = c.TimeMaximum() - c.TimeMinimum();
@@ -297,6 +309,11 @@ forms::Label& ModiLight::DatoDC(int i) {
     return *l[std::clamp(i, 0, 5)];
 }
 
+forms::Label& ModiLight::EtichettaCorrettore(int i) {
+    forms::Label* l[] = {&lblL1, &lblV1, &lblL2, &lblV2};
+    return *l[std::clamp(i, 0, 3)];
+}
+
 // ---- Load and layout ------------------------------------------------------------
 
 void ModiLight::Form_Load() {
@@ -312,6 +329,10 @@ void ModiLight::Form_Load() {
     Labdc.Each(blu);
     LabTT.Each(blu);
     LabCorr.Each(blu);
+    for (int i = 0; i < 4; ++i) {
+        EtichettaCorrettore(i).SetBackColor(ColoreSfondo);
+        EtichettaCorrettore(i).SetForeColor(kBluScuro);
+    }
     LabIniettori.SetForeColor(kBluScuro);
     LabErrore.SetForeColor(kBluScuro);
     MAFPresente.SetForeColor(kBluScuro);
@@ -371,6 +392,7 @@ void ModiLight::Form_Load() {
         LabTT[int16_t(11 + i)].SetVisible(FlagEdizione.EdizioneNRK);
     }
     for (int16_t i = 0; i < 2; ++i) Legenda[i].SetVisible(FlagEdizione.EdizioneNRK);
+    for (int i = 0; i < 4; ++i) EtichettaCorrettore(i).SetVisible(FlagEdizione.EdizioneNRK);
 
     // 7. Channels; the OBD lists emptied.
     ImpostoCanaliAutomappatura();
@@ -419,8 +441,9 @@ void ModiLight::Form_Load() {
             y.Format = QStringLiteral("#0");
             y.Title = QStringLiteral("ms");
         }
+        g.Plot(1).Scales = 2;  // both Y scales on the one plot
         g.TimeScale().Title = TabellaCanali[1].Nome.trimmed();
-        g.SetTimeRange(100, 1000);
+        assePuntiML(g, 1000);
         g.Redraw();
     }
 
@@ -489,7 +512,12 @@ void ModiLight::Form_Resize() {
     const int32_t top = int32_t(h - 1.2 * Esci.Height());
     Esci.Move(centro - Esci.Width() / 2, top, Esci.Width(), Esci.Height());
     StatoScrittura.Move(120, top - 320, w - 240, 300);
-    const int32_t yg = yc + Correttori[0].Height() + 120;
+    int32_t yg = yc + Correttori[0].Height() + 120;
+    if (FlagEdizione.EdizioneNRK) {
+        const int32_t larghezza = (w - 480) / 4;
+        for (int i = 0; i < 4; ++i) EtichettaCorrettore(i).Move(240 + i * larghezza, yg - 60, larghezza - 120, 260);
+        yg += 260;
+    }
     const int32_t hg = std::max<int32_t>(top - 400 - yg, 1200);
     GraficoLambda.Move(240, yg, w / 2 - 360, hg);
     GRAFICOTON.Move(w / 2 + 120, yg, w / 2 - 360, hg);
@@ -563,7 +591,7 @@ void ModiLight::VisualizzoParametriAffinamento() {
     MAFPresente.SetValue((InteroParola(g.OpzioniGas.Valore) & 0xC0) / 64 == 2 ? 1 : 0);
     // An image without the MAP bounds keeps the default end.
     const double fondo = Affinamento.FondoScalaAffinamento;
-    GraficoAffinamento.SetTimeRange(100, fondo > 100 ? fondo : 1000);
+    assePuntiML(GraficoAffinamento, fondo > 100 ? fondo : 1000);
     GraficoAffinamento.Redraw();
     MostroCursori();
     for (int16_t i = 0; i < 2; ++i) BoxTar[i].SetEnabled(true);
@@ -618,9 +646,11 @@ void ModiLight::MostroRecordA8() {
     for (int16_t i = 0; i < 6; ++i) DatoM[i].SetCaption(CellaCanale(canali[i]).value_or(QString()).trimmed());
     // Rows 0-3: slow 1, fast 1, slow 2, fast 2 (OBD cells 103-106).
     const int correttori[] = {103, 104, 105, 106};
+    const char* const prefissi[] = {"S1: ", "F1: ", "S2: ", "F2: "};
     for (int16_t i = 0; i < 4; ++i) {
         const int k = PosizioneCanaleAggiuntivo[size_t(correttori[i] - 100)];
         DatoCorrettore[i].SetCaption(k >= 0 ? TabellaValoriCanali[0].CellaOBD[size_t(k)].trimmed() : QString());
+        EtichettaCorrettore(i).SetCaption(QLatin1String(prefissi[i]) + DatoCorrettore[i].Caption());
     }
     const int32_t n = std::clamp<int32_t>(int32_t(std::lround(ParametriCalibrazioneGas.NumeroCilindri.Valore)), 0, 8);
     const int32_t iniettori = int32_t(ValoreCanale(46));

@@ -60,6 +60,11 @@ public:
     forms::ControlArray<forms::Label> LabCorr{*this, 4};
     forms::ControlArray<forms::Label> DatoCorrettore{*this, 4};
     forms::ControlArray<forms::Label> UMisC{*this, 4};
+    // The four correctors again, prefixed (NRK edition only).
+    forms::Label lblL1{*this};
+    forms::Label lblV1{*this};
+    forms::Label lblL2{*this};
+    forms::Label lblV2{*this};
     forms::Chart GraficoLambda{*this};
     forms::Chart GRAFICOTON{*this};
     forms::CommandButton Avanzate{*this};
@@ -106,6 +111,8 @@ public:
 
     // DatoDC(0) .. DatoDC(5).
     forms::Label& DatoDC(int i);
+    // lblL1, lblV1, lblL2, lblV2 in the order of the correctors.
+    forms::Label& EtichettaCorrettore(int i);
 
     bool CursoriAttivi = false;
     QString TestoTOnPrecedente;

@@ -8,6 +8,7 @@
 #include "autocal/Affinamento.h"
 #include "autocal/PaginaModiLight.h"
 #include "autocal/Stato.h"
+#include "base/Colori.h"
 #include "base/Conversioni.h"
 #include "base/Lingua.h"
 #include "calibration/ImmagineMappa.h"
@@ -18,6 +19,7 @@
 #include "ecusim/Iniettori.h"
 #include "ecusim/Veicolo.h"
 #include "link/Stato.h"
+#include "livedata/Canali.h"
 #include "livedata/Stato.h"
 #include "obd/Stato.h"
 #include "platform/forms/Keys.h"
@@ -36,8 +38,8 @@ namespace {
 
 class PaginaModiLightTest : public BancoPaginaImpianto {
 protected:
-    ModiLight* Apro(bool veicolo = false) {
-        if (!Centralina("VLA")) {
+    ModiLight* Apro(bool veicolo = false, const char* famiglia = "VLA") {
+        if (!Centralina(famiglia)) {
             ADD_FAILURE() << "no link";
             return nullptr;
         }
@@ -49,6 +51,7 @@ protected:
             v.polled = {0x04, 0x06, 0x07, 0x08, 0x09};
             ecusim::InstallVehicle(ecu, motore, v);
         }
+        if (primaDiAprire) primaDiAprire();
         DiagnosiSpenta();
         ImmagineLetta = true;
         ecu.clearRequests();
@@ -86,6 +89,7 @@ protected:
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
     std::shared_ptr<ecusim::Mapping> mappa;
+    std::function<void()> primaDiAprire;  // the ECU changed before the page opens
     size_t viste_ = 0;
 };
 
@@ -105,6 +109,14 @@ TEST_F(PaginaModiLightTest, TheReadsThenThePoll) {
     Avanti([] { return false; }, 2);
     EXPECT_TRUE(Nuove().empty());
     EXPECT_EQ(p->DatoM[0].Caption().toInt() / 100, 8);  // about 800 rpm
+    EXPECT_FALSE(p->lblL1.Visible());                     // NRK edition only
+    // The working-point chart's MAP axis is numbered in 5 to 20 steps.
+    forms::Chart& g = p->GraficoAffinamento;
+    const double passi = (g.TimeMaximum() - g.TimeMinimum()) / g.TimeScale().Tick;
+    EXPECT_TRUE(passi >= 5 && passi <= 20) << passi;
+    // Both clouds' scale belongs to the shown plot, so their points are drawn.
+    for (int t : {tracciaAffinamento::Benzina, tracciaAffinamento::Gas})
+        EXPECT_EQ(g.Model().PlotOfScale(g.Profile(t).Scale), 1) << t;
     // ALTRO adds 0xA9 in the first blank slot; OK blanks only that slot.
     p->Avanzate_Click();
     EXPECT_FALSE(ListaCiclica.Trame[1].isEmpty());
@@ -117,6 +129,25 @@ TEST_F(PaginaModiLightTest, TheReadsThenThePoll) {
     p->OKErr_Click();
     EXPECT_TRUE(ListaCiclica.Trame[1].isEmpty());
     EXPECT_FALSE(ListaCiclica.Trame[0].isEmpty());
+}
+
+// The NRK edition repeats the four correctors with their bank prefixes,
+// between the correctors and the charts.
+TEST_F(PaginaModiLightTest, TheNrkEditionRepeatsTheCorrectors) {
+    FlagEdizione.EdizioneNRK = true;
+    ModiLight* p = Apro(true);
+    FlagEdizione.EdizioneNRK = false;
+    ASSERT_NE(p, nullptr);
+    Avanti([] { return false; }, 2);
+    const char* prefissi[] = {"S1: ", "F1: ", "S2: ", "F2: "};
+    for (int i = 0; i < 4; ++i) {
+        const forms::Label& l = p->EtichettaCorrettore(i);
+        EXPECT_TRUE(l.Visible()) << i;
+        ASSERT_FALSE(p->DatoCorrettore[int16_t(i)].Caption().isEmpty()) << i;
+        EXPECT_EQ(l.Caption(), QLatin1String(prefissi[i]) + p->DatoCorrettore[int16_t(i)].Caption()) << i;
+        EXPECT_GE(l.Top(), p->Correttori[0].Top() + p->Correttori[0].Height()) << i;
+        EXPECT_LE(l.Top() + l.Height(), p->GraficoLambda.Top()) << i;
+    }
 }
 
 TEST_F(PaginaModiLightTest, WithoutTheFuelTrimsPolledTheLinkStatusIsRead) {
@@ -241,9 +272,30 @@ TEST_F(PaginaModiLightTest, DecliningPutsTheEcuAndTheImageBack) {
     EXPECT_NEAR(ParametriCalibrazioneGas.M.Valore, letto, 1e-5);
 }
 
-TEST_F(PaginaModiLightTest, AnIdleAdjustmentToItsEnd) {
-    ModiLight* p = Apro();
+// The idle adjustment on a sample, after the MARCIA slider was moved: the
+// steeper the line, the more of the error one tick of petrol time is.
+struct CasoMinimo {
+    const char* famiglia;
+    int32_t marcia;
+};
+
+class RegolazioneMinimoTest : public PaginaModiLightTest, public testing::WithParamInterface<CasoMinimo> {};
+
+INSTANTIATE_TEST_SUITE_P(Campioni, RegolazioneMinimoTest,
+                         testing::Values(CasoMinimo{"VLA", 0}, CasoMinimo{"S&R", 0}, CasoMinimo{"S&R", 50},
+                                         CasoMinimo{"S&R", 100}),
+                         [](const testing::TestParamInfo<CasoMinimo>& i) {
+                             return std::string(i.param.famiglia[0] == 'S' ? "SR" : i.param.famiglia) + "_" +
+                                    std::to_string(i.param.marcia);
+                         });
+
+TEST_P(RegolazioneMinimoTest, AnIdleAdjustmentToItsEnd) {
+    ModiLight* p = Apro(false, GetParam().famiglia);
     ASSERT_NE(p, nullptr);
+    if (GetParam().marcia != 0) {
+        p->ModiM.SetValue(GetParam().marcia);
+        Avanti([] { return SequenzaScrittura.Indice == -1 && CodiceAtteso == -1; }, 2);
+    }
     Nuove();
     p->Aff_Minimo_Click();
     ASSERT_TRUE(p->BoxMinimo.Visible());
@@ -273,6 +325,46 @@ TEST_F(PaginaModiLightTest, AnIdleAdjustmentToItsEnd) {
     if (!BitParola(g.OpzioniGas.Valore, 1)) EXPECT_EQ(g.TOnMaxExtraInj.Valore, Arrotondo(zero, 3));
     EXPECT_EQ(p->DatoTOn.Text().trimmed(), basic::Format(ConvertoTickInMillisecondi(g.TOnMinGas.Valore),
                                                          QStringLiteral("#0.00")));
+}
+
+// A gas cycle's error of exactly 5 % is green and corrects Q by itself; past
+// 5 % it is red and the correction is 5 % of the gas time.
+TEST_F(PaginaModiLightTest, TheGasCycleErrorBoundIsFivePercent) {
+    ModiLight* p = Apro();
+    ASSERT_NE(p, nullptr);
+    p->Aff_Minimo_Click();
+    p->TastoStartM_Click();
+    struct Caso {
+        const char* ton;  // the ECU's petrol time, ms; 20 ms expected
+        const char* errore;
+        bool verde;
+        double dq;  // the correction of Q: the error x the gas time 20
+    } casi[] = {{"21", "5.0", true, 1.0}, {"21.002", "5.0", false, 1.0}, {"20.8", "4.0", true, 0.8},
+                {"18", "-10.0", false, -1.0}};
+    ModelloCalibrazioneGas& g = ParametriCalibrazioneGas;
+    MacchinaAutomappatura& a = Automappatura;
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.ton);
+        g.M.Valore = 1;
+        g.Q.Valore = 0;
+        a.DeltaVE = 1;
+        a.TONBenzina = 20;
+        a.KBenzina = 0;
+        a.MAPBenzina = 400;
+        a.VelocitaCorrezione = 0;
+        a.TempoFase = a.TempoStabile = -1;
+        FaseAutomappatura = 10;
+        for (auto [canale, testo] : {std::pair{1, "400"}, {7, c.ton}, {22, "192"}})
+            ScrivoCella(*PosizioneDi(canale), QLatin1String(testo));
+        ASSERT_TRUE(p->EseguoRegolazioneMinimo());
+        clock::Advance(2500000);
+        ASSERT_TRUE(p->EseguoRegolazioneMinimo());
+        EXPECT_EQ(FaseAutomappatura, 11);
+        EXPECT_NEAR(g.Q.Valore, c.dq, 1e-9);
+        EXPECT_EQ(p->DatoErrore.Caption(), QString::fromLatin1(c.errore).replace('.', basic::DecimalSeparator()));
+        EXPECT_EQ(p->DatoErrore.BackColor(), c.verde ? kVerde : kRosso);
+        EXPECT_EQ(a.TempoStabile != -1, c.verde);
+    }
 }
 
 TEST_F(PaginaModiLightTest, StopAndTheSupplyLostPutTheEcuBack) {
@@ -308,6 +400,22 @@ TEST_F(PaginaModiLightTest, WorkingPointsOnPetrolThenGas) {
     ASSERT_TRUE(p->BoxAffi.Visible());
     p->StartAcq_Click();
     EXPECT_FALSE(p->BoxTar[0].Enabled());
+    // Two short records write no line and leave the collection running: the
+    // time-out after the first brings a new link, the page reads its blocks
+    // again and goes on.
+    ecu.addFault(ecusim::FaultRule::Cut(20, 0x21, 2).at(0xA8));
+    Nuove();
+    for (int i = 0; i < 16; ++i) {
+        clock::Advance(125000);
+        Invio();
+        Giro(4);
+        if (m().TimeOutReq.Interval() == 200) TimeOut();  // the trap's
+        Giro();
+    }
+    for (const QByteArray& w : Nuove()) EXPECT_FALSE(w.startsWith("3BD0")) << w.constData();
+    EXPECT_TRUE(AcquisizionePuntiAffinamento);
+    for (const forms::ChartPoint& c : p->GraficoAffinamento.Points(tracciaAffinamento::Benzina))
+        EXPECT_TRUE(forms::IsNoValue(c.Y) || (std::isfinite(c.Y) && c.X >= 100));
     Avanti([] { return Affinamento.Benzina.Numero >= 3; }, 5);
     EXPECT_GE(Affinamento.Benzina.Numero, 3);
     EXPECT_TRUE(File("PUNTIAFFBENZ.TXT").isEmpty());
@@ -370,6 +478,68 @@ TEST_F(PaginaModiLightTest, TheGasRedrawRunsInBatchesAndRestarts) {
     EXPECT_FALSE(p->RidisegnoAffi.Enabled());
     EXPECT_EQ(gas(), 11u);
     EXPECT_EQ(p->NumeroFileAffinamento, -1);
+}
+
+// An ECU answering M = 0 reads as the smallest M; whatever the page does with
+// it, each 0xD0 written carries the line the page holds.
+TEST_F(PaginaModiLightTest, AZeroMultiplierFromTheEcu) {
+    primaDiAprire = [this] {
+        QByteArray d = ecu.record(0xD0);
+        d.replace(0, 4, QByteArray(4, '\0'));
+        ecu.setRecord(0xD0, d);
+    };
+    ModiLight* p = Apro();
+    ASSERT_NE(p, nullptr);
+    const ModelloCalibrazioneGas& g = ParametriCalibrazioneGas;
+    EXPECT_DOUBLE_EQ(g.M.Valore, 1000.0 / 8 / 524288);
+    auto campo = [](const QByteArray& w, int at) {
+        return int32_t(uint32_t(uint8_t(w[at])) | uint32_t(uint8_t(w[at + 1])) << 8 |
+                       uint32_t(uint8_t(w[at + 2])) << 16 | uint32_t(uint8_t(w[at + 3])) << 24);
+    };
+    auto ultimaLinea = [&](const char* passo) {
+        QByteArray d0;
+        for (const QByteArray& w : Nuove())
+            if (w.startsWith("3BD0")) d0 = QByteArray::fromHex(w);
+        if (d0.isEmpty()) return;
+        ASSERT_EQ(d0.size(), 24) << passo;
+        EXPECT_TRUE(std::isfinite(g.M.Valore) && std::isfinite(g.Q.Valore)) << passo;
+        EXPECT_EQ(campo(d0, 2), int32_t(std::nearbyint(g.M.Valore * 8 * 524288 / 1000))) << passo;
+        EXPECT_EQ(campo(d0, 6), int32_t(std::nearbyint(g.Q.Valore * 1024))) << passo;
+    };
+    const auto fermo = [] { return SequenzaScrittura.Indice == -1 && CodiceAtteso == -1; };
+    Nuove();
+    for (int32_t v : {-99, 100}) {
+        p->ModiM.SetValue(v);
+        Avanti(fermo, 2);
+        ultimaLinea("MARCIA");
+    }
+    p->ModiQD.SetValue(10);
+    Avanti(fermo, 2);
+    ultimaLinea("MINIMO");
+    // Working points on gas, redrawn through the line: only whole records.
+    p->Aff_Facile_Click();
+    p->StartAcq_Click();
+    mappa->onGas = true;
+    Avanti([] { return false; }, 3);
+    p->StopAcq_Click();
+    p->ModiM.SetValue(50);
+    for (int i = 0; i < 20 && p->RidisegnoAffi.Enabled(); ++i) p->RidisegnoAffi.Fire();
+    Avanti(fermo, 2);
+    ultimaLinea("redraw");
+    for (const forms::ChartPoint& c : p->GraficoAffinamento.Points(tracciaAffinamento::Gas))
+        EXPECT_TRUE(std::isfinite(c.Y));
+    const QByteArray punti = File("PUNTIAFF.TXT") + File("PUNTIAFFBENZ.TXT");
+    EXPECT_EQ(punti.size() % 22, 0);
+    for (qsizetype i = 0; i + 22 <= punti.size(); i += 22) EXPECT_TRUE(affinamento::LeggoRecordPunto(punti.mid(i, 22)));
+    p->Chiudi_Click();
+    // The idle adjustment on that line, then STOP.
+    p->Aff_Minimo_Click();
+    p->TastoStartM_Click();
+    ASSERT_TRUE(Avanti([] { return FaseAutomappatura == 11; }, 40));
+    Avanti([] { return FaseAutomappatura != 11; }, 2);  // that cycle's write acknowledged
+    ultimaLinea("idle");
+    p->TastoStopM_Click();
+    ASSERT_TRUE(Avanti([p] { return p->TastoStartM.Visible(); }, 5));
 }
 
 }  // namespace

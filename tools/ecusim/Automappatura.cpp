@@ -1,6 +1,7 @@
 #include "ecusim/Automappatura.h"
 
 #include "ecusim/Ecu.h"
+#include "ecusim/Guida.h"
 #include "ecusim/LiveData.h"
 #include "platform/system/Clock.h"
 
@@ -78,6 +79,9 @@ QByteArray Mapping::recordA8(double t, const QByteArray& d0, uint8_t mask, uint8
     peakMap_ = std::max(peakMap_, map);
     peakTon_ = std::max(peakTon_, petrol);
     const double qb = std::max(0.0, q + m * petrol);
+    // ---- Fine tuning page ----
+    // On gas at idle the reported petrol time wanders as a petrol ECU's does.
+    if (onGas && !accelerating) petrol = std::max(0.0, petrol + IdleRipple(t));
     QByteArray b = QByteArray::fromHex("61A8");
     put(b, mappingMode && !modeLost ? 1 : 0, 1);
     put(b, onGas ? 1 : 0, 1);

@@ -30,6 +30,8 @@ void metto(QByteArray& b, int at, long v) {
 
 }  // namespace guida
 
+double IdleRipple(double seconds) { return 1.5 * guida::kTick * std::sin(2 * M_PI * seconds / 0.7); }
+
 void InstallDrive(Ecu& ecu, DriveOptions options) {
     Ecu::Service read = ecu.service(0x21);
     ecu.setService(0x21, [options, read](Ecu& e, const QByteArray& r) -> QByteArray {

@@ -19,4 +19,9 @@ struct DriveOptions {
 
 void InstallDrive(Ecu& ecu, DriveOptions options);
 
+// The petrol ECU's own wander of its injection time at a steady idle, ms at
+// `seconds`: a ripple of 1.5 ticks, so that the ticks reported over a few
+// records average to the time between them.
+double IdleRipple(double seconds);
+
 }  // namespace cadrix::ecusim

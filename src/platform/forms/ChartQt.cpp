@@ -300,7 +300,7 @@ private:
                 QXYSeries* s = t.runs[i];
                 if (s->points() != runs[i]) s->replace(runs[i]);
             } else {
-                NewRun(t)->append(runs[i]);
+                NewRun(t)->replace(runs[i]);
             }
         }
         t.broken = brokenAtEnd || t.runs.empty();
@@ -316,7 +316,8 @@ private:
         auto flush = [&] {
             if (run.isEmpty()) return;
             QXYSeries* s = t.broken || t.runs.empty() ? NewRun(t) : t.runs.back();
-            s->append(run);
+            // One replace: an append updates the series' item once per point.
+            s->replace(s->points() + run);
             run.clear();
             t.broken = false;
         };
