@@ -185,6 +185,18 @@ TEST_F(FinestraOBDPty, TheFramesOnTheWireThenTheShownValuesAreTheVehicles) {
         EXPECT_TRUE(MostraIlVeicolo(9, 0x0C, "#0"));
         EXPECT_TRUE(MostraIlVeicolo(2, 0x05, "#0"));
     }
+
+    // A pop-up choice goes out under 1320 and shows only once acknowledged.
+    v().chvisualOBD_Click(11);
+    EXPECT_FALSE(v().DatiOBD.Exists(11));
+    const Elenco scelta = FinoA(DE("03050C0F"));
+    ASSERT_FALSE(scelta.empty());
+    EXPECT_EQ(scelta.back(), DE("03050C0F"));
+    for (int t = 0; t < 3000 && !v().DatiOBD.Exists(11); t += 20) Attendo(20);
+    const size_t prima = tempiDF_.size();
+    for (int t = 0; t < 3000 && tempiDF_.size() < prima + 2; t += 20) Attendo(20);
+    EXPECT_TRUE(MostraIlVeicolo(11, 0x0F, "#0"));
+    EXPECT_EQ(veicolo->polled(), (std::vector<uint8_t>{0x05, 0x0C, 0x0F}));
 }
 
 // Not ready: the window's 500 ms timer puts 21 DC into the cyclic list, where
