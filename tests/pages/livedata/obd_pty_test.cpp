@@ -12,6 +12,7 @@
 #include "ecusim/LiveData.h"
 #include "ecusim/TabellaCentraline.h"
 #include "ecusim/Veicolo.h"
+#include "link/Gestori.h"
 #include "link/ParametriCollegamento.h"
 #include "link/Stato.h"
 #include "obd/Stato.h"
