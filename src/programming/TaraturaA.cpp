@@ -566,6 +566,9 @@ bool TaraturaA::ControlloRighe(const QString& file, bool hex, bool inviato, bool
     const QString nome = QFileInfo(suDisco(file)).fileName();
     if (e.Risultato == EsitoControlloFile::Esito::Vuoto) {
         Rifiuto(TestoSegnalazione("SEGNALAZIONE_20") + QLatin1Char(' ') + nome);
+    } else if (e.Risultato == EsitoControlloFile::Esito::TroppoGrande) {
+        Rifiuto(TestoSegnalazione("SEGNALAZIONE_18"));
+        Segnalazione1.SetCaption(Segnalazione1.Caption() + QLatin1Char(' ') + testoTaraturaA("FILEGRANDE").arg(nome));
     } else if (e.Riga == 0) {
         Rifiuto(TestoSegnalazione("SEGNALAZIONE_18"));
         Segnalazione1.SetCaption(Segnalazione1.Caption() + QLatin1Char(' ') + nome);
@@ -611,7 +614,7 @@ bool TaraturaA::ControlloRichiesta(bool variatore, const QString& voceVariatore,
     if (QFileInfo(suDisco(FileDaProgrammare)).size() > DimensioneMassimaSRecord(area)) {
         Rifiuto(TestoSegnalazione("SEGNALAZIONE_18"));
         Segnalazione1.SetCaption(Segnalazione1.Caption() + QLatin1Char(' ') +
-                                 QFileInfo(suDisco(FileDaProgrammare)).fileName());
+                                 testoTaraturaA("FILEGRANDE").arg(QFileInfo(suDisco(FileDaProgrammare)).fileName()));
         FileDaProgrammare.clear();
         ListaFXW.SetFocus();
         return false;

@@ -17,7 +17,9 @@
 #include "ecusim/Identificazioni.h"
 #include "ecusim/LiveData.h"
 #include "ecusim/Veicolo.h"
+#include "base/Lingua.h"
 #include "link/Gestori.h"
+#include "link/Servizi.h"
 #include "link/Stato.h"
 #include "obd/Stato.h"
 #include "obd/T_ParOBD.h"
@@ -26,6 +28,7 @@
 #include "shell/TastiMenu.h"
 
 #include <QFile>
+#include <algorithm>
 
 namespace cadrix::test {
 namespace {
@@ -156,6 +159,59 @@ TEST_F(PaginaOBD, ALinkTypeGoesOutAtOnceAndYesWritesAndSavesIt) {
     EXPECT_EQ(LeggoValoreImmagine(PercorsoImmagineMappa(), 3076), 3);
     EXPECT_EQ(LeggoValoreImmagine(PercorsoImmagineMappa(), 3079), 1);
     EXPECT_EQ(LeggoValoreImmagine(PercorsoImmagineMappa(), 3093), 17);
+}
+
+// Leaving with the default PIDs, 0x0F among them, over a protocol that gives
+// the air temperature: the NRK edition asks twice (the second about the OBD
+// air temperature), the others once; No to the second saves without it.
+TEST_F(PaginaOBD, TheAirTemperatureQuestionNrkAsksTwiceTheOthersOnce) {
+    struct Caso {
+        const char* nome;
+        bool nrk;
+        std::vector<int16_t> risposte;
+        std::vector<const char*> domande;
+        bool scritto;   // the exit writes went out and the page closed
+        int record190;  // -1: the image untouched
+    } casi[] = {
+        {"NRK, yes and yes", true, {forms::vbYes, forms::vbYes}, {"SEGNALAZIONE_55", "SEGNALAZIONE_94"}, true, 0x02},
+        {"NRK, yes and no", true, {forms::vbYes, forms::vbNo}, {"SEGNALAZIONE_55", "SEGNALAZIONE_94"}, true, 0},
+        {"NRK, yes and cancel", true, {forms::vbYes, forms::vbCancel}, {"SEGNALAZIONE_55", "SEGNALAZIONE_94"}, false, -1},
+        {"NRK, no", true, {forms::vbNo}, {"SEGNALAZIONE_55"}, true, -1},
+        {"other edition, yes", false, {forms::vbYes}, {"SEGNALAZIONE_92"}, true, 0x02},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        FlagEdizione.EdizioneNRK = c.nrk;
+        T_ParOBD* p = Apro();
+        ASSERT_NE(p, nullptr);
+        Fino();
+        ASSERT_TRUE(ScrivoValoreImmagine(PercorsoImmagineMappa(), 3076, 7));  // a mark the save overwrites
+        p->AbilDefault_Click();
+        box.testi.clear();
+        risposte.assign(c.risposte.begin(), c.risposte.end());
+        p->Esci_Click();
+        Scorro(4);
+        ASSERT_EQ(size_t(box.testi.size()), c.domande.size());
+        for (size_t i = 0; i < c.domande.size(); ++i)
+            EXPECT_EQ(box.testi[qsizetype(i)], LeggoTestoLingua("SEGNALAZIONI", QLatin1String(c.domande[i])));
+        const V r = Richieste();
+        EXPECT_EQ(std::find_if(r.begin(), r.end(), [](const QByteArray& q) { return q.startsWith("3BDE"); }) != r.end(),
+                  c.scritto);
+        EXPECT_EQ(PaginaParOBD() == nullptr, c.scritto);
+        if (c.record190 >= 0) {
+            EXPECT_EQ(LeggoValoreImmagine(PercorsoImmagineMappa(), 190), c.record190);
+            EXPECT_EQ(LeggoValoreImmagine(PercorsoImmagineMappa(), 3076), 9);  // the default list saved
+        } else {
+            EXPECT_EQ(LeggoValoreImmagine(PercorsoImmagineMappa(), 3076), 7);
+        }
+        if (PaginaParOBD()) Servizi().ChiudoPagina(false);
+        Giro();
+        m().Comunic.setPortOpen(false);
+        CollegamentoAttivo = false;
+        Scorro(2);
+        Richieste();
+    }
+    FlagEdizione.EdizioneNRK = false;
 }
 
 TEST(SalvataggioOBD, TheAirTemperatureAnswerLoadsTheDefaultTablesIntoTheImage) {

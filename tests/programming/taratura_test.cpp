@@ -322,7 +322,9 @@ TEST_F(Taratura, AHugeCalibrationIsRefusedByItsSizeUnread) {
     Scelgo(p, kSR, QStringLiteral("HUGE.FSR"));
     Eseguo(p, 1);
     EXPECT_LT(t.elapsed(), 3000);
-    EXPECT_EQ(p.Segnalazione1.Caption(), Maiuscolo("SEGNALAZIONE_18") + QStringLiteral(" HUGE.FSR"));
+    // Said as a size, not as a bad line.
+    EXPECT_EQ(p.Segnalazione1.Caption(), Maiuscolo("SEGNALAZIONE_18") + QLatin1Char(' ') +
+                                             LeggoTestoLingua("TaraturaA", "FILEGRANDE").arg(QStringLiteral("HUGE.FSR")));
     EXPECT_TRUE(RichiestaSingola.Messaggio.isEmpty());
     EXPECT_TRUE(Richieste().empty());
 }

@@ -10,6 +10,7 @@
 #include "obd/Stato.h"
 #include "obd/TabellaPID.h"
 #include "platform/basic/Basic.h"
+#include "platform/forms/Keys.h"
 #include "platform/system/Clock.h"
 
 namespace cadrix::test {
