@@ -45,7 +45,6 @@ bool codiceSeme(int16_t c) {
     return Tra(c, {codice::ProgrammazioneAccesso, codice::CaricatoreAccesso, codice::SalvataggioAccesso,
                    codice::GuidatoAccesso, codice::CancellazioneAccesso});
 }
-bool fra(int16_t c, int da, int a) { return c >= da && c <= a; }
 
 QByteArray resetRifiuto() { return QByteArray("\x11\x01", 2); }
 
@@ -60,17 +59,10 @@ QString testoCodificato(uint8_t risposta) {
     return LeggoTestoLingua(QStringLiteral("ERRORI"), h) + QStringLiteral(" (cod. ") + h + QStringLiteral("H )");
 }
 
-void chiudoGuidato(const char* finestra) { ChiudoGuidatoRifiuto(finestra); }
 void azzeroSequenzaScrittura() { AzzeroSequenzaScrittura(); }
-
-void pagina(const std::function<void(int16_t, const QString&)>& f, int16_t c, const QString& testo = {}) {
-    Servizio(f, c, testo);
-}
-
 
 // The page of the awaited code back in a usable state.
 void ripristino(int16_t c, const Rifiuto& r, bool identificazioneCompleta) {
-    const RecordServizi& s = Servizi();
     // The page that owns the code restores itself.
     if (const VoceFinestra* v = PaginaDelCodice(c); v && v->Rifiuto) {
         v->Rifiuto(c, r);

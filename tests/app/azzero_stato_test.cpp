@@ -118,13 +118,17 @@ TEST_F(AzzeroStatoTest, EveryRecordComesBackFresh) {
                           "DatiLive_", "ValoriOBD_", "OBD_", "ModelloDiagnosi_", "Programmazione_", "Autocal_", "Guidata_",
                           "PaginaDiagnostica_", "Shell_", "Archivio_"})
         for (const RecordStato& r : records)
-            if (r.Predefinito && std::string(r.Nome) == n) EXPECT_FALSE(r.Predefinito()) << n << " was not dirtied";
+            if (r.Predefinito && std::string(r.Nome) == n) {
+                EXPECT_FALSE(r.Predefinito()) << n << " was not dirtied";
+            }
     for (const char* atteso : kRecordAttesi)
         EXPECT_NE(std::find(nomi.begin(), nomi.end(), atteso), nomi.end()) << atteso << " is not registered";
 
     AzzeroStato();
     for (const RecordStato& r : records)
-        if (r.Predefinito) EXPECT_TRUE(r.Predefinito()) << r.Nome;
+        if (r.Predefinito) {
+            EXPECT_TRUE(r.Predefinito()) << r.Nome;
+        }
     // The names are the record's fields, not copies of them.
     EXPECT_EQ(&CodiceAtteso, &Collegamento_.CodiceAtteso);
     EXPECT_EQ(&CentriGiri, &Calibrazione_.CentriPuntiGiri);

@@ -322,7 +322,9 @@ TEST_P(RegolazioneMinimoTest, AnIdleAdjustmentToItsEnd) {
     const ModelloCalibrazioneGas& g = ParametriCalibrazioneGas;
     const double zero = -g.Q.Valore / g.M.Valore;
     EXPECT_NEAR(zero, 1.1, 0.1);
-    if (!BitParola(g.OpzioniGas.Valore, 1)) EXPECT_EQ(g.TOnMaxExtraInj.Valore, Arrotondo(zero, 3));
+    if (!BitParola(g.OpzioniGas.Valore, 1)) {
+        EXPECT_EQ(g.TOnMaxExtraInj.Valore, Arrotondo(zero, 3));
+    }
     EXPECT_EQ(p->DatoTOn.Text().trimmed(), basic::Format(ConvertoTickInMillisecondi(g.TOnMinGas.Valore),
                                                          QStringLiteral("#0.00")));
 }

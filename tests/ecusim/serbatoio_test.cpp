@@ -54,7 +54,9 @@ TEST(ChangeoverBlocks, ParametersAtTheirRecordsByCountAndTheVsrWords) {
         const QByteArray r = b.ask(H("21C3"));
         ASSERT_EQ(r.size(), 2 + c.dati);
         EXPECT_EQ(r.mid(2, 2), H("0201"));
-        if (c.block.count > 20) EXPECT_EQ(r.mid(2 + 40, 2), H("0002"));
+        if (c.block.count > 20) {
+            EXPECT_EQ(r.mid(2 + 40, 2), H("0002"));
+        }
         const QByteArray scritta = QByteArray::fromHex("3BC3") + QByteArray(2 * c.block.count, '\x11');
         EXPECT_EQ(b.ask(scritta), H("7BC3"));
         EXPECT_EQ(b.ask(H("21C3")).mid(2, 2 * c.block.count), QByteArray(2 * c.block.count, '\x11'));

@@ -124,8 +124,12 @@ TEST_F(LineaOBD, FaultyRecordsTrapOrShowDashes) {
                 ASSERT_TRUE(v().DatiOBD.Exists(9));
                 EXPECT_EQ(v().DatiOBD[9].Caption(), QStringLiteral("--------"));
             }
-            if (c.caduta > 0) EXPECT_EQ(ProtocolloOBDTrovato, 0);
-            if (c.vuoto > 0) EXPECT_EQ(v().DatiOBD[2].Caption(), atteso(0x05, "#0"));
+            if (c.caduta > 0) {
+                EXPECT_EQ(ProtocolloOBDTrovato, 0);
+            }
+            if (c.vuoto > 0) {
+                EXPECT_EQ(v().DatiOBD[2].Caption(), atteso(0x05, "#0"));
+            }
         }
         forms::PressKey(v(), forms::vbKeyEscape);
         Giro();

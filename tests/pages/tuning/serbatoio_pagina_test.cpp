@@ -94,7 +94,9 @@ TEST_F(BancoSerbatoio, ReadsThenPollsAndEveryAcceptedEditGoesOutAtOnce) {
     ASSERT_GE(poll.size(), 4u);
     for (size_t i = 0; i < poll.size(); ++i) {
         EXPECT_TRUE(poll[i] == "2137" || poll[i] == "21A7") << poll[i].toStdString();
-        if (i > 0) EXPECT_NE(poll[i], poll[i - 1]);
+        if (i > 0) {
+            EXPECT_NE(poll[i], poll[i - 1]);
+        }
     }
     EXPECT_EQ(m().InvioMessaggio.Interval(), 250);
     EXPECT_EQ(p->Livello[1].Text(), QStringLiteral("     990"));
@@ -254,7 +256,9 @@ TEST_P(UscitaSerbatoio, ExitKeepsRevertsOrStays) {
     EXPECT_EQ(PaginaSerbatoio() == nullptr, c.chiusa);
     // Keep saves the records first; revert leaves the image as it was.
     EXPECT_EQ(Immagine() != prima, c.risposta == forms::vbYes);
-    if (c.risposta == forms::vbYes) EXPECT_EQ(Immagine().mid((362 - 1) * 8, 6), "000008");
+    if (c.risposta == forms::vbYes) {
+        EXPECT_EQ(Immagine().mid((362 - 1) * 8, 6), "000008");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Risposte, UscitaSerbatoio,

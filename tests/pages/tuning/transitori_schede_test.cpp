@@ -412,7 +412,9 @@ TEST_F(GraficoOL, TheLabelStaysInsideNearTheEdges) {
     ASSERT_EQ(TranRil_.CampioneTrascinato, 16);
     const int32_t px = t.GraficoLambda.Left() + int32_t(Xt(x) + 15);
     const int32_t py = t.GraficoLambda.Top() + int32_t(Yt(60));
-    if (Xt(x) + 15 + 90 + t.PicLabel.Width() > 6600 - 15) EXPECT_LE(t.PicLabel.Left() + t.PicLabel.Width(), px + 1);
+    if (Xt(x) + 15 + 90 + t.PicLabel.Width() > 6600 - 15) {
+        EXPECT_LE(t.PicLabel.Left() + t.PicLabel.Width(), px + 1);
+    }
     EXPECT_LT(t.PicLabel.Top() + t.PicLabel.Height(), py);
 }
 

@@ -685,7 +685,9 @@ TEST_F(PaginaVSRBanco, ALostOrRefusedRevertLeavesThePageOpenAndChanged) {
         EXPECT_EQ(PaginaVSR(), nullptr) << silenzio;
         // Refused: the ECU kept the edit, the revert goes out again. Lost:
         // the page read the ECU afresh after the re-link.
-        if (!silenzio) EXPECT_FALSE(Scritture().empty());
+        if (!silenzio) {
+            EXPECT_FALSE(Scritture().empty());
+        }
     }
 }
 
