@@ -4,6 +4,7 @@
 #include <QByteArray>
 
 #include <cstdint>
+#include <vector>
 
 namespace cadrix::test {
 
@@ -21,5 +22,20 @@ inline QByteArray TramaTester(const QByteArray& servizio) {
 
 // The same as upper-case hexadecimal text with no blanks ("8291F121D3F8").
 inline QByteArray TramaTesterHex(const QByteArray& servizio) { return TramaTester(servizio).toHex().toUpper(); }
+
+// The whole tester frames at the front of `linea`, as TramaTesterHex gives
+// them; they leave `linea`, a frame still coming stays.
+inline std::vector<QByteArray> SeparoTrame(QByteArray& linea) {
+    std::vector<QByteArray> r;
+    int p = 0;
+    while (p < linea.size()) {
+        const int n = uint8_t(linea[p]) - 0x80;
+        if (n < 0 || p + n + 4 > linea.size()) break;
+        r.push_back(linea.mid(p, n + 4).toHex().toUpper());
+        p += n + 4;
+    }
+    linea.remove(0, p);
+    return r;
+}
 
 }  // namespace cadrix::test

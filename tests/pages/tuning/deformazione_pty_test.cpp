@@ -78,15 +78,8 @@ protected:
     // The tester's frames since the last call, TesterPresent left out.
     V Trame() {
         V r;
-        int p = 0;
-        while (p < scritti_.size()) {
-            const int n = uint8_t(scritti_[p]) - 0x80;
-            if (n < 0 || p + n + 4 > scritti_.size()) break;
-            const QByteArray f = scritti_.mid(p, n + 4).toHex().toUpper();
+        for (const QByteArray& f : SeparoTrame(scritti_))
             if (f.mid(6, 2) != "3E") r.push_back(f);
-            p += n + 4;
-        }
-        scritti_.remove(0, p);
         return r;
     }
     // The reply to `servizio` held for 300 ms: how many requests the ECU had

@@ -51,18 +51,7 @@ protected:
         Scorro([] { return false; }, 6);
     }
     // The frames since the last call, in order (polls included).
-    std::vector<QByteArray> Trame() {
-        std::vector<QByteArray> r;
-        int p = 0;
-        while (p < linea_.size()) {
-            const int n = uint8_t(linea_[p]) - 0x80;
-            if (n < 0 || p + n + 4 > linea_.size()) break;
-            r.push_back(linea_.mid(p, n + 4).toHex().toUpper());
-            p += n + 4;
-        }
-        linea_.remove(0, p);
-        return r;
-    }
+    std::vector<QByteArray> Trame() { return SeparoTrame(linea_); }
     // The frames without the polls `poll` (and TesterPresent).
     std::vector<QByteArray> Senza(const std::vector<QByteArray>& tutte, std::initializer_list<const char*> poll) {
         std::vector<QByteArray> r;

@@ -63,18 +63,7 @@ protected:
         return fatto();
     }
     // The frames since the last call, in order.
-    V Trame() {
-        V r;
-        int p = 0;
-        while (p < linea_.size()) {
-            const int n = uint8_t(linea_[p]) - 0x80;
-            if (n < 0 || p + n + 4 > linea_.size()) break;
-            r.push_back(linea_.mid(p, n + 4).toHex().toUpper());
-            p += n + 4;
-        }
-        linea_.remove(0, p);
-        return r;
-    }
+    V Trame() { return SeparoTrame(linea_); }
     PagVSR* Apro() {
         ecusim::UseSample(*ecu, *ecusim::SampleOf(QStringLiteral("VLA")));
         motore = ecusim::InstallLiveData(*ecu);
