@@ -42,6 +42,15 @@ QStringList fileDi(const QString& cartella, const QString& nome) {
     return r;
 }
 
+// `a`/`n` when both the listed name and the target stay inside `radice`; else
+// "" and the name goes into `saltati`.
+QString bersaglioDentro(const QString& a, const QString& n, const QString& radice, const QString& mostrato,
+                        QStringList& saltati) {
+    const QString t = system::JoinInside(a, n, system::ResolvePath(radice));
+    if (t.isEmpty()) saltati << mostrato;
+    return t;
+}
+
 QString normale(const QString& percorso) {
     QString p = QDir::cleanPath(QFileInfo(system::ResolvePath(percorso.trimmed())).absoluteFilePath());
     return p.toUpper();
@@ -54,13 +63,19 @@ QString RigaProgresso(const QString& prefisso, const QString& sottocartella, con
     return prefisso + QStringLiteral(" (") + sottocartella.trimmed() + QLatin1Char('\\') + nome + QLatin1Char(')');
 }
 
-QStringList CartelleAlbero(const QString& radice, const QString& cima) {
+QStringList CartelleAlbero(const QString& radice, const QString& cima, QStringList* saltati) {
     QStringList tutte{cima};
     QStringList livello{cima};
     while (!livello.isEmpty()) {
         QStringList prossimo;
         for (const QString& l : livello)
-            for (const QString& n : system::RealSubFolders(sotto(radice, l))) prossimo << l + QLatin1Char('\\') + n;
+            for (const QString& n : system::RealSubFolders(sotto(radice, l))) {
+                if (system::IsPlainName(n)) {
+                    prossimo << l + QLatin1Char('\\') + n;
+                } else if (saltati) {
+                    *saltati << l + QLatin1Char('\\') + n;
+                }
+            }
         tutte += prossimo;
         livello = std::move(prossimo);
     }
@@ -133,7 +148,10 @@ EsitoPasso AggModel::Aggiorno(const QString& sottocartella, const QString& nome,
     const QString a = system::ResolvePath(sotto(destinazione, sottocartella));
     const QStringList nomi = fileDi(da, nome);
     for (const QString& n : nomi) {
-        const EsitoPasso e = CopioFile(da + QLatin1Char('/') + n, a + QLatin1Char('/') + n,
+        const QString mostrato = sottocartella.isEmpty() ? n : sottocartella + QLatin1Char('\\') + n;
+        const QString bersaglio = bersaglioDentro(a, n, destinazione, mostrato, saltati_);
+        if (bersaglio.isEmpty()) continue;
+        const EsitoPasso e = CopioFile(da + QLatin1Char('/') + n, bersaglio,
                                        RigaProgresso(testoAggModel("SEGNALAZIONE.4"), sottocartella, n), chiedo);
         if (e != EsitoPasso::Fatto) return e;
     }
@@ -143,14 +161,21 @@ EsitoPasso AggModel::Aggiorno(const QString& sottocartella, const QString& nome,
 EsitoPasso AggModel::Aggiorno1(const QString& cima, const QString& origine, const QString& destinazione) {
     QStringList estensioni{QStringLiteral("*.FSR"), QStringLiteral("*.FXR"), QStringLiteral("*.FWR")};
     if (FlagEdizione.EdizioneNRK) estensioni << QStringLiteral("*.MSR") << QStringLiteral("*.MXR") << QStringLiteral("*.MWR");
-    for (const QString& riga : CartelleAlbero(origine, cima)) {
+    for (const QString& riga : CartelleAlbero(origine, cima, &saltati_)) {
         const QString a = sotto(destinazione, riga);
+        // A destination folder that resolves outside the program folder (a link) is not written into.
+        if (!system::PathInside(a, destinazione)) {
+            saltati_ << riga;
+            continue;
+        }
         if (!QFileInfo(system::ResolvePath(a)).isDir() && !CreoPercorso(a + QLatin1Char('/'))) return EsitoPasso::Annullato;
         const QString da = system::ResolvePath(sotto(origine, riga));
         const QString ar = system::ResolvePath(a);
         for (const QString& est : estensioni) {
             for (const QString& n : fileDi(da, est)) {
-                const EsitoPasso e = CopioFile(da + QLatin1Char('/') + n, ar + QLatin1Char('/') + n,
+                const QString bersaglio = bersaglioDentro(ar, n, destinazione, riga + QLatin1Char('\\') + n, saltati_);
+                if (bersaglio.isEmpty()) continue;
+                const EsitoPasso e = CopioFile(da + QLatin1Char('/') + n, bersaglio,
                                                RigaProgresso(testoAggModel("SEGNALAZIONE.4"), riga, n), true);
                 if (e != EsitoPasso::Fatto) return e;
             }
@@ -165,6 +190,7 @@ void AggModel::Aggiorna_Click() {
     Abilito(false);
     ImpostoPuntatore(forms::vbHourglass);
     Segnalazione.SetCaption(QString());
+    saltati_.clear();
     QString origine = scelta;
     while (origine.size() > 1 && (origine.endsWith(QLatin1Char('/')) || origine.endsWith(QLatin1Char('\\')))) origine.chop(1);
     const QString destinazione = CartellaApplicazione.trimmed();
@@ -209,6 +235,8 @@ void AggModel::Aggiorna_Click() {
         esito = testoAggModel(e == EsitoPasso::Fatto     ? "SEGNALAZIONE.3"
                               : e == EsitoPasso::Errore ? "SEGNALAZIONE.5"
                                                         : "SEGNALAZIONE.2");
+        if (!saltati_.isEmpty())
+            esito += QLatin1Char(' ') + testoAggModel("SALTATI") + QLatin1Char(' ') + saltati_.join(QStringLiteral(", "));
     }
     forms::Beep();
     Segnalazione.SetCaption(esito);

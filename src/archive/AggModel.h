@@ -21,8 +21,9 @@ enum class EsitoPasso { Fatto, Annullato, Errore };
 QString RigaProgresso(const QString& prefisso, const QString& sottocartella, const QString& nome);
 // The folders of a tree copy, relative to the source root: `cima`, then its
 // sub-folders level by level ("CIMA\A", "CIMA\A\B"), links not followed.
-// `cima` alone when it is missing from the source.
-QStringList CartelleAlbero(const QString& radice, const QString& cima);
+// `cima` alone when it is missing from the source. A sub-folder whose name is
+// not one plain component is left out and, with `saltati`, named there.
+QStringList CartelleAlbero(const QString& radice, const QString& cima, QStringList* saltati = nullptr);
 
 class AggModel : public PaginaUtilita {
 public:
@@ -47,6 +48,9 @@ private:
     // One file, asking first when its destination is newer.
     EsitoPasso CopioFile(const QString& da, const QString& a, const QString& riga, bool chiedo);
     void Abilito(bool on);
+    // What the run left out: a name that is not one plain component, or a
+    // target that would lie outside the program folder.
+    QStringList saltati_;
 };
 
 AggModel* FinestraAggModel();

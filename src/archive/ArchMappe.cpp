@@ -461,6 +461,15 @@ void ArchMappe::Incolla_Click(int16_t i) {
         !VerificoEsistenzaFile(sorgente, kSoloFile))
         return;
     if (!system::PathAtOrInside(PercorsoCartella, CartellaArchivio())) return;
+    // The listed name is one component and what is written stays in the archive, links followed.
+    const QString arrivo = system::ResolvePath(PercorsoCartella);
+    const auto dentro = [&](const QString& nome) {
+        return system::JoinInside(arrivo, nome, system::ResolvePath(CartellaArchivio()));
+    };
+    if (dentro(FileCopiato).isEmpty()) {
+        Avviso("NOME_NON_VALIDO");
+        return;
+    }
     const QString base = FileCopiato.left(FileCopiato.size() - 4);
     const QString est = FileCopiato.right(4);
     QString nuovoTesto;
@@ -471,19 +480,18 @@ void ArchMappe::Incolla_Click(int16_t i) {
                                      kSoloFile))
             ++k;
         nuovoTesto = base + QLatin1Char('_') + QString::number(k);
-        copiato = system::CopyKeepingTime(system::ResolvePath(sorgente),
-                                          system::ResolvePath(PercorsoCartella) + QLatin1Char('/') + nuovoTesto + est);
+        const QString bersaglio = dentro(nuovoTesto + est);
+        copiato = !bersaglio.isEmpty() && system::CopyKeepingTime(system::ResolvePath(sorgente), bersaglio);
     } else {
         const QString bersaglio = PercorsoCartella + QLatin1Char('\\') + FileCopiato;
         if (VerificoEsistenzaFile(bersaglio, kSoloFile)) {
             if (VisualizzoMessaggio(LeggoTestoLingua(QStringLiteral("SEGNALAZIONI"), QStringLiteral("SEGNALAZIONE_8")), 36,
                                     TitoloAvviso(), 0) == forms::vbYes)
                 // Written beside and renamed over it: the old file stays when the copy fails.
-                copiato = system::CopyKeepingTime(system::ResolvePath(sorgente), system::ResolvePath(bersaglio));
+                copiato = system::CopyKeepingTime(system::ResolvePath(sorgente), dentro(FileCopiato));
         } else {
             nuovoTesto = base;
-            copiato = system::CopyKeepingTime(system::ResolvePath(sorgente),
-                                              system::ResolvePath(PercorsoCartella) + QLatin1Char('/') + FileCopiato);
+            copiato = system::CopyKeepingTime(system::ResolvePath(sorgente), dentro(FileCopiato));
         }
     }
     if (!copiato) {

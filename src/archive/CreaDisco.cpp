@@ -150,7 +150,12 @@ bool CreaDisco::CreaDischetto(const QString& destinazione) {
             if (p >= 0) t.replace(p, 2, relativa + QLatin1Char('\\') + nome);
             Segnalazione.SetCaption(t.toUpper());
             forms::DoEvents();
-            const QString bersaglio = arrivo + QLatin1Char('/') + nome;
+            // A listed name that is not one component, or a target a link takes elsewhere, fails the copy.
+            const QString bersaglio = system::JoinInside(arrivo, nome, arrivo);
+            if (bersaglio.isEmpty()) {
+                esito = false;
+                break;
+            }
             if (VerificoEsistenzaFile(bersaglio, kSoloFile) && avviso("SEGNALAZIONE.6", 36) != forms::vbYes) continue;
             // Beside the old file, then over it: a failed copy keeps it.
             esito = system::CopyKeepingTime(origine + QLatin1Char('/') + nome, bersaglio);

@@ -4,6 +4,8 @@
 #include "programming/FileAppoggio.h"
 #include "programming/SRecord.h"
 
+#include <algorithm>
+
 namespace cadrix {
 namespace {
 
@@ -71,7 +73,9 @@ bool CreoFileProgrammazione(const QString& sorgente, const QString& secondoFile,
     if (!VerificoEsistenzaFile(sorgente)) return false;
     if (variatore && !VerificoEsistenzaFile(fileVariatore)) return false;
     const bool conArea = area.Fine >= area.Inizio;
-    const AreaProgrammazione soloTaratura{area.Inizio, area.Fine, false};
+    // The calibration's lines stay in the calibration window even when the run's range
+    // also covers the software.
+    const AreaProgrammazione soloTaratura{area.Inizio, std::min(area.Fine, kFineAreaTaratura), false};
     QStringList righe;
     if (!LeggoRigheFile(sorgente, righe, conArea ? DimensioneMassimaSRecord(soloTaratura) : kMassimoRigheFile))
         return false;
@@ -79,7 +83,7 @@ bool CreoFileProgrammazione(const QString& sorgente, const QString& secondoFile,
     if (variatore && !LeggoRigheFile(fileVariatore, variatoreRighe,
                                      conArea ? kDimensioneMassimaVariatore : kMassimoRigheFile))
         return false;
-    // A calibration line outside the range (its S1 lines included) fails the merge.
+    // A calibration line outside its window (its S1 lines included) fails the merge.
     auto fuori = [&](const QString& r, const AreaProgrammazione& a) { return conArea && !RigaNellArea(r, a); };
 
     int32_t parola1 = 0, parola2 = 0;

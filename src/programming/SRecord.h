@@ -66,6 +66,8 @@ struct AreaProgrammazione {
 inline constexpr int32_t kInizioAreaProgrammazione = 0xE0000;
 inline constexpr int32_t kFineAreaTaratura = 0xE3FF0;  // calibration only
 inline constexpr int32_t kFineAreaSoftware = 0xFBFF0;  // calibration and software
+// The window a calibration file's own lines must lie in, whatever else the run carries.
+inline constexpr AreaProgrammazione kAreaTaratura{kInizioAreaProgrammazione, kFineAreaTaratura, false};
 // The range of a merged file's run: calibration only when no software file
 // follows (`secondoFile` blank), else calibration and software.
 AreaProgrammazione AreaFileUnito(const QString& secondoFile, bool variatore);

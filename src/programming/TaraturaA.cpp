@@ -609,8 +609,8 @@ bool TaraturaA::ControlloRichiesta(bool variatore, const QString& voceVariatore,
     FileDaProgrammare = programma(CartellaSelezionata + QLatin1Char('\\') + NomeFXW.Text());
     QString idVariatore;
     if (!VerificoEsistenzaFile(FileDaProgrammare)) return file52();
-    const AreaProgrammazione area{kInizioAreaProgrammazione,
-                                  ProgCentralina.Value() == 1 ? kFineAreaSoftware : kFineAreaTaratura, false};
+    // The calibration is held to its own window, also when the software goes too.
+    const AreaProgrammazione& area = kAreaTaratura;
     if (QFileInfo(suDisco(FileDaProgrammare)).size() > DimensioneMassimaSRecord(area)) {
         Rifiuto(TestoSegnalazione("SEGNALAZIONE_18"));
         Segnalazione1.SetCaption(Segnalazione1.Caption() + QLatin1Char(' ') +
@@ -663,7 +663,7 @@ bool TaraturaA::ControlloRichiesta(bool variatore, const QString& voceVariatore,
         return false;
     }
     // Nothing unchecked is sent: every line of every input, each calibration
-    // line inside the range the run erases and downloads.
+    // line inside the calibration window.
     if (!ControlloRighe(FileDaProgrammare, false, false, false, area)) return false;
     if (variatore && !ControlloRighe(PercorsoSoftware(voceVariatore), false, false, true)) return false;
     if (!SecondoFileDaProgrammare.isEmpty() && !ControlloRighe(SecondoFileDaProgrammare, true, false, false))

@@ -138,6 +138,45 @@ TEST_F(Aggiornamento, RawImagesWithNrkAndStartMapsMadeWhenMissing) {
     EXPECT_TRUE(QFileInfo(P("START_MAPS")).isDir());
 }
 
+// Names on the medium that are not one component, and a destination folder
+// that a link takes elsewhere: nothing lands outside the program folder, the
+// rest is copied, and the message names what was left out.
+TEST_F(Aggiornamento, NamesAndLinksThatLeadOutsideAreSkippedAndNamed) {
+    QTemporaryDir fuori;
+    ASSERT_TRUE(fuori.isValid());
+    QString risalita;
+    for (int i = 0; i < 24; ++i) risalita += QStringLiteral("..\\");
+    const QString lontano = risalita + QString(fuori.path()).replace(QLatin1Char('/'), QLatin1Char('\\')).mid(1);
+    // Written as the names stand: a backslash is a character of the name here.
+    auto grezzo = [](const QString& cartella, const QString& nome) {
+        ASSERT_TRUE(QDir().mkpath(cartella));
+        QFile f(cartella + QLatin1Char('/') + nome);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("ostile");
+    };
+    Scrivo(S("SOFTWARE/W.S19"), "w");
+    grezzo(S("SOFTWARE"), lontano + QStringLiteral("\\X.S19"));
+    grezzo(S("USER_MAPS/LPG"), QStringLiteral("..\\..\\B.FSR"));
+    grezzo(S("USER_MAPS/LPG/X\\") + lontano, QStringLiteral("C.FSR"));
+    Scrivo(S("USER_MAPS/LPG/Link/D.FSR"), "d");
+    Scrivo(S("USER_MAPS/LPG/Opel/E.FSR"), "e");
+    ASSERT_TRUE(QDir().mkpath(P("USER_MAPS/LPG")));
+    ASSERT_TRUE(QFile::link(fuori.path(), P("USER_MAPS/LPG/Link")));
+    AggModel& p = Apro();
+    p.Aggiorna_Click();
+    EXPECT_TRUE(QDir(fuori.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty())
+        << QDir(fuori.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(' ').toStdString();
+    EXPECT_FALSE(Esiste(folder.path() + QStringLiteral("/../B.FSR")));
+    EXPECT_EQ(Leggo(P("SOFTWARE/W.S19")), "w");
+    EXPECT_EQ(Leggo(P("USER_MAPS/LPG/Opel/E.FSR")), "e");
+    const QString c = p.Segnalazione.Caption();
+    EXPECT_TRUE(c.startsWith(G("SEGNALAZIONE.3") + QLatin1Char(' ') + G("SALTATI") + QLatin1Char(' '))) << c.toStdString();
+    for (const QString& n : {QStringLiteral("SOFTWARE\\") + lontano + QStringLiteral("\\X.S19"),
+                             QStringLiteral("USER_MAPS\\LPG\\..\\..\\B.FSR"), QStringLiteral("USER_MAPS\\LPG\\X\\") + lontano,
+                             QStringLiteral("USER_MAPS\\LPG\\Link")})
+        EXPECT_TRUE(c.contains(n)) << n.toStdString() << " in " << c.toStdString();
+}
+
 TEST_F(Aggiornamento, SourcesRefusedOrWithNothingToUpdate) {
     AggModel& p = Apro();
     const struct {

@@ -6,6 +6,8 @@
 #include "archive/BancoUtilita.h"
 #include "platform/forms/Keys.h"
 
+#include <QCoreApplication>
+
 namespace cadrix::test {
 namespace {
 
@@ -268,6 +270,33 @@ TEST_F(Archivio, FilePastesIntoTheSameFolderAndOverAnotherFile) {
     p.Incolla_Click(1);
     EXPECT_TRUE(p.Incolla[1].Enabled());
     EXPECT_TRUE(box.testi.isEmpty());
+}
+
+// A listed file whose name climbs out with backslashes (read as separators it
+// names a file above the archive): its paste is refused and nothing is
+// written above the archive.
+TEST_F(Archivio, AFileNameThatLeadsOutsideIsNotPasted) {
+    Cartelle({"USER_MAPS/LPG/Fiat/Punto"});
+    const QString radice = QStringLiteral("FUORI_ARCHIVIO_%1").arg(QCoreApplication::applicationPid());
+    const QString nome = QStringLiteral("..\\..\\..\\..\\..\\") + radice;
+    const QString sopra = QDir::cleanPath(folder.path() + QStringLiteral("/../"));
+    for (const QString& f : {P("USER_MAPS/LPG/Fiat/Punto/") + nome + QStringLiteral(".FSR"),
+                             sopra + QLatin1Char('/') + radice + QStringLiteral(".FSR")}) {
+        QFile file(f);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("ostile");
+    }
+    ArchMappe& p = Apro();
+    Clic(p, "USER_MAPS\\LPG\\Fiat\\Punto");
+    ClicFile(p, nome.toUtf8().constData());
+    p.Copia_Click(1);
+    p.Incolla_Click(1);
+    ASSERT_FALSE(box.testi.isEmpty());
+    EXPECT_EQ(box.testi.last(), A("NOME_NON_VALIDO"));
+    EXPECT_FALSE(Esiste(sopra + QLatin1Char('/') + radice + QStringLiteral("_1.FSR")));
+    EXPECT_EQ(Elenco("USER_MAPS/LPG/Fiat/Punto"), QStringList{nome + QStringLiteral(".FSR")});
+    QFile::remove(sopra + QLatin1Char('/') + radice + QStringLiteral(".FSR"));
+    QFile::remove(sopra + QLatin1Char('/') + radice + QStringLiteral("_1.FSR"));
 }
 
 TEST_F(Archivio, FolderPastesFollowTheLevelRule) {

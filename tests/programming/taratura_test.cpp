@@ -256,7 +256,7 @@ TEST_F(Taratura, ALineOutsideTheRunsRangeIsRefusedBeforeAnyFrame) {
     };
     struct Caso {
         const char* nome;
-        bool software;  // with the software image: the range ends at 0xFBFF0, else at 0xE3FF0
+        bool software;  // with the software image: the run's range ends at 0xFBFF0, else at 0xE3FF0
         std::function<QString(const QString&)> riga;
         bool accettato;
     } casi[] = {
@@ -270,7 +270,11 @@ TEST_F(Taratura, ALineOutsideTheRunsRangeIsRefusedBeforeAnyFrame) {
         {"0x1E0000 (its low five digits in range)", false, a(0x1E0000), false},
         {"an S1 line", false, s1, false},
         {"an S3 line", false, s3, false},
-        {"0x0F0000 with the software", true, a(0x0F0000), true},
+        // The software going too widens the run's range, not the calibration's window.
+        {"the range's start with the software", true, a(0x0E0000), true},
+        {"ending on the last byte with the software", true, a(0x0E3FF0 - 79), true},
+        {"0x0E4000 with the software", true, a(0x0E4000), false},
+        {"0x0F0000 with the software", true, a(0x0F0000), false},
         {"0x010000 with the software", true, a(0x010000), false},
         {"ending past 0xFBFF0 with the software", true, a(0x0FBFF0 - 40), false},
     };

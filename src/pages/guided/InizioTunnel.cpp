@@ -435,7 +435,9 @@ void InizioTunnel::rifiuto(const QString& t) {
 }
 
 bool InizioTunnel::controlloRighe(const QString& file, bool hex, bool inviato, bool unito) {
-    const AreaProgrammazione area{kInizioAreaProgrammazione, IndirizzoFineProgrammazione, false};
+    // The start calibration in its own window; the merged file in the run's whole range.
+    const AreaProgrammazione area = unito ? AreaProgrammazione{kInizioAreaProgrammazione, IndirizzoFineProgrammazione, false}
+                                          : kAreaTaratura;
     const EsitoControlloFile e = hex ? ControlloFileHex(file) : ControlloFileSRecord(file, inviato, area);
     if (e.Valido()) return true;
     const QString nome = unito ? QFileInfo(suDiscoInizio(file)).fileName()

@@ -178,13 +178,26 @@ bool PathAtOrInside(const QString& path, const QString& folder) {
            PathInside(path, folder);
 }
 
+bool IsPlainName(const QString& name) {
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) return false;
+    for (const QChar c : name)
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.unicode() == 0) return false;
+    return true;
+}
+
+QString JoinInside(const QString& folder, const QString& name, const QString& root) {
+    if (!IsPlainName(name) || folder.isEmpty()) return {};
+    const QString joined = (folder.endsWith('/') ? folder : folder + '/') + name;
+    return PathInside(joined, root) ? joined : QString();
+}
+
 // ---- Copies that keep the old file until the new one is whole ----------------
 
 bool CopyKeepingTime(const QString& source, const QString& target) {
     const QString src = ResolvePath(source);
     const QString dst = ResolvePath(target);
     const QFileInfo si(src);
-    if (!si.isFile() || QFileInfo(dst).isDir()) return false;
+    if (dst.isEmpty() || !si.isFile() || QFileInfo(dst).isDir()) return false;
     if (QFileInfo(dst).absoluteFilePath() == si.absoluteFilePath()) return false;
     const QString part = PartPath(dst);
     if (QFileInfo::exists(part)) {

@@ -38,6 +38,13 @@ bool PathInside(const QString& path, const QString& folder);
 // True when `path` is `folder` itself or lies inside it.
 bool PathAtOrInside(const QString& path, const QString& folder);
 
+// A name as a folder listing gives it is one plain component: not empty, not
+// "." or "..", with no "/", backslash or NUL.
+bool IsPlainName(const QString& name);
+// `folder` + "/" + `name` when `name` is one plain component and the result,
+// resolved and with links followed, lies strictly inside `root`; "" otherwise.
+QString JoinInside(const QString& folder, const QString& name, const QString& root);
+
 // Copies `source` beside `target` (PartPath), gives the copy the source's
 // modification time and no read-only attribute, then puts it over `target`
 // with ReplaceByRename. On any failure the part is removed and `target` is

@@ -314,6 +314,59 @@ TEST_F(Tunnel, EachFailedCheckShowsItsTextAndSendsNothing) {
     }
 }
 
+// A start calibration line moved elsewhere while the software goes too: held
+// to the calibration window, not to the run's range. Outside it the file is
+// refused by name and line and nothing of a run goes out; on its last word
+// the line reaches the ECU.
+TEST_F(Tunnel, AStartCalibrationLineOutsideItsWindowIsRefusedWithTheSoftware) {
+    const QString partenza = folder.path() + QStringLiteral("/START_MAPS/LPG/7H393010/STANDARD/START.FSR");
+    QStringList originale;
+    ASSERT_TRUE(LeggoRigheFile(partenza, originale));
+    // Line 50 (80 data bytes) with its data at `indirizzo`, the checksum made anew.
+    auto sposto = [&](uint32_t indirizzo) {
+        QStringList r = originale;
+        const QString dati = r[49].mid(10, r[49].size() - 12);
+        const QString corpo = QStringLiteral("%1%2").arg(dati.size() / 2 + 4, 2, 16, QLatin1Char('0'))
+                                  .arg(indirizzo, 6, 16, QLatin1Char('0')).toUpper() + dati;
+        r[49] = QStringLiteral("S2") + corpo + CalcoloChecksumSRecord(corpo);
+        QFile f(partenza);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(r.join(QStringLiteral("\r\n")).toLatin1() + "\r\n");
+        return dati;
+    };
+    for (const uint32_t indirizzo : {0x0E4000u, 0x0E3FF0u - 78, 0x0F0000u, 0x010000u}) {
+        SCOPED_TRACE(QString::number(indirizzo, 16).toStdString());
+        sposto(indirizzo);
+        Collego("S&R");
+        InizioTunnel* p = Inizio();
+        ASSERT_NE(p, nullptr);
+        Carburante(*p, 0);
+        Richieste();
+        forms::PressKey(*p, forms::vbKeyPageUp);
+        EXPECT_EQ(p->Segnalazione1.Caption(),
+                  Testo("SEGNALAZIONI", "SEGNALAZIONE_18") + QLatin1Char(' ') +
+                      Inizio("RIGAERRATA").arg(QStringLiteral("START_MAPS/LPG/7H393010/STANDARD/START.FSR")).arg(50));
+        EXPECT_TRUE(FileDaProgrammare.isEmpty());
+        EXPECT_FALSE(DirezioneGuidata);
+        Scorro([] { return false; }, 40);
+        for (const QByteArray& r : Richieste())
+            for (const char* run : {"3B", "27", "31", "34", "36"}) EXPECT_FALSE(r.startsWith(run)) << r.toStdString();
+        EXPECT_TRUE(p->InviaTar.Enabled() && p->EsciTar.Enabled());
+        ModoGuidato = false;
+        Servizi().ChiudoPaginaDi(QStringLiteral("InizioTunnel"), false);
+    }
+    // Ending on the window's last byte: taken, and programmed where it says.
+    const QString dati = sposto(0x0E3FF0 - 79);
+    Collego("S&R");
+    InizioTunnel* p = Inizio();
+    ASSERT_NE(p, nullptr);
+    Carburante(*p, 0);
+    forms::PressKey(*p, forms::vbKeyPageUp);
+    EXPECT_TRUE(p->Segnalazione1.Caption().isEmpty()) << p->Segnalazione1.Caption().toStdString();
+    ASSERT_TRUE(Scorro([] { return PaginaImpianto() != nullptr; }, 40000)) << CodiceAtteso;
+    EXPECT_EQ(ecu.memory().read(0x0E3FF0 - 79, 80).toHex().toUpper(), dati.toLatin1());
+}
+
 // The whole run: the merge, the opening writes, the programming, the reset,
 // the new link and the 80 reads, then the installation page entered forward;
 // back from it, a second INVIA sends the calibration alone.
