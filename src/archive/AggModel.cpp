@@ -89,7 +89,9 @@ AggModel::AggModel() : PaginaUtilita(QStringLiteral("AggModel")) {
     LabAggio[0].SetBackStyle(0);
     Treefolder1.Move(120, 480, 10000, 3500);
     Segnalazione.SetBackStyle(0);
-    Segnalazione.Move(120, 0, 10000, 300);
+    // Three lines: a long list of what was left out is read whole.
+    Segnalazione.SetWordWrap(true);
+    Segnalazione.Move(120, 0, 10000, 900);
     Aggiorna.Move(0, 0, 1695, 495);
     Aggiorna.Click = [this] { Aggiorna_Click(); };
     Load = [this] { Form_Load(); };
