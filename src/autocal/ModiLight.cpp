@@ -271,11 +271,16 @@ void timeOut(ContestoTimeOut&) {
     if (p) p->SetEnabled(true);
     RichiestaCommutazione = -1;
     const int16_t c = CodiceAtteso;
-    if (c < 280 || c > 289) return;
+    // Whatever was lost, a lost poll too: the adjustment stops, the ECU put
+    // back unless its stop writes were the ones lost.
     if (RegolazioneMinimoInCorso) {
-        if (c != 288 && p) p->FermoRegolazioneMinimo(true);
+        if (c == 288)
+            FaseAutomappatura = 100;
+        else if (p)
+            p->FermoRegolazioneMinimo(c != 287);
         return;
     }
+    if (c < 280 || c > 289) return;
     if (c == kUscita) {
         SequenzaScrittura.Indice = -1;
         SequenzaScrittura.Codici[0] = -1;

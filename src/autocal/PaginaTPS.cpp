@@ -1,6 +1,7 @@
 #include "autocal/PaginaTPS.h"
 
 #include "autocal/Automappatura.h"
+#include "autocal/PannelloTT2.h"
 #include "autocal/Stato.h"
 #include "base/Colori.h"
 #include "base/Conversioni.h"
@@ -561,16 +562,8 @@ void T_TPS::AggiungoPuntiGrafico() {
 void T_TPS::MostroRecordA8() {
     const int canali[] = {6, 1, 7, 39, 38, 8};
     for (int16_t i = 0; i < 6; ++i) DatiTPS[i].SetCaption(CellaCanale(canali[i]).value_or(QString()).trimmed());
-    const double stato = ValoreCanale(24);
-    DatoTT2[2].SetCaption(CellaCanale(24).value_or(QString()).trimmed());
-    DatoTT2[2].SetBackColor(ColoroStatoTT2(stato));
-    const QString alimentazione = CellaCanale(22).value_or(QString());
-    DatoTT2[4].SetCaption(alimentazione.trimmed());
-    if (CellaNumerica(alimentazione)) {
-        const ColoriStato c = ColoroValoreTT2(ConvertoTestoInNumero(alimentazione), kVerde, kNero);
-        DatoTT2[4].SetBackColor(c.Sfondo);
-        DatoTT2[4].SetForeColor(c.Testo);
-    }
+    const PannelloTT2 pannello{DatoTT2, BarraTT2, TT2Color};
+    MostroStatiTT2(pannello);
     const int32_t n = std::clamp<int32_t>(int32_t(std::lround(ParametriCalibrazioneGas.NumeroCilindri.Valore)), 0, 8);
     const int32_t iniettori = int32_t(ValoreCanale(46));
     for (int16_t i = 0; i < n; ++i) Cilindro[i].SetFillColor((iniettori >> i) & 1 ? kVerde : kRosso);
@@ -578,30 +571,9 @@ void T_TPS::MostroRecordA8() {
 }
 
 void T_TPS::MostroRecordA9() {
-    const ModelloCalibrazioneGas& g = ParametriCalibrazioneGas;
-    const bool gas = (int32_t(ValoreCanale(21)) & 1) != 0;
-    DatoTT2[1].SetBackColor(gas ? kVerde : kRosso);
-    DatoTT2[1].SetCaption(LeggoTestoLingua(QStringLiteral("COMMUTATORE"), gas ? QStringLiteral("STATO.1")
-                                                                                : QStringLiteral("STATO.0")));
-    const QString acqua = CellaCanale(23).value_or(QString());
-    const double pa = ValoreCanale(42);
-    TT2Color[1].SetVisible(pa >= 100);
-    BarraTT2[1].SetVisible(pa < 100);
-    if (pa >= 100) {
-        TT2Color[1].SetToolTipText(acqua);
-    } else {
-        BarraTT2[1].SetValue(int32_t(pa));
-        BarraTT2[1].SetToolTipText(acqua);
-    }
-    const double pt = ValoreCanale(44);
-    TT2Color[0].SetVisible(pt >= 100);
-    BarraTT2[0].SetVisible(pt < 100);
-    if (pt < 100) BarraTT2[0].SetValue(int32_t(pt));
-    DatoTT2[0].SetCaption(CellaCanale(45).value_or(QString()).trimmed());
-    DatoTT2[0].SetBackColor(ValoreCanale(45) > g.SogliaDeltaP.Valore ? kVerde : kRosso);
-    const double soglia = g.SogliaTemperaturaGas.Valore > 0 ? g.SogliaTemperaturaGas.Valore : 0;
-    DatoTT2[3].SetCaption(CellaCanale(2).value_or(QString()).trimmed());
-    DatoTT2[3].SetBackColor(ValoreCanale(2) > soglia ? kVerde : kRosso);
+    const PannelloTT2 pannello{DatoTT2, BarraTT2, TT2Color};
+    MostroCommutatoreTT2(pannello);
+    MostroCondizioniTT2(pannello, false);
 }
 
 // ---- Buttons --------------------------------------------------------------------------

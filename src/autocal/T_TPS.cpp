@@ -254,13 +254,15 @@ bool bloccoDF(const Risposta& r) {
     return true;
 }
 
+// Any lost request, a lost poll (-1) too: a run ends with the ECU put back,
+// as the restarted ECU may not hold the run's state any more.
 void timeOut(ContestoTimeOut&) {
     T_TPS* p = PaginaTPS();
     if (p) p->SetEnabled(true);
     const int16_t c = CodiceAtteso;
-    if (c < 290 || c > 299) return;
     SequenzaScrittura.Indice = -1;
     SequenzaScrittura.Codici[0] = -1;
+    ListaCiclica.Trame[2].clear();
     ListaCiclica.Indice = 0;
     if (TaraturaInCorso != -1) {
         if (c == kLetturaOBD)
@@ -268,6 +270,8 @@ void timeOut(ContestoTimeOut&) {
         else
             interrompo(c != 297);
     }
+    if (c < 290 || c > 299) return;
+    // The restore batch just queued stays: only the page's own exit is given back.
     if (p) p->Esci.SetEnabled(!ModoGuidato);
     if (c == kUscita) {
         uscitaNonScritta();

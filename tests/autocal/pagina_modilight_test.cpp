@@ -20,6 +20,7 @@
 #include "ecusim/Veicolo.h"
 #include "link/Stato.h"
 #include "livedata/Canali.h"
+#include "livedata/RecordAutomappatura.h"
 #include "livedata/Stato.h"
 #include "obd/Stato.h"
 #include "platform/forms/Keys.h"
@@ -83,6 +84,20 @@ protected:
             Giro(4);
         }
         return fatto();
+    }
+    // The next request beginning with `servizio` goes unanswered and its
+    // time-out fires (by hand unless it fired by itself).
+    bool Perdo(const char* servizio, ecusim::FaultRule regola) {
+        const QByteArray s = QByteArray::fromHex(servizio);
+        const auto quante = [this, s] {
+            return std::count_if(ecu.requests().begin(), ecu.requests().end(),
+                                 [s](const ecusim::Request& q) { return q.service.startsWith(s); });
+        };
+        const auto prima = quante();
+        ecu.addFault(regola);
+        if (!Avanti([&] { return quante() > prima; }, 20)) return false;
+        TimeOut();
+        return !CollegamentoAttivo;
     }
     static QByteArray File(const char* nome) {
         QFile f(CartellaApplicazione + QLatin1Char('/') + QLatin1String(nome));
@@ -393,6 +408,133 @@ TEST_F(PaginaModiLightTest, StopAndTheSupplyLostPutTheEcuBack) {
         EXPECT_EQ(FaseAutomappatura, -1);
         p->TastoChiudiM_Click();
     }
+}
+
+// A request lost while the idle adjustment runs, a poll as well: the
+// adjustment stops and, once the link is up again, the stop writes put the
+// ECU back.
+TEST_F(PaginaModiLightTest, ARequestLostDuringTheIdleAdjustmentStopsIt) {
+    struct Caso {
+        const char* nome;
+        const char* servizio;
+        ecusim::FaultRule regola;
+        bool inCiclo;  // lost once the gas cycles run, else the first mode write
+    };
+    const Caso casi[] = {{"poll", "21A8", ecusim::FaultRule::Silent(0x21).at(0xA8), true},
+                         {"mode write", "3BCE", ecusim::FaultRule::Silent(0x3B).at(0xCE), false}};
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        ModiLight* p = PaginaModiLight() ? PaginaModiLight() : Apro();
+        ASSERT_NE(p, nullptr);
+        p->Aff_Minimo_Click();
+        p->TastoStartM_Click();
+        if (c.inCiclo) {
+            ASSERT_TRUE(Avanti([] { return FaseAutomappatura >= 10; }, 30));
+        }
+        ASSERT_TRUE(Perdo(c.servizio, c.regola));
+        Nuove();
+        EXPECT_FALSE(RegolazioneMinimoInCorso);
+        EXPECT_EQ(p->SegnalazioneMinimo.Caption(), LeggoTestoLingua(QStringLiteral("ModiLight"),
+                                                                    QStringLiteral("SEGNALAZIONEMINIMO.0")));
+        ASSERT_TRUE(Avanti([p] { return CollegamentoAttivo && p->TastoStartM.Visible(); }, 20));
+        std::vector<QByteArray> w;
+        for (const QByteArray& x : Nuove())
+            if (x.startsWith("3BCD") || x.startsWith("3BCE")) w.push_back(x);
+        EXPECT_EQ(w, (std::vector<QByteArray>{"3BCD0F03", "3BCE00"}));
+        EXPECT_FALSE(mappa->mappingMode);
+        EXPECT_EQ(FaseAutomappatura, -1);
+        EXPECT_TRUE(p->Enabled());
+        p->TastoChiudiM_Click();
+    }
+}
+
+// The idle's MAP equal to MAP0 (no petrol slope to measure): the adjustment
+// ends with SEGNALAZIONEMINIMO.2 and its stop writes.
+TEST_F(PaginaModiLightTest, AnIdleMapEqualToMap0EndsTheAdjustment) {
+    ModiLight* p = Apro();
+    ASSERT_NE(p, nullptr);
+    ParametriCalibrazioneGas.MAP0.Valore = 400;  // the test engine's idle
+    Nuove();
+    p->Aff_Minimo_Click();
+    p->TastoStartM_Click();
+    ASSERT_TRUE(Avanti([p] { return p->TastoStartM.Visible(); }, 30)) << FaseAutomappatura;
+    EXPECT_EQ(Nuove(), (std::vector<QByteArray>{"3BCE80", "3BCD0F03", "3BCE00"}));
+    EXPECT_EQ(p->SegnalazioneMinimo.Caption(), LeggoTestoLingua(QStringLiteral("ModiLight"),
+                                                                QStringLiteral("SEGNALAZIONEMINIMO.2")));
+    EXPECT_EQ(FaseAutomappatura, -1);
+    EXPECT_FALSE(RegolazioneMinimoInCorso);
+    EXPECT_FALSE(mappa->mappingMode);
+    EXPECT_FALSE(p->DatoTOn.Locked());
+}
+
+// The switch position on every 0xA8 record; with ALTRO open the 0xA9
+// conditions, the water temperature's cell on its bar or its indicator.
+TEST_F(PaginaModiLightTest, ThePanelShowsTheSwitchAndTheWaterTemperature) {
+    ModiLight* p = Apro();
+    ASSERT_NE(p, nullptr);
+    forms::Label& commutatore = p->DatoTT2[1];
+    Avanti([] { return false; }, 1);
+    EXPECT_EQ(commutatore.Caption(), LeggoTestoLingua(QStringLiteral("COMMUTATORE"), QStringLiteral("STATO.0")));
+    EXPECT_EQ(commutatore.BackColor(), kRosso);
+    mappa->onGas = true;
+    Avanti([] { return false; }, 1);
+    EXPECT_EQ(commutatore.Caption(), LeggoTestoLingua(QStringLiteral("COMMUTATORE"), QStringLiteral("STATO.1")));
+    EXPECT_EQ(commutatore.BackColor(), kVerde);
+    p->Avanzate_Click();
+    Avanti([] { return false; }, 1);
+    const QString acqua = CellaCanale(23).value_or(QString()).trimmed();
+    ASSERT_FALSE(acqua.isEmpty());
+    ASSERT_GE(ValoreCanale(42), 100);  // the test ECU's water is past its threshold
+    EXPECT_TRUE(p->TT2Color[1].Visible());
+    EXPECT_FALSE(p->BarraTT2[1].Visible());
+    EXPECT_EQ(p->TT2Color[1].ToolTipText(), acqua);
+    EXPECT_EQ(p->TT2Color[1].Text(), acqua);
+    // Below the threshold the bar carries the value and the tooltip.
+    ScrivoCella(*PosizioneDi(42), QStringLiteral("59"));
+    p->MostroRecordA9();
+    EXPECT_FALSE(p->TT2Color[1].Visible());
+    EXPECT_TRUE(p->BarraTT2[1].Visible());
+    EXPECT_EQ(p->BarraTT2[1].Value(), 59);
+    EXPECT_EQ(p->BarraTT2[1].ToolTipText(), acqua);
+}
+
+// NRK's F1 stores the petrol points (the buffer written out first) in a copy;
+// F2 puts the copy back over the petrol file and redraws the petrol cloud.
+// With a shift key held, or in another edition, both do nothing.
+TEST_F(PaginaModiLightTest, F1StoresThePetrolPointsAndF2BringsThemBack) {
+    ModiLight* p = Apro();
+    ASSERT_NE(p, nullptr);
+    p->Aff_Facile_Click();
+    const auto scrivo = [](const char* nome, std::initializer_list<std::pair<double, double>> punti) {
+        QFile f(CartellaApplicazione + QLatin1Char('/') + QLatin1String(nome));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        for (auto [x, y] : punti) f.write(*affinamento::RecordPunto(x, y));
+    };
+    scrivo("PUNTIAFFBENZ.TXT", {{300, 2.5}, {400, 3}, {500, 3.5}});
+    BufferPuntiAffinamento& b = Affinamento.Benzina;
+    b.Punti[0] = {600, 4};
+    b.Punti[1] = {700, 4.5};
+    b.Numero = 1;
+    forms::PressKey(*p, forms::vbKeyF1);
+    EXPECT_FALSE(QFile::exists(CartellaApplicazione + QStringLiteral("/AFFBENZINA.TXT")));
+    FlagEdizione.EdizioneNRK = true;
+    forms::PressKey(*p, forms::vbKeyF1, 1);
+    EXPECT_FALSE(QFile::exists(CartellaApplicazione + QStringLiteral("/AFFBENZINA.TXT")));
+    EXPECT_EQ(b.Numero, 1);
+    forms::PressKey(*p, forms::vbKeyF1);
+    const QByteArray copia = File("AFFBENZINA.TXT");
+    EXPECT_EQ(copia, File("PUNTIAFFBENZ.TXT"));
+    EXPECT_EQ(copia.size(), 22 * 5);
+    EXPECT_EQ(b.Numero, -1);
+    scrivo("PUNTIAFFBENZ.TXT", {{800, 5}});
+    forms::PressKey(*p, int16_t(forms::vbKeyF1 + 1));
+    FlagEdizione.EdizioneNRK = false;
+    EXPECT_EQ(File("PUNTIAFFBENZ.TXT"), copia);
+    std::vector<double> x;
+    for (const forms::ChartPoint& c : p->GraficoAffinamento.Points(tracciaAffinamento::Benzina))
+        if (!forms::IsNoValue(c.Y)) x.push_back(c.X);
+    EXPECT_EQ(x, (std::vector<double>{300, 400, 500, 600, 700}));
+    EXPECT_TRUE(p->Esci.Enabled());
 }
 
 TEST_F(PaginaModiLightTest, WorkingPointsOnPetrolThenGas) {

@@ -150,6 +150,68 @@ protected:
         p.OkProseguo_Click();
         return Avanti([] { return FaseAutomappatura == 60; }, 20);
     }
+    // The writes among the requests since the last call.
+    std::vector<QByteArray> Scritture() {
+        std::vector<QByteArray> w;
+        for (const QByteArray& x : Nuove())
+            if (x.startsWith("3B")) w.push_back(x);
+        return w;
+    }
+    // The next 21 A8 goes unanswered and its time-out fires (by hand unless
+    // it fired by itself); false when that poll never went out.
+    bool PerdoPoll() {
+        const auto a8 = [this] {
+            return std::count_if(ecu.requests().begin(), ecu.requests().end(),
+                                 [](const ecusim::Request& q) { return q.service == QByteArray::fromHex("21A8"); });
+        };
+        const auto prima = a8();
+        ecu.addFault(ecusim::FaultRule::Silent(0x21).at(0xA8));
+        if (!Avanti([&] { return a8() > prima; }, 5)) return false;
+        TimeOut();
+        return !CollegamentoAttivo;
+    }
+    // The restore batch: the line saved at the start, the mapping mode off,
+    // every injector on with the delay as read, 0xC0 as read.
+    void RipristinoScritto(const std::vector<QByteArray>& w, double m) {
+        ASSERT_EQ(w.size(), 4u) << (w.empty() ? "" : w[0].toStdString());
+        ASSERT_EQ(w[0].left(4), "3BD0");
+        const QByteArray d0 = QByteArray::fromHex(w[0]);
+        ASSERT_GE(d0.size(), 6);
+        const int32_t campo = int32_t(uint32_t(uint8_t(d0[2])) | uint32_t(uint8_t(d0[3])) << 8 |
+                                      uint32_t(uint8_t(d0[4])) << 16 | uint32_t(uint8_t(d0[5])) << 24);
+        EXPECT_EQ(campo, int32_t(std::nearbyint(m * 8 * 524288 / 1000)));
+        EXPECT_EQ(w[1], "3BCE00");
+        EXPECT_EQ(w[2], "3BCD0F03");
+        EXPECT_EQ(w[3], "3BC0072000");
+    }
+    // A poll lost in the middle of a run (the accelerations awaited): the run
+    // ends, and once the link is up again the ECU is put back.
+    void PollPersoDuranteIlRun() {
+        T_TPS* p = Apro();
+        ASSERT_NE(p, nullptr);
+        const double m = ParametriCalibrazioneGas.M.Valore;
+        p->IniTarTPS_Click();
+        ASSERT_TRUE(FinoAlMinimo(*p));
+        ASSERT_TRUE(mappa->mappingMode);
+        Nuove();
+        ASSERT_TRUE(PerdoPoll());
+        EXPECT_EQ(TaraturaInCorso, -1);
+        EXPECT_EQ(p->Msg_TPS.Caption(), LeggoTestoLingua(QStringLiteral("T_TPS"), QStringLiteral("MSG_TPS.6")));
+        ASSERT_TRUE(Avanti([] { return CollegamentoAttivo && SequenzaScrittura.Indice == -1 && CodiceAtteso == -1; }, 20));
+        std::vector<QByteArray> r = Nuove();
+        const auto sessione = std::find_if(r.begin(), r.end(), [](const QByteArray& x) { return x.startsWith("10"); });
+        const auto prima = std::find_if(r.begin(), r.end(), [](const QByteArray& x) { return x.startsWith("3B"); });
+        EXPECT_LT(sessione - r.begin(), prima - r.begin()) << "the writes come after the new link";
+        std::vector<QByteArray> w;
+        for (const QByteArray& x : r)
+            if (x.startsWith("3B")) w.push_back(x);
+        RipristinoScritto(w, m);
+        EXPECT_FALSE(mappa->mappingMode);
+        EXPECT_EQ(FaseAutomappatura, -1);
+        EXPECT_TRUE(p->IniTarTPS.Visible());
+        EXPECT_TRUE(p->Esci.Enabled());
+        EXPECT_TRUE(p->Enabled());
+    }
     std::shared_ptr<ecusim::Mapping> mappa;
     std::shared_ptr<ecusim::Vehicle> auto_;
     size_t viste_ = 0;
@@ -276,6 +338,119 @@ TEST_F(PaginaTPSTest, AnAbortPutsTheEcuBack) {
     EXPECT_TRUE(p->IniTarTPS.Enabled());
     EXPECT_TRUE(p->Esci.Enabled());
     EXPECT_EQ(TaraturaInCorso, -1);
+}
+
+TEST_F(PaginaTPSTest, APollLostMidRunEndsTheRunAndPutsTheEcuBack) { PollPersoDuranteIlRun(); }
+
+// The mapping mode lost while the idle is awaited (phases 51 and 52): the
+// ECU is put back, MSG_TPS.8 stays, and the page is at its end state.
+TEST_F(PaginaTPSTest, TheMappingModeLostBeforeTheThresholdsEndsTheRun) {
+    T_TPS* p = Apro();
+    ASSERT_NE(p, nullptr);
+    const double m = ParametriCalibrazioneGas.M.Valore;
+    p->IniTarTPS_Click();
+    ASSERT_TRUE(Avanti([] { return FaseAutomappatura == 6 || FaseAutomappatura == 21; }, 10));
+    if (FaseAutomappatura == 6) {
+        p->TastoOKMAP_Click();
+        ASSERT_TRUE(Avanti([] { return FaseAutomappatura == 21; }, 5));
+    }
+    p->OkProseguo_Click();
+    ASSERT_TRUE(Avanti([] { return FaseAutomappatura == 51 || FaseAutomappatura == 52; }, 5)) << FaseAutomappatura;
+    Nuove();
+    mappa->modeLost = true;
+    ASSERT_TRUE(Avanti([] { return FaseAutomappatura == -1 && SequenzaScrittura.Indice == -1 && CodiceAtteso == -1; }, 10));
+    RipristinoScritto(Scritture(), m);
+    EXPECT_EQ(p->Msg_TPS.Caption(), LeggoTestoLingua(QStringLiteral("T_TPS"), QStringLiteral("MSG_TPS.8")));
+    EXPECT_EQ(TaraturaInCorso, -1);
+    EXPECT_FALSE(Automappatura.DaEseguire);
+    EXPECT_TRUE(p->IniTarTPS.Visible());
+    EXPECT_TRUE(p->IniTarTPS.Enabled());
+    EXPECT_FALSE(p->AnnullaTPS.Visible());
+    EXPECT_TRUE(p->Esci.Enabled());
+}
+
+// An implausible measurement stops the run with its message: nothing more is
+// written until ANNULLA, which puts the ECU back.
+TEST_F(PaginaTPSTest, AnImplausibleMeasurementStopsTheRunUntilAbort) {
+    struct Caso {
+        const char* messaggio;
+        std::function<void(ModelloCalibrazioneGas&)> prima;
+    };
+    const Caso casi[] = {
+        {"MSG_TPS.10", [](ModelloCalibrazioneGas& g) { g.Tb0.Valore = 5; }},    // twice Tb0 above the 8 ms peaks
+        {"MSG_TPS.9", [](ModelloCalibrazioneGas& g) { g.MAP0.Valore = 400; }},  // the idle's MAP
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.messaggio);
+        T_TPS* p = PaginaTPS() ? PaginaTPS() : Apro();
+        ASSERT_NE(p, nullptr);
+        c.prima(ParametriCalibrazioneGas);
+        p->IniTarTPS_Click();
+        ASSERT_TRUE(FinoAlMinimo(*p));
+        for (int i = 0; i < 3; ++i) {
+            mappa->accelerate();
+            ASSERT_TRUE(Avanti([i] { return Automappatura.ConteggioMAP == i + 1 || FaseAutomappatura == 1011; }, 6)) << i;
+        }
+        ASSERT_TRUE(Avanti([] { return FaseAutomappatura == 1011; }, 30)) << FaseAutomappatura;
+        EXPECT_EQ(p->Msg_TPS.Caption(), LeggoTestoLingua(QStringLiteral("T_TPS"), QLatin1String(c.messaggio)));
+        Nuove();
+        Avanti([] { return false; }, 3);
+        EXPECT_TRUE(Scritture().empty());
+        EXPECT_EQ(FaseAutomappatura, 1011);
+        EXPECT_EQ(TaraturaInCorso, kProceduraAutomappatura);
+        ASSERT_TRUE(p->AnnullaTPS.Visible());
+        p->AnnullaTPS_Click();
+        ASSERT_TRUE(Avanti([] { return FaseAutomappatura == -1 && SequenzaScrittura.Indice == -1; }, 10));
+        const auto w = Scritture();
+        ASSERT_EQ(w.size(), 4u);
+        EXPECT_EQ(w[1], "3BCE00");
+        EXPECT_FALSE(mappa->mappingMode);
+        ParametriCalibrazioneGas.Tb0.Valore = ParametriCalibrazioneGas.Tb0.ValoreLetto;
+        ParametriCalibrazioneGas.MAP0.Valore = ParametriCalibrazioneGas.MAP0.ValoreLetto;
+    }
+}
+
+// ESCI from the menu after a change: Yes writes 0xCC then 0xD0 with the
+// current line and keeps it in the image, No writes the line as read,
+// Cancel stays and writes nothing.
+TEST_F(PaginaTPSTest, TheMenuExitKeepsOrRevertsTheChange) {
+    struct Caso {
+        int16_t risposta;
+        bool chiusa, tenuta;
+    };
+    const Caso casi[] = {{forms::vbCancel, false, false}, {forms::vbNo, true, false}, {forms::vbYes, true, true}};
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.risposta);
+        T_TPS* p = PaginaTPS() ? PaginaTPS() : Apro();
+        ASSERT_NE(p, nullptr);
+        ModelloCalibrazioneGas& g = ParametriCalibrazioneGas;
+        const double letto = g.Q.ValoreLetto;
+        g.Q.Valore = letto + 0.5;
+        PagineModificate.fill(false);
+        Nuove();
+        risposta = c.risposta;
+        domande.clear();
+        const int16_t opzione = PosizioneMenu.Opzione;
+        ASSERT_GE(opzione, 0);
+        p->Esci_Click();
+        ASSERT_EQ(domande.size(), 1);
+        EXPECT_EQ(domande[0], Testo("SEGNALAZIONI", "SEGNALAZIONE_55"));
+        Avanti([] { return PaginaTPS() == nullptr; }, 3);
+        EXPECT_EQ(PaginaTPS() == nullptr, c.chiusa);
+        const auto w = Scritture();
+        if (!c.chiusa) {
+            EXPECT_TRUE(w.empty());
+            continue;
+        }
+        ASSERT_EQ(w.size(), 2u);
+        EXPECT_EQ(w[0].left(4), "3BCC");
+        ASSERT_EQ(w[1].left(4), "3BD0");
+        const QByteArray d0 = QByteArray::fromHex(w[1]);
+        const int32_t q = int32_t(uint32_t(uint8_t(d0[6])) | uint32_t(uint8_t(d0[7])) << 8 |
+                                  uint32_t(uint8_t(d0[8])) << 16 | uint32_t(uint8_t(d0[9])) << 24);
+        EXPECT_EQ(q, int32_t(std::nearbyint((c.tenuta ? letto + 0.5 : letto) * 1024)));
+        EXPECT_EQ(PagineModificate[size_t(opzione)], c.tenuta);
+    }
 }
 
 TEST_F(PaginaTPSTest, TheSupplyLostAbortsTheRun) {
@@ -574,6 +749,8 @@ class PaginaTPSPty : public PaginaTPSTest {
 protected:
     PaginaTPSPty() : PaginaTPSTest(true) {}
 };
+
+TEST_F(PaginaTPSPty, APollLostMidRunEndsTheRunAndPutsTheEcuBack) { PollPersoDuranteIlRun(); }
 
 TEST_F(PaginaTPSPty, TheReadsARunsStartAndAnAbort) {
     T_TPS* p = Apro();

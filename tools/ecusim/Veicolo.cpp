@@ -62,8 +62,8 @@ QByteArray Vehicle::data(int pid, double t) const {
     if (!supports(pid)) return {};
     const Motion m = motion(t);
     switch (pid) {
-    case 0x01: return one(0x02) + one(0x07) + one(0x65) + one(0x00);  // lamp off, 2 codes
-    case 0x03: return one(0x02) + one(0x00);                          // closed loop
+    case 0x01: return one(options_.monitorStatus) + one(0x07) + one(0x65) + one(0x00);
+    case 0x03: return one(options_.fuelStatus) + one(0x00);
     case 0x04: return one(clamp(m.load * 255 / 100, 255));
     case 0x05: return one(clamp(m.coolant + 40, 255));
     case 0x06: case 0x07: return one(clamp(m.trim * 128 / 100 + 128, 255));

@@ -23,6 +23,8 @@ struct VehicleOptions {
     int lengthOnePid = -1;      // this PID's records have L = 1
     int protocolDropAfter = -1; // after this many 21 DF the protocol found is 0
     std::vector<uint8_t> polled{0x0C, 0x05};  // the ECU's list at start
+    uint8_t monitorStatus = 0x02;  // 0x01 byte A: stored codes, bit 7 the malfunction lamp
+    uint8_t fuelStatus = 0x02;     // 0x03 byte A: fuel system 1 (0x02 closed loop)
 };
 
 class Vehicle {

@@ -3,6 +3,7 @@
 // sent them; a pop-up choice, a link not ready and the faulty records.
 #include "pages/livedata/Banco.h"
 
+#include "base/Lingua.h"
 #include "base/Stato.h"
 #include "campione/CampioneEOBD.h"
 #include "ecusim/Veicolo.h"
@@ -78,6 +79,49 @@ TEST_F(LineaOBD, TheConfiguringPidsComeFirstThenTheShownValuesMatchTheVehicle) {
     ASSERT_TRUE(v().DatiOBD.Exists(11));
     EXPECT_EQ(v().DatiOBD[11].Caption(), atteso(0x0F, "#0"));
     EXPECT_EQ(veicolo->polled(), (std::vector<uint8_t>{0x05, 0x0C, 0x0F}));
+}
+
+// The monitor status (slot 53) shows its count of stored codes, black on
+// orange while the lamp is on; the fuel system status (slot 0) shows the
+// text of its lowest set bit, and keeps it when no bit is set.
+TEST_F(LineaOBD, TheMonitorAndFuelStatusAreShownDecoded) {
+    ecusim::VehicleOptions o;
+    o.monitorStatus = 0x83;
+    o.fuelStatus = 0x0A;  // bits 1 and 3
+    Avvio(o);
+    FinoA(DE("02050C"));
+    Scorro(4);
+    v().chvisualOBD_Click(0);
+    FinoA(DE("0303050C"));
+    Scorro(4);
+    v().chvisualOBD_Click(53);
+    FinoA(DE("0403050C01"));  // slot order: 0, 2, 9, 53 (PID 0x01 last)
+    Scorro(6);
+    ASSERT_TRUE(v().DatiOBD.Exists(53));
+    forms::Label& monitor = v().DatiOBD[53];
+    forms::Label& carburante = v().DatiOBD[0];
+    const QString stato1 = LeggoTestoLingua(QStringLiteral("STATOBANCATA"), QStringLiteral("STATO.1"));
+    EXPECT_EQ(monitor.Caption().trimmed(), QStringLiteral("3"));
+    EXPECT_EQ(monitor.ForeColor(), 0x000000);
+    EXPECT_EQ(monitor.BackColor(), 0x0080FF);
+    EXPECT_EQ(carburante.Caption(), stato1);
+    // Lamp off, the dashes, and a fuel status with none of bits 0-4.
+    struct Caso {
+        const char *monitor, *carburante, *mostrato;
+        int32_t testo, sfondo;
+    };
+    const Caso casi[] = {{"       3", "       0", "3", 0x00FFFF, 0x000000},
+                         {"--------", "--------", "--------", 0x00FFFF, 0x000000}};
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.monitor);
+        TabellaValoriOBD[53].Valore = QLatin1String(c.monitor);
+        TabellaValoriOBD[0].Valore = QLatin1String(c.carburante);
+        v().VisualizzoValoriOBD();
+        EXPECT_EQ(monitor.Caption().trimmed(), QLatin1String(c.mostrato));
+        EXPECT_EQ(monitor.ForeColor(), c.testo);
+        EXPECT_EQ(monitor.BackColor(), c.sfondo);
+        EXPECT_EQ(carburante.Caption(), c.carburante[0] == '-' ? QLatin1String(c.carburante) : stato1);
+    }
 }
 
 TEST_F(LineaOBD, ALinkNotReadyIsAskedAgainUntilReady) {
