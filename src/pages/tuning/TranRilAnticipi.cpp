@@ -305,33 +305,33 @@ void TranRil::ModificoParametriAnticipi() {
 }
 
 bool TranRil::ControlloDatiAnticipi(bool parametri, bool assi, bool mappa) {
-    auto fallisco = [this](forms::Control& c) {
+    auto fallisco = [this](forms::Control& c, const QString& campo, const RecordParametroLimiti& r) {
         forms::Beep();
         Cartelle.SetTab(kTabAnticipi);
         c.SetFocus();
-        return false;
+        return Scarto(campo, mostro(r.Minimo, formato(r)) + QStringLiteral("...") + mostro(r.Massimo, formato(r)));
     };
     if (parametri)
         for (int16_t i = 0; i < 2; ++i) {
             const RecordParametroLimiti& r = ParametriAnticipi[size_t(2 + i)];
             if (dentro(r, r.Valore)) continue;
             DatoAnticipi[i].SetBackColor(kRosso);
-            return fallisco(DatoAnticipi[i]);
+            return fallisco(DatoAnticipi[i], LabAnticipi[i].Caption(), r);
         }
     const int32_t o = opzioniVariatore();
     const bool variatore = VariatoreInterno() && (o & 1);
     if (assi && variatore) {
         for (const RecordParametroLimiti& r : VettoriAnticipi.Giri)
-            if (!dentro(r, r.Valore)) return fallisco(VettoreGiri);
+            if (!dentro(r, r.Valore)) return fallisco(VettoreGiri, LabA[0].Caption(), r);
         if (o & 2)
             for (const RecordParametroLimiti& r : VettoriAnticipi.MAP)
-                if (!dentro(r, r.Valore)) return fallisco(VettoreMAP);
+                if (!dentro(r, r.Valore)) return fallisco(VettoreMAP, LabA[1].Caption(), r);
     }
     if (mappa && variatore) {
         const size_t righe = (o & 2) ? 8 : 1;
         for (size_t r = 0; r < righe; ++r)
             for (const RecordParametroLimiti& x : MappaAnticipi[r])
-                if (!dentro(x, x.Valore)) return fallisco(TabAnticipi);
+                if (!dentro(x, x.Valore)) return fallisco(TabAnticipi, Cartelle.TabCaption(kTabAnticipi), x);
     }
     return true;
 }

@@ -68,7 +68,7 @@ void TranRil::CollegoOL() {
         const int32_t r = ParamOL.Row(), c = ParamOL.Col();
         for (int32_t k = 0; k < ParamOL.Cols(); ++k) {
             ParamOL.SetCol(k);
-            ParamOL.SetCellBackColor(ParamOL.BackColor());
+            ParamOL.SetCellBackColor(ColoreCellaOL(r, k));
             ParamOL.SetCellForeColor(ParamOL.ForeColor());
         }
         ParamOL.SetRow(r);
@@ -188,6 +188,7 @@ void TranRil::AbilTAria_Click() {
 void TranRil::PuntoCurva(int32_t c) {
     const RecordParametroLimiti& p = CurvaCorrezioneOL[size_t(c)];
     ParamOL.SetTextMatrix(1, c, p.Valore == -1 ? QString() : mostro(p.Valore, formato(p)));
+    ColoroCellaOL(c);
     GraficoLambda.SetSampleValue(c + 1, 2 * kCurva - 1, xPunto(c));
     GraficoLambda.SetSampleValue(c + 1, 2 * kCurva, yPunto(p, p.Valore));
 }
@@ -265,10 +266,30 @@ void TranRil::TolgoSelezioneCelle() {
     const int32_t c0 = ParamOL.Col();
     for (int32_t c = 0; c < ParamOL.Cols(); ++c) {
         ParamOL.SetCol(c);
-        ParamOL.SetCellBackColor(ParamOL.BackColor());
+        ParamOL.SetCellBackColor(ColoreCellaOL(ParamOL.Row(), c));
         ParamOL.SetCellForeColor(ParamOL.ForeColor());
     }
     ParamOL.SetCol(c0);
+}
+
+int32_t TranRil::ColoreCellaOL(int32_t riga, int32_t colonna) const {
+    if (riga != 1 || colonna < 0 || colonna > 15) return ParamOL.BackColor();
+    const RecordParametroLimiti& p = CurvaCorrezioneOL[size_t(colonna)];
+    return p.Valore == -1 || dentro(p, p.Valore) ? ParamOL.BackColor() : kRosso;
+}
+
+// A point's cell red while its value lies outside its range.
+void TranRil::ColoroCellaOL(int32_t colonna) {
+    const int32_t colore = ColoreCellaOL(1, colonna);
+    if (ParamOL.CellBackColorAt(1, colonna) == colore) return;
+    const int32_t r0 = ParamOL.Row(), c0 = ParamOL.Col(), rs = ParamOL.RowSel(), cs = ParamOL.ColSel();
+    ParamOL.SetRow(1);
+    ParamOL.SetCol(colonna);
+    ParamOL.SetCellBackColor(colore);
+    ParamOL.SetRow(r0);
+    ParamOL.SetCol(c0);
+    ParamOL.SetRowSel(rs);
+    ParamOL.SetColSel(cs);
 }
 
 bool TranRil::ControlloDatiOL() {
@@ -278,10 +299,15 @@ bool TranRil::ControlloDatiOL() {
             if (basic::IsNumeric(t) && dentro(CurvaCorrezioneOL[size_t(c)], ConvertoTestoInNumero(t))) continue;
             forms::Beep();
             Cartelle.SetTab(kTabOL);
+            // The grid shown, so that the point can be put right.
+            if (!ParamOL.Visible()) VisParametri_Click();
             ParamOL.SetRow(1);
             ParamOL.SetCol(c);
             ParamOL.SetFocus();
-            return false;
+            const RecordParametroLimiti& p = CurvaCorrezioneOL[size_t(c)];
+            return Scarto(LabOL[1].Caption() + QStringLiteral(" - ") + ParamOL.TextMatrix(0, c).trimmed() +
+                              QLatin1Char(' ') + testo(QStringLiteral("MISCOMM.0")),
+                          mostro(p.Minimo, formato(p)) + QStringLiteral("...") + mostro(p.Massimo, formato(p)));
         }
     }
     const QString t = DatoOL[0].Text().trimmed();
@@ -289,7 +315,8 @@ bool TranRil::ControlloDatiOL() {
         forms::Beep();
         Cartelle.SetTab(kTabOL);
         DatoOL[0].SetFocus();
-        return false;
+        return Scarto(LabOL[2].Caption(), mostro(PercentualeOL.Minimo, formato(PercentualeOL)) + QStringLiteral("...") +
+                                              mostro(PercentualeOL.Massimo, formato(PercentualeOL)));
     }
     return true;
 }
@@ -474,6 +501,7 @@ void TranRil::GraficoLambda_MouseUp() {
     const double y = GraficoLambda.SampleValue(c + 1, 2 * TranRil_.ProfiloTrascinato);
     ParamOL.SetTextMatrix(1, c, mostro(y, formato(punto)));
     punto.Valore = ConvertoTestoInNumero(ParamOL.TextMatrix(1, c));
+    ColoroCellaOL(c);
     scriviOL();
 }
 

@@ -56,14 +56,44 @@ TranRil::TranRil() : Form(kSezione, forms::FormKind::MdiChild) {
     SetKeyPreview(true);
     Move(0, 0, 15285, 11000);
 
-    // Page-wide arrays: each element into its tab.
+    // Page-wide arrays: each element into its tab or frame.
     auto scheda = [this](int16_t t) -> forms::Container& { return Cartelle.Scheda(t); };
     for (int16_t i : {4, 5}) MisComm.Place(i, *this);
+    DatoA5.Place(0, BoxRM);
+    DatoA5.Place(1, BOXMC);
     DatoA5.Place(8, scheda(kTabTransitori));
     for (int16_t i : {4, 5, 6, 7, 9, 10, 11, 12}) DatoA5.Place(i, scheda(kTabOL));
     for (int16_t i = 13; i <= 21; ++i) DatoA5.Place(i, i == 15 ? static_cast<forms::Container&>(VarInterno) : scheda(kTabAnticipi));
     TempH2O.Place(1, scheda(kTabOL));
-    for (int16_t i = 4; i < 16; ++i) LabPerc.Place(i, scheda(i < 8 ? kTabRitorno : kTabTransitori));
+    for (int16_t i : {3, 4}) MisFreddo.Place(i, scheda(kTabFreddo));
+    // Tab 0: the rpm drop's advanced values in their frame.
+    for (int16_t i : {5, 6, 7}) {
+        DatoRComm.Place(i, AltroCO);
+        LabComm.Place(i, AltroCO);
+    }
+    for (int16_t i : {6, 7}) MisComm.Place(i, AltroCO);
+    LabComm.Place(9, AltroCO);
+    DatoRC.Place(0, scheda(kTabRitorno));
+    // The scale ends beside their bars: 0-11 on tab 2 (2-7, 10, 11 in its
+    // advanced frame), 12-15 on tab 0 (14, 15 in its advanced frame).
+    for (int16_t i = 0; i < 16; ++i) {
+        forms::Container& dove = i >= 14 ? static_cast<forms::Container&>(AltroCO)
+                                 : i >= 12 ? scheda(kTabRitorno)
+                                 : (i <= 1 || i == 8 || i == 9) ? scheda(kTabTransitori)
+                                                                : static_cast<forms::Container&>(TransAltro);
+        LabPerc.Place(i, dove);
+    }
+    // Tab 2: the time constants, window, delay and end speed in the advanced frame.
+    for (int16_t i : {1, 2, 3, 5, 6}) {
+        DatoTR.Place(i, TransAltro);
+        LabtrM.Place(i, TransAltro);
+    }
+    for (int16_t i : {3, 4, 5}) MistrM.Place(i, TransAltro);
+    for (int16_t i : {0, 1}) TipoTrans.Place(i, TransAltro);
+    // Tab 4: the external variator's fields and the live values.
+    for (int16_t i : {0, 1, 2}) LabAnticipi.Place(i, VarEsterno);
+    MisAnticipi.Place(0, VarEsterno);
+    for (int16_t i : {3, 11, 12}) LabAnticipi.Place(i, VarInterno);
 
     // Below and above the tabs (design places; Form_Resize moves the row and the buttons).
     LabDatoTR[0].Move(240, 240, 3375, 495);
@@ -89,83 +119,127 @@ TranRil::TranRil() : Form(kSezione, forms::FormKind::MdiChild) {
     Ripristina.Move(5400, 9360, 3255, 495);
     Esci.Move(6120, 9960, 1695, 495);
 
-    // The live strips of each tab: captions, values and units in four groups.
-    constexpr int32_t kCap[] = {360, 4200, 7920, 11160};
-    constexpr int32_t kVal[] = {2400, 6240, 9960, 13200};
-    auto valore = [&](forms::Label& l, int g, int32_t top) {
-        l.Move(kVal[g], top, 1215, 285);
+    // The live strips of each tab: four groups of caption, value and unit.
+    constexpr int32_t kStriscia = 5760, kStriscia2 = 6120;
+    auto cap = [](int g) { return 240 + 3660 * g; };
+    auto val = [&](int g) { return cap(g) + 1860; };
+    auto mis = [&](int g) { return val(g) + 1160; };
+    auto valore = [](forms::Label& l, int32_t left, int32_t top, int32_t largo = 1100) {
+        l.Move(left, top, largo, 285);
         l.SetBorderStyle(1);
         l.SetAlignment(1);
         l.SetBackColor(kNero);
         l.SetForeColor(kGiallo);
     };
-    // Tab 0.
-    BoxRM.Move(240, 120, 7200, 2400);
-    BOXMC.Move(7560, 120, 7200, 2400);
-    BoxSmag.Move(240, 2640, 14520, 1800);
-    AltroCO.Move(240, 4500, 14520, 1140);
-    AvanzateCO.Move(12960, 4560, 1695, 400);
-    AnnullaAltroCo.Move(12720, 600, 1695, 400);
+    auto gruppo = [&](forms::Label& c, forms::Label* v, forms::Label* u, int g, int32_t top) {
+        c.Move(cap(g), top, 1800, 285);
+        if (v) valore(*v, val(g), top);
+        if (u) u->Move(mis(g), top, 560, 285);
+    };
+    const int32_t riga = Cartelle.TabHeight();
+    const int32_t y0 = riga + 60;
+
+    // Tab 0: the two changeovers side by side, the rpm drop below, its
+    // advanced values in their own frame; the live values and the injectors
+    // in the strip.
+    BoxRM.Move(240, y0, 7200, 2160);
+    BOXMC.Move(7560, y0, 7200, 2160);
+    auto voce = [](forms::Label& l, forms::TextBox& b, forms::Label* u, int32_t x, int32_t top) {
+        l.Move(x, top, 4300, 285);
+        b.Move(x + 4440, top, 1095, 285);
+        b.SetAlignment(1);
+        if (u) u->Move(x + 5600, top, 700, 285);
+    };
+    for (int16_t i = 0; i < 3; ++i) voce(LabComm[i], DatoRComm[i], &MisComm[i], 360, y0 + 300 + 420 * i);
+    voce(LabComm[3], DatoRComm[3], &MisComm[3], 7680, y0 + 300);
+    voce(LabComm[4], DatoRComm[4], nullptr, 7680, y0 + 720);
+    LabComm[11].Move(360, y0 + 1560, 2000, 285);
+    LabComm[12].Move(7680, y0 + 1560, 2000, 285);
+    for (int16_t i : {0, 1}) DatoA5[i].Move(2160, 1560, 4800, 285);
+    const int32_t ys = y0 + 2280;
+    BoxSmag.Move(240, ys, 14520, 3000);
+    auto scala = [](forms::Label& sx, forms::ScrollBar& bar, forms::Label& dx, int32_t x, int32_t top, int32_t largo) {
+        sx.Move(x, top, 660, 285);
+        sx.SetAlignment(1);
+        bar.Move(x + 720, top, largo, 255);
+        dx.Move(x + 780 + largo, top, 660, 285);
+    };
+    LabComm[8].Move(360, ys + 360, 1900, 285);
+    scala(LabPerc[12], X_Film_Tipin_CO, LabPerc[13], 2340, ys + 360, 6000);
+    DatoRC[0].Move(9840, ys + 360, 915, 285);
+    AvanzateCO.Move(12840, ys + 300, 1695, 400);
+    AltroCO.Move(360, ys + 780, 14280, 2100);
+    for (int16_t i = 5; i < 8; ++i) voce(LabComm[i], DatoRComm[i], i == 5 ? nullptr : &MisComm[i], 120, 300 + 420 * (i - 5));
+    LabComm[9].Move(120, 1560, 1900, 285);
+    scala(LabPerc[14], Tau_Film_Tipin_CO, LabPerc[15], 2220, 1560, 6000);
+    DatoRC[1].Move(9720, 1560, 915, 285);
+    AnnullaAltroCo.Move(12480, 1500, 1695, 400);
+    for (int16_t i = 0; i < 2; ++i) DatoRC[i].SetAlignment(1);
+    gruppo(LabComm[14], &DatoA5[2], &MisComm[8], 0, kStriscia);
+    gruppo(LabComm[13], &DatoA5[3], nullptr, 1, kStriscia);
+    LabComm[10].Move(cap(2), kStriscia, 1800, 285);
     for (int16_t i = 0; i < 8; ++i) {
-        const int32_t top = 480 + 480 * (i % 4);
-        const int32_t left = i < 4 ? 5000 : 12320;
-        DatoRComm[i].Move(left, top, 1095, 285);
-        DatoRComm[i].SetAlignment(1);
-        LabComm[i].Move(left - 4600, top, 4500, 285);
-        if (i != 4 && i != 5) MisComm[i].Move(left + 1140, top, 900, 285);
-    }
-    for (int16_t i = 8; i < 15; ++i) LabComm[i].Move(360 + 2000 * (i - 8), 2760, 1900, 285);
-    for (int16_t i : {6, 7, 8}) MisComm[i].Move(360 + 2000 * (i - 6), 3120, 900, 285);
-    X_Film_Tipin_CO.Move(2400, 240, 6000, 255);
-    Tau_Film_Tipin_CO.Move(2400, 660, 6000, 255);
-    for (int16_t i = 0; i < 2; ++i) {
-        DatoRC[i].Move(8640, 240 + 420 * i, 915, 285);
-        DatoRC[i].SetAlignment(1);
-    }
-    for (int16_t i = 0; i < 8; ++i) {
-        Cilindro[i].Move(2400 + 480 * i, 3600, 300, 300);
+        Cilindro[i].Move(val(2) + 440 * i, kStriscia + 15, 255, 255);
         Cilindro[i].SetShape(3);
         Cilindro[i].SetFillStyle(0);
-        LabCil[i].Move(2400 + 480 * i, 3960, 300, 255);
+        LabCil[i].Move(val(2) + 440 * i + 255, kStriscia, 180, 285);
         LabCil[i].SetCaption(QString::number(i + 1));
         LabCil[i].SetAlignment(2);
     }
-    for (int16_t i = 0; i < 8; ++i) LabPerc[i].Move(2400 + 1500 * (i % 4), 4200 + 300 * (i / 4), 900, 255);
-    for (int16_t i = 8; i < 16; ++i) LabPerc[i].Move(2400 + 1500 * ((i - 8) % 4), 4200 + 300 * ((i - 8) / 4), 900, 255);
-    // Tab 1.
-    for (int16_t i = 0; i < 5; ++i) {
-        LabFreddo[i].Move(360, 480 + 480 * i, 4500, 285);
-        MisFreddo[i].Move(6240, 480 + 480 * i, 900, 285);
-    }
+
+    // The scale ends of the bars.
+    const char* estremi[] = {"-90%", "90%", "1", "25", "0%", "75%", "0", "5",
+                             "90%",  "-90%", "1", "25", "-90%", "90%", "1", "25"};
+    for (int16_t i = 0; i < 16; ++i) LabPerc[i].SetCaption(QLatin1String(estremi[i]));
+    for (int16_t i = 0; i < 4; ++i) LabPercF[i].SetCaption(QLatin1String(i % 2 ? "90%" : "-90%"));
+
+    // Tab 1: the fields in their frame, the two film bars with their scale
+    // ends; the live values in the strip.
+    Parametri.Move(240, y0, 14520, 3000);
+    for (int16_t i = 0; i < 5; ++i) LabFreddo[i].Move(120, 300 + 480 * i, 4300, 285);
     for (int16_t i = 0; i < 3; ++i) {
-        DatoFreddo[i].Move(5000, 480 + 480 * i, 1095, 285);
+        DatoFreddo[i].Move(4560, 300 + 480 * i, 1095, 285);
         DatoFreddo[i].SetAlignment(1);
+        MisFreddo[i].Move(5720, 300 + 480 * i, 700, 285);
     }
-    X_Film_TipIN.Move(5000, 1920, 6000, 255);
-    X_Film_TipOUT.Move(5000, 2400, 6000, 255);
+    scala(LabPercF[0], X_Film_TipIN, LabPercF[1], 4560, 300 + 480 * 3, 6000);
+    scala(LabPercF[2], X_Film_TipOUT, LabPercF[3], 4560, 300 + 480 * 4, 6000);
     for (int16_t i = 0; i < 2; ++i) {
-        DatoF[i].Move(11160, 1920 + 480 * i, 915, 285);
+        DatoF[i].Move(12060, 300 + 480 * (3 + i), 915, 285);
         DatoF[i].SetAlignment(1);
-        LabDatiFreddo[i].Move(360, 3120 + 360 * i, 4500, 285);
     }
-    for (int16_t i = 0; i < 4; ++i) LabPercF[i].Move(5000 + 2000 * i, 2760, 900, 255);
-    // Tab 2.
-    forms::ScrollBar* barreTR[] = {&X_Film_MAP_Tra, &Tau_Film_MAP_Tra, &X_Film_MAP_Ril, &Tau_Film_MAP_Ril};
-    for (int i = 0; i < 4; ++i) barreTR[i]->Move(4200, 480 + 600 * i, 6000, 255);
-    TransAltro.Move(240, 3000, 14520, 2600);
-    PercWinDP.Move(4200, 360, 6000, 255);
-    DelayGasInj.Move(4200, 840, 6000, 255);
-    AvanzateTra.Move(12960, 2400, 1695, 400);
-    AnnullaAltro.Move(12720, 2100, 1695, 400);
-    for (int16_t i = 0; i < 7; ++i) {
-        DatoTR[i].Move(10440, 480 + 600 * i, 915, 285);
+    LabDatiFreddo[0].Move(cap(0), kStriscia, 1800, 285);
+    DatoSmagr.Move(val(0), kStriscia, 1100, 285);
+    DatoSmagr.SetBorderStyle(1);
+    DatoSmagr.SetAlignment(1);
+    MisFreddo[3].Move(mis(0), kStriscia, 560, 285);
+    LabDatiFreddo[1].Move(cap(1), kStriscia, 1800, 285);
+    valore(TempH2O[0], val(1), kStriscia);
+    MisFreddo[4].Move(mis(1), kStriscia, 560, 285);
+
+    // Tab 2: the two film factors on the tab, the rest in the advanced frame.
+    auto filaTR = [&](int16_t i, forms::Label* sx, forms::ScrollBar* bar, forms::Label* dx, forms::Label* u,
+                      int32_t x, int32_t top) {
+        LabtrM[i].Move(x, top, 2940, 285);
+        if (bar) scala(*sx, *bar, *dx, x + 3000, top, 6000);
+        DatoTR[i].Move(x + 10440, top, 915, 285);
         DatoTR[i].SetAlignment(1);
-    }
-    for (int16_t i = 0; i < 8; ++i) {
-        LabtrM[i].Move(360, 480 + 600 * i, 3700, 285);
-        MistrM[i].Move(11520, 480 + 600 * i, 900, 285);
-    }
-    for (int16_t i = 0; i < 2; ++i) TipoTrans[i].Move(360 + 3000 * i, 2760, 2800, 300);
+        if (u) u->Move(x + 11415, top, 700, 285);
+    };
+    filaTR(0, &LabPerc[0], &X_Film_MAP_Tra, &LabPerc[1], &MistrM[1], 360, y0 + 300);
+    filaTR(4, &LabPerc[9], &X_Film_MAP_Ril, &LabPerc[8], &MistrM[2], 360, y0 + 780);
+    AvanzateTra.Move(12960, y0 + 1260, 1695, 400);
+    TransAltro.Move(240, y0 + 1740, 14520, 2880);
+    filaTR(1, &LabPerc[2], &Tau_Film_MAP_Tra, &LabPerc[3], nullptr, 120, 300);
+    filaTR(5, &LabPerc[10], &Tau_Film_MAP_Ril, &LabPerc[11], nullptr, 120, 780);
+    filaTR(2, &LabPerc[4], &PercWinDP, &LabPerc[5], &MistrM[3], 120, 1260);
+    filaTR(3, &LabPerc[6], &DelayGasInj, &LabPerc[7], &MistrM[4], 120, 1740);
+    filaTR(6, nullptr, nullptr, nullptr, &MistrM[5], 120, 2220);
+    AnnullaAltro.Move(12600, 2160, 1695, 400);
+    for (int16_t i = 0; i < 2; ++i) TipoTrans[i].Move(3120 + 3000 * i, 2220, 2800, 300);
+    for (int16_t i : {6, 7}) MistrM[i].SetVisible(false);
+    gruppo(LabtrM[7], &DatoA5[8], &MistrM[0], 0, kStriscia);
+
     // Tab 3.
     AbilStrOL.Move(240, 480, 255, 195);
     LabOL[0].Move(600, 480, 3495, 255);
@@ -174,6 +248,7 @@ TranRil::TranRil() : Form(kSezione, forms::FormKind::MdiChild) {
     AbilTAria.Move(6480, 480, 255, 195);
     LabOL[6].Move(6840, 480, 3495, 255);
     SegnalaTAria.Move(10560, 480, 4335, 615);
+    SegnalaTAria.SetWordWrap(true);
     txtMapMinOl.Move(5760, 800, 615, 285);
     chkMapMinOL.Move(6480, 840, 255, 195);
     lblMapMinOL.Move(6840, 840, 3495, 255);
@@ -181,120 +256,84 @@ TranRil::TranRil() : Form(kSezione, forms::FormKind::MdiChild) {
     ParamOL.Move(120, 1200, 14775, 645);
     ParametroOL.Move(2160, 1680, 915, 285);
     ParametroOL.SetVisible(false);
-    FrecciaOL.Move(1080, 1680, 480, 375);
+    FrecciaOL.Move(1080, 1860, 480, 255);
     FrecciaOL.SetCaption(QStringLiteral("\u25B2"));
     FrecciaOL.SetAlignment(2);
     FrecciaOL.SetBackStyle(0);
-    LabOL[4].Move(4200, 1800, 2055, 255);
-    MisOL[1].Move(7680, 1800, 150, 195);
-    LabOL[2].Move(4200, 2040, 2055, 255);
-    DatoOL[0].Move(6360, 2040, 1215, 285);
+    // The two values under the grid's arrow side by side, above the chart.
+    LabOL[4].Move(3000, 2160, 2055, 285);
+    valore(DatoA5[6], 5160, 2160, 1215);
+    MisOL[1].Move(6480, 2160, 360, 285);
+    LabOL[2].Move(7560, 2160, 2355, 285);
+    DatoOL[0].Move(9960, 2160, 1215, 285);
     DatoOL[0].SetAlignment(1);
-    MisOL[0].Move(7680, 2040, 150, 195);
+    MisOL[0].Move(11280, 2160, 360, 285);
     const char* perc[] = {"+1", "+5", "-1", "-5"};
-    const int32_t percTop[] = {2880, 2160, 3600, 4320};
+    const int32_t percTop[] = {1, 0, 2, 3};
     for (int16_t i = 0; i < 4; ++i) {
-        AddPerc[i].Move(120, percTop[i], 615, 615);
+        AddPerc[i].Move(120, 2520 + 645 * percTop[i], 615, 600);
         AddPerc[i].SetCaption(QLatin1String(perc[i]));
     }
-    CancellaGraf.Move(120, 5040, 615, 615);
+    CancellaGraf.Move(120, 2520 + 645 * 4, 615, 600);
     CancellaGraf.SetCaption(QStringLiteral("X"));
-    GraficoLambda.Move(840, 2160, 14055, 3495);
-    Segnalazione1.Move(840, 2160, 14055, 495);
+    GraficoLambda.Move(840, 2520, 14055, 3180);
+    Segnalazione1.Move(840, 2520, 14055, 495);
     PicLabel.Move(2040, 3240, 495, 375);
     PicLabel.SetVisible(false);
-    const int16_t stripOL1[] = {5, 9, 8, 7}, stripOL2[] = {11, 12, 10, 3};
-    for (int g = 0; g < 4; ++g) {
-        LabOL[stripOL1[g]].Move(kCap[g], 5760, 1935, 285);
-        LabOL[stripOL2[g]].Move(kCap[g], 6120, 1935, 285);
-    }
-    valore(DatoA5[7], 0, 5760);
-    valore(DatoA5[9], 1, 5760);
-    valore(TempH2O[1], 2, 5760);
-    valore(DatoA5[4], 3, 5760);
-    valore(DatoA5[11], 0, 6120);
-    valore(DatoA5[12], 1, 6120);
-    valore(DatoA5[10], 2, 6120);
-    valore(DatoA5[5], 3, 6120);
-    valore(DatoA5[6], 1, 1800);
-    DatoA5[6].SetLeft(6360);
-    const int16_t misOL1[] = {-1, 8, 2, 3}, misOL2[] = {4, 5, 6, 7};
-    constexpr int32_t kMis[] = {3720, 7560, 11280, 14520};
-    for (int g = 0; g < 4; ++g) {
-        if (misOL1[g] >= 0) MisOL[misOL1[g]].Move(kMis[g], 5760, 360, 285);
-        MisOL[misOL2[g]].Move(kMis[g], 6120, 360, 285);
-    }
-    // Tab 4.
-    VarEsterno.Move(240, 480, 6000, 1800);
-    Parametri.Move(240, 2400, 6000, 3200);
-    VarInterno.Move(6360, 480, 8520, 5160);
+    // The strips: Flow delta, RPM, water, air; DeltaP, DCInjG, MAP, baro.
+    gruppo(LabOL[5], &DatoA5[7], &MisOL[2], 0, kStriscia);
+    gruppo(LabOL[9], &DatoA5[9], nullptr, 1, kStriscia);
+    gruppo(LabOL[8], nullptr, &MisOL[3], 2, kStriscia);
+    valore(TempH2O[1], val(2), kStriscia);
+    gruppo(LabOL[7], &DatoA5[4], &MisOL[4], 3, kStriscia);
+    gruppo(LabOL[11], &DatoA5[11], &MisOL[7], 0, kStriscia2);
+    gruppo(LabOL[12], &DatoA5[12], &MisOL[8], 1, kStriscia2);
+    gruppo(LabOL[10], &DatoA5[10], &MisOL[6], 2, kStriscia2);
+    gruppo(LabOL[3], &DatoA5[5], &MisOL[5], 3, kStriscia2);
+
+    // Tab 4: the external variator, its live values below it, the internal
+    // variator on the right.
+    VarEsterno.Move(240, y0, 6000, 1620);
     for (int16_t i = 0; i < 2; ++i) {
-        DatoAnticipi[i].Move(3600, 360 + 420 * i, 1095, 285);
+        LabAnticipi[i].Move(120, 300 + 420 * i, 2700, 285);
+        DatoAnticipi[i].Move(2880, 300 + 420 * i, 1095, 285);
         DatoAnticipi[i].SetAlignment(1);
     }
-    CmdVariatore.Move(3600, 1260, 300, 300);
+    MisAnticipi[0].Move(4040, 300, 700, 285);
+    LabAnticipi[2].Move(120, 1140, 2700, 285);
+    CmdVariatore.Move(2880, 1155, 255, 255);
     CmdVariatore.SetShape(3);
     CmdVariatore.SetFillStyle(0);
-    for (int16_t i = 0; i < 14; ++i) LabAnticipi[i].Move(360 + 3000 * (i % 2), 2640 + 300 * (i / 2), 2800, 255);
-    for (int16_t i = 0; i < 8; ++i) MisAnticipi[i].Move(4800 + 600 * (i % 2), 2640 + 300 * (i / 2), 500, 255);
-    AttivaVar.Move(240, 300, 3000, 255);
-    TipoMappa.Move(3600, 300, 3000, 255);
-    VettoreGiri.Move(960, 720, 7440, 330);
-    VettoreMAP.Move(120, 1200, 780, 2700);
-    TabAnticipi.Move(960, 1200, 7440, 2700);
+    const int16_t dati4[] = {13, 14, 16, 17, 18, 19, 20, 21};
+    const int16_t lab4[] = {4, 5, 6, 7, 8, 9, 10, 13};
+    for (int k = 0; k < 8; ++k) {
+        const int32_t top = y0 + 1800 + 345 * k;
+        LabAnticipi[lab4[k]].Move(360, top, 2700, 285);
+        valore(DatoA5[dati4[k]], 3120, top);
+        if (k > 0) MisAnticipi[int16_t(k)].Move(4280, top, 700, 285);
+    }
+    VarInterno.Move(6360, y0, 8520, 5280);
+    AttivaVar.Move(240, 300, 255, 255);
+    LabAnticipi[11].Move(540, 300, 2400, 285);
+    TipoMappa.Move(3600, 300, 255, 255);
+    LabAnticipi[12].Move(3900, 300, 2400, 285);
+    VettoreGiri.Move(960, 720, 7440 + 90, 360);
+    VettoreMAP.Move(60, 1200, 780 + 90, 2700);
+    TabAnticipi.Move(960, 1200, 7440 + 90, 2700);
     ModifGiri.Move(960, 720, 465, 285);
     ModifMAP.Move(120, 1200, 780, 285);
     ModifAnt.Move(960, 1200, 465, 285);
     for (forms::TextBox* b : {&ModifGiri, &ModifMAP, &ModifAnt}) b->SetVisible(false);
     LineaA.SetPoints(960, 1120, 8400, 1120);
     LabA[0].Move(960, 3960, 3000, 255);
-    LabA[1].Move(120, 3960, 780, 255);
-    valore(DatoA5[15], 0, 4440);
-    DatoA5[15].SetLeft(3000);
-    for (int g = 0; g < 2; ++g) {
-        valore(DatoA5[int16_t(13 + g)], g, 5760);
-        DatoA5[int16_t(13 + g)].SetLeft(g == 0 ? 2400 : 6240);
+    LabA[1].Move(60, 3960, 870, 255);
+    LabAnticipi[3].Move(960, 4440, 2700, 285);
+    valore(DatoA5[15], 3720, 4440);
+    // The air temperature's back colour tells its state: black texts on it.
+    for (int16_t i : {4, 20}) {
+        DatoA5[i].SetBackColor(kBianco);
+        DatoA5[i].SetForeColor(kNero);
     }
-    // The tab 0-2 and tab 4 strips.
-    valore(DatoA5[2], 0, 5760);
-    valore(DatoA5[3], 1, 5760);
-    valore(DatoA5[8], 0, 5760);
-    DatoSmagr.Move(2400, 5760, 1215, 285);
-    valore(TempH2O[0], 1, 5760);
-    for (int16_t i : {16, 17, 18, 19, 20, 21}) valore(DatoA5[i], (i - 16) % 4, i < 20 ? 6120 : 5760);
-    for (int16_t i : {0, 1}) {
-        DatoA5.Place(i, i == 0 ? BoxRM : BOXMC);
-        DatoA5[i].Move(2400, 1800, 4200, 285);
-    }
-    // A tab's controls are placed from the tab control's corner, its tab row
-    // included: tab 0's frames and fields go below the row.
-    {
-        const int32_t riga = Cartelle.TabHeight();
-        auto giu = [riga](forms::Control& c) { c.SetTop(c.Top() + riga); };
-        for (forms::Control* c : std::initializer_list<forms::Control*>{&BoxRM, &BOXMC, &BoxSmag, &AvanzateCO})
-            giu(*c);
-        DatoRComm.Each([&](forms::TextBox& b, int16_t) { giu(b); });
-        for (int16_t i = 0; i < 15; ++i) giu(LabComm[i]);
-        for (int16_t i : {0, 1, 2, 3, 6, 7, 8}) giu(MisComm[i]);
-        Cilindro.Each([&](forms::Shape& c, int16_t) { giu(c); });
-        LabCil.Each([&](forms::Label& c, int16_t) { giu(c); });
-        AltroCO.SetTop(AltroCO.Top() + riga / 3);
-        AltroCO.SetHeight(AltroCO.Height() - riga / 3);
-    }
-    // Tab 3: the two values under the grid side by side, above the chart.
-    LabOL[4].Move(3000, 1920, 2055, 255);
-    DatoA5[6].Move(5160, 1920, 1215, 285);
-    MisOL[1].Move(6480, 1920, 360, 255);
-    LabOL[2].Move(7560, 1920, 2355, 255);
-    DatoOL[0].Move(9960, 1920, 1215, 285);
-    MisOL[0].Move(11280, 1920, 360, 255);
-    GraficoLambda.Move(840, 2280, 14055, 3375);
-    for (int16_t i = 0; i < 4; ++i) AddPerc[i].SetTop(2280 + 690 * i);
-    CancellaGraf.SetTop(2280 + 690 * 4);
-    // The advance grids a frame wider than their columns: no sideways scrolling.
-    VettoreGiri.Move(960, 720, 7440 + 90, 360);
-    VettoreMAP.Move(60, 1200, 780 + 90, 2700);
-    TabAnticipi.Move(960, 1200, 7440 + 90, 2700);
 
     // Grids.
     ParamOL.SetRows(2);
@@ -319,11 +358,14 @@ TranRil::TranRil() : Form(kSezione, forms::FormKind::MdiChild) {
     }
 
     // Scroll bar ranges (raw values).
-    for (forms::ScrollBar* b : {&X_Film_Tipin_CO, &X_Film_TipIN, &X_Film_TipOUT, &X_Film_MAP_Tra, &X_Film_MAP_Ril}) {
+    // The film bars run from the ECU value at -90 % (left) to the one at 90 %.
+    for (forms::ScrollBar* b : {&X_Film_Tipin_CO, &X_Film_TipIN, &X_Film_MAP_Tra}) {
+        b->SetMin(900);
+        b->SetMax(-900);
+    }
+    for (forms::ScrollBar* b : {&X_Film_TipOUT, &X_Film_MAP_Ril}) {
         b->SetMin(-900);
         b->SetMax(900);
-        b->SetSmallChange(9);
-        b->SetLargeChange(90);
     }
     for (forms::ScrollBar* b : {&Tau_Film_Tipin_CO, &Tau_Film_MAP_Tra, &Tau_Film_MAP_Ril}) {
         b->SetMin(1);
@@ -415,8 +457,10 @@ void TranRil::Form_Load() {
         l.SetCaption(u(i == 3 || i == 4 ? 5 : (i >= 5 && i <= 7) ? 4 : 1));
         l.SetForeColor(kBluScuro);
     });
-    MistrM.Each([&](forms::Label& l, int16_t) {
-        l.SetCaption(u(1));
+    // Percent beside the live flow delta, the film factors and the window;
+    // the delay in ms, the end of the strategy in rpm.
+    MistrM.Each([&](forms::Label& l, int16_t i) {
+        l.SetCaption(i == 4 ? testo(QStringLiteral("MISCOMM.4")) : i == 5 ? testo(QStringLiteral("MISCOMM.0")) : u(1));
         l.SetForeColor(kBluScuro);
     });
     for (auto* a : {&LabPerc, &LabCil, &LabPercF}) a->Each([](forms::Label& l, int16_t) { l.SetForeColor(kBluScuro); });
@@ -574,10 +618,17 @@ void TranRil::Layout() {
     Esci.Move(w / 2 - Esci.Width() / 2, int32_t(h - 1.2 * Esci.Height()));
     Esci.SetVisible(true);
     Esci.SetEnabled(true);
-    VisParametri.SetVisible(!nrk());
-    VisParametri.SetEnabled(!nrk());
-    HideParametri.SetVisible(false);
-    HideParametri.SetEnabled(false);
+    // The curve's grid: shown in NRK, else behind its button.
+    if (nrk()) {
+        VisParametri.SetVisible(false);
+        VisParametri.SetEnabled(false);
+        HideParametri.SetVisible(false);
+        HideParametri.SetEnabled(false);
+        ParamOL.SetVisible(true);
+        LabOL[1].SetVisible(true);
+    } else {
+        HideParametri_Click();
+    }
     Cartelle.SetLeft(w / 2 - Cartelle.Width() / 2);
     const int32_t tl = Cartelle.Left();
     LabDatoTR[0].SetLeft(tl + 200);
@@ -593,8 +644,10 @@ void TranRil::Layout() {
     Commutatore.Move(tl + Cartelle.Width() / 2 - Commutatore.Width() / 2, Grafico.Top());
     Ripristina.Move(tl + Cartelle.Width() / 2 - Ripristina.Width() / 2, int32_t(Esci.Top() - 1.1 * Ripristina.Height()));
     Ripristina.SetVisible(true);
+    Ripristina.SetEnabled(false);
     SalvaConf.Move(Ripristina.Left(), int32_t(Ripristina.Top() - 1.1 * SalvaConf.Height()));
     SalvaConf.SetVisible(true);
+    SalvaConf.SetEnabled(true);
     for (int16_t i = 9; i <= 12; ++i) {
         LabOL[i].SetVisible(nrk());
         DatoA5[i].SetVisible(nrk());
@@ -674,6 +727,7 @@ void TranRil::AggiornoPaginaTranRil() {
         ParamOL.SetFixedAlignment(i, forms::flexAlignCenterCenter);
         const RecordParametroLimiti& p = CurvaCorrezioneOL[size_t(i)];
         ParamOL.SetTextMatrix(1, i, p.Valore == -1 ? QString() : mostro(p.Valore, formato(p)));
+        ColoroCellaOL(i);
         const double x = c.Valore == -1 ? forms::kNoValue : Arrotondo(c.Valore, 0);
         auto y = [&p](double v) { return v == -1 || !dentro(p, v) ? forms::kNoValue : v; };
         corrente[size_t(i + 1)] = {x, y(p.Valore)};
@@ -692,7 +746,7 @@ void TranRil::AggiornoPaginaTranRil() {
         Segnalazione1.SetVisible(true);
         GraficoLambda.SetVisible(false);
     }
-    LabOL[1].SetVisible(nrk());
+    LabOL[1].SetVisible(ParamOL.Visible());
     const bool ol = AbilStrOL.Value() == forms::vbChecked;
     ParamOL.SetEnabled(ol);
     AddPerc.Each([&](forms::CommandButton& b, int16_t) { b.SetEnabled(ol && GraficoLambda.Visible()); });
@@ -748,6 +802,15 @@ void TranRil::FineLetture() {
 
 // ---- Exit --------------------------------------------------------------------------------
 
+bool TranRil::Scarto(const QString& campo, const QString& limiti) {
+    QString c = campo.trimmed();
+    c.remove(QLatin1Char('&'));
+    if (c.endsWith(QLatin1Char(':'))) c.chop(1);
+    ScartoCampo = c.trimmed();
+    ScartoLimiti = limiti;
+    return false;
+}
+
 void TranRil::Esci_Click() {
     if (!Esci.Enabled()) return;
     if (!ControlloCambiamentiTranRil()) {
@@ -758,9 +821,15 @@ void TranRil::Esci_Click() {
     const int16_t risposta = VisualizzoMessaggio(LeggoTestoLingua(sezione, QStringLiteral("SEGNALAZIONE_55")), 35,
                                                  LeggoTestoLingua(sezione, QStringLiteral("TITOLO_2")), 0);
     if (risposta == forms::vbYes) {
-        if (!ControlloDatiTransitori() || !ControlloDatiOL() || !ControlloDatiRitorno() || !ControlloDatiFreddo())
+        ScartoCampo.clear();
+        const bool buoni = ControlloDatiTransitori() && ControlloDatiOL() && ControlloDatiRitorno() &&
+                           ControlloDatiFreddo() && (!AnticipiDisponibili() || ControlloDatiAnticipi(true, true, true));
+        if (!buoni) {
+            // The field and the range it must be brought into, not only a beep.
+            VisualizzoMessaggio(testo(QStringLiteral("VALOREFUORILIMITI")).arg(ScartoCampo, ScartoLimiti), 48,
+                                LeggoTestoLingua(sezione, QStringLiteral("TITOLO_2")), 0);
             return;
-        if (AnticipiDisponibili() && !ControlloDatiAnticipi(true, true, true)) return;
+        }
         if (PosizioneMenu.Opzione >= 0 && size_t(PosizioneMenu.Opzione) < PagineModificate.size())
             PagineModificate[size_t(PosizioneMenu.Opzione)] = true;
         const EsitoSalvataggio e = SalvoParametriTranRil(PercorsoImmagineMappa());

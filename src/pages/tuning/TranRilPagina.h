@@ -67,29 +67,30 @@ public:
     forms::CommandButton AnnullaAltroCo{AltroCO};
     forms::ControlArray<forms::TextBox> DatoRComm{Cartelle.Scheda(kTabRitorno), 8};
     forms::ControlArray<forms::Label> LabComm{Cartelle.Scheda(kTabRitorno), 15};
-    forms::HScrollBar X_Film_Tipin_CO{AltroCO};
+    forms::HScrollBar X_Film_Tipin_CO{Cartelle.Scheda(kTabRitorno)};
     forms::HScrollBar Tau_Film_Tipin_CO{AltroCO};
     forms::ControlArray<forms::TextBox> DatoRC{AltroCO, 2};
     forms::ControlArray<forms::Shape> Cilindro{Cartelle.Scheda(kTabRitorno), 8};
     forms::ControlArray<forms::Label> LabCil{Cartelle.Scheda(kTabRitorno), 8};
 
     // ---- Tab 1, cold strategies ----
-    forms::ControlArray<forms::Label> LabFreddo{Cartelle.Scheda(kTabFreddo), 5};
+    forms::Frame Parametri{Cartelle.Scheda(kTabFreddo)};
+    forms::ControlArray<forms::Label> LabFreddo{Parametri, 5};
     forms::ControlArray<forms::Label> LabDatiFreddo{Cartelle.Scheda(kTabFreddo), 2};
-    forms::ControlArray<forms::Label> MisFreddo{Cartelle.Scheda(kTabFreddo), 5};
-    forms::ControlArray<forms::TextBox> DatoFreddo{Cartelle.Scheda(kTabFreddo), 3};
-    forms::HScrollBar X_Film_TipIN{Cartelle.Scheda(kTabFreddo)};
-    forms::HScrollBar X_Film_TipOUT{Cartelle.Scheda(kTabFreddo)};
-    forms::ControlArray<forms::TextBox> DatoF{Cartelle.Scheda(kTabFreddo), 2};
+    forms::ControlArray<forms::Label> MisFreddo{Parametri, 5};
+    forms::ControlArray<forms::TextBox> DatoFreddo{Parametri, 3};
+    forms::HScrollBar X_Film_TipIN{Parametri};
+    forms::HScrollBar X_Film_TipOUT{Parametri};
+    forms::ControlArray<forms::TextBox> DatoF{Parametri, 2};
     forms::Label DatoSmagr{Cartelle.Scheda(kTabFreddo)};
-    forms::ControlArray<forms::Label> LabPercF{Cartelle.Scheda(kTabFreddo), 4};
+    forms::ControlArray<forms::Label> LabPercF{Parametri, 4};
 
     // ---- Tab 2, transients and releases ----
-    forms::HScrollBar X_Film_MAP_Tra{Cartelle.Scheda(kTabTransitori)};
-    forms::HScrollBar Tau_Film_MAP_Tra{Cartelle.Scheda(kTabTransitori)};
-    forms::HScrollBar X_Film_MAP_Ril{Cartelle.Scheda(kTabTransitori)};
-    forms::HScrollBar Tau_Film_MAP_Ril{Cartelle.Scheda(kTabTransitori)};
     forms::Frame TransAltro{Cartelle.Scheda(kTabTransitori)};
+    forms::HScrollBar X_Film_MAP_Tra{Cartelle.Scheda(kTabTransitori)};
+    forms::HScrollBar Tau_Film_MAP_Tra{TransAltro};
+    forms::HScrollBar X_Film_MAP_Ril{Cartelle.Scheda(kTabTransitori)};
+    forms::HScrollBar Tau_Film_MAP_Ril{TransAltro};
     forms::HScrollBar PercWinDP{TransAltro};
     forms::HScrollBar DelayGasInj{TransAltro};
     forms::CommandButton AvanzateTra{Cartelle.Scheda(kTabTransitori)};
@@ -121,7 +122,6 @@ public:
     forms::PictureBox PicLabel{Cartelle.Scheda(kTabOL)};
 
     // ---- Tab 4, ignition-advance variator ----
-    forms::Frame Parametri{Cartelle.Scheda(kTabAnticipi)};
     forms::Frame VarEsterno{Cartelle.Scheda(kTabAnticipi)};
     forms::Frame VarInterno{Cartelle.Scheda(kTabAnticipi)};
     forms::ControlArray<forms::TextBox> DatoAnticipi{VarEsterno, 2};
@@ -197,8 +197,16 @@ public:
     static void FiltroTasto(forms::TextBox& box, int16_t& tasto, bool segno, int decimale);
 
     int32_t Ridimensionamenti = 0;
+    // What the last failed check stopped on: the field's caption and its range.
+    QString ScartoCampo;
+    QString ScartoLimiti;
+    // The back colour of a cell of the curve's grid: red for a value out of range.
+    int32_t ColoreCellaOL(int32_t riga, int32_t colonna) const;
+    void ColoroCellaOL(int32_t colonna);
 
 private:
+    // A check's failure remembered for the exit's message.
+    bool Scarto(const QString& campo, const QString& limiti);
     void Form_Load();
     void Form_Resize();
     void Form_KeyDown(int16_t& tasto, int16_t maiuscole);

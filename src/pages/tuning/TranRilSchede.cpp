@@ -182,22 +182,24 @@ bool TranRil::ControlloDatiRitorno() {
         Cartelle.SetTab(kTabRitorno);
         if (i >= 5) AvanzateCO_Click();
         DatoRComm[i].SetFocus();
-        return false;
+        // The petrol-to-gas threshold: from the gas-to-petrol one up.
+        QString limiti = DatoRComm[i].ToolTipText();
+        if (i == 1 && basic::IsNumeric(t) && dentro(r, ConvertoTestoInNumero(t)))
+            limiti = DatoRComm[0].Text().trimmed() + QStringLiteral("...") + mostro(r.Massimo, formato(r));
+        return Scarto(LabComm[i].Caption(), limiti);
     }
     if (!dentro(ParametriRitorno[8], ParametriRitorno[8].Valore)) {
         forms::Beep();
         Cartelle.SetTab(kTabRitorno);
-        // The bar lies in the advanced frame: open, or it cannot take the focus.
-        AvanzateCO_Click();
         X_Film_Tipin_CO.SetFocus();
-        return false;
+        return Scarto(LabComm[8].Caption(), QStringLiteral("-90...90"));
     }
     if (!dentro(ParametriRitorno[9], ParametriRitorno[9].Valore)) {
         forms::Beep();
         Cartelle.SetTab(kTabRitorno);
         AvanzateCO_Click();
         Tau_Film_Tipin_CO.SetFocus();
-        return false;
+        return Scarto(LabComm[9].Caption(), QStringLiteral("1...25"));
     }
     return true;
 }
@@ -277,7 +279,7 @@ bool TranRil::ControlloDatiFreddo() {
             Cartelle.SetTab(kTabFreddo);
             DatoFreddo[i].SetBackColor(kRosso);
             DatoFreddo[i].SetFocus();
-            return false;
+            return Scarto(LabFreddo[i].Caption(), DatoFreddo[i].ToolTipText());
         }
         DatoFreddo[i].SetBackColor(kBianco);
     }
@@ -287,7 +289,7 @@ bool TranRil::ControlloDatiFreddo() {
         forms::Beep();
         Cartelle.SetTab(kTabFreddo);
         barre[k]->SetFocus();
-        return false;
+        return Scarto(LabFreddo[int16_t(3 + k)].Caption(), QStringLiteral("-90...90"));
     }
     return true;
 }
@@ -416,10 +418,13 @@ bool TranRil::ControlloDatiTransitori() {
         size_t record;
         forms::Control* fuoco;
         bool avanzate;
+        int16_t campo;  // the field, its caption's index
+        const char* limiti;
     };
-    const Voce voci[] = {{0, &X_Film_MAP_Tra, false}, {2, &X_Film_MAP_Ril, false}, {1, &Tau_Film_MAP_Tra, true},
-                         {3, &Tau_Film_MAP_Ril, true}, {4, &PercWinDP, true},      {5, &DelayGasInj, true},
-                         {6, &DatoTR[6], true}};
+    const Voce voci[] = {{0, &X_Film_MAP_Tra, false, 0, "-90...90"}, {2, &X_Film_MAP_Ril, false, 4, "-90...90"},
+                         {1, &Tau_Film_MAP_Tra, true, 1, "1...25"},  {3, &Tau_Film_MAP_Ril, true, 5, "1...25"},
+                         {4, &PercWinDP, true, 2, "0...75"},         {5, &DelayGasInj, true, 3, "0.0...5.0"},
+                         {6, &DatoTR[6], true, 6, "100...9000"}};
     for (const Voce& v : voci) {
         if (dentro(t[v.record], t[v.record].Valore)) continue;
         Cartelle.SetTab(kTabTransitori);
@@ -428,7 +433,7 @@ bool TranRil::ControlloDatiTransitori() {
         else
             AnnullaAltro_Click();
         v.fuoco->SetFocus();
-        return false;
+        return Scarto(LabtrM[v.campo].Caption(), QLatin1String(v.limiti));
     }
     return true;
 }

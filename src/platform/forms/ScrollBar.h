@@ -30,7 +30,8 @@ protected:
     ScrollBar(Container& parent, bool vertical);
 
 private:
-    void ApplyRange();
+    bool Reversed() const;
+    void ApplyRange(int32_t value);
     QScrollBar* bar_;
     bool vertical_;
     int32_t min_ = 0;

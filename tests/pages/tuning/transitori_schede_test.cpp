@@ -30,7 +30,16 @@
 #include "shell/SceltaOpzioni.h"
 #include "shell/TastiMenu.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMouseEvent>
 #include <QFile>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QWidget>
 
 namespace cadrix::test::schede_tranril {
 
@@ -622,5 +631,226 @@ TEST_F(SchedeTransitori, YesRunsTheChecksInOrderAndStaysOnTheFirstFailure) {
     Giro();
     EXPECT_EQ(FinestraTranRil(), nullptr);
 }
+
+// The open-loop grid in each edition: shown at once in NRK, else behind its
+// button; a new size hides it again and disables Ripristina.
+TEST_F(SchedeTransitori, TheEditionDecidesTheGridAndTheStrips) {
+    struct Caso {
+        bool nrk;
+        int32_t altezza;
+    };
+    for (const Caso& c : {Caso{false, 6135}, Caso{true, 6495}}) {
+        SCOPED_TRACE(c.nrk ? "NRK" : "QY");
+        FlagEdizione.EdizioneNRK = c.nrk;
+        TranRil& t = Apro("VLA");
+        EXPECT_EQ(t.Cartelle.Height(), c.altezza);
+        EXPECT_EQ(t.ParamOL.Visible(), c.nrk);
+        EXPECT_EQ(t.LabOL[1].Visible(), c.nrk);
+        EXPECT_EQ(t.VisParametri.Visible(), !c.nrk);
+        EXPECT_FALSE(t.HideParametri.Visible());
+        EXPECT_EQ(t.LabOL[9].Visible(), c.nrk);
+        // Outside NRK the barometric pressure takes the engine speed's place.
+        EXPECT_EQ(t.DatoA5[5].Top() == t.DatoA5[9].Top() && t.DatoA5[5].Left() == t.DatoA5[9].Left(), !c.nrk);
+        EXPECT_TRUE(t.Ripristina.Enabled());
+        if (!c.nrk) {
+            t.VisParametri_Click();
+            EXPECT_TRUE(t.ParamOL.Visible());
+            EXPECT_TRUE(t.LabOL[1].Visible());
+            EXPECT_TRUE(t.HideParametri.Visible());
+        }
+        t.Resize();
+        EXPECT_EQ(t.ParamOL.Visible(), c.nrk);
+        EXPECT_FALSE(t.Ripristina.Enabled());
+        EXPECT_TRUE(t.SalvaConf.Enabled());
+        t.SalvaConf.Click();
+        EXPECT_TRUE(t.Ripristina.Enabled());
+        t.Esci_Click();
+        Giro();
+        FlagEdizione.EdizioneNRK = false;
+    }
+}
+
+// The test ECU's curve lies below its range (0 at 700 rpm): its cells are
+// red; the exit's Yes names the point and its range, shows the grid and
+// saves nothing; +1 on the whole curve brings every point to 60, one block.
+TEST_F(SchedeTransitori, AnEcuValueOutOfRangeIsRedAndNamedAtTheExit) {
+    TranRil& t = Apro("VLA");
+    ASSERT_EQ(AbilitazioneOL.Valore, 1);
+    ASSERT_LT(CurvaCorrezioneOL[0].Valore, 60);
+    EXPECT_EQ(t.ParamOL.CellBackColorAt(1, 0), kRosso);
+    EXPECT_FALSE(t.ParamOL.Visible());
+    Digito(t.DatoTR[6], QStringLiteral("4000"));
+    Scorro(4);
+    box.risposte = {forms::vbYes};
+    box.testi.clear();
+    const QByteArray immagine = [] {
+        QFile f(PercorsoImmagineMappa());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    t.Esci_Click();
+    Giro();
+    EXPECT_EQ(FinestraTranRil(), &t);
+    ASSERT_EQ(box.testi.size(), 2);
+    const QString atteso = LeggoTestoLingua(QStringLiteral("TranRil"), QStringLiteral("VALOREFUORILIMITI"))
+                               .arg(t.LabOL[1].Caption() + QStringLiteral(" - ") + t.ParamOL.TextMatrix(0, 0).trimmed() +
+                                        QStringLiteral(" rpm"),
+                                    QStringLiteral("60...140"));
+    EXPECT_EQ(box.testi.back(), atteso);
+    EXPECT_FALSE(atteso.contains(QStringLiteral("%1")));
+    EXPECT_EQ(t.Cartelle.Tab(), kTabOL);
+    EXPECT_TRUE(t.ParamOL.Visible());
+    EXPECT_EQ(t.ParamOL.Col(), 0);
+    {
+        QFile f(PercorsoImmagineMappa());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), immagine);
+    }
+    // The step buttons on the whole curve (no cell selected).
+    t.TolgoSelezioneCelle();
+    t.ParametroOL.SetEnabled(false);
+    t.ParametroOL.SetVisible(false);
+    for (int passo = 0; passo < 3; ++passo) {
+        const Blocchi w = Dopo([&] { t.AddPerc[0].Click(); });
+        ASSERT_EQ(w.size(), 1u) << passo;
+        for (int c = 0; c < 16; ++c) {
+            const int v = uint8_t(w[0][2 + 2 * c]) | uint8_t(w[0][3 + 2 * c]) << 8;
+            EXPECT_GE(std::lround(v * 100 / 1024.0), 60 + passo) << c;
+        }
+        EXPECT_EQ(CurvaCorrezioneOL[0].Valore, 60 + passo);
+        EXPECT_EQ(t.ParamOL.TextMatrix(1, 0).trimmed(), QString::number(60 + passo));
+    }
+    EXPECT_NE(t.ParamOL.CellBackColorAt(1, 0), kRosso);
+}
+
+// One arrow click moves a film bar by one percent, the way its end labels read.
+TEST_F(SchedeTransitori, AnArrowClickMovesAFilmFactorOnePercentTowardsItsEnd) {
+    TranRil& t = Apro("VLA");
+    struct Caso {
+        forms::ScrollBar* bar;
+        forms::TextBox* campo;
+        forms::Label* destra;
+        int16_t scheda;
+    };
+    const Caso casi[] = {{&t.X_Film_MAP_Tra, &t.DatoTR[0], &t.LabPerc[1], kTabTransitori},
+                         {&t.X_Film_MAP_Ril, &t.DatoTR[4], &t.LabPerc[8], kTabTransitori},
+                         {&t.X_Film_TipIN, &t.DatoF[0], &t.LabPercF[1], kTabFreddo},
+                         {&t.X_Film_TipOUT, &t.DatoF[1], &t.LabPercF[3], kTabFreddo},
+                         {&t.X_Film_Tipin_CO, &t.DatoRC[0], &t.LabPerc[13], kTabRitorno}};
+    for (const Caso& c : casi) {
+        t.Cartelle.SetTab(c.scheda);
+        Giro();
+        EXPECT_EQ(c.destra->Caption(), "90%");
+        const int prima = c.campo->Text().toInt();
+        QWidget* w = c.bar->Widget();
+        const QPointF p(w->width() - 4, w->height() / 2.0);
+        const Blocchi scritti = Dopo([&] {
+            QMouseEvent giu(QEvent::MouseButtonPress, p, w->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton,
+                            Qt::NoModifier);
+            QApplication::sendEvent(w, &giu);
+            QMouseEvent su(QEvent::MouseButtonRelease, p, w->mapToGlobal(p), Qt::LeftButton, Qt::NoButton,
+                           Qt::NoModifier);
+            QApplication::sendEvent(w, &su);
+        });
+        EXPECT_EQ(c.campo->Text().toInt(), std::min(prima + 1, 90)) << c.destra->Caption().toStdString();
+        EXPECT_EQ(scritti.size(), 1u);
+    }
+}
+
+// ---- Layout ----------------------------------------------------------------------------
+
+namespace {
+
+QString Descrivo(const QWidget* w) {
+    QString t;
+    if (auto* l = qobject_cast<const QLabel*>(w)) t = l->text();
+    else if (auto* b = qobject_cast<const QAbstractButton*>(w)) t = b->text();
+    else if (auto* g = qobject_cast<const QGroupBox*>(w)) t = g->title();
+    else if (auto* e = qobject_cast<const QLineEdit*>(w)) t = e->text();
+    const QRect r = w->geometry();
+    return QStringLiteral("%1 \"%2\" at %3,%4 %5x%6")
+        .arg(QLatin1String(w->metaObject()->className()), t)
+        .arg(r.x())
+        .arg(r.y())
+        .arg(r.width())
+        .arg(r.height());
+}
+
+// What is wrong with the shown controls in a container (a tab or a frame):
+// a control outside it or of no size, two controls that cover each other, a
+// control half over a frame, a caption wider than its control.
+void Controllo(const QWidget* contenitore, QStringList& difetti) {
+    std::vector<const QWidget*> figli;
+    for (const QWidget* w : contenitore->findChildren<const QWidget*>(Qt::FindDirectChildrenOnly))
+        if (!w->isHidden()) figli.push_back(w);
+    const QRect area = contenitore->rect();
+    for (size_t a = 0; a < figli.size(); ++a) {
+        const QWidget* x = figli[a];
+        const QRect rx = x->geometry();
+        if (rx.width() <= 0 || rx.height() <= 0) difetti << QStringLiteral("no size: ") + Descrivo(x);
+        else if (!area.contains(rx)) difetti << QStringLiteral("outside: ") + Descrivo(x);
+        for (size_t b = a + 1; b < figli.size(); ++b) {
+            const QWidget* y = figli[b];
+            const QRect ry = y->geometry();
+            if (!rx.intersects(ry)) continue;
+            // A control laid wholly over a frame beside it is part of that frame.
+            const bool fx = qobject_cast<const QGroupBox*>(x), fy = qobject_cast<const QGroupBox*>(y);
+            if ((fx && rx.contains(ry)) || (fy && ry.contains(rx))) continue;
+            difetti << QStringLiteral("overlap: ") + Descrivo(x) + QStringLiteral(" / ") + Descrivo(y);
+        }
+        const QFontMetrics fm(x->font());
+        auto stretto = [&](const QString& testo, int margine) {
+            QString t = testo;
+            t.remove(QLatin1Char('&'));
+            if (!t.isEmpty() && fm.horizontalAdvance(t) + margine > rx.width())
+                difetti << QStringLiteral("cut: ") + Descrivo(x);
+        };
+        if (auto* l = qobject_cast<const QLabel*>(x); l && !l->wordWrap()) stretto(l->text(), 0);
+        else if (auto* p = qobject_cast<const QPushButton*>(x)) stretto(p->text(), 6);
+        else if (auto* g = qobject_cast<const QGroupBox*>(x)) stretto(g->title(), 12);
+        if (qobject_cast<const QGroupBox*>(x)) Controllo(x, difetti);
+    }
+}
+
+}  // namespace
+
+struct CasoAspetto {
+    const char* lingua;
+    bool nrk;
+};
+
+class AspettoTransitori : public SchedeTransitori, public ::testing::WithParamInterface<CasoAspetto> {};
+
+// Every tab in every view (the advanced frames and the grid shown too): each
+// control inside its place, none over another, every caption whole.
+TEST_P(AspettoTransitori, NothingOverlapsAndNoCaptionIsCut) {
+    LinguaCorrente = QLatin1String(GetParam().lingua);
+    FlagEdizione.EdizioneNRK = GetParam().nrk;
+    TranRil& t = Apro("VLA");
+    Scorro(4);  // live records in the value boxes
+    auto vista = [&](const char* nome) {
+        for (int16_t s = 0; s < 5; ++s) {
+            t.Cartelle.SetTab(s);
+            Giro();
+            QStringList difetti;
+            Controllo(t.Cartelle.Scheda(s).ClientWidget(), difetti);
+            EXPECT_TRUE(difetti.isEmpty()) << nome << " tab " << s << ":\n"
+                                           << difetti.join(QLatin1Char('\n')).toStdString();
+        }
+    };
+    vista("as opened");
+    if (!GetParam().nrk) {
+        t.AvanzateCO_Click();
+        t.AvanzateTra_Click();
+        t.VisParametri_Click();
+        vista("advanced");
+    }
+    FlagEdizione.EdizioneNRK = false;
+}
+
+INSTANTIATE_TEST_SUITE_P(Edizioni, AspettoTransitori,
+                         ::testing::Values(CasoAspetto{"ITALIANO", false}, CasoAspetto{"ENGLISH", false},
+                                           CasoAspetto{"ESPANOL", false}, CasoAspetto{"ITALIANO", true},
+                                           CasoAspetto{"ENGLISH", true}),
+                         [](const auto& i) { return std::string(i.param.lingua) + (i.param.nrk ? "_NRK" : "_QY"); });
 
 }  // namespace cadrix::test::schede_tranril

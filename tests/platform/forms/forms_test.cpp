@@ -341,6 +341,35 @@ TEST(Forms, ScrollBarsFireChangeOnCodeSetsAndAcceptReversedRanges) {
     EXPECT_EQ(changes, 3);
 }
 
+// A click on an arrow moves the thumb that way by one small change, whichever
+// way the range runs: towards Max on the right, towards Min on the left.
+TEST(Forms, ScrollBarArrowsMoveTowardsTheEndTheyPointAt) {
+    Sample s;
+    s.Show();
+    struct Caso {
+        int32_t min, max;
+        bool destra;
+        int32_t atteso;
+    };
+    for (const Caso& c : {Caso{-900, 900, true, 110}, Caso{900, -900, true, 90}, Caso{900, -900, false, 110},
+                          Caso{-900, 900, false, 90}}) {
+        HScrollBar barra{s};
+        barra.Move(0, 0, 3000, 255);
+        barra.SetVisible(true);
+        barra.SetMin(c.min);
+        barra.SetMax(c.max);
+        barra.SetSmallChange(10);
+        barra.SetValue(100);
+        QWidget* w = barra.Widget();
+        const QPointF p(c.destra ? w->width() - 4 : 4, w->height() / 2.0);
+        QMouseEvent giu(QEvent::MouseButtonPress, p, w->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(w, &giu);
+        QMouseEvent su(QEvent::MouseButtonRelease, p, w->mapToGlobal(p), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(w, &su);
+        EXPECT_EQ(barra.Value(), c.atteso) << c.min << " " << c.destra;
+    }
+}
+
 TEST(Forms, ProgressBarKeepsItsValueWithinMinAndMax) {
     Sample s;
     ProgressBar barra{s};
