@@ -198,6 +198,27 @@ TEST_F(PaginaLambda, AnOptionGoesOutAtOnceAsTheBlockOfTheEcusProbe) {
     for (const QByteArray& x : Richieste()) EXPECT_FALSE(x.startsWith("3B")) << x.toStdString();
 }
 
+// On a page wider than designed the probe frame is centred and the frames
+// under it and the message go along with it.
+TEST_F(PaginaLambda, TheLowerFramesAndTheMessageFollowTheCentredProbeFrame) {
+    T_Lambda* t = Apro("S&R");
+    ASSERT_NE(t, nullptr);
+    t->Move(0, 0, 15000, 9000);
+    t->Resize();
+    const int32_t sinistra = t->BoxSonda.Left(), destra = sinistra + t->BoxSonda.Width();
+    ASSERT_GT(sinistra, 120);
+    // (The chart frame stands out of the probe frame's right edge by design, 80 twips.)
+    struct Caso {
+        forms::Control* c;
+        int32_t oltre;
+    };
+    for (const Caso& k : {Caso{&t->BoxInfLambda, 0}, Caso{&t->BoxLambda, 120}, Caso{&t->Msg_Lambda, 0}}) {
+        EXPECT_GE(k.c->Left(), sinistra) << k.c->Name().toStdString();
+        EXPECT_LE(k.c->Left() + k.c->Width(), destra + k.oltre) << k.c->Name().toStdString();
+    }
+    EXPECT_GE(t->Msg_Lambda.Top(), t->BoxLambda.Top() + t->BoxLambda.Height());
+}
+
 // An option write the ECU refuses or never answers: the choice stays shown,
 // the status line says in red that the ECU may not hold it, and leaving the
 // page writes the block again even with the choice put back by hand.
