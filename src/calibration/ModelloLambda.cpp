@@ -19,6 +19,8 @@
 #include "platform/forms/Timer.h"
 #include "base/Stato.h"
 
+#include <vector>
+
 namespace cadrix {
 
 namespace {
@@ -101,16 +103,22 @@ void SalvoParametriLambda(const QString& percorso, bool disabilita0, bool disabi
     if (!ModoFuoriLinea) ImmagineModificata = !ModoGuidato;
 }
 
-void MandoParametriLambda(uint8_t uso, int16_t slot, bool differito, int16_t codiceRichiesta) {
+int16_t MandoParametriLambda(uint8_t uso, int16_t slot, bool differito, int16_t codiceRichiesta) {
     if (uso > 1) {
         // No block: the end mark at the slot.
         if (slot >= 0 && slot < kVociSequenza) SequenzaScrittura.Codici[size_t(slot)] = -1;
         if (!differito) SequenzaScrittura.Indice = 0;
-        return;
+        return slot;
     }
-    for (int p = 0; p < 2; ++p) {
-        const bool ultimo = p == 1;
-        ScrivoBlocco(0xBA, int16_t(slot + p), ultimo ? differito : true, codiceRichiesta, [&](BloccoScrittura& b) {
+    // A probe the ECU lacks was never read: its block is not written.
+    const bool lambda1 = CaratteristicheCentralina.Lambda1 != 0, lambda2 = CaratteristicheCentralina.Lambda2 != 0;
+    std::vector<int> sonde;
+    for (int p = 0; p < 2; ++p)
+        if ((p == 0 ? lambda1 : lambda2) || (!lambda1 && !lambda2)) sonde.push_back(p);
+    int16_t voce = slot;
+    for (int p : sonde) {
+        const bool ultimo = p == sonde.back();
+        ScrivoBlocco(0xBA, voce++, ultimo ? differito : true, codiceRichiesta, [&](BloccoScrittura& b) {
             b.Campo(p, NumeroSondaLetta.NumByte > 0 ? NumeroSondaLetta.NumByte : 1, false);
             for (const RecordParametroTaratura* r :
                  {&ConfigurazioneImpiantoLambda, &ConfigurazioneSensoriLambda, &SorgenteGiriLambda})
@@ -120,6 +128,7 @@ void MandoParametriLambda(uint8_t uso, int16_t slot, bool differito, int16_t cod
             for (int k = 1; k < 5; ++k) b.Campo(ValoreDaInviare(*campi[size_t(k)], uso), campi[size_t(k)]->NumByte);
         });
     }
+    return voce;
 }
 
 bool PreparoLettureLambda() {

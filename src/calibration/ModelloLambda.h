@@ -34,10 +34,12 @@ bool CaricoParametriLambda(const QString& percorsoImmagine);
 // image: nothing.
 void SalvoParametriLambda(const QString& percorsoImmagine, bool disabilitaDiagnosi0, bool disabilitaDiagnosi1);
 
-// Both probe blocks 3B BA p + 13 bytes into SequenzaScrittura entries slot
-// and slot + 1 (usoOriginale 0 current values, 1 values as read, any other
+// The probe blocks 3B BA p + 13 bytes of the probes the ECU has (both when its
+// characteristics name neither), probe 0 first, into SequenzaScrittura from
+// entry slot on (usoOriginale 0 current values, 1 values as read, any other
 // value no block), the end mark after them; started unless differito.
-void MandoParametriLambda(uint8_t usoOriginale, int16_t slot, bool differito, int16_t codice);
+// Returns the entry after the blocks, where a later writer goes on.
+int16_t MandoParametriLambda(uint8_t usoOriginale, int16_t slot, bool differito, int16_t codice);
 
 // The reply 61 BA p + 12 bytes. It fills the model only for the lambda page
 // with code 250 (pages that read the probe block themselves use

@@ -211,6 +211,8 @@ void AggiornoIndicatoreDiagnosi(const Risposta& risposta) {
     ErroriMemorizzatiPrecedenti = ErroriMemorizzati;
     if (NumeroVersioneCentralina <= 4 || risposta.Lunghezza() < 2) {
         indicatore(QStringLiteral("SEGNALAZIONEDIAGNOSI.0"), forms::vbBlack, forms::vbWhite);
+        // The count shown is gone: the next one paints whatever it is.
+        ErroriMemorizzati = -1;
         return;
     }
     ErroriMemorizzati = risposta.Byte(2);

@@ -126,6 +126,35 @@ TEST_F(Lambda, BothBlocksFromCurrentOrAsReadValues) {
     EXPECT_EQ(RichiestaSingola.Codice, codice::ModificaLambda);
 }
 
+// A probe the ECU lacks is never read, so its block is never written; a later
+// writer of the same sequence goes on right after the blocks.
+TEST_F(Lambda, OnlyTheProbesTheEcuHasAreWritten) {
+    struct Caso {
+        int16_t lambda1, lambda2;
+        std::vector<uint8_t> sonde;
+    };
+    const Caso casi[] = {{1, 0, {0}}, {0, 1, {1}}, {1, 1, {0, 1}}, {0, 0, {0, 1}}};
+    for (const Caso& c : casi) {
+        CaratteristicheCentralina.Lambda1 = c.lambda1;
+        CaratteristicheCentralina.Lambda2 = c.lambda2;
+        SequenzaScrittura.Codici.fill(0);
+        const int16_t dopo = MandoParametriLambda(0, 3, true, codice::ModificaLambda);
+        const std::string caso = std::to_string(c.lambda1) + "/" + std::to_string(c.lambda2);
+        ASSERT_EQ(dopo, 3 + int16_t(c.sonde.size())) << caso;
+        for (size_t k = 0; k < c.sonde.size(); ++k) {
+            EXPECT_EQ(Voce(3 + int(k)).left(3), H("3bba") + char(c.sonde[k])) << caso;
+            EXPECT_EQ(SequenzaScrittura.Codici[3 + k], codice::ModificaLambda) << caso;
+        }
+        EXPECT_EQ(SequenzaScrittura.Codici[size_t(dopo)], -1) << caso;
+    }
+    // Sent at once: the single block is the one handed on.
+    CaratteristicheCentralina.Lambda1 = 1;
+    CaratteristicheCentralina.Lambda2 = 0;
+    EXPECT_EQ(MandoParametriLambda(0, 0, false, codice::ModificaLambda), 1);
+    EXPECT_EQ(RichiestaSingola.Messaggio, Voce(0));
+    EXPECT_EQ(SequenzaScrittura.Codici[1], -1);
+}
+
 TEST_F(Lambda, TheReplyFillsTheModelOnlyForTheLambdaPagesRead) {
     const QByteArray blocco = H("61ba 01 30 03 01 04 ffff 0080 c800 c201");
     struct Caso {

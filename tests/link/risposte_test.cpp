@@ -103,6 +103,16 @@ TEST_F(Risposte, DiagnosisIndicator) {
     l.SetCaption("kept");
     AggiornoIndicatoreDiagnosi(H("7E02"));
     EXPECT_EQ(l.Caption(), "kept");
+
+    // Shown as not available meanwhile (a reprogrammed ECU not yet identified):
+    // the same count afterwards paints it again, not the stale text.
+    NumeroVersioneCentralina = 0;
+    AggiornoIndicatoreDiagnosi(H("7E02"));
+    EXPECT_EQ(l.Caption(), testo("SEGNALAZIONEDIAGNOSI.0"));
+    NumeroVersioneCentralina = 5;
+    AggiornoIndicatoreDiagnosi(H("7E02"));
+    EXPECT_EQ(l.BackColor(), forms::vbRed);
+    EXPECT_TRUE(l.Caption().contains("2")) << l.Caption().toStdString();
 }
 
 TEST_F(Risposte, TesterPresentReplyWhilePollingEndsTheCycle) {

@@ -35,6 +35,7 @@ const QString kSegnalazioni = QStringLiteral("SEGNALAZIONI");
 
 // Style bits of the message box.
 constexpr uint8_t kSiNoAnnullaDomanda = 35;
+constexpr uint8_t kSiNoDomanda = 36;
 constexpr uint8_t kSoloOK = 64;
 constexpr int16_t kSi = 6;
 constexpr int16_t kNo = 7;
@@ -325,15 +326,19 @@ bool PaginaSensore::ControlloDati() {
 
 // ---- Exit ----------------------------------------------------------------------------
 
-bool PaginaSensore::SalvoEScrivo() {
+bool PaginaSensore::BloccoAmmesso() {
     const bool retta = Benzina ? RettaPressBenzAmmessa() : RettaMAPAmmessa();
     const EsitoBloccoSensore esito = Benzina ? ControlloBloccoPressBenz(retta) : ControlloBloccoMAP(retta);
-    if (esito != EsitoBloccoSensore::Ammesso) {
-        forms::Beep();
-        Segnalazione.SetCaption(Testo(esito == EsitoBloccoSensore::PuntiUguali ? QStringLiteral("SEGNALAZIONE.3")
-                                                                              : QStringLiteral("SEGNALAZIONE.4")));
-        return false;
-    }
+    if (esito == EsitoBloccoSensore::Ammesso) return true;
+    forms::Beep();
+    Segnalazione.SetCaption(Testo(esito == EsitoBloccoSensore::PuntiUguali ? QStringLiteral("SEGNALAZIONE.3")
+                                                                          : QStringLiteral("SEGNALAZIONE.4")));
+    return false;
+}
+
+bool PaginaSensore::SalvoEScrivo() {
+    if (!BloccoAmmesso()) return false;
+    const bool retta = Benzina ? RettaPressBenzAmmessa() : RettaMAPAmmessa();
     const QString immagine = CartellaApplicazione + QStringLiteral("/CDXMAPPA.TMP");
     if (Benzina) {
         if (retta) CalcoloRettaPressBenz();
@@ -357,6 +362,14 @@ void PaginaSensore::Esci_Click() {
     const bool cambiata = ScritturaInSospeso || (Benzina ? ControlloCambiamentiPressBenz() : ControlloCambiamentiMAP());
     if (!cambiata) {
         chiudo(*this, ModoGuidato);
+        return;
+    }
+    // Points the ECU would not take are said before any question: Yes stays
+    // to correct them, No leaves without saving (as No to the question below).
+    if (!BloccoAmmesso()) {
+        if (VisualizzoMessaggio(Segnalazione.Caption() + QStringLiteral("\r\n") + Testo(QStringLiteral("CORREGGO")),
+                                kSiNoDomanda, LeggoTestoLingua(kSegnalazioni, QStringLiteral("TITOLO_2")), 0) == kNo)
+            chiudo(*this, ModoGuidato);
         return;
     }
     const int16_t r = VisualizzoMessaggio(LeggoTestoLingua(kSegnalazioni, QStringLiteral("SEGNALAZIONE_55")),

@@ -93,6 +93,8 @@ public:
     forms::Label Segnalazione_Spento{BoxSpento};
 
 private:
+    // The points make a block the ECU takes; else a beep and the reason shown.
+    bool BloccoAmmesso();
     // The line, the save and the write of the exit; false when the block was refused.
     bool SalvoEScrivo();
     QString FormatoFisico() const;

@@ -81,7 +81,7 @@ void T_Giri::costruisco() {
     Sequenza.SetBorderStyle(1);
     LabTarGiri[0].SetVisible(false);
     DatiTarGiri[1].SetVisible(false);
-    LabTarGiri[9].Move(0, 1300, 1400, 400);
+    LabTarGiri[9].Move(120, 1300, 1350, 400);
     for (int16_t k = 1; k <= 8; ++k) {
         LabTarGiri[k].Move(1500 + 900 * (k - 1), 900, 800, 350);
         LabTarGiri[k].SetAlignment(2);
@@ -219,8 +219,8 @@ void T_Giri::Form_Resize() {
     }
     BoxTaratura.SetLeft(std::max(0, (BoxGiri.Width() - BoxTaratura.Width()) / 2));
     Tasti.Disponi(w, alto, bw, bh);
-    // The injector columns spread over the frame.
-    LabTarGiri[9].SetLeft(0);
+    // The injector columns spread over the frame; the row title just inside its border.
+    LabTarGiri[9].SetLeft(120);
     DatiTarGiri[2].SetLeft(LabTarGiri[9].Left() + LabTarGiri[9].Width());
     LabTarGiri[1].SetLeft(DatiTarGiri[2].Left());
     DatiTarGiri[9].SetLeft(BoxGiri.Width() - DatiTarGiri[9].Width() - 60);

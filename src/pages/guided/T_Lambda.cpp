@@ -299,6 +299,11 @@ void T_Lambda::Form_Resize() {
     SfondoFinestre.Move(0, 0, w, h);
     Tasti.Disponi(w, int32_t(h - 1.2 * Esci.Height()), Esci.Width(), Esci.Height());
     BoxSonda.SetLeft((w - BoxSonda.Width()) / 2);
+    // The frames under it and the page's message go along, as designed under it.
+    const int32_t dx = BoxSonda.Left() - 120;
+    BoxInfLambda.SetLeft(120 + dx);
+    BoxLambda.SetLeft(3200 + dx);
+    Msg_Lambda.Move(120 + dx, BoxLambda.Top() + BoxLambda.Height() + 50, BoxSonda.Width());
     const int32_t g = (BoxSonda.Width() - 3 * BoxS[0].Width()) / 4;
     for (int16_t p = 0; p < 2; ++p) {
         BoxS[int16_t(4 * p)].SetLeft(g);

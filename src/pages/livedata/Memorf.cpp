@@ -61,6 +61,9 @@ Memorf::Memorf() : Form(QStringLiteral("Memorf"), forms::FormKind::MdiChild) {
         Inf_Scheda[i].GotFocus = [this, i] { Inf_Scheda_GotFocus(i); };
         Inf_Scheda[i].LostFocus = [this, i] { Inf_Scheda_LostFocus(i); };
     }
+    Guida.Move(300, 2100, 9600, 520);
+    Guida.SetWordWrap(true);
+    Guida.SetBackStyle(0);
     Memorizza.SetWidth(1500);
     Esci.SetWidth(1500);
     ElencoEsi.Click = [this] { ElencoEsi_Click(); };
@@ -92,6 +95,11 @@ void Memorf::Form_Load() {
         DuePunti[i].SetForeColor(kBluScuro);
     }
     Scheda.SetCaption(' ' + testoMemorf(QStringLiteral("SCHEDA")) + ' ');
+    // Boxes and list the user types in or picks from look so on the grey page.
+    for (int16_t i = 0; i < 9; ++i) Inf_Scheda[i].SetBackColor(kBianco);
+    ElencoEsi.SetBackColor(kBianco);
+    Guida.SetForeColor(kBluScuro);
+    Guida.SetCaption(testoMemorf(QStringLiteral("GUIDA")));
     Memorizza.SetCaption(LeggoTestoLingua(QStringLiteral("TASTI"), QStringLiteral("MEMORIZZA")));
     Esci.SetCaption(LeggoTestoLingua(QStringLiteral("TASTI"), QStringLiteral("ESCI")));
     FiltroAttivo = true;
@@ -101,6 +109,8 @@ void Memorf::Form_Load() {
         ElencoEsi.SetEnabled(false);
         Scheda.SetEnabled(false);
         Memorizza.SetEnabled(false);
+        Guida.SetForeColor(kRosso);
+        Guida.SetCaption(testoMemorf(QStringLiteral("ARCHIVIO_NON_APERTO")));
     }
 }
 
@@ -112,9 +122,12 @@ void Memorf::Form_Resize() {
     Memorizza.SetTop(Esci.Top());
     Scheda.SetLeft(w / 2 - Scheda.Width() / 2);
     Scheda.SetTop(int32_t(Memorizza.Top() - Scheda.Height() - 0.2 * Memorizza.Height()));
+    Guida.SetLeft(Scheda.Left());
+    Guida.SetWidth(Scheda.Width());
+    Guida.SetTop(Scheda.Top() - Guida.Height() - 30);
     ElencoEsi.SetLeft(Scheda.Left());
     ElencoEsi.SetWidth(Scheda.Width());
-    const int32_t alto = Scheda.Top() - ElencoEsi.Top() - 50;
+    const int32_t alto = Guida.Top() - ElencoEsi.Top() - 50;
     if (alto > 0) ElencoEsi.SetHeight(alto);
 }
 

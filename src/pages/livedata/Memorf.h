@@ -22,6 +22,8 @@ public:
     forms::ControlArray<forms::TextBox> Inf_Scheda{Scheda, 9};
     forms::ControlArray<forms::Label> LabScheda{Scheda, 9};
     forms::ControlArray<forms::Label> DuePunti{Scheda, 9};
+    // What names the file and how to record; the archive's failure in red.
+    forms::Label Guida{*this};
     forms::CommandButton Memorizza{*this};
     forms::CommandButton Esci{*this};
 

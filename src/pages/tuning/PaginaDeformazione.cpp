@@ -689,8 +689,8 @@ void Deformazione::Esci_Click() {
         Servizio(Servizi().ChiudoPagina, false);
     } else if (r == forms::vbNo) {
         if (CollegamentoAttivo) {
-            MandoParametriLambda(1, 0, true, codice::UscitaDeformazione);
-            MandoParametriDeformazione(1, 2, false, codice::UscitaDeformazione);
+            const int16_t righe = MandoParametriLambda(1, 0, true, codice::UscitaDeformazione);
+            MandoParametriDeformazione(1, righe, false, codice::UscitaDeformazione);
         } else {
             Servizio(Servizi().ChiudoPagina, false);
         }

@@ -84,6 +84,11 @@ void Menu::SetCaption(const QString& c) {
 
 void Menu::ShowCaption() {
     if (!parent_) return;
+    // A separator is a line: styles draw a separator's text as a heading.
+    if (action_->isSeparator()) {
+        action_->setText(QString());
+        return;
+    }
     QString t = caption_;
     if (shortcutKey_ != 0) {
         QString k;

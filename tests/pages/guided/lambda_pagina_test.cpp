@@ -1,7 +1,7 @@
 // The lambda-probe page against the test ECU, as a technician uses it: opened
 // from the main menu it reads its probes one after the other and polls the
-// live record; an option goes out at once as both blocks; leaving asks, saves
-// and writes, or writes the values as read back.
+// live record; an option goes out at once as the blocks of the ECU's probes;
+// leaving asks, saves and writes, or writes the values as read back.
 #include "support/app/Banco.h"
 #include "support/app/TabellaCentraline.h"
 
@@ -169,7 +169,8 @@ TEST_P(LetturePagina, ReadsItsProbesOneAfterTheOtherThenPolls) {
 INSTANTIATE_TEST_SUITE_P(Famiglie, LetturePagina,
                          ::testing::Values(CasoLetture{"S&R", {"21BA00"}}, CasoLetture{"VLA", {"21BA00", "21BA01"}}));
 
-TEST_F(PaginaLambda, AnOptionGoesOutAtOnceAsBothBlocks) {
+// On this one-probe ECU only probe 0's block goes out: probe 1 was never read.
+TEST_F(PaginaLambda, AnOptionGoesOutAtOnceAsTheBlockOfTheEcusProbe) {
     T_Lambda* t = Apro("S&R");
     ASSERT_NE(t, nullptr);
     Letture();
@@ -185,8 +186,8 @@ TEST_F(PaginaLambda, AnOptionGoesOutAtOnceAsBothBlocks) {
     V blocchi;
     for (const QByteArray& x : r)
         if (x.startsWith("3BBA")) blocchi.push_back(x);
-    ASSERT_EQ(blocchi.size(), 2u);
-    EXPECT_TRUE(blocchi[1].startsWith("3BBA01"));
+    ASSERT_EQ(blocchi.size(), 1u);
+    EXPECT_TRUE(blocchi[0].startsWith("3BBA00"));
     EXPECT_EQ(Parola(ecu, 260), 0x0C);  // read back as written
     EXPECT_NE(FinestraT_Lambda(), nullptr);
 
@@ -197,9 +198,30 @@ TEST_F(PaginaLambda, AnOptionGoesOutAtOnceAsBothBlocks) {
     for (const QByteArray& x : Richieste()) EXPECT_FALSE(x.startsWith("3B")) << x.toStdString();
 }
 
+// On a page wider than designed the probe frame is centred and the frames
+// under it and the message go along with it.
+TEST_F(PaginaLambda, TheLowerFramesAndTheMessageFollowTheCentredProbeFrame) {
+    T_Lambda* t = Apro("S&R");
+    ASSERT_NE(t, nullptr);
+    t->Move(0, 0, 15000, 9000);
+    t->Resize();
+    const int32_t sinistra = t->BoxSonda.Left(), destra = sinistra + t->BoxSonda.Width();
+    ASSERT_GT(sinistra, 120);
+    // (The chart frame stands out of the probe frame's right edge by design, 80 twips.)
+    struct Caso {
+        forms::Control* c;
+        int32_t oltre;
+    };
+    for (const Caso& k : {Caso{&t->BoxInfLambda, 0}, Caso{&t->BoxLambda, 120}, Caso{&t->Msg_Lambda, 0}}) {
+        EXPECT_GE(k.c->Left(), sinistra) << k.c->Name().toStdString();
+        EXPECT_LE(k.c->Left() + k.c->Width(), destra + k.oltre) << k.c->Name().toStdString();
+    }
+    EXPECT_GE(t->Msg_Lambda.Top(), t->BoxLambda.Top() + t->BoxLambda.Height());
+}
+
 // An option write the ECU refuses or never answers: the choice stays shown,
 // the status line says in red that the ECU may not hold it, and leaving the
-// page writes both blocks again even with the choice put back by hand.
+// page writes the block again even with the choice put back by hand.
 TEST_F(PaginaLambda, ARefusedOrLostOptionWriteSaysSoAndLeavingWritesAgain) {
     for (bool rifiutata : {true, false}) {
         SCOPED_TRACE(rifiutata ? "refused" : "lost");
@@ -224,7 +246,7 @@ TEST_F(PaginaLambda, ARefusedOrLostOptionWriteSaysSoAndLeavingWritesAgain) {
         V blocchi;
         for (const QByteArray& x : Richieste())
             if (x.startsWith("3BBA")) blocchi.push_back(x);
-        ASSERT_EQ(blocchi.size(), 1u);  // the second probe's block is not sent
+        ASSERT_EQ(blocchi.size(), 1u);  // the one probe's block, not sent again
         ASSERT_EQ(FinestraT_Lambda(), t);
         EXPECT_TRUE(t->DirInvPre1[1].Value());
         EXPECT_TRUE(t->ScritturaPersa);
@@ -251,7 +273,8 @@ TEST_F(PaginaLambda, ARefusedOrLostOptionWriteSaysSoAndLeavingWritesAgain) {
         blocchi.clear();
         for (const QByteArray& x : Richieste())
             if (x.startsWith("3BBA")) blocchi.push_back(x);
-        EXPECT_EQ(blocchi.size(), 2u);
+        ASSERT_EQ(blocchi.size(), 1u);
+        EXPECT_TRUE(blocchi[0].startsWith("3BBA00"));
         EXPECT_EQ(FinestraT_Lambda(), nullptr);
         EXPECT_EQ(Parola(ecu, 260), 0x04);
         EXPECT_TRUE(AvvisoPagina.isEmpty());  // the exit's writes taken: no stale warning
@@ -332,10 +355,10 @@ TEST_F(PaginaLambda, LeavingAsksThenSavesOrWritesBack) {
         for (const QByteArray& x : Richieste())
             if (x.startsWith("3BBA")) blocchi.push_back(QByteArray::fromHex(x));
         if (c.opzioniScritte) {
-            ASSERT_EQ(blocchi.size(), 2u);
+            ASSERT_EQ(blocchi.size(), 1u);  // one probe on this ECU
+            EXPECT_EQ(uint8_t(blocchi[0][2]), 0);
             EXPECT_EQ(uint8_t(blocchi[0][6]), c.opzioniScritte);
             EXPECT_EQ(uint8_t(blocchi[0][3]), c.parola163);
-            EXPECT_EQ(uint8_t(blocchi[1][3]), c.parola163);
         } else {
             EXPECT_TRUE(blocchi.empty());
         }

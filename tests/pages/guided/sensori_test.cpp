@@ -6,6 +6,7 @@
 // check, exit without changes, TDX frames).
 #include <gtest/gtest.h>
 
+#include "base/Lingua.h"
 #include "base/MsgBox1.h"
 #include "base/Stato.h"
 #include "calibration/ImmagineMappa.h"
@@ -288,10 +289,65 @@ TEST_F(PagineSensori, OutOfRangeLineIsRefusedAndNothingGoesOut) {
     ParametriMAP.El1.Valore = 3000;
     p.Esci_Click();
     EXPECT_EQ(p.Segnalazione.Caption(), p.Testo(QStringLiteral("SEGNALAZIONE.3")));
+    // No question to save what cannot be saved: Yes stays to correct it.
+    ASSERT_EQ(domande.size(), 2);
+    for (const QString& d : domande) EXPECT_TRUE(d.endsWith(p.Testo(QStringLiteral("CORREGGO")))) << d.toStdString();
     Scorro([] { return false; }, 40);
     for (const QByteArray& r : Richieste()) EXPECT_FALSE(r.startsWith("3B")) << r.toStdString();
     EXPECT_EQ(Record(411), QStringLiteral("000000"));
     EXPECT_EQ(PaginaMAP(), &p);
+}
+
+// Points the ECU would not take are said before any question, and leaving
+// without saving stays possible; valid points then ask, save, write and tick
+// the menu option once the ECU acknowledged.
+TEST_F(PagineSensori, RefusedPointsComeBeforeTheQuestionAndTheTickFollowsTheWrite) {
+    Collego("S&R");
+    for (int16_t opzione : {int16_t(7), int16_t(8)}) {
+        SCOPED_TRACE(opzione);
+        domande.clear();
+        PagineModificate.fill(false);
+        PaginaSensore& p = Apro(opzione);
+        ModelloSensorePressione& m = opzione == 7 ? static_cast<ModelloSensorePressione&>(ParametriMAP)
+                                                  : static_cast<ModelloSensorePressione&>(ParametriPressBenz);
+        m.El0.Valore = 500;
+        m.El1.Valore = 500;
+        Rispondo(0);  // stay to correct them
+        Richieste();
+        p.Esci_Click();
+        ASSERT_EQ(domande.size(), 1);
+        EXPECT_TRUE(domande[0].startsWith(p.Testo(QStringLiteral("SEGNALAZIONE.3")))) << domande[0].toStdString();
+        EXPECT_TRUE(domande[0].endsWith(p.Testo(QStringLiteral("CORREGGO"))));
+        EXPECT_EQ(p.Segnalazione.Caption(), p.Testo(QStringLiteral("SEGNALAZIONE.3")));
+        Scorro([] { return false; }, 20);
+        for (const QByteArray& r : Richieste()) EXPECT_FALSE(r.startsWith("3B")) << r.toStdString();
+        ASSERT_EQ(opzione == 7 ? PaginaMAP() : PaginaPressBenz(), &p);
+
+        m.El0.Valore = 200;
+        m.El1.Valore = 800;
+        Rispondo(0);
+        p.Esci_Click();
+        ASSERT_EQ(domande.size(), 2);
+        EXPECT_EQ(domande[1], LeggoTestoLingua(QStringLiteral("SEGNALAZIONI"), QStringLiteral("SEGNALAZIONE_55")));
+        ASSERT_TRUE(Chiusa());
+        const auto scritte = Richieste();
+        EXPECT_TRUE(std::any_of(scritte.begin(), scritte.end(), [opzione](const QByteArray& r) {
+            return r.startsWith(opzione == 7 ? "3BD9" : "3BDA");
+        }));
+        EXPECT_TRUE(PagineModificate[size_t(opzione)]);
+        EXPECT_EQ(PaginaAttiva, 0);
+    }
+    // Refused points and No: closed, nothing written, no tick.
+    PagineModificate.fill(false);
+    PaginaSensore& p = Apro(8);
+    ParametriPressBenz.El0.Valore = 500;
+    ParametriPressBenz.El1.Valore = 500;
+    Rispondo(1);
+    Richieste();
+    p.Esci_Click();
+    ASSERT_TRUE(Chiusa());
+    for (const QByteArray& r : Richieste()) EXPECT_FALSE(r.startsWith("3B")) << r.toStdString();
+    EXPECT_FALSE(PagineModificate[8]);
 }
 
 TEST_F(PagineSensori, GuidedStepWarnsForTheKLineAndMovesOnAfterTheWrite) {

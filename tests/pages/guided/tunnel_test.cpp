@@ -406,7 +406,7 @@ TEST_F(Tunnel, InviaProgramsReadsBackAndOpensTheInstallationPage) {
     EXPECT_EQ(PaginaInizioTunnel(), nullptr);
     EXPECT_EQ(PassoGuidato, 1);
     EXPECT_EQ(PaginaAttiva, 10);
-    EXPECT_TRUE(m().Caption().contains(QStringLiteral("passo 2 di 6"))) << m().Caption().toStdString();
+    EXPECT_TRUE(m().Caption().contains(QStringLiteral("PASSO 2 DI 6"))) << m().Caption().toStdString();
     EXPECT_EQ(QFileInfo(folder.file(QStringLiteral("CDXMAPPA.TMP"))).size(), 4000 * 8);
 
     // Back: the start page again; the ECU now runs the software, so only the calibration goes.

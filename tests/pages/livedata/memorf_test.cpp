@@ -15,6 +15,8 @@
 #include "platform/forms/MsgBox.h"
 
 #include <QDir>
+#include <QPalette>
+#include <QWidget>
 #include <QFile>
 #include <deque>
 
@@ -87,6 +89,43 @@ TEST_F(MemorfPagina, TheListFollowsTheBeginningOfMakeAndModel) {
     Scrivo(*p, 0, "AB");
     Scrivo(*p, 1, "P");
     EXPECT_TRUE(Elenco(*p).isEmpty());
+}
+
+// On a fresh program folder the page says what names the recording file, and
+// its boxes and list look editable on the grey page.
+TEST_F(MemorfPagina, AFreshFolderShowsWhatNamesTheFileInEditableBoxes) {
+    Memorf* p = AproPagina();
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(p->Scheda.Enabled());
+    EXPECT_TRUE(p->Memorizza.Enabled());
+    EXPECT_EQ(p->Guida.Caption(), LeggoTestoLingua("Memorf", "GUIDA"));
+    EXPECT_TRUE(p->Guida.Caption().contains(".ACQ"));
+    EXPECT_TRUE(p->Guida.Visible());
+    const QColor bianco(255, 255, 255);
+    for (int16_t i = 0; i < 9; ++i)
+        EXPECT_EQ(p->Inf_Scheda[i].Widget()->palette().color(QPalette::Base), bianco) << i;
+    EXPECT_EQ(p->ElencoEsi.Widget()->palette().color(QPalette::Base), bianco);
+    // The guide stands between the list and the card.
+    EXPECT_LE(p->ElencoEsi.Top() + p->ElencoEsi.Height(), p->Guida.Top());
+    EXPECT_LE(p->Guida.Top() + p->Guida.Height(), p->Scheda.Top());
+}
+
+// An archive that cannot be opened: the card is off and the page says why.
+TEST_F(MemorfPagina, AnArchiveThatCannotBeOpenedSaysSo) {
+    ASSERT_TRUE(QDir().mkpath(folder.path() + QStringLiteral("/ARCHIVI/") + QLatin1String(kArchivioVeicoli)));
+    Memorf* p = AproPagina();
+    ASSERT_NE(p, nullptr);
+    EXPECT_FALSE(p->Scheda.Enabled());
+    EXPECT_FALSE(p->Memorizza.Enabled());
+    EXPECT_FALSE(p->ElencoEsi.Enabled());
+    EXPECT_TRUE(p->Esci.Enabled());
+    const QString avviso = LeggoTestoLingua("Memorf", "ARCHIVIO_NON_APERTO");
+    EXPECT_FALSE(avviso.isEmpty());
+    EXPECT_EQ(p->Guida.Caption(), avviso);
+    EXPECT_TRUE(p->Guida.Enabled());
+    p->Esci.Click();
+    Giro();
+    EXPECT_EQ(FinestraMemorf(), nullptr);
 }
 
 TEST_F(MemorfPagina, RefusedCharactersStayOutHoweverTheyArrive) {

@@ -2,7 +2,9 @@
 // pages rely on, key preview, focus rules, timers, modal windows, MDI.
 #include "platform/forms/Forms.h"
 
+#include <QAction>
 #include <QCoreApplication>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QTimer>
 #include <QWidget>
@@ -247,6 +249,28 @@ TEST(Forms, LabelCaptionsAndMnemonics) {
     EXPECT_EQ(s.Etichetta.ShownText(), "Esci & rientra");
     s.Etichetta.SetUseMnemonic(false);
     EXPECT_EQ(s.Etichetta.ShownText(), "&Esci && rientra");
+}
+
+// A "-" item is a bare line: a separator's text would be drawn as a heading.
+TEST(Forms, AMenuItemCaptionedWithADashIsALineWithoutText) {
+    Sample s;
+    Menu file(s);
+    Menu voce(file), linea(file), esci(file);
+    voce.SetCaption("&Open");
+    linea.SetCaption("-");
+    linea.SetShortcut(vbKeyF1, vbShiftMask);
+    esci.SetCaption("E&xit");
+    const QList<QAction*> azioni = file.QtMenu()->actions();
+    ASSERT_EQ(azioni.size(), 3);
+    EXPECT_FALSE(azioni[0]->isSeparator());
+    EXPECT_EQ(azioni[0]->text(), "&Open");
+    EXPECT_TRUE(azioni[1]->isSeparator());
+    EXPECT_EQ(azioni[1]->text(), QString());
+    EXPECT_EQ(linea.Caption(), "-");
+    // Captioned again it is an item with its text.
+    linea.SetCaption("&Save");
+    EXPECT_FALSE(azioni[1]->isSeparator());
+    EXPECT_EQ(azioni[1]->text(), "&Save\tShift+F1");
 }
 
 TEST(Forms, TimerIntervalEnabledAndFormLifetime) {
