@@ -199,7 +199,7 @@ ModiLight::ModiLight() : Form(QStringLiteral("ModiLight"), forms::FormKind::MdiC
         UMisC[i].SetCaption(QStringLiteral("%"));
         for (forms::Label* l : {&LabCorr[i], &DatoCorrettore[i], &UMisC[i]}) l->SetEnabled(false);
     }
-    Avanzate.Move(0, 0, 1400, 380);
+    Avanzate.Move(0, 0, 1100, 380);  // fits between the two corrector frames
     Esci.Move(0, 0, 1300, 380);
 
     // "ALTRO": M, Q, the minimum flow and time, the changeover conditions.
@@ -488,9 +488,9 @@ void ModiLight::Form_Resize() {
     for (int16_t i = 0; i < 6; ++i) {
         const int32_t x = 300 + (i % 3) * (w - 600) / 3;
         const int32_t y = 120 + (i / 3) * 380;
-        Labdc[i].Move(x, y, 1500, 300);
-        DatoM[i].Move(x + 1550, y, 1000, 300);
-        LabTT[int16_t(11 + i)].Move(x + 2600, y, 600, 300);
+        Labdc[i].Move(x, y, 1650, 300);
+        DatoM[i].Move(x + 1700, y, 1000, 300);
+        LabTT[int16_t(11 + i)].Move(x + 2750, y, 600, 300);
     }
     SegnalazioneStrategie.Move(240, 900, w - 480, 260);
     const int32_t fw = BoxTar[0].Width();

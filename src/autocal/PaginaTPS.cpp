@@ -127,8 +127,8 @@ T_TPS::T_TPS() : Form(QStringLiteral("T_TPS"), forms::FormKind::MdiChild) {
     Lab3Accelerate.Move(500, 120, 600, 300);
     Boxdebug.Move(5900, 240, 2200, 3200);
     for (int16_t i = 0; i < 10; ++i) {
-        LabDebug[i].Move(60, 220 + 290 * i, 1200, 260);
-        DatoDebug[i].Move(1280, 220 + 290 * i, 860, 260);
+        LabDebug[i].Move(60, 220 + 290 * i, 1300, 260);
+        DatoDebug[i].Move(1380, 220 + 290 * i, 760, 260);
         DatoDebug[i].SetAlignment(1);
     }
     const char* debug[] = {"k benzina :", "TON B :", "TON obiettivo :", "TONB0 :", "MAP B :",
@@ -367,7 +367,8 @@ void T_TPS::Form_Resize() {
     MisAuto[0].Move(DatiTPS[2].Left() + 1150, DatiTPS[2].Top(), 400, 300);
     MisAuto[1].Move(DatiTPS[5].Left() + 1150, DatiTPS[5].Top(), 400, 300);
     const int32_t alto = 1350;
-    const int32_t basso = top - 120;
+    // The frame ends above the write warning's line.
+    const int32_t basso = top - 340;
     const int32_t larghezza = std::min<int32_t>(w - 240, BoxMolt.Visible() ? w - BoxMolt.Width() - 360 : w - 240);
     BoxCal.Move(BoxMolt.Visible() && !FlagEdizione.EdizioneNRK ? 120 : (w - larghezza) / 2, alto, larghezza,
                 std::max<int32_t>(basso - alto, 2000));

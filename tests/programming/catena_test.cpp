@@ -160,6 +160,36 @@ TEST_F(Catena, SoftwareAndCalibrationFromTheFirstWriteToTheNewLink) {
     EXPECT_TRUE(p.Enabled());
 }
 
+// The bar follows the download as it goes: shown from the first line on,
+// its share of the bytes rising to the whole, hidden once the lines are sent.
+TEST_F(Catena, TheBarFollowsTheDownload) {
+    TaraturaA& p = Apro<TaraturaA>("S&R", "TaraturaA", &PaginaTaraturaA);
+    Scelgo(p, kCartellaSR, QStringLiteral("DEMO.FSR"));
+    p.Programma_Click();
+    std::vector<int32_t> valori;
+    bool nascosta = false;
+    size_t viste = 0;
+    const QString fine = Testo("SEGNALAZIONE_70");
+    ASSERT_TRUE(Corro(p.CosaFaccio, [&] {
+        // The bar as the ECU takes each line (the latest request a transfer),
+        // until the whole file is out.
+        const auto& q = ecu.requests();
+        const bool tutto = !valori.empty() && valori.back() == 100;
+        if (!tutto && q.size() > viste && q.back().service.startsWith(H("36"))) {
+            if (!p.BarraPercentuale.Visible() || !p.BarraPercentuale.Enabled()) nascosta = true;
+            valori.push_back(p.BarraPercentuale.Value());
+        }
+        viste = q.size();
+        return p.Segnalazione1.Caption() == fine && CodiceAtteso == -1;
+    }));
+    ASSERT_GT(valori.size(), 20u);
+    EXPECT_FALSE(nascosta);
+    EXPECT_TRUE(std::is_sorted(valori.begin(), valori.end()));
+    EXPECT_LT(valori.front(), 10);
+    EXPECT_EQ(valori.back(), 100);
+    EXPECT_FALSE(p.BarraPercentuale.Visible());
+}
+
 TEST_F(Catena, VlaCalibrationOnlyEndsWithTheCheckRecord) {
     TaraturaA& p = Apro<TaraturaA>("VLA", "TaraturaA", &PaginaTaraturaA);
     Scelgo(p, QStringLiteral("USER_MAPS\\LPG\\DEMO\\SIM\\VLA"), QStringLiteral("DEMOVLA.FSR"));

@@ -275,7 +275,7 @@ void Diagnostica::Form_Resize() {
     GuidaDiagnosi.Move(margine, testiTop, testi, griglia);
     ContestoAss.Move(margine + larghezza - testi, testiTop, testi, griglia);
     const int32_t riga = (MappaErrori.Top() + MappaErrori.Height() + testiTop) / 2 - LabDia[0].Height() / 2;
-    LabDia[0].Move(margine, riga, 1500);
+    LabDia[0].Move(margine, riga, 1800);
     DuePunti[20].Move(LabDia[0].Left() + LabDia[0].Width(), riga, 120);
     NErrori.Move(DuePunti[20].Left() + 180, riga);
     BoxCal.Move(margine, MappaErrori.Top(), larghezza, Segnalazione1.Top() + s1h - MappaErrori.Top());

@@ -414,7 +414,9 @@ void VisInf::Form_Resize() {
     dopo(NumVis[6], lblBetaSWQvr);
     dopo(InfVis[6], lblVersioneTaratura);
     dopo(InfVis[12], LblMicro, 30);
-    const int32_t destra = InfVis[14].Left() + int32_t(1.1 * InfVis[14].Width()) + 2400;
+    // Inside the form also on the smallest window.
+    const int32_t destra = std::min<int32_t>(InfVis[14].Left() + int32_t(1.1 * InfVis[14].Width()) + 2400,
+                                             w - CancellaContatori.Width() - 120);
     const int32_t h14 = InfVis[14].Top(), h15 = InfVis[15].Top();
     CancellaContatori.Move(destra, (h14 + h15 + InfVis[15].Height()) / 2 - CancellaContatori.Height() / 2);
     CancellaContatoriF.Move(destra, InfVis[16].Top() + InfVis[16].Height() / 2 - CancellaContatoriF.Height() / 2);

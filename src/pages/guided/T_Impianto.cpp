@@ -220,7 +220,7 @@ void T_Impianto::costruisco() {
     LTarImpianto[22].Move(kColonnaControlli + 1300, altoRiga(4) + 40, 1800, kAltezzaRiga - 60);
     ChkStartStop.Move(kColonnaControlli + 3200, altoRiga(4), 300, 315);
     Cilindrata.SetWidth(1200);
-    UMis[0].Move(kColonnaControlli + 1260, altoRiga(5) + 40, 300, 300);
+    UMis[0].Move(kColonnaControlli + 1260, altoRiga(5) + 40, 280, 300);  // "3" raised beside it
     UMis[1].Move(kColonnaControlli + 1540, altoRiga(5), 160, 200);
     ListaIniettori.SetWidth(kLarghezzaControllo - 1300);
     AvanzateIniettore.Move(kColonnaControlli + kLarghezzaControllo - 1200, altoRiga(6), 1200, 340);
@@ -667,6 +667,9 @@ void T_Impianto::Form_Resize() {
     const int32_t W = ScaleWidth(), H = ScaleHeight();
     SfondoFinestre.Move(0, 0, W, H);
     const int32_t w = Esci.Width(), h = Esci.Height();
+    // Every resize starts from the frame's design height: a frame shrunk by a
+    // small window grows back, and a second resize places the same way.
+    BoxImpianto.SetHeight(altoRiga(20) + 600);
     int32_t altoEsci = 0;
     if (BoxImpianto.Height() + BoxImpianto.Top() + Segnalazione.Height() + h <= H) {
         altoEsci = static_cast<int32_t>(H - 1.2 * h);

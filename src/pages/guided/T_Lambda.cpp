@@ -96,11 +96,14 @@ T_Lambda::T_Lambda() : Form(QStringLiteral("T_Lambda"), forms::FormKind::MdiChil
         BoxS[int16_t(4 * p + 3)].SetEnabled(false);
     }
     BoxInfLambda.Move(120, 3000, 3000, 2100);
-    for (int16_t i = 0; i < 4; ++i) LTarLambda[i].Move(80, 260 + 440 * i, 1900, 400);
+    for (int16_t i = 0; i < 4; ++i) {
+        LTarLambda[i].Move(80, 220 + 440 * i, 2150, 440);
+        LTarLambda[i].SetWordWrap(true);  // the threshold captions take two lines
+    }
     forms::TextBox* caselle[] = {&SogliaLH, &SogliaLL, &LambdaM[0], &LambdaM[1]};
     for (int i = 0; i < 4; ++i) {
         forms::TextBox& b = *caselle[i];
-        b.Move(2000, 260 + 440 * i, 900, 330);
+        b.Move(2250, 260 + 440 * i, 650, 330);
         b.SetMaxLength(8);
         b.SetAlignment(1);
         b.GotFocus = [this, &b] { Valore_GotFocus(b); };
@@ -109,21 +112,22 @@ T_Lambda::T_Lambda() : Form(QStringLiteral("T_Lambda"), forms::FormKind::MdiChil
     }
     BoxLambda.Move(3200, 3000, 5800, 3050);
     BoxLambda.SetBorderStyle(0);
-    NomeLambda.Move(0, 0, 4200, 300);
+    // The chart leaves the buttons' column room for their captions.
+    NomeLambda.Move(0, 0, 3750, 300);
     NomeLambda.SetAlignment(2);
-    GraficoLambda.Move(0, 300, 4200, 2350);
+    GraficoLambda.Move(0, 300, 3750, 2350);
     for (int16_t i = 0; i < 2; ++i) {
-        LabTarLambda[i].Move(4300, 300 + 800 * i, 1450, 300);
-        DatiTarLambda[i].Move(4300, 600 + 800 * i, 1450, 330);
+        LabTarLambda[i].Move(3850, 300 + 800 * i, 1900, 300);
+        DatiTarLambda[i].Move(3850, 600 + 800 * i, 1900, 330);
         DatiTarLambda[i].SetBorderStyle(1);
         DatiTarLambda[i].SetAlignment(1);
         DatiTarLambda[i].SetBackColor(kNero);
         DatiTarLambda[i].SetForeColor(kGiallo);
     }
-    IniTarLambda.Move(4300, 1950, 1450, 400);
-    AvantiLambda.Move(4300, 1950, 1450, 400);
-    AnnullaLambda.Move(4300, 2420, 1450, 400);
-    InformoS.Move(0, 2700, 4200, 300);
+    IniTarLambda.Move(3850, 1950, 1900, 400);
+    AvantiLambda.Move(3850, 1950, 1900, 400);
+    AnnullaLambda.Move(3850, 2420, 1900, 400);
+    InformoS.Move(0, 2700, 3750, 300);
     InformoS.SetAlignment(2);
     Msg_Lambda.Move(120, 6100, 8800, 300);
     Msg_Lambda.SetAlignment(2);

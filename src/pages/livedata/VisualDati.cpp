@@ -136,7 +136,9 @@ VisualDati::VisualDati() : Form(QStringLiteral("VisualDati"), forms::FormKind::M
     }
     BloccoDatiOBD.Move(270, 5200, 1500, 375);
     for (forms::Label* l : {&ComImpostata, &ComTrovata}) {
-        l->Move(0, 0, 2055, 255);  // the frame's width: texts set later stay centred
+        // The frame's width: texts set later stay centred, on up to three lines.
+        l->Move(0, 0, 2055, 690);
+        l->SetWordWrap(true);
         l->SetAlignment(2);
         l->SetBackStyle(0);
         l->SetUseMnemonic(false);

@@ -189,7 +189,7 @@ void Commutazione::costruisco() {
         if (i < kUnita) MisComm(i).Move(x + lab + 50 + w + 50, top + 40, mis, 330);
     };
     riga(0, 0, 150, 300, 6500, 1000, 700);
-    for (int i = 1; i <= 4; ++i) riga(i, i, 150, 300 + 420 * ((i - 1) / 2), 3250, 800, 550);
+    for (int i = 1; i <= 4; ++i) riga(i, i, 150, 300 + 420 * ((i - 1) / 2), 3600, 650, 400);
     for (int i = 5; i <= 8; ++i) riga(i, i, 150, 300 + 380 * (i - 5), 7000, 1000, 900);
     // Back to petrol: two columns in order, the hidden 16 leaving no hole.
     int k = 0;
@@ -205,17 +205,20 @@ void Commutazione::costruisco() {
     for (int i = 19; i <= 22; ++i) {
         const int r = (i - 19) % 2;
         const int32_t top = 300 + 450 * r;
-        riga(i, i, 150, top, 2350, 450, 400);
+        // The label wraps to two lines, so that the slider is long enough to show its thumb.
+        riga(i, i, 150, top, 1950, 450, 350);
+        LabComm(i).Move(150, top - 60, 1950, 450);
+        LabComm(i).SetWordWrap(true);
         forms::HScrollBar& s = Cursore(i);
-        s.Move(3700, top + 30, 800, 270);
+        s.Move(3330, top + 30, 1200, 270);
         s.SetSmallChange(1);
         s.SetLargeChange(i == 19 || i == 21 ? 2 : 10);
         // The limit labels live in BoxCom(2): the frame's offset added.
         const int32_t x = (i <= 20 ? BoxSvpBG : BoxSvpGB).Left();
         const int16_t m = int16_t(2 * (i - 19));
-        lblSvp[m].Move(x + 3400, 250 + top + 40, 280, 300);
+        lblSvp[m].Move(x + 3020, 250 + top + 40, 280, 300);
         lblSvp[m].SetAlignment(1);
-        lblSvp[int16_t(m + 1)].Move(x + 4530, 250 + top + 40, 350, 300);
+        lblSvp[int16_t(m + 1)].Move(x + 4560, 250 + top + 40, 330, 300);
     }
     // High power: RPM (label 24) and MAP (label 23, unit 23), then the LED options.
     riga(24, 24, 150, 300, 2800, 1000, 0);

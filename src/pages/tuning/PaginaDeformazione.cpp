@@ -177,6 +177,8 @@ void Deformazione::costruisco() {
         g.Move(0, 480, 16 * kColonnaDef + 60, 16 * 240 + 60);
     }
     SondaInMem.Each([](forms::OptionButton& o, int16_t) { o.Move(0, 0, 1800, 300); });
+    // The ECU holds two probes: the third option is never offered.
+    SondaInMem[2].SetVisible(false);
     AbilDef.Move(0, 0, 3600, 300);
     for (int16_t i = 0; i < 3; ++i) {
         LabAnt[i].Move(0, 240, 1400, 420);
@@ -350,7 +352,8 @@ void Deformazione::Layout() {
     for (forms::Grid* g : {&MappaAnt, &MappaRit, &VettGiriA, &VettGiriR}) g->SetHeight(16 * riga + 60);
     for (forms::Grid* g : {&VettMAPA, &VettMAPR}) g->SetHeight(riga + 60);
     const int32_t sinistra = std::max(0, Cartelle.Width() / 2 - ((VettMAPA.Cols() + 1) * kColonnaDef + 45) / 2);
-    for (forms::Grid* g : {&VettGiriA, &VettGiriR}) g->SetLeft(sinistra);
+    // The RPM axis ends where its map begins (one column and the gap).
+    for (forms::Grid* g : {&VettGiriA, &VettGiriR}) g->Move(sinistra, g->Top(), kColonnaDef + 45);
     for (forms::Grid* g : {&VettMAPA, &VettMAPR, &MappaAnt, &MappaRit}) g->SetLeft(sinistra + kColonnaDef + 45);
     const int32_t fondo = Esci.Top() + Esci.Height();
     Grafico.Move(tl, fondo - Grafico.Height());

@@ -142,10 +142,10 @@ void Serbatoio::costruisco() {
     // The points, full at the top and empty at the bottom, each with its button.
     Livello[1].Move(6000, 540, 1100, 330);
     LabS[1].Move(7160, 580, 600, 300);
-    Acquisizione[1].Move(7800, 480, 2200, 450);
+    Acquisizione[1].Move(7780, 480, 2350, 450);
     Livello[0].Move(6000, 5540, 1100, 330);
     LabS[0].Move(7160, 5580, 600, 300);
-    Acquisizione[0].Move(7800, 5480, 2200, 450);
+    Acquisizione[0].Move(7780, 5480, 2350, 450);
     Livello.Each([this](forms::TextBox& t, int16_t i) {
         t.SetAlignment(1);
         t.SetMaxLength(lunghezza(i));

@@ -173,10 +173,11 @@ TEST_F(PaginaDef, ReadsAxesProbesAndRowsInOrderThenPollsTheChosenProbe) {
     EXPECT_EQ(m().InvioMessaggio.Interval(), 250);
     EXPECT_TRUE(Scritti().contains(H("8391F121A500CB")));
 
-    // Both probes fitted, the third never; nothing editable before a choice.
+    // Both probes fitted, the third never (not even shown); nothing editable before a choice.
     EXPECT_TRUE(d->SondaInMem[0].Enabled());
     EXPECT_TRUE(d->SondaInMem[1].Enabled());
     EXPECT_FALSE(d->SondaInMem[2].Enabled());
+    EXPECT_FALSE(d->SondaInMem[2].Visible());
     EXPECT_FALSE(d->AbilDef.Enabled());
     EXPECT_TRUE(d->Grafico.Visible());
     EXPECT_TRUE(d->Grafico1.Visible());
