@@ -69,14 +69,10 @@ int PreparoLettureTranRil() {
 }
 
 void TaglioLettureTranRil() {
-    SequenzaRichieste& s = SequenzaLettura;
-    for (size_t i = 0; i < s.Codici.size(); ++i) {
-        if (s.Codici[i] == -1) return;
-        if (s.Codici[i] == kRiletturaTranRil) {
-            s.Codici[i] = -1;
-            return;
-        }
-    }
+    // Below level 9 the second pass goes; without the variator its 0xD1 too;
+    // with it only the four blocks after the variator's second pass.
+    const size_t fine = NumeroVersioneCentralina < 9 ? 6 : VariatoreInterno() ? 26 : 7;
+    SequenzaLettura.Codici[fine] = -1;
 }
 
 bool DecodificoBloccoC9(const Risposta& r, bool prima) {

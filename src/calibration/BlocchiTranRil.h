@@ -20,8 +20,9 @@ bool PrimaPassataTranRil();
 // Fills SequenzaLettura: 10, 12 or 30 reads by data level and variator, then
 // the end mark; index 0. The number of reads.
 int PreparoLettureTranRil();
-// The end mark moves to the first code-303 entry: a rerun after a lost
-// reply reads the first pass only.
+// The end mark moves for a rerun after a lost reply: entry 6 below level 9,
+// entry 7 without the variator (the first pass only), entry 26 with it (the
+// first pass and the variator's blocks of the second).
 void TaglioLettureTranRil();
 
 bool DecodificoBloccoC9(const Risposta& r, bool primaPassata);

@@ -242,15 +242,10 @@ T_ParOBD::T_ParOBD() : Form(kNome, forms::FormKind::MdiChild) {
     AbilM6.Click = [this] { AbilM6_Click(); };
     QuandoAbil.Wire([this](forms::OptionButton& o, int16_t i) { o.Click = [this, i] { QuandoAbil_Click(i); }; });
     AbilDefault.Click = [this] { AbilDefault_Click(); };
-    Esci.Click = [this] { Esci_Click(); };
+    Tasti.EsciPagina = [this] { Esci_Click(); };
     Load = [this] { Form_Load(); };
     Resize = [this] { Form_Resize(); };
-    KeyDown = [this](int16_t& k, int16_t s) {
-        if (s == 0 && k == forms::vbKeyEscape && Esci.Enabled()) {
-            k = 0;
-            Esci_Click();
-        }
-    };
+    KeyDown = [this](int16_t& k, int16_t s) { Tasti.Tasto(k, s); };
     SetKeyPreview(true);
 }
 
@@ -268,9 +263,7 @@ void T_ParOBD::Form_Load() {
     });
     LabOBD.Each([](forms::Label& l, int16_t) { l.SetForeColor(kBluScuro); });
     Segnalazione.SetForeColor(kNero);
-    Servizio(Servizi().PosizionoPagina, static_cast<forms::Form&>(*this), 0);
-    Principale().Finestra.SetCaption(testo("CAPTION"));
-    Esci.SetCaption(LeggoTestoLingua(QStringLiteral("TASTI"), QStringLiteral("ESCI")));
+    Tasti.Entro(*this, kPaginaParOBD, kNome);
     BoxParOBD.SetCaption(testo("BOXPAROBD.CAPTION"));
     BoxM6.SetCaption(testo("BOXM6.CAPTION"));
     for (int16_t i = 0; i < 4; ++i) LabOBD[i].SetCaption(testo(QStringLiteral("LABOBD.%1").arg(i)));
@@ -309,8 +302,7 @@ void T_ParOBD::Form_Resize() {
     const int32_t h = Height();
     Servizio(Servizi().ImpostoSfondo, SfondoFinestre);
     SfondoFinestre.Move(0, 0, w, h);
-    Esci.SetLeft(w / 2 - Esci.Width() / 2);
-    Esci.SetTop(int32_t(h - 1.2 * Esci.Height()));
+    Tasti.Disponi(w, int32_t(h - 1.2 * Esci.Height()), Esci.Width(), Esci.Height());
     BoxParOBD.SetLeft(w / 2 - (BoxM6.Width() + BoxParOBD.Width()) / 2);
     BoxParOBD.SetTop(int32_t(0.05 * h));
     BoxM6.SetLeft(BoxParOBD.Left() + BoxParOBD.Width());

@@ -11,6 +11,7 @@
 #include "platform/forms/Label.h"
 #include "platform/forms/ListBox.h"
 #include "platform/forms/OptionButton.h"
+#include "pages/guided/tasti/TastiGuidati.h"
 
 namespace cadrix {
 
@@ -35,7 +36,12 @@ public:
     forms::CheckBox AbilM6{BoxM6};
     forms::Frame BoxAbil{BoxM6};
     forms::ControlArray<forms::OptionButton> QuandoAbil{BoxAbil, 2};
-    forms::CommandButton Esci{*this};
+    // Esci from the menu; IndietroTar, EsciTar and AvantiTar in the guided session.
+    TastiGuidati Tasti{*this, QStringLiteral("T_ParOBD")};
+    forms::CommandButton& Esci = Tasti.Esci;
+    forms::CommandButton& IndietroTar = Tasti.IndietroTar;
+    forms::CommandButton& EsciTar = Tasti.EsciTar;
+    forms::CommandButton& AvantiTar = Tasti.AvantiTar;
     forms::Label Segnalazione{*this};
 
     // The controls in line with the OBD state (link type, lists, MEMORY 6).

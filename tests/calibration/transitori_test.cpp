@@ -214,12 +214,15 @@ TEST_F(Transitori, AMapRowMustBeTheRowAskedFor) {
 }
 
 TEST_F(Transitori, TheReadSequenceFollowsLevelAndVariatorAndIsCutAfterIt) {
+    // fine: the end mark of a rerun; with the variator it keeps the second
+    // pass's variator blocks and drops its last four.
     struct Caso {
         int16_t livello;
         int16_t variatore;
         int letture;
         int primaRilettura;
-    } casi[] = {{8, 1, 10, 6}, {10, 0, 12, 7}, {10, 1, 30, 16}};
+        int fine;
+    } casi[] = {{8, 1, 10, 6, 6}, {10, 0, 12, 7, 7}, {10, 1, 30, 16, 26}};
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.letture);
         NumeroVersioneCentralina = c.livello;
@@ -229,11 +232,17 @@ TEST_F(Transitori, TheReadSequenceFollowsLevelAndVariatorAndIsCutAfterIt) {
         EXPECT_EQ(SequenzaLettura.Codici[size_t(c.primaRilettura)], kRiletturaTranRil);
         EXPECT_EQ(SequenzaLettura.Codici[size_t(c.primaRilettura - 1)], kLetturaTranRil);
         TaglioLettureTranRil();
-        EXPECT_EQ(SequenzaLettura.Codici[size_t(c.primaRilettura)], -1);
+        for (int i = 0; i < c.letture; ++i)
+            EXPECT_EQ(SequenzaLettura.Codici[size_t(i)],
+                      i == c.fine ? -1 : i < c.primaRilettura ? kLetturaTranRil : kRiletturaTranRil)
+                << i;
         // A second cut moves nothing.
         TaglioLettureTranRil();
-        EXPECT_EQ(SequenzaLettura.Codici[size_t(c.primaRilettura - 1)], kLetturaTranRil);
+        EXPECT_EQ(SequenzaLettura.Codici[size_t(c.fine - 1)], c.fine > c.primaRilettura ? kRiletturaTranRil : kLetturaTranRil);
     }
+    // With the variator a rerun ends on map row 7 of the second pass.
+    EXPECT_EQ(SequenzaLettura.Messaggi[25].toHex(), "21b567");
+    EXPECT_EQ(SequenzaLettura.Messaggi[26].toHex(), "21d8");
     EXPECT_EQ(SequenzaLettura.Messaggi[8].toHex(), "21b560");
     EXPECT_EQ(SequenzaLettura.Messaggi[5].toHex(), "21ba00");
 }

@@ -236,7 +236,11 @@ int main(int argc, char** argv) {
     QCommandLineOption defLambda(QStringLiteral("def-lambda"),
                                  QStringLiteral("With --ecu-table: the VLA row (both probes) offers the deformation "
                                                 "page (DefLambda)."));
-    p.addOptions({recordA5, defLambda});
+    QCommandLineOption defCell(QStringLiteral("def-cell"),
+                               QStringLiteral("A deformation map word in memory after the seeds: record N (1027.. "
+                                              "MappaAnt, 1283.. MappaRit) holds the signed value V (repeatable)."),
+                               QStringLiteral("N=V"));
+    p.addOptions({recordA5, defLambda, defCell});
     p.process(app);
 
     if (p.isSet(table)) {
@@ -482,6 +486,17 @@ int main(int argc, char** argv) {
             return 2;
         }
         cadrix::ecusim::InstallDeformation(ecu, engine, deformazione);
+        for (const QString& c : p.values(defCell)) {
+            const QStringList t = c.split(QLatin1Char('='));
+            bool a = false, b = false;
+            const int record = t.value(0).toInt(&a);
+            const int valore = t.value(1).toInt(&b);
+            if (t.size() != 2 || !a || !b || record < 1027 || record > 2050 || valore < -32768 || valore > 32767) {
+                std::fprintf(stderr, "ecusim: bad --def-cell\n");
+                return 2;
+            }
+            ecu.memory().setWord(0xE0000 + 2 * uint32_t(record - 1), uint16_t(int16_t(valore)));
+        }
     }
     // ---- Vehicle OBD data ----
     if (p.isSet(obdE0)) {

@@ -10,7 +10,7 @@
 #include "link/Principale.h"
 #include "link/Servizi.h"
 #include "link/Stato.h"
-#include "pages/guided/TastiGuidati.h"
+#include "pages/guided/tasti/TastiGuidati.h"
 #include "platform/forms/Keys.h"
 #include "platform/forms/MDIForm.h"
 #include "platform/forms/MenuKeyFace.h"

@@ -15,7 +15,7 @@
 #include "link/Stato.h"
 #include "livedata/Stato.h"
 #include "pages/guided/Stato.h"
-#include "pages/guided/TastiGuidati.h"
+#include "pages/guided/tasti/TastiGuidati.h"
 #include "platform/forms/Keys.h"
 #include "platform/forms/MDIForm.h"
 #include "platform/forms/MenuKeyFace.h"

@@ -7,7 +7,7 @@
 //
 // The two pages share one form: what differs is told by `benzina`.
 #pragma once
-#include "pages/guided/TastiGuidati.h"
+#include "pages/guided/tasti/TastiGuidati.h"
 #include "platform/forms/CommandButton.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Frame.h"

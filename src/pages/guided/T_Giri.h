@@ -4,7 +4,7 @@
 // the signal parameters and the variator software. Everything it edits is
 // block 0xC8, read on opening and written back whole after every change.
 #pragma once
-#include "pages/guided/TastiGuidati.h"
+#include "pages/guided/tasti/TastiGuidati.h"
 #include "platform/forms/CheckBox.h"
 #include "platform/forms/ComboBox.h"
 #include "platform/forms/CommandButton.h"

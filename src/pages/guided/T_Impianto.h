@@ -4,7 +4,7 @@
 // from the working image, reads its blocks from the ECU, polls 0x21 0xA6
 // and on its exit checks, saves and writes the changed blocks under code 421.
 #pragma once
-#include "pages/guided/TastiGuidati.h"
+#include "pages/guided/tasti/TastiGuidati.h"
 #include "platform/forms/CheckBox.h"
 #include "platform/forms/ComboBox.h"
 #include "platform/forms/CommandButton.h"

@@ -2,7 +2,7 @@
 // inverted, voltage or current, emulated), their thresholds and limits, the
 // live engine speed and probe signal, and the probe self-calibration.
 #pragma once
-#include "pages/guided/TastiGuidati.h"
+#include "pages/guided/tasti/TastiGuidati.h"
 #include "platform/forms/Chart.h"
 #include "platform/forms/CommandButton.h"
 #include "platform/forms/ControlArray.h"

@@ -540,31 +540,60 @@ void Deformazione::Confermo(int m) {
         int32_t indiceDef;
         double valori[16];
     };
+    // A cell showing its model value holds the ECU's own: it goes as it is,
+    // in the typing range or not; only typed text is checked.
+    auto comeLetta = [&mm](int32_t r, int32_t c, const QString& x) {
+        return x == basic::Format(mm[size_t(r)][size_t(c)].Valore, kF0Def);
+    };
+    // The message names the cell by its RPM and MAP centres.
+    auto cella = [this, m](const char* chiave, int32_t r, int32_t c, const QString& x) {
+        const forms::Grid& giri = m == kMappaAnt ? VettGiriA : VettGiriR;
+        const forms::Grid& map = m == kMappaAnt ? VettMAPA : VettMAPR;
+        return testoDef(chiave)
+            .arg(giri.TextMatrix(r, 0).trimmed(), map.TextMatrix(0, c).trimmed(), x,
+                 m == kMappaAnt ? QStringLiteral("0...5000") : QStringLiteral("-32000...32000"));
+    };
     std::vector<Riga> blocchi;
+    QString avviso;
     {
         TimeOutFermoDef fermo;
-        // A current cell that is no number or out of range: the selection from the model.
+        // A typed current cell that is no number or out of range: the
+        // selection from the model (a number out of range is named).
         const QString t = g.Text().trimmed();
-        if (!basic::IsNumeric(t) || !entroDef(ConvertoTestoInNumero(t), m))
+        const int32_t r0 = g.Row(), c0 = g.Col();
+        if (!comeLetta(r0, c0, t) && (!basic::IsNumeric(t) || !entroDef(ConvertoTestoInNumero(t), m))) {
+            if (basic::IsNumeric(t)) avviso = cella("FUORI_CAMPO", r0, c0, t);
             for (int32_t r : righe)
                 for (int32_t c : colonne) g.SetTextMatrix(r, c, basic::Format(mm[size_t(r)][size_t(c)].Valore, kF0Def));
-        // Every selected row whole, or nothing: a cell that is no number (or
-        // out of the map's range) cancels the write and leaves the model.
+        }
+        // Every selected row whole, or nothing: a typed cell that is no
+        // number or out of the map's range refuses the write, named.
+        bool rifiutata = false;
         for (int32_t r : righe) {
             Riga riga{r, {}};
-            for (int32_t c = 0; c < 16; ++c) {
+            for (int32_t c = 0; c < 16 && !rifiutata; ++c) {
                 const QString x = g.TextMatrix(r, c).trimmed();
-                if (!basic::IsNumeric(x) || !entroDef(ConvertoTestoInNumero(x), m)) {
-                    risposte::AzzeroSequenzaScrittura();
-                    return;
+                if (comeLetta(r, c, x)) {
+                    riga.valori[c] = mm[size_t(r)][size_t(c)].Valore;
+                } else if (basic::IsNumeric(x) && entroDef(ConvertoTestoInNumero(x), m)) {
+                    riga.valori[c] = ConvertoTestoInNumero(x);
+                } else {
+                    avviso = cella("RIGA_RIFIUTATA", r, c, x);
+                    rifiutata = true;
                 }
-                riga.valori[c] = ConvertoTestoInNumero(x);
             }
+            if (rifiutata) break;
             blocchi.push_back(riga);
+        }
+        if (rifiutata) {
+            blocchi.clear();
+            risposte::AzzeroSequenzaScrittura();
         }
         for (const Riga& b : blocchi)
             for (int32_t c = 0; c < 16; ++c) mm[size_t(b.indiceDef)][size_t(c)].Valore = b.valori[c];
     }
+    if (!avviso.isEmpty())
+        VisualizzoMessaggio(avviso, 48, LeggoTestoLingua(QStringLiteral("SEGNALAZIONI"), QStringLiteral("TITOLO_1")), 0);
     for (size_t i = 0; i < blocchi.size(); ++i)
         MemorizzoBloccoScrittura(0xB5, BloccoRigaDeformazione(p, m, blocchi[i].indiceDef, blocchi[i].valori), int16_t(i),
                                  i + 1 < blocchi.size(), codice::ModificaDeformazione);

@@ -1,4 +1,4 @@
-// The entry of each calibration page not built yet.
+// The registration of each calibration page of this folder.
 #pragma once
 
 namespace cadrix::taratura {

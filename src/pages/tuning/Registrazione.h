@@ -1,8 +1,8 @@
-// The calibration pages not built yet (transients, VSR, tank, changeover,
-// deformation): only a placeholder opens for them, but their rows of the
-// lower layers' replies are theirs and are registered on their entries here.
-// What those rows leave to a page's own controls goes through the hooks
-// below, empty until the page is built (tests bind them).
+// The five calibration pages of this folder (transients, VSR, tank,
+// changeover, deformation): their rows of the lower layers' replies are
+// registered on their entries here. The hooks below are seams on those rows,
+// beside the page's own step: tests bind them to see a row's step or put
+// their own; the VSR page binds BloccoVSRLetto for its read's continuation.
 #pragma once
 #include <QString>
 #include <cstdint>
@@ -38,7 +38,7 @@ struct AgganciPagineTaratura {
 // The hooks, emptied by each registration.
 AgganciPagineTaratura& AgganciTaratura();
 
-// The entries of the five pages (rows only: no opener yet).
+// The entries of the five pages: openers, time-out rows and reply rows.
 void RegistroPagineTaratura();
 
 }  // namespace cadrix

@@ -21,6 +21,8 @@
 #include "link/Servizi.h"
 #include "link/Stato.h"
 #include "livedata/DatiLive.h"
+#include "obd/Stato.h"
+#include "obd/TabellaPID.h"
 #include "pages/tuning/Stato.h"
 #include "pages/tuning/TranRilLive.h"
 #include "pages/tuning/TranRilPagina.h"
@@ -38,6 +40,7 @@ using namespace risposte;
 
 constexpr const char* kFinestra = "TranRil";
 constexpr int16_t kLettura = kLetturaTranRil;
+constexpr int kSlotTAria = 11;  // OBD display slot of the intake-air temperature
 constexpr int16_t kUscita = 302;
 constexpr int16_t kComando = 309;
 
@@ -182,14 +185,11 @@ bool statoOBD(const Risposta& r) {
     if (pronto && !r.Contiene(17)) return false;
     Principale().TimeOutReq.SetEnabled(false);
     TipoCollegamentoOBD.Valore = r.Byte(3);
+    ProtocolloOBDTrovato = protocollo;
     TranRil* t = FinestraTranRil();
     if (protocollo == 0 || pronto) {
-        if (pronto) {
-            // PID 0x0F: bitmap byte 7, bit 1 (PID 0x01 is byte 6, bit 7).
-            TranRil_.StatoSegnaleTAria = (r.Byte(7) & 0x02) ? 1 : 0;
-        } else {
-            TranRil_.StatoSegnaleTAria = 0;
-        }
+        // The air-temperature slot's PID, supported and handled.
+        TranRil_.StatoSegnaleTAria = pronto ? int16_t(ControlloPIDSupportato(r, kSlotTAria)) : int16_t(0);
         const bool attiva = TranRil_.StatoSegnaleTAria == 1 && FlagEdizione.EdizioneNRK;
         if (t) {
             t->AbilTAria.SetEnabled(attiva);

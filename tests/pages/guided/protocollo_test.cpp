@@ -9,10 +9,14 @@
 #include "ecusim/Lambda.h"
 #include "ecusim/SegnaleGiri.h"
 #include "ecusim/Sensori.h"
+#include "ecusim/Veicolo.h"
+#include "link/Trama.h"
+#include "obd/Stato.h"
+#include "obd/T_ParOBD.h"
 #include "pages/guided/PagineSensori.h"
 #include "pages/guided/T_Giri.h"
 #include "pages/guided/T_Lambda.h"
-#include "pages/guided/TastiGuidati.h"
+#include "pages/guided/tasti/TastiGuidati.h"
 #include "platform/forms/Keys.h"
 #include "shell/PassiGuidati.h"
 #include "shell/SeqFasato.h"
@@ -35,7 +39,7 @@ TastiGuidati& TastiDi(forms::Form& f) {
 const PaginaProtocollo kPagine[] = {
     {"T_Impianto", 10, &TastiDi<T_Impianto>}, {"T_MAP", 11, &TastiDi<PaginaSensore>},
     {"T_PressBenz", 12, &TastiDi<PaginaSensore>}, {"T_Giri", 13, &TastiDi<T_Giri>},
-    {"T_Lambda", 14, &TastiDi<T_Lambda>},
+    {"T_Lambda", 14, &TastiDi<T_Lambda>}, {"T_ParOBD", 18, &TastiDi<T_ParOBD>},
 };
 
 class Protocollo : public BancoPaginaImpianto {
@@ -45,6 +49,7 @@ protected:
         ecusim::UseLambdaProbes(ecu, true, true);
         ecusim::InstallPressureSensors(ecu);
         ecusim::UseRpmSignal(ecu, *campione_);
+        ecusim::InstallVehicle(ecu, motore, {});
         return true;
     }
     // The page opened in the mode, its reads answered.
@@ -55,7 +60,13 @@ protected:
         NumeroPassiGuidati = 9;
         Servizi().AproFinestra(QLatin1String(p.nome));
         forms::Form* f = aperta(p.nome);
-        if (!f || !Scorro([f] { return CodiceAtteso == -1 && PossoInviare && f->Enabled(); }, 2000)) return nullptr;
+        // The OBD page is done once its list went back and TesterPresent polls.
+        const bool obd = p.id == 18;
+        const auto fatto = [f, obd] {
+            return CodiceAtteso == -1 && PossoInviare && f->Enabled() &&
+                   (!obd || (OBD_.ListeLette && ListaCiclica.Trame[0] == CostruiscoTrama(H("3E"))));
+        };
+        if (!f || !Scorro(fatto, 2000)) return nullptr;
         domande.clear();
         return f;
     }
@@ -87,6 +98,9 @@ TEST_F(Protocollo, EverySetUpPageInBothModes) {
                 EXPECT_TRUE(m().Caption().contains(QStringLiteral("3 di 9"), Qt::CaseInsensitive));
             }
 
+            // The OBD page has no control to take the focus at load (its boxes
+            // wait for the replies): the technician clicks its exit row first.
+            if (p.id == 18) EXPECT_TRUE((guidato ? t.AvantiTar : t.Esci).SetFocus());
             // With a modifier, or (from the menu) PgUp and PgDn: nothing.
             const std::pair<int16_t, int16_t> nulli[] = {{forms::vbKeyPageUp, forms::vbShiftMask},
                                                           {forms::vbKeyPageDown, forms::vbCtrlMask},
@@ -100,10 +114,10 @@ TEST_F(Protocollo, EverySetUpPageInBothModes) {
             EXPECT_TRUE(domande.isEmpty());
 
             if (!guidato) {
-                // Esc is the page's own exit: unchanged, it closes.
+                // Esc is the page's own exit: it closes (the OBD page once
+                // the ECU acknowledged its exit writes).
                 forms::PressKey(*f, forms::vbKeyEscape);
-                Giro();
-                EXPECT_EQ(aperta(p.nome), nullptr);
+                EXPECT_TRUE(Scorro([&p] { return aperta(p.nome) == nullptr; }, 2000));
                 EXPECT_NE(MenuPrincipale(), nullptr);
                 Chiudo(p.nome);
                 continue;
@@ -114,6 +128,7 @@ TEST_F(Protocollo, EverySetUpPageInBothModes) {
             EXPECT_TRUE(domande.isEmpty());
             EXPECT_EQ(aperta(p.nome), f);
             t.Abilito(true);
+            const size_t scritture = Scritture().size();  // the OBD page's list given back at load
             // The leave question: No keeps everything, Yes leaves the session.
             risposta = forms::vbNo;
             forms::PressKey(*f, forms::vbKeyEscape);
@@ -130,7 +145,8 @@ TEST_F(Protocollo, EverySetUpPageInBothModes) {
             EXPECT_NE(MenuPrincipale(), nullptr);
             // Only the RPM page drops the chosen variator software.
             EXPECT_EQ(SoftwareVariatoreScelto.isEmpty(), std::string(p.nome) == "T_Giri");
-            EXPECT_EQ(Scritture().size(), 0u);
+            EXPECT_EQ(Scritture().size(), scritture);
+            if (p.id != 18) EXPECT_EQ(scritture, 0u);
         }
     }
 }

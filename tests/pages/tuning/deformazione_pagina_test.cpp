@@ -278,6 +278,79 @@ TEST_F(PaginaDef, TypedBlocksGoOutAtOnceWithTheOtherCellsAsRead) {
     EXPECT_EQ(MappeDeformazione[0].MappaAnt[11][10].Valore, 55);
 }
 
+// A row whose ECU value lies outside the typing range: an edit elsewhere in
+// it goes out with that value as read. A typed cell out of range is named:
+// as the current cell it is put back (the rows still go), elsewhere in a
+// selected row it refuses the write.
+TEST_F(PaginaDef, AnEcuValueOutOfRangeGoesAsReadATypedOneIsNamed) {
+    struct Caso {
+        int mappa;  // 0 MappaAnt, 1 MappaRit
+        int riga, colonna, valore;
+    } casi[] = {{0, 5, 7, 6000}, {0, 6, 0, -1}, {1, 2, 1, -32500}};
+    Deformazione* d = Apro([&] {
+        for (const Caso& c : casi)
+            ecu.memory().setWord(0xE0000 + 2 * uint32_t((c.mappa ? 1282 : 1026) + 16 * c.riga + c.colonna),
+                                 uint16_t(int16_t(c.valore)));
+    });
+    ASSERT_NE(d, nullptr);
+    Letture();
+    d->SondaInMem[0].SetValue(true);
+    Scorro(2);
+    Richieste();
+    const QString sezione = QStringLiteral("Deformazione");
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.valore);
+        forms::Grid& g = c.mappa ? d->MappaRit : d->MappaAnt;
+        const int base = c.mappa ? 0x10 : 0x00;
+        auto seme = [&c](int i, int j) {
+            if (i == c.riga && j == c.colonna) return c.valore;
+            return c.mappa ? Rit(i, j) : Ant(i, j);
+        };
+        const QString campo = c.mappa ? QStringLiteral("-32000...32000") : QStringLiteral("0...5000");
+        auto nome = [&](const char* chiave, int j, const QString& x) {
+            const forms::Grid& giri = c.mappa ? d->VettGiriR : d->VettGiriA;
+            const forms::Grid& map = c.mappa ? d->VettMAPR : d->VettMAPA;
+            return LeggoTestoLingua(sezione, QLatin1String(chiave))
+                .arg(giri.TextMatrix(c.riga, 0), map.TextMatrix(0, j), x, campo);
+        };
+        ASSERT_EQ(g.TextMatrix(c.riga, c.colonna), QString::number(c.valore));
+        const int altra = c.colonna == 3 ? 4 : 3;
+
+        // The edit goes out, the ECU's own value beside it.
+        Seleziono(g, c.riga, altra, c.riga, altra);
+        Tasti(g, " 12\n");
+        Attendo();
+        V attesa{"3BB5" + Riga(base + c.riga) + Parole([&](int j) { return j == altra ? 12 : seme(c.riga, j); })};
+        EXPECT_EQ(Scritture(), attesa);
+        EXPECT_EQ(int16_t(Parola(ecu, (c.mappa ? 1283 : 1027) + 16 * c.riga + c.colonna)), c.valore);
+        EXPECT_TRUE(domande.empty());
+
+        // Typed out of range in the current cell: named and put back; the row goes as the model holds it.
+        const QString fuori = c.mappa ? QStringLiteral("-32001") : QStringLiteral("5001");
+        Tasti(g, " ");
+        Tasti(g, fuori.toLatin1().constData());
+        Tasti(g, "\n");
+        Attendo();
+        ASSERT_EQ(domande.size(), 1);
+        EXPECT_EQ(domande[0], nome("FUORI_CAMPO", altra, fuori));
+        EXPECT_EQ(g.TextMatrix(c.riga, altra), QStringLiteral("12"));
+        EXPECT_EQ(Scritture(), attesa);
+        domande.clear();
+
+        // Typed out of range elsewhere in the row: named, nothing written, the model kept.
+        g.SetTextMatrix(c.riga, 9, fuori);
+        Tasti(g, " 7\n");
+        Attendo();
+        ASSERT_EQ(domande.size(), 1);
+        EXPECT_EQ(domande[0], nome("RIGA_RIFIUTATA", 9, fuori));
+        EXPECT_TRUE(Scritture().empty());
+        EXPECT_EQ((c.mappa ? MappeDeformazione[0].MappaRit : MappeDeformazione[0].MappaAnt)[size_t(c.riga)][size_t(altra)].Valore, 12);
+        domande.clear();
+        g.SetTextMatrix(c.riga, 9, QString::number(seme(c.riga, 9)));
+        g.SetTextMatrix(c.riga, altra, QStringLiteral("12"));
+    }
+}
+
 TEST_F(PaginaDef, AbilDefWritesBothProbeBlocksWithBit0x04) {
     Deformazione* d = Pronta(0);
     ASSERT_NE(d, nullptr);

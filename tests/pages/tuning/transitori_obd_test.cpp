@@ -17,6 +17,8 @@
 #include "ecusim/Transitori.h"
 #include "ecusim/Veicolo.h"
 #include "link/Stato.h"
+#include "obd/Stato.h"
+#include "obd/TabellaPID.h"
 #include "pages/tuning/Stato.h"
 #include "pages/tuning/TranRilPagina.h"
 #include "shell/SceltaOpzioni.h"
@@ -35,6 +37,7 @@ struct CasoDC {
     bool cut;          // the first 0x61 0xDC cut after its 8th byte
     int dc;            // 0x21 0xDC sent in the first 4 s, -1 still polled
     bool abilitata;    // AbilTAria and LabOL(6)
+    bool gestito = true;  // PID 0x0F handled in the PID catalogue
 };
 
 ecusim::VehicleOptions Con(const std::function<void(ecusim::VehicleOptions&)>& f) {
@@ -69,6 +72,8 @@ protected:
         ecusim::InstallTransients(ecu, motore, {});
         ecusim::InstallVehicle(ecu, motore, c.veicolo);
         if (c.cut) ecu.addFault(ecusim::FaultRule::Cut(8, 0x21).at(0xDC));
+        CostruiscoTabellaPID();
+        TabellaPID[0x0F].Gestito = c.gestito ? -1 : 0;
         ScelgoFunzione(kMessaPunto);
         for (int i = 0; i < 30 && !(CollegamentoAttivo && PossoInviare && CodiceAtteso == -1); ++i) Scorro(1);
         QByteArray righe;
@@ -106,6 +111,7 @@ TEST_P(TransitoriOBD, TheLinkStatusSetsTheAirTemperatureSwitchThenLeavesThePoll)
     else EXPECT_GE(dc, 6);
     EXPECT_EQ(t->AbilTAria.Enabled(), c.abilitata);
     EXPECT_EQ(t->LabOL[6].Enabled(), c.abilitata);
+    EXPECT_EQ(ProtocolloOBDTrovato, c.veicolo.protocol);
     EXPECT_EQ(PaginaAttiva, 2);
     FlagEdizione.EdizioneNRK = false;
 }
@@ -115,6 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         CasoDC{"ReadyNrk", true, {}, false, 1, true},
         CasoDC{"ReadyOtherEdition", false, {}, false, 1, false},
+        CasoDC{"ReadyButNotHandled", true, {}, false, 1, false, false},
         CasoDC{"Protocol0", true, Con([](auto& o) { o.protocol = 0; }), false, 1, false},
         CasoDC{"NotReadyThreeTimes", true, Con([](auto& o) { o.notReadyPolls = 3; }), false, 4, true},
         CasoDC{"Protocol4KeepsPolling", true, Con([](auto& o) { o.protocol = 4; }), false, -1, false},

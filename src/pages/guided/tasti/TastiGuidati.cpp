@@ -1,4 +1,4 @@
-#include "pages/guided/TastiGuidati.h"
+#include "pages/guided/tasti/TastiGuidati.h"
 
 #include "base/Lingua.h"
 #include "base/MsgBox1.h"
