@@ -45,7 +45,10 @@ struct Esclusione {
     const char* perche;
 };
 const Esclusione kEsclusioni[] = {
-    {"TranRil", "", "the transients page is being laid out anew"},
+    // The transients page centres a tab control about 1000 pixels wide: on an
+    // 800-pixel window it and the charts below it run past both edges. Its own
+    // layout test checks the page at the default window size.
+    {"TranRil", "", "tab control wider than the smallest window"},
     // The frame shrinks to the window as the page's layout rule says: its last
     // rows (sound-wheel configuration, cam signal, the buttons) fall below it.
     {"T_Impianto", "runs out of its container", "rows below the frame shrunk to the window"},
