@@ -497,6 +497,20 @@ TEST_F(PaginaVSRBanco, TheLiveRecordByItsLength) {
     EXPECT_GE(p->GraficoLambda.Scale(2).Maximum, 1000);
 }
 
+// The lambda chart has an axis and a trace for each probe the ECU has.
+TEST_F(PaginaVSRBanco, TheLambdaChartShowsOnlyTheFittedProbes) {
+    PagVSR* p = Apro("S&R");
+    ASSERT_NE(p, nullptr);
+    Letture();
+    const int32_t sonde = ParametriVSR.ConfigurazioneImpianto & 0x30;
+    ASSERT_EQ(sonde, 0x10) << "the sample has probe 1 only";
+    const forms::ChartModel& g = p->GraficoLambda.Model();
+    EXPECT_TRUE(g.Scale[0].Visible);
+    EXPECT_TRUE(g.Profile[0].Visible);
+    EXPECT_FALSE(g.Scale[1].Visible);
+    EXPECT_FALSE(g.Profile[1].Visible);
+}
+
 TEST_F(PaginaVSRBanco, TheInjectorShapesFollowTheFamily) {
     PagVSR* p = Apro("VLA");
     ASSERT_NE(p, nullptr);
