@@ -50,8 +50,9 @@ void proseguo() {
     if (PaginaAttiva != 22) ProseguoSessione();
 }
 
-void centralinaRiconosciuta() {
-    Servizio(Servizi().CostruiscoTabellaCodici);
+// `ancora`: the same ECU as the last look-up, its code table stands.
+void centralinaRiconosciuta(bool ancora) {
+    if (!ancora) Servizio(Servizi().CostruiscoTabellaCodici);
     IdentificazioneCompleta = true;
     if (FaseCollegamento != 1) {
         proseguo();
@@ -140,6 +141,8 @@ void RicevoIdentificazione(const Risposta& risposta) {
         precedente = {id.CodiceHardware, id.InfoC11, id.InfoC12};
     ImpostoPuntatore(forms::vbDefault);
 
+    const RecordIdentificazione prima = id;
+    const int16_t versionePrima = NumeroVersioneCentralina;
     const bool completa = DecodificoIdentificazione(risposta, id, NumeroVersioneCentralina);
     IdentificazioneRicevuta = true;
     if (!completa) {
@@ -154,8 +157,14 @@ void RicevoIdentificazione(const Risposta& risposta) {
         precedente.InfoC12 != id.InfoC12)
         CancelloAvvisoPagina();
 
+    // A poll of the same ECU (the information page) is not looked up again,
+    // nor its code table built again.
     int errore = dao::err::Ok;
-    CentralinaRiconosciuta = CercoCentralina(&errore);
+    const bool ancora = CentralinaCercata && prima == id && versionePrima == NumeroVersioneCentralina;
+    if (!ancora) {
+        CentralinaRiconosciuta = CercoCentralina(&errore);
+        CentralinaCercata = errore == dao::err::Ok && CentralinaRiconosciuta;
+    }
     if (errore != dao::err::Ok) {
         if (errore == dao::err::ItemNotFound)
             forms::MsgBox(QStringLiteral("Database non aggiornato!"), forms::vbOKOnly, QStringLiteral("ERRORE"));
@@ -168,7 +177,7 @@ void RicevoIdentificazione(const Risposta& risposta) {
     if (!AvvisoPagina.isEmpty()) RipristinoSegnalazione();
 
     if (CentralinaRiconosciuta)
-        centralinaRiconosciuta();
+        centralinaRiconosciuta(ancora);
     else
         centralinaSconosciuta();
 }

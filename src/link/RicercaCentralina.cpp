@@ -180,6 +180,7 @@ bool VerificoEsistenzaCampo(const dao::Recordset& recordset, const QString& camp
 }
 
 void AzzeroFamigliaCentralina() {
+    CentralinaCercata = false;
     FamigliaCentralina.clear();
     TabellaCanali[27].Formato = QStringLiteral("#0");
     TabellaCanali[27].Unita = LeggoTestoLingua(QStringLiteral("PAR_CANALI"), QStringLiteral("PRESSBENZINA.UM"));

@@ -211,6 +211,9 @@ struct StatoCollegamento {
     bool IdentificazioneRicevuta = false;
     bool IdentificazioneCompleta = true;
     bool CentralinaRiconosciuta = true;
+    // The family values stand from a look-up of the identification as it is
+    // now (cleared with them).
+    bool CentralinaCercata = false;
 
     // ---- ECU look-up ----
     RecordCaratteristiche CaratteristicheCentralina;
@@ -261,6 +264,7 @@ inline RecordIdentificazione& IdentificazioneCentralina = Collegamento_.Identifi
 inline RecordIdentitaPrecedente& IdentitaCentralinaPrecedente = Collegamento_.IdentitaCentralinaPrecedente;
 inline int16_t& NumeroVersioneCentralina = Collegamento_.NumeroVersioneCentralina;
 inline bool& IdentificazioneRicevuta = Collegamento_.IdentificazioneRicevuta;
+inline bool& CentralinaCercata = Collegamento_.CentralinaCercata;
 inline bool& IdentificazioneCompleta = Collegamento_.IdentificazioneCompleta;
 inline bool& CentralinaRiconosciuta = Collegamento_.CentralinaRiconosciuta;
 inline RecordCaratteristiche& CaratteristicheCentralina = Collegamento_.CaratteristicheCentralina;

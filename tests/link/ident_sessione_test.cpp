@@ -160,6 +160,33 @@ TEST_F(IdentSessione, LaterIdentificationSendsNothingAndContinues) {
     EXPECT_FALSE(CollegamentoAttivo);
 }
 
+// The information page polls the identification: the ECU is looked up in
+// the database when its identity changes, not on every reply.
+TEST_F(IdentSessione, ThePolledIdentificationLooksTheEcuUpOnlyWhenItChanges) {
+    ASSERT_TRUE(m().Comunic.setPortOpen(true));
+    CartellaApplicazione = folder.path();
+    auto rispondo = [](const char* famiglia) {
+        PaginaAttiva = 22;
+        FaseCollegamento = 0;
+        CodiceAtteso = 1;
+        RicevoIdentificazione(H("5A80") + ecusim::SampleOf(QLatin1String(famiglia))->record.bytes());
+    };
+    rispondo("S&R");
+    ASSERT_TRUE(CentralinaRiconosciuta);
+    ASSERT_EQ(FamigliaCentralina, "S&R");
+    // Without the database the same ECU stays what it was found to be.
+    QFile::remove(folder.file("SENSORI/" + NomeDatabaseSensori));
+    for (int i = 0; i < 3; ++i) {
+        rispondo("S&R");
+        EXPECT_TRUE(CentralinaRiconosciuta) << i;
+        EXPECT_EQ(FamigliaCentralina, "S&R") << i;
+    }
+    // Another ECU is looked up: the database is missing now.
+    rispondo("VLS");
+    EXPECT_FALSE(CentralinaRiconosciuta);
+    EXPECT_EQ(FamigliaCentralina, "");
+}
+
 TEST_F(IdentSessione, UnknownEcuLeavesOnlyTheDiagnostics) {
     struct Caso {
         const char* famiglia;

@@ -579,6 +579,14 @@ void PagVSR::AggiornoPaginaVSR() {
     AttivaVSR.SetValue(int16_t(bitVSR(flag, 0x01) ? 1 : 0));
     AttivaVSR.SetEnabled(true);
     strategia(bitVSR(flag, 0x01));
+    // The lambda chart: an axis and a trace for each probe the ECU has.
+    for (int p = 1; p <= 2; ++p) {
+        const bool montata = (v.ConfigurazioneImpianto & (p == 1 ? 0x10 : 0x20)) != 0;
+        GraficoLambda.Scale(p).Visible = montata;
+        forms::ChartProfile& pr = GraficoLambda.Profile(p);
+        pr.Visible = pr.Shown = montata;
+    }
+    GraficoLambda.Redraw();
 }
 
 void PagVSR::FineLetture() {

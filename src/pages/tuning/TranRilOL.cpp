@@ -30,6 +30,7 @@ constexpr int32_t kBlu = 0xFF0000;         // RGB(0, 0, 255)
 constexpr int32_t kVerdeScuro = 0x008000;  // RGB(0, 128, 0)
 constexpr int32_t kPixel = forms::kTwipsPerPixel;
 constexpr int kCurva = 2;
+constexpr int32_t kPuntiRegime = 1000;  // lambda and QIST points kept over engine speed
 
 void scriviOL() { MandoParametriOL(kModifica, 0, 0, true); }
 
@@ -341,6 +342,10 @@ void TranRil::ImpostoGraficoLambda() {
     GraficoLambda.SetCapacity(5, 1);
     GraficoLambda.SetCapacity(kCurva, 16);
     GraficoLambda.SetCapacity(3, 16);
+    // The points collected over engine speed: the newest ones only, so that
+    // an open page does not grow.
+    GraficoLambda.SetCapacity(1, kPuntiRegime);
+    GraficoLambda.SetCapacity(6, kPuntiRegime);
     for (int s = 1; s <= 2; ++s) {
         forms::ChartScale& sc = GraficoLambda.Scale(s);
         sc.Visible = true;

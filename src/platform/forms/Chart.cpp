@@ -74,22 +74,18 @@ void Chart::SetOption(bool on) {
 }
 
 ChartProfile& Chart::Profile(int p) {
-    change_.Layout = true;
     return model_.Profile[size_t(Index(p, kChartProfiles))];
 }
 
 ChartScale& Chart::Scale(int s) {
-    change_.Layout = true;
     return model_.Scale[size_t(Index(s, kChartScales))];
 }
 
 ChartPlot& Chart::Plot(int c) {
-    change_.Layout = true;
     return model_.Plot[size_t(Index(c, kChartPlots))];
 }
 
 ChartTimeScale& Chart::TimeScale() {
-    change_.Layout = true;
     return model_.Time;
 }
 
@@ -103,6 +99,11 @@ void Chart::Trim(int i) {
     auto& v = model_.Points[size_t(i)];
     const auto cap = static_cast<size_t>(std::max<int32_t>(0, model_.Capacity[size_t(i)]));
     while (v.size() > cap) v.pop_front();
+    // Over time: what the time axis has left behind goes, but the last point
+    // before it (the line into the window).
+    if (model_.Profile[size_t(i)].XAxis == 2) return;
+    const double da = model_.Time.Minimum;
+    while (v.size() > 1 && v[1].X < da && v[0].X <= v[1].X) v.pop_front();
 }
 
 void Chart::Append(int p, std::span<const ChartPoint> points) {
@@ -154,10 +155,37 @@ void Chart::ReplacePoints(int p, std::span<const ChartPoint> points) {
 
 const std::deque<ChartPoint>& Chart::Points(int p) const { return model_.Points[size_t(Index(p, kChartProfiles))]; }
 
+Chart::Aspetto Chart::aspetto() const {
+    Aspetto a;
+    a.Profiles = model_.Profiles;
+    a.Plots = model_.Plots;
+    a.Stacked = model_.Stacked;
+    a.Stream = model_.Stream;
+    a.Option = model_.Option;
+    a.OwnPlotAreas = model_.OwnPlotAreas;
+    a.Span = model_.Span;
+    a.Profile = model_.Profile;
+    a.Scale = model_.Scale;
+    a.Time = model_.Time;
+    a.Time.Minimum = a.Time.Maximum = 0;
+    a.Plot = model_.Plot;
+    return a;
+}
+
 void Chart::Redraw() {
     ++redraws_;
-    const ChartChange c = change_;
+    ChartChange c = change_;
     change_ = {};
+    Aspetto ora = aspetto();
+    if (!(ora == disegnato_)) {
+        c.Layout = true;
+        disegnato_ = std::move(ora);
+    }
+    if (model_.Time.Minimum != minimoDisegnato_ || model_.Time.Maximum != massimoDisegnato_) {
+        c.TimeRange = true;
+        minimoDisegnato_ = model_.Time.Minimum;
+        massimoDisegnato_ = model_.Time.Maximum;
+    }
     renderer_->Draw(model_, c);
 }
 

@@ -10,7 +10,10 @@
 //   recording fake that tests put in place (SetChartRendererFactory).
 // - A y value of kNoValue (1.79E+308, or above 1E+308) is no point: the trace
 //   breaks there. A profile keeps at most its Capacity points (10000), the
-//   oldest going first.
+//   oldest going first; a profile over time keeps no more than the points
+//   from the last one before the time axis on.
+// - Reading the parts (Profile, Scale, Plot, TimeScale) lays nothing out
+//   again: Redraw compares them with what was last drawn.
 // - PlotMouseDown reports a mouse button pressed on a plot: button, shift,
 //   plot number and position (twips in the control).
 #pragma once
@@ -52,6 +55,7 @@ struct ChartProfile {
     int16_t XAxis = 1;        // 1 the time scale, 2 the hidden 0..1 axis
     QString Label;
     bool NoLine = false;      // markers only, no line between the points
+    bool operator==(const ChartProfile&) const = default;
 };
 
 struct ChartScale {
@@ -70,6 +74,7 @@ struct ChartScale {
     bool Visible = false;
     bool Grid = false;        // horizontal grid lines
     bool Logarithmic = false; // values spread by their logarithm
+    bool operator==(const ChartScale&) const = default;
 };
 
 struct ChartTimeScale {
@@ -80,12 +85,14 @@ struct ChartTimeScale {
     int16_t Attribute = 0;
     bool Grid = false;        // vertical grid lines
     bool Logarithmic = false;
+    bool operator==(const ChartTimeScale&) const = default;
 };
 
 struct ChartPlot {
     bool Visible = true;
     int16_t Scales = 0;          // Y scales it shows
     double HeightPercent = 100;  // share of the control's height
+    bool operator==(const ChartPlot&) const = default;
 };
 
 struct ChartModel {
@@ -156,7 +163,7 @@ public:
     void SetStream(bool on, double span);
     void SetOption(bool on);
 
-    // Mutable parts (1-based); using them marks the layout changed.
+    // Mutable parts (1-based); what changed in them is found at the next Redraw.
     ChartProfile& Profile(int p);
     ChartScale& Scale(int s);
     ChartPlot& Plot(int c);
@@ -211,6 +218,21 @@ public:
 private:
     static int Index(int n, int count);
     void Trim(int i);
+
+    // The parts of the model a new layout depends on, as last drawn.
+    struct Aspetto {
+        int16_t Profiles = 0, Plots = 0;
+        bool Stacked = false, Stream = false, Option = false, OwnPlotAreas = false;
+        double Span = 0;
+        std::array<ChartProfile, kChartProfiles> Profile{};
+        std::array<ChartScale, kChartScales> Scale{};
+        ChartTimeScale Time;  // its range apart
+        std::array<ChartPlot, kChartPlots> Plot{};
+        bool operator==(const Aspetto&) const = default;
+    };
+    Aspetto aspetto() const;
+    Aspetto disegnato_;
+    double minimoDisegnato_ = 0, massimoDisegnato_ = 0;
 
     ChartModel model_;
     ChartChange change_;

@@ -9,6 +9,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QLineSeries>
 #include <QScatterSeries>
 #include <QMouseEvent>
@@ -32,11 +33,49 @@ Qt::PenStyle StyleOf(int16_t code) {
     }
 }
 
-// "#0.00" -> "%.2f".
-QString LabelFormat(const QString& pattern) {
+// Decimals of a format: "#0.00" -> 2.
+int Decimals(const QString& pattern) {
     const qsizetype dot = pattern.indexOf(QLatin1Char('.'));
-    const qsizetype decimals = dot < 0 ? 0 : pattern.size() - dot - 1;
-    return QStringLiteral("%.%1f").arg(decimals);
+    return dot < 0 ? 0 : int(pattern.size() - dot - 1);
+}
+
+// "#0.00" -> "%.2f".
+QString LabelFormat(const QString& pattern) { return QStringLiteral("%.%1f").arg(Decimals(pattern)); }
+
+// Ticks from `anchor` every `step`, set only when they change (a change lays the chart out).
+void SetTicks(QValueAxis* a, double anchor, double step) {
+    if (a->tickType() != QValueAxis::TicksDynamic) a->setTickType(QValueAxis::TicksDynamic);
+    if (a->tickAnchor() != anchor) a->setTickAnchor(anchor);
+    if (a->tickInterval() != step) a->setTickInterval(step);
+}
+
+// A round step, 1, 2 or 5 times a power of ten, of at least `raw`.
+double RoundStep(double raw) {
+    if (!(raw > 0) || !std::isfinite(raw)) return 1;
+    const double p = std::pow(10.0, std::floor(std::log10(raw)));
+    for (double k : {1.0, 2.0, 5.0})
+        if (k * p >= raw * (1 - 1e-9)) return k * p;
+    return 10 * p;
+}
+
+// Ticks from lo to hi at a round step that the labels' decimals print apart
+// and at most `most` of them; `widen` takes the range out to whole steps.
+void RoundTicks(QValueAxis* a, double lo, double hi, int decimals, int most, bool widen) {
+    const double step = std::max(RoundStep((hi - lo) / std::max(1, most - 1)), std::pow(10.0, -decimals));
+    if (widen) {
+        lo = std::floor(lo / step + 1e-9) * step;
+        hi = std::ceil(hi / step - 1e-9) * step;
+        if (hi <= lo) hi = lo + step;
+        if (a->min() != lo || a->max() != hi) a->setRange(lo, hi);
+    }
+    SetTicks(a, std::ceil(lo / step - 1e-9) * step, step);
+}
+
+// A page's own tick spacing, in multiples when its labels would not fit.
+void SpacedTicks(QValueAxis* a, double lo, double hi, double tick, int most) {
+    const double n = (hi - lo) / tick;
+    const double k = n + 1 > most ? std::ceil(n / std::max(1, most - 1)) : 1;
+    SetTicks(a, lo, tick * k);
 }
 
 int16_t ButtonOfQt(Qt::MouseButton b) {
@@ -79,6 +118,8 @@ public:
             v.unit->setVisible(false);
             v.chart->addAxis(v.unit, Qt::AlignTop);
             v.view = new QChartView(v.chart, host);
+            // A plot laid out anew fits its ticks and titles again.
+            QObject::connect(v.chart, &QChart::plotAreaChanged, host, [this] { Resized(); });
             v.view->setRenderHint(QPainter::Antialiasing, true);
             v.view->setRubberBand(QChartView::NoRubberBand);
             v.view->setFocusPolicy(Qt::NoFocus);
@@ -187,7 +228,7 @@ private:
         for (int c = 1; c <= kChartPlots; ++c) {
             QValueAxis* t = views_[size_t(c - 1)].time;
             t->setGridLineVisible(m.Time.Grid);
-            t->setLabelsVisible(c == last);
+            t->setLabelsVisible(c <= m.Plots && m.Plot[size_t(c - 1)].Visible);
             t->setTitleText(c == last ? m.Time.Title : QString());
             t->setLabelFormat(QStringLiteral("%.0f"));
         }
@@ -197,6 +238,7 @@ private:
             if (c < 1 || c > m.Plots || !sc.Visible) continue;
             auto* a = new QValueAxis();
             a->setTitleText(sc.Title.isEmpty() ? sc.VerticalTitle : sc.Title);
+            if (titlePoints_ <= 0) titlePoints_ = a->titleFont().pointSizeF();
             a->setTitleBrush(ToQColor(sc.TitleColour));
             QFont ft = a->titleFont();
             ft.setBold(sc.TitleBold);
@@ -207,16 +249,10 @@ private:
             a->setLabelsFont(fl);
             a->setLabelFormat(LabelFormat(sc.Format));
             a->setGridLineVisible(sc.Grid);
-            if (sc.Mode == 1 && sc.Maximum > sc.Minimum) {
-                a->setRange(sc.Minimum, sc.Maximum);
-                if (sc.Tick > 0) {
-                    a->setTickType(QValueAxis::TicksDynamic);
-                    a->setTickAnchor(sc.Minimum);
-                    a->setTickInterval(sc.Tick);
-                }
-            }
+            if (sc.Mode == 1 && sc.Maximum > sc.Minimum) a->setRange(sc.Minimum, sc.Maximum);
             views_[size_t(c - 1)].chart->addAxis(a, Qt::AlignLeft);
             axes_[size_t(s - 1)] = a;
+            FitScale(m, s);
         }
         for (int p = 0; p < m.Profiles && p < kChartProfiles; ++p) {
             const ChartProfile& pr = m.Profile[size_t(p)];
@@ -336,17 +372,72 @@ private:
     }
 
     void ApplyTimeRange(const ChartModel& m) {
-        for (View& v : views_) {
-            v.time->setRange(m.Time.Minimum, m.Time.Maximum);
-            if (m.Time.Tick > 0) {
-                v.time->setTickType(QValueAxis::TicksDynamic);
-                v.time->setTickAnchor(m.Time.Minimum);
-                v.time->setTickInterval(m.Time.Tick);
-            } else {
-                v.time->setTickType(QValueAxis::TicksFixed);
-            }
+        for (View& v : views_) v.time->setRange(m.Time.Minimum, m.Time.Maximum);
+        FitTime(m);
+    }
+
+    // ---- Ticks and titles that fit ----
+    // The plot's length in pixels, along the axis.
+    int Pixels(int c, bool vertical) const {
+        const View& v = views_[size_t(c - 1)];
+        const QRectF r = v.chart->plotArea();
+        double n = vertical ? r.height() : r.width();
+        if (n < 20) n = vertical ? v.view->height() - 40 : v.view->width() - 80;
+        return std::max(20, int(n));
+    }
+
+    void FitScale(const ChartModel& m, int s) {
+        QValueAxis* a = axes_[size_t(s - 1)];
+        const int c = m.PlotOfScale(s);
+        if (!a || c < 1) return;
+        const ChartScale& sc = m.Scale[size_t(s - 1)];
+        const int high = Pixels(c, true);
+        const int most = std::max(2, high / (2 * QFontMetrics(a->labelsFont()).height()) + 1);
+        if (sc.Mode == 1 && sc.Maximum > sc.Minimum) {
+            if (sc.Tick > 0)
+                SpacedTicks(a, sc.Minimum, sc.Maximum, sc.Tick, most);
+            else
+                RoundTicks(a, sc.Minimum, sc.Maximum, Decimals(sc.Format), most, false);
+        } else {
+            const auto [lo, hi] = autoRange_[size_t(s - 1)];
+            RoundTicks(a, lo, hi, Decimals(sc.Format), most, true);
+        }
+        // The title whole along the axis: a smaller type where it is long.
+        QFont f = a->titleFont();
+        if (titlePoints_ > 0) f.setPointSizeF(titlePoints_);
+        while (f.pointSizeF() > 6 && QFontMetrics(f).horizontalAdvance(a->titleText()) > high)
+            f.setPointSizeF(f.pointSizeF() - 0.5);
+        if (f != a->titleFont()) a->setTitleFont(f);
+    }
+
+    void FitTime(const ChartModel& m) {
+        const double lo = m.Time.Minimum, hi = m.Time.Maximum;
+        for (int c = 1; c <= kChartPlots; ++c) {
+            QValueAxis* t = views_[size_t(c - 1)].time;
+            if (!(hi > lo)) continue;
+            const QFontMetrics fm(t->labelsFont());
+            const int label = std::max(fm.horizontalAdvance(QString::number(lo, 'f', 0)),
+                                       fm.horizontalAdvance(QString::number(hi, 'f', 0))) + fm.averageCharWidth() * 3;
+            const int most = std::max(2, Pixels(c, false) / std::max(1, label) + 1);
+            if (m.Time.Tick > 0)
+                SpacedTicks(t, lo, hi, m.Time.Tick, most);
+            else
+                RoundTicks(t, lo, hi, 0, most, false);
         }
     }
+
+public:
+    // The plots took a new size: the ticks and titles again.
+    void Resized() {
+        if (fitting_) return;
+        fitting_ = true;
+        const ChartModel& m = chart_.Model();
+        for (int s = 1; s <= kChartScales; ++s) FitScale(m, s);
+        FitTime(m);
+        fitting_ = false;
+    }
+
+private:
 
     // Points more than a span before the time axis leave the series.
     void DropOld(const ChartModel& m) {
@@ -364,6 +455,25 @@ private:
                 }
                 views_[size_t(t.plot - 1)].chart->removeSeries(s);
                 delete s;
+                t.runs.erase(t.runs.begin());
+                if (t.runs.empty()) t.broken = true;
+            }
+        }
+        // No trace holds more points than its profile keeps (its capacity).
+        for (size_t p = 0; p < traces_.size(); ++p) {
+            Trace& t = traces_[p];
+            qsizetype tenuti = 0;
+            for (QXYSeries* r : t.runs) tenuti += r->count();
+            qsizetype oltre = tenuti - qsizetype(m.Points[p].size());
+            while (oltre > 0 && !t.runs.empty()) {
+                QXYSeries* r = t.runs.front();
+                if (r->count() > oltre) {
+                    r->removePoints(0, int(oltre));
+                    break;
+                }
+                oltre -= r->count();
+                views_[size_t(t.plot - 1)].chart->removeSeries(r);
+                delete r;
                 t.runs.erase(t.runs.begin());
                 if (t.runs.empty()) t.broken = true;
             }
@@ -398,8 +508,7 @@ private:
             auto& last = autoRange_[size_t(s - 1)];
             if (last.first != lo || last.second != hi) {
                 last = {lo, hi};
-                a->setRange(lo, hi);
-                a->applyNiceNumbers();
+                FitScale(m, s);
             }
         }
     }
@@ -410,6 +519,8 @@ private:
     std::array<View, kChartPlots> views_;
     std::array<QValueAxis*, kChartScales> axes_{};
     std::array<std::pair<double, double>, kChartScales> autoRange_{};
+    double titlePoints_ = 0;  // the axis titles' own size
+    bool fitting_ = false;
     std::array<Trace, kChartProfiles> traces_;
 };
 

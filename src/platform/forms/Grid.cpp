@@ -157,6 +157,27 @@ void Grid::paintSelection() {
         for (int32_t c = fixedCols_; c < cols_; ++c) paintCell(r, c);
 }
 
+void Grid::paintMove(int32_t r0, int32_t c0, int32_t rs0, int32_t cs0) {
+    // Only a cell entering or leaving the selection, or the current cell before
+    // and after, changes its look.
+    struct Area {
+        int32_t r1, r2, c1, c2;
+        bool has(int32_t r, int32_t c) const { return r >= r1 && r <= r2 && c >= c1 && c <= c2; }
+    };
+    auto area = [this](int32_t r, int32_t c, int32_t rs, int32_t cs) {
+        return Area{std::max(std::min(r, rs), fixedRows_), std::min(std::max(r, rs), Rows() - 1),
+                    std::max(std::min(c, cs), fixedCols_), std::min(std::max(c, cs), cols_ - 1)};
+    };
+    const Area prima = area(r0, c0, rs0, cs0), dopo = area(row_, col_, rowSel_, colSel_);
+    auto corrente = [&](int32_t r, int32_t c) { return (r == r0 && c == c0) || (r == row_ && c == col_); };
+    for (int32_t r = prima.r1; r <= prima.r2; ++r)
+        for (int32_t c = prima.c1; c <= prima.c2; ++c)
+            if (!dopo.has(r, c) || corrente(r, c)) paintCell(r, c);
+    for (int32_t r = dopo.r1; r <= dopo.r2; ++r)
+        for (int32_t c = dopo.c1; c <= dopo.c2; ++c)
+            if (!prima.has(r, c)) paintCell(r, c);
+}
+
 void Grid::refreshSpans() {
     table_->clearSpans();
     if (merge_ == flexMergeNever) return;
@@ -256,11 +277,12 @@ void Grid::moveTo(int32_t r, int32_t c, int32_t rs, int32_t cs) {
         LeaveCell();
         leaving_ = false;
     }
+    const int32_t r0 = row_, c0 = col_, rs0 = rowSel_, cs0 = colSel_;
     row_ = r;
     col_ = c;
     rowSel_ = rs;
     colSel_ = cs;
-    if (selezione) paintSelection();
+    if (selezione) paintMove(r0, c0, rs0, cs0);
     if (cella && !fromCode_) {
         fromCode_ = true;
         table_->setCurrentCell(r, c, QItemSelectionModel::NoUpdate);

@@ -113,6 +113,8 @@ private:
     void rebuild();                       // whole widget from the model
     void paintCell(int32_t r, int32_t c);
     void paintSelection();
+    // Repaints what a move from current cell (r0, c0) and selection end (rs0, cs0) changed.
+    void paintMove(int32_t r0, int32_t c0, int32_t rs0, int32_t cs0);
     void refreshSpans();
     // Moves the current cell and the selection, raising the events for what changed.
     void moveTo(int32_t r, int32_t c, int32_t rs, int32_t cs);

@@ -497,6 +497,27 @@ TEST_F(PaginaVSRBanco, TheLiveRecordByItsLength) {
     EXPECT_GE(p->GraficoLambda.Scale(2).Maximum, 1000);
 }
 
+// The lambda chart has an axis and a trace for each probe the ECU has.
+TEST_F(PaginaVSRBanco, TheLambdaChartShowsOnlyTheFittedProbes) {
+    PagVSR* p = Apro("VLA");
+    ASSERT_NE(p, nullptr);
+    Letture();
+    const forms::ChartModel& g = p->GraficoLambda.Model();
+    struct Caso {
+        int32_t sonde;
+        bool prima, seconda;
+    };
+    for (const Caso c : {Caso{0x10, true, false}, Caso{0x20, false, true}, Caso{0x30, true, true}}) {
+        SCOPED_TRACE(c.sonde);
+        ParametriVSR.ConfigurazioneImpianto = c.sonde;
+        p->AggiornoPaginaVSR();
+        EXPECT_EQ(g.Scale[0].Visible, c.prima);
+        EXPECT_EQ(g.Profile[0].Visible, c.prima);
+        EXPECT_EQ(g.Scale[1].Visible, c.seconda);
+        EXPECT_EQ(g.Profile[1].Visible, c.seconda);
+    }
+}
+
 TEST_F(PaginaVSRBanco, TheInjectorShapesFollowTheFamily) {
     PagVSR* p = Apro("VLA");
     ASSERT_NE(p, nullptr);

@@ -8,9 +8,14 @@
 
 #include <QCoreApplication>
 #include <QLineSeries>
+#include <QXYSeries>
 #include <QChartView>
+#include <QFontMetrics>
+#include <QValueAxis>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -68,6 +73,71 @@ TEST(Chart, PropertiesChangeTheModelAndRedrawTellsTheRendererWhatChanged) {
     g.Append(0, Punti({{0, 1}}));
     g.Append(11, Punti({{0, 1}}));
     EXPECT_EQ(g.Points(3).size(), 2u);
+}
+
+// A page reads the scales and profiles on every record: only a real change
+// of them lays the chart out again; the record's point is appended.
+TEST(Chart, ReadingAPartIsNoNewLayoutChangingOneIs) {
+    RecordingCharts registrati;
+    PaginaGrafico p;
+    Chart& g = p.Grafico;
+    RecordingChartRenderer* r = RecordingOf(g);
+    g.Scale(1).Visible = true;
+    g.Profile(1).Visible = true;
+    g.Redraw();
+    struct Caso {
+        const char* cosa;
+        std::function<void()> azione;
+        bool layout;
+    };
+    double letto = 0;
+    const Caso casi[] = {
+        {"reads", [&] { letto = g.Scale(1).Maximum + g.Profile(1).Colour + g.Plot(1).HeightPercent + g.TimeScale().Tick; }, false},
+        {"the same value written", [&] { g.Scale(1).Maximum = g.Model().Scale[0].Maximum; }, false},
+        {"the time range through the time scale", [&] { g.TimeScale().Maximum += 5; }, false},
+        {"a scale's maximum", [&] { g.Scale(1).Maximum += 1; }, true},
+        {"a profile's colour", [&] { g.Profile(1).Colour = 0xFF; }, true},
+        {"a plot's height", [&] { g.Plot(1).HeightPercent = 50; }, true},
+        {"the time axis title", [&] { g.TimeScale().Title = QStringLiteral("s"); }, true},
+    };
+    double t = 0;
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.cosa);
+        c.azione();
+        const ChartPoint q{t++, 1};
+        g.Append(1, {&q, 1});
+        g.Redraw();
+        const ChartChange& d = r->Log().back().Change;
+        EXPECT_EQ(d.Layout, c.layout);
+        if (!c.layout) EXPECT_EQ(d.Appended[0], 1);
+    }
+    EXPECT_TRUE(r->Log()[3].Change.TimeRange);
+    (void)letto;
+}
+
+// A trace over time that scrolls keeps the points of its window and one
+// before it, however long it runs; a trace on the hidden 0..1 axis keeps its own.
+TEST(Chart, ATimeTraceKeepsOnlyItsWindow) {
+    RecordingCharts registrati;
+    PaginaGrafico p;
+    Chart& g = p.Grafico;
+    g.SetNumberOfProfiles(2);
+    g.SetTimeRange(0, 20);
+    g.Profile(2).XAxis = 2;
+    for (int i = 0; i < 4000; ++i) {  // 1000 s at 4 points a second
+        const double t = i * 0.25;
+        if (t > g.TimeMaximum()) g.SetTimeRange(g.TimeMinimum() + 20, g.TimeMaximum() + 20);
+        const ChartPoint q{t, double(i % 7)};
+        g.Append(1, {&q, 1});
+        if (i < 100) g.Append(2, {&q, 1});
+    }
+    const auto& punti = g.Points(1);
+    ASSERT_GE(punti.size(), 2u);
+    EXPECT_LT(punti[0].X, g.TimeMinimum());
+    EXPECT_GE(punti[1].X, g.TimeMinimum());
+    EXPECT_EQ(punti.back().X, 999.75);
+    EXPECT_LE(punti.size(), size_t(20 / 0.25 + 2));
+    EXPECT_EQ(g.Points(2).size(), 100u);
 }
 
 TEST(Chart, CapacityKeepsTheNewestPointsAndClearsOneOrAll) {
@@ -171,7 +241,9 @@ TEST(ChartQt, GapsBreakTheTraceAndOldPointsLeave) {
     g.Redraw();
     EXPECT_EQ(series(1), (std::vector<int>{2}));  // one point before the window stays, for the line into it
     EXPECT_TRUE(series(2).empty());
-    EXPECT_EQ(g.Points(1).size(), 6u);  // the model keeps them
+    // The model keeps the window and the point before it.
+    ASSERT_EQ(g.Points(1).size(), 2u);
+    EXPECT_EQ(g.Points(1).front().X, 5);
 
     int16_t piano = 0;
     g.PlotMouseDown = [&](int16_t, int16_t, int16_t plot, float, float) { piano = plot; };
@@ -182,6 +254,107 @@ TEST(ChartQt, GapsBreakTheTraceAndOldPointsLeave) {
     QCoreApplication::sendEvent(vp, &e);
     EXPECT_EQ(piano, 2);
     EXPECT_GE(g.PlotTop(2), g.PlotTop(1));
+}
+
+// A trace drawn holds no more points than its profile keeps, whatever its X.
+TEST(ChartQt, ASeriesKeepsNoMoreThanTheCapacity) {
+    PaginaGrafico p;
+    Chart& g = p.Grafico;
+    g.Move(0, 0, 6000, 3000);
+    g.Plot(1).Scales = 1;
+    g.Scale(1).Visible = true;
+    g.Profile(1).Visible = g.Profile(1).Shown = true;
+    g.Profile(1).NoLine = true;  // points over engine speed
+    g.SetTimeRange(500, 7000);
+    g.SetCapacity(1, 5);
+    g.Redraw();
+    for (int i = 0; i < 40; ++i) {
+        const ChartPoint q{1000.0 + (i * 733) % 5000, double(i % 9)};
+        g.Append(1, {&q, 1});
+        g.Redraw();
+    }
+    qsizetype punti = 0;
+    for (QAbstractSeries* s : p.Grafico.Widget()->findChildren<QChartView*>().at(0)->chart()->series())
+        punti += static_cast<QXYSeries*>(s)->count();
+    EXPECT_EQ(punti, 5);
+}
+
+// The axes are numbered in round, distinct steps that fit, and their titles
+// are whole: an automatic scale whose format has no decimals never steps by
+// less than 1, the time ticks of a narrow chart space out, a long title
+// takes a smaller type.
+TEST(ChartQt, AxesStepRoundAndDistinctAndTitlesFit) {
+    PaginaGrafico p;
+    Chart& g = p.Grafico;
+    g.Move(0, 0, 3000, 4800);  // 200 x 320 pixels, two plots
+    g.SetNumberOfProfiles(1);
+    g.SetNumberOfPlots(2);
+    g.Plot(1).Scales = 1;
+    g.Plot(2).Scales = 1;
+    g.Scale(2).Visible = true;
+    g.Scale(2).Mode = 1;
+    g.Scale(2).Minimum = 0;
+    g.Scale(2).Maximum = 24;
+    g.Scale(2).Format = QStringLiteral("#0.00");
+    g.Scale(1).Visible = true;
+    g.Scale(1).Format = QStringLiteral("#0");
+    g.Scale(1).Title = QStringLiteral("Lambda probe 1 [mV]");
+    g.Profile(1).Visible = g.Profile(1).Shown = true;
+    g.Profile(1).Scale = 1;
+    g.SetTimeRange(0, 60);
+    g.TimeScale().Tick = 5;
+    p.Show();
+    QCoreApplication::processEvents();
+    auto vista = [&](int i = 0) { return p.Grafico.Widget()->findChildren<QChartView*>().at(i); };
+    auto asseY = [&](int i = 0) { return static_cast<QValueAxis*>(vista(i)->chart()->axes(Qt::Vertical).at(0)); };
+    // As many ticks as fit the plot's height, two label heights apart.
+    auto entrano = [&](int i) {
+        QValueAxis* y = asseY(i);
+        // (one more: the plot was measured before its own ticks laid it out)
+        return vista(i)->chart()->plotArea().height() / (2 * QFontMetrics(y->labelsFont()).height()) + 2;
+    };
+    auto asseT = [&] { return static_cast<QValueAxis*>(vista()->chart()->axes(Qt::Horizontal).at(0)); };
+    auto tondo = [](double passo) {
+        const double e = std::pow(10.0, std::floor(std::log10(passo)));
+        const double k = passo / e;
+        return std::abs(k - 1) < 1e-6 || std::abs(k - 2) < 1e-6 || std::abs(k - 5) < 1e-6;
+    };
+    struct Caso {
+        const char* cosa;
+        double da, a;
+    };
+    const Caso casi[] = {{"lambda 0..1", 0, 1}, {"around 450", 449.2, 450.8}, {"a wide range", -120, 4870}};
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.cosa);
+        g.ClearAll();
+        std::vector<ChartPoint> v;
+        for (int i = 0; i <= 10; ++i) v.push_back({double(i), c.da + (c.a - c.da) * i / 10});
+        g.Append(1, v);
+        g.Redraw();
+        QCoreApplication::processEvents();
+        QValueAxis* y = asseY();
+        ASSERT_EQ(y->tickType(), QValueAxis::TicksDynamic);
+        EXPECT_GE(y->tickInterval(), 1);  // "#0" prints no two ticks alike
+        EXPECT_TRUE(tondo(y->tickInterval())) << y->tickInterval();
+        EXPECT_LE(y->min(), c.da);
+        EXPECT_GE(y->max(), c.a);
+        EXPECT_LE((y->max() - y->min()) / y->tickInterval() + 1, entrano(0));
+    }
+    // The lower plot's fixed 0..24 is numbered too, in steps that fit it.
+    QValueAxis* basso = asseY(1);
+    EXPECT_TRUE(tondo(basso->tickInterval())) << basso->tickInterval();
+    EXPECT_GE(24 / basso->tickInterval(), 2);
+    EXPECT_LE(24 / basso->tickInterval() + 1, entrano(1));
+    // Time: 5 s ticks over 60 s would crowd 200 pixels; a multiple of 5 fits.
+    QValueAxis* t = asseT();
+    const double passo = t->tickInterval();
+    EXPECT_EQ(std::fmod(passo, 5), 0);
+    const QFontMetrics fm(t->labelsFont());
+    EXPECT_LE((60 / passo + 1) * fm.horizontalAdvance(QStringLiteral("60")), vista()->chart()->plotArea().width());
+    // The title whole along the plot.
+    QValueAxis* y = asseY();
+    EXPECT_LE(QFontMetrics(y->titleFont()).horizontalAdvance(y->titleText()),
+              vista()->chart()->plotArea().height() + 1);
 }
 
 TEST(Toolbar, ButtonsByKeyTwoStateAndClicksOnlyWhenUsable) {

@@ -161,6 +161,66 @@ TEST(GridTest, CellAndSelectionEventsFromCodeAndUser) {
     EXPECT_EQ(std::make_pair(g.Row(), g.Col()), std::make_pair(1, 2));
 }
 
+// A cell that counts what is written to it.
+class CellaContata : public QTableWidgetItem {
+public:
+    CellaContata(const QTableWidgetItem& com_era, int* scritture) : QTableWidgetItem(com_era), scritture_(scritture) {}
+    void setData(int role, const QVariant& value) override {
+        ++*scritture_;
+        QTableWidgetItem::setData(role, value);
+    }
+
+private:
+    int* scritture_;
+};
+
+// Moving the current cell or the selection, or giving one cell a look,
+// writes only the cells whose look changes; every cell still shows the
+// selection it is in.
+TEST(GridTest, AMoveOrAFormatWritesOnlyTheCellsItChanges) {
+    PaginaAlbero f;
+    Grid& g = f.Griglia;
+    g.SetCols(17);
+    g.SetRows(17);
+    g.SetBackColor(vbWhite);
+    g.SetBackColorSel(vbBlue);
+    auto* t = static_cast<QTableWidget*>(g.Widget());
+    int scritture = 0;
+    // Each cell as it is, now counting.
+    auto contate = [&] {
+        for (int r = 0; r < 17; ++r)
+            for (int c = 0; c < 17; ++c) t->setItem(r, c, new CellaContata(*t->item(r, c), &scritture));
+    };
+    struct Passo {
+        const char* cosa;
+        std::function<void()> azione;
+        int celleAlPiu;  // cells whose look can change
+    };
+    const Passo passi[] = {
+        {"current cell one to the right", [&] { g.SetCol(2); }, 2},
+        {"current cell across the map", [&] { g.SetRow(16); g.SetCol(16); }, 4},
+        {"a block selected", [&] { g.SetRowSel(13); g.SetColSel(13); }, 20},
+        {"the block moves off", [&] { g.SetRow(5); g.SetCol(5); }, 20},
+        {"one cell red and back", [&] { g.SetCellBackColor(vbRed); g.SetCellBackColor(-1); }, 2},
+    };
+    for (const Passo& p : passi) {
+        SCOPED_TRACE(p.cosa);
+        contate();
+        scritture = 0;
+        p.azione();
+        // A cell painted is up to five writes: text, alignment, back, fore, flags.
+        EXPECT_LE(scritture, 5 * p.celleAlPiu);
+        // Every cell shows the selection it is in.
+        for (int r = 1; r < 17; ++r)
+            for (int c = 1; c < 17; ++c) {
+                const bool sel = r >= std::min(g.Row(), g.RowSel()) && r <= std::max(g.Row(), g.RowSel()) &&
+                                 c >= std::min(g.Col(), g.ColSel()) && c <= std::max(g.Col(), g.ColSel()) &&
+                                 !(r == g.Row() && c == g.Col());
+                EXPECT_EQ(t->item(r, c)->background().color(), ToQColor(sel ? vbBlue : vbWhite)) << r << "," << c;
+            }
+    }
+}
+
 TEST(GridTest, FocusEventsOnlyWhenTheFocusComesIn) {
     PaginaAlbero f;
     f.Show();

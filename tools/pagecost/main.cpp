@@ -1,0 +1,229 @@
+// pagecost: the program as delivered, one page opened from the main menu and
+// left polling the test ECU; prints what that page costs (scripts/pagecost).
+//
+//   pagecost --page VSR --seconds 60 --trace <test ECU's --trace output> [--edition NRK]
+//
+// Runs in the program folder of its executable, as the program does.
+#include "app/Avvio.h"
+#include "app/Registrazione.h"
+#include "autocal/PaginaTPS.h"
+#include "livedata/Stato.h"
+#include "pages/livedata/VisualDati.h"
+#include "platform/forms/Toolbar.h"
+#include "base/Stato.h"
+#include "link/Stato.h"
+#include "platform/forms/Form.h"
+#include "platform/system/VersionInfo.h"
+#include "shell/SceltaOpzioni.h"
+#include "shell/SeqFasato.h"
+#include "shell/TastiMenu.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QThread>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdio>
+#include <functional>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using namespace cadrix;
+
+// A page: its menu function and option, the window that shows it, and what a
+// technician does on it once it is open (none for most).
+struct Pagina {
+    const char* nome;
+    int16_t funzione;
+    int16_t opzione;
+    const char* finestra;
+    void (*azione)(forms::Form&) = nullptr;
+};
+
+// The automatic calibration started.
+void AvvioTaratura(forms::Form& f) { static_cast<T_TPS&>(f).IniTarTPS_Click(); }
+
+// A recording into the program folder started.
+void AvvioRegistrazione(forms::Form& f) {
+    FileRegistrazione = CartellaApplicazione + QStringLiteral("/PAGECOST.ACQ");
+    static_cast<VisualDati&>(f).MenuPrinc.ClickButton(QStringLiteral("INIZIO"));
+}
+
+constexpr Pagina kPagine[] = {
+    {"installation", 1, 0, "T_Impianto"},   {"autocal", 1, 1, "T_TPS"},
+    {"autocal-run", 1, 1, "T_TPS", AvvioTaratura},
+    {"finetuning", 1, 2, "ModiLight"},      {"transients", 1, 3, "TranRil"},
+    {"changeover", 1, 4, "Commutazione"},   {"tank", 1, 5, "Serbatoio"},
+    {"rpm", 1, 6, "T_Giri"},                {"map", 1, 7, "T_MAP"},
+    {"petrol", 1, 8, "T_PressBenz"},        {"obdsetup", 1, 9, "T_ParOBD"},
+    {"lambda", 1, 10, "T_Lambda"},          {"deformation", 1, 11, "Deformazione"},
+    {"vsr", 1, 12, "PagVSR"},               {"ecuinfo", 2, 0, "VisInf"},
+    {"actuators", 2, 1, "TestAttuatori"},   {"livedata", 2, 2, "VisualDati"},
+    {"livedata-rec", 2, 2, "VisualDati", AvvioRegistrazione},
+    {"diagnostics", 2, 3, "Diagnostica"},   {"programming", 0, 0, "TaraturaA"},
+    {"upload", 3, 0, "UpLoad"},             {"ecuclear", 3, 1, "CancECU"},
+};
+
+// Pumps events until `fatto` holds or `secondi` have passed.
+bool Attendo(const std::function<bool()>& fatto, int secondi) {
+    QElapsedTimer t;
+    t.start();
+    while (!fatto()) {
+        if (t.elapsed() > secondi * 1000) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+void Pompo(int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+}
+
+// utime+stime of this process, in clock ticks.
+long long Tempo() {
+    QFile f(QStringLiteral("/proc/self/stat"));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    const QByteArray s = f.readAll();
+    const auto campi = s.mid(s.lastIndexOf(')') + 2).split(' ');
+    // Fields 14 and 15 of stat, counted after the command name (field 3 first).
+    return campi.value(11).toLongLong() + campi.value(12).toLongLong();
+}
+
+double RssMB() {
+    QFile f(QStringLiteral("/proc/self/statm"));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    return f.readAll().split(' ').value(1).toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// Requests the test ECU has printed so far.
+long long Richieste(const QString& traccia) {
+    QFile f(traccia);
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    return f.readAll().count("ecusim: <-");
+}
+
+// Slope of y over x by least squares.
+double Pendenza(const std::vector<double>& x, const std::vector<double>& y) {
+    const size_t n = x.size();
+    if (n < 2) return 0;
+    double sx = 0, sy = 0, sxx = 0, sxy = 0;
+    for (size_t i = 0; i < n; ++i) {
+        sx += x[i]; sy += y[i]; sxx += x[i] * x[i]; sxy += x[i] * y[i];
+    }
+    const double d = double(n) * sxx - sx * sx;
+    return d == 0 ? 0 : (double(n) * sxy - sx * sy) / d;
+}
+
+int Esco(int codice) {
+    std::fflush(stdout);
+    _exit(codice);  // no exit questions, no saving: the run only measured
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QCommandLineParser p;
+    QCommandLineOption pagina(QStringLiteral("page"), QStringLiteral("Page to open."), QStringLiteral("name"));
+    QCommandLineOption secondi(QStringLiteral("seconds"), QStringLiteral("Seconds of polling."), QStringLiteral("n"),
+                               QStringLiteral("10"));
+    QCommandLineOption traccia(QStringLiteral("trace"), QStringLiteral("The test ECU's --trace output."),
+                               QStringLiteral("file"));
+    QCommandLineOption edizione(QStringLiteral("edition"), QStringLiteral("Edition tokens."), QStringLiteral("tokens"));
+    QCommandLineOption elenco(QStringLiteral("list"), QStringLiteral("List the pages."));
+    QCommandLineOption foto(QStringLiteral("shot"), QStringLiteral("A picture of the window at the end."),
+                            QStringLiteral("png"));
+    p.addOptions({pagina, secondi, traccia, edizione, elenco, foto});
+    p.addHelpOption();
+    p.process(app);
+    if (p.isSet(elenco)) {
+        for (const Pagina& g : kPagine) std::printf("%s\n", g.nome);
+        return 0;
+    }
+    const Pagina* scelta = nullptr;
+    for (const Pagina& g : kPagine)
+        if (p.value(pagina) == QLatin1String(g.nome)) scelta = &g;
+    if (!scelta) {
+        std::fprintf(stderr, "pagecost: no page %s (--list)\n", qPrintable(p.value(pagina)));
+        return 2;
+    }
+    if (p.isSet(edizione)) {
+        system::VersionInfo v = system::BuiltInVersion();
+        v.Comments = p.value(edizione);
+        system::SetVersionForTest(v);
+    }
+    const int durata = p.value(secondi).toInt();
+    const QString fileTraccia = p.value(traccia);
+
+    RegistroModuli();
+    if (!Main()) return 3;
+    auto errore = [&](const char* cosa) {
+        std::printf("%-14s %s\n", scelta->nome, cosa);
+        return Esco(1);
+    };
+    if (!Attendo([] { return MenuPrincipale() != nullptr; }, 30)) return errore("no main menu");
+    ScelgoFunzione(scelta->funzione);
+    if (scelta->funzione != 3 &&
+        !Attendo([] { return CollegamentoAttivo && !IdentificazioneInAttesa; }, 60))
+        return errore("no link");
+    ScelgoOpzione(scelta->opzione);
+    if (scelta->funzione == 3) {
+        // The utilities bring the link up first, then are chosen again.
+        if (!Attendo([] { return CollegamentoAttivo && !IdentificazioneInAttesa; }, 60)) return errore("no link");
+        ScelgoOpzione(scelta->opzione);
+    }
+    const QString finestra = QLatin1String(scelta->finestra);
+    auto aperta = [&] {
+        forms::Form* f = forms::FindForm(finestra);
+        return f && f->Visible() && !forms::FindForm(QStringLiteral("LeggoCdx"));
+    };
+    if (!Attendo(aperta, 120)) return errore("page not open");
+    Pompo(2000);  // the page's opening requests
+    if (scelta->azione) {
+        scelta->azione(*forms::FindForm(finestra));
+        Pompo(2000);
+    }
+
+    const double tick = double(sysconf(_SC_CLK_TCK));
+    std::vector<double> t, cpu, rss;
+    QElapsedTimer orologio;
+    orologio.start();
+    const long long tempo0 = Tempo();
+    const long long richieste0 = Richieste(fileTraccia);
+    const double rss0 = RssMB();
+    long long tempoPrima = tempo0;
+    // One sample a second on the program's own event loop.
+    QTimer campione;
+    campione.setInterval(1000);
+    QObject::connect(&campione, &QTimer::timeout, [&] {
+        const long long ora = Tempo();
+        t.push_back(orologio.elapsed() / 60000.0);
+        cpu.push_back(100.0 * double(ora - tempoPrima) / tick);
+        rss.push_back(RssMB());
+        tempoPrima = ora;
+        if (int(t.size()) >= durata) QCoreApplication::exit(0);
+    });
+    campione.start();
+    QApplication::exec();
+    const double trascorsi = orologio.elapsed() / 1000.0;
+    const double uso = 100.0 * double(Tempo() - tempo0) / tick / trascorsi;
+    const double rq = double(Richieste(fileTraccia) - richieste0) / trascorsi;
+    const bool ancoraAperta = aperta();
+    if (p.isSet(foto))
+        if (QWidget* w = QApplication::activeWindow() ? QApplication::activeWindow() : QApplication::topLevelWidgets().value(0))
+            w->grab().save(p.value(foto));
+    std::printf("%-14s %7.1f %7.2f %9.1f %9.1f %+10.2f %+10.2f%s\n", scelta->nome, rq, uso, rss0, RssMB(),
+                Pendenza(t, cpu), Pendenza(t, rss), ancoraAperta ? "" : "  (page closed)");
+    return Esco(0);
+}
