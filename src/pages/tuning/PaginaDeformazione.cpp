@@ -625,7 +625,7 @@ void Deformazione::segno(int m, int16_t nX, int16_t nY) {
 }
 
 void Deformazione::scala(forms::Chart& g, double v) {
-    // Read through the model: the scale's accessor marks the whole chart for a rebuild.
+    // The scale only grows: a larger value widens both plots.
     if (!(v > g.Model().Scale[0].Maximum)) return;
     const double massimo = Arrotondo(1.1 * v, 0);
     g.Scale(1).Maximum = massimo;
