@@ -29,6 +29,7 @@
 #include "livedata/Stato.h"
 #include "obd/Stato.h"
 #include "obd/ValoriOBD.h"
+#include "replies/Passi.h"
 #include "platform/basic/Basic.h"
 #include "platform/forms/Keys.h"
 #include "platform/forms/MDIForm.h"
@@ -832,7 +833,7 @@ void ModiLight::Esci_Click() {
         const int16_t r = VisualizzoMessaggio(segnalazioneML("SEGNALAZIONE_55"), 35, segnalazioneML("TITOLO_2"), 0);
         if (r == forms::vbCancel) return;
         if (r == forms::vbYes) {
-            PagineModificate[size_t(opzione)] = true;
+            risposte::SpuntaDopoScrittura(opzione);
             forms::Timer& t = Principale().TimeOutReq;
             const bool acceso = t.Enabled();
             t.SetEnabled(false);

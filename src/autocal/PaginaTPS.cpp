@@ -25,6 +25,7 @@
 #include "livedata/RecordAutomappatura.h"
 #include "livedata/Stato.h"
 #include "obd/Stato.h"
+#include "replies/Passi.h"
 #include "platform/basic/Basic.h"
 #include "platform/forms/Beep.h"
 #include "platform/forms/Keys.h"
@@ -710,6 +711,7 @@ void T_TPS::ScrivoUscita(bool correnti) {
 }
 
 void T_TPS::SegnaloUscitaNonScritta() {
+    SpuntaInAttesa = -1;
     StatoScrittura.SetCaption(testoPagina(QStringLiteral("MSG_TPS.13")));
     SegnaloAvvisoPagina(testoPagina(QStringLiteral("MSG_TPS.13")));
 }
@@ -744,7 +746,7 @@ void T_TPS::Esci_Click() {
     const int16_t r = VisualizzoMessaggio(segnalazione("SEGNALAZIONE_55"), 35, segnalazione("TITOLO_2"), 0);
     if (r == forms::vbYes) {
         const int16_t opzione = PosizioneMenu.Opzione;
-        if (opzione >= 0 && opzione < kPagineTaratura) PagineModificate[size_t(opzione)] = true;
+        risposte::SpuntaDopoScrittura(opzione);
         SalvoParametriTPS(PercorsoImmagineMappa());
         ScrivoUscita(true);
     } else if (r == forms::vbNo) {

@@ -171,6 +171,8 @@ struct StatoSessione {
     // The menu option whose tick waits for the last acknowledgement of its
     // page's exit writes; -1 none.
     int16_t SpuntaInAttesa = -1;
+    // A write of the open page was refused or lost since it opened.
+    bool ScritturaNonConfermata = false;
 
     // ---- Guided session ----
     bool ModoGuidato = false;
@@ -197,6 +199,7 @@ inline bool& ImmagineModificata = Sessione_.ImmagineModificata;
 inline bool& DiagnosiModificata = Sessione_.DiagnosiModificata;
 inline std::array<bool, kPagineTaratura>& PagineModificate = Sessione_.PagineModificate;
 inline int16_t& SpuntaInAttesa = Sessione_.SpuntaInAttesa;
+inline bool& ScritturaNonConfermata = Sessione_.ScritturaNonConfermata;
 inline bool& ModoGuidato = Sessione_.ModoGuidato;
 inline int16_t& PassoGuidato = Sessione_.PassoGuidato;
 inline bool& DirezioneGuidata = Sessione_.DirezioneGuidata;

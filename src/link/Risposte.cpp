@@ -65,8 +65,10 @@ namespace {
 // A page's read that failed alike this many times in a row stops.
 constexpr int16_t kFallimentiUguali = 3;
 
+// A page's read, or its poll (nothing awaited while a page is open).
 bool codiceDiPagina(int16_t c) {
-    return c != codice::Nessuno && c != codice::Identificazione && c != codice::Collegamento;
+    if (c == codice::Nessuno) return PaginaAperta() != nullptr;
+    return c != codice::Identificazione && c != codice::Collegamento;
 }
 
 QString testoAvvisoBlocco(const RecordRispostaFallita& f) {
@@ -80,10 +82,31 @@ QString testoAvvisoBlocco(const RecordRispostaFallita& f) {
     return t.arg(blocco).arg(f.Lunghezza).arg(kFallimentiUguali);
 }
 
-// The same read failed again and again while the ECU answers: no further
-// time-out (which would drop the link and start over), the page usable,
-// the reason on the status line.
+// The failing request leaves the cyclic list; TesterPresent keeps the link
+// when nothing else is polled.
+void fermoPoll(const RecordRispostaFallita& f) {
+    const qsizetype testa = CostruiscoTrama(QByteArray(1, '\x3E')).size() - 2;
+    QByteArray richiesta(1, char(f.Servizio - 0x40));
+    richiesta.append(char(f.Identificativo));
+    std::array<QByteArray, kSlotCiclici> restano{};
+    size_t n = 0;
+    bool tolto = false;
+    for (const QByteArray& t : ListaCiclica.Trame) {
+        if (t.isEmpty()) continue;
+        if (t.mid(testa, 2) == richiesta) tolto = true;
+        else restano[n++] = t;
+    }
+    if (!tolto) return;
+    if (n == 0) restano[0] = CostruiscoTrama(QByteArray(1, '\x3E'));
+    ListaCiclica.Trame = restano;
+    ListaCiclica.Indice = 0;
+}
+
+// The same read or poll failed again and again while the ECU answers: no
+// further time-out (which would drop the link and start over), no further
+// poll of it, the page usable, the reason on the status line.
 void fermoLetturaFallita(const RecordRispostaFallita& f) {
+    fermoPoll(f);
     Principale().TimeOutReq.SetEnabled(false);
     CodiceAtteso = codice::Nessuno;
     SequenzaLettura.Indice = -1;

@@ -1,5 +1,6 @@
 #include "link/Scheduler.h"
 
+#include "base/Avvisi.h"
 #include "base/Lingua.h"
 #include "base/Stato.h"
 #include "link/Coda.h"
@@ -169,6 +170,14 @@ void SvuotoSegnalazione1() {
     if (AvvisoPagina.isEmpty()) return;
     s1.SetForeColor(forms::vbRed);
     s1.SetCaption(AvvisoPagina);
+}
+
+void UscitaNonScritta() {
+    SpuntaInAttesa = -1;
+    SegnaloAvvisoPagina(TestoAvvisi("USCITA_NON_SCRITTA",
+                                    "The ECU did not take the values written on leaving the page: it may not hold "
+                                    "what the page and the calibration image show. Open the page again and leave it "
+                                    "with Yes to write them again."));
 }
 
 void CancelloAvvisoPagina() {

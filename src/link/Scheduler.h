@@ -22,6 +22,9 @@ void CancelloIdentificazione();
 // refusal texts, until the next page opens or the link changes.
 void SegnaloAvvisoPagina(const QString& testo);
 void CancelloAvvisoPagina();
+// An exit's writes refused or lost while its tick waited: no tick, and the
+// warning that the ECU may not hold what the image holds (red, until the next page).
+void UscitaNonScritta();
 // Empties the identification line, which then shows the warning when there is one.
 void SvuotoSegnalazione1();
 // The blue link status text: "<SEGNALAZIONE_6> ( rate,  pause ms )".

@@ -37,6 +37,12 @@ void GestiscoTimeOut() {
     c.Conteggio = true;
     c.Limite = LimiteTentativiTimeOut();
     const int16_t primaDelConteggio = TentativiFalliti;
+    // A write of the page lost; an exit's write lost: its tick never comes
+    // (before the page's row, whose own warning stands).
+    if (SequenzaScrittura.Indice >= 0 && SequenzaScrittura.Indice < kVociSequenza &&
+        CodiceAtteso != codice::Nessuno && CodiceAtteso == SequenzaScrittura.Codici[SequenzaScrittura.Indice])
+        ScritturaNonConfermata = true;
+    if (SpuntaInAttesa >= 0) UscitaNonScritta();
 
     if (CodiceAtteso == codice::Identificazione || CodiceAtteso == codice::Collegamento ||
         CodiceAtteso == codice::Nessuno) {

@@ -141,6 +141,11 @@ EsitoRecordDF PercorroRecordDF(const Risposta& r, const std::function<bool(uint8
     EsitoRecordDF e;
     const int c = std::clamp<int>(PIDRichiestiVisualizzazione.Numero, 0, kPIDRichiesti);
     std::array<uint8_t, kPIDRichiesti> ricevuti{};
+    // A reply without a single record byte is no record.
+    if (c > 0 && !r.Contiene(3)) {
+        e.valido = false;
+        return e;
+    }
     for (int k = 0; k < c; ++k) {
         const int q = 3 + kRecordDF * k;
         const int l = r.Byte(q);

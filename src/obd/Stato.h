@@ -48,6 +48,7 @@ struct StatoOBD {
     // The OBD set-up page.
     int16_t OpzioniOLOBD = 0;       // record 190 as loaded
     bool DefaultApplicati = false;  // the default PIDs were applied
+    bool ListaConfigurazione = false;  // the configuring PIDs stand in for the polled list on the ECU
     bool ListeLette = false;        // the polled list was read since the page opened  // link type and MEMORY 6 bytes of the last good 0x61 0xE0  // bits 1, 2, 4, 8: fuel trims of slots 3..6 polled
     // Scaling of the decoded values.
     double RapportoEquivalenzaMassimo = 1.999;

@@ -8,6 +8,7 @@
 #include "calibration/LimitiGiriMAP.h"
 #include "database/DatabaseSensori.h"
 #include "database/Stato.h"
+#include "replies/Passi.h"
 #include "platform/dao/Dao.h"
 #include "calibration/Stato.h"
 #include "link/Attese.h"
@@ -96,7 +97,9 @@ bool rispostaE0(const Risposta& r) {
 bool rispostaDE(const Risposta& r) {
     if (CodiceAtteso != codice::LetturaParOBD && CodiceAtteso != codice::CollegamentoParOBD) return true;
     fermoTimeOut();
-    MemorizzoPIDRichiesti(r);
+    // Read again on a new link while the ECU holds the configuring PIDs: the
+    // list read before stays the page's.
+    if (!OBD_.ListaConfigurazione) MemorizzoPIDRichiesti(r);
     OBD_.ListeLette = true;
     AttendoSecondi(ParametriCollegamento.MsgSuccessivi);
     if (CodiceAtteso == codice::CollegamentoParOBD) {
@@ -159,6 +162,7 @@ bool rispostaDC(const Risposta& r) {
     }
     if (!ApplicoPIDSupportati(r)) return false;
     if (ListaPIDConfigurazione()) {
+        OBD_.ListaConfigurazione = true;
         CodiceAtteso = codice::ConfigurazioneParOBD;
         InvioDiretto(ScritturaPIDRichiesti(PIDRichiestiVisualizzazione));
         return true;
@@ -277,6 +281,7 @@ void T_ParOBD::Form_Load() {
     CaricoTestiPID();
     OBD_.DefaultApplicati = false;
     OBD_.ListeLette = false;
+    OBD_.ListaConfigurazione = false;
     OBD_.ConfigurazioneE0Letta.clear();
     ProtocolloOBDTrovato = 0;
 
@@ -467,6 +472,9 @@ void T_ParOBD::Esci_Click() {
         Servizio(Servizi().ChiudoPagina, false);
         return;
     }
+    // The configuring PIDs never given back (their poll stopped) are no
+    // change of the technician's: the list as read is the page's.
+    if (OBD_.ListaConfigurazione) PIDRichiestiVisualizzazione = PIDRichiestiLetti;
     if (!ControlloCambiamentiOBD() && !OBD_.DefaultApplicati) {
         scrivoUscita(1);
         return;
@@ -495,8 +503,7 @@ void T_ParOBD::Esci_Click() {
     }
     if (r == forms::vbYes) {
         AggiungoPID01();
-        const int16_t o = PosizioneMenu.Opzione;
-        if (o >= 0 && size_t(o) < PagineModificate.size()) PagineModificate[size_t(o)] = true;
+        risposte::SpuntaDopoScrittura(PosizioneMenu.Opzione);
         forms::Timer& t = Principale().TimeOutReq;
         const bool attivo = t.Enabled();
         t.SetEnabled(false);
@@ -628,6 +635,7 @@ EsitoRiga ConfermaParOBD(uint8_t lid, int16_t c) {
     }
     if (lid == 0xDE && c == codice::CollegamentoParOBD) {
         fermoTimeOut();
+        OBD_.ListaConfigurazione = false;
         aggiorno();
         ImpostoPuntatore(forms::vbDefault);
         CodiceAtteso = codice::Nessuno;

@@ -77,8 +77,14 @@ void SpuntaDopoScrittura(int16_t opzione);
 // The exit writes all acknowledged: the waiting tick set.
 void ApplicoSpunta();
 // An exit write refused or lost: no tick, and the warning that the ECU may
-// not hold what the image holds (red, until the next page).
+// not hold what the image holds (red, until the next page). A final refusal
+// and a reply time-out do this themselves while a tick waits; the page's
+// close sets a tick still waiting.
 void ScritturaUscitaNonRiuscita();
+// The exit of a page whose writes went out as they were edited: the tick
+// only when none was refused or lost since the page opened, else none and
+// the warning.
+void SpuntaScrittureConfermate(int16_t opzione);
 // Completion actions (the waiting tick set first): the page closed, guided
 // as ModoGuidato is / as the menu.
 std::function<void()> ChiudoGuidato(const char* finestra);

@@ -109,6 +109,10 @@ void abbandono(uint8_t servizio, const Rifiuto& r) {
     m.Segnalazione.SetCaption(segnalazione);
 
     const int16_t ingresso = CodiceAtteso;
+    // A write refused; an exit's write refused: its tick never comes, whatever
+    // the page's row does.
+    if (servizio == 0x3B) ScritturaNonConfermata = true;
+    if (SpuntaInAttesa >= 0) ScritturaUscitaNonRiuscita();
     if (ingresso == codice::RifiutoProgrammazione || ingresso == codice::GuidatoRifiuto) {
         // The reset that ends a refused step was refused itself: the flow is
         // over without a further reset.

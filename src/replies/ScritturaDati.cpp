@@ -13,7 +13,6 @@
 #include "platform/forms/Form.h"
 #include "platform/forms/Units.h"
 #include "replies/Passi.h"
-#include "base/Avvisi.h"
 #include "link/Scheduler.h"
 
 #include <functional>
@@ -65,12 +64,12 @@ void ApplicoSpunta() {
     SpuntaInAttesa = -1;
 }
 
-void ScritturaUscitaNonRiuscita() {
-    SpuntaInAttesa = -1;
-    SegnaloAvvisoPagina(TestoAvvisi("USCITA_NON_SCRITTA",
-                                    "The ECU did not take the values written on leaving the page: it may not hold "
-                                    "what the page and the calibration image show. Open the page again and leave it "
-                                    "with Yes to write them again."));
+void ScritturaUscitaNonRiuscita() { UscitaNonScritta(); }
+
+void SpuntaScrittureConfermate(int16_t opzione) {
+    if (CollegamentoAttivo && ScritturaNonConfermata) return ScritturaUscitaNonRiuscita();
+    SpuntaDopoScrittura(opzione);
+    ApplicoSpunta();
 }
 
 std::function<void()> ChiudoGuidato(const char* finestra) {

@@ -8,6 +8,7 @@
 #include "link/Stato.h"
 #include "platform/basic/Basic.h"
 #include "platform/forms/Form.h"
+#include "replies/Passi.h"
 #include "replies/Stato.h"
 #include "shell/Finestre.h"
 #include "shell/MDISeqF.h"
@@ -47,6 +48,9 @@ void ChiudoPagina(forms::Form& pagina, bool guidato) {
     DirezioneGuidata = false;
     PaginaAttiva = 0;
     AnnulloRichieste();
+    // The exit's writes all acknowledged (a refusal or time-out took the tick back).
+    risposte::ApplicoSpunta();
+    ScritturaNonConfermata = false;
     if (pagina.Loaded()) forms::Unload(pagina);
     RilascioIstanza(pagina);
     if (guidato)

@@ -37,8 +37,9 @@ void AproPaginaTaratura(int16_t indice);
 
 // Closes the page: sensor database closed, no changeover pending, the
 // diagnosis indicator repainted at the next TesterPresent reply, page id 0,
-// pending requests cancelled, the page unloaded (and released when it was
-// opened through Finestre.h). Guided: the step at PassoGuidato follows;
+// pending requests cancelled, the tick of an exit whose writes were all
+// acknowledged set, the page unloaded (and released when it was opened
+// through Finestre.h). Guided: the step at PassoGuidato follows;
 // otherwise the main menu comes back. The link is left as it is.
 void ChiudoPagina(forms::Form& pagina, bool guidato);
 

@@ -93,6 +93,7 @@ TEST_F(Liste, TheRecordWalkTrapsMalformedRecords) {
         {"61DF" "040C1AF800000000" "030D7B0000000000", true, true, false, {0x0C, 0x0D}},
         {"61DF" "040C1AF800000000" "0005000000000000", true, false, false, {0x0C}},
         {"61DF" "040C1AF800000000", true, false, false, {0x0C}},             // a record wholly past the reply
+        {"61DF", false, true, true, {}},                                      // no record at all
         {"61DF" "010C000000000000" "03057B0000000000", false, true, true, {}},  // L = 1
         {"61DF" "090C1AF800000000" "03057B0000000000", false, true, true, {}},  // data past its 8 bytes
         {"61DF" "040C1AF800000000" "0405", false, true, true, {0x0C}},        // data past the reply

@@ -19,6 +19,7 @@
 #include "ecusim/Veicolo.h"
 #include "base/Lingua.h"
 #include "link/Gestori.h"
+#include "link/Scheduler.h"
 #include "link/Servizi.h"
 #include "link/Stato.h"
 #include "obd/Stato.h"
@@ -159,6 +160,52 @@ TEST_F(PaginaOBD, ALinkTypeGoesOutAtOnceAndYesWritesAndSavesIt) {
     EXPECT_EQ(LeggoValoreImmagine(PercorsoImmagineMappa(), 3076), 3);
     EXPECT_EQ(LeggoValoreImmagine(PercorsoImmagineMappa(), 3079), 1);
     EXPECT_EQ(LeggoValoreImmagine(PercorsoImmagineMappa(), 3093), 17);
+}
+
+// The ECU answers the link-status poll 21 DF short (61 DF) every time: the
+// poll stops at the third reply alike with the red warning, the link, its
+// TesterPresent and the page's keys stay, and leaving asks nothing (nothing
+// was changed) and gives the ECU the list as read back.
+TEST_F(PaginaOBD, AShortStatusReplyStopsThePollAtTheThirdAndLeavingAsksNothing) {
+    ecu.addFault(ecusim::FaultRule::Cut(2, 0x21, -1).at(0xDF));
+    T_ParOBD* p = Apro();
+    ASSERT_NE(p, nullptr);
+    CancelloAvvisoPagina();
+    V r;
+    auto poll = [&r] { return std::count(r.begin(), r.end(), QByteArray("21DF")); };
+    // Each short reply is a failed poll: its time-out, a new link, the reads again.
+    for (int i = 0; i < 600 && AvvisoPagina.isEmpty(); ++i) {
+        if (m().TimeOutReq.Enabled() && m().TimeOutReq.Interval() == 200) TimeOut();
+        Scorro(1);
+        for (const QByteArray& q : Richieste()) r.push_back(q);
+    }
+    ASSERT_FALSE(AvvisoPagina.isEmpty());
+    EXPECT_EQ(poll(), 3);
+    EXPECT_EQ(AvvisoPagina, LeggoTestoLingua("AVVISI", "BLOCCO_RIPETUTO").arg(QLatin1String("61 DF")).arg(2).arg(3));
+    EXPECT_EQ(m().Segnalazione1.Caption(), AvvisoPagina);
+    EXPECT_EQ(m().Segnalazione1.ForeColor(), forms::vbRed);
+
+    // No further poll of it and no new link set-up: TesterPresent keeps the link.
+    const int inizializzazioni = ecu.fastInits();
+    r.clear();
+    Scorro(30);
+    for (const QByteArray& q : Richieste()) r.push_back(q);
+    EXPECT_EQ(poll(), 0);
+    EXPECT_NE(std::find(r.begin(), r.end(), "3E"), r.end());
+    EXPECT_EQ(ecu.fastInits(), inizializzazioni);
+    EXPECT_TRUE(CollegamentoAttivo);
+    EXPECT_TRUE(p->Enabled());
+    EXPECT_TRUE(p->Esci.Enabled());
+
+    box.testi.clear();
+    p->Esci_Click();
+    Scorro(3);
+    EXPECT_TRUE(box.testi.isEmpty());
+    r = Richieste();
+    ASSERT_GE(r.size(), 2u);
+    EXPECT_EQ(r[0], "3BE01011");
+    EXPECT_EQ(r[1], DE("020C05"));
+    EXPECT_EQ(PaginaParOBD(), nullptr);
 }
 
 // Leaving with the default PIDs, 0x0F among them, over a protocol that gives

@@ -429,7 +429,7 @@ void TestAttuatori::StartStop_Click(int16_t indice) {
         const int16_t richiesto = modulare(t) ? 1 : 0;
         if (TabellaValoriCanali[0].StatoCentralina[0] != richiesto) {
             forms::Beep();
-            Segnalazione.SetCaption(testoTA(modulare(t) ? "SEGNALAZIONE.2" : "SEGNALAZIONE.0"));
+            Segnalazione.SetCaption(testoTA(modulare(t) ? "SEGNALAZIONE.2" : "SEGNALAZIONE.4"));
             return;
         }
     }

@@ -715,7 +715,7 @@ void Deformazione::Esci_Click() {
         LeggoTestoLingua(QStringLiteral("SEGNALAZIONI"), QStringLiteral("TITOLO_2")), 0);
     if (r == forms::vbYes) {
         const int16_t opzione = PosizioneMenu.Opzione;
-        if (opzione >= 0 && opzione < kPagineTaratura) PagineModificate[size_t(opzione)] = true;
+        risposte::SpuntaScrittureConfermate(opzione);
         if (!SalvoParametriDeformazione(PercorsoImmagineMappa()))
             DipingoSegnalazione(testoDef("AVVISO_IMMAGINE"), forms::vbRed);
         Servizio(Servizi().ChiudoPagina, false);

@@ -19,6 +19,7 @@
 #include "pages/tuning/Pagine.h"
 #include "pages/tuning/Registrazione.h"
 #include "pages/tuning/Stato.h"
+#include "replies/Passi.h"
 #include "platform/basic/Basic.h"
 #include "platform/forms/Beep.h"
 #include "platform/forms/Keys.h"
@@ -508,7 +509,8 @@ void Serbatoio::Esci_Click() {
         LeggoTestoLingua(QStringLiteral("SEGNALAZIONI"), QStringLiteral("TITOLO_2")), 0);
     if (r == forms::vbYes) {
         const int16_t opzione = PosizioneMenu.Opzione;
-        if (opzione >= 0 && opzione < kPagineTaratura) PagineModificate[size_t(opzione)] = !ModoGuidato;
+        if (!ModoGuidato) risposte::SpuntaDopoScrittura(opzione);
+        else if (opzione >= 0 && opzione < kPagineTaratura) PagineModificate[size_t(opzione)] = false;
         // The image not saved: the technician is told, the ECU still gets the values.
         if (!SalvoParametriSerbatoio(PercorsoImmagineMappa()))
             SegnaloAvvisoPagina(testoSerbatoio("AVVISO_IMMAGINE"));

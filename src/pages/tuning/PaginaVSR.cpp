@@ -21,6 +21,7 @@
 #include "pages/tuning/Pagine.h"
 #include "pages/tuning/Registrazione.h"
 #include "pages/tuning/Stato.h"
+#include "replies/Passi.h"
 #include "platform/basic/Basic.h"
 #include "platform/forms/Beep.h"
 #include "platform/forms/Keys.h"
@@ -689,7 +690,7 @@ void PagVSR::Esci_Click() {
     if (r == forms::vbYes) {
         if (!ControlloDatiVSR(true, true)) return;
         const int16_t opzione = PosizioneMenu.Opzione;
-        if (opzione >= 0 && opzione < kPagineTaratura) PagineModificate[size_t(opzione)] = true;
+        risposte::SpuntaScrittureConfermate(opzione);
         if (!SalvoParametriVSR(PercorsoImmagineMappa()))
             DipingoSegnalazione(testoVSR("AVVISO_IMMAGINE"), forms::vbRed);
         Servizio(Servizi().ChiudoPagina, false);

@@ -22,6 +22,7 @@
 #include "pages/tuning/Registrazione.h"
 #include "pages/tuning/Stato.h"
 #include "pages/tuning/TranRilComune.h"
+#include "replies/Passi.h"
 #include "platform/basic/Basic.h"
 #include "platform/forms/Beep.h"
 #include "platform/forms/Keys.h"
@@ -830,8 +831,7 @@ void TranRil::Esci_Click() {
                                 LeggoTestoLingua(sezione, QStringLiteral("TITOLO_2")), 0);
             return;
         }
-        if (PosizioneMenu.Opzione >= 0 && size_t(PosizioneMenu.Opzione) < PagineModificate.size())
-            PagineModificate[size_t(PosizioneMenu.Opzione)] = true;
+        risposte::SpuntaScrittureConfermate(PosizioneMenu.Opzione);
         const EsitoSalvataggio e = SalvoParametriTranRil(PercorsoImmagineMappa());
         if (e == EsitoSalvataggio::ErroreScrittura) {
             VisualizzoMessaggio(testo(QStringLiteral("IMMAGINENONSCRITTA")), 48,

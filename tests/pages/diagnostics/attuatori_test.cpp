@@ -172,7 +172,8 @@ TEST_F(PaginaTest, AStartThatDoesNotFitTheSupplyStateBeepsAndSendsNothing) {
     };
     TestAttuatori* p = Apro("VLS");
     ASSERT_NE(p, nullptr);
-    for (const Caso& c : {Caso{0, 17, "SEGNALAZIONE.2"}, Caso{1, 3, "SEGNALAZIONE.0"}}) {
+    // Each refusal names the supply state it needs, never "Test over.".
+    for (const Caso& c : {Caso{0, 17, "SEGNALAZIONE.2"}, Caso{1, 3, "SEGNALAZIONE.4"}}) {
         motore->feedState = c.stato;
         Giri(1);
         ASSERT_EQ(Stato0(), c.stato);
@@ -182,6 +183,8 @@ TEST_F(PaginaTest, AStartThatDoesNotFitTheSupplyStateBeepsAndSendsNothing) {
         p->StartStop[0].Click();
         EXPECT_EQ(forms::BeepCount(), beep + 1) << c.test;
         EXPECT_EQ(p->Segnalazione.Caption(), Testo(c.chiave)) << c.test;
+        EXPECT_FALSE(p->Segnalazione.Caption().isEmpty()) << c.test;
+        EXPECT_NE(p->Segnalazione.Caption(), Testo("SEGNALAZIONE.0")) << c.test;
         Giri(1);
         EXPECT_EQ(Dal(da), (R{"21A7"})) << c.test;
     }

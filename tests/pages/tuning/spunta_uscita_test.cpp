@@ -1,0 +1,176 @@
+// The menu tick of a calibration page is set only once the ECU took the
+// page's writes. Every page that writes, left with Yes while the ECU refuses
+// every write or answers none: no tick, the red warning on the status line.
+#include "pages/guided/BancoImpianto.h"
+
+#include "base/Stato.h"
+#include "calibration/Stato.h"
+#include "ecusim/Commutazione.h"
+#include "ecusim/Serbatoio.h"
+#include "link/Principale.h"
+#include "link/Scheduler.h"
+#include "link/Servizi.h"
+#include "link/Stato.h"
+#include "ecusim/Deformazione.h"
+#include "ecusim/Lambda.h"
+#include "ecusim/LiveData.h"
+#include "ecusim/VSR.h"
+#include "pages/tuning/PaginaCommutazione.h"
+#include "pages/tuning/PaginaDeformazione.h"
+#include "pages/tuning/PaginaVSR.h"
+#include "pages/tuning/PaginaSerbatoio.h"
+#include "platform/forms/Form.h"
+#include "shell/Pagine.h"
+#include "shell/SceltaOpzioni.h"
+
+#include <functional>
+
+namespace cadrix::test {
+namespace {
+
+class SpuntaUscita : public BancoPaginaImpianto {
+protected:
+    void Memoria(std::initializer_list<std::pair<int, uint16_t>> parole) {
+        for (auto [n, v] : parole) ecu.memory().setWord(0xE0000 + 2 * uint32_t(n - 1), v);
+    }
+    // The image as the ECU's memory holds it now.
+    bool ImmagineDallaMemoria() {
+        QFile f(PercorsoImmagineMappa());
+        if (!f.open(QIODevice::WriteOnly)) return false;
+        f.write(ImmagineAttesa());
+        ImmagineLetta = true;
+        return true;
+    }
+    // A field typed as the technician types it: focus, text, validation, focus away.
+    static void Digito(forms::TextBox& t, const QString& testo) {
+        if (t.GotFocus) t.GotFocus();
+        t.SetText(testo);
+        bool annulla = false;
+        if (t.Validate) t.Validate(annulla);
+        if (!annulla && t.LostFocus) t.LostFocus();
+    }
+    // The last request sent was a write the ECU leaves unanswered.
+    bool ScritturaSenzaRisposta() {
+        const auto& q = ecu.requests();
+        return !q.empty() && q.back().service.startsWith(H("3B")) && m().TimeOutReq.Enabled();
+    }
+};
+
+struct Pagina {
+    const char* nome;
+    int16_t opzione;
+    const char* finestra;
+    // The ECU's memory and the test ECU's blocks the page needs.
+    std::function<void()> preparo;
+    // A change as the technician makes it, on the page as read.
+    std::function<void(forms::Form&)> cambio;
+    // Exit, Yes.
+    std::function<void(forms::Form&)> esco;
+};
+
+TEST_F(SpuntaUscita, WritesRefusedOrLostLeaveNoTickAndTheWarning) {
+    const std::vector<Pagina> pagine = {
+        {"installation", kT_Impianto, "T_Impianto", {},
+         [](forms::Form& f) {
+             auto& p = static_cast<T_Impianto&>(f);
+             p.SegnaleLambda1.SetEnabled(true);
+             p.SegnaleLambda1.SetListIndex(p.SegnaleLambda1.ListIndex() == 1 ? 0 : 1);
+         },
+         [](forms::Form& f) { static_cast<T_Impianto&>(f).Esci.Click(); }},
+        {"tank", kSerbatoio, "Serbatoio",
+         [this] {
+             Memoria({{367, 45}, {368, 990}, {362, 7}, {363, 26}, {364, 45}, {365, 63}, {366, 85}, {360, 0},
+                      {163, 0}, {164, 0}, {161, 0}});
+             ecusim::InstallTank(ecu, {1200, 1300});
+         },
+         [](forms::Form& f) {
+             auto& p = static_cast<Serbatoio&>(f);
+             p.Livello_GotFocus(2);
+             p.Livello[2].SetText(QStringLiteral("8"));
+             bool annulla = false;
+             p.Livello_Validate(2, annulla);
+             if (!annulla) p.Livello_LostFocus(2);
+         },
+         [](forms::Form& f) { static_cast<Serbatoio&>(f).Esci_Click(); }},
+        {"changeover", kCommutazione, "Commutazione",
+         [this] {
+             ecusim::UseChangeoverSample(ecu.memory());
+             ecusim::InstallChangeover(ecu, {});
+         },
+         [](forms::Form& f) { Digito(static_cast<Commutazione&>(f).DatoComm(0), QStringLiteral("12")); },
+         [](forms::Form& f) { static_cast<Commutazione&>(f).Esci_Click(); }},
+        {"VSR", kPagVSR, "PagVSR",
+         [this] {
+             ecusim::InstallChangeover(ecu);
+             ecusim::InstallVsr(ecu, motore, {});
+             Memoria({{163, 0x30}});
+         },
+         [](forms::Form& f) { static_cast<PagVSR&>(f).chkSmoothOff.SetValue(1); },
+         [](forms::Form& f) { static_cast<PagVSR&>(f).Esci_Click(); }},
+        {"deformation", kDeformazione, "Deformazione",
+         [this] {
+             ecusim::UseLambdaProbes(ecu, true, true);
+             ecusim::InstallDeformation(ecu, motore, {true, true, 29});
+         },
+         [this](forms::Form& f) {
+             auto& d = static_cast<Deformazione&>(f);
+             d.SondaInMem[0].SetValue(true);
+             LettureFinite();
+             d.AbilDef.SetValue(d.AbilDef.Value() == forms::vbChecked ? forms::vbUnchecked : forms::vbChecked);
+         },
+         [](forms::Form& f) { static_cast<Deformazione&>(f).Esci_Click(); }},
+    };
+    for (const Pagina& pg : pagine) {
+        for (bool rifiutate : {true, false}) {
+            SCOPED_TRACE(std::string(pg.nome) + (rifiutate ? ", writes refused" : ", writes lost"));
+            ecu.clearFaults();
+            ASSERT_TRUE(Centralina("VLA"));
+            if (pg.preparo) pg.preparo();
+            ASSERT_TRUE(ImmagineDallaMemoria());
+            PagineModificate.fill(false);
+            CancelloAvvisoPagina();
+            ScelgoOpzione(pg.opzione);
+            forms::Form* f = forms::FindForm(QLatin1String(pg.finestra));
+            ASSERT_NE(f, nullptr);
+            ASSERT_TRUE(LettureFinite());
+            ecu.addFault(rifiutate ? ecusim::FaultRule::Negative(0x22, 0x3B, -1) : ecusim::FaultRule::Silent(0x3B, -1));
+            auto aperta = [&] { return forms::FindForm(QLatin1String(pg.finestra)) == f; };
+            // The action, its writes sent (or the page closed), a lost write's
+            // time-out and the link set up again, until the program idles.
+            auto dopo = [&](const std::function<void()>& azione) {
+                const size_t prima = Scritture().size();
+                azione();
+                Scorro(
+                    [&] {
+                        if (!rifiutate && ScritturaSenzaRisposta()) TimeOut();
+                        return (Scritture().size() > prima || !aperta()) && CollegamentoAttivo &&
+                               CodiceAtteso == -1 && PossoInviare;
+                    },
+                    600);
+                if (m().DurataNeg.Enabled()) Scatta(m().DurataNeg);
+            };
+            dopo([&] { pg.cambio(*f); });
+            domande.clear();
+            risposta = forms::vbYes;
+            if (aperta()) dopo([&] { pg.esco(*f); });
+            // The exit asked and Yes was answered (a lost edit is read back from
+            // the ECU on the new link: nothing left to ask).
+            if (rifiutate) EXPECT_EQ(domande.size(), 1);
+            EXPECT_FALSE(PagineModificate[size_t(pg.opzione)]);
+            EXPECT_FALSE(AvvisoPagina.isEmpty());
+            EXPECT_EQ(m().Segnalazione1.Caption(), AvvisoPagina);
+            EXPECT_EQ(m().Segnalazione1.ForeColor(), forms::vbRed);
+            // The ECU answers again; the menu back with the link up.
+            ecu.clearFaults();
+            Scorro([&] {
+                if (ScritturaSenzaRisposta()) TimeOut();
+                return CollegamentoAttivo && CodiceAtteso == -1 && PossoInviare;
+            });
+            if (aperta()) Servizi().ChiudoPagina(false);
+            Giro(4);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace cadrix::test
