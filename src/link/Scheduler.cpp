@@ -164,11 +164,27 @@ void SegnaloAvvisoPagina(const QString& testo) {
 void SvuotoSegnalazione1() {
     forms::Label& s1 = Principale().Segnalazione1;
     s1.SetCaption(QString());
-    // The label is a third of the bar: a long warning is read whole on hover.
     s1.SetToolTipText(AvvisoPagina);
-    if (AvvisoPagina.isEmpty()) return;
-    s1.SetForeColor(forms::vbRed);
-    s1.SetCaption(AvvisoPagina);
+    if (!AvvisoPagina.isEmpty()) {
+        s1.SetForeColor(forms::vbRed);
+        s1.SetCaption(AvvisoPagina);
+    }
+    DisponoSegnalazione1();
+}
+
+void DisponoSegnalazione1() {
+    ControlliPrincipale& m = Principale();
+    const forms::Label& s0 = m.Segnalazione;
+    const forms::Label& s2 = m.SegnalazioneDiagnosi;
+    forms::Label& s1 = m.Segnalazione1;
+    const bool avviso = !AvvisoPagina.isEmpty() && s1.Caption() == AvvisoPagina;
+    s1.SetWordWrap(avviso);
+    if (avviso) {
+        s1.Move(s0.Left(), s0.Top(), s2.Left() + s2.Width() - s0.Left(), s0.Height());
+        s1.ZOrder(0);
+    } else {
+        s1.Move(s0.Left() + s0.Width() + 15, s0.Top(), s0.Width(), s0.Height());
+    }
 }
 
 void CancelloAvvisoPagina() {
@@ -185,6 +201,7 @@ void RipristinoSegnalazione() {
     if (!AvvisoPagina.isEmpty()) {
         m.Segnalazione1.SetForeColor(forms::vbRed);
         m.Segnalazione1.SetCaption(AvvisoPagina);
+        DisponoSegnalazione1();
         return;
     }
     m.Segnalazione1.SetForeColor(forms::vbBlack);
@@ -194,6 +211,7 @@ void RipristinoSegnalazione() {
     const QString calibrazione = IdentificazioneCentralina.CodiceCalibrazione.trimmed();
     if (!calibrazione.isEmpty()) testo += QStringLiteral(" - ") + calibrazione;
     m.Segnalazione1.SetCaption(testo);
+    DisponoSegnalazione1();
 }
 
 }  // namespace cadrix

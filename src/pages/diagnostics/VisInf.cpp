@@ -86,6 +86,9 @@ void fermoDisattivazione() {
 // The ECU may not hold the EOBD setting it had: said in red.
 void avvisoOBD() { AvvisoScritturaFallita(testoVI("SEGNALAZIONE.0")); }
 
+// A counter reset refused or unanswered: the counters may not be cleared.
+void avvisoAzzeramento() { AvvisoScritturaFallita(testoVI("SEGNALAZIONE.1")); }
+
 // The frame closed: the buttons back, the identification polled again.
 void chiudoRiquadro(VisInf& p) {
     p.DisabCOMOBD.SetEnabled(false);
@@ -144,6 +147,7 @@ void rifiuto(int16_t c, const RifiutoRichiesta&) {
     Abilito("VisInf");
     if (c == kVILetturaOBD) SequenzaLettura.Codici[0] = -1;
     if (c == kVIUscita || c == kVIRiattivo) avvisoOBD();
+    if (c == kVIAzzeramento) avvisoAzzeramento();
     if (c == kVIUscita) {
         Chiudo("VisInf", false);
     } else if (c == kVIDisattivo) {
@@ -159,6 +163,7 @@ void timeOut(ContestoTimeOut&) {
     p->SetEnabled(true);
     if (SequenzaLettura.Codici[0] == kVILetturaOBD) SequenzaLettura.Codici[0] = -1;  // no second read
     if (CodiceAtteso == kVIUscita || CodiceAtteso == kVIRiattivo) avvisoOBD();
+    if (CodiceAtteso == kVIAzzeramento) avvisoAzzeramento();
     if (CodiceAtteso == kVIUscita) Chiudo("VisInf", false);
 }
 

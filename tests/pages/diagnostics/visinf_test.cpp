@@ -171,6 +171,30 @@ TEST_P(UscitaFallita, ClosesThePageWithTheWarning) {
 
 INSTANTIATE_TEST_SUITE_P(RifiutoOSilenzio, UscitaFallita, ::testing::Bool());
 
+// A counter reset refused or lost: said in red, the page stays usable.
+class AzzeramentoFallito : public PaginaInformazioni, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(AzzeramentoFallito, SaysTheCountersAreNotCleared) {
+    const bool silenzio = GetParam();
+    VisInf* p = Apro("S&R");
+    ASSERT_NE(p, nullptr);
+    ecu.addFault(silenzio ? ecusim::FaultRule::Silent(0x3B) : ecusim::FaultRule::Negative(0x22, 0x3B));
+    p->CancellaContatoriF.Click();
+    Scatta(p->CancelloContatori);
+    Giri(2);
+    if (silenzio) {
+        EXPECT_EQ(CodiceAtteso, 1200);
+        TimeOut();
+    }
+    EXPECT_FALSE(Testo("SEGNALAZIONE.1").isEmpty());
+    EXPECT_EQ(AvvisoPagina, Testo("SEGNALAZIONE.1"));
+    EXPECT_EQ(PaginaVisInf(), p);
+    EXPECT_TRUE(p->Enabled());
+    EXPECT_TRUE(p->CancellaContatoriF.Enabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(RifiutoOSilenzio, AzzeramentoFallito, ::testing::Bool());
+
 TEST_F(PaginaInformazioni, WithoutAGoodReadNothingIsWrittenBack) {
     ASSERT_TRUE(Ecu("S&R"));
     ecu.addFault(ecusim::FaultRule::Negative(0x31, 0x21).at(0xE0));
