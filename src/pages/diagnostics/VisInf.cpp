@@ -302,8 +302,9 @@ void VisInf::costruisco() {
     LblMicro.SetVisible(false);
     LabInfC[7].SetVisible(false);
     InfVis[7].SetVisible(false);
+    // Wide enough for the longest caption ("Disabilitazione comunicazione EOBD").
     for (forms::CommandButton* b : {&CancellaContatori, &CancellaContatoriF, &TastoCOMOBD})
-        b->Move(0, 0, 2700, 495);
+        b->Move(0, 0, 3600, 495);
     TastoOK.Move(0, 0, 1335, 495);
     DisabCOMOBD.Move(0, 0, 6000, 2400);
     DisabCOMOBD.SetVisible(false);
@@ -419,7 +420,7 @@ void VisInf::Form_Resize() {
     dopo(NumVis[6], lblBetaSWQvr);
     dopo(InfVis[6], lblVersioneTaratura);
     dopo(InfVis[12], LblMicro, 30);
-    const int32_t destra = InfVis[14].Left() + int32_t(1.1 * InfVis[14].Width()) + 2400;
+    const int32_t destra = InfVis[14].Left() + int32_t(1.1 * InfVis[14].Width());
     const int32_t h14 = InfVis[14].Top(), h15 = InfVis[15].Top();
     CancellaContatori.Move(destra, (h14 + h15 + InfVis[15].Height()) / 2 - CancellaContatori.Height() / 2);
     CancellaContatoriF.Move(destra, InfVis[16].Top() + InfVis[16].Height() / 2 - CancellaContatoriF.Height() / 2);

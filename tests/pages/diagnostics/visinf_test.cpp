@@ -9,6 +9,7 @@
 #include "link/Stato.h"
 
 #include <QFile>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 namespace cadrix::test {
@@ -54,6 +55,27 @@ TEST_F(PaginaInformazioni, ReadsTheLinkBytesFirstThenPollsAndRepaintsTheRows) {
     EXPECT_FALSE(p->CancellaContatori.Visible());
     EXPECT_FALSE(p->LblMicro.Visible());
     EXPECT_FALSE(p->InfVis[17].Visible());
+}
+
+// At the pages' smallest size, in every language: each button shows its whole
+// caption inside the page, right of the counter rows.
+TEST_F(PaginaInformazioni, ButtonsShowTheirWholeCaptionsInsideThePage) {
+    FlagEdizione.EdizioneNRK = true;
+    VisInf* p = Apro("S&R");
+    ASSERT_NE(p, nullptr);
+    for (const char* lingua : {"ITALIANO", "ENGLISH", "ESPANOL"}) {
+        LinguaCorrente = QLatin1String(lingua);
+        p->Form_Load();
+        for (forms::CommandButton* b : {&p->CancellaContatori, &p->CancellaContatoriF, &p->TastoCOMOBD}) {
+            SCOPED_TRACE(lingua + (": " + b->Caption()).toStdString());
+            EXPECT_FALSE(b->Caption().isEmpty());
+            const auto* q = qobject_cast<const QPushButton*>(b->Widget());
+            ASSERT_NE(q, nullptr);
+            EXPECT_LE(q->sizeHint().width(), q->width());
+            EXPECT_LE(b->Left() + b->Width(), p->ScaleWidth());
+            EXPECT_GT(b->Left(), p->InfVis[14].Left() + p->InfVis[14].Width());
+        }
+    }
 }
 
 TEST_F(PaginaInformazioni, VariatorRowsOnlyForVLAAndMissingCountersRed) {
