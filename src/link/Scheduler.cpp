@@ -11,12 +11,15 @@
 #include "link/Principale.h"
 #include "platform/forms/Label.h"
 #include "platform/forms/MDIForm.h"
+#include "platform/forms/PictureBox.h"
 #include "platform/forms/Timer.h"
 #include "platform/forms/Units.h"
 #include "platform/serial/CommControl.h"
 #include "link/Stato.h"
 #include "link/Trama.h"
 #include "platform/basic/Basic.h"
+
+#include <algorithm>
 
 namespace cadrix {
 namespace {
@@ -173,18 +176,32 @@ void SvuotoSegnalazione1() {
 }
 
 void DisponoSegnalazione1() {
+    // The status bar's design height and its panes' (the main window's).
+    constexpr int32_t kAltezzaBarra = 495, kAltezzaRiquadro = 375;
     ControlliPrincipale& m = Principale();
     const forms::Label& s0 = m.Segnalazione;
     const forms::Label& s2 = m.SegnalazioneDiagnosi;
     forms::Label& s1 = m.Segnalazione1;
+    auto* barra = dynamic_cast<forms::PictureBox*>(&s1.ParentContainer());
+    // A new height of the bar docked at the foot: the window lays it out again.
+    auto altezzaBarra = [barra](int32_t h) {
+        if (!barra || barra->Height() == h) return;
+        barra->SetHeight(h);
+        barra->SetAlign(barra->Align());
+    };
     const bool avviso = !AvvisoPagina.isEmpty() && s1.Caption() == AvvisoPagina;
     s1.SetWordWrap(avviso);
-    if (avviso) {
-        s1.Move(s0.Left(), s0.Top(), s2.Left() + s2.Width() - s0.Left(), s0.Height());
-        s1.ZOrder(0);
-    } else {
-        s1.Move(s0.Left() + s0.Width() + 15, s0.Top(), s0.Width(), s0.Height());
+    if (!avviso) {
+        altezzaBarra(kAltezzaBarra);
+        s1.Move(s0.Left() + s0.Width() + 15, s0.Top(), s0.Width(), kAltezzaRiquadro);
+        return;
     }
+    // Over the whole bar, as high as the wrapped text needs; the bar grows with it.
+    const int32_t larghezza = s2.Left() + s2.Width() - s0.Left();
+    const int32_t alto = std::max(kAltezzaRiquadro, s1.HeightForWidth(larghezza));
+    altezzaBarra(std::max(kAltezzaBarra, alto + 2 * s0.Top() + 60));
+    s1.Move(s0.Left(), s0.Top(), larghezza, alto);
+    s1.ZOrder(0);
 }
 
 void CancelloAvvisoPagina() {

@@ -156,11 +156,9 @@ void DisponoSegnalazioni() {
     s0.SetLeft(15);
     s0.SetTop(30);
     s0.SetWidth(m.BoxMessaggi.Width() / 3 - 3 * s0.Left());
-    // The panes fill the bar's height: a warning over the bar wraps to two lines.
-    s0.SetHeight(m.BoxMessaggi.Height() - 2 * s0.Top());
-    s1.Move(s0.Left() + s0.Width() + 15, s0.Top(), s0.Width(), s0.Height());
-    s2.Move(s1.Left() + s1.Width() + 15, s0.Top(), s0.Width(), s0.Height());
-    DisponoSegnalazione1();
+    s1.Move(s0.Left() + s0.Width() + 15, s0.Top(), s0.Width());
+    s2.Move(s1.Left() + s1.Width() + 15, s0.Top(), s0.Width());
+    DisponoSegnalazione1();  // a page's warning over the whole bar
 }
 
 }  // namespace cadrix

@@ -133,8 +133,11 @@ TEST_F(MainWindow, AWarningIsReadWholeOnTheStatusLine) {
             const QRect scritto = q->fontMetrics().boundingRect(spazio, Qt::TextWordWrap | int(q->alignment()), testo);
             EXPECT_LE(scritto.width(), spazio.width());
             EXPECT_LE(scritto.height(), spazio.height());
+            EXPECT_LE(l.Top() + l.Height(), m.BoxMessaggi.Height());  // the bar holds it
+            EXPECT_EQ(m.BoxMessaggi.Top() + m.BoxMessaggi.Height(), forms::ToTwips(m.ClientWidget()->height()));
             CancelloAvvisoPagina();
             // Gone: the identification back in its third of the bar.
+            EXPECT_EQ(m.BoxMessaggi.Height(), 495);
             EXPECT_EQ(l.Width(), pannello);
             EXPECT_EQ(l.Left(), m.Segnalazione.Left() + m.Segnalazione.Width() + 15);
         }
