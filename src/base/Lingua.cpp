@@ -20,11 +20,20 @@ bool nomeSemplice(const QString& n) {
 
 QString senzaEstensione(const QString& nome) { return nome.left(nome.size() - 4); }
 
+OsservatoreLingua& osservatore() {
+    static OsservatoreLingua o = nullptr;
+    return o;
+}
+
 }  // namespace
 
 QString LeggoTestoLingua(const QString& sezione, const QString& chiave, const QString& tipo) {
-    return LeggoIni(PercorsoProgramma(LinguaCorrente + tipo), sezione, chiave, QString());
+    const QString file = PercorsoProgramma(LinguaCorrente + tipo);
+    if (OsservatoreLingua o = osservatore()) o(file, sezione, chiave);
+    return LeggoIni(file, sezione, chiave, QString());
 }
+
+void OsservoLettureLingua(OsservatoreLingua o) { osservatore() = o; }
 
 QString FileLingua() { return PercorsoProgramma(LinguaCorrente + QLatin1String(kTestiInterfaccia)); }
 QString FileTestiDiagnosi() { return PercorsoProgramma(LinguaCorrente + QLatin1String(kTestiDiagnosi)); }

@@ -29,6 +29,11 @@ private:
     QString tipo_;
 };
 
+// Sees every lookup of LeggoTestoLingua: the file read, the section, the key
+// (the tests record what the program reads; none in the program).
+using OsservatoreLingua = void (*)(const QString& file, const QString& sezione, const QString& chiave);
+void OsservoLettureLingua(OsservatoreLingua osservatore);
+
 QString FileLingua();         // CartellaApplicazione/<LinguaCorrente>.LSR
 QString FileTestiDiagnosi();  // CartellaApplicazione/<LinguaCorrente>.DSR
 

@@ -85,7 +85,7 @@ constexpr RigaCanale kRighe[] = {
     {45, K, "DELTAPRESSIONE", 2, "#0", 0, 4000, 0, 11, kBianco, 1, 1, 0, 1, 0, N, N},
     {46, Testo::Fisso, "STATO INIETTORI", 1, "#0", 0, 10, 1, 10, kBianco, 1, 1, 0, 1, 0, N, N},
     {47, K, "LIBERO2BYTES", 2, "#0", 0, 10, 0, 10, Rgb(90, 150, 255), 1, 1, 0, 1, 0, Flag::NRK, Flag::NRK},
-    {48, Testo::Fisso, "LIBERO_1BYTES", 1, "#0", 0, 10, 1, 10, kBianco, 1, 1, 0, 1, 0, N, N},
+    {48, K, "LIBERO_1BYTES", 1, "#0", 0, 10, 1, 10, kBianco, 1, 1, 0, 1, 0, N, N},
     // The time axis of the live charts: 0 to 30 s, a tick every 5 s; not sent by the ECU.
     {49, K, "CAMPIONI", 0, "#0", 0, 30, 1, 7, kBianco, 1, 1, 0, 1, 0, N, S},
     {50, K, "TONVSR", 2, "#0.00", 0, 24, 1, 9, Rgb(0, 128, 0), 1, 1, 0, 1, 0, N, N},

@@ -12,12 +12,15 @@
 #include "link/Principale.h"
 #include "platform/forms/Label.h"
 #include "platform/forms/MDIForm.h"
+#include "platform/forms/PictureBox.h"
 #include "platform/forms/Timer.h"
 #include "platform/forms/Units.h"
 #include "platform/serial/CommControl.h"
 #include "link/Stato.h"
 #include "link/Trama.h"
 #include "platform/basic/Basic.h"
+
+#include <algorithm>
 
 namespace cadrix {
 namespace {
@@ -165,11 +168,41 @@ void SegnaloAvvisoPagina(const QString& testo) {
 void SvuotoSegnalazione1() {
     forms::Label& s1 = Principale().Segnalazione1;
     s1.SetCaption(QString());
-    // The label is a third of the bar: a long warning is read whole on hover.
     s1.SetToolTipText(AvvisoPagina);
-    if (AvvisoPagina.isEmpty()) return;
-    s1.SetForeColor(forms::vbRed);
-    s1.SetCaption(AvvisoPagina);
+    if (!AvvisoPagina.isEmpty()) {
+        s1.SetForeColor(forms::vbRed);
+        s1.SetCaption(AvvisoPagina);
+    }
+    DisponoSegnalazione1();
+}
+
+void DisponoSegnalazione1() {
+    // The status bar's design height and its panes' (the main window's).
+    constexpr int32_t kAltezzaBarra = 495, kAltezzaRiquadro = 375;
+    ControlliPrincipale& m = Principale();
+    const forms::Label& s0 = m.Segnalazione;
+    const forms::Label& s2 = m.SegnalazioneDiagnosi;
+    forms::Label& s1 = m.Segnalazione1;
+    auto* barra = dynamic_cast<forms::PictureBox*>(&s1.ParentContainer());
+    // A new height of the bar docked at the foot: the window lays it out again.
+    auto altezzaBarra = [barra](int32_t h) {
+        if (!barra || barra->Height() == h) return;
+        barra->SetHeight(h);
+        barra->SetAlign(barra->Align());
+    };
+    const bool avviso = !AvvisoPagina.isEmpty() && s1.Caption() == AvvisoPagina;
+    s1.SetWordWrap(avviso);
+    if (!avviso) {
+        altezzaBarra(kAltezzaBarra);
+        s1.Move(s0.Left() + s0.Width() + 15, s0.Top(), s0.Width(), kAltezzaRiquadro);
+        return;
+    }
+    // Over the whole bar, as high as the wrapped text needs; the bar grows with it.
+    const int32_t larghezza = s2.Left() + s2.Width() - s0.Left();
+    const int32_t alto = std::max(kAltezzaRiquadro, s1.HeightForWidth(larghezza));
+    altezzaBarra(std::max(kAltezzaBarra, alto + 2 * s0.Top() + 60));
+    s1.Move(s0.Left(), s0.Top(), larghezza, alto);
+    s1.ZOrder(0);
 }
 
 void UscitaNonScritta() {
@@ -194,6 +227,7 @@ void RipristinoSegnalazione() {
     if (!AvvisoPagina.isEmpty()) {
         m.Segnalazione1.SetForeColor(forms::vbRed);
         m.Segnalazione1.SetCaption(AvvisoPagina);
+        DisponoSegnalazione1();
         return;
     }
     m.Segnalazione1.SetForeColor(forms::vbBlack);
@@ -203,6 +237,7 @@ void RipristinoSegnalazione() {
     const QString calibrazione = IdentificazioneCentralina.CodiceCalibrazione.trimmed();
     if (!calibrazione.isEmpty()) testo += QStringLiteral(" - ") + calibrazione;
     m.Segnalazione1.SetCaption(testo);
+    DisponoSegnalazione1();
 }
 
 }  // namespace cadrix

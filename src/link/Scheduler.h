@@ -27,6 +27,10 @@ void CancelloAvvisoPagina();
 void UscitaNonScritta();
 // Empties the identification line, which then shows the warning when there is one.
 void SvuotoSegnalazione1();
+// The middle pane of the status bar: while it shows the page's warning, the
+// warning is read whole over the bar's width, wrapped; else its third between
+// the link state and the diagnosis indicator.
+void DisponoSegnalazione1();
 // The blue link status text: "<SEGNALAZIONE_6> ( rate,  pause ms )".
 QString CostruiscoTestoStato();
 

@@ -104,6 +104,7 @@ void abbandono(uint8_t servizio, const Rifiuto& r) {
     if (identificazioneCompleta) {
         m.DurataNeg.SetEnabled(false);
         m.Segnalazione1.SetCaption(motivo);
+        DisponoSegnalazione1();
         m.DurataNeg.SetEnabled(true);
     }
     m.Segnalazione.SetCaption(segnalazione);

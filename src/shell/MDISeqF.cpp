@@ -158,6 +158,7 @@ void DisponoSegnalazioni() {
     s0.SetWidth(m.BoxMessaggi.Width() / 3 - 3 * s0.Left());
     s1.Move(s0.Left() + s0.Width() + 15, s0.Top(), s0.Width());
     s2.Move(s1.Left() + s1.Width() + 15, s0.Top(), s0.Width());
+    DisponoSegnalazione1();  // a page's warning over the whole bar
 }
 
 }  // namespace cadrix

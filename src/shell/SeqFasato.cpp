@@ -212,8 +212,12 @@ void SeqFasato::Form_Load() {
     PaginaAttiva = 0;
 
     const system::VersionInfo& v = system::Version();
+    // The program's description in the language of the texts; the version
+    // information's own (Italian) when the file has none.
+    QString descrizione = LeggoTestoLingua(QStringLiteral("SeqFasato"), QStringLiteral("DESCRIZIONE"));
+    if (descrizione.trimmed().isEmpty()) descrizione = v.FileDescription;
     Versione.SetCaption(TestoVersione(LeggoTestoLingua(QStringLiteral("SeqFasato"), QStringLiteral("VERSIONE")),
-                                      v.Major, v.Minor, v.Revision, v.FileDescription));
+                                      v.Major, v.Minor, v.Revision, descrizione));
 
     LeggoParametriCollegamento(ParametriCollegamento, false);
 

@@ -49,6 +49,7 @@ TEST_F(TabellaCanaliTest, RigheCampione) {
         {24, "Stato automappatura", "", 1, "#0", 0, 255, 1, 10, 0xFFFFFF, false, false},
         {33, "", "", 2, "#0", -2147483648.0, 2147483647.0, 1, 10, 0xFFFFFF, false, false},
         {46, "STATO INIETTORI", "", 1, "#0", 0, 10, 1, 10, 0xFFFFFF, false, false},
+        {48, "Libero 1 byte", "", 1, "#0", 0, 10, 1, 10, 0xFFFFFF, false, false},
         {49, "Tempo", "s", 0, "#0", 0, 30, 1, 7, 0xFFFFFF, false, true},
         {50, "Tempo iniez. VSR", "ms", 2, "#0.00", 0, 24, 1, 9, 128 * 256, false, false},
         {52, "Benzina Accumulata", "", 2, "#0", 0, 65535, 1, 9, 128 * 256, false, false},
@@ -116,7 +117,7 @@ TEST_F(TabellaCanaliTest, SenzaSezioneNomiVuotiEAltriCampiUguali) {
         EXPECT_TRUE(TabellaCanali[c].Unita.isEmpty());
     }
     EXPECT_EQ(Nome(46), QStringLiteral("STATO INIETTORI"));
-    EXPECT_EQ(Nome(48), QStringLiteral("LIBERO_1BYTES"));
+    EXPECT_EQ(Nome(48), QString());
     EXPECT_EQ(Nome(51), QStringLiteral("Num.Quanti"));
     EXPECT_EQ(TabellaCanali[6].Massimo, 7000);
     EXPECT_EQ(TabellaCanali[6].NumByte, 2);
@@ -142,6 +143,7 @@ TEST_F(TabellaCanaliTest, RicostruzioneDopoCambioLingua) {
     EXPECT_EQ(Nome(6), QStringLiteral("Engine speed"));
     EXPECT_EQ(Nome(49), QStringLiteral("Time"));
     EXPECT_EQ(Nome(46), QStringLiteral("STATO INIETTORI"));
+    EXPECT_EQ(Nome(48), QStringLiteral("Free 1 byte"));
     EXPECT_EQ(TabellaCanali[27].Formato, QStringLiteral("#0"));
     EXPECT_EQ(TabellaCanali[27].Unita, QStringLiteral("mbar"));
 

@@ -64,7 +64,7 @@ protected:
         ScelgoOpzione(kT_TPS);
         Giro();
         T_TPS* p = PaginaTPS();
-        if (!p || !Scorro([] { return SequenzaScrittura.Indice == -1 && CodiceAtteso == -1 && PossoInviare; }, 2000)) {
+        if (!p || !Aspetto([] { return SequenzaScrittura.Indice == -1 && CodiceAtteso == -1 && PossoInviare; }, 2000)) {
             ADD_FAILURE() << "reads not finished";
             return nullptr;
         }

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <cstdio>
@@ -101,16 +102,25 @@ protected:
         }
         return fatto();
     }
+    // As Scorro, for an event: over a pty, where the ECU answers in real time,
+    // the bound is a generous time whatever the machine's load, not `volte` ticks.
+    bool Aspetto(const std::function<bool()>& fatto, int volte = 400) {
+        if (!pty_) return Scorro(fatto, volte);
+        QElapsedTimer tempo;
+        tempo.start();
+        while (!fatto() && tempo.elapsed() < kAttesaPty) Scorro(fatto, 1);
+        return fatto();
+    }
     // The menu's function on an identified ECU, link up and polling.
     bool Collego(int16_t funzione) {
         if (PosizioneMenu.Funzione != funzione) ScelgoFunzione(funzione);
-        const bool su = Scorro([] { return CollegamentoAttivo && PossoInviare && CodiceAtteso == -1; });
+        const bool su = Aspetto([] { return CollegamentoAttivo && PossoInviare && CodiceAtteso == -1; });
         TabellaMenuCompleta();
         return su;
     }
     // The memory read runs in the receive events: until the page is gone.
     bool LetturaFinita() {
-        return Scorro([] { return FinestraLeggoCdx() == nullptr; }, 2000);
+        return Aspetto([] { return FinestraLeggoCdx() == nullptr; }, 2000);
     }
 
     std::vector<QByteArray> LettureMemoria() const {
@@ -135,6 +145,8 @@ protected:
         QDir(folder.path()).mkpath(QStringLiteral("PORTE"));
         return folder.path() + QStringLiteral("/PORTE");
     }
+
+    static constexpr qint64 kAttesaPty = 60000;  // ms
 
     std::shared_ptr<InProcessLine> linea = std::make_shared<InProcessLine>();
     std::unique_ptr<ecusim::EcuLine> riga;

@@ -68,7 +68,7 @@ TEST_P(LetturaGiri, TheReadFillsTheModelAndAWriteGivesTheBlockBack) {
     const bool modelloDaImmagine = !ControlloCambiamentiGiri();
     EXPECT_TRUE(modelloDaImmagine);
     ecu.clearRequests();
-    ASSERT_TRUE(Scorro([] { return SequenzaLettura.Indice == -1 && CodiceAtteso == -1 && PossoInviare; }, 2000));
+    ASSERT_TRUE(Aspetto([] { return SequenzaLettura.Indice == -1 && CodiceAtteso == -1 && PossoInviare; }, 2000));
     EXPECT_EQ(LunghezzaBloccoGiri, 2 + s.lunghezza);
     EXPECT_EQ(ParametriGiri.PercSafetyTOn.ValoreLetto, 12.5);
     EXPECT_EQ(ParametriGiri.TOnMaxExtraInj.ValoreLetto, 1.6);
@@ -78,7 +78,7 @@ TEST_P(LetturaGiri, TheReadFillsTheModelAndAWriteGivesTheBlockBack) {
     ecu.clearRequests();
     ParametriGiri.TOut_Safety.Valore = 600;
     MandoParametriGiri(0, 0, codice::ScritturaGiri);
-    ASSERT_TRUE(Scorro([this] {
+    ASSERT_TRUE(Aspetto([this] {
         return !ecu.requests().empty() && ecu.requests().back().service.startsWith(H("3BC8")) &&
                CodiceAtteso != codice::ScritturaGiri;
     }));

@@ -57,7 +57,7 @@ protected:
         AccodoRichiesta(SequenzaLettura.Messaggi[0], 420, 2000, 100);
     }
     bool LettureFinite() {
-        return Scorro([] { return SequenzaLettura.Indice == -1 && CodiceAtteso == -1 && PossoInviare; }, 2000);
+        return Aspetto([] { return SequenzaLettura.Indice == -1 && CodiceAtteso == -1 && PossoInviare; }, 2000);
     }
     // The requests since the link came up, TesterPresent left out.
     std::vector<QByteArray> Richieste() const {
@@ -124,7 +124,7 @@ TEST_P(LetturaImpianto, TheExitBatchGoesOutInSlotOrderAndIsReadBack) {
     MandoParametriImpianto(0, 1, true, 421);
     MandoParametriIniettore(0, 2, false, 421);
     // Until the last block's acknowledgement has been taken.
-    ASSERT_TRUE(Scorro([this] {
+    ASSERT_TRUE(Aspetto([this] {
         return !ecu.requests().empty() && ecu.requests().back().service.startsWith(H("3BC6")) && CodiceAtteso != 421;
     }));
     const std::vector<QByteArray> r = Richieste();
@@ -160,7 +160,7 @@ TEST_P(BloccoCorto, AShortBlockChangesNothing) {
     AproPagina();
     for (auto& x : ParametriIniettore) x.Valore = x.ValoreLetto = -7;
     // Until the short reply to 21 C6 has been taken: the 200 ms time-out is armed.
-    ASSERT_TRUE(Scorro([this] {
+    ASSERT_TRUE(Aspetto([this] {
         return !ecu.requests().empty() && ecu.requests().back().service == H("21C6") && m().TimeOutReq.Interval() == 200;
     }));
     EXPECT_EQ(ParametriIniettore[Iniettore::AlphaInjG].Valore, -7);

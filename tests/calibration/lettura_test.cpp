@@ -286,7 +286,7 @@ TEST_F(LetturaPty, TheWholeReadOverThePort) {
     ScelgoOpzione(5);
     ASSERT_NE(FinestraLeggoCdx(), nullptr);
     EXPECT_EQ(FinestraLeggoCdx()->BarraLettura.Max(), 80);
-    ASSERT_TRUE(Scorro([] { return FinestraLeggoCdx() == nullptr; }, 4000));
+    ASSERT_TRUE(Aspetto([] { return FinestraLeggoCdx() == nullptr; }, 4000));
     const std::vector<QByteArray> letture = LettureMemoria();
     ASSERT_EQ(letture.size(), 80u);
     for (int k = 1; k <= 80; ++k) EXPECT_EQ(letture[size_t(k - 1)], TramaLettura(k).mid(3, 6)) << k;

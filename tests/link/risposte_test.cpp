@@ -219,5 +219,20 @@ TEST_F(Risposte, TraceFileOnlyInTheNrkEdition) {
     FlagEdizione.EdizioneNRK = false;
 }
 
+TEST_F(Risposte, TraceFileHidesTheSeedAndTheKey) {
+    ASSERT_TRUE(AproPortaCollegamento(19200));
+    m().Comunic.setRThreshold(1);
+    FlagEdizione.EdizioneNRK = true;
+    linea->ecuWrite(ecusim::ReplyFrame(0x91, H("6701A1B2C3D4")));
+    Giro();
+    InvioDiretto(H("2702E5F60718"), 400);
+    ChiudoTracciaTrama();
+    const QString testo = folder.read("MESSAGGI.TXT");
+    EXPECT_TRUE(testo.contains(" - 86F1916701**********\r\n")) << qPrintable(testo);
+    EXPECT_TRUE(testo.contains(" - 8691F12702**********\r\n")) << qPrintable(testo);
+    for (const char* segreto : {"A1B2C3D4", "E5F60718"}) EXPECT_FALSE(testo.contains(segreto)) << segreto;
+    FlagEdizione.EdizioneNRK = false;
+}
+
 }  // namespace
 }  // namespace cadrix::test

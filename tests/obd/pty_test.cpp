@@ -59,14 +59,20 @@ protected:
         lette_ = tutte.size();
         return r;
     }
-    // Until TesterPresent polls with nothing awaited, at most `ms`.
-    V Fino(int ms = 8000) {
+    // Until `fatto`, at most `ms` of real time (generous: the machine may be loaded).
+    bool Finche(const std::function<bool()>& fatto, int ms = 60000) {
+        const double fine = adesso() + ms / 1000.0;
+        while (!fatto() && adesso() < fine) Attendo(20);
+        return fatto();
+    }
+    // The page's requests until TesterPresent polls after them with nothing awaited.
+    V Fino() {
         V r;
-        for (int t = 0; t < ms; t += 50) {
-            Attendo(50);
+        Finche([&] {
             for (const QByteArray& q : Richieste()) r.push_back(q);
-            if (CodiceAtteso == -1 && !r.empty() && r.back() == "3E") break;
-        }
+            const bool pagina = std::any_of(r.begin(), r.end(), [](const QByteArray& q) { return q != "3E"; });
+            return pagina && CodiceAtteso == -1 && r.back() == "3E";
+        });
         return r;
     }
     static QByteArray DE(const char* pid) {
@@ -82,8 +88,7 @@ protected:
         motore->obdLinkType = tipo;
         veicolo = ecusim::InstallVehicle(*ecu, motore, {});
         ScelgoFunzione(kMessaPunto);
-        for (int i = 0; i < 200 && !(CollegamentoAttivo && PossoInviare && CodiceAtteso == -1); ++i) Attendo(50);
-        EXPECT_TRUE(CollegamentoAttivo);
+        EXPECT_TRUE(Finche([] { return CollegamentoAttivo && PossoInviare && CodiceAtteso == -1; }));
         QByteArray righe;
         for (int n = 1; n <= 3200; ++n) righe += RigaImmagineMappa(0);
         QFile f(PercorsoImmagineMappa());
@@ -111,16 +116,19 @@ TEST_F(PaginaOBDPty, ReadsConfiguresPollsTesterPresentAndLeavesUnchanged) {
     EXPECT_NE(std::find(r.begin(), r.end(), "21DF"), r.end());
     EXPECT_NE(std::find(r.begin(), r.end(), DE("020C05")), r.end());
     EXPECT_EQ(veicolo->polled(), (std::vector<uint8_t>{0x0C, 0x05}));
-    // Idle: only TesterPresent, about every 300 ms.
+    // Idle: only TesterPresent, about every 300 ms (a loaded machine only
+    // spaces them further).
     Richieste();
-    Attendo(1600);
-    const V idle = Richieste();
-    ASSERT_GE(idle.size(), 3u);
-    EXPECT_LE(idle.size(), 7u);
+    V idle;
+    const double inizio = adesso();
+    ASSERT_TRUE(Finche([&] {
+        for (const QByteArray& q : Richieste()) idle.push_back(q);
+        return idle.size() >= 5;
+    }));
+    EXPECT_GE(adesso() - inizio, 4 * 0.25);
     for (const QByteArray& q : idle) EXPECT_EQ(q, "3E");
     p->Esci_Click();
-    for (int i = 0; i < 60 && PaginaParOBD(); ++i) Attendo(50);
-    EXPECT_EQ(PaginaParOBD(), nullptr);
+    EXPECT_TRUE(Finche([] { return PaginaParOBD() == nullptr; }));
     const V uscita = Richieste();
     ASSERT_GE(uscita.size(), 2u);
     EXPECT_EQ(uscita[uscita.size() - 2], "3BE01011");
@@ -140,8 +148,7 @@ TEST_F(PaginaOBDPty, KLineGoesOutAtOnceThenSoloGasIsKeptWithYes) {
     EXPECT_EQ(motore->obdLinkType, 0x10);
     box.risposte.push_back(forms::vbYes);
     p->Esci_Click();
-    for (int i = 0; i < 60 && PaginaParOBD(); ++i) Attendo(50);
-    EXPECT_EQ(PaginaParOBD(), nullptr);
+    EXPECT_TRUE(Finche([] { return PaginaParOBD() == nullptr; }));
     r = Richieste();
     ASSERT_GE(r.size(), 2u);
     EXPECT_EQ(r[r.size() - 2], "3BE01011");

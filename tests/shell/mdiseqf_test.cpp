@@ -1,6 +1,8 @@
 // The main window: its load, caption by edition and mode, status line,
 // timers and pictures, and the close box it refuses.
 #include "link/Servizi.h"
+#include "base/Lingua.h"
+#include "link/Scheduler.h"
 #include "base/Stato.h"
 #include "link/Stato.h"
 #include "platform/forms/Keys.h"
@@ -9,6 +11,7 @@
 #include "shell/Stato.h"
 #include "support/app/Banco.h"
 
+#include <QLabel>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -95,6 +98,50 @@ TEST_F(MainWindow, StatusLineLaysThreeLabelsAcrossTheBar) {
     EXPECT_EQ(m.BoxMessaggi.Top() + m.BoxMessaggi.Height(), forms::ToTwips(m.ClientWidget()->height()));
     m.Segnalazione1.SetCaption("S&R 01");
     EXPECT_EQ(m.Segnalazione1.ShownText(), "S&R 01");
+}
+
+// The longest warnings of each language, read whole at the smallest window the
+// pages are laid out for (12000 x 9000 twips, 800 x 600 pixels).
+TEST_F(MainWindow, AWarningIsReadWholeOnTheStatusLine) {
+    MDISeqF& m = FormMDISeqF();
+    m.SetWindowState(forms::vbNormal);
+    m.Move(0, 0, 12000, 9000);
+    m.Show();
+    DisponoSegnalazioni();
+    const int32_t pannello = m.Segnalazione1.Width();
+    for (const char* lingua : {"ITALIANO", "ENGLISH", "ESPANOL"}) {
+        LinguaCorrente = QLatin1String(lingua);
+        const QString causa = LeggoTestoLingua("AVVISI", "CAUSA_SILENZIO");
+        const QString testi[] = {
+            LeggoTestoLingua("AVVISI", "USCITA_NON_SCRITTA"),
+            LeggoTestoLingua("AVVISI", "BLOCCO_RIPETUTO").arg("21 DF").arg(12).arg(3),
+            LeggoTestoLingua("AVVISI", "LETTURA_INTERROTTA").arg(120).arg(128).arg(causa),
+            LeggoTestoLingua("PagVSR", "AVVISO_SCRITTURA"),
+        };
+        for (const QString& testo : testi) {
+            SCOPED_TRACE(lingua + (": " + testo).toStdString());
+            ASSERT_FALSE(testo.isEmpty());
+            SegnaloAvvisoPagina(testo);
+            const forms::Label& l = m.Segnalazione1;
+            EXPECT_EQ(l.ShownText(), testo);
+            EXPECT_EQ(l.Left(), m.Segnalazione.Left());
+            EXPECT_EQ(l.Left() + l.Width(), m.SegnalazioneDiagnosi.Left() + m.SegnalazioneDiagnosi.Width());
+            const auto* q = qobject_cast<const QLabel*>(l.Widget());
+            ASSERT_NE(q, nullptr);
+            ASSERT_TRUE(q->wordWrap());
+            const QRect spazio = q->contentsRect();
+            const QRect scritto = q->fontMetrics().boundingRect(spazio, Qt::TextWordWrap | int(q->alignment()), testo);
+            EXPECT_LE(scritto.width(), spazio.width());
+            EXPECT_LE(scritto.height(), spazio.height());
+            EXPECT_LE(l.Top() + l.Height(), m.BoxMessaggi.Height());  // the bar holds it
+            EXPECT_EQ(m.BoxMessaggi.Top() + m.BoxMessaggi.Height(), forms::ToTwips(m.ClientWidget()->height()));
+            CancelloAvvisoPagina();
+            // Gone: the identification back in its third of the bar.
+            EXPECT_EQ(m.BoxMessaggi.Height(), 495);
+            EXPECT_EQ(l.Width(), pannello);
+            EXPECT_EQ(l.Left(), m.Segnalazione.Left() + m.Segnalazione.Width() + 15);
+        }
+    }
 }
 
 TEST_F(MainWindow, ResizeSpreadsTheBackgroundOverTheWindow) {

@@ -9,6 +9,7 @@
 #include "link/Stato.h"
 #include "link/Trama.h"
 #include "platform/forms/Keys.h"
+#include "platform/system/VersionInfo.h"
 #include "shell/Stato.h"
 
 #include <QFile>
@@ -79,6 +80,23 @@ TEST(MenuVersione, MinorNumberHasTwoDigits) {
     EXPECT_EQ(TestoVersione(" Versione ", 3, 8, 3, " Programma "), "Versione 3.08.3 Programma");
     EXPECT_EQ(TestoVersione("V", 1, 123, 0, "X"), "V 1.23.0 X");
     EXPECT_EQ(TestoVersione("V", 2, 10, 7, ""), "V 2.10.7 ");
+}
+
+TEST_F(MenuFinestra, VersionLineInTheLanguageOfTheTexts) {
+    const QString italiano = system::Version().FileDescription;
+    for (const char* lingua : {"ITALIANO", "ENGLISH", "ESPANOL"}) {
+        LinguaCorrente = QLatin1String(lingua);
+        ScaricoMenuPrincipale();
+        CaricoMenuPrincipale();
+        const QString riga = menu().Versione.Caption();
+        const QString descrizione = LeggoTestoLingua("SeqFasato", "DESCRIZIONE");
+        EXPECT_FALSE(descrizione.isEmpty()) << lingua;
+        EXPECT_TRUE(riga.startsWith(LeggoTestoLingua("SeqFasato", "VERSIONE") + ' ')) << lingua;
+        EXPECT_TRUE(riga.endsWith(' ' + descrizione)) << lingua;
+        if (LinguaCorrente != "ITALIANO") {
+            EXPECT_FALSE(riga.contains(italiano)) << lingua;
+        }
+    }
 }
 
 TEST_F(MenuFinestra, ResizeLaysOutOnceAndNotWhileMinimised) {

@@ -86,6 +86,9 @@ void fermoDisattivazione() {
 // The ECU may not hold the EOBD setting it had: said in red.
 void avvisoOBD() { AvvisoScritturaFallita(testoVI("SEGNALAZIONE.0")); }
 
+// A counter reset refused or unanswered: the counters may not be cleared.
+void avvisoAzzeramento() { AvvisoScritturaFallita(testoVI("SEGNALAZIONE.1")); }
+
 // The frame closed: the buttons back, the identification polled again.
 void chiudoRiquadro(VisInf& p) {
     p.DisabCOMOBD.SetEnabled(false);
@@ -144,6 +147,7 @@ void rifiuto(int16_t c, const RifiutoRichiesta&) {
     Abilito("VisInf");
     if (c == kVILetturaOBD) SequenzaLettura.Codici[0] = -1;
     if (c == kVIUscita || c == kVIRiattivo) avvisoOBD();
+    if (c == kVIAzzeramento) avvisoAzzeramento();
     if (c == kVIUscita) {
         Chiudo("VisInf", false);
     } else if (c == kVIDisattivo) {
@@ -159,6 +163,7 @@ void timeOut(ContestoTimeOut&) {
     p->SetEnabled(true);
     if (SequenzaLettura.Codici[0] == kVILetturaOBD) SequenzaLettura.Codici[0] = -1;  // no second read
     if (CodiceAtteso == kVIUscita || CodiceAtteso == kVIRiattivo) avvisoOBD();
+    if (CodiceAtteso == kVIAzzeramento) avvisoAzzeramento();
     if (CodiceAtteso == kVIUscita) Chiudo("VisInf", false);
 }
 
@@ -297,8 +302,9 @@ void VisInf::costruisco() {
     LblMicro.SetVisible(false);
     LabInfC[7].SetVisible(false);
     InfVis[7].SetVisible(false);
+    // Wide enough for the longest caption ("Disabilitazione comunicazione EOBD").
     for (forms::CommandButton* b : {&CancellaContatori, &CancellaContatoriF, &TastoCOMOBD})
-        b->Move(0, 0, 2700, 495);
+        b->Move(0, 0, 3600, 495);
     TastoOK.Move(0, 0, 1335, 495);
     DisabCOMOBD.Move(0, 0, 6000, 2400);
     DisabCOMOBD.SetVisible(false);
@@ -414,8 +420,8 @@ void VisInf::Form_Resize() {
     dopo(NumVis[6], lblBetaSWQvr);
     dopo(InfVis[6], lblVersioneTaratura);
     dopo(InfVis[12], LblMicro, 30);
-    // Inside the form also on the smallest window.
-    const int32_t destra = std::min<int32_t>(InfVis[14].Left() + int32_t(1.1 * InfVis[14].Width()) + 2400,
+    // Beside the counter rows, and inside the form also on the smallest window.
+    const int32_t destra = std::min<int32_t>(InfVis[14].Left() + int32_t(1.1 * InfVis[14].Width()),
                                              w - CancellaContatori.Width() - 120);
     const int32_t h14 = InfVis[14].Top(), h15 = InfVis[15].Top();
     CancellaContatori.Move(destra, (h14 + h15 + InfVis[15].Height()) / 2 - CancellaContatori.Height() / 2);

@@ -41,6 +41,12 @@ void Label::SetCaption(const QString& c) {
 
 QString Label::ShownText() const { return useMnemonic_ ? StripMnemonic(caption_) : caption_; }
 
+int32_t Label::HeightForWidth(int32_t width) const {
+    const int pixels = ToPixels(width);
+    const int h = label_->wordWrap() ? label_->heightForWidth(pixels) : label_->sizeHint().height();
+    return ToTwips(h > 0 ? h : label_->sizeHint().height());
+}
+
 void Label::Redraw() {
     label_->setText(ShownText());
     if (autoSize_) label_->adjustSize();

@@ -30,6 +30,9 @@ public:
     void SetUseMnemonic(bool on);
     // The text as drawn (mnemonics resolved).
     QString ShownText() const;
+    // The height (twips) the label needs to show its whole caption at this
+    // width (twips), border included; wrapped when WordWrap is on.
+    int32_t HeightForWidth(int32_t width) const;
 
     Event<> Change;
 

@@ -60,7 +60,7 @@ protected:
     }
     bool Libera() {
         const bool ok =
-            Scorro([] { return CodiceAtteso == -1 && PossoInviare && SequenzaLettura.Indice == -1 && RichiestaSingola.Messaggio.isEmpty(); }, 2000);
+            Aspetto([] { return CodiceAtteso == -1 && PossoInviare && SequenzaLettura.Indice == -1 && RichiestaSingola.Messaggio.isEmpty(); }, 2000);
         if (!ok) {
             QStringList r;
             for (const QByteArray& q : Richieste(true)) r << QString::fromLatin1(q);

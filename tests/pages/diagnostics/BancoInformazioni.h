@@ -46,7 +46,7 @@ protected:
     }
     // Nothing awaited, the scheduler free.
     bool Quieta() {
-        return Scorro([] { return CodiceAtteso == -1 && PossoInviare && RichiestaSingola.Messaggio.isEmpty() &&
+        return Aspetto([] { return CodiceAtteso == -1 && PossoInviare && RichiestaSingola.Messaggio.isEmpty() &&
                                   SequenzaScrittura.Indice == -1 && (SequenzaLettura.Indice == -1 || SequenzaLettura.Codici[0] == 1204); },
                       400);
     }

@@ -14,7 +14,7 @@ protected:
     InformazioniPty() : BancoInformazioni(true) {}
     // The requests once at least `n` have been answered.
     R Almeno(size_t n) {
-        Scorro([&] { return Richieste().size() >= n; }, 400);
+        Aspetto([&] { return Richieste().size() >= n; }, 400);
         return Richieste();
     }
 };
@@ -27,7 +27,7 @@ TEST_F(InformazioniPty, InformationPageReadsTheLinkBytesThenPollsAndItsExitWrite
     ASSERT_GE(r.size(), 3u);
     EXPECT_EQ(R(r.begin(), r.begin() + 3), (R{"21E0", "1A80", "1A80"}));
     p->TastoOK.Click();
-    ASSERT_TRUE(Scorro(&BancoInformazioni::Fuori));
+    ASSERT_TRUE(Aspetto(&BancoInformazioni::Fuori));
     EXPECT_EQ(Richieste().back(), "3BE01011");
 }
 
@@ -37,9 +37,9 @@ TEST_F(InformazioniPty, ActuatorPageReadsTheInjectorsPollsTheStatusAndWritesAnIn
     ASSERT_NE(p, nullptr);
     const R r = Almeno(3);
     EXPECT_EQ(R(r.begin(), r.begin() + 3), (R{"21CD", "21A7", "21A7"}));
-    ASSERT_TRUE(Scorro([&] { return p->Iniettore[1].Enabled() && PossoInviare; }));
+    ASSERT_TRUE(Aspetto([&] { return p->Iniettore[1].Enabled() && PossoInviare; }));
     p->Iniettore[1].SetValue(forms::vbUnchecked);
-    ASSERT_TRUE(Scorro([&] { return motore->injectorMask == 0x0D; }));
+    ASSERT_TRUE(Aspetto([&] { return motore->injectorMask == 0x0D; }));
     const R dopo = Richieste();
     EXPECT_NE(std::find(dopo.begin(), dopo.end(), "3BCD0D03"), dopo.end());
 }

@@ -20,7 +20,7 @@ TEST_F(PaginaDiagnosticaPty, ListFaultSelectionAndClear) {
     ASSERT_TRUE(Libera());
     EXPECT_EQ(Richieste(), (R{"21C5", "1800FF00", "171105"}));
     const int n = Polls();
-    ASSERT_TRUE(Scorro([&] { return Polls() >= n + 1; }));
+    ASSERT_TRUE(Aspetto([&] { return Polls() >= n + 1; }));
     ecu.clearRequests();
     p->MappaErrori.SetRow(2);
     ASSERT_TRUE(Libera());

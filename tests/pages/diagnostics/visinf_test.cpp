@@ -9,6 +9,7 @@
 #include "link/Stato.h"
 
 #include <QFile>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 namespace cadrix::test {
@@ -54,6 +55,27 @@ TEST_F(PaginaInformazioni, ReadsTheLinkBytesFirstThenPollsAndRepaintsTheRows) {
     EXPECT_FALSE(p->CancellaContatori.Visible());
     EXPECT_FALSE(p->LblMicro.Visible());
     EXPECT_FALSE(p->InfVis[17].Visible());
+}
+
+// At the pages' smallest size, in every language: each button shows its whole
+// caption inside the page, right of the counter rows.
+TEST_F(PaginaInformazioni, ButtonsShowTheirWholeCaptionsInsideThePage) {
+    FlagEdizione.EdizioneNRK = true;
+    VisInf* p = Apro("S&R");
+    ASSERT_NE(p, nullptr);
+    for (const char* lingua : {"ITALIANO", "ENGLISH", "ESPANOL"}) {
+        LinguaCorrente = QLatin1String(lingua);
+        p->Form_Load();
+        for (forms::CommandButton* b : {&p->CancellaContatori, &p->CancellaContatoriF, &p->TastoCOMOBD}) {
+            SCOPED_TRACE(lingua + (": " + b->Caption()).toStdString());
+            EXPECT_FALSE(b->Caption().isEmpty());
+            const auto* q = qobject_cast<const QPushButton*>(b->Widget());
+            ASSERT_NE(q, nullptr);
+            EXPECT_LE(q->sizeHint().width(), q->width());
+            EXPECT_LE(b->Left() + b->Width(), p->ScaleWidth());
+            EXPECT_GT(b->Left(), p->InfVis[14].Left() + p->InfVis[14].Width());
+        }
+    }
 }
 
 TEST_F(PaginaInformazioni, VariatorRowsOnlyForVLAAndMissingCountersRed) {
@@ -170,6 +192,30 @@ TEST_P(UscitaFallita, ClosesThePageWithTheWarning) {
 }
 
 INSTANTIATE_TEST_SUITE_P(RifiutoOSilenzio, UscitaFallita, ::testing::Bool());
+
+// A counter reset refused or lost: said in red, the page stays usable.
+class AzzeramentoFallito : public PaginaInformazioni, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(AzzeramentoFallito, SaysTheCountersAreNotCleared) {
+    const bool silenzio = GetParam();
+    VisInf* p = Apro("S&R");
+    ASSERT_NE(p, nullptr);
+    ecu.addFault(silenzio ? ecusim::FaultRule::Silent(0x3B) : ecusim::FaultRule::Negative(0x22, 0x3B));
+    p->CancellaContatoriF.Click();
+    Scatta(p->CancelloContatori);
+    Giri(2);
+    if (silenzio) {
+        EXPECT_EQ(CodiceAtteso, 1200);
+        TimeOut();
+    }
+    EXPECT_FALSE(Testo("SEGNALAZIONE.1").isEmpty());
+    EXPECT_EQ(AvvisoPagina, Testo("SEGNALAZIONE.1"));
+    EXPECT_EQ(PaginaVisInf(), p);
+    EXPECT_TRUE(p->Enabled());
+    EXPECT_TRUE(p->CancellaContatoriF.Enabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(RifiutoOSilenzio, AzzeramentoFallito, ::testing::Bool());
 
 TEST_F(PaginaInformazioni, WithoutAGoodReadNothingIsWrittenBack) {
     ASSERT_TRUE(Ecu("S&R"));

@@ -67,7 +67,7 @@ protected:
         return PaginaImpianto();
     }
     bool LettureFinite() {
-        return Scorro([] { return SequenzaLettura.Indice == -1 && CodiceAtteso == -1 && PossoInviare; }, 2000);
+        return Aspetto([] { return SequenzaLettura.Indice == -1 && CodiceAtteso == -1 && PossoInviare; }, 2000);
     }
     // The page's reads and writes since it opened; the polls only with conPoll.
     std::vector<QByteArray> Richieste(bool conPoll = false) const {

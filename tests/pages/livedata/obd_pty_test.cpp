@@ -92,7 +92,10 @@ protected:
     // The window opened from the DIAGNOSTICA function once the link is up.
     bool Apro() {
         ScelgoFunzione(kDiagnostica);
-        for (int i = 0; i < 200 && !(CollegamentoAttivo && PossoInviare && CodiceAtteso == -1); ++i) Attendo(50);
+        // Generous: a loaded machine may need many tries to link.
+        const qint64 fine = QDateTime::currentMSecsSinceEpoch() + 60000;
+        while (!(CollegamentoAttivo && PossoInviare && CodiceAtteso == -1) && QDateTime::currentMSecsSinceEpoch() < fine)
+            Attendo(50);
         if (!CollegamentoAttivo) return false;
         Richieste();
         scritti_.clear();

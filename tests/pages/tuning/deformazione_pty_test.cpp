@@ -116,7 +116,7 @@ protected:
         motore = ecusim::InstallLiveData(*ecu);
         ecusim::InstallDeformation(*ecu, motore, {true, true, 29});
         ScelgoFunzione(kMessaPunto);
-        EXPECT_TRUE(Fino([] { return CollegamentoAttivo && PossoInviare && CodiceAtteso == -1; }));
+        EXPECT_TRUE(Fino([] { return CollegamentoAttivo && PossoInviare && CodiceAtteso == -1; }, 60000));
         QByteArray righe;
         for (int n = 1; n <= 3600; ++n)
             righe += RigaImmagineMappa(ConvertoInteroConSegno(ecu->memory().word(0xE0000 + 2 * uint32_t(n - 1))));

@@ -47,7 +47,7 @@ protected:
         return LettureFinite();
     }
     void Attendo() {
-        Scorro([] { return CodiceAtteso == -1 && PossoInviare; }, 200);
+        Aspetto([] { return CodiceAtteso == -1 && PossoInviare; }, 200);
         Scorro([] { return false; }, 6);
     }
     // The frames since the last call, in order (polls included).
@@ -123,7 +123,7 @@ TEST_F(PaginePty, ChangeoverPageFrames) {
     // No at the exit: both blocks as read (401), the page closed on the last acknowledgement.
     risposta = forms::vbNo;
     p->Esci_Click();
-    Scorro([] { return PaginaCommutazione() == nullptr; }, 200);
+    Aspetto([] { return PaginaCommutazione() == nullptr; }, 200);
     EXPECT_EQ(PaginaCommutazione(), nullptr);
     EXPECT_EQ(Senza(Trame(), {"8291F121A7CC"}),
               (std::vector<QByteArray>{TramaTesterHex(c3), TramaTesterHex(d3)}));

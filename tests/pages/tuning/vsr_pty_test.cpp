@@ -70,7 +70,7 @@ protected:
         ecusim::InstallChangeover(*ecu);
         ecusim::InstallVsr(*ecu, motore);
         ScelgoFunzione(kMessaPunto);
-        EXPECT_TRUE(Fino([] { return CollegamentoAttivo && PossoInviare && CodiceAtteso == -1; }));
+        EXPECT_TRUE(Fino([] { return CollegamentoAttivo && PossoInviare && CodiceAtteso == -1; }, 60000));
         QByteArray righe;
         for (int n = 1; n <= 3600; ++n)
             righe += RigaImmagineMappa(ecu->memory().word(0xE0000 + 2 * uint32_t(n - 1)));

@@ -1,5 +1,7 @@
 #include "support/app/ProgramFolder.h"
 
+#include "support/app/LettureLingua.h"
+
 #include "base/Edizione.h"
 #include "app/Registrazione.h"
 #include "base/Stato.h"
@@ -39,6 +41,7 @@ ProgramFolder::ProgramFolder(const QString& versionComment) {
     CartellaApplicazione = dir_.path();
     ImpostoEdizione();
     LinguaCorrente = QStringLiteral("ITALIANO");
+    RegistroLettureLingua();
 }
 
 ProgramFolder::~ProgramFolder() {
