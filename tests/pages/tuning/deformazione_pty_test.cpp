@@ -26,8 +26,11 @@
 #include "shell/SeqFasato.h"
 #include "shell/TastiMenu.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QWidget>
 #include <QFile>
 #include <QTimer>
 #include <functional>
@@ -115,6 +118,8 @@ protected:
         ecusim::UseLambdaProbes(*ecu, true, true);
         motore = ecusim::InstallLiveData(*ecu);
         ecusim::InstallDeformation(*ecu, motore, {true, true, 29});
+        for (const auto& [record, valore] : celle_)
+            ecu->memory().setWord(0xE0000 + 2 * uint32_t(record - 1), uint16_t(int16_t(valore)));
         ScelgoFunzione(kMessaPunto);
         EXPECT_TRUE(Fino([] { return CollegamentoAttivo && PossoInviare && CodiceAtteso == -1; }, 60000));
         QByteArray righe;
@@ -135,7 +140,21 @@ protected:
         return Fino([] { return SequenzaLettura.Indice == -1 && CodiceAtteso == -1 && PossoInviare; });
     }
 
+    // Keys as the keyboard sends them: to the widget holding the focus.
+    static void Tasti(const QString& testo) {
+        for (QChar ch : testo) {
+            QWidget* w = QApplication::focusWidget();
+            ASSERT_NE(w, nullptr);
+            const int key = ch == QLatin1Char('\r') ? Qt::Key_Return : ch == QLatin1Char(' ') ? Qt::Key_Space : ch.unicode();
+            QKeyEvent giu(QEvent::KeyPress, key, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(w, &giu);
+            QKeyEvent su(QEvent::KeyRelease, key, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(w, &su);
+        }
+    }
+
     std::shared_ptr<ecusim::Engine> motore;
+    std::vector<std::pair<int, int>> celle_;  // map words set in the ECU before the page opens
     RispostaMsgBox box{forms::vbCancel};
     QByteArray scritti_;
     QElapsedTimer orologio_;
@@ -207,6 +226,57 @@ TEST_F(DeformazionePty, NoAtTheExitSendsEveryBlockAsReadAndClosesOnTheLastAcknow
         if (t.mid(6, 4) != "21A5") r.push_back(t);
     EXPECT_EQ(r, attese);
     EXPECT_EQ(ecu->memory().word(0xE0000 + 2 * (1027 - 1)), 1000);
+}
+
+// A map cell edited from the keyboard: a click on it, Space, digits, Enter.
+// While the probe's deformation is off the map tabs are disabled and the
+// keys never reach the grid; switched on, the row goes out whole, the ECU's
+// own out-of-range word of another column in it as it was read.
+TEST_F(DeformazionePty, KeysTypedOnAMapCellWriteItsRowOnceTheDeformationIsOn) {
+    celle_ = {{1027 + 16 * 5 + 3, 6000}};
+    Deformazione* d = Apro();
+    ASSERT_NE(d, nullptr);
+    ASSERT_TRUE(Letture());
+    d->SondaInMem[0].SetValue(true);
+    ASSERT_TRUE(Fino([] { return PossoInviare && CodiceAtteso == -1; }));
+    d->HostWidget()->window()->activateWindow();
+    QCoreApplication::processEvents();
+    forms::Grid& g = d->MappaAnt;
+    ASSERT_EQ(g.TextMatrix(5, 3), QStringLiteral("6000"));
+    const QString prima = g.TextMatrix(5, 4);
+
+    ASSERT_EQ(d->AbilDef.Value(), 0);
+    g.PressCell(5, 4);
+    g.ReleaseMouse();
+    EXPECT_FALSE(g.HasFocus());
+    if (QApplication::focusWidget()) Tasti(QStringLiteral(" 1234\r"));
+    EXPECT_EQ(g.TextMatrix(5, 4), prima);
+
+    d->AbilDef.SetValue(1);
+    // The live record with the new option byte enables the map tabs.
+    ASSERT_TRUE(Fino([d] { return d->Cartelle.Enabled() && PossoInviare && CodiceAtteso == -1; }));
+    QByteArray attesa = ComeLetto(H("21B505"));
+    ASSERT_EQ(attesa.mid(3 + 2 * 3, 2).toHex(), "7017");
+    attesa.replace(3 + 2 * 4, 2, H("D204"));
+    Trame();
+    g.PressCell(5, 4);
+    g.ReleaseMouse();
+    ASSERT_TRUE(g.SetFocus());  // what the click gives on screen
+    ASSERT_TRUE(g.HasFocus());
+    ASSERT_EQ(QApplication::focusWidget(), g.EventWidget());
+    Tasti(QStringLiteral(" 1234"));
+    EXPECT_EQ(g.TextMatrix(5, 4), QStringLiteral("1234"));
+    Tasti(QStringLiteral("\r"));
+    const QByteArray trama = TramaTesterHex(attesa);
+    V scritte;
+    ASSERT_TRUE(Fino([&] {
+        for (const QByteArray& t : Trame())
+            if (t.mid(6, 2) == "3B") scritte.push_back(t);
+        return !scritte.empty() && PossoInviare && CodiceAtteso == -1;
+    }));
+    EXPECT_EQ(scritte, V{trama});
+    EXPECT_EQ(ecu->memory().word(0xE0000 + 2 * (1027 + 16 * 5 + 4 - 1)), 1234);
+    EXPECT_EQ(MappeDeformazione[0].MappaAnt[5][4].Valore, 1234);
 }
 
 }  // namespace
