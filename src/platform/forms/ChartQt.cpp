@@ -282,7 +282,9 @@ private:
         if (t.noLine) s->setBrush(t.pen.color());
         if (t.markers || t.noLine) {
             s->setPointsVisible(true);
-            s->setMarkerSize(t.markerSize);
+            // A line series' markers take the size as their radius, a
+            // scatter's as their width: markers only keep their old size.
+            s->setMarkerSize(t.noLine ? t.markerSize / 2 : t.markerSize);
         }
         QChart* g = views_[size_t(t.plot - 1)].chart;
         g->addSeries(s);
