@@ -11,7 +11,6 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QLineSeries>
-#include <QScatterSeries>
 #include <QMouseEvent>
 #include <QPen>
 #include <QValueAxis>
@@ -274,20 +273,18 @@ private:
     }
 
     QXYSeries* NewRun(Trace& t) {
-        QXYSeries* s = nullptr;
-        if (t.noLine) {
-            auto* punti = new QScatterSeries();
-            punti->setMarkerSize(t.markerSize);
-            punti->setColor(t.pen.color());
-            punti->setBorderColor(t.pen.color());
-            s = punti;
-        } else {
-            s = new QLineSeries();
-            s->setPen(t.pen);
-        }
-        if (t.markers && !t.noLine) {
+        // Markers only: a line series without its line paints its points
+        // itself; a scatter series would keep one graphics item a point.
+        QXYSeries* s = new QLineSeries();
+        QPen pen = t.pen;
+        if (t.noLine) pen.setStyle(Qt::NoPen);
+        s->setPen(pen);
+        if (t.noLine) s->setBrush(t.pen.color());
+        if (t.markers || t.noLine) {
             s->setPointsVisible(true);
-            s->setMarkerSize(t.markerSize);
+            // A line series' markers take the size as their radius, a
+            // scatter's as their width: markers only keep their old size.
+            s->setMarkerSize(t.noLine ? t.markerSize / 2 : t.markerSize);
         }
         QChart* g = views_[size_t(t.plot - 1)].chart;
         g->addSeries(s);

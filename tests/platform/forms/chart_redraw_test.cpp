@@ -89,5 +89,48 @@ TEST(ChartQtRedraw, AReplacedTraceKeepsItsSeriesAndAnUnchangedOneIsNotTouched) {
     EXPECT_TRUE(serie().empty());
 }
 
+// A cloud of markers without a line (a profile collecting points over engine
+// speed, kept to its capacity): every point is on the series, in its colour,
+// but the chart's scene holds no graphics item a point.
+TEST(ChartQtRedraw, AMarkersOnlyCloudKeepsNoItemAPoint) {
+    PaginaTraccia p;
+    Chart& g = p.Grafico;
+    g.Move(0, 0, 9000, 6000);
+    g.SetNumberOfProfiles(1);
+    g.Plot(1).Scales = 1;
+    g.Scale(1).Visible = true;
+    g.Scale(1).Mode = 1;
+    g.Scale(1).Minimum = 0;
+    g.Scale(1).Maximum = 100;
+    ChartProfile& pr = g.Profile(1);
+    pr.Visible = pr.Shown = true;
+    pr.Scale = 1;
+    pr.Markers = pr.NoLine = true;
+    pr.Colour = 0x00FF00;
+    g.SetCapacity(1, 1000);
+    g.SetTimeRange(0, 8000);
+    p.Show();
+    g.Redraw();
+    QCoreApplication::processEvents();
+    QChartView* v = g.Widget()->findChildren<QChartView*>().at(0);
+    const qsizetype vuota = v->scene()->items().size();
+    for (int i = 0; i < 3000; ++i) {
+        const ChartPoint q[] = {{double(800 + (i * 37) % 6000), double((i * 13) % 100)}};
+        g.Append(1, q);
+        g.Redraw();
+        if (i % 100 == 0) QCoreApplication::processEvents();
+    }
+    QCoreApplication::processEvents();
+    qsizetype punti = 0;
+    for (QAbstractSeries* x : v->chart()->series()) {
+        auto* s = static_cast<QXYSeries*>(x);
+        punti += s->count();
+        EXPECT_TRUE(s->pointsVisible());
+        EXPECT_EQ(s->color(), QColor(0, 0xFF, 0));
+    }
+    EXPECT_EQ(punti, 1000);
+    EXPECT_LT(v->scene()->items().size(), vuota + 10);
+}
+
 }  // namespace
 }  // namespace cadrix::forms
