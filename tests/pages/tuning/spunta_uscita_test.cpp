@@ -14,11 +14,13 @@
 #include "ecusim/Deformazione.h"
 #include "ecusim/Lambda.h"
 #include "ecusim/LiveData.h"
+#include "ecusim/Transitori.h"
 #include "ecusim/VSR.h"
 #include "pages/tuning/PaginaCommutazione.h"
 #include "pages/tuning/PaginaDeformazione.h"
 #include "pages/tuning/PaginaVSR.h"
 #include "pages/tuning/PaginaSerbatoio.h"
+#include "pages/tuning/TranRilPagina.h"
 #include "platform/forms/Form.h"
 #include "shell/Pagine.h"
 #include "shell/SceltaOpzioni.h"
@@ -119,6 +121,16 @@ TEST_F(SpuntaUscita, WritesRefusedOrLostLeaveNoTickAndTheWarning) {
              d.AbilDef.SetValue(d.AbilDef.Value() == forms::vbChecked ? forms::vbUnchecked : forms::vbChecked);
          },
          [](forms::Form& f) { static_cast<Deformazione&>(f).Esci_Click(); }},
+        {"transients", kTranRil, "TranRil",
+         [this] {
+             ecusim::UseLambdaProbes(ecu, ecusim::HasLambda(*campione_, 0), ecusim::HasLambda(*campione_, 1));
+             ecusim::InstallTransients(ecu, motore, {});
+             // The open-loop curve at 100 %, inside its limits.
+             for (int& v : s.curvaOL) v = 1024;
+             ecu.setRecord(0xDB, ecusim::BlockDB(s));
+         },
+         [](forms::Form& f) { Digito(static_cast<TranRil&>(f).DatoRComm[1], QStringLiteral("1500")); },
+         [](forms::Form& f) { static_cast<TranRil&>(f).Esci_Click(); }},
     };
     for (const Pagina& pg : pagine) {
         for (bool rifiutate : {true, false}) {
@@ -155,7 +167,7 @@ TEST_F(SpuntaUscita, WritesRefusedOrLostLeaveNoTickAndTheWarning) {
             if (aperta()) dopo([&] { pg.esco(*f); });
             // The exit asked and Yes was answered (a lost edit is read back from
             // the ECU on the new link: nothing left to ask).
-            if (rifiutate) EXPECT_EQ(domande.size(), 1);
+            if (rifiutate) EXPECT_EQ(domande.size(), 1) << domande.join(QStringLiteral(" / ")).toStdString();
             EXPECT_FALSE(PagineModificate[size_t(pg.opzione)]);
             EXPECT_FALSE(AvvisoPagina.isEmpty());
             EXPECT_EQ(m().Segnalazione1.Caption(), AvvisoPagina);
