@@ -13,6 +13,7 @@
 #include "calibration/LetturaMemoria.h"
 #include "calibration/RisposteBlocchi.h"
 #include "calibration/Stato.h"
+#include "ecusim/Impianto.h"
 #include "link/Principale.h"
 #include "link/Stato.h"
 #include "pages/guided/Stato.h"
@@ -26,6 +27,7 @@
 #include "programming/UpLoad.h"
 #include "replies/Stato.h"
 #include "shell/Finestre.h"
+#include "shell/Pagine.h"
 #include "shell/Stato.h"
 
 #include <QDir>
@@ -244,6 +246,35 @@ TEST_F(Salvataggio, TastoOkGoesWhereTheOpenerAskedAndNinetyNineEndsAtTheReset) {
     ASSERT_TRUE(Corro(p, [&] { return fine > 0; }));
     const V r = Richieste();
     EXPECT_EQ(r.back(), "1101");  // the end comes at the reset's acknowledgement, before any new link
+}
+
+// The image read from the ECU saved and programmed back: the ECU comes back
+// with the same identification, so the calibration menu keeps the VSR page;
+// only the ticks of the changed pages go (the ECU holds a new calibration).
+TEST_F(Salvataggio, ProgrammingTheReadImageBackKeepsTheMenuOfTheSameEcu) {
+    SalvaCDX& p = Apro("1");
+    ecusim::UseInstallation(ecu, *ecusim::SampleOf(QStringLiteral("S&R")));
+    const QByteArray memoria = ecu.memory().read(0xE0000, 8000);
+    QByteArray letta;  // as the memory read stores it
+    for (int n = 0; n < 4000; ++n)
+        letta += rigaImmagine(int16_t(uint16_t(uint8_t(memoria[2 * n]) << 8 | uint8_t(memoria[2 * n + 1])))).toLatin1() + "\r\n";
+    folder.write(QStringLiteral("CDXMAPPA.TMP"), letta);
+    const QString calibrazione = IdentificazioneCentralina.CodiceCalibrazione;
+    const VoceOpzioneMenu vsr = TabellaMenu[kMessaPunto].Opzioni[kPagVSR];
+    ASSERT_TRUE(vsr.Presente && vsr.Abilitata);
+    ASSERT_NE(CaratteristicheCentralina.VSR, 0);
+    PagineModificate[kPagVSR] = true;
+    PagineModificate[4] = true;
+    Nomi(p, QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("VSR"));
+    p.SalvaF_Click();
+    const QString fatto = t("SalvaCDX", "SEGNALAZIONE.9");
+    ASSERT_TRUE(Corro(p, [&] { return p.Segnalazione.Caption() == fatto; }));
+    EXPECT_TRUE(contiene(Richieste(), "1A80"));  // identified again after the reset
+    EXPECT_EQ(IdentificazioneCentralina.CodiceCalibrazione, calibrazione);
+    EXPECT_NE(CaratteristicheCentralina.VSR, 0);
+    EXPECT_TRUE(TabellaMenu[kMessaPunto].Opzioni[kPagVSR].Presente);
+    EXPECT_TRUE(TabellaMenu[kMessaPunto].Opzioni[kPagVSR].Abilitata);
+    for (size_t i = 0; i < PagineModificate.size(); ++i) EXPECT_FALSE(PagineModificate[i]) << i;
 }
 
 TEST_F(Salvataggio, NoResetsTheEcuAndWritesNothing) {

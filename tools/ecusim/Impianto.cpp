@@ -231,6 +231,10 @@ void UseInstallation(Ecu& ecu, const SampleEcu& sample) {
     word(3075, s.obd);
     word(317, s.opzioniGas);
     word(309, 0);
+    // The calibration carries the name of the software the ECU runs (reply
+    // bytes 27-37), so a read image programmed back reports the same name.
+    const QByteArray id = ecu.identification().record(0x80);
+    if (id.size() >= 24 + 11) m.write(0xE0004, id.mid(24, 11) + QByteArray(1, '\0'));
     word(251, s.p1[0]);
     for (int i = 0; i < 3; ++i) {
         word(113 + i, s.p1[1 + i]);

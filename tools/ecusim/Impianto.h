@@ -71,7 +71,8 @@ QByteArray BlockDB(const SampleInstallation& s);
 QByteArray BlockCC(const SampleInstallation& s);
 
 // The ECU answers the six blocks of its sample and holds the same values in
-// its calibration memory (the records a memory read puts into the image).
+// its calibration memory (the records a memory read puts into the image, the
+// name of the running software at 0xE0004 among them).
 void UseInstallation(Ecu& ecu, const SampleEcu& sample);
 
 }  // namespace cadrix::ecusim
