@@ -1,5 +1,8 @@
 #include "platform/forms/PictureBox.h"
 
+#include <QApplication>
+#include <QPointer>
+
 #include "platform/forms/Form.h"
 
 #include <QFrame>
@@ -66,7 +69,12 @@ void PictureBox::SetAlign(int16_t a) {
 }
 
 void PictureBox::Relayout() {
-    if (align_ != 0) ParentForm().LayoutClient();
+    if (align_ == 0) return;
+    // Laying the window out again resizes its children: the focus stays where it was.
+    const QPointer<QWidget> focus = QApplication::focusWidget();
+    ParentForm().LayoutClient();
+    if (focus && QApplication::focusWidget() != focus && focus->isVisible() && focus->isEnabled())
+        focus->setFocus(Qt::OtherFocusReason);
 }
 
 void PictureBox::SetBorderStyle(int16_t s) {
