@@ -791,7 +791,7 @@ void rifiutoRunSalvataggio(int16_t c, const RifiutoRichiesta& r) {
     ValoreBarraPagina(c, 0);
     BarraPagina(c, 100, false);
     Messaggio1Pagina(c, QString());
-    if (!r.ServizioNonSupportato) risposte::ResetDopoRifiuto(codice::RifiutoProgrammazione);
+    if (!r.ServizioNonSupportato) risposte::RiavvioDopoRifiuto(codice::RifiutoProgrammazione);
     RifiutoSalvaCDX(c);
     risposte::Abilito("SalvaCDX");
 }

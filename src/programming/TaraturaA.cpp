@@ -868,7 +868,7 @@ void rifiutoTaratura(int16_t c, const RifiutoRichiesta& r) {
         CodiceAtteso = -1;
     } else {
         Messaggio1Pagina(c, risposte::Testo("SEGNALAZIONI", "SEGNALAZIONE_22"));
-        risposte::ResetDopoRifiuto(codice::RifiutoProgrammazione);
+        risposte::RiavvioDopoRifiuto(codice::RifiutoProgrammazione);
     }
 }
 

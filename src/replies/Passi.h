@@ -109,7 +109,7 @@ void AzzeroSequenzaScrittura();
 // The programming file closed when open; no file in flight.
 void ChiudoFileProgrammazione();
 // The ECU reset after a refused programming step, under `dopo`.
-void ResetDopoRifiuto(int16_t dopo);
+void RiavvioDopoRifiuto(int16_t dopo);
 
 // FaseAutomappatura moved by `passo` with 16-bit overflow checking; false
 // (phase unchanged) on overflow.

@@ -178,7 +178,7 @@ void ChiudoFileProgrammazione() {
     NumeroFileProgrammazione = -1;
 }
 
-void ResetDopoRifiuto(int16_t dopo) {
+void RiavvioDopoRifiuto(int16_t dopo) {
     CodiceAtteso = dopo;
     Invio(resetRifiuto());
 }

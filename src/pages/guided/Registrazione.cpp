@@ -123,7 +123,7 @@ void rifiutoGiri(int16_t c, const RifiutoRichiesta&) {
 // Block 0xC8 stored: the RPM-signal check, then the type lists and the page.
 void bloccoGiri() {
     if (PaginaAttiva != kPaginaGiri) return;
-    if (T_Giri* p = PaginaGiri()) p->CheckRPMSignal();
+    if (T_Giri* p = PaginaGiri()) p->ControlloSegnaleGiri();
     if (T_Giri* p = PaginaGiri()) p->FineLettura();
 }
 
@@ -152,7 +152,7 @@ void rifiutoLambda(int16_t c, const RifiutoRichiesta&) {
 void bloccoSonda() {
     if (PaginaAttiva != kPaginaLambda || CodiceAtteso != codice::Nessuno) return;
     conLambda([](T_Lambda& t) { t.AggiornoPaginaLambda(SondaCorrente); });
-    if (ModoGuidato) conLambda([](T_Lambda& t) { t.EnableTaratura(); });
+    if (ModoGuidato) conLambda([](T_Lambda& t) { t.AbilitoTaratura(); });
 }
 
 }  // namespace

@@ -95,7 +95,7 @@ void rifiutoTunnel(int16_t c, const RifiutoRichiesta& r) {
         CodiceAtteso = -1;
     } else {
         MessaggioPagina(c, lettura.isEmpty() ? testoTunnel("InizioTunnel", "SEGNALAZIONE.17") : lettura);
-        risposte::ResetDopoRifiuto(codice::GuidatoRifiuto);
+        risposte::RiavvioDopoRifiuto(codice::GuidatoRifiuto);
     }
 }
 

@@ -305,7 +305,7 @@ void T_Giri::FineLettura() {
     selezionoListe();
 }
 
-void T_Giri::CheckRPMSignal() {
+void T_Giri::ControlloSegnaleGiri() {
     if (ModoGuidato || CaratteristicheCentralina.Rpm != 0) return;
     if (ParametriGiri.SorgenteGiri.Valore != 0) ScelgoSorgenteGiri(0);
     AbilSensGiri[1].SetEnabled(false);

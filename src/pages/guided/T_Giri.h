@@ -109,7 +109,7 @@ public:
     void FineLettura();
     // After every decoded block: outside the guided session an ECU without an
     // RPM input is switched back to no signal.
-    void CheckRPMSignal();
+    void ControlloSegnaleGiri();
     // The live record: engine speed, injection times, firing order; with the
     // result panel shown the count is evaluated.
     void RecordLive(int16_t cilindri, const QString& sequenza, int16_t modo);

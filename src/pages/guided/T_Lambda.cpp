@@ -489,7 +489,7 @@ void T_Lambda::SceltaScritta() {
     if (AvvisoPagina == testoLambda(QStringLiteral("SCELTA_NON_SCRITTA"))) CancelloAvvisoPagina();
 }
 
-bool T_Lambda::EnableTaratura() {
+bool T_Lambda::AbilitoTaratura() {
     const int32_t c = InteroParola(ConfigurazioneImpianto.Valore);
     // Bit 0x40 alone would be a third probe: nothing is selected for it.
     if (c & 0x10) Sonda_Click(0);

@@ -83,7 +83,7 @@ public:
     // The page from the model for the probe shown (nothing is written).
     void AggiornoPaginaLambda(int16_t sonda);
     // Guided session: the first probe whose use bit is set is shown.
-    bool EnableTaratura();
+    bool AbilitoTaratura();
 
     // ---- Values, check and exit ----
     void Valore_GotFocus(forms::TextBox& box);

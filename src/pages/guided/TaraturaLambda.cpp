@@ -169,7 +169,7 @@ void T_Lambda::AnnullaLambda_Click() {
         const bool a = AbilSensPrecat1[0].Value(), b = AbilSensPrecat2[0].Value();
         const bool c = AbilSensPrecat1[1].Value(), d = AbilSensPrecat2[1].Value();
         AggiornoPaginaLambda(p);
-        EnableTaratura();
+        AbilitoTaratura();
         AbilSensPrecat1[0].SetValue(a);
         AbilSensPrecat2[0].SetValue(b);
         AbilSensPrecat1[1].SetValue(c);

@@ -81,7 +81,7 @@ void VisualDati::ConfiguroMenuGraficiOBD(int16_t riempio, int16_t spunta) {
     if (qualcuno) chsep->SetVisible(true);
 }
 
-void VisualDati::InitFormatoGrafici() {
+void VisualDati::InizializzoFormatoGrafici() {
     // 1-2
     NumeroGrafici = 1;
     ProfiliUsati = 0;

@@ -325,7 +325,7 @@ void VisualDati::Form_Load() {
     GraficoDati.SetStream(true, tempo.Massimo - tempo.Minimo);
     GraficoDati.SetOption(true);
     GraficoDati.Redraw();
-    InitFormatoGrafici();
+    InizializzoFormatoGrafici();
     InitFormatoVisualizzazione();
     // 19-20
     EsclusioneDatiPreStart = 0;

@@ -108,7 +108,7 @@ public:
     // ---- Charts ----
     void ConfigMenuGraficabili();
     void SvuotoVettore();
-    void InitFormatoGrafici();
+    void InizializzoFormatoGrafici();
     void VisualizzoGraficiSel(bool cancello, int16_t profiloMod);
     void SegnoCanaliGraficati(int16_t grafi);
     void GraficoDati_PremutoSuGrafico(int16_t tasto, int16_t piano);
