@@ -28,12 +28,6 @@ protected:
     }
 
     // `volte` ticks of the send timer, each followed by the ECU's answer.
-    void Scorro(int volte) {
-        for (int i = 0; i < volte; ++i) {
-            Invio();
-            Giro(20);
-        }
-    }
     std::vector<QByteArray> Richieste() const {
         std::vector<QByteArray> r;
         for (const ecusim::Request& q : ecu.requests()) r.push_back(q.service.toHex().toUpper());

@@ -50,19 +50,6 @@ protected:
                   0);
         CostruiscoTabellaPID();
     }
-    void Scorro(int volte) {
-        for (int i = 0; i < volte; ++i) {
-            Invio();
-            Giro(20);
-        }
-    }
-    V Richieste() {
-        V r;
-        const auto& tutte = ecu.requests();
-        for (size_t i = lette_; i < tutte.size(); ++i) r.push_back(tutte[i].service.toHex().toUpper());
-        lette_ = tutte.size();
-        return r;
-    }
     static QByteArray DE(const char* pid) {
         QByteArray s = QByteArray("3BDE") + pid;
         while (s.size() < 38) s += "00";
@@ -104,7 +91,6 @@ protected:
     std::shared_ptr<ecusim::Vehicle> veicolo;
     RispostaMsgBox box{forms::vbCancel};
     std::deque<int16_t>& risposte = box.risposte;
-    size_t lette_ = 0;
 };
 
 TEST_F(PaginaOBD, OpensReadsTheConfiguringPidsAndGivesTheListBack) {

@@ -54,19 +54,6 @@ protected:
         Banco::TearDown();
     }
 
-    void Scorro(int volte) {
-        for (int i = 0; i < volte; ++i) {
-            Invio();
-            Giro(20);
-        }
-    }
-    V Richieste() {
-        V r;
-        const auto& tutte = ecu.requests();
-        for (size_t i = lette_; i < tutte.size(); ++i) r.push_back(tutte[i].service.toHex().toUpper());
-        lette_ = tutte.size();
-        return r;
-    }
     static uint16_t Parola(ecusim::Ecu& e, int record) { return e.memory().word(0xE0000 + 2 * uint32_t(record - 1)); }
     static void Parola(ecusim::Ecu& e, int record, uint16_t v) { e.memory().setWord(0xE0000 + 2 * uint32_t(record - 1), v); }
 
@@ -114,7 +101,6 @@ protected:
     RispostaMsgBox box{forms::vbCancel};  // the program's message box
     std::deque<int16_t>& risposte = box.risposte;
     QStringList& domande = box.testi;
-    size_t lette_ = 0;
 };
 
 struct CasoLetture {

@@ -91,13 +91,6 @@ protected:
         }
         return fatto();
     }
-    std::vector<QByteArray> Richieste() {
-        std::vector<QByteArray> r;
-        const auto& tutte = ecu.requests();
-        for (size_t i = lette_; i < tutte.size(); ++i) r.push_back(tutte[i].service.toHex().toUpper());
-        lette_ = tutte.size();
-        return r;
-    }
     // The page opened from the menu's calibration function, its read answered.
     PaginaSensore& Apro(int16_t opzione) {
         PosizioneMenu = {1, opzione};
@@ -128,7 +121,6 @@ protected:
     std::map<int, double> immagine;
     RispostaMsgBox box;  // the program's message box
     QStringList& domande = box.testi;
-    size_t lette_ = 0;
 };
 
 TEST_F(PagineSensori, MapPageTakesTwoPointsAndWritesItsLine) {

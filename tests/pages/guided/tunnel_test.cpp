@@ -91,13 +91,6 @@ protected:
         }
         return fatto();
     }
-    V Richieste() {
-        V r;
-        const auto& tutte = ecu.requests();
-        for (size_t i = lette_; i < tutte.size(); ++i) r.push_back(tutte[i].service.toHex().toUpper());
-        lette_ = tutte.size();
-        return r;
-    }
     static bool Scrittura(const V& r) {
         for (const QByteArray& q : r)
             if (q.startsWith("3B")) return true;
@@ -112,7 +105,6 @@ protected:
     std::shared_ptr<ecusim::SecurityAccess> accesso;
     std::shared_ptr<ecusim::Download> download;
     RispostaMsgBox box;
-    size_t lette_ = 0;
 };
 
 // 0xFF six times in characters 2-7 of the hardware code.

@@ -65,19 +65,6 @@ protected:
         CaricoMenuPrincipale();
     }
 
-    void Scorro(int volte) {
-        for (int i = 0; i < volte; ++i) {
-            Invio();
-            Giro(20);
-        }
-    }
-    V Richieste() {
-        V r;
-        const auto& tutte = ecu.requests();
-        for (size_t i = lette_; i < tutte.size(); ++i) r.push_back(tutte[i].service.toHex().toUpper());
-        lette_ = tutte.size();
-        return r;
-    }
     V Scritture() {
         V r;
         for (const QByteArray& x : Richieste())
@@ -149,7 +136,6 @@ protected:
     RispostaMsgBox box{forms::vbCancel};
     std::deque<int16_t>& risposte = box.risposte;
     QStringList& domande = box.testi;
-    size_t lette_ = 0;
 };
 
 TEST_F(PaginaDef, ReadsAxesProbesAndRowsInOrderThenPollsTheChosenProbe) {

@@ -55,19 +55,6 @@ protected:
         CaricoMenuPrincipale();
     }
 
-    void Scorro(int volte) {
-        for (int i = 0; i < volte; ++i) {
-            Invio();
-            Giro(20);
-        }
-    }
-    V Richieste() {
-        V r;
-        const auto& tutte = ecu.requests();
-        for (size_t i = lette_; i < tutte.size(); ++i) r.push_back(tutte[i].service.toHex().toUpper());
-        lette_ = tutte.size();
-        return r;
-    }
     static uint16_t Parola(ecusim::Ecu& e, int record) { return e.memory().word(0xE0000 + 2 * uint32_t(record - 1)); }
 
     TranRil* Apro(const char* famiglia, ecusim::TransientsOptions opzioni = {}) {
@@ -105,7 +92,6 @@ protected:
     RispostaMsgBox box{forms::vbCancel};
     std::deque<int16_t>& risposte = box.risposte;
     QStringList& domande = box.testi;
-    size_t lette_ = 0;
 };
 
 // The reads of both passes, each after the previous reply, then the live

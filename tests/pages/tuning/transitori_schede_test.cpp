@@ -58,12 +58,6 @@ protected:
         CaricoMenuPrincipale();
     }
 
-    void Scorro(int volte) {
-        for (int i = 0; i < volte; ++i) {
-            Invio();
-            Giro(20);
-        }
-    }
     // The writes (service bytes, hex) since the last call.
     Blocchi Scritture() {
         Blocchi r;

@@ -26,6 +26,7 @@
 #include "livedata/Canali.h"
 #include "livedata/Stato.h"
 #include "pages/tuning/PaginaVSR.h"
+#include "pages/tuning/Pagine.h"
 #include "pages/tuning/Stato.h"
 #include "platform/forms/Keys.h"
 #include "replies/Stato.h"
@@ -55,19 +56,6 @@ protected:
         AzzeroFamigliaCentralina();
         m().Show();
         CaricoMenuPrincipale();
-    }
-    void Scorro(int volte) {
-        for (int i = 0; i < volte; ++i) {
-            Invio();
-            Giro(20);
-        }
-    }
-    V Richieste() {
-        V r;
-        const auto& tutte = ecu.requests();
-        for (size_t i = lette_; i < tutte.size(); ++i) r.push_back(tutte[i].service.toHex().toUpper());
-        lette_ = tutte.size();
-        return r;
     }
     // The writes among the new requests.
     V Scritture() {
@@ -148,7 +136,6 @@ protected:
     RispostaMsgBox box{forms::vbCancel};
     std::deque<int16_t>& risposte = box.risposte;
     QStringList& domande = box.testi;
-    size_t lette_ = 0;
 };
 
 // ---- Reads and polls ------------------------------------------------------------------------

@@ -160,6 +160,25 @@ protected:
     std::shared_ptr<InProcessLine>& linea = ecuInLinea_.linea;
     ecusim::PairLine& coppia = ecuInLinea_.coppia;
     ecusim::Ecu& ecu = ecuInLinea_.ecu;
+
+    // `volte` ticks of the send timer, each followed by the ECU's answers.
+    void Scorro(int volte) {
+        for (int i = 0; i < volte; ++i) {
+            Invio();
+            Giro(20);
+        }
+    }
+    // The requests the ECU took since the last call, as upper-case hex.
+    std::vector<QByteArray> Richieste() {
+        std::vector<QByteArray> r;
+        const auto& tutte = ecu.requests();
+        for (size_t i = richiesteLette_; i < tutte.size(); ++i) r.push_back(tutte[i].service.toHex().toUpper());
+        richiesteLette_ = tutte.size();
+        return r;
+    }
+
+private:
+    size_t richiesteLette_ = 0;
 };
 
 class BancoPty : public BancoCollegamento {
