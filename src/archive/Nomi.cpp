@@ -1,5 +1,6 @@
 #include "archive/Nomi.h"
 
+#include "base/Lingua.h"
 #include "base/Stato.h"
 #include "platform/system/Files.h"
 
@@ -18,10 +19,6 @@ QString CartellaArchivio() { return CartellaApplicazione + QStringLiteral("/USER
 
 bool DentroArchivio(const QString& percorso) { return system::PathInside(percorso, CartellaArchivio()); }
 
-QString TestoConPercorso(const QString& testo, const QString& percorso) {
-    const qsizetype p = testo.indexOf(QLatin1String("XXX"), 0, Qt::CaseInsensitive);
-    if (p < 0) return testo;
-    return testo.left(p).trimmed() + ' ' + percorso + ' ' + testo.mid(p + 3).trimmed();
-}
+QString TestoConPercorso(const QString& testo, const QString& percorso) { return SostituiscoXXXTraSpazi(testo, percorso); }
 
 }  // namespace cadrix

@@ -77,4 +77,16 @@ void VerificoFileLingua() {
         MostroAvviso(Avviso::LinguaMancante, PercorsoProgramma(scelta + ".LSR"), LinguaCorrente);
 }
 
+QString SostituiscoXXX(const QString& testo, const QString& valore) {
+    const qsizetype p = testo.indexOf(QLatin1String("XXX"), 0, Qt::CaseInsensitive);
+    if (p < 0) return testo;
+    return QString(testo).replace(p, 3, valore);
+}
+
+QString SostituiscoXXXTraSpazi(const QString& testo, const QString& valore) {
+    const qsizetype p = testo.indexOf(QLatin1String("XXX"), 0, Qt::CaseInsensitive);
+    if (p < 0) return testo;
+    return testo.left(p).trimmed() + ' ' + valore + ' ' + testo.mid(p + 3).trimmed();
+}
+
 }  // namespace cadrix

@@ -29,6 +29,13 @@ private:
     QString tipo_;
 };
 
+// A text's first "XXX" (any case) replaced by `valore`; the text as it is
+// when it holds none.
+QString SostituiscoXXX(const QString& testo, const QString& valore);
+// The same, with the text on either side trimmed and one space each side of
+// `valore`.
+QString SostituiscoXXXTraSpazi(const QString& testo, const QString& valore);
+
 // Sees every lookup of LeggoTestoLingua: the file read, the section, the key
 // (the tests record what the program reads; none in the program).
 using OsservatoreLingua = void (*)(const QString& file, const QString& sezione, const QString& chiave);

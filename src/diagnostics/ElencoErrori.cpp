@@ -79,11 +79,9 @@ QString LeggoDescrizioneErrore(const QString& codice, uint8_t stato) {
         if (stato & (1 << b)) prefisso = b;
     QString guida;
     for (int m = 1;; ++m) {
-        QString v = diagnosi(codice, QStringLiteral("DESCRIZIONE%1_%2").arg(prefisso).arg(m));
+        const QString v = diagnosi(codice, QStringLiteral("DESCRIZIONE%1_%2").arg(prefisso).arg(m));
         if (v.trimmed().isEmpty()) break;
-        const qsizetype i = v.indexOf(QStringLiteral("XXX"), 0, Qt::CaseInsensitive);
-        if (i >= 0) v.replace(i, 3, NomeProdottoCentralina);
-        guida += v.trimmed() + QStringLiteral("\r\n");
+        guida += SostituiscoXXX(v, NomeProdottoCentralina).trimmed() + QStringLiteral("\r\n");
     }
     return guida;
 }

@@ -49,10 +49,7 @@ void resetCentralina(const Risposta& r) {
 void indicatore(const QString& chiave, int32_t testo, int32_t sfondo, const QString& conteggio = {}) {
     forms::Label& l = Principale().SegnalazioneDiagnosi;
     QString t = LeggoTestoLingua("MDISEQF", chiave);
-    if (!conteggio.isNull()) {
-        const qsizetype p = t.indexOf(QStringLiteral("XXX"), 0, Qt::CaseInsensitive);
-        if (p >= 0) t.replace(p, 3, conteggio);
-    }
+    if (!conteggio.isNull()) t = SostituiscoXXX(t, conteggio);
     l.SetCaption(t);
     l.SetForeColor(testo);
     l.SetBackColor(sfondo);

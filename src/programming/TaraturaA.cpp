@@ -67,11 +67,8 @@ QString nomeCaricatore() {
     return {};
 }
 
-// "XXX" (any case) and what follows replaced by the version.
-QString conVersione(const QString& t, int versione) {
-    const qsizetype p = t.indexOf(QLatin1String("XXX"), 0, Qt::CaseInsensitive);
-    return p < 0 ? t : t.left(p) + QString::number(versione);
-}
+// "XXX" (any case), the end of the texts, replaced by the version.
+QString conVersione(const QString& t, int versione) { return SostituiscoXXX(t, QString::number(versione)); }
 
 int64_t dimensione(const QString& percorso) {
     if (percorso.trimmed().isEmpty()) return 0;

@@ -61,10 +61,7 @@ VoceSpuntata rigaAcquisizione(const QString& riga, const QString& file) {
 
 // The export's status text: SEGNALAZIONE.2 with its "XXX" (any case) made the source.
 QString testoCopia(const QString& origine) {
-    const QString t = testoEsportaFile(QStringLiteral("SEGNALAZIONE.2"));
-    const qsizetype p = t.indexOf(QLatin1String("XXX"), 0, Qt::CaseInsensitive);
-    if (p < 0) return t;
-    return t.left(p).trimmed() + ' ' + origine.trimmed() + ' ' + t.mid(p + 3).trimmed();
+    return SostituiscoXXXTraSpazi(testoEsportaFile(QStringLiteral("SEGNALAZIONE.2")), origine.trimmed());
 }
 
 bool erroreFileNoto(int n) { return n == 61 || n == 67 || n == 71 || n == 75 || n == 76; }
