@@ -10,6 +10,7 @@ inline constexpr int32_t kBianco = 0xFFFFFF;
 inline constexpr int32_t kRosso = 0x0000FF;
 inline constexpr int32_t kVerde = 0x00FF00;
 inline constexpr int32_t kGiallo = 0x00FFFF;
+inline constexpr int32_t kBlu = 0xFF0000;
 inline constexpr int32_t kGrigio = 0xC0C0C0;
 inline constexpr int32_t kBluScuro = 0x800000;  // navy: blue 128
 

@@ -2,6 +2,7 @@
 // display menu.
 #include "pages/livedata/VisualDati.h"
 
+#include "base/Colori.h"
 #include "base/Conversioni.h"
 #include "base/Lingua.h"
 #include "obd/Stato.h"
@@ -13,8 +14,6 @@ namespace cadrix {
 
 namespace {
 
-constexpr int32_t kGialloOBD = 0x00FFFF;
-constexpr int32_t kNeroOBD = 0x000000;
 constexpr int32_t kArancioOBD = 0x0080FF;
 
 bool mostrato(int i) { return TabellaValoriOBD[size_t(i)].Visualizzato != 0; }
@@ -53,7 +52,7 @@ void VisualDati::DispongoValoriOBD() {
                 l->SetVisible(si);
                 l->SetEnabled(si);
             }
-            colori(DatiOBD[0], kGialloOBD, kNeroOBD);
+            colori(DatiOBD[0], kGiallo, kNero);
         } else if (si) {
             const bool nuovo = !LabOBD.Exists(i);
             forms::Label& l = LabOBD.Load(i);
@@ -62,7 +61,7 @@ void VisualDati::DispongoValoriOBD() {
                 comeModello(l, LabOBD[0]);
                 comeModello(d, DatiOBD[0]);
             }
-            colori(d, kGialloOBD, kNeroOBD);
+            colori(d, kGiallo, kNero);
             for (forms::Label* x : {&l, &d}) {
                 x->SetVisible(true);
                 x->SetEnabled(true);
@@ -98,14 +97,14 @@ void VisualDati::VisualizzoValoriOBD() {
         if (i == 53) {
             if (!numero) {
                 d.SetCaption(s.Valore);
-                colori(d, kGialloOBD, kNeroOBD);
+                colori(d, kGiallo, kNero);
                 continue;
             }
             const int x = int(std::lround(ConvertoTestoInNumero(s.Valore.trimmed())));
             d.SetCaption(basic::Format(x & 0x7F, s.Formato));
             // The malfunction lamp on: black on orange.
-            if (x & 0x80) colori(d, kNeroOBD, kArancioOBD);
-            else colori(d, kGialloOBD, kNeroOBD);
+            if (x & 0x80) colori(d, kNero, kArancioOBD);
+            else colori(d, kGiallo, kNero);
         } else if (i == 0) {
             if (!numero) {
                 d.SetCaption(s.Valore);

@@ -47,7 +47,6 @@ const QString kNomeDef = QStringLiteral("Deformazione");
 const TestiSezione testoDef(kNomeDef);
 const QString kF0Def = QStringLiteral("#0");
 constexpr int32_t kColonnaDef = 675;
-constexpr int32_t kBluDef = 0xFF0000;
 
 // The stopped reply time-out, restored as it was when the scope ends.
 class TimeOutFermoDef {
@@ -615,7 +614,7 @@ void Deformazione::segno(int m, int16_t nX, int16_t nY) {
     s = {nX, nY};
     g.SetCol(nX);
     g.SetRow(nY);
-    g.SetCellBackColor(kBluDef);
+    g.SetCellBackColor(kBlu);
     g.SetCellForeColor(kBianco);
     g.SetCol(col);
     g.SetRow(row);

@@ -4,6 +4,7 @@
 // points the mouse drags.
 #include "pages/tuning/TranRilPagina.h"
 
+#include "base/Colori.h"
 #include "base/Conversioni.h"
 #include "base/MsgBox1.h"
 #include "base/TabellaCanali.h"
@@ -26,7 +27,6 @@ using namespace tranril;
 
 namespace {
 
-constexpr int32_t kBlu = 0xFF0000;         // RGB(0, 0, 255)
 constexpr int32_t kVerdeScuro = 0x008000;  // RGB(0, 128, 0)
 constexpr int32_t kPixel = forms::kTwipsPerPixel;
 constexpr int kCurva = 2;

@@ -40,8 +40,6 @@ using namespace tranril;
 
 namespace {
 
-constexpr int32_t kGrigioChiaro = 0xC0C0C0;
-
 // The 30 channels of the live record 0xA3.
 constexpr int16_t kCanali[] = {6, 1, 15, 16, 4, 5, 27, 35, 36, 37, 22, 21, 47, 23, 7,
                                8, 33, 34, 111, 40, 0, 17, 25, 29, 200, 201, 30, 10, 11, 203};
@@ -430,8 +428,8 @@ void TranRil::Form_Load() {
     SetBackColor(ColoreSfondo);
     Cartelle.SetBackColor(ColoreSfondo);
     Cartelle.SetForeColor(kNero);
-    Grafico.SetBackColor(kGrigioChiaro);
-    GraficoTON.SetBackColor(kGrigioChiaro);
+    Grafico.SetBackColor(kGrigio);
+    GraficoTON.SetBackColor(kGrigio);
     Segnalazione1.SetForeColor(kNero);
     SegnalaTAria.SetForeColor(kNero);
     LineaA.SetBorderColor(kBluScuro);
