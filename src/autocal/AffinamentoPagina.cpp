@@ -4,6 +4,7 @@
 #include "autocal/PaginaModiLight.h"
 
 #include "autocal/Affinamento.h"
+#include "autocal/Pagine.h"
 #include "autocal/RettaGas.h"
 #include "autocal/Stato.h"
 #include "base/Colori.h"
@@ -34,10 +35,6 @@ namespace cadrix {
 namespace {
 
 const TestiSezione testoPaginaMLA(QStringLiteral("ModiLight"));
-constexpr int16_t kCicloMLA = 284;
-constexpr int16_t kModoMLA = 285;
-constexpr int16_t kStopMLA = 287;
-constexpr int16_t kBloccoMLA = 289;
 constexpr int kLunghezzaPuntoMLA = 22;
 constexpr size_t kLottoMLA = 10;
 
@@ -431,13 +428,13 @@ void ModiLight::FermoRegolazioneMinimo(bool ripristino) {
     s.Messaggi[0] = scritturaCDMLA(b.Maschera, b.RitardoLetto);
     s.Messaggi[1] = QByteArray::fromHex("3BCE00");
     for (int k = 0; k < 2; ++k) {
-        s.Codici[size_t(k)] = kStopMLA;
+        s.Codici[size_t(k)] = codice::FermoAffinamento;
         s.TimeOut[size_t(k)] = 2000;
     }
     s.Messaggi[2].clear();
     s.Codici[2] = -1;
     s.Indice = 0;
-    AccodoRichiesta(s.Messaggi[0], kStopMLA, 2000, 100);
+    AccodoRichiesta(s.Messaggi[0], codice::FermoAffinamento, 2000, 100);
 }
 
 void ModiLight::ScrivoModo(const QByteArray& servizio, int16_t codice) {
@@ -551,7 +548,7 @@ bool ModiLight::Stabilita(bool offset, int16_t avanti, int16_t indietro) {
         }
         g.TOnMaxExtraInj.Valore = Arrotondo(r < 0 ? 0 : r, 3);
     }
-    if (!ScrivoBloccoMinimo(kBloccoMLA)) {
+    if (!ScrivoBloccoMinimo(codice::BloccoAffinamento)) {
         g.TOnMinGas.Valore = vecchioTOn;
         g.TOnMaxExtraInj.Valore = vecchioOffset;
         return false;
@@ -586,7 +583,7 @@ bool ModiLight::EseguoRegolazioneMinimo() {
         a.TempoFase = -1;
         SegnalazioneMinimo.SetCaption(testoPaginaMLA("SEGNALAZIONEMINIMO.3"));
         f = 2;
-        ScrivoModo(QByteArray::fromHex("3BCE80"), kModoMLA);
+        ScrivoModo(QByteArray::fromHex("3BCE80"), codice::PassoAffinamento);
     }
     if (f == 3) {
         if (ValoreCanale(24) != 1) {
@@ -615,7 +612,7 @@ bool ModiLight::EseguoRegolazioneMinimo() {
             a.KBenzina = k;
             const double vecchio = g.Q.Valore;
             g.Q.Valore = q;
-            if (!ScrivoBloccoMinimo(kBloccoMLA)) {
+            if (!ScrivoBloccoMinimo(codice::BloccoAffinamento)) {
                 g.Q.Valore = vecchio;
                 return false;
             }
@@ -629,17 +626,17 @@ bool ModiLight::EseguoRegolazioneMinimo() {
         b.Maschera = mascheraCilindriMLA();
         b.Ritardo = 15;
         f = 6;
-        ScrivoModo(scritturaCDMLA(b.Maschera, 15), kModoMLA);
+        ScrivoModo(scritturaCDMLA(b.Maschera, 15), codice::PassoAffinamento);
     }
     if (f == 7) {
         f = 8;
-        ScrivoModo(QByteArray::fromHex("3BCE81"), kModoMLA);
+        ScrivoModo(QByteArray::fromHex("3BCE81"), codice::PassoAffinamento);
     }
     if (f == 9) {
         a.TempoFase = -1;
         f = 10;
     }
-    if (f == 10 && !CicloGas(11, kCicloMLA)) return false;
+    if (f == 10 && !CicloGas(11, codice::CicloAffinamento)) return false;
     if (f == 12 && !Stabilita(false, 20, 10)) return false;
     if (f == 21) {
         if (const auto limite = retta::LimiteAttraversamento(g.M.Valore, g.Q.Valore)) {
@@ -649,7 +646,7 @@ bool ModiLight::EseguoRegolazioneMinimo() {
             const double vm = g.M.Valore, vq = g.Q.Valore;
             g.M.Valore = m;
             g.Q.Valore = q;
-            if (!ScrivoBloccoMinimo(kBloccoMLA)) {
+            if (!ScrivoBloccoMinimo(codice::BloccoAffinamento)) {
                 g.M.Valore = vm;
                 g.Q.Valore = vq;
                 return false;
@@ -672,18 +669,18 @@ bool ModiLight::EseguoRegolazioneMinimo() {
             f = 40;
         }
     }
-    if (f == 40 && !CicloGas(41, kCicloMLA)) return false;
+    if (f == 40 && !CicloGas(41, codice::CicloAffinamento)) return false;
     if (f == 42 && !Stabilita(true, 50, 40)) return false;
     if (f == 51) f = 60;
     if (f == 60) {
         ModelloAbilitazioneIniettori& b = AbilitazioneIniettori;
         b.Ritardo = b.RitardoLetto;
         f = 61;
-        ScrivoModo(scritturaCDMLA(b.Maschera, b.Ritardo), kModoMLA);
+        ScrivoModo(scritturaCDMLA(b.Maschera, b.Ritardo), codice::PassoAffinamento);
     }
     if (f == 62) {
         f = 63;
-        ScrivoModo(QByteArray::fromHex("3BCE01"), kModoMLA);
+        ScrivoModo(QByteArray::fromHex("3BCE01"), codice::PassoAffinamento);
     }
     if (f == 64) f = 100;
     if (f >= 100) FineRegolazione(f);

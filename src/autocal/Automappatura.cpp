@@ -2,6 +2,7 @@
 
 #include "autocal/LogAutomappatura.h"
 #include "autocal/PaginaTPS.h"
+#include "autocal/Pagine.h"
 #include "autocal/RettaGas.h"
 #include "autocal/Stato.h"
 #include "base/Colori.h"
@@ -32,13 +33,6 @@ namespace cadrix {
 namespace {
 
 const TestiSezione testoMacchina(QStringLiteral("T_TPS"));
-
-constexpr int16_t kFinestra = 294;  // 0xD0 after each regulation window
-constexpr int16_t kPasso = 295;     // mode, 0xC0, 0xCD, 0xDC writes
-constexpr int16_t kSoglie = 296;    // thresholds re-written while counting
-constexpr int16_t kRipristino = 297;
-constexpr int16_t kLetturaOBD = 298;
-constexpr int16_t kValori = 299;  // new values (0xCC, 0xD0)
 
 double ora() { return clock::Timer(); }
 bool passati(double inizio, double secondi) { return ControlloTempoTrascorso(inizio, secondi); }
@@ -213,9 +207,9 @@ bool misuraBenzina(const Ingressi& x, bool secondo) {
         debug(0, a.KBenzina, "#0.00000");
         if (!secondo) {
             AbilitazioneIniettori.Maschera = 0;
-            sequenza({bloccoCD(0, AbilitazioneIniettori.RitardoLetto)}, kPasso, 100);
+            sequenza({bloccoCD(0, AbilitazioneIniettori.RitardoLetto)}, codice::PassoAutomappatura, 100);
         } else {
-            singola(modo(0x81), kPasso);
+            singola(modo(0x81), codice::PassoAutomappatura);
         }
         ++FaseAutomappatura;
     } else {
@@ -276,7 +270,7 @@ bool finestraRegolazione(const Ingressi& x, uint8_t stadio) {
     if (!finito(t) || !finito(e) || !finito(q)) return false;
     const double vecchioQ = g.Q.Valore;
     g.Q.Valore = q;
-    if (!mandoD0(kFinestra)) {
+    if (!mandoD0(codice::FinestraAutomappatura)) {
         g.Q.Valore = vecchioQ;
         return false;
     }
@@ -333,7 +327,7 @@ bool fineStadio(double limite, uint8_t stadio) {
     const RecordParametroTaratura offset = g.TOnMaxExtraInj;
     g.TOnMinGas.Valore = tick;
     if (!BitParola(g.OpzioniGas.Valore, 1) && g.M.Valore != 0) g.TOnMaxExtraInj.Valore = retta::OffsetTOn(g.M.Valore, g.Q.Valore);
-    if (!mandoD0(kValori)) {
+    if (!mandoD0(codice::ValoriAutomappatura)) {
         g.TOnMinGas = minimo;
         g.TOnMaxExtraInj = offset;
         return false;
@@ -393,12 +387,13 @@ void InterrompoAutomappatura(bool invio) {
             s.Valore = InteroParola(s.Valore) & ~0x22;
         const int16_t cilindri = int16_t(std::clamp(g.NumeroCilindri.Valore, 0.0, 8.0));
         std::vector<QByteArray> lotto;
-        if (MandoParametriCalibrazione(true, 0, true, kRipristino)) lotto.push_back(SequenzaScrittura.Messaggi[0]);
+        if (MandoParametriCalibrazione(true, 0, true, codice::RipristinoAutomappatura))
+            lotto.push_back(SequenzaScrittura.Messaggi[0]);
         AbilitazioneIniettori.Maschera = int16_t((1 << cilindri) - 1);
         lotto.push_back(modo(0x00));
         lotto.push_back(bloccoCD(AbilitazioneIniettori.Maschera, AbilitazioneIniettori.RitardoLetto));
         lotto.push_back(bloccoC0Letto());
-        sequenza(lotto, kRipristino, 100);
+        sequenza(lotto, codice::RipristinoAutomappatura, 100);
     } else {
         conPagina([](T_TPS& p) {
             p.Esci.SetEnabled(!ModoGuidato);
@@ -443,11 +438,11 @@ bool EseguoAutomappatura() {
         c.SecondoByteC0.Valore = 255;
         c.TerzoByteC0.Valore = 0;
         const QByteArray c0 = servizio(0xC0) + byte(uint8_t(InteroParola(c.OpzioniOLC0.Valore))) + byte(255) + byte(0);
-        sequenza({modo(0x80), c0}, kPasso, 50);
+        sequenza({modo(0x80), c0}, codice::PassoAutomappatura, 50);
         f = 2;
     }
     if (f == 3) {
-        singola(servizio(0xDC) + QByteArray(8, '\0'), kPasso);
+        singola(servizio(0xDC) + QByteArray(8, '\0'), codice::PassoAutomappatura);
         f = 4;
     }
     if (f == 5) {
@@ -465,7 +460,7 @@ bool EseguoAutomappatura() {
     if (f == 7) {
         RecordParametroTaratura& s = g.ConfigurazioneSensori;
         s.Valore = (InteroParola(s.Valore) | 0x02) & ~0x20;
-        if (!MandoParametriCalibrazione(true, 1, false, kValori)) return false;
+        if (!MandoParametriCalibrazione(true, 1, false, codice::ValoriAutomappatura)) return false;
         f = 8;
     }
     if (f == 9) f = 20;
@@ -502,7 +497,7 @@ bool EseguoAutomappatura() {
             a.SogliaMAPRitorno = s.MAPRitorno;
             a.SogliaMAPPicco = s.MAPPicco;
             conPagina([&](T_TPS& p) { p.DisegnoSoglie(s.MAPRitorno, s.MAPPicco, s.TONRitorno, s.TONPicco); });
-            singola(bloccoSoglie(), kPasso);
+            singola(bloccoSoglie(), codice::PassoAutomappatura);
             f = 53;
         }
     }
@@ -542,8 +537,8 @@ bool EseguoAutomappatura() {
                         return false;
                     }
                 }
-                MandoParametriTPS(true, 0, true, kValori);
-                if (!MandoParametriCalibrazione(true, 1, false, kValori)) {
+                MandoParametriTPS(true, 0, true, codice::ValoriAutomappatura);
+                if (!MandoParametriCalibrazione(true, 1, false, codice::ValoriAutomappatura)) {
                     g = prima;
                     return false;
                 }
@@ -565,7 +560,7 @@ bool EseguoAutomappatura() {
                 a.PicchiMAP[size_t(a.ConteggioMAP - 1)] = x.Canale39;
             }
             if ((statoMAP == 2 && (statoTON == 2 || statoTON == 0)) || (statoMAP == 0 && statoTON == 2)) {
-                singola(bloccoSoglie(), kSoglie);
+                singola(bloccoSoglie(), codice::SoglieAutomappatura);
                 f = 61;
             }
         } else {
@@ -603,7 +598,7 @@ bool EseguoAutomappatura() {
         if (!finito(q)) return false;
         const double vecchio = g.Q.Valore;
         g.Q.Valore = q;
-        if (!mandoD0(kValori)) {
+        if (!mandoD0(codice::ValoriAutomappatura)) {
             g.Q.Valore = vecchio;
             return false;
         }
@@ -612,7 +607,7 @@ bool EseguoAutomappatura() {
         f = 84;
     }
     if (f == 85) {
-        singola(modo(0x81), kPasso);
+        singola(modo(0x81), codice::PassoAutomappatura);
         f = 86;
     }
     if (f == 87) {
@@ -628,7 +623,7 @@ bool EseguoAutomappatura() {
             int16_t& m = AbilitazioneIniettori.Maschera;
             m = int16_t((m | (1 << (gruppi[k] - 1))) & 0xFF);
             if (gruppi[k + 5] != 0) m = int16_t((m | (1 << (gruppi[k + 5] - 1))) & 0xFF);
-            sequenza({bloccoCD(m, AbilitazioneIniettori.RitardoLetto)}, kPasso, 100);
+            sequenza({bloccoCD(m, AbilitazioneIniettori.RitardoLetto)}, codice::PassoAutomappatura, 100);
             f = 91;
         } else {
             a.TempoFase = -1;
@@ -638,7 +633,7 @@ bool EseguoAutomappatura() {
             });
             if (k > 0 && a.GruppoScaduto[size_t(k - 1)]) {
                 AbilitazioneIniettori.Ritardo = 30;
-                sequenza({bloccoCD(AbilitazioneIniettori.Maschera, 30)}, kPasso, 100);
+                sequenza({bloccoCD(AbilitazioneIniettori.Maschera, 30)}, codice::PassoAutomappatura, 100);
                 f = 150;
             } else {
                 f = 200;
@@ -656,7 +651,7 @@ bool EseguoAutomappatura() {
     if (f == 102 && !fineStadio(50, 1)) return false;
     if (f == 151) f = 200;
     if (f == 200) {
-        singola(modo(0x80), kPasso);
+        singola(modo(0x80), codice::PassoAutomappatura);
         a.TempoFase = -1;
         f = 201;
     }
@@ -682,7 +677,7 @@ bool EseguoAutomappatura() {
             const ModelloCalibrazioneGas prima = g;
             g.M.Valore = m;
             g.Q.Valore = q;
-            if (!mandoD0(kValori)) {
+            if (!mandoD0(codice::ValoriAutomappatura)) {
                 g = prima;
                 return false;
             }
@@ -697,7 +692,7 @@ bool EseguoAutomappatura() {
     if (f == 312 && !fineStadio(90, 3)) return false;
     if (f == 321) f = 350;
     if (f == 350) {
-        sequenza({bloccoC0Letto(), modo(0x01)}, kPasso, 50);
+        sequenza({bloccoC0Letto(), modo(0x01)}, codice::PassoAutomappatura, 50);
         f = 351;
     }
     if (f == 352) {
@@ -715,7 +710,7 @@ bool EseguoAutomappatura() {
     if (f == 354) {
         RecordParametroTaratura& s = g.ConfigurazioneSensori;
         s.Valore = InteroParola(s.Valore) & ~0x22;
-        if (!MandoParametriCalibrazione(true, 1, false, kValori)) return false;
+        if (!MandoParametriCalibrazione(true, 1, false, codice::ValoriAutomappatura)) return false;
         f = 355;
     }
     if (f == 356) f = 900;
@@ -723,7 +718,7 @@ bool EseguoAutomappatura() {
         AzzeroTabellaValoriOBD();
         PIDRichiestiVisualizzazione.Numero = -1;
         PIDRichiestiProposti.Numero = -1;
-        sequenza({QByteArray::fromHex("21DC")}, kLetturaOBD, 50);
+        sequenza({QByteArray::fromHex("21DC")}, codice::OBDAutomappatura, 50);
         f = 901;
     }
     if (f == 1000) {
@@ -737,7 +732,7 @@ bool EseguoAutomappatura() {
             mostroRisultato();
         }
         if (a.RegolazioneScaduta || ModoGuidato) {
-            if (!mandoD0(kValori)) return false;
+            if (!mandoD0(codice::ValoriAutomappatura)) return false;
             f = 1001;
         } else {
             messaggio(QStringLiteral("MSG_TPS.7"));

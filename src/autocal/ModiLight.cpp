@@ -35,10 +35,9 @@ namespace {
 
 using namespace risposte;
 
+using namespace codice;
+
 constexpr const char* kFinestra = "ModiLight";
-constexpr int16_t kLettura = 280;
-constexpr int16_t kComando = 281;
-constexpr int16_t kUscita = 282;
 
 void abilitoBoxTar() { Servizio(AgganciAutocal().AbilitoBoxTar); }
 void fermoRegolazione() { Servizio(AgganciAutocal().FermoRegolazioneMinimo, false); }
@@ -47,7 +46,7 @@ EsitoRiga comando(int16_t codice) {
     Fermo();
     Pausa();
     RichiestaCommutazione = -1;
-    if (codice == kComando) {
+    if (codice == LineaAffinamento) {
         Abilito(kFinestra);
         if (!RegolazioneMinimoInCorso && !AcquisizionePuntiAffinamento) abilitoBoxTar();
         Rilascio();
@@ -55,14 +54,14 @@ EsitoRiga comando(int16_t codice) {
     }
     // 282, 285, 287: the rest of the sequence first.
     if (InvioProssimaRichiesta(SequenzaScrittura)) return EsitoRiga::Fatta;
-    if (codice == 285 && FaseAutomappatura == INT16_MAX) return EsitoRiga::Errore;
+    if (codice == PassoAffinamento && FaseAutomappatura == INT16_MAX) return EsitoRiga::Errore;
     Abilito(kFinestra);
     Rilascio();
-    if (codice == 285) {
+    if (codice == PassoAffinamento) {
         MuovoFase(1);
     } else {
         abilitoBoxTar();
-        if (codice == 282)
+        if (codice == UscitaAffinamento)
             Chiudo(kFinestra, false);
         else
             fermoRegolazione();
@@ -89,28 +88,31 @@ void correttori() {
 
 EsitoRiga scrittura(uint8_t lid, int16_t c) {
     // The polled list with the missing fuel trims acknowledged.
-    if (lid == 0xDE && c == kLettura) {
+    if (lid == 0xDE && c == LetturaAffinamento) {
         if (PaginaAttiva != pagina::ModiLight) return EsitoRiga::Ignorata;
         Fermo();
         correttori();
         fineLetture();
         return EsitoRiga::Fatta;
     }
-    if (lid == 0xCE) return Tra(c, {281, 282, 285, 287}) ? comando(c) : EsitoRiga::Ignorata;
+    if (lid == 0xCE) {
+        const bool mio = Tra(c, {LineaAffinamento, UscitaAffinamento, PassoAffinamento, FermoAffinamento});
+        return mio ? comando(c) : EsitoRiga::Ignorata;
+    }
     if (PaginaAttiva != pagina::ModiLight) return EsitoRiga::Ignorata;
     switch (lid) {
     case 0xC0:
-        if (c == 280) return Scrivo({kFinestra, &SequenzaLettura, false, 0, [] { abilitoBoxTar(); }});
-        if (c == 282) return Scrivo({kFinestra, &SequenzaScrittura, false, 0, ChiudoMenu(kFinestra)});
+        if (c == LetturaAffinamento) return Scrivo({kFinestra, &SequenzaLettura, false, 0, [] { abilitoBoxTar(); }});
+        if (c == UscitaAffinamento) return Scrivo({kFinestra, &SequenzaScrittura, false, 0, ChiudoMenu(kFinestra)});
         break;
     case 0xCD:
-        if (c == 285) return Scrivo({kFinestra, &SequenzaScrittura, false, 1, {}});
-        if (c == 287) return Scrivo({kFinestra, &SequenzaScrittura, false, 0, [] { fermoRegolazione(); }});
+        if (c == PassoAffinamento) return Scrivo({kFinestra, &SequenzaScrittura, false, 1, {}});
+        if (c == FermoAffinamento) return Scrivo({kFinestra, &SequenzaScrittura, false, 0, [] { fermoRegolazione(); }});
         break;
     case 0xD0:
-        if (c == 281) return Scrivo({kFinestra, &SequenzaScrittura, true, 0, [] { abilitoBoxTar(); }});
-        if (Tra(c, {284, 289})) return Scrivo({kFinestra, &SequenzaScrittura, true, 1, {}});
-        if (c == 282) return Scrivo({kFinestra, &SequenzaScrittura, true, 0, {}});
+        if (c == LineaAffinamento) return Scrivo({kFinestra, &SequenzaScrittura, true, 0, [] { abilitoBoxTar(); }});
+        if (Tra(c, {CicloAffinamento, BloccoAffinamento})) return Scrivo({kFinestra, &SequenzaScrittura, true, 1, {}});
+        if (c == UscitaAffinamento) return Scrivo({kFinestra, &SequenzaScrittura, true, 0, {}});
         break;
     default:
         break;
@@ -123,13 +125,13 @@ void rifiuto(int16_t c, const RifiutoRichiesta&) {
     Abilito(kFinestra);
     Servizio(AgganciAutocal().RifiutoModiLight, c, QString());
     abilitoBoxTar();
-    if (c == 282) Chiudo(kFinestra, false);
+    if (c == UscitaAffinamento) Chiudo(kFinestra, false);
     RichiestaCommutazione = -1;
 }
 
 // ---- The page's reads (280) ----
 
-bool letture() { return CodiceAtteso == kLettura && PaginaAttiva == pagina::ModiLight; }
+bool letture() { return CodiceAtteso == LetturaAffinamento && PaginaAttiva == pagina::ModiLight; }
 
 // The next read of the sequence, or the page released.
 void prossimaLettura() {
@@ -261,7 +263,7 @@ bool bloccoDC(const Risposta& r) {
         fineLetture();
         return true;
     }
-    CodiceAtteso = kLettura;
+    CodiceAtteso = LetturaAffinamento;
     InvioDiretto(ScritturaPIDRichiesti(l));
     return true;
 }
@@ -274,19 +276,19 @@ void timeOut(ContestoTimeOut&) {
     // Whatever was lost, a lost poll too: the adjustment stops, the ECU put
     // back unless its stop writes were the ones lost.
     if (RegolazioneMinimoInCorso) {
-        if (c == 288)
+        if (c == ContatoreAffinamento)
             FaseAutomappatura = 100;
         else if (p)
-            p->FermoRegolazioneMinimo(c != 287);
+            p->FermoRegolazioneMinimo(c != FermoAffinamento);
         return;
     }
-    if (c < 280 || c > 289) return;
-    if (c == kUscita) {
+    if (c < IntervalloAffinamento.Da || c > IntervalloAffinamento.A) return;
+    if (c == UscitaAffinamento) {
         SequenzaScrittura.Indice = -1;
         SequenzaScrittura.Codici[0] = -1;
         if (p) p->SegnaloUscitaNonScritta();
         Servizio(Servizi().ChiudoPagina, false);
-    } else if (c == kComando && p) {
+    } else if (c == LineaAffinamento && p) {
         p->SegnaloNonScritto();
     }
 }
@@ -305,13 +307,14 @@ void RegistroModiLight() {
     a.RifiutoModiLight = [](int16_t c, const QString&) {
         ModiLight* p = PaginaModiLight();
         if (!p) return;
-        if (c == 282) p->SegnaloUscitaNonScritta();
-        else if (c == 281 || c == 284 || c == 289) p->SegnaloNonScritto();
+        if (c == codice::UscitaAffinamento) p->SegnaloUscitaNonScritta();
+        else if (risposte::Tra(c, {codice::LineaAffinamento, codice::CicloAffinamento, codice::BloccoAffinamento}))
+            p->SegnaloNonScritto();
     };
     RegistroFinestra(QLatin1String(modiLight::kFinestra), {.Apri = [] { MostroModiLight(); },
                                                .TimeOut = &modiLight::timeOut,
                                                .Pagina = pagina::ModiLight,
-                                               .Codici = {{280, 289}},
+                                               .Codici = {codice::IntervalloAffinamento},
                                                .Scrittura = &modiLight::scrittura,
                                                .Rifiuto = &modiLight::rifiuto,
                                                .Blocchi = {{0xD0, &modiLight::bloccoD0},

@@ -1,6 +1,7 @@
 #include "autocal/PaginaModiLight.h"
 
 #include "autocal/Affinamento.h"
+#include "autocal/Pagine.h"
 #include "autocal/PannelloTT2.h"
 #include "autocal/Registrazione.h"
 #include "autocal/Stato.h"
@@ -50,9 +51,6 @@ namespace {
 const QString kSezioneML = QStringLiteral("ModiLight");
 const TestiSezione testoPaginaML(kSezioneML);
 constexpr int16_t kOpzioneML = 2;  // menu option of the page (PagineModificate)
-constexpr int16_t kLetturaML = 280;
-constexpr int16_t kLineaML = 281;
-constexpr int16_t kUscitaML = 282;
 
 QString tastoML(const char* chiave) { return LeggoTestoLingua(QStringLiteral("TASTI"), QLatin1String(chiave)); }
 QString segnalazioneML(const char* chiave) {
@@ -462,7 +460,7 @@ void ModiLight::Form_Load() {
     const char* letture[] = {"21D0", "21CD", "21C0", "3BC000FF00", "21DE"};
     for (size_t k = 0; k < 5; ++k) {
         s.Messaggi[k] = QByteArray::fromHex(letture[k]);
-        s.Codici[k] = kLetturaML;
+        s.Codici[k] = codice::LetturaAffinamento;
         s.TimeOut[k] = 2000;
     }
     s.Messaggi[5].clear();
@@ -475,7 +473,7 @@ void ModiLight::Form_Load() {
     if (affinamento::CaricoParametriModiLight(PercorsoImmagineMappa(), !PagineModificate[kOpzioneML]))
         VisualizzoParametriAffinamento();
     for (int16_t i = 0; i < 2; ++i) BoxTar[i].SetEnabled(false);
-    AccodoRichiesta(s.Messaggi[0], kLetturaML, 2000, 100);
+    AccodoRichiesta(s.Messaggi[0], codice::LetturaAffinamento, 2000, 100);
 }
 
 void ModiLight::Form_Resize() {
@@ -692,7 +690,7 @@ void ModiLight::AggiungoPuntiGrafico() {
 // ---- Sliders and the minimum time --------------------------------------------------
 
 bool ModiLight::ScrivoLinea() {
-    if (MandoParametriCalibrazione(true, 0, false, kLineaML)) return true;
+    if (MandoParametriCalibrazione(true, 0, false, codice::LineaAffinamento)) return true;
     SegnaloNonScritto();
     return false;
 }
@@ -857,7 +855,7 @@ void ModiLight::Esci_Click() {
                 return;
             }
             SetEnabled(false);
-            if (!MandoParametriCalibrazione(false, 0, true, kUscitaML)) {
+            if (!MandoParametriCalibrazione(false, 0, true, codice::UscitaAffinamento)) {
                 SequenzaScrittura.Indice = -1;
                 SequenzaScrittura.Codici[0] = -1;
                 SetEnabled(true);
@@ -866,11 +864,11 @@ void ModiLight::Esci_Click() {
             }
             s.Indice = 0;
             s.Messaggi[1] = c0Letto();
-            s.Codici[1] = kUscitaML;
+            s.Codici[1] = codice::UscitaAffinamento;
             s.TimeOut[1] = 2000;
             s.Messaggi[2].clear();
             s.Codici[2] = -1;
-            AccodoRichiesta(s.Messaggi[0], kUscitaML, 2000, 100);
+            AccodoRichiesta(s.Messaggi[0], codice::UscitaAffinamento, 2000, 100);
             return;
         }
     }
@@ -881,11 +879,11 @@ void ModiLight::Esci_Click() {
     SetEnabled(false);
     s.Indice = 0;
     s.Messaggi[0] = c0Letto();
-    s.Codici[0] = kUscitaML;
+    s.Codici[0] = codice::UscitaAffinamento;
     s.TimeOut[0] = 2000;
     s.Messaggi[1].clear();
     s.Codici[1] = -1;
-    AccodoRichiesta(s.Messaggi[0], kUscitaML, 2000, 100);
+    AccodoRichiesta(s.Messaggi[0], codice::UscitaAffinamento, 2000, 100);
 }
 
 // ---- Entry points -------------------------------------------------------------------------
@@ -900,13 +898,13 @@ void MostroModiLight() {
 
 bool RecordLiveModiLight(const Risposta& r) {
     const uint8_t lid = r.Byte(2);
-    if (lid != 0xA8 && lid != 0xA9) return PassoCommutazione(kLineaML);
+    if (lid != 0xA8 && lid != 0xA9) return PassoCommutazione(codice::LineaAffinamento);
     StatoBlu();
     ModiLight* p = PaginaModiLight();
     if (lid == 0xA9) {
         if (!DecodificoBloccoA9(r)) return false;
         if (p) p->MostroRecordA9();
-        return PassoCommutazione(kLineaML);
+        return PassoCommutazione(codice::LineaAffinamento);
     }
     CorrettoriA8 correttori;
     correttori.Presenti = uint8_t(CorrettoriOBDRichiesti & 0x0F);
@@ -922,7 +920,7 @@ bool RecordLiveModiLight(const Risposta& r) {
             p->AggiungoPuntiGrafico();
         }
     }
-    return PassoCommutazione(kLineaML);
+    return PassoCommutazione(codice::LineaAffinamento);
 }
 
 }  // namespace cadrix

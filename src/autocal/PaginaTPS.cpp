@@ -1,6 +1,7 @@
 #include "autocal/PaginaTPS.h"
 
 #include "autocal/Automappatura.h"
+#include "autocal/Pagine.h"
 #include "autocal/PannelloTT2.h"
 #include "autocal/Stato.h"
 #include "base/Colori.h"
@@ -323,7 +324,7 @@ void T_TPS::Form_Load() {
     const char* letture[] = {"21CC", "21D0", "21CD", "21C0"};
     for (size_t k = 0; k < 4; ++k) {
         s.Messaggi[k] = QByteArray::fromHex(letture[k]);
-        s.Codici[k] = 290;
+        s.Codici[k] = codice::LetturaAutomappatura;
         s.TimeOut[k] = 2000;
     }
     s.Messaggi[4].clear();
@@ -700,8 +701,8 @@ void T_TPS::DatoCal_LostFocus(int16_t i) {
 
 void T_TPS::ScrivoUscita(bool correnti) {
     SetEnabled(false);
-    MandoParametriTPS(correnti, 0, true, 292);
-    if (!MandoParametriCalibrazione(correnti, 1, false, 292)) {
+    MandoParametriTPS(correnti, 0, true, codice::UscitaAutomappatura);
+    if (!MandoParametriCalibrazione(correnti, 1, false, codice::UscitaAutomappatura)) {
         // A value that cannot be sent: nothing goes out and the page says so.
         SequenzaScrittura.Indice = -1;
         SequenzaScrittura.Codici[0] = -1;

@@ -39,16 +39,15 @@ namespace {
 
 using namespace risposte;
 
+using namespace codice;
+
 constexpr const char* kFinestra = "T_TPS";
-constexpr int16_t kLetture = 290;
-constexpr int16_t kUscita = 292;
-constexpr int16_t kLetturaOBD = 298;
 
 void interrompo(bool invio) { Servizio(AgganciAutocal().InterrompoAutomappatura, invio); }
 
 // The step (295) moves the phase on; any other code stops the procedure.
 EsitoRiga tpsPassoStop(int16_t codice) {
-    if (codice == 295) return Scrivo({kFinestra, &SequenzaScrittura, false, 1, {}});
+    if (codice == PassoAutomappatura) return Scrivo({kFinestra, &SequenzaScrittura, false, 1, {}});
     return Scrivo({kFinestra, &SequenzaScrittura, false, 0, [] { interrompo(false); }});
 }
 
@@ -57,10 +56,10 @@ EsitoRiga comando(int16_t codice) {
     Fermo();
     Pausa();
     if (InvioProssimaRichiesta(SequenzaScrittura)) return EsitoRiga::Fatta;
-    if (codice == 295 && FaseAutomappatura == INT16_MAX) return EsitoRiga::Errore;
+    if (codice == PassoAutomappatura && FaseAutomappatura == INT16_MAX) return EsitoRiga::Errore;
     Abilito(kFinestra);
     Rilascio();
-    if (codice == 295)
+    if (codice == PassoAutomappatura)
         MuovoFase(1);
     else
         interrompo(false);
@@ -68,12 +67,12 @@ EsitoRiga comando(int16_t codice) {
 }
 
 EsitoRiga scrittura(uint8_t lid, int16_t c) {
-    if (lid == 0xCE) return Tra(c, {295, 297}) ? comando(c) : EsitoRiga::Ignorata;
+    if (lid == 0xCE) return Tra(c, {PassoAutomappatura, RipristinoAutomappatura}) ? comando(c) : EsitoRiga::Ignorata;
     if (PaginaAttiva != pagina::T_TPS) return EsitoRiga::Ignorata;
     switch (lid) {
     case 0xDE:
         // The configuring PIDs written: their values are polled in slot 2.
-        if (c != kLetturaOBD) break;
+        if (c != OBDAutomappatura) break;
         Fermo();
         ListaCiclica.Trame[2] = CostruiscoTrama(QByteArray::fromHex("21DF"));
         SequenzaLettura.Indice = -1;
@@ -82,17 +81,19 @@ EsitoRiga scrittura(uint8_t lid, int16_t c) {
         return EsitoRiga::Fatta;
     case 0xC0:
     case 0xCD:
-        if (Tra(c, {295, 297})) return tpsPassoStop(c);
+        if (Tra(c, {PassoAutomappatura, RipristinoAutomappatura})) return tpsPassoStop(c);
         break;
     case 0xCC:
     case 0xD0:
-        if (c == 292) return Scrivo({kFinestra, &SequenzaScrittura, false, 0, ChiudoGuidato(kFinestra)});
-        if (Tra(c, {294, 299})) return Scrivo({kFinestra, &SequenzaScrittura, false, 1, {}});
-        if (lid == 0xD0 && c == 297) return tpsPassoStop(c);
+        if (c == UscitaAutomappatura)
+            return Scrivo({kFinestra, &SequenzaScrittura, false, 0, ChiudoGuidato(kFinestra)});
+        if (Tra(c, {FinestraAutomappatura, ValoriAutomappatura}))
+            return Scrivo({kFinestra, &SequenzaScrittura, false, 1, {}});
+        if (lid == 0xD0 && c == RipristinoAutomappatura) return tpsPassoStop(c);
         break;
     case 0xDC:
-        if (c == 295) return Scrivo({kFinestra, &SequenzaScrittura, false, 1, {}});
-        if (c == 296) return Scrivo({kFinestra, &SequenzaScrittura, false, -1, {}});
+        if (c == PassoAutomappatura) return Scrivo({kFinestra, &SequenzaScrittura, false, 1, {}});
+        if (c == SoglieAutomappatura) return Scrivo({kFinestra, &SequenzaScrittura, false, -1, {}});
         break;
     default:
         break;
@@ -112,11 +113,11 @@ void rifiuto(int16_t c, const RifiutoRichiesta&) {
     AzzeroSequenzaScrittura();
     if (TaraturaInCorso != -1) {
         // The final OBD read refused: the run ends as after its reply.
-        if (c == kLetturaOBD)
+        if (c == OBDAutomappatura)
             FaseAutomappatura = 1000;
         else
-            interrompo(c != 297);
-    } else if (c == kUscita) {
+            interrompo(c != RipristinoAutomappatura);
+    } else if (c == UscitaAutomappatura) {
         uscitaNonScritta();
         ChiudoGuidatoRifiuto(kFinestra);
     }
@@ -134,7 +135,7 @@ void armoTimeOut() {
     t.SetEnabled(true);
 }
 
-bool letture() { return CodiceAtteso == kLetture; }
+bool letture() { return CodiceAtteso == LetturaAutomappatura; }
 
 // The next read, or the end of the reads: the page shows the model and the
 // guided session's run waits for the next 0xA9 record.
@@ -192,7 +193,7 @@ bool bloccoC0(const Risposta& r) {
 
 // The ECU's OBD link status at the end of a run (298).
 bool bloccoDC(const Risposta& r) {
-    if (CodiceAtteso != kLetturaOBD) return true;
+    if (CodiceAtteso != OBDAutomappatura) return true;
     fermoTimeOutTPS();
     // The ready mark (byte 5) is needed only after a working protocol.
     if (!r.Contiene(4)) return false;
@@ -226,7 +227,7 @@ bool bloccoDC(const Risposta& r) {
 void obdPronto(const Risposta& r) {
     ApplicoPIDSupportati(r);
     if (ListaPIDConfigurazione()) {
-        CodiceAtteso = kLetturaOBD;
+        CodiceAtteso = OBDAutomappatura;
         InvioDiretto(ScritturaPIDRichiesti(PIDRichiestiVisualizzazione));
         return;
     }
@@ -265,15 +266,15 @@ void timeOut(ContestoTimeOut&) {
     ListaCiclica.Trame[2].clear();
     ListaCiclica.Indice = 0;
     if (TaraturaInCorso != -1) {
-        if (c == kLetturaOBD)
+        if (c == OBDAutomappatura)
             FaseAutomappatura = 1000;
         else
-            interrompo(c != 297);
+            interrompo(c != RipristinoAutomappatura);
     }
-    if (c < 290 || c > 299) return;
+    if (c < IntervalloAutomappatura.Da || c > IntervalloAutomappatura.A) return;
     // The restore batch just queued stays: only the page's own exit is given back.
     if (p) p->Esci.SetEnabled(!ModoGuidato);
-    if (c == kUscita) {
+    if (c == UscitaAutomappatura) {
         uscitaNonScritta();
         ModoGuidato = false;
         Servizio(Servizi().ChiudoPagina, ModoGuidato);
@@ -289,7 +290,7 @@ void RegistroT_TPS() {
     RegistroFinestra(QLatin1String(tps::kFinestra), {.Apri = [] { MostroT_TPS(); },
                                                .TimeOut = &tps::timeOut,
                                                .Pagina = pagina::T_TPS,
-                                               .Codici = {{290, 299}},
+                                               .Codici = {codice::IntervalloAutomappatura},
                                                .Scrittura = &tps::scrittura,
                                                .Rifiuto = &tps::rifiuto,
                                                .Blocchi = {{0xCC, &tps::bloccoCC},

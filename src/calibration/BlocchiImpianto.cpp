@@ -283,7 +283,7 @@ bool GestoreBloccoD0(const Risposta& r) {
 
 bool GestoreBloccoCC(const Risposta& r) {
     // The automatic-mapping page's read (page 15, code 290) is that page's.
-    if (PaginaAttiva == kPaginaAutomappatura && CodiceAtteso == 290) return true;
+    if (PaginaAttiva == kPaginaAutomappatura && CodiceAtteso == codice::LetturaAutomappatura) return true;
     FermoTimeOut();
     if (!LetturaImpianto()) {
         ArmoTimeOut();

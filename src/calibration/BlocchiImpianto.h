@@ -8,17 +8,12 @@
 // than the fields its handler reads gives false (the frame fails the reply);
 // the MAF byte of 0xC5 and Phi of 0xC6 are optional.
 #pragma once
+#include "link/Codici.h"
 #include "link/Risposta.h"
 
 #include <cstdint>
 
 namespace cadrix {
-
-namespace codice {
-inline constexpr int16_t LetturaImpianto = 420;    // the installation page's reads
-inline constexpr int16_t UscitaImpianto = 421;     // its exit batch of writes
-inline constexpr int16_t LetturaDiagnostica = 700;  // the diagnostics page's read of 0xC5
-}  // namespace codice
 
 inline constexpr uint8_t kPaginaImpianto = 10;
 inline constexpr uint8_t kPaginaDiagnostica = 31;

@@ -31,10 +31,11 @@ void Passata(LettoreBlocco& l, RecordParametroLimiti& r, double v, bool prima) {
 }  // namespace
 
 bool LetturaTranRil() {
-    return PaginaAttiva == kPaginaTranRil && (CodiceAtteso == kLetturaTranRil || CodiceAtteso == kRiletturaTranRil);
+    return PaginaAttiva == kPaginaTranRil &&
+           (CodiceAtteso == codice::LetturaTranRil || CodiceAtteso == codice::RiletturaTranRil);
 }
 
-bool PrimaPassataTranRil() { return CodiceAtteso == kLetturaTranRil; }
+bool PrimaPassataTranRil() { return CodiceAtteso == codice::LetturaTranRil; }
 
 int PreparoLettureTranRil() {
     SequenzaRichieste& s = SequenzaLettura;
@@ -58,10 +59,10 @@ int PreparoLettureTranRil() {
             ++n;
         }
     };
-    for (const char* b : {"21B4", "21D8", "21C9", "21D7", "21DB", "21BA00"}) voce(b, kLetturaTranRil);
-    anticipi(kLetturaTranRil);
-    anticipi(kRiletturaTranRil);
-    for (const char* b : {"21D8", "21C9", "21D7", "21DB"}) voce(b, kRiletturaTranRil);
+    for (const char* b : {"21B4", "21D8", "21C9", "21D7", "21DB", "21BA00"}) voce(b, codice::LetturaTranRil);
+    anticipi(codice::LetturaTranRil);
+    anticipi(codice::RiletturaTranRil);
+    for (const char* b : {"21D8", "21C9", "21D7", "21DB"}) voce(b, codice::RiletturaTranRil);
     s.Messaggi[size_t(n)].clear();
     s.Codici[size_t(n)] = -1;
     s.Indice = 0;

@@ -3,14 +3,12 @@
 // saved conditions) and the decoders of its replies. A decoder writes the
 // model only when the reply holds every field it reads (false otherwise).
 #pragma once
+#include "link/Codici.h"
 #include "link/Risposta.h"
 
 #include <cstdint>
 
 namespace cadrix {
-
-inline constexpr int16_t kLetturaTranRil = 300;
-inline constexpr int16_t kRiletturaTranRil = 303;
 
 // The page is open and one of its two read passes is awaited.
 bool LetturaTranRil();

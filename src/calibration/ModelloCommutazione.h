@@ -17,13 +17,6 @@
 
 namespace cadrix {
 
-namespace codice {
-inline constexpr int16_t LetturaCommutazione = 400;     // the page's reads of 0xC3 and 0xD3
-inline constexpr int16_t UscitaCommutazione = 401;      // the exit write
-inline constexpr int16_t ScritturaCommutazione = 402;   // an edit
-inline constexpr int16_t ComandoCommutazione = 403;     // the changeover command 3B CE
-}  // namespace codice
-
 inline constexpr int kParametriCommutazione = 26;
 inline constexpr int kParoleVSR = 16;  // words of block 0xD3
 

@@ -17,15 +17,6 @@
 
 namespace cadrix {
 
-namespace codice {
-inline constexpr int16_t AssiDeformazione = 230;      // 21 B8, 21 B9
-inline constexpr int16_t LetturaDeformazione = 231;   // 21 BA p, the map rows
-inline constexpr int16_t ComandoDeformazione = 232;   // 3B CE from the live record
-inline constexpr int16_t ModificaDeformazione = 235;  // rows after an edit
-inline constexpr int16_t OpzioniDeformazione = 236;   // both 3B BA after AbilDef
-inline constexpr int16_t UscitaDeformazione = 237;    // the revert on leaving
-}  // namespace codice
-
 inline constexpr int kMappaAnt = 0;
 inline constexpr int kMappaRit = 1;
 

@@ -5,6 +5,7 @@
 // Records 373 and 381 keep their members: 381 is TOnMaxExtraInj, 373
 // TOnMinCutoff; bit 1 of record 317 follows record 381.
 #pragma once
+#include "link/Codici.h"
 #include "link/Risposta.h"
 
 #include <QByteArray>
@@ -14,14 +15,6 @@
 #include <cstdint>
 
 namespace cadrix {
-
-namespace codice {
-inline constexpr int16_t LetturaGiri = 520;        // the page's read of 0xC8
-inline constexpr int16_t ScritturaGiri = 522;      // a write of the block
-inline constexpr int16_t UscitaGiri = 523;         // the write when the page is left
-inline constexpr int16_t SorgenteGiriScelta = 524;  // a source 1 or 2 chosen: measuring panel
-inline constexpr int16_t ConfermaTaraturaGiri = 525;  // the calibration confirmed: settings panel
-}  // namespace codice
 
 inline constexpr uint8_t kPaginaGiri = 13;
 

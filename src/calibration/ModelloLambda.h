@@ -5,18 +5,13 @@
 // SorgenteGiriLambda and the two ParametriSonde, probe p in records
 // 260 + 6p to 264 + 6p).
 #pragma once
+#include "link/Codici.h"
 #include "link/Risposta.h"
 
 #include <QString>
 #include <cstdint>
 
 namespace cadrix {
-
-namespace codice {
-inline constexpr int16_t LetturaLambda = 250;  // the lambda page's probe reads
-inline constexpr int16_t ModificaLambda = 251;  // both blocks after an option change
-inline constexpr int16_t UscitaLambda = 252;    // both blocks on leaving the page
-}  // namespace codice
 
 inline constexpr uint8_t kPaginaLambda = 14;
 

@@ -11,12 +11,6 @@
 
 namespace cadrix {
 
-namespace codice {
-inline constexpr int16_t LetturaSerbatoio = 310;   // the page's read of 0xB6
-inline constexpr int16_t ScritturaSerbatoio = 311;  // an edit
-inline constexpr int16_t UscitaSerbatoio = 312;     // the exit write
-}  // namespace codice
-
 // The percent range: 0 to 80 for LPG, liquid injection or (offline) bit 4 of
 // the installation type, else 0 to 100.
 void ImpostoScalaLivello(double tipo);

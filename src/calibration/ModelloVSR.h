@@ -12,13 +12,6 @@
 
 namespace cadrix {
 
-namespace codice {
-inline constexpr int16_t LetturaVSR = 350;    // the page's reads of 0xD3 and the rows
-inline constexpr int16_t ScritturaVSR = 351;  // an edit
-inline constexpr int16_t UscitaVSR = 352;     // the revert on exit
-inline constexpr int16_t ComandoVSR = 399;    // the changeover command 3B CE
-}  // namespace codice
-
 inline constexpr uint8_t kRigaVSR = 0x70;  // row byte of table row 0
 
 // Reply 61 B5 (0x70 + riga) + 8 cells of two bytes: row `riga` of the table,

@@ -8,19 +8,13 @@
 // Family TDX (FamigliaCentralina "TDX" when a service runs): the petrol
 // pressures are bar in the model and tenths of bar in the image and the ECU.
 #pragma once
+#include "link/Codici.h"
 #include "link/Risposta.h"
 
 #include <QString>
 #include <cstdint>
 
 namespace cadrix {
-
-namespace codice {
-inline constexpr int16_t LetturaMAP = 550;        // the MAP sensor's read of 0xD9
-inline constexpr int16_t UscitaMAP = 551;         // its exit write
-inline constexpr int16_t LetturaPressBenz = 750;  // the petrol-pressure sensor's read of 0xDA
-inline constexpr int16_t UscitaPressBenz = 751;   // its exit write
-}  // namespace codice
 
 inline constexpr uint8_t kPaginaMAP = 11;
 inline constexpr uint8_t kPaginaPressBenz = 12;

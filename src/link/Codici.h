@@ -1,7 +1,8 @@
 // Request codes: the tag each queued request carries into CodiceAtteso, so
 // that reply handlers and the time-out handling know what a reply means.
-// Each window owns a range of its own; these are the ones several libraries
-// share. Add a flow's codes here when another library must name them.
+// Each window owns a range of its own, named with its codes beside its entry
+// (the header of its folder's registration); these are the ones several
+// libraries share. Add a flow's codes here when another library must name them.
 #pragma once
 #include <cstdint>
 
@@ -33,6 +34,18 @@ inline constexpr int16_t Reset1100 = 1100;
 inline constexpr int16_t CancellazioneAccesso = 1500;  // erase run: seed before the erase
 inline constexpr int16_t CancellazioneFine = 1511;     // erase run: ECU back after the erase
 
+// The ranges of the programming pages' flows.
+inline constexpr int16_t ProgrammazionePrimo = 100;  // the programming page (the loader update too)
+inline constexpr int16_t ProgrammazioneUltimo = 199;
+inline constexpr int16_t SalvataggioPrimo = 600;     // the save page
+inline constexpr int16_t SalvataggioUltimo = 699;
+inline constexpr int16_t GuidatoPrimo = 800;         // the guided download
+inline constexpr int16_t GuidatoUltimo = 899;
+inline constexpr int16_t CopiaPrimo = 900;           // the copy into a calibration file
+inline constexpr int16_t CopiaUltimo = 949;
+inline constexpr int16_t CancellazionePrimo = 1500;  // the erase page
+inline constexpr int16_t CancellazioneUltimo = 1599;
+
 // Memory read into the working image.
 inline constexpr int16_t LetturaMemoriaPrimo = 240;   // the memory-read page's range
 inline constexpr int16_t LetturaMemoria = 240;        // its read (the one code of its range)
@@ -49,12 +62,15 @@ inline constexpr int16_t ProgrammazioneData = 103;
 inline constexpr int16_t ProgrammazioneCancellazione = 104;
 inline constexpr int16_t ProgrammazioneEsitoCancellazione = 105;
 inline constexpr int16_t ProgrammazioneDownload = 110;
+inline constexpr int16_t ProgrammazioneTrasferimento = 120;        // the first file's lines
 inline constexpr int16_t ProgrammazioneControllo = 121;
 inline constexpr int16_t ProgrammazioneEsitoControllo = 122;
 inline constexpr int16_t ProgrammazioneReset = 125;
 inline constexpr int16_t ProgrammazioneSecondoGiro = 130;
 inline constexpr int16_t ProgrammazionePrimoBlocco = 135;
 inline constexpr int16_t ProgrammazionePrimoGiro = 136;
+inline constexpr int16_t ProgrammazioneSecondoFile = 140;          // the second file's download request
+inline constexpr int16_t ProgrammazioneTrasferimentoSecondo = 150;  // the second file's lines
 inline constexpr int16_t ProgrammazioneControlloSecondo = 151;
 inline constexpr int16_t ProgrammazioneEsitoControlloSecondo = 152;
 inline constexpr int16_t CaricatoreChiave = 161;
@@ -63,6 +79,7 @@ inline constexpr int16_t CaricatoreData = 163;
 inline constexpr int16_t CaricatoreCancellazione = 164;
 inline constexpr int16_t CaricatoreEsitoCancellazione = 165;
 inline constexpr int16_t CaricatoreDownload = 170;
+inline constexpr int16_t CaricatoreTrasferimento = 180;
 inline constexpr int16_t CaricatoreControllo = 181;
 inline constexpr int16_t CaricatoreEsitoControllo = 182;
 inline constexpr int16_t SalvataggioChiave = 601;
@@ -71,6 +88,7 @@ inline constexpr int16_t SalvataggioData = 603;
 inline constexpr int16_t SalvataggioCancellazione = 604;
 inline constexpr int16_t SalvataggioEsitoCancellazione = 605;
 inline constexpr int16_t SalvataggioDownload = 610;
+inline constexpr int16_t SalvataggioTrasferimento = 620;
 inline constexpr int16_t SalvataggioControllo = 621;
 inline constexpr int16_t SalvataggioEsitoControllo = 622;
 inline constexpr int16_t SalvataggioReset = 625;       // also leaving the save page unsaved
@@ -81,12 +99,15 @@ inline constexpr int16_t GuidatoData = 803;
 inline constexpr int16_t GuidatoCancellazione = 804;
 inline constexpr int16_t GuidatoEsitoCancellazione = 805;
 inline constexpr int16_t GuidatoDownload = 810;
+inline constexpr int16_t GuidatoTrasferimento = 820;
 inline constexpr int16_t GuidatoControllo = 821;
 inline constexpr int16_t GuidatoEsitoControllo = 822;
 inline constexpr int16_t GuidatoReset = 825;
 inline constexpr int16_t GuidatoPrimoBlocco = 835;
 inline constexpr int16_t GuidatoPrimoGiro = 836;
+inline constexpr int16_t GuidatoSecondoFile = 840;
 inline constexpr int16_t GuidatoSecondoGiro = 845;
+inline constexpr int16_t GuidatoTrasferimentoSecondo = 850;
 inline constexpr int16_t GuidatoControlloSecondo = 851;
 inline constexpr int16_t GuidatoEsitoControlloSecondo = 852;
 inline constexpr int16_t GuidatoComando = 870;         // mode command, then the session marker
@@ -118,5 +139,25 @@ inline constexpr int16_t LetturaParOBD = 1400;         // its reads 0xE0, 0xDE, 
 inline constexpr int16_t ConfigurazioneParOBD = 1401;  // 0x3B 0xDE with the configuring PIDs
 inline constexpr int16_t CollegamentoParOBD = 1405;    // link-type write, the reads after it, list restore
 inline constexpr int16_t UscitaParOBD = 1410;          // the exit's writes
+
+// The automatic gas calibration's reads (the installation decoders leave its
+// 0xCC to it).
+inline constexpr int16_t LetturaAutomappatura = 290;
+
+// Reads of the guided pages and the diagnostics page, which the
+// installation, lambda, RPM and pressure-sensor models answer.
+inline constexpr int16_t LetturaLambda = 250;       // the lambda page's probe reads
+inline constexpr int16_t LetturaImpianto = 420;     // the installation page's reads
+inline constexpr int16_t LetturaGiri = 520;         // the RPM page's read of 0xC8
+inline constexpr int16_t ScritturaGiri = 522;       // a write of the block
+inline constexpr int16_t SorgenteGiriScelta = 524;  // a source 1 or 2 chosen: measuring panel
+inline constexpr int16_t LetturaMAP = 550;          // the MAP sensor's read of 0xD9
+inline constexpr int16_t LetturaDiagnostica = 700;  // the diagnostics page's read of 0xC5
+inline constexpr int16_t LetturaPressBenz = 750;    // the petrol-pressure sensor's read of 0xDA
+
+// The transients page's two read passes (its model's read sequence): 300
+// fills the current and acknowledged values, 303 the values as read.
+inline constexpr int16_t LetturaTranRil = 300;
+inline constexpr int16_t RiletturaTranRil = 303;
 
 }  // namespace cadrix::codice

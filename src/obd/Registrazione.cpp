@@ -17,7 +17,7 @@ constexpr const char* kFinestraParametri = "T_ParOBD";
 void rifiutoParametri(int16_t c, const RifiutoRichiesta&) {
     RifiutoParOBD(c);
     risposte::Abilito(kFinestraParametri);
-    if (c == 1410) {
+    if (c == codice::UscitaParOBD) {
         risposte::ChiudoGuidatoRifiuto(kFinestraParametri);
         MostroScritturaFallitaOBD();
     }
@@ -31,7 +31,7 @@ void RegistroOBD() {
                      {.Apri = [] { MostroT_ParOBD(); },
                       .TimeOut = &TimeOutParOBD,
                       .Pagina = 18,
-                      .Codici = {{1400, 1499}},
+                      .Codici = {codice::IntervalloParOBD},
                       .Scrittura = &ConfermaParOBD,
                       .Rifiuto = &rifiutoParametri,
                       .Blocchi = {{0xDC, &RispostaParOBD}, {0xDE, &RispostaParOBD}, {0xDF, &RispostaParOBD},

@@ -1,4 +1,7 @@
 #pragma once
+#include "link/Codici.h"
+#include "link/Registro.h"
+
 
 namespace cadrix {
 
@@ -6,3 +9,8 @@ namespace cadrix {
 void RegistroOBD();
 
 }  // namespace cadrix
+
+// The OBD set-up page's range (its codes are in link/Codici.h).
+namespace cadrix::codice {
+inline constexpr IntervalloCodici IntervalloParOBD{1400, 1499};
+}  // namespace cadrix::codice

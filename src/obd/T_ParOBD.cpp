@@ -8,6 +8,7 @@
 #include "calibration/LimitiGiriMAP.h"
 #include "database/DatabaseSensori.h"
 #include "database/Stato.h"
+#include "obd/Registrazione.h"
 #include "replies/Passi.h"
 #include "platform/dao/Dao.h"
 #include "calibration/Stato.h"
@@ -666,7 +667,7 @@ void MostroScritturaFallitaOBD() { SegnaloAvvisoPagina(testo("SEGNALAZIONE.2"));
 void TimeOutParOBD(ContestoTimeOut&) {
     T_ParOBD* p = PaginaParOBD();
     if (p) p->SetEnabled(true);
-    if (CodiceAtteso < 1400 || CodiceAtteso > 1499) return;
+    if (CodiceAtteso < codice::IntervalloParOBD.Da || CodiceAtteso > codice::IntervalloParOBD.A) return;
     svuotoListe();
     if (p) p->BoxParOBD.SetEnabled(false);
     SequenzaScrittura.Indice = -1;

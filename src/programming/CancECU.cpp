@@ -126,7 +126,7 @@ void CancECU::CosaFaccio_Timer() {
         // The erase is coming: the image no longer counts as the ECU's memory.
         ImmagineLetta = false;
         Segnalazione.SetCaption(TestoSegnalazione("SEGNALAZIONE_84"));
-        AccodoRichiesta(PrimaScritturaBlocchi(), 1535, 2000, 100);
+        AccodoRichiesta(PrimaScritturaBlocchi(), codice::CancellazionePrimoBlocco, 2000, 100);
     } else if (CosaFare == 99) {
         CosaFare = -1;
         Servizio(Servizi().CaricoMenuPrincipale);
@@ -183,7 +183,7 @@ void RegistroCancECU() {
                      {.Apri = [] { MostroCancECU(); },
                       .TimeOut = &TimeOutCancECU,
                       .Pagina = 8,
-                      .Codici = {{1500, 1599}},
+                      .Codici = {{codice::CancellazionePrimo, codice::CancellazioneUltimo}},
                       .Scrittura = &ScritturaCatena,
                       // A final refusal under 1500-1599, after the shared restore.
                       .Rifiuto =

@@ -32,7 +32,8 @@ using Esito = EsitoRiga;
 const VoceFinestra* voce(int16_t codice) { return PaginaDelCodice(codice); }
 
 bool tunnelOCancellazione(int16_t codice) {
-    return (codice >= 800 && codice <= 899) || (codice >= 1500 && codice <= 1599);
+    return (codice >= codice::GuidatoPrimo && codice <= codice::GuidatoUltimo) ||
+           (codice >= codice::CancellazionePrimo && codice <= codice::CancellazioneUltimo);
 }
 
 QString oggi() { return clock::Now().date().toString(QStringLiteral("dd/MM/yyyy")); }

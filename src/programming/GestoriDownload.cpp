@@ -5,6 +5,7 @@
 #include "base/Lingua.h"
 #include "base/Stato.h"
 #include "link/Attese.h"
+#include "link/Codici.h"
 #include "link/ParametriCollegamento.h"
 #include "link/Principale.h"
 #include "link/Stato.h"
@@ -47,7 +48,7 @@ bool tra(int16_t c, std::initializer_list<int16_t> codici) {
     return false;
 }
 
-bool tunnel(int16_t codice) { return codice >= 800 && codice < 900; }
+bool tunnel(int16_t codice) { return codice >= codice::GuidatoPrimo && codice <= codice::GuidatoUltimo; }
 
 // The page's message line (TaraturaA and SalvaCDX Segnalazione1, InizioTunnel Segnalazione).
 void messaggio(int16_t codice, const QString& testo) { SegnalazioneCatena(codice, testo); }
@@ -61,7 +62,8 @@ void avanzamento(int16_t codice) {
 
 // The text of the first file's download by page and run.
 QString testoDownload(int16_t codice) {
-    if (codice >= 600 && codice < 700) return TestoSegnalazione("SEGNALAZIONE_5", true);
+    if (codice >= codice::SalvataggioPrimo && codice <= codice::SalvataggioUltimo)
+        return TestoSegnalazione("SEGNALAZIONE_5", true);
     return TestoSegnalazione(SoftwareInProgrammazione ? "SEGNALAZIONE_78" : "SEGNALAZIONE_5", true);
 }
 
@@ -115,9 +117,10 @@ void ChiudoFileProgrammazione() {
 
 void RicevoRichiestaDownload(const Risposta& risposta) {
     if (risposta.Byte(2) != 0xFF) return;
+    using namespace codice;
     const int16_t codice = CodiceAtteso;
-    const bool primo = tra(codice, {110, 610, 810});
-    if (!primo && !tra(codice, {140, 170, 840})) return;
+    const bool primo = tra(codice, {ProgrammazioneDownload, SalvataggioDownload, GuidatoDownload});
+    if (!primo && !tra(codice, {ProgrammazioneSecondoFile, CaricatoreDownload, GuidatoSecondoFile})) return;
     // A download follows the erase: the image no longer holds the ECU's memory.
     ImmagineLetta = false;
     attesa();
@@ -139,7 +142,7 @@ void RicevoRichiestaDownload(const Risposta& risposta) {
         return fileVuoto(codice);
     }
     const QString riga = leggo();
-    messaggio(codice, codice == 170 ? TestoSegnalazione("SEGNALAZIONE_75") : testoDownload(codice));
+    messaggio(codice, codice == CaricatoreDownload ? TestoSegnalazione("SEGNALAZIONE_75") : testoDownload(codice));
     avanzamento(codice);
     barra(codice, true);
     CodiceAtteso = int16_t(codice + 10);
@@ -147,13 +150,16 @@ void RicevoRichiestaDownload(const Risposta& risposta) {
 }
 
 void RicevoTrasferimentoDati(const Risposta&) {
+    using namespace codice;
     const int16_t codice = CodiceAtteso;
-    if (!tra(codice, {120, 150, 180, 620, 820, 850})) return;
+    if (!tra(codice, {ProgrammazioneTrasferimento, ProgrammazioneTrasferimentoSecondo, CaricatoreTrasferimento,
+                      SalvataggioTrasferimento, GuidatoTrasferimento, GuidatoTrasferimentoSecondo}))
+        return;
     if (!file().aperto) return errore(codice);
     attesa();
     if (file().fine()) {
         ChiudoFileProgrammazione();
-        if (!SecondoFileDaProgrammare.isEmpty() && (codice == 120 || codice == 820)) {
+        if (!SecondoFileDaProgrammare.isEmpty() && tra(codice, {ProgrammazioneTrasferimento, GuidatoTrasferimento})) {
             CodiceAtteso = int16_t(codice + 20);
             InvioDiretto(QByteArray(1, '\x34') + indirizzo(IndirizzoInizioProgrammazione) + '\x05' +
                              indirizzo(IndirizzoFineProgrammazione),
@@ -167,12 +173,17 @@ void RicevoTrasferimentoDati(const Risposta&) {
     }
     const QString riga = leggo();
     avanzamento(codice);
-    if (!invioRiga(riga, tra(codice, {150, 180, 850}))) return errore(codice);
+    const bool secondo =
+        tra(codice, {ProgrammazioneTrasferimentoSecondo, CaricatoreTrasferimento, GuidatoTrasferimentoSecondo});
+    if (!invioRiga(riga, secondo)) return errore(codice);
 }
 
 void RicevoFineTrasferimento(const Risposta&) {
+    using namespace codice;
     const int16_t codice = CodiceAtteso;
-    if (!tra(codice, {121, 151, 181, 621, 821, 851})) return;
+    if (!tra(codice, {ProgrammazioneControllo, ProgrammazioneControlloSecondo, CaricatoreControllo,
+                      SalvataggioControllo, GuidatoControllo, GuidatoControlloSecondo}))
+        return;
     attesa();
     messaggio(codice, TestoSegnalazione("SEGNALAZIONE_21"));
     InvioDiretto(QByteArray("\x31\x01", 2) + indirizzo(IndirizzoInizioProgrammazione) +

@@ -667,7 +667,7 @@ void SalvaCDX::IndietroTar_Click() {
 
 void TimeOutSalvaCDX(ContestoTimeOut&) {
     const int16_t c = CodiceAtteso;
-    if (c < 600 || c > 699) return;
+    if (c < codice::SalvataggioPrimo || c > codice::SalvataggioUltimo) return;
     SalvaCDX* p = PaginaSalvaCDX();
     if (c == codice::SalvataggioFine) {
         SequenzaScrittura.Indice = -1;
@@ -690,7 +690,7 @@ void TimeOutSalvaCDX(ContestoTimeOut&) {
 }
 
 void RifiutoSalvaCDX(int16_t codice) {
-    if (codice < 600 || codice > 699) return;
+    if (codice < codice::SalvataggioPrimo || codice > codice::SalvataggioUltimo) return;
     // The erase was sent: the ECU no longer holds what the image holds.
     if (codice >= codice::SalvataggioCancellazione && codice <= codice::SalvataggioEsitoControllo) ImmagineLetta = false;
     SalvaCDX* p = PaginaSalvaCDX();
@@ -844,7 +844,7 @@ void RegistroSalvaCDX() {
                      {.Apri = [] { MostroSalvaCDX(QString(), QString()); },
                       .TimeOut = &TimeOutSalvaCDX,
                       .Pagina = 21,
-                      .Codici = {{600, 699}},
+                      .Codici = {{codice::SalvataggioPrimo, codice::SalvataggioUltimo}},
                       .Scrittura = &ScritturaCatena,
                       .Rifiuto = &rifiutoRunSalvataggio,
                       .Messaggio = pagina([](SalvaCDX& p, const QString& t) { p.Segnalazione.SetCaption(t); }),

@@ -706,7 +706,7 @@ void TaraturaA::ProgrammazioneRichiesta() {
                 ContatoreRipetizioni = 0;
                 // The chain erases the ECU: from now on the image does not hold its memory.
                 ImmagineLetta = false;
-                AccodoRichiesta(PrimaScritturaBlocchi(), 135, 2000, 100);
+                AccodoRichiesta(PrimaScritturaBlocchi(), codice::ProgrammazionePrimoBlocco, 2000, 100);
             } else {
                 FileDaProgrammare.clear();
                 SecondoFileDaProgrammare.clear();
@@ -740,7 +740,7 @@ void TaraturaA::AggiornamentoCaricatore() {
     IndirizzoFineProgrammazione = 0xE8000;
     TotaleByteProgrammazione = int32_t(dimensione(file));
     ByteInviatiProgrammazione = 0;
-    AccodoRichiesta(QByteArray("\x27\x01", 2), 160, 2000, 100);
+    AccodoRichiesta(QByteArray("\x27\x01", 2), codice::CaricatoreAccesso, 2000, 100);
 }
 
 // ---- Reached from the link and the reply handlers ---------------------------------
@@ -753,15 +753,19 @@ void MostroTaraturaA() {
 
 void TimeOutTaraturaA(ContestoTimeOut&) {
     const int16_t c = CodiceAtteso;
-    if (c < 100 || c > 199) return;
+    if (c < codice::ProgrammazionePrimo || c > codice::ProgrammazioneUltimo) return;
     AbilitoFinestraAttiva(true);
-    if (c == 126) {
+    if (c == codice::ProgrammazioneFine) {
         ++TentativiFalliti;
         if (TentativiFalliti >= LimiteTentativiTimeOut()) CodiceAtteso = -1;
         return;
     }
     // The erase was sent: the image no longer holds the ECU's memory.
-    const bool dopoCancellazione = (c >= 104 && c <= 125) || (c >= 140 && c <= 152) || (c >= 164 && c <= 182);
+    using namespace codice;
+    const auto tra = [c](int16_t da, int16_t a) { return c >= da && c <= a; };
+    const bool dopoCancellazione = tra(ProgrammazioneCancellazione, ProgrammazioneReset) ||
+                                   tra(ProgrammazioneSecondoFile, ProgrammazioneEsitoControlloSecondo) ||
+                                   tra(CaricatoreCancellazione, CaricatoreEsitoControllo);
     if (dopoCancellazione) ImmagineLetta = false;
     ChiudoFileProgrammazione();
     SequenzaScrittura.Indice = -1;
@@ -895,7 +899,7 @@ void RegistroTaraturaA() {
                      {.Apri = [] { MostroTaraturaA(); },
                       .TimeOut = &TimeOutTaraturaA,
                       .Pagina = 20,
-                      .Codici = {{100, 199}},
+                      .Codici = {{codice::ProgrammazionePrimo, codice::ProgrammazioneUltimo}},
                       .Scrittura = &ScritturaCatena,
                       .Rifiuto = &rifiutoTaratura,
                       .Messaggio = pagina([](TaraturaA& p, const QString& t) { p.SegnalazioneCar.SetCaption(t); }),

@@ -250,7 +250,7 @@ void UpLoad::Esci_Click() {
 }
 
 void TimeOutUpLoad(ContestoTimeOut&) {
-    if (CodiceAtteso < 900 || CodiceAtteso > 949) return;
+    if (CodiceAtteso < codice::CopiaPrimo || CodiceAtteso > codice::CopiaUltimo) return;
     const QString causa = TestoLetturaInterrotta();
     if (UpLoad* p = PaginaUpLoad()) p->LetturaFallita(causa);
 }
@@ -313,7 +313,7 @@ void RegistroUpLoad() {
                           },
                       .TimeOut = &TimeOutUpLoad,
                       .Pagina = 30,
-                      .Codici = {{900, 949}},
+                      .Codici = {{codice::CopiaPrimo, codice::CopiaUltimo}},
                       .Scrittura = &scritturaUpLoad,
                       .Rifiuto = &rifiutoUpLoad,
                       .Messaggio1 = pagina([](UpLoad& p, const QString& t) { p.Segnalazione1.SetCaption(t); }),

@@ -11,6 +11,7 @@
 #include "diagnostics/Stato.h"
 #include "link/Servizi.h"
 #include "link/Stato.h"
+#include "pages/guided/Registrazione.h"
 #include "pages/tuning/Registrazione.h"
 #include "shell/Stato.h"
 #include "support/Hex.h"

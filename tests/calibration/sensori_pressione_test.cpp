@@ -6,6 +6,7 @@
 #include "calibration/SensoriPressione.h"
 #include "calibration/Stato.h"
 #include "link/Stato.h"
+#include "pages/guided/Registrazione.h"
 #include "shell/Stato.h"
 #include "support/Hex.h"
 #include "support/app/ProgramFolder.h"

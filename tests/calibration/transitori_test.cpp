@@ -99,7 +99,7 @@ TEST_F(Transitori, TheLoaderConvertsEachRecordAsItsTableSays) {
 
 TEST_F(Transitori, EachPassFillsItsOwnCopies) {
     const QByteArray d8 = H("61d8 8403 0a00 7cfc 1400 0600 7102 01 0000");
-    InLettura(kLetturaTranRil, H("21d8"));
+    InLettura(codice::LetturaTranRil, H("21d8"));
     DecodificoRispostaBlocchi(d8);
     const double attesi[] = {900, 10, -900, 20, 6, 625, 8000, 1};
     for (size_t i = 0; i < 8; ++i) {
@@ -113,7 +113,7 @@ TEST_F(Transitori, EachPassFillsItsOwnCopies) {
 
     Calibrazione_ = {};
     ImpostoDescrittoriModelli();
-    InLettura(kRiletturaTranRil, H("21d8"));
+    InLettura(codice::RiletturaTranRil, H("21d8"));
     DecodificoRispostaBlocchi(d8);
     EXPECT_EQ(ParametriTransitori[0].ValoreLetto, 900);
     EXPECT_EQ(ParametriTransitori[0].CondizioneSalvata, 900);
@@ -121,13 +121,13 @@ TEST_F(Transitori, EachPassFillsItsOwnCopies) {
 }
 
 TEST_F(Transitori, TheBlocksDecodeTheirWorkedValues) {
-    InLettura(kLetturaTranRil, H("21d7"));
+    InLettura(codice::LetturaTranRil, H("21d7"));
     DecodificoRispostaBlocchi(H("61d7 4c04 3b02 5802 0000 0000 00"));
     EXPECT_DOUBLE_EQ(ParametriFreddo[0].Valore, 7.4);
     EXPECT_DOUBLE_EQ(ParametriFreddo[1].Valore, 45);
     EXPECT_DOUBLE_EQ(ParametriFreddo[2].Valore, 78.6);
 
-    InLettura(kLetturaTranRil, H("21db"));
+    InLettura(codice::LetturaTranRil, H("21db"));
     DecodificoRispostaBlocchi(H("61db 0004 cd02" "00000000000000000000000000000000000000000000000000000000" "0b 0002"));
     EXPECT_EQ(CurvaCorrezioneOL[0].Valore, 100);
     EXPECT_EQ(CurvaCorrezioneOL[1].Valore, 70);
@@ -136,14 +136,14 @@ TEST_F(Transitori, TheBlocksDecodeTheirWorkedValues) {
     EXPECT_EQ(CorrezioneTAria.Valore, 1);
     EXPECT_EQ(PercentualeOL.Valore, 50);
 
-    InLettura(kLetturaTranRil, H("21d1"));
+    InLettura(codice::LetturaTranRil, H("21d1"));
     DecodificoRispostaBlocchi(H("61d1 05 e803 9001 ffff 03"));
     EXPECT_EQ(ParametriAnticipi[0].Valore, 5);
     EXPECT_EQ(ParametriAnticipi[2].Valore, 1000);
     EXPECT_EQ(ParametriAnticipi[3].Valore, 400);
     EXPECT_EQ(ParametriAnticipi[1].Valore, 3);
 
-    InLettura(kRiletturaTranRil, H("21c9"));
+    InLettura(codice::RiletturaTranRil, H("21c9"));
     PaginaAttiva = 3;  // another page: not this page's reply
     DecodificoRispostaBlocchi(H("61c9 01 10 00 ffff 0000 0c00 0000 00 00 0000 0000 0000 0000"));
     EXPECT_EQ(ParametriRitorno[2].ValoreLetto, 0);
@@ -169,11 +169,11 @@ TEST_F(Transitori, ShortStrayOrLateRepliesChangeNothing) {
         const QByteArray r = H(c);
         QByteArray lettura = H("21") + r.mid(1, 1);
         if (uint8_t(r[1]) == 0xB5) lettura += char(0x60);
-        InLettura(kLetturaTranRil, lettura);
+        InLettura(codice::LetturaTranRil, lettura);
         const auto prima = Calibrazione_;
         DecodificoRispostaBlocchi(r);
         EXPECT_TRUE(Calibrazione_ == prima);
-        EXPECT_EQ(CodiceAtteso, kLetturaTranRil);
+        EXPECT_EQ(CodiceAtteso, codice::LetturaTranRil);
         EXPECT_TRUE(TimeOutReq().Enabled());
         EXPECT_EQ(TimeOutReq().Interval(), 200);
     }
@@ -189,19 +189,19 @@ TEST_F(Transitori, ShortStrayOrLateRepliesChangeNothing) {
 TEST_F(Transitori, AMapRowMustBeTheRowAskedFor) {
     QByteArray riga = H("61b5 65");
     for (int c = 0; c < 16; ++c) riga += char(c + 1) + QByteArray(1, '\0');
-    InLettura(kLetturaTranRil, H("21b565"));
+    InLettura(codice::LetturaTranRil, H("21b565"));
     DecodificoRispostaBlocchi(riga);
     EXPECT_EQ(MappaAnticipi[5][0].Valore, 1);
     EXPECT_EQ(MappaAnticipi[5][15].ValoreConfermato, 16);
     EXPECT_EQ(MappaAnticipi[5][15].ValoreLetto, 0);
 
-    InLettura(kRiletturaTranRil, H("21b565"));
+    InLettura(codice::RiletturaTranRil, H("21b565"));
     DecodificoRispostaBlocchi(riga);
     EXPECT_EQ(MappaAnticipi[5][3].CondizioneSalvata, 4);
 
     // Row 6 asked, row 5 answered: a failed read, nothing stored.
     MappaAnticipi[5][0] = {};
-    InLettura(kLetturaTranRil, H("21b566"));
+    InLettura(codice::LetturaTranRil, H("21b566"));
     DecodificoRispostaBlocchi(riga);
     EXPECT_EQ(MappaAnticipi[5][0].Valore, 0);
     EXPECT_EQ(TimeOutReq().Interval(), 200);
@@ -229,16 +229,17 @@ TEST_F(Transitori, TheReadSequenceFollowsLevelAndVariatorAndIsCutAfterIt) {
         CaratteristicheCentralina.SparkAdv = c.variatore;
         EXPECT_EQ(PreparoLettureTranRil(), c.letture);
         EXPECT_EQ(SequenzaLettura.Codici[size_t(c.letture)], -1);
-        EXPECT_EQ(SequenzaLettura.Codici[size_t(c.primaRilettura)], kRiletturaTranRil);
-        EXPECT_EQ(SequenzaLettura.Codici[size_t(c.primaRilettura - 1)], kLetturaTranRil);
+        EXPECT_EQ(SequenzaLettura.Codici[size_t(c.primaRilettura)], codice::RiletturaTranRil);
+        EXPECT_EQ(SequenzaLettura.Codici[size_t(c.primaRilettura - 1)], codice::LetturaTranRil);
         TaglioLettureTranRil();
         for (int i = 0; i < c.letture; ++i)
             EXPECT_EQ(SequenzaLettura.Codici[size_t(i)],
-                      i == c.fine ? -1 : i < c.primaRilettura ? kLetturaTranRil : kRiletturaTranRil)
+                      i == c.fine ? -1 : i < c.primaRilettura ? codice::LetturaTranRil : codice::RiletturaTranRil)
                 << i;
         // A second cut moves nothing.
         TaglioLettureTranRil();
-        EXPECT_EQ(SequenzaLettura.Codici[size_t(c.fine - 1)], c.fine > c.primaRilettura ? kRiletturaTranRil : kLetturaTranRil);
+        EXPECT_EQ(SequenzaLettura.Codici[size_t(c.fine - 1)],
+                  c.fine > c.primaRilettura ? codice::RiletturaTranRil : codice::LetturaTranRil);
     }
     // With the variator a rerun ends on map row 7 of the second pass.
     EXPECT_EQ(SequenzaLettura.Messaggi[25].toHex(), "21b567");

@@ -19,6 +19,7 @@
 #include "link/Servizi.h"
 #include "link/Stato.h"
 #include "link/Trama.h"
+#include "pages/diagnostics/Registrazione.h"
 #include "pages/diagnostics/Stato.h"
 #include "platform/basic/Basic.h"
 #include "platform/forms/Keys.h"
@@ -37,11 +38,6 @@ namespace cadrix {
 
 namespace {
 
-constexpr int16_t kLettura = 700;         // installation block and fault list
-constexpr int16_t kStatoErrore = 701;     // one fault's freeze frame
-constexpr int16_t kCancellazione = 702;   // clear
-constexpr int16_t kStatoRapporto = 703;   // freeze frames for the report
-constexpr int16_t kBloccoDiagnosi = 704;  // "Bloc Diag"
 
 const QString kSezione = QStringLiteral("Diagnostica");
 
@@ -232,11 +228,11 @@ void Diagnostica::Form_Load() {
     SelezioneAutomatica = false;
     RapportoDiagnosiAttivo = false;
 
-    impostoVoce(SequenzaLettura, 0, "21C5", kLettura);
-    impostoVoce(SequenzaLettura, 1, "1800FF00", kLettura);
+    impostoVoce(SequenzaLettura, 0, "21C5", codice::LetturaDiagnostica);
+    impostoVoce(SequenzaLettura, 1, "1800FF00", codice::LetturaDiagnostica);
     SequenzaLettura.Codici[2] = -1;
     SequenzaLettura.Indice = 0;
-    AccodoRichiesta(SequenzaLettura.Messaggi[0], kLettura, 2000, 100);
+    AccodoRichiesta(SequenzaLettura.Messaggi[0], codice::LetturaDiagnostica, 2000, 100);
     Form_Resize();
 }
 
@@ -293,7 +289,7 @@ void Diagnostica::Rileggi_Click() {
     if (!CollegamentoAttivo) return;
     RapportoDiagnosiAttivo = false;
     SequenzaLettura.Indice = 1;
-    AccodoRichiesta(SequenzaLettura.Messaggi[1], kLettura, int16_t(SequenzaLettura.TimeOut[1]), 100);
+    AccodoRichiesta(SequenzaLettura.Messaggi[1], codice::LetturaDiagnostica, int16_t(SequenzaLettura.TimeOut[1]), 100);
 }
 
 void Diagnostica::MemErrori_Click() {
@@ -301,25 +297,25 @@ void Diagnostica::MemErrori_Click() {
     // The old report stays until the new header is written whole.
     CreoPercorso(CartellaApplicazione + QStringLiteral("/ARCHIVI/DIR_ERRORI/"));
     SequenzaLettura.Indice = 1;
-    AccodoRichiesta(SequenzaLettura.Messaggi[1], kLettura, int16_t(SequenzaLettura.TimeOut[1]), 100);
+    AccodoRichiesta(SequenzaLettura.Messaggi[1], codice::LetturaDiagnostica, int16_t(SequenzaLettura.TimeOut[1]), 100);
 }
 
 void Diagnostica::Cancella_Click() {
     if (!CollegamentoAttivo) return;
     const int16_t r = VisualizzoMessaggio(segnalazione("SEGNALAZIONE_60"), 36, segnalazione("TITOLO_1"), 0);
     if (r != forms::vbYes) return;
-    AccodoRichiesta(QByteArray::fromHex("14FF00"), kCancellazione, 2000, 100);
+    AccodoRichiesta(QByteArray::fromHex("14FF00"), codice::CancellazioneDiagnostica, 2000, 100);
 }
 
 void Diagnostica::cmdBloccoDiagnosi_Click() {
     SequenzaLettura.Indice = -1;
     SequenzaLettura.Codici[0] = -1;
-    impostoVoce(SequenzaScrittura, 0, "1800FF00", kBloccoDiagnosi);
+    impostoVoce(SequenzaScrittura, 0, "1800FF00", codice::BlocDiagDiagnostica);
     impostoVoce(SequenzaScrittura, 1, "2701", codice::LetturaCalibrazione);
-    impostoVoce(SequenzaScrittura, 2, "14FF00", kBloccoDiagnosi);
+    impostoVoce(SequenzaScrittura, 2, "14FF00", codice::BlocDiagDiagnostica);
     SequenzaScrittura.Codici[3] = -1;
     SequenzaScrittura.Indice = 0;
-    AccodoRichiesta(SequenzaScrittura.Messaggi[0], kBloccoDiagnosi, 2000, 100);
+    AccodoRichiesta(SequenzaScrittura.Messaggi[0], codice::BlocDiagDiagnostica, 2000, 100);
 }
 
 void Diagnostica::cmdExportCSV_Click() {
@@ -344,7 +340,7 @@ void Diagnostica::MappaErrori_RowColChange() {
     if (codice.trimmed().isEmpty()) return;
     // The selected fault's freeze frame and guidance are shown.
     IndiceErroreCorrente = 0;
-    AccodoRichiesta(richiestaStato(codice), kStatoErrore, 2000, 100);
+    AccodoRichiesta(richiestaStato(codice), codice::StatoErroreDiagnostica, 2000, 100);
 }
 
 void Diagnostica::MappaErrori_SelChange() {
@@ -415,7 +411,7 @@ void TimeOutDiagnostica(ContestoTimeOut&) {
     Diagnostica* p = PaginaDiagnosi();
     if (!p) return;
     p->SetEnabled(true);
-    if (CodiceAtteso >= 700 && CodiceAtteso <= 709) {
+    if (CodiceAtteso >= codice::IntervalloDiagnostica.Da && CodiceAtteso <= codice::IntervalloDiagnostica.A) {
         p->Cancella.SetEnabled(false);
         p->Esci.SetEnabled(true);
     }
@@ -423,14 +419,14 @@ void TimeOutDiagnostica(ContestoTimeOut&) {
 
 void DecodificoElencoErrori(const Risposta& risposta) {
     const int16_t ingresso = CodiceAtteso;
-    if (ingresso == kBloccoDiagnosi) {
+    if (ingresso == codice::BlocDiagDiagnostica) {
         Principale().TimeOutReq.SetEnabled(false);
         AttendoSecondi(ParametriCollegamento.MsgSuccessivi);
         if (InvioProssimaRichiesta(SequenzaScrittura)) return;
         finiscoLettura(SequenzaScrittura);
         return;
     }
-    if (ingresso != kLettura) return;
+    if (ingresso != codice::LetturaDiagnostica) return;
     Principale().TimeOutReq.SetEnabled(false);
     const int n = ElencoDaRisposta(risposta);
     Diagnostica* p = PaginaDiagnosi();
@@ -453,7 +449,7 @@ void DecodificoElencoErrori(const Risposta& risposta) {
             SelezioneAutomatica = false;
         }
         IndiceErroreCorrente = 0;
-        CodiceAtteso = RapportoDiagnosiAttivo ? kStatoRapporto : kStatoErrore;
+        CodiceAtteso = RapportoDiagnosiAttivo ? codice::RapportoDiagnostica : codice::StatoErroreDiagnostica;
         InvioDiretto(richiestaStato(ElencoErrori[0].Codice), 2000);
     } else {
         if (RapportoDiagnosiAttivo && p)

@@ -11,6 +11,7 @@
 #include "link/Trama.h"
 #include "livedata/Commutatore.h"
 #include "livedata/Stato.h"
+#include "pages/diagnostics/Registrazione.h"
 #include "pages/diagnostics/Stato.h"
 #include "pages/diagnostics/TestAttuatori.h"
 #include "platform/forms/Beep.h"
@@ -26,11 +27,6 @@ using namespace risposte;
 
 namespace {
 
-constexpr int16_t kTALettura = 500;
-constexpr int16_t kTAScrittura = 501;
-constexpr int16_t kTAUscita = 502;
-constexpr int16_t kTAAvvio = 503;
-constexpr int16_t kTAArresto = 504;
 
 const TestiSezione testoTA(QStringLiteral("TestAttuatori"));
 const TestiSezione tastoTA(QStringLiteral("TASTI"));
@@ -77,7 +73,7 @@ void TimeOutTestAttuatori(ContestoTimeOut&) {
 bool BloccoIniettoriAttuatori(const Risposta& risposta) {
     TestAttuatori* p = PaginaAttuatori();
     // Another code's block only shortens the time-out (the decoder's trap).
-    if (!p || CodiceAtteso != kTALettura) return false;
+    if (!p || CodiceAtteso != codice::LetturaTestAttuatori) return false;
     return p->BloccoIniettori(risposta);
 }
 
@@ -259,7 +255,7 @@ void TestAttuatori::Form_Load() {
     c.StatoCentralina = [this] { return StatoCentralina(); };
 
     SequenzaLettura.Messaggi[0] = QByteArray::fromHex("21CD");
-    SequenzaLettura.Codici[0] = kTALettura;
+    SequenzaLettura.Codici[0] = codice::LetturaTestAttuatori;
     SequenzaLettura.TimeOut[0] = 2000;
     SequenzaLettura.Codici[1] = -1;
     SequenzaLettura.Indice = 0;
@@ -400,7 +396,7 @@ void TestAttuatori::TimeOut() {
     ListaCiclica.Indice = 0;
     SetEnabled(true);
     // A lost read leaves the values unread; a lost exit is dropped (Esci again).
-    if (SequenzaLettura.Codici[0] == kTALettura) SequenzaLettura.Codici[0] = -1;
+    if (SequenzaLettura.Codici[0] == codice::LetturaTestAttuatori) SequenzaLettura.Codici[0] = -1;
     uscitaRichiesta_ = -1;
 }
 
@@ -434,7 +430,8 @@ void TestAttuatori::StartStop_Click(int16_t indice) {
         }
     }
     Segnalazione.SetCaption(QString());
-    voce(0, controllo(t, indice == 0 ? '\x07' : '\x00'), indice == 0 ? kTAAvvio : kTAArresto);
+    voce(0, controllo(t, indice == 0 ? '\x07' : '\x00'),
+         indice == 0 ? codice::AvvioTestAttuatori : codice::ArrestoTestAttuatori);
     SequenzaScrittura.Codici[1] = -1;
     avvio();
 }
@@ -453,7 +450,7 @@ void TestAttuatori::Iniettore_Click(int16_t k) {
         m = int16_t(m | (1 << k));
     else
         m = int16_t(m & ~(1 << k));
-    mandoTestAttuatori(1, kTAScrittura, 0);
+    mandoTestAttuatori(1, codice::ScritturaTestAttuatori, 0);
 }
 
 void TestAttuatori::IniettoreQ31_Click(int16_t k) {
@@ -465,7 +462,7 @@ void TestAttuatori::IniettoreQ31_Click(int16_t k) {
         m = int16_t(acceso ? (m | (s().NumeroIniettori == 4 ? 9 : 1)) : (m & 6));
     else
         m = int16_t(acceso ? (m | 6) : (m & 9));
-    mandoTestAttuatori(1, kTAScrittura, 0);
+    mandoTestAttuatori(1, codice::ScritturaTestAttuatori, 0);
 }
 
 void TestAttuatori::ValRitardo_Change() {
@@ -473,7 +470,7 @@ void TestAttuatori::ValRitardo_Change() {
     deselezionoTest();
     s().RitardoIniettori = int16_t(ValRitardo.Value());
     ValRit.SetCaption(QString::number(s().RitardoIniettori));
-    mandoTestAttuatori(1, kTAScrittura, 0);
+    mandoTestAttuatori(1, codice::ScritturaTestAttuatori, 0);
 }
 
 void TestAttuatori::InjectorConfLock_Click() {
@@ -492,10 +489,10 @@ void TestAttuatori::CosaFaccio_Timer() {
     uscitaRichiesta_ = -1;
     const bool inCorso = !StartStop[0].Enabled();
     if (CollegamentoAttivo && inCorso && TestAttuatoreScelto >= 0) {
-        voce(0, controllo(TestAttuatoreScelto, '\x00'), kTAUscita);
-        mandoTestAttuatori(0, kTAUscita, 1);
+        voce(0, controllo(TestAttuatoreScelto, '\x00'), codice::UscitaTestAttuatori);
+        mandoTestAttuatori(0, codice::UscitaTestAttuatori, 1);
     } else if (CollegamentoAttivo && !inCorso && ConfigurazioneIniettoriMantenuta != 1) {
-        mandoTestAttuatori(0, kTAUscita, 0);
+        mandoTestAttuatori(0, codice::UscitaTestAttuatori, 0);
     } else {
         Chiudo("TestAttuatori", false);
     }

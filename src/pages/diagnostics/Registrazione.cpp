@@ -24,7 +24,7 @@ void RegistroPagineDiagnostica() {
     RegistroFinestra(QStringLiteral("Diagnostica"), {.Apri = [] { MostroDiagnostica(); },
                                                      .TimeOut = &TimeOutDiagnostica,
                                                      .Pagina = kIdPaginaDiagnostica,
-                                                     .Codici = {{700, 709}},
+                                                     .Codici = {codice::IntervalloDiagnostica},
                                                      .Rifiuto = [](int16_t, const RifiutoRichiesta&) { paginaUsabile(); },
                                                      .AccessoRifiutato = &paginaUsabile});
     TabellaGestori& g = Gestori();

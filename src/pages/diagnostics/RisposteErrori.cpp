@@ -14,6 +14,7 @@
 #include "link/ParametriCollegamento.h"
 #include "link/Principale.h"
 #include "link/Stato.h"
+#include "pages/diagnostics/Registrazione.h"
 #include "pages/diagnostics/Stato.h"
 #include "platform/forms/Label.h"
 #include "platform/forms/Units.h"
@@ -29,10 +30,6 @@ using namespace risposte;
 
 namespace {
 
-constexpr int16_t kElenco = 701;          // the first code's status, no report
-constexpr int16_t kElencoRapporto = 703;  // every code's status, with the report
-constexpr int16_t kCancella = 702;        // button Cancella
-constexpr int16_t kBlocDiag = 704;        // the "Bloc Diag" sequence
 
 const QString kCrLf = QStringLiteral("\r\n");
 
@@ -79,7 +76,7 @@ bool accodoBlocco(const QStringList& righe) {
 
 void RicevoStatoErrore(const Risposta& risposta) {
     const int16_t c = CodiceAtteso;
-    if (c != kElenco && c != kElencoRapporto) return;
+    if (c != codice::StatoErroreDiagnostica && c != codice::RapportoDiagnostica) return;
     if (risposta.Lunghezza() < 14) {
         // A reply too short for its freeze frame ends the read as a refused
         // request would, so that the time-out does not read the list again.
@@ -126,7 +123,7 @@ void RicevoStatoErrore(const Risposta& risposta) {
 void RicevoCancellazioneErrori(const Risposta& risposta) {
     if (risposta.Leggo(2) != uint8_t(0xFF) || risposta.Leggo(3) != uint8_t(0x00)) return;
     const int16_t c = CodiceAtteso;
-    if (c == kCancella) {
+    if (c == codice::CancellazioneDiagnostica) {
         Fermo();
         conPagina([](Diagnostica& p) {
             p.Cancella.SetEnabled(false);
@@ -139,7 +136,7 @@ void RicevoCancellazioneErrori(const Risposta& risposta) {
         PossoInviare = true;
         return;
     }
-    if (c != kBlocDiag) return;
+    if (c != codice::BlocDiagDiagnostica) return;
     Fermo();
     conPagina([](Diagnostica& p) { p.SvuotoErrori(); });
     Pausa();

@@ -12,6 +12,7 @@
 #include "link/Stato.h"
 #include "link/Trama.h"
 #include "livedata/Stato.h"
+#include "pages/diagnostics/Registrazione.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Label.h"
 #include "platform/forms/Timer.h"
@@ -27,12 +28,6 @@ using namespace risposte;
 
 namespace {
 
-constexpr int16_t kLetturaBlocco = 500;
-constexpr int16_t kUscita = 502;  // leaving the page: the stop, then the mask write
-constexpr int16_t kAvvio = 503;
-constexpr int16_t kArresto = 504;
-constexpr int16_t kScrittura = 501;
-constexpr int16_t kComando = 505;  // the mode command of its status step
 constexpr int16_t kTestCommutatore = 26;
 
 ControlliTestAttuatori& c() { return PaginaTestAttuatori(); }
@@ -51,7 +46,7 @@ void liberoPagina() {
 
 void arrestoConfermato(int16_t codice) {
     ErroriCancellati = false;
-    if (codice == kUscita) {
+    if (codice == codice::UscitaTestAttuatori) {
         Fermo();
         Pausa();
         if (InvioProssimaRichiesta(SequenzaScrittura)) return;
@@ -79,7 +74,7 @@ void testInCorso(const Risposta& r, int16_t codice) {
     liberoPagina();
     Abilito("TestAttuatori");
     const char lid = char(uint8_t(TestAttuatoreScelto + 1));
-    if (codice == kAvvio) {
+    if (codice == codice::AvvioTestAttuatori) {
         mostro(c().Comandi, true);
         Pausa();
         ListaCiclica.Indice = 0;
@@ -104,10 +99,10 @@ void testInCorso(const Risposta& r, int16_t codice) {
             ListaCiclica.Indice = 0;
             const QByteArray arresto = QByteArray("\x30", 1) + lid + '\x00';
             SequenzaScrittura.Messaggi[0] = arresto;
-            SequenzaScrittura.Codici[0] = kArresto;
+            SequenzaScrittura.Codici[0] = codice::ArrestoTestAttuatori;
             SequenzaScrittura.TimeOut[0] = 2000;
             SequenzaScrittura.Codici[1] = -1;
-            AccodoRichiesta(arresto, kArresto, 2000, 100);
+            AccodoRichiesta(arresto, codice::ArrestoTestAttuatori, 2000, 100);
         }
     }
     CodiceAtteso = -1;
@@ -117,10 +112,11 @@ void testInCorso(const Risposta& r, int16_t codice) {
 // leaving: the page closed after the last) on the page, the mode command 0xCE
 // of its status step.
 EsitoRiga scrittura(uint8_t lid, int16_t codice) {
-    if (lid == 0xCD && PaginaAttiva == kIdPaginaTestAttuatori && (codice == kScrittura || codice == kUscita))
+    if (lid == 0xCD && PaginaAttiva == kIdPaginaTestAttuatori &&
+        (codice == codice::ScritturaTestAttuatori || codice == codice::UscitaTestAttuatori))
         return Scrivo({"TestAttuatori", &SequenzaScrittura, false, 0,
-                       codice == kUscita ? ChiudoMenu("TestAttuatori") : std::function<void()>{}});
-    if (lid == 0xCE && codice == kComando) {
+                       codice == codice::UscitaTestAttuatori ? ChiudoMenu("TestAttuatori") : std::function<void()>{}});
+    if (lid == 0xCE && codice == codice::ComandoTestAttuatori) {
         Fermo();
         Pausa();
         PossoInviare = true;
@@ -138,8 +134,8 @@ EsitoRiga scrittura(uint8_t lid, int16_t codice) {
 // hold what the page set.
 void rifiuto(int16_t codice, const RifiutoRichiesta&) {
     Abilito("TestAttuatori");
-    if (codice == kLetturaBlocco) SequenzaLettura.Codici[0] = -1;
-    if (codice == kUscita) {
+    if (codice == codice::LetturaTestAttuatori) SequenzaLettura.Codici[0] = -1;
+    if (codice == codice::UscitaTestAttuatori) {
         Chiudo("TestAttuatori", false);
         AvvisoScritturaFallita(Testo("TestAttuatori", "SEGNALAZIONE.3"));
     }
@@ -154,7 +150,7 @@ void statoCentralina(const Risposta&, int16_t) {
         RichiestaCommutazione = 1;
         QByteArray comando = QByteArray::fromHex("3BCE");
         comando.append(char((TabellaValoriCanali[0].StatoCentralina[1] & 1) ? 0x00 : 0x01));
-        CodiceAtteso = kComando;
+        CodiceAtteso = codice::ComandoTestAttuatori;
         InvioDiretto(comando);
     } else {
         PossoInviare = true;
@@ -172,7 +168,7 @@ ControlliTestAttuatori& PaginaTestAttuatori() {
 
 VoceFinestra VoceTestAttuatori() {
     return {.Pagina = kIdPaginaTestAttuatori,
-            .Codici = {{500, 510}},
+            .Codici = {codice::IntervalloTestAttuatori},
             .Scrittura = &scrittura,
             .Rifiuto = &rifiuto,
             .StatoCentralina = &statoCentralina};

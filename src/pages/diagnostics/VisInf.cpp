@@ -9,6 +9,7 @@
 #include "link/Servizi.h"
 #include "link/Stato.h"
 #include "link/Trama.h"
+#include "pages/diagnostics/Registrazione.h"
 #include "pages/diagnostics/Stato.h"
 #include "pages/diagnostics/TestAttuatori.h"
 #include "obd/RisposteOBD.h"
@@ -27,11 +28,6 @@ using namespace risposte;
 
 namespace {
 
-constexpr int16_t kVIAzzeramento = 1200;  // 3B 9C / 3B 9B
-constexpr int16_t kVILetturaOBD = 1201;   // 21 E0
-constexpr int16_t kVIUscita = 1202;       // 3B E0 as read, then the page closed
-constexpr int16_t kVIRiattivo = 1203;     // 3B E0 as read, the frame closed
-constexpr int16_t kVIDisattivo = 1204;    // 3B E0 00 m, repeated while the frame is shown
 
 
 const TestiSezione testoVI(QStringLiteral("VISINF"));
@@ -78,7 +74,7 @@ void ripristinoOBD(int16_t codice) {
 
 // The repeated switch-off write stopped.
 void fermoDisattivazione() {
-    if (SequenzaLettura.Codici[0] != kVIDisattivo) return;
+    if (SequenzaLettura.Codici[0] != codice::DisattivoVisInf) return;
     SequenzaLettura.Indice = -1;
     SequenzaLettura.Codici[0] = -1;
 }
@@ -103,7 +99,7 @@ void chiudoRiquadro(VisInf& p) {
 
 // 61 E0 t m under its read: both bytes kept as they came.
 bool bloccoOBD(const Risposta& r) {
-    if (CodiceAtteso != kVILetturaOBD) return true;  // not its read: left to the time-out
+    if (CodiceAtteso != codice::LetturaOBDVisInf) return true;  // not its read: left to the time-out
     const std::optional<uint8_t> tipo = r.Leggo(3), modo = r.Leggo(4);
     if (!tipo || !modo) return false;
     Fermo();
@@ -124,12 +120,13 @@ bool bloccoOBD(const Risposta& r) {
 
 EsitoRiga scrittura(uint8_t lid, int16_t c) {
     if (PaginaAttiva != kIdPaginaVisInf) return EsitoRiga::Ignorata;
-    if ((lid == 0x9B || lid == 0x9C) && c == kVIAzzeramento) return Scrivo({"VisInf", &SequenzaScrittura, false, 0, {}});
+    if ((lid == 0x9B || lid == 0x9C) && c == codice::AzzeramentoVisInf)
+        return Scrivo({"VisInf", &SequenzaScrittura, false, 0, {}});
     if (lid != 0xE0) return EsitoRiga::Ignorata;
     switch (c) {
-    case kVIUscita: return Scrivo({"VisInf", &SequenzaScrittura, false, 0, ChiudoMenu("VisInf")});
-    case kVIRiattivo: return Scrivo({"VisInf", &SequenzaScrittura, false, 0, {}});
-    case kVIDisattivo:
+    case codice::UscitaVisInf: return Scrivo({"VisInf", &SequenzaScrittura, false, 0, ChiudoMenu("VisInf")});
+    case codice::RiattivoVisInf: return Scrivo({"VisInf", &SequenzaScrittura, false, 0, {}});
+    case codice::DisattivoVisInf:
         // The next switch-off write goes at the polling pace.
         Fermo();
         ImpostoPuntatore(forms::vbDefault);
@@ -145,14 +142,14 @@ EsitoRiga scrittura(uint8_t lid, int16_t c) {
 // all the same; a refused switch-off puts back what was read.
 void rifiuto(int16_t c, const RifiutoRichiesta&) {
     Abilito("VisInf");
-    if (c == kVILetturaOBD) SequenzaLettura.Codici[0] = -1;
-    if (c == kVIUscita || c == kVIRiattivo) avvisoOBD();
-    if (c == kVIAzzeramento) avvisoAzzeramento();
-    if (c == kVIUscita) {
+    if (c == codice::LetturaOBDVisInf) SequenzaLettura.Codici[0] = -1;
+    if (c == codice::UscitaVisInf || c == codice::RiattivoVisInf) avvisoOBD();
+    if (c == codice::AzzeramentoVisInf) avvisoAzzeramento();
+    if (c == codice::UscitaVisInf) {
         Chiudo("VisInf", false);
-    } else if (c == kVIDisattivo) {
+    } else if (c == codice::DisattivoVisInf) {
         if (VisInf* p = PaginaVisInf()) chiudoRiquadro(*p);
-        ripristinoOBD(kVIRiattivo);
+        ripristinoOBD(codice::RiattivoVisInf);
     }
 }
 
@@ -161,10 +158,10 @@ void timeOut(ContestoTimeOut&) {
     VisInf* p = PaginaVisInf();
     if (!p) return;
     p->SetEnabled(true);
-    if (SequenzaLettura.Codici[0] == kVILetturaOBD) SequenzaLettura.Codici[0] = -1;  // no second read
-    if (CodiceAtteso == kVIUscita || CodiceAtteso == kVIRiattivo) avvisoOBD();
-    if (CodiceAtteso == kVIAzzeramento) avvisoAzzeramento();
-    if (CodiceAtteso == kVIUscita) Chiudo("VisInf", false);
+    if (SequenzaLettura.Codici[0] == codice::LetturaOBDVisInf) SequenzaLettura.Codici[0] = -1;  // no second read
+    if (CodiceAtteso == codice::UscitaVisInf || CodiceAtteso == codice::RiattivoVisInf) avvisoOBD();
+    if (CodiceAtteso == codice::AzzeramentoVisInf) avvisoAzzeramento();
+    if (CodiceAtteso == codice::UscitaVisInf) Chiudo("VisInf", false);
 }
 
 void apro() {
@@ -183,7 +180,7 @@ VoceFinestra VoceVisInf() {
     return {.Apri = &apro,
             .TimeOut = &timeOut,
             .Pagina = kIdPaginaVisInf,
-            .Codici = {{1200, 1250}},
+            .Codici = {codice::IntervalloVisInf},
             .Scrittura = &scrittura,
             .Rifiuto = &rifiuto,
             .Blocchi = {{0xE0, &bloccoOBD}}};
@@ -373,7 +370,7 @@ void VisInf::Form_Load() {
     SequenzaScrittura.Indice = -1;
     SequenzaScrittura.Codici[0] = -1;
     SequenzaLettura.Messaggi[0] = QByteArray::fromHex("21E0");
-    SequenzaLettura.Codici[0] = kVILetturaOBD;
+    SequenzaLettura.Codici[0] = codice::LetturaOBDVisInf;
     SequenzaLettura.TimeOut[0] = 2000;
     SequenzaLettura.Codici[1] = -1;
     SequenzaLettura.Indice = 0;
@@ -476,14 +473,14 @@ void VisInf::CancelloContatori_Timer() {
     for (const auto& [bit, esa] : {std::pair{1, "3B9C"}, std::pair{2, "3B9B"}}) {
         if (!(richiesta & bit)) continue;
         SequenzaScrittura.Messaggi[size_t(i)] = QByteArray::fromHex(esa);
-        SequenzaScrittura.Codici[size_t(i)] = kVIAzzeramento;
+        SequenzaScrittura.Codici[size_t(i)] = codice::AzzeramentoVisInf;
         SequenzaScrittura.TimeOut[size_t(i)] = 2000;
         ++i;
     }
     if (i == 0) return;
     SequenzaScrittura.Codici[size_t(i)] = -1;
     SequenzaScrittura.Indice = 0;
-    AccodoRichiesta(SequenzaScrittura.Messaggi[0], kVIAzzeramento, 2000, 100);
+    AccodoRichiesta(SequenzaScrittura.Messaggi[0], codice::AzzeramentoVisInf, 2000, 100);
 }
 
 void VisInf::ConfigurazioneLetta() {
@@ -503,7 +500,7 @@ void VisInf::TastoCOMOBD_Click() {
     // acknowledgement comes back to the page.
     const QByteArray richiesta = ScritturaConfigurazioneOBD(0, PaginaDiagnostica_.ModoMemory6Letto);
     SequenzaLettura.Messaggi[0] = richiesta;
-    SequenzaLettura.Codici[0] = kVIDisattivo;
+    SequenzaLettura.Codici[0] = codice::DisattivoVisInf;
     SequenzaLettura.TimeOut[0] = 2000;
     SequenzaLettura.Codici[1] = -1;
     SequenzaLettura.Indice = 0;
@@ -512,7 +509,7 @@ void VisInf::TastoCOMOBD_Click() {
 
 void VisInf::TastoAnnulla_Click() {
     chiudoRiquadro(*this);
-    ripristinoOBD(kVIRiattivo);
+    ripristinoOBD(codice::RiattivoVisInf);
 }
 
 void VisInf::TastoOK_Click() {
@@ -522,7 +519,7 @@ void VisInf::TastoOK_Click() {
         Chiudo("VisInf", false);
         return;
     }
-    ripristinoOBD(kVIUscita);
+    ripristinoOBD(codice::UscitaVisInf);
 }
 
 }  // namespace cadrix

@@ -554,7 +554,7 @@ void TimeOutInizioTunnel(ContestoTimeOut&) {
     AbilitoFinestraAttiva(true);
     InizioTunnel* p = PaginaInizioTunnel();
     const int16_t c = CodiceAtteso;
-    if (c < 800 || c > 899) return;
+    if (c < codice::GuidatoPrimo || c > codice::GuidatoUltimo) return;
     auto barra = [p] {
         p->BarraLettura.SetValue(0);
         p->BarraLettura.SetEnabled(false);

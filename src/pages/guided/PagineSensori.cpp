@@ -18,6 +18,7 @@
 #include "livedata/Canali.h"
 #include "livedata/Stato.h"
 #include "pages/guided/RecordLive.h"
+#include "pages/guided/Registrazione.h"
 #include "pages/guided/Stato.h"
 #include "platform/basic/Basic.h"
 #include "platform/forms/Beep.h"
@@ -456,7 +457,7 @@ void RegistroPagineSensori() {
                      {.Apri = [] { MostroT_MAP(); },
                       .TimeOut = &TimeOutT_MAP,
                       .Pagina = kPaginaMAP,
-                      .Codici = {{codice::LetturaMAP, codice::UscitaMAP}},
+                      .Codici = {codice::IntervalloMAP},
                       .Scrittura = [](uint8_t lid, int16_t c) { return scritturaSensore(lid, c, false); },
                       .RifiutoAltroCodice = &rifiutoSensore,
                       .RecordLive = [](const Risposta& r) { return RecordLiveSensore(r, false); },
@@ -465,7 +466,7 @@ void RegistroPagineSensori() {
                      {.Apri = [] { MostroT_PressBenz(); },
                       .TimeOut = &TimeOutT_PressBenz,
                       .Pagina = kPaginaPressBenz,
-                      .Codici = {{codice::LetturaPressBenz, codice::UscitaPressBenz}},
+                      .Codici = {codice::IntervalloPressBenz},
                       .Scrittura = [](uint8_t lid, int16_t c) { return scritturaSensore(lid, c, true); },
                       .RifiutoAltroCodice = &rifiutoSensore,
                       .RecordLive = [](const Risposta& r) { return RecordLiveSensore(r, true); },

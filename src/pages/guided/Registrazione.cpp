@@ -60,7 +60,7 @@ EsitoRiga scritturaImpianto(uint8_t lid, int16_t c) {
         return EsitoRiga::Fatta;
     }
     const bool blocco = Tra(lid, {0xB4, 0xC5, 0xC6, 0xCC, 0xDB});
-    if (blocco && c == 421 && PaginaAttiva == kPaginaImpianto)
+    if (blocco && c == codice::UscitaImpianto && PaginaAttiva == kPaginaImpianto)
         return Scrivo({"T_Impianto", &SequenzaScrittura, false, 0, ChiudoGuidato("T_Impianto")});
     return EsitoRiga::Ignorata;
 }
@@ -73,7 +73,7 @@ void rifiutoImpianto(int16_t c, const RifiutoRichiesta&) {
         p->Esci.SetEnabled(!ModoGuidato);
     }
     Abilito("T_Impianto");
-    if (c == 421) ChiudoGuidatoRifiuto("T_Impianto");
+    if (c == codice::UscitaImpianto) ChiudoGuidatoRifiuto("T_Impianto");
 }
 
 // The last block of the page's reads stored: the page shows them.
@@ -86,16 +86,17 @@ void fineLettureImpianto() {
 // What an acknowledged write of block 0xC8 does on the page.
 void dopoScritturaGiri(int16_t c) {
     T_Giri* p = PaginaGiri();
-    if (c == 522 && ParametriGiri.SorgenteGiri.Valore != 1 && p) p->Avanzate.SetEnabled(true);
-    if (c == 523) {
+    if (c == codice::ScritturaGiri && ParametriGiri.SorgenteGiri.Valore != 1 && p) p->Avanzate.SetEnabled(true);
+    if (c == codice::UscitaGiri) {
         ApplicoSpunta();
         Chiudo("T_Giri", ModoGuidato);
     }
-    if ((c == 524 || c == 525) && p) p->ImpostoStatoPaginaGiri(int16_t(c - 524));
+    if ((c == codice::SorgenteGiriScelta || c == codice::ConfermaTaraturaGiri) && p)
+        p->ImpostoStatoPaginaGiri(int16_t(c - codice::SorgenteGiriScelta));
 }
 
 EsitoRiga scritturaGiri(uint8_t lid, int16_t c) {
-    if (c < 522 || c > 525) return EsitoRiga::Ignorata;
+    if (c < codice::ScritturaGiri || c > codice::ConfermaTaraturaGiri) return EsitoRiga::Ignorata;
     if (lid == 0xCE) {
         Fermo();
         Pausa();
@@ -117,7 +118,7 @@ EsitoRiga scritturaGiri(uint8_t lid, int16_t c) {
 void rifiutoGiri(int16_t c, const RifiutoRichiesta&) {
     Abilito("T_Giri");
     if (T_Giri* p = PaginaGiri()) p->RipristinoComandi();
-    if (c == 523) ChiudoGuidatoRifiuto("T_Giri");
+    if (c == codice::UscitaGiri) ChiudoGuidatoRifiuto("T_Giri");
 }
 
 // Block 0xC8 stored: the RPM-signal check, then the type lists and the page.
@@ -130,11 +131,12 @@ void bloccoGiri() {
 // ---- T_Lambda (page 14, codes 250-259) ----
 
 EsitoRiga scritturaLambda(uint8_t lid, int16_t c) {
-    if (lid != 0xBA || PaginaAttiva != kPaginaLambda || !Tra(c, {251, 252})) return EsitoRiga::Ignorata;
+    if (lid != 0xBA || PaginaAttiva != kPaginaLambda || !Tra(c, {codice::ModificaLambda, codice::UscitaLambda}))
+        return EsitoRiga::Ignorata;
     // Both blocks acknowledged: the ECU holds what the page shows, a warning of a lost option write goes.
     return Scrivo({"T_Lambda", &SequenzaScrittura, false, 0, [c] {
                        conLambda([](T_Lambda& t) { t.SceltaScritta(); });
-                       if (c == 252) ChiudoGuidato("T_Lambda")();
+                       if (c == codice::UscitaLambda) ChiudoGuidato("T_Lambda")();
                    }});
 }
 
@@ -144,7 +146,7 @@ void rifiutoLambda(int16_t c, const RifiutoRichiesta&) {
         t.Esci.SetEnabled(true);
         if (c == codice::ModificaLambda) t.SceltaNonScritta();
     });
-    if (c == 252) ChiudoGuidatoRifiuto("T_Lambda");
+    if (c == codice::UscitaLambda) ChiudoGuidatoRifiuto("T_Lambda");
 }
 
 // The probe reads ended (the scheduler already free): the page shows the
@@ -161,7 +163,7 @@ void RegistroPagineGuidate() {
     VoceFinestra impianto{.Apri = [] { MostroT_Impianto(); },
                           .TimeOut = &TimeOutT_Impianto,
                           .Pagina = kPaginaImpianto,
-                          .Codici = {{420, 459}},
+                          .Codici = {codice::IntervalloImpianto},
                           .Scrittura = &scritturaImpianto,
                           .Rifiuto = &rifiutoImpianto,
                           .RecordLive = &RecordLiveImpianto};
@@ -170,7 +172,7 @@ void RegistroPagineGuidate() {
     RegistroFinestra(QStringLiteral("T_Lambda"), {.Apri = [] { MostroT_Lambda(); },
                                                   .TimeOut = &TimeOutT_Lambda,
                                                   .Pagina = kPaginaLambda,
-                                                  .Codici = {{250, 259}},
+                                                  .Codici = {codice::IntervalloLambda},
                                                   .Scrittura = &scritturaLambda,
                                                   .Rifiuto = &rifiutoLambda,
                                                   .RecordLive = &RecordLiveLambda,
@@ -180,7 +182,7 @@ void RegistroPagineGuidate() {
     RegistroFinestra(QStringLiteral("T_Giri"), {.Apri = [] { MostroT_Giri(); },
                                                 .TimeOut = &TimeOutT_Giri,
                                                 .Pagina = kPaginaGiri,
-                                                .Codici = {{520, 529}},
+                                                .Codici = {codice::IntervalloGiri},
                                                 .Scrittura = &scritturaGiri,
                                                 .Rifiuto = &rifiutoGiri,
                                                 .RecordLive = &RecordLiveGiri,

@@ -20,6 +20,7 @@
 #include "link/Servizi.h"
 #include "link/Stato.h"
 #include "link/Trama.h"
+#include "pages/guided/Registrazione.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Label.h"
 #include "platform/forms/ProgressBar.h"
@@ -174,7 +175,7 @@ void RegistroPagineTunnel() {
                      {.Apri = [] { MostroInizioTunnel(); },
                       .TimeOut = &TimeOutInizioTunnel,
                       .Pagina = 24,
-                      .Codici = {{800, 899}},
+                      .Codici = {{codice::GuidatoPrimo, codice::GuidatoUltimo}},
                       .Scrittura = &ScritturaCatena,
                       .Rifiuto = &rifiutoTunnel,
                       .Messaggio = [](const QString& t) { conInizio([&](InizioTunnel& p) { p.Segnalazione.SetCaption(t); }); },
@@ -187,7 +188,7 @@ void RegistroPagineTunnel() {
     RegistroFinestra(QStringLiteral("FineTunnel"), {.Apri = [] { MostroFineTunnel(); },
                                                     .TimeOut = &TimeOutFineTunnel,
                                                     .Pagina = 25,
-                                                    .Codici = {{1600, 1699}},
+                                                    .Codici = {codice::IntervalloFineGuidato},
                                                     .Scrittura = &scritturaFineTunnel,
                                                     .Rifiuto = &rifiutoFineTunnel});
 }

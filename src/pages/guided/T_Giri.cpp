@@ -17,6 +17,7 @@
 #include "link/Stato.h"
 #include "livedata/Stato.h"
 #include "pages/guided/PagineTaratura.h"
+#include "pages/guided/Registrazione.h"
 #include "pages/guided/Stato.h"
 #include "platform/basic/Basic.h"
 #include "platform/forms/Beep.h"

@@ -22,6 +22,7 @@
 #include "link/Stato.h"
 #include "link/Trama.h"
 #include "livedata/Stato.h"
+#include "pages/guided/Registrazione.h"
 #include "pages/guided/Stato.h"
 #include "platform/basic/Basic.h"
 #include "platform/forms/Beep.h"
@@ -39,8 +40,6 @@ namespace cadrix {
 namespace {
 
 const QString kSezioneImpianto = QStringLiteral("T_Impianto");
-constexpr int16_t kLetturaImpianto = 420;
-constexpr int16_t kScritturaImpianto = 421;
 
 const TestiSezione testoImpianto(kSezioneImpianto);
 
@@ -542,7 +541,7 @@ void T_Impianto::Form_Load() {
     const char* letture[] = {"21C5", "21B4", "21C6", "21D0", "21DB", "21CC", "3BCE00"};
     for (size_t i = 0; i < std::size(letture); ++i) {
         SequenzaLettura.Messaggi[i] = QByteArray::fromHex(letture[i]);
-        SequenzaLettura.Codici[i] = kLetturaImpianto;
+        SequenzaLettura.Codici[i] = codice::LetturaImpianto;
         SequenzaLettura.TimeOut[i] = 2000;
     }
     SequenzaLettura.Codici[std::size(letture)] = -1;
@@ -1148,19 +1147,19 @@ void T_Impianto::Esci_Click() {
     }
     ScritturaPersa = false;
     Segnalazione.SetCaption(QString());
-    MandoPuntiGiriMAP(false, 0, true, kScritturaImpianto);
-    MandoParametriImpianto(0, 1, true, kScritturaImpianto);
+    MandoPuntiGiriMAP(false, 0, true, codice::UscitaImpianto);
+    MandoParametriImpianto(0, 1, true, codice::UscitaImpianto);
     if (!motore) {
-        MandoParametriIniettore(0, 2, false, kScritturaImpianto);
+        MandoParametriIniettore(0, 2, false, codice::UscitaImpianto);
         return;
     }
-    MandoParametriIniettore(0, 2, true, kScritturaImpianto);
+    MandoParametriIniettore(0, 2, true, codice::UscitaImpianto);
     ModelloCalibrazioneGas& g = ParametriCalibrazioneGas;
     g.TipoImpianto.Valore = TipoImpianto.Valore;
     g.ConfigurazioneImpianto.Valore = ConfigurazioneImpianto.Valore;
     g.ConfigurazioneSensori.Valore = ConfigurazioneSensori.Valore;
-    MandoParametriTPS(true, 3, true, kScritturaImpianto);
-    MandoParametriOL(kScritturaImpianto, 0, 4, true);
+    MandoParametriTPS(true, 3, true, codice::UscitaImpianto);
+    MandoParametriOL(codice::UscitaImpianto, 0, 4, true);
 }
 
 // ---- LIMITI ---------------------------------------------------------------------------------
@@ -1276,11 +1275,11 @@ void MostroT_Impianto() {
 void TimeOutT_Impianto(ContestoTimeOut&) {
     AbilitoFinestraAttiva(true);
     T_Impianto* p = PaginaImpianto();
-    if (CodiceAtteso >= 420 && CodiceAtteso <= 459) {
+    if (CodiceAtteso >= codice::IntervalloImpianto.Da && CodiceAtteso <= codice::IntervalloImpianto.A) {
         SequenzaLettura.Indice = -1;
         if (p) p->Esci.SetEnabled(!ModoGuidato);
     }
-    if (CodiceAtteso == kScritturaImpianto && p) {
+    if (CodiceAtteso == codice::UscitaImpianto && p) {
         // The image holds the save, the ECU not: the next exit writes again.
         p->ScritturaPersa = true;
         p->Segnalazione.SetCaption(testoImpianto("SEGNALAZIONE.11"));

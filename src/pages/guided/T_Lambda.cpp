@@ -21,6 +21,7 @@
 #include "livedata/Canali.h"
 #include "livedata/Stato.h"
 #include "pages/guided/PagineTaratura.h"
+#include "pages/guided/Registrazione.h"
 #include "platform/basic/Basic.h"
 #include "platform/forms/Beep.h"
 #include "platform/forms/Keys.h"

@@ -2,6 +2,7 @@
 // pulses and its result, the signal parameters panel and the variator
 // software list.
 #include "base/Colori.h"
+#include "pages/guided/Registrazione.h"
 #include "pages/guided/T_Giri.h"
 
 #include "base/Conversioni.h"

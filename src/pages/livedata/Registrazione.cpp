@@ -77,7 +77,7 @@ EsitoRiga scrittura(uint8_t lid, int16_t c) {
 // A final refusal under the window's codes: the OBD and changeover steps
 // forgotten (codes 1300-1350), the open page of the family enabled.
 void rifiuto(int16_t c, const RifiutoRichiesta&) {
-    if (c >= 1300) {
+    if (c >= codice::IntervalloOBDDatiLive.Da) {
         StatoOBDAccodato = -1;
         if (FaseOBD != 10 && FaseOBD != 2) FaseOBD = -1;
         RichiestaCommutazione = -1;
@@ -96,7 +96,8 @@ void RegistroVisualDati() {
     RegistroFinestra(QStringLiteral("VisualDati"), {.Apri = [] { MostroVisualDati(); },
                                                     .TimeOut = &TimeOutVisualDati,
                                                     .Pagina = kIdPaginaVisualDati,
-                                                    .Codici = {{200, 200}, {1300, 1350}},
+                                                    .Codici = {codice::IntervalloDatiLive,
+                                                               codice::IntervalloOBDDatiLive},
                                                     .Scrittura = &scrittura,
                                                     .Rifiuto = &rifiuto,
                                                     .RecordLive = &recordLive});

@@ -1,4 +1,7 @@
 #pragma once
+#include "link/Codici.h"
+#include "link/Registro.h"
+
 
 namespace cadrix {
 
@@ -7,3 +10,10 @@ namespace cadrix {
 void RegistroVisualDati();
 
 }  // namespace cadrix
+
+// The live-data window's ranges: code 200 of its pages, and its OBD and
+// changeover steps (CommutazioneDatiLive and the rest, in link/Codici.h).
+namespace cadrix::codice {
+inline constexpr IntervalloCodici IntervalloDatiLive{200, 200};
+inline constexpr IntervalloCodici IntervalloOBDDatiLive{1300, 1350};
+}  // namespace cadrix::codice

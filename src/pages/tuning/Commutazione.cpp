@@ -36,7 +36,6 @@ namespace {
 using namespace risposte;
 
 constexpr const char* kFinestra = "Commutazione";
-constexpr int16_t kComando = 403;
 
 // The values the ECU acknowledged become its own (the second copies).
 void confermo() {
@@ -48,7 +47,7 @@ void confermo() {
 // Both writes advance; the exit closes the page after its last message.
 EsitoRiga scrivo(int16_t codice) {
     RigaScrittura w{kFinestra, &SequenzaScrittura, true, 0, {}};
-    if (codice == 401) w.azione = [chiudo = ChiudoGuidato(kFinestra)] {
+    if (codice == codice::UscitaCommutazione) w.azione = [chiudo = ChiudoGuidato(kFinestra)] {
         CancelloAvvisoCommutazione();  // the ECU holds the values as read again
         chiudo();
     };
@@ -60,10 +59,10 @@ EsitoRiga scrivo(int16_t codice) {
 }
 
 EsitoRiga scrittura(uint8_t lid, int16_t c) {
-    const bool blocco = Tra(c, {401, 402});
+    const bool blocco = Tra(c, {codice::UscitaCommutazione, codice::ScritturaCommutazione});
     if (lid == 0xC3 && blocco) return scrivo(c);
     if (lid == 0xD3 && blocco && PaginaAttiva == pagina::Commutazione) return scrivo(c);
-    if (lid == 0xCE && c == kComando) {
+    if (lid == 0xCE && c == codice::ComandoCommutazione) {
         Fermo();
         Pausa();
         RichiestaCommutazione = -1;
@@ -101,7 +100,7 @@ bool paroleStato(const Risposta& r) {
 
 // The pending changeover, if any, follows the status words.
 void statoCentralina(const Risposta&, int16_t codiceIngresso) {
-    if (!PassoCommutazione(kComando)) FallimentoRisposta(codiceIngresso);
+    if (!PassoCommutazione(codice::ComandoCommutazione)) FallimentoRisposta(codiceIngresso);
 }
 
 // The page's reads (400): 0xC3, then 0xD3 with VSR; the page refreshed
@@ -136,7 +135,7 @@ bool bloccoD3(const Risposta& r) {
 // 0xD3 outside this page: the VSR page's read (350) decoded, the rest left
 // to that page.
 bool bloccoD3Condiviso(const Risposta& r) {
-    if (CodiceAtteso != 350) return true;
+    if (CodiceAtteso != codice::LetturaVSR) return true;
     Fermo();
     if (!DecodificoBloccoVSR(r)) return false;
     // The VSR page: its fields from the block, its next read or its end.
@@ -153,7 +152,7 @@ void RegistroCommutazione() {
     RegistroFinestra(QLatin1String(commutazione::kFinestra), {.Apri = [] { MostroCommutazione(); },
                                                .TimeOut = &TimeOutCommutazione,
                                                .Pagina = pagina::Commutazione,
-                                               .Codici = {{400, 409}},
+                                               .Codici = {codice::IntervalloCommutazione},
                                                .Scrittura = &commutazione::scrittura,
                                                .Rifiuto = &commutazione::rifiuto,
                                                .Blocchi = {{0xC3, &commutazione::bloccoC3},

@@ -38,12 +38,12 @@ constexpr const char* kFinestra = "Deformazione";
 
 EsitoRiga scrittura(uint8_t lid, int16_t c) {
     const bool aperta = PaginaAttiva == pagina::Deformazione;
-    if (lid == 0xB5 && aperta && Tra(c, {235, 237}))
+    if (lid == 0xB5 && aperta && Tra(c, {codice::ModificaDeformazione, codice::UscitaDeformazione}))
         return Scrivo({kFinestra, &SequenzaScrittura, false, 0, [c] {
                            SequenzaLettura.Indice = -1;
                            if (c == codice::UscitaDeformazione) Chiudo(kFinestra, false);
                        }});
-    if (lid == 0xBA && aperta && Tra(c, {236, 237}))
+    if (lid == 0xBA && aperta && Tra(c, {codice::OpzioniDeformazione, codice::UscitaDeformazione}))
         return Scrivo({kFinestra, &SequenzaScrittura, false, 0,
                        c == codice::UscitaDeformazione ? ChiudoMenu(kFinestra) : std::function<void()>{}});
     if (lid == 0xCE && c == codice::ComandoDeformazione) {
@@ -137,7 +137,7 @@ void RegistroDeformazione() {
     RegistroFinestra(QLatin1String(kFinestra), {.Apri = [] { MostroDeformazione(); },
                                                 .TimeOut = &TimeOutDeformazione,
                                                 .Pagina = pagina::Deformazione,
-                                                .Codici = {{230, 239}},
+                                                .Codici = {codice::IntervalloDeformazione},
                                                 .Scrittura = &scrittura,
                                                 .Rifiuto = &rifiuto,
                                                 .Blocchi = {{0xBA, &bloccoBA}, {0xA5, &recordA5}}});

@@ -26,7 +26,6 @@ namespace {
 using namespace risposte;
 
 constexpr const char* kFinestra = "PagVSR";
-constexpr int16_t kComando = 399;
 
 // An acknowledged write: the warning of an earlier failed one goes.
 void cancelloAvviso() {
@@ -36,7 +35,7 @@ void cancelloAvviso() {
 }
 
 EsitoRiga scrivo(int16_t codice, const std::function<void()>& copie) {
-    if (codice == 351)
+    if (codice == codice::ScritturaVSR)
         return Scrivo({kFinestra, &SequenzaScrittura, false, 0, [copie] {
                            copie();
                            cancelloAvviso();
@@ -56,7 +55,7 @@ EsitoRiga scritturaAperta(uint8_t lid, int16_t) {
 
 EsitoRiga scrittura(uint8_t lid, int16_t c) {
     const bool aperta = PaginaAttiva == pagina::PagVSR;
-    const bool blocco = Tra(c, {351, 352});
+    const bool blocco = Tra(c, {codice::ScritturaVSR, codice::UscitaVSR});
     switch (lid) {
     case 0x9D:
         return scritturaAperta(lid, c);
@@ -67,7 +66,7 @@ EsitoRiga scrittura(uint8_t lid, int16_t c) {
             });
         break;
     case 0xCE:
-        if (c == kComando) return CommutazioneConfermata(kFinestra);
+        if (c == codice::ComandoVSR) return CommutazioneConfermata(kFinestra);
         break;
     case 0xD3:
         if (aperta && blocco)
@@ -89,7 +88,7 @@ EsitoRiga scrittura(uint8_t lid, int16_t c) {
 // refused changeover may be asked again.
 void rifiuto(int16_t c, const RifiutoRichiesta&) {
     Abilito(kFinestra);
-    if (c == kComando) RichiestaCommutazione = -1;
+    if (c == codice::ComandoVSR) RichiestaCommutazione = -1;
     else if (c == codice::ScritturaVSR || c == codice::UscitaVSR) AvvisoScritturaVSR();
 }
 
@@ -102,8 +101,8 @@ void rifiutoAltroCodice(int16_t c, const RifiutoRichiesta&) {
 // revert leaves the page open and changed: the next exit writes again.
 void timeOut(ContestoTimeOut&) {
     AbilitoFinestraAttiva(true);
-    if (CodiceAtteso == kComando) RichiestaCommutazione = -1;
-    else if (CodiceAtteso >= 350 && CodiceAtteso <= 399) AvvisoScritturaVSR();
+    if (CodiceAtteso == codice::ComandoVSR) RichiestaCommutazione = -1;
+    else if (CodiceAtteso >= codice::IntervalloVSR.Da && CodiceAtteso <= codice::IntervalloVSR.A) AvvisoScritturaVSR();
     else if (CodiceAtteso == 0 && SequenzaScrittura.Indice >= 0) AvvisoScritturaVSR();
 }
 
@@ -132,7 +131,7 @@ void RegistroPagVSR() {
     RegistroFinestra(QLatin1String(vsr::kFinestra), {.Apri = [] { MostroPagVSR(); },
                                                .TimeOut = &vsr::timeOut,
                                                .Pagina = pagina::PagVSR,
-                                               .Codici = {{350, 399}},
+                                               .Codici = {codice::IntervalloVSR},
                                                .Scrittura = &vsr::scrittura,
                                                .Rifiuto = &vsr::rifiuto,
                                                .RifiutoAltroCodice = &vsr::rifiutoAltroCodice,

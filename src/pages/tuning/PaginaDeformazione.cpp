@@ -23,6 +23,7 @@
 #include "livedata/Canali.h"
 #include "livedata/Commutatore.h"
 #include "livedata/Stato.h"
+#include "pages/tuning/Pagine.h"
 #include "pages/tuning/Registrazione.h"
 #include "pages/tuning/Stato.h"
 #include "platform/basic/Basic.h"
@@ -734,10 +735,10 @@ void TimeOutDeformazione(ContestoTimeOut&) {
     AbilitoFinestraAttiva(true);
     RichiestaCommutazione = -1;
     const int16_t c = CodiceAtteso;
-    if (c < 230 || c > 239) return;
+    if (c < codice::IntervalloDeformazione.Da || c > codice::IntervalloDeformazione.A) return;
     Deformazione* d = PaginaDeformazione();
     if (d) d->Esci.SetEnabled(true);
-    if (c < 235) return;
+    if (c < codice::ModificaDeformazione) return;  // the reads and the command
     risposte::AzzeroSequenzaScrittura();
     if (c != codice::UscitaDeformazione) return;
     ModoGuidato = false;

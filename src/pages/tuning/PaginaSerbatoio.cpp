@@ -528,7 +528,8 @@ void Serbatoio::Esci_Click() {
 void TimeOutSerbatoio(ContestoTimeOut&) {
     AbilitoFinestraAttiva(true);
     const int16_t c = CodiceAtteso;
-    if (!((c >= 310 && c <= 319) || (c >= 410 && c <= 419))) return;
+    const auto dentro = [c](IntervalloCodici i) { return c >= i.Da && c <= i.A; };
+    if (!dentro(codice::IntervalloSerbatoio) && !dentro(codice::IntervalloSerbatoioB7)) return;
     // A lost exit write closes the page; a lost second block leaves it open
     // and changed, so that the next exit writes again.
     if (c == codice::UscitaSerbatoio) {

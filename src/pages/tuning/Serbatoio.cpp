@@ -49,16 +49,17 @@ EsitoRiga fine(int16_t codice, int16_t uscita) {
 // Block 0xB6; four families have a second block 0xB7, sent under code + 100
 // with the values of the write just acknowledged.
 EsitoRiga bloccoB6(int16_t codice) {
-    if (!FamigliaEstesa()) return fine(codice, 312);
+    if (!FamigliaEstesa()) return fine(codice, codice::UscitaSerbatoio);
     CodiceAtteso = int16_t(codice + 100);
     // Enabling the running time-out restarts its count with the interval it has.
-    Invio(QByteArray("\x3B\xB7", 2) + SecondoBloccoSerbatoio(codice == 311 ? 0 : 1));
+    Invio(QByteArray("\x3B\xB7", 2) + SecondoBloccoSerbatoio(codice == codice::ScritturaSerbatoio ? 0 : 1));
     return EsitoRiga::Fatta;
 }
 
 EsitoRiga scrittura(uint8_t lid, int16_t c) {
-    if (lid == 0xB6 && Tra(c, {311, 312})) return bloccoB6(c);
-    if (lid == 0xB7 && Tra(c, {411, 412})) return fine(c, 412);
+    if (lid == 0xB6 && Tra(c, {codice::ScritturaSerbatoio, codice::UscitaSerbatoio})) return bloccoB6(c);
+    if (lid == 0xB7 && Tra(c, {codice::ScritturaSerbatoioB7, codice::UscitaSerbatoioB7}))
+        return fine(c, codice::UscitaSerbatoioB7);
     return EsitoRiga::Ignorata;
 }
 
@@ -66,7 +67,7 @@ EsitoRiga scrittura(uint8_t lid, int16_t c) {
 // hold the page's values; a refused exit closes the page.
 void rifiuto(int16_t c, const RifiutoRichiesta&) {
     Abilito(kFinestra);
-    if (c == 312 || c == 412) ChiudoGuidatoRifiuto(kFinestra);
+    if (c == codice::UscitaSerbatoio || c == codice::UscitaSerbatoioB7) ChiudoGuidatoRifiuto(kFinestra);
     AvvisoScritturaSerbatoio();
 }
 
@@ -118,7 +119,7 @@ void RegistroSerbatoio() {
     RegistroFinestra(QLatin1String(serbatoio::kFinestra), {.Apri = [] { MostroSerbatoio(); },
                                                .TimeOut = &TimeOutSerbatoio,
                                                .Pagina = pagina::Serbatoio,
-                                               .Codici = {{310, 319}, {410, 419}},
+                                               .Codici = {codice::IntervalloSerbatoio, codice::IntervalloSerbatoioB7},
                                                .Scrittura = &serbatoio::scrittura,
                                                .Rifiuto = &serbatoio::rifiuto,
                                                .Blocchi = {{0xB6, &serbatoio::bloccoLetto}},

@@ -39,10 +39,7 @@ namespace {
 using namespace risposte;
 
 constexpr const char* kFinestra = "TranRil";
-constexpr int16_t kLettura = kLetturaTranRil;
 constexpr int kSlotTAria = 11;  // OBD display slot of the intake-air temperature
-constexpr int16_t kUscita = 302;
-constexpr int16_t kComando = 309;
 
 // The exit's revert did not end: the ECU may hold partly restored values.
 void AvvisoRipristinoParziale() {
@@ -51,13 +48,13 @@ void AvvisoRipristinoParziale() {
 
 // The edit write confirms the block's values; the exit write closes the page.
 EsitoRiga scrivo(int16_t codice, const std::function<void()>& copie) {
-    if (codice == 301) return Scrivo({kFinestra, &SequenzaScrittura, false, 0, copie});
+    if (codice == codice::ModificaTranRil) return Scrivo({kFinestra, &SequenzaScrittura, false, 0, copie});
     return Scrivo({kFinestra, &SequenzaScrittura, false, 0, ChiudoMenu(kFinestra)});
 }
 
 EsitoRiga scrittura(uint8_t lid, int16_t c) {
     const bool aperta = PaginaAttiva == pagina::TranRil;
-    const bool blocco = Tra(c, {301, 302});
+    const bool blocco = Tra(c, {codice::ModificaTranRil, codice::UscitaTranRil});
     switch (lid) {
     case 0xB5:
         if (aperta && blocco)
@@ -69,7 +66,7 @@ EsitoRiga scrittura(uint8_t lid, int16_t c) {
         if (blocco) return scrivo(c, [] { Confermo(ParametriRitorno); });
         break;
     case 0xCE:
-        if (c == kComando) return CommutazioneConfermata(kFinestra);
+        if (c == codice::ComandoTranRil) return CommutazioneConfermata(kFinestra);
         break;
     case 0xD1:
         if (aperta && blocco) return scrivo(c, [] { Confermo(ParametriAnticipi); });
@@ -104,7 +101,7 @@ EsitoRiga scrittura(uint8_t lid, int16_t c) {
 void rifiuto(int16_t c, const RifiutoRichiesta&) {
     Abilito(kFinestra);
     RichiestaCommutazione = -1;
-    if (c == kUscita) {
+    if (c == codice::UscitaTranRil) {
         ChiudoGuidatoRifiuto(kFinestra);
         AvvisoRipristinoParziale();
     }
@@ -114,7 +111,7 @@ void rifiuto(int16_t c, const RifiutoRichiesta&) {
 void timeOut(ContestoTimeOut&) {
     Abilito(kFinestra);
     RichiestaCommutazione = -1;
-    if (CodiceAtteso != kUscita) return;
+    if (CodiceAtteso != codice::UscitaTranRil) return;
     AzzeroSequenzaScrittura();
     Chiudo(kFinestra, false);
     AvvisoRipristinoParziale();
@@ -156,7 +153,7 @@ bool condiviso(uint8_t lid, const Risposta& r) {
 
 // The breakpoints, first pass only.
 bool bloccoB4(const Risposta& r) {
-    if (CodiceAtteso != kLettura) return condiviso(0xB4, r);
+    if (CodiceAtteso != codice::LetturaTranRil) return condiviso(0xB4, r);
     Principale().TimeOutReq.SetEnabled(false);
     if (!DecodificoBloccoB4TranRil(r)) return false;
     prosecuzione();
@@ -164,7 +161,7 @@ bool bloccoB4(const Risposta& r) {
 }
 
 bool bloccoBA(const Risposta& r) {
-    if (CodiceAtteso != kLettura) return condiviso(0xBA, r);
+    if (CodiceAtteso != codice::LetturaTranRil) return condiviso(0xBA, r);
     Principale().TimeOutReq.SetEnabled(false);
     if (!DecodificoBloccoSonda(r)) return false;
     // The page's next read (a test may put its own step in the hook).
@@ -215,7 +212,7 @@ void RegistroTranRil() {
                      {.Apri = [] { MostroTranRil(); },
                       .TimeOut = &timeOut,
                       .Pagina = pagina::TranRil,
-                      .Codici = {{300, 309}},
+                      .Codici = {codice::IntervalloTranRil},
                       .Scrittura = &scrittura,
                       .Rifiuto = &rifiuto,
                       .Blocchi = {{0xB4, &bloccoB4},
@@ -230,7 +227,7 @@ void RegistroTranRil() {
                       .RecordLive = &RecordLiveTranRil});
     RegistroTipoRigaMappa({.Tipo = 0x60,
                            .Pagina = pagina::TranRil,
-                           .Codici = {kLetturaTranRil, kRiletturaTranRil},
+                           .Codici = {codice::LetturaTranRil, codice::RiletturaTranRil},
                            .Decodifico = &rigaAnticipi,
                            .Dopo = &prosecuzione});
 }

@@ -23,7 +23,7 @@ using namespace tranril;
 
 namespace {
 
-void scriviAnticipi() { MandoParametriAnticipi(kModifica, 0, 0, true); }
+void scriviAnticipi() { MandoParametriAnticipi(codice::ModificaTranRil, 0, 0, true); }
 
 int32_t opzioniVariatore() { return intero(ParametriAnticipi[1].Valore); }
 void bitOpzioni(int bit, bool acceso) {
@@ -130,7 +130,7 @@ void TranRil::CollegoAnticipi() {
         chiudoEditore(ModifGiri);
         const RecordParametroLimiti& r = VettoriAnticipi.Giri[size_t(k)];
         if (r.Valore != r.ValoreConfermato && ControlloDatiAnticipi(false, true, false))
-            MandoVettoriAnticipi(kModifica, 0, 0, true);
+            MandoVettoriAnticipi(codice::ModificaTranRil, 0, 0, true);
     };
     VettoreGiri.GotFocus = apriGiri;
     VettoreGiri.Click = [apriGiri, chiudiGiri] {
@@ -162,7 +162,7 @@ void TranRil::CollegoAnticipi() {
         chiudoEditore(ModifMAP);
         const RecordParametroLimiti& r = VettoriAnticipi.MAP[size_t(k)];
         if (r.Valore != r.ValoreConfermato && ControlloDatiAnticipi(false, true, false))
-            MandoVettoriAnticipi(kModifica, 0, 0, true);
+            MandoVettoriAnticipi(codice::ModificaTranRil, 0, 0, true);
     };
     VettoreMAP.GotFocus = apriMAP;
     VettoreMAP.Click = [apriMAP, chiudiMAP] {
@@ -301,7 +301,7 @@ void TranRil::ModificoParametriAnticipi() {
             cambiato = cambiato || x.Valore != x.ValoreConfermato;
         }
     if (cambiato && ControlloDatiAnticipi(false, false, true))
-        MandoMappaAnticipi(kModifica, 0, 0, int16_t(r1), int16_t(r2), true);
+        MandoMappaAnticipi(codice::ModificaTranRil, 0, 0, int16_t(r1), int16_t(r2), true);
 }
 
 bool TranRil::ControlloDatiAnticipi(bool parametri, bool assi, bool mappa) {
@@ -401,7 +401,7 @@ void TranRil::RipristinaCondizione(int16_t scheda) {
         barra(Tau_Film_Tipin_CO, std::clamp(t.Valore, 2.0, 50.0) / 2, 1, 25);
         DatoRC[1].SetText(mostro(t.Valore / 2, kF0));
         DatoRC[1].SetBackColor(kBianco);
-        MandoParametriRitorno(kModifica, 0, 0, true);
+        MandoParametriRitorno(codice::ModificaTranRil, 0, 0, true);
         break;
     }
     case kTabFreddo: {
@@ -415,7 +415,7 @@ void TranRil::RipristinaCondizione(int16_t scheda) {
             barra(*barre[k], r.Valore, -900, 900);
             testoBarra(DatoF[k], r, percentoFilm(r, r.Valore), kF0);
         }
-        MandoParametriFreddo(kModifica, 0, 0, true);
+        MandoParametriFreddo(codice::ModificaTranRil, 0, 0, true);
         break;
     }
     case kTabTransitori: {
@@ -433,7 +433,7 @@ void TranRil::RipristinaCondizione(int16_t scheda) {
         barra(DelayGasInj, t[5].Valore, 0, 625);
         testoBarra(DatoTR[3], t[5], t[5].Valore / 125, kF1);
         testoBarra(DatoTR[6], t[6], t[6].Valore, kF0);
-        MandoParametriTransitori(kModifica, 0, 0, true);
+        MandoParametriTransitori(codice::ModificaTranRil, 0, 0, true);
         break;
     }
     case kTabOL: {
@@ -449,7 +449,7 @@ void TranRil::RipristinaCondizione(int16_t scheda) {
         }
         GraficoLambda.Redraw();
         DatoOL[0].SetText(mostro(PercentualeOL.Valore, formato(PercentualeOL)));
-        MandoParametriOL(kModifica, 0, 0, true);
+        MandoParametriOL(codice::ModificaTranRil, 0, 0, true);
         break;
     }
     case kTabAnticipi: {
@@ -460,7 +460,7 @@ void TranRil::RipristinaCondizione(int16_t scheda) {
             DatoAnticipi[i].SetBackColor(kBianco);
         }
         if (!VariatoreInterno()) {
-            MandoParametriAnticipi(kModifica, 0, 0, true);
+            MandoParametriAnticipi(codice::ModificaTranRil, 0, 0, true);
             break;
         }
         const int32_t o = opzioniVariatore();
@@ -472,9 +472,9 @@ void TranRil::RipristinaCondizione(int16_t scheda) {
         for (int32_t r = 0; r < TabAnticipi.Rows(); ++r)
             for (int32_t c = 0; c < 16; ++c)
                 TabAnticipi.SetTextMatrix(r, c, mostro(MappaAnticipi[size_t(r)][size_t(c)].Valore, kF0));
-        MandoParametriAnticipi(kModifica, 0, 0, false);
-        MandoVettoriAnticipi(kModifica, 0, 1, false);
-        MandoMappaAnticipi(kModifica, 0, 2, 0, 7, true);
+        MandoParametriAnticipi(codice::ModificaTranRil, 0, 0, false);
+        MandoVettoriAnticipi(codice::ModificaTranRil, 0, 1, false);
+        MandoMappaAnticipi(codice::ModificaTranRil, 0, 2, 0, 7, true);
         break;
     }
     default:

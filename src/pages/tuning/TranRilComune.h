@@ -7,6 +7,7 @@
 #include "base/RecordParametro.h"
 #include "base/Stato.h"
 #include "calibration/ModelloTranRil.h"
+#include "pages/tuning/Pagine.h"
 #include "platform/basic/Basic.h"
 #include "platform/forms/CheckBox.h"
 #include "platform/forms/ScrollBar.h"
@@ -21,7 +22,6 @@ inline const QString kSezione = QStringLiteral("TranRil");
 inline const TestiSezione testo{QStringLiteral("TranRil")};
 inline const QString kF0 = QStringLiteral("#0");
 inline const QString kF1 = QStringLiteral("#0.0");
-inline constexpr int16_t kModifica = 301;
 
 inline bool nrk() { return FlagEdizione.EdizioneNRK; }
 

@@ -11,6 +11,7 @@
 #include "livedata/Canali.h"
 #include "livedata/DatiLive.h"
 #include "livedata/Stato.h"
+#include "pages/tuning/Pagine.h"
 #include "pages/tuning/Stato.h"
 #include "replies/Stato.h"
 #include "pages/tuning/TranRilPagina.h"
@@ -140,8 +141,7 @@ bool RecordLiveTranRil(const Risposta& r) {
     if (!DecodificoRecordTranRil(r, indici)) return false;
     if (r.Contiene(40)) AggiornoIndicatoreDiagnosi(Risposta(QByteArray(1, '\0') + char(r.Byte(40))));
     if (TranRil* t = FinestraTranRil()) t->MostroRecordLive(indici);
-    constexpr int16_t kComando = 309;
-    return PassoCommutazione(kComando);
+    return PassoCommutazione(codice::ComandoTranRil);
 }
 
 }  // namespace cadrix

@@ -32,7 +32,7 @@ constexpr int32_t kPixel = forms::kTwipsPerPixel;
 constexpr int kCurva = 2;
 constexpr int32_t kPuntiRegime = 1000;  // lambda and QIST points kept over engine speed
 
-void scriviOL() { MandoParametriOL(kModifica, 0, 0, true); }
+void scriviOL() { MandoParametriOL(codice::ModificaTranRil, 0, 0, true); }
 
 // Point i's place on the chart: its band centre, rounded.
 double xPunto(int32_t i) {

@@ -19,6 +19,7 @@
 #include "link/Trama.h"
 #include "livedata/Canali.h"
 #include "livedata/Stato.h"
+#include "pages/tuning/Pagine.h"
 #include "pages/tuning/Registrazione.h"
 #include "pages/tuning/Stato.h"
 #include "pages/tuning/TranRilComune.h"
@@ -844,17 +845,16 @@ void TranRil::Esci_Click() {
         Servizio(Servizi().ChiudoPagina, false);
         return;
     }
-    constexpr int16_t kUscita = 302;
     const bool anticipi = AnticipiDisponibili();
     const bool variatore = anticipi && VariatoreInterno();
-    MandoParametriTransitori(kUscita, 1, 0, false);
-    MandoParametriFreddo(kUscita, 1, 1, false);
-    MandoParametriRitorno(kUscita, 1, 2, false);
-    MandoParametriOL(kUscita, 1, 3, !anticipi);
+    MandoParametriTransitori(codice::UscitaTranRil, 1, 0, false);
+    MandoParametriFreddo(codice::UscitaTranRil, 1, 1, false);
+    MandoParametriRitorno(codice::UscitaTranRil, 1, 2, false);
+    MandoParametriOL(codice::UscitaTranRil, 1, 3, !anticipi);
     if (!anticipi) return;
-    MandoParametriAnticipi(kUscita, 1, 4, false);
-    MandoVettoriAnticipi(kUscita, 1, 5, !variatore);
-    if (variatore) MandoMappaAnticipi(kUscita, 1, 6, 0, 7, true);
+    MandoParametriAnticipi(codice::UscitaTranRil, 1, 4, false);
+    MandoVettoriAnticipi(codice::UscitaTranRil, 1, 5, !variatore);
+    if (variatore) MandoMappaAnticipi(codice::UscitaTranRil, 1, 6, 0, 7, true);
 }
 
 void MostroTranRil() {

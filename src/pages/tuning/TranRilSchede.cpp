@@ -19,9 +19,9 @@ using namespace tranril;
 
 namespace {
 
-void scriviRitorno() { MandoParametriRitorno(kModifica, 0, 0, true); }
-void scriviFreddo() { MandoParametriFreddo(kModifica, 0, 0, true); }
-void scriviTransitori() { MandoParametriTransitori(kModifica, 0, 0, true); }
+void scriviRitorno() { MandoParametriRitorno(codice::ModificaTranRil, 0, 0, true); }
+void scriviFreddo() { MandoParametriFreddo(codice::ModificaTranRil, 0, 0, true); }
+void scriviTransitori() { MandoParametriTransitori(codice::ModificaTranRil, 0, 0, true); }
 
 // The number a box shows (0 when none).
 double numeroDi(const forms::TextBox& b) {

@@ -11,6 +11,7 @@
 #include "link/Principale.h"
 #include "link/Stato.h"
 #include "livedata/Stato.h"
+#include "pages/tuning/Pagine.h"
 #include "replies/Stato.h"
 #include "pages/tuning/PaginaCommutazione.h"
 #include "platform/forms/Beep.h"

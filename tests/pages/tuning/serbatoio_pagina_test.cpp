@@ -14,6 +14,7 @@
 #include "base/Conversioni.h"
 #include "livedata/Stato.h"
 #include "pages/tuning/PaginaSerbatoio.h"
+#include "pages/tuning/Pagine.h"
 #include "pages/tuning/Stato.h"
 #include "platform/forms/Beep.h"
 #include "shell/Finestre.h"
