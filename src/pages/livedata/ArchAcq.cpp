@@ -115,6 +115,8 @@ void ArchAcq::Form_Load() {
     Scheda.SetBackColor(ColoreSfondo);
     Scheda.SetForeColor(kBluScuro);
     for (int16_t i = 0; i < 9; ++i) LabScheda[i].SetForeColor(kBluScuro);
+    // Make and model are typed in (the filter): white; the read-only boxes keep the page's grey.
+    for (int16_t i : {0, 1}) Inf_Scheda[i].SetBackColor(kBianco);
     Segnalazione.SetForeColor(0);
     Servizio(Servizi().PosizionoPagina, *this, int32_t(0));
     Principale().Finestra.SetCaption(testoArchAcq(QStringLiteral("CAPTION")));
@@ -131,6 +133,9 @@ void ArchAcq::Form_Load() {
         ElencoEsi.SetEnabled(false);
         Scheda.SetEnabled(false);
         Cancella.SetEnabled(false);
+        // No message box, but the page says why it is empty.
+        Segnalazione.SetForeColor(kRosso);
+        Segnalazione.SetCaption(testoArchAcq(QStringLiteral("ARCHIVIO_NON_APERTO")));
     }
     Form_Resize();
 }
