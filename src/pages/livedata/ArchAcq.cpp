@@ -115,8 +115,6 @@ void ArchAcq::Form_Load() {
     Scheda.SetBackColor(ColoreSfondo);
     Scheda.SetForeColor(kBluScuro);
     for (int16_t i = 0; i < 9; ++i) LabScheda[i].SetForeColor(kBluScuro);
-    // Make and model are typed in (the filter): white; the read-only boxes keep the page's grey.
-    for (int16_t i : {0, 1}) Inf_Scheda[i].SetBackColor(kBianco);
     Segnalazione.SetForeColor(0);
     Servizio(Servizi().PosizionoPagina, *this, int32_t(0));
     Principale().Finestra.SetCaption(testoArchAcq(QStringLiteral("CAPTION")));
@@ -128,6 +126,9 @@ void ArchAcq::Form_Load() {
     Aggiorno = true;
     archivio_ = AproSchede();
     if (archivio_) {
+        // Make and model are typed in (the filter): white; the read-only boxes
+        // keep the page's grey, and so do all of them on a card that is off.
+        for (int16_t i : {0, 1}) Inf_Scheda[i].SetBackColor(kBianco);
         Inf_Scheda_Change(0);
     } else {
         ElencoEsi.SetEnabled(false);

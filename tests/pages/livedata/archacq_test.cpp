@@ -372,6 +372,8 @@ TEST_F(PaginaArchAcq, AFailedOpenKeepsDeleteOffAndEscGoesBackToTheMenu) {
     EXPECT_FALSE(Testo("ArchAcq", "ARCHIVIO_NON_APERTO").isEmpty());
     EXPECT_EQ(p.Segnalazione.Caption(), Testo("ArchAcq", "ARCHIVIO_NON_APERTO"));
     EXPECT_EQ(p.Segnalazione.ForeColor(), kRosso);
+    for (int16_t i = 0; i < 9; ++i)  // a card that is off looks off
+        EXPECT_NE(p.Inf_Scheda[i].Widget()->palette().color(QPalette::Base), QColor(255, 255, 255)) << i;
     p.Move(0, 0, 11000, 8000);  // a layout step
     Giro();
     EXPECT_FALSE(p.Cancella.Enabled());
