@@ -115,8 +115,14 @@ void Infor::Form_Load() {
     const system::VersionInfo& v = system::Version();
     lblVersion.SetCaption(TestoVersioneInfor(LeggoTestoLingua(kSezioneInfor, QStringLiteral("LBLVERSION")), v.Major,
                                              v.Minor, v.Revision));
-    lblDescription.SetCaption(v.FileDescription);
-    lblDisclaimer.SetCaption(QString(v.CompanyName).replace(QLatin1Char('#'), QLatin1Char('\n')));
+    // The program's description and company text in the language of the texts;
+    // the version information's own (Italian) when the file has none.
+    auto testo = [](const char* chiave, const QString& riserva) {
+        const QString t = LeggoTestoLingua(kSezioneInfor, QLatin1String(chiave));
+        return t.trimmed().isEmpty() ? riserva : t;
+    };
+    lblDescription.SetCaption(testo("LBLDESCRIPTION", v.FileDescription));
+    lblDisclaimer.SetCaption(testo("LBLDISCLAIMER", v.CompanyName).replace(QLatin1Char('#'), QLatin1Char('\n')));
     for (forms::Label* l : {&lblVersion, &lblDescription, &lblDisclaimer}) l->SetForeColor(kBluScuro);
 }
 

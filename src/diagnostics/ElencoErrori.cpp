@@ -31,6 +31,13 @@ QString etichetta(int n) {
     return LeggoTestoLingua(QStringLiteral("VISINF"), QStringLiteral("LABINFC.%1").arg(n)) + QStringLiteral(" : ");
 }
 
+// The program's description in the language of the texts; the version
+// information's own (Italian) when the file has none.
+QString descrizioneProgramma() {
+    const QString t = LeggoTestoLingua(QStringLiteral("VISINF"), QStringLiteral("DESCRIZIONE"));
+    return t.trimmed().isEmpty() ? system::Version().FileDescription : t;
+}
+
 // Text of an ECU field in a CSV field: made safe, and never read as a formula.
 QString campoCSV(const QString& testo) {
     const QString t = TestoCentralina(testo);
@@ -139,7 +146,7 @@ QStringList IntestazioneRapporto(int n) {
     }
     r << etichetta(5) + e(id.InfoC5) << etichetta(6) + e(id.InfoC6) << etichetta(8) + e(id.DataProgrammazione[0])
       << etichetta(9) + e(id.DataProgrammazione[1])
-      << etichetta(10) + e(id.IdentificazioneTester) + QLatin1Char(' ') + system::Version().FileDescription
+      << etichetta(10) + e(id.IdentificazioneTester) + QLatin1Char(' ') + descrizioneProgramma()
       << etichetta(11) + e(id.InfoC11) << etichetta(12) + e(id.InfoC12)
       << etichetta(14) + ConvertoMinutiInGiorniOre(id.InfoC14) << etichetta(15) + ConvertoMinutiInGiorniOre(id.InfoC15)
       << QString()

@@ -148,7 +148,7 @@ TEST_F(ElencoErroriTest, ReportHeaderLineByLine) {
         etichetta(6) + "INFO6   ",
         etichetta(8) + "01/02/2025",
         etichetta(9) + "          ",
-        etichetta(10) + "TESTER0001 Programma di prova",
+        etichetta(10) + "TESTER0001 " + LeggoTestoLingua("VISINF", "DESCRIZIONE"),
         etichetta(11) + "ID000000011",
         etichetta(12) + "1234",
         etichetta(14) + "1-01:00",
@@ -168,6 +168,19 @@ TEST_F(ElencoErroriTest, ReportHeaderLineByLine) {
     EXPECT_EQ(vla[7], etichetta(17) + "BF001");
     EXPECT_EQ(vla[8], etichetta(18) + "SWVAR000002 BS002");
     EXPECT_EQ(vla.last(), "Errori memorizzati = 0");
+}
+
+TEST_F(ElencoErroriTest, ReportTesterLineInTheLanguageInUse) {
+    const QString prefisso = "TESTER0001 ";
+    for (const char* lingua : {"ITALIANO", "ENGLISH", "ESPANOL", "NESSUNA"}) {
+        SCOPED_TRACE(lingua);
+        LinguaCorrente = QLatin1String(lingua);
+        const QString descrizione = LeggoTestoLingua("VISINF", "DESCRIZIONE");
+        const QString riga = IntestazioneRapporto(0).filter(prefisso).value(0);
+        // No language file: the version information's own description.
+        EXPECT_EQ(riga.mid(riga.indexOf(prefisso)), prefisso + (descrizione.isEmpty() ? "Programma di prova" : descrizione));
+        EXPECT_EQ(descrizione.isEmpty(), LinguaCorrente == "NESSUNA");
+    }
 }
 
 TEST_F(ElencoErroriTest, ReportWrittenWholeOrNotAtAll) {

@@ -70,6 +70,7 @@ TEST_F(AboutBox, VersionDescriptionAndCompanyTexts) {
     v.FileDescription = "Gestione & taratura";
     v.CompanyName = "Cadrix#Via Roma 1#Italia";
     system::SetVersionForTest(v);
+    LinguaCorrente = "NESSUNA";  // no language file: the version information's own texts
     Infor& f = apriDalLogo();
     EXPECT_EQ(f.lblVersion.Caption(), LeggoTestoLingua("Infor", "LBLVERSION") + " 3.05.17");
     EXPECT_EQ(f.lblDescription.ShownText(), "Gestione & taratura");
@@ -77,6 +78,25 @@ TEST_F(AboutBox, VersionDescriptionAndCompanyTexts) {
     EXPECT_EQ(f.lblVersion.ForeColor(), 0x800000);
     EXPECT_EQ(f.BackColor(), ColoreSfondo);
     EXPECT_EQ(f.PicIcon.Picture().cacheKey(), FormMDISeqF().Logo.Picture().cacheKey());
+}
+
+TEST_F(AboutBox, DescriptionAndCompanyTextInTheLanguageInUse) {
+    const system::VersionInfo& v = system::Version();
+    for (const char* lingua : {"ITALIANO", "ENGLISH", "ESPANOL"}) {
+        SCOPED_TRACE(lingua);
+        LinguaCorrente = QLatin1String(lingua);
+        Infor& f = apriDalLogo();
+        const QString descrizione = LeggoTestoLingua("Infor", "LBLDESCRIPTION");
+        const QString azienda = LeggoTestoLingua("Infor", "LBLDISCLAIMER");
+        EXPECT_FALSE(descrizione.isEmpty());
+        EXPECT_EQ(f.lblDescription.Caption(), descrizione);
+        EXPECT_EQ(f.lblDisclaimer.Caption(), QString(azienda).replace('#', '\n'));
+        if (LinguaCorrente != "ITALIANO") {
+            EXPECT_NE(f.lblDescription.Caption(), v.FileDescription);
+            EXPECT_FALSE(f.lblDisclaimer.Caption().contains(QString(v.CompanyName).section('#', 1)));
+        }
+        f.cmdOK_Click();
+    }
 }
 
 TEST_F(AboutBox, OpensOverTheDisabledMenuAndOkOrEscClosesIt) {

@@ -123,11 +123,17 @@ void ArchAcq::Form_Load() {
     Aggiorno = true;
     archivio_ = AproSchede();
     if (archivio_) {
+        // Make and model are typed in (the filter): white; the read-only boxes
+        // keep the page's grey, and so do all of them on a card that is off.
+        for (int16_t i : {0, 1}) Inf_Scheda[i].SetBackColor(kBianco);
         Inf_Scheda_Change(0);
     } else {
         ElencoEsi.SetEnabled(false);
         Scheda.SetEnabled(false);
         Cancella.SetEnabled(false);
+        // No message box, but the page says why it is empty.
+        Segnalazione.SetForeColor(kRosso);
+        Segnalazione.SetCaption(testoArchAcq(QStringLiteral("ARCHIVIO_NON_APERTO")));
     }
     Form_Resize();
 }

@@ -95,15 +95,16 @@ void Memorf::Form_Load() {
         DuePunti[i].SetForeColor(kBluScuro);
     }
     Scheda.SetCaption(' ' + testoMemorf(QStringLiteral("SCHEDA")) + ' ');
-    // Boxes and list the user types in or picks from look so on the grey page.
-    for (int16_t i = 0; i < 9; ++i) Inf_Scheda[i].SetBackColor(kBianco);
-    ElencoEsi.SetBackColor(kBianco);
     Guida.SetForeColor(kBluScuro);
     Guida.SetCaption(testoMemorf(QStringLiteral("GUIDA")));
     Memorizza.SetCaption(LeggoTestoLingua(QStringLiteral("TASTI"), QStringLiteral("MEMORIZZA")));
     Esci.SetCaption(LeggoTestoLingua(QStringLiteral("TASTI"), QStringLiteral("ESCI")));
     FiltroAttivo = true;
     if (AproSchede()) {
+        // Boxes and list the user types in or picks from look so on the grey
+        // page; on a card that is off they keep its grey.
+        for (int16_t i = 0; i < 9; ++i) Inf_Scheda[i].SetBackColor(kBianco);
+        ElencoEsi.SetBackColor(kBianco);
         Inf_Scheda_Change(0);
     } else {
         ElencoEsi.SetEnabled(false);

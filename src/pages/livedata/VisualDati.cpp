@@ -637,7 +637,6 @@ void VisualDati::VisualizzoStatoRegistrazione(int16_t stato) {
     MenuReg[2]->SetEnabled(!fermo);
     b("Start_Mem").SetEnabled(fermo);
     MenuFile[0]->SetEnabled(fermo);
-    SpostoLabRegistro();
 }
 
 void VisualDati::FermoRegistrazione() {

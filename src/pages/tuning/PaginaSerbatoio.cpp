@@ -260,6 +260,9 @@ void Serbatoio::mostroSoglie() {
         const LivelloSerbatoio& l = modello().Livelli[size_t(k)];
         const RecordParametroTaratura& r = UnitaSoglie == 0 ? l.Percentuale : l.Elettrico;
         Livello[k].SetText(aDestra(formatoSerbatoio(r, r.Valore), lunghezza(k)));
+        // A threshold is a share of the tank: outside 0 to 100 % (an ECU's
+        // test pattern, say) it shows red, in either unit.
+        if (l.Percentuale.Valore < 0 || l.Percentuale.Valore > 100) Livello[k].SetBackColor(kRosso);
     }
     const QString u = LeggoTestoLingua(QStringLiteral("UNITA_MISURA"), UnitaSoglie == 0 ? QStringLiteral("UNITA_1")
                                                                                          : QStringLiteral("UNITA_2"));
@@ -282,6 +285,7 @@ void Serbatoio::mostroPredefiniti() {
 
 void Serbatoio::AggiornoPaginaSerbatoio() {
     ModelloSerbatoio& s = modello();
+    Livello.Each([](forms::TextBox& t, int16_t) { t.SetBackColor(kBianco); });
     for (int16_t i = 0; i < 2; ++i) {
         const RecordParametroTaratura& r = s.Livelli[size_t(i)].Elettrico;
         Livello[i].SetText(aDestra(formatoSerbatoio(r, r.Valore), lunghezza(i)));
@@ -479,8 +483,8 @@ void Serbatoio::Predefiniti_Click(int16_t i) {
     const auto& l = modello().Livelli;
     for (int16_t k = 0; k < 2; ++k)
         Livello[k].SetText(aDestra(formatoSerbatoio(l[size_t(k)].Elettrico, l[size_t(k)].Elettrico.Valore), lunghezza(k)));
-    mostroSoglie();
     Livello.Each([](forms::TextBox& t, int16_t) { t.SetBackColor(kBianco); });
+    mostroSoglie();
     MandoParametriSerbatoio(0, codice::ScritturaSerbatoio);
 }
 

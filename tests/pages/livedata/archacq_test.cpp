@@ -5,6 +5,7 @@
 #include "pages/livedata/Banco.h"
 
 #include "database/ArchivioVeicoli.h"
+#include "base/Colori.h"
 #include "base/Lingua.h"
 #include "base/MsgBox1.h"
 #include "base/Stato.h"
@@ -19,6 +20,8 @@
 #include "shell/SeqFasato.h"
 
 #include <QDir>
+#include <QPalette>
+#include <QWidget>
 #include <QFile>
 #include <deque>
 #include <functional>
@@ -137,6 +140,12 @@ TEST_F(PaginaArchAcq, TheListFollowsTheFilterAndAClickShowsTheCard) {
     EXPECT_FALSE(p.ElencoEsi.Selected(3));  // showing is not ticking
     EXPECT_TRUE(p.Inf_Scheda[2].Locked());
     EXPECT_FALSE(p.Inf_Scheda[0].Locked());
+    // The filter boxes look editable, the read-only ones do not.
+    const QColor bianco(255, 255, 255);
+    for (int16_t i = 0; i < 9; ++i) {
+        EXPECT_EQ(p.Inf_Scheda[i].Locked(), i >= 2) << i;
+        EXPECT_EQ(p.Inf_Scheda[i].Widget()->palette().color(QPalette::Base) == bianco, i < 2) << i;
+    }
 }
 
 TEST_F(PaginaArchAcq, DeleteRemovesCardsFilesAndTheFoldersLeftEmpty) {
@@ -358,6 +367,13 @@ TEST_F(PaginaArchAcq, AFailedOpenKeepsDeleteOffAndEscGoesBackToTheMenu) {
     EXPECT_FALSE(p.Scheda.Enabled());
     EXPECT_FALSE(p.Cancella.Enabled());
     EXPECT_TRUE(p.Esporta.Enabled());
+    // No message box, but the status line says why the page is empty.
+    EXPECT_TRUE(messaggi.empty());
+    EXPECT_FALSE(Testo("ArchAcq", "ARCHIVIO_NON_APERTO").isEmpty());
+    EXPECT_EQ(p.Segnalazione.Caption(), Testo("ArchAcq", "ARCHIVIO_NON_APERTO"));
+    EXPECT_EQ(p.Segnalazione.ForeColor(), kRosso);
+    for (int16_t i = 0; i < 9; ++i)  // a card that is off looks off
+        EXPECT_NE(p.Inf_Scheda[i].Widget()->palette().color(QPalette::Base), QColor(255, 255, 255)) << i;
     p.Move(0, 0, 11000, 8000);  // a layout step
     Giro();
     EXPECT_FALSE(p.Cancella.Enabled());

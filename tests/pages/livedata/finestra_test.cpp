@@ -260,6 +260,13 @@ TEST_F(Finestra, TheResizePassRunsOnlyWithBothWindowsMaximised) {
     EXPECT_LT(f.BloccoDatiOBD.Top() + f.BloccoDatiOBD.Height(), f.Separatore.Y1());
     EXPECT_EQ(f.Separatore.X2(), f.BoxOBD.Width());
     EXPECT_GT(f.LabRegistro.Left(), f.MenuPrinc.Button("Esci")->Left());
+    // A change of the recording state leaves the label where the pass put it, inside the bar.
+    const int32_t sinistra = f.LabRegistro.Left();
+    for (int16_t stato : {1, 2, 0}) {
+        f.VisualizzoStatoRegistrazione(stato);
+        EXPECT_EQ(f.LabRegistro.Left(), sinistra) << stato;
+        EXPECT_LE(f.LabRegistro.Left() + f.LabRegistro.Width(), f.MenuPrinc.Width()) << stato;
+    }
 }
 
 TEST_F(Finestra, RecordingCommandsKeysAndMenus) {

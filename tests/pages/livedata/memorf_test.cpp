@@ -123,6 +123,8 @@ TEST_F(MemorfPagina, AnArchiveThatCannotBeOpenedSaysSo) {
     EXPECT_FALSE(avviso.isEmpty());
     EXPECT_EQ(p->Guida.Caption(), avviso);
     EXPECT_TRUE(p->Guida.Enabled());
+    for (int16_t i = 0; i < 9; ++i)  // a card that is off looks off
+        EXPECT_NE(p->Inf_Scheda[i].Widget()->palette().color(QPalette::Base), QColor(255, 255, 255)) << i;
     p->Esci.Click();
     Giro();
     EXPECT_EQ(FinestraMemorf(), nullptr);

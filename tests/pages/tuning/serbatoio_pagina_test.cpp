@@ -11,6 +11,7 @@
 #include "link/Principale.h"
 #include "link/Servizi.h"
 #include "link/Stato.h"
+#include "base/Colori.h"
 #include "base/Conversioni.h"
 #include "livedata/Stato.h"
 #include "pages/tuning/PaginaSerbatoio.h"
@@ -30,7 +31,8 @@ protected:
     // The page opened from the menu on the sample ECU of `famiglia`, its
     // memory holding 45 / 990 mV and the thresholds 7, 26, 45, 63, 85 (LPG).
     Serbatoio* Apro(const char* famiglia, std::vector<uint16_t> livelli = {1200, 1300},
-                    const std::vector<ecusim::FaultRule>& guasti = {}, bool attendo = true) {
+                    const std::vector<ecusim::FaultRule>& guasti = {}, bool attendo = true,
+                    const std::vector<std::pair<int, uint16_t>>& altre = {}) {
         if (!Centralina(famiglia)) {
             ADD_FAILURE() << "no link";
             return nullptr;
@@ -38,6 +40,7 @@ protected:
         const std::pair<int, uint16_t> parole[] = {{367, 45}, {368, 990}, {362, 7},  {363, 26}, {364, 45}, {365, 63},
                                                    {366, 85}, {360, 0},   {163, 0},  {164, 0},  {161, 0}};
         for (auto [n, v] : parole) ecu.memory().setWord(0xE0000 + 2 * uint32_t(n - 1), v);
+        for (auto [n, v] : altre) ecu.memory().setWord(0xE0000 + 2 * uint32_t(n - 1), v);
         serbatoio = ecusim::InstallTank(ecu, std::move(livelli));
         ImmagineLetta = true;
         ecu.clearRequests();
@@ -169,6 +172,25 @@ TEST_F(BancoSerbatoio, ValuesTheirWordCannotCarryAreRefused) {
     p->Livello[3].SetText(QString());
     p->Livello_Validate(3, annulla);
     EXPECT_TRUE(annulla);
+}
+
+// A threshold read outside 0-100 % (a test pattern's word) shows red from the
+// refresh on, in either unit, until a good value is typed; the others stay white.
+TEST_F(BancoSerbatoio, ThresholdsOutsideTheTankShowRed) {
+    Serbatoio* p = Apro("S&R", {1200, 1300}, {}, true, {{363, 17622}, {365, 0xFFFF}});
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->Livello[3].Text().trimmed(), QStringLiteral("17622"));
+    for (int16_t unita : {0, 1}) {
+        SCOPED_TRACE(unita);
+        if (unita == 1) p->UniTar_Click(0);
+        for (int16_t k = 0; k <= 6; ++k)
+            EXPECT_EQ(p->Livello[k].BackColor(), k == 3 || k == 5 ? kRosso : kBianco) << k;
+    }
+    p->UniTar_Click(1);
+    Scrivo(*p, 3, QStringLiteral("26"));
+    Scrivo(*p, 5, QStringLiteral("63"));
+    Attendo();
+    for (int16_t k = 0; k <= 6; ++k) EXPECT_EQ(p->Livello[k].BackColor(), kBianco) << k;
 }
 
 // A short, garbled, cut or late reply to the read, or a short live record:
