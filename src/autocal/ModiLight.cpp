@@ -40,8 +40,12 @@ constexpr int16_t kLettura = 280;
 constexpr int16_t kComando = 281;
 constexpr int16_t kUscita = 282;
 
-void abilitoBoxTar() { Servizio(AgganciAutocal().AbilitoBoxTar); }
-void fermoRegolazione() { Servizio(AgganciAutocal().FermoRegolazioneMinimo, false); }
+void abilitoBoxTar() {
+    if (ModiLight* p = PaginaModiLight()) p->AbilitoBoxTar();
+}
+void fermoRegolazione() {
+    if (ModiLight* p = PaginaModiLight()) p->FermoRegolazioneMinimo(false);
+}
 
 EsitoRiga comando(int16_t codice) {
     Fermo();
@@ -121,7 +125,10 @@ EsitoRiga scrittura(uint8_t lid, int16_t c) {
 void rifiuto(int16_t c, const RifiutoRichiesta&) {
     AzzeroSequenzaScrittura();
     Abilito(kFinestra);
-    Servizio(AgganciAutocal().RifiutoModiLight, c, QString());
+    if (ModiLight* p = PaginaModiLight()) {
+        if (c == 282) p->SegnaloUscitaNonScritta();
+        else if (c == 281 || c == 284 || c == 289) p->SegnaloNonScritto();
+    }
     abilitoBoxTar();
     if (c == 282) Chiudo(kFinestra, false);
     RichiestaCommutazione = -1;
@@ -295,19 +302,6 @@ void timeOut(ContestoTimeOut&) {
 }  // namespace modiLight
 
 void RegistroModiLight() {
-    AgganciPagineAutocal& a = AgganciAutocal();
-    a.AbilitoBoxTar = [] {
-        if (ModiLight* p = PaginaModiLight()) p->AbilitoBoxTar();
-    };
-    a.FermoRegolazioneMinimo = [](bool invio) {
-        if (ModiLight* p = PaginaModiLight()) p->FermoRegolazioneMinimo(invio);
-    };
-    a.RifiutoModiLight = [](int16_t c, const QString&) {
-        ModiLight* p = PaginaModiLight();
-        if (!p) return;
-        if (c == 282) p->SegnaloUscitaNonScritta();
-        else if (c == 281 || c == 284 || c == 289) p->SegnaloNonScritto();
-    };
     RegistroFinestra(QLatin1String(modiLight::kFinestra), {.Apri = [] { MostroModiLight(); },
                                                .TimeOut = &modiLight::timeOut,
                                                .Pagina = pagina::ModiLight,

@@ -44,7 +44,7 @@ constexpr int16_t kLetture = 290;
 constexpr int16_t kUscita = 292;
 constexpr int16_t kLetturaOBD = 298;
 
-void interrompo(bool invio) { Servizio(AgganciAutocal().InterrompoAutomappatura, invio); }
+void interrompo(bool invio) { InterrompoAutomappatura(invio); }
 
 // The step (295) moves the phase on; any other code stops the procedure.
 EsitoRiga tpsPassoStop(int16_t codice) {
@@ -107,7 +107,6 @@ void uscitaNonScritta() {
 
 void rifiuto(int16_t c, const RifiutoRichiesta&) {
     Abilito(kFinestra);
-    Servizio(AgganciAutocal().RifiutoT_TPS, c, QString());
     if (T_TPS* p = PaginaTPS()) p->Esci.SetEnabled(!ModoGuidato);
     AzzeroSequenzaScrittura();
     if (TaraturaInCorso != -1) {
@@ -190,6 +189,8 @@ bool bloccoC0(const Risposta& r) {
     return true;
 }
 
+void obdPronto(const Risposta& r);
+
 // The ECU's OBD link status at the end of a run (298).
 bool bloccoDC(const Risposta& r) {
     if (CodiceAtteso != kLetturaOBD) return true;
@@ -206,8 +207,8 @@ bool bloccoDC(const Risposta& r) {
     StatoBlu();
     TipoCollegamentoOBD.Valore = r.Byte(3);
     ProtocolloOBDTrovato = protocollo;
-    if (pronto && AgganciAutocal().OBDProntoAutomappatura) {
-        AgganciAutocal().OBDProntoAutomappatura(r);
+    if (pronto) {
+        obdPronto(r);
         return true;
     }
     if (!pronto) {
@@ -284,8 +285,6 @@ void timeOut(ContestoTimeOut&) {
 }  // namespace tps
 
 void RegistroT_TPS() {
-    AgganciAutocal().InterrompoAutomappatura = &InterrompoAutomappatura;
-    AgganciAutocal().OBDProntoAutomappatura = &tps::obdPronto;
     RegistroFinestra(QLatin1String(tps::kFinestra), {.Apri = [] { MostroT_TPS(); },
                                                .TimeOut = &tps::timeOut,
                                                .Pagina = pagina::T_TPS,

@@ -9,4 +9,8 @@ void RegistroSerbatoio();
 void RegistroCommutazione();
 void RegistroDeformazione();
 
+// The VSR page's read after a block 0xD3: the next read, or the page filled
+// and released.
+void ProsecuzioneLetturaVSR();
+
 }  // namespace cadrix::taratura
