@@ -8,6 +8,7 @@
 #include "base/Stato.h"
 #include "link/Principale.h"
 #include "link/Servizi.h"
+#include "pages/comune/Pagina.h"
 #include "platform/forms/Beep.h"
 #include "platform/forms/Keys.h"
 #include "platform/forms/MsgBox.h"
@@ -82,7 +83,6 @@ QStringList CartelleAlbero(const QString& radice, const QString& cima, QStringLi
     return tutte;
 }
 
-AggModel* FinestraAggModel() { return forms::FindLoadedForm<AggModel>(QStringLiteral("AggModel")); }
 
 AggModel::AggModel() : PaginaUtilita(QStringLiteral("AggModel")) {
     LabAggio[0].Move(120, 120, 10000, 300);
@@ -252,8 +252,7 @@ void AggModel::Aggiorna_Click() {
 }
 
 void MostroAggModel() {
-    if (!Servizi().TengoNuovaIstanza) return;
-    Servizi().TengoNuovaIstanza(std::make_unique<AggModel>()).Show();
+    AproPagina<AggModel>(Apertura::Mostrata);
 }
 
 }  // namespace cadrix

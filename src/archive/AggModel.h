@@ -53,7 +53,6 @@ private:
     QStringList saltati_;
 };
 
-AggModel* FinestraAggModel();
 void MostroAggModel();
 
 }  // namespace cadrix

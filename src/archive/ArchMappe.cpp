@@ -8,6 +8,7 @@
 #include "base/MsgBox1.h"
 #include "base/Stato.h"
 #include "link/Servizi.h"
+#include "pages/comune/Pagina.h"
 #include "platform/forms/Keys.h"
 #include "platform/forms/MsgBox.h"
 #include "platform/system/Files.h"
@@ -68,7 +69,6 @@ int32_t aggiungoNodo(forms::TreeView& t, const QString& padre, const QString& pr
 
 }  // namespace
 
-ArchMappe* FinestraArchMappe() { return forms::FindLoadedForm<ArchMappe>(QStringLiteral("ArchMappe")); }
 
 ArchMappe::ArchMappe() : PaginaUtilita(QStringLiteral("ArchMappe")) {
     LMappe.SetImageList(&Immagini);
@@ -508,8 +508,7 @@ void ArchMappe::Incolla_Click(int16_t i) {
 }
 
 void MostroArchMappe() {
-    if (!Servizi().TengoNuovaIstanza) return;
-    Servizi().TengoNuovaIstanza(std::make_unique<ArchMappe>()).Show();
+    AproPagina<ArchMappe>(Apertura::Mostrata);
 }
 
 }  // namespace cadrix

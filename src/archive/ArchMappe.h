@@ -49,7 +49,6 @@ private:
     int16_t Avviso(const char* chiave, uint8_t stile = 64);
 };
 
-ArchMappe* FinestraArchMappe();
 void MostroArchMappe();
 
 }  // namespace cadrix

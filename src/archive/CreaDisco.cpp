@@ -9,6 +9,7 @@
 #include "base/Stato.h"
 #include "link/Principale.h"
 #include "link/Servizi.h"
+#include "pages/comune/Pagina.h"
 #include "platform/forms/Keys.h"
 #include "platform/forms/MsgBox.h"
 #include "platform/system/Files.h"
@@ -31,7 +32,6 @@ QString assoluto(const QString& percorso) { return QDir::cleanPath(QFileInfo(sys
 
 }  // namespace
 
-CreaDisco* FinestraCreaDisco() { return forms::FindLoadedForm<CreaDisco>(QStringLiteral("CreaDisco")); }
 
 CreaDisco::CreaDisco() : PaginaUtilita(QStringLiteral("CreaDisco")) {
     LMappe.SetImageList(&Immagini);
@@ -168,8 +168,7 @@ bool CreaDisco::CreaDischetto(const QString& destinazione) {
 }
 
 void MostroCreaDisco() {
-    if (!Servizi().TengoNuovaIstanza) return;
-    Servizi().TengoNuovaIstanza(std::make_unique<CreaDisco>()).Show();
+    AproPagina<CreaDisco>(Apertura::Mostrata);
 }
 
 }  // namespace cadrix

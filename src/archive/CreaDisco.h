@@ -38,7 +38,6 @@ private:
     void Form_KeyDown(int16_t& tasto, int16_t maiuscole);
 };
 
-CreaDisco* FinestraCreaDisco();
 void MostroCreaDisco();
 
 }  // namespace cadrix

@@ -6,6 +6,7 @@
 #include "base/Stato.h"
 #include "link/Principale.h"
 #include "link/Servizi.h"
+#include "pages/comune/Pagina.h"
 #include "platform/forms/Keys.h"
 #include "platform/system/Files.h"
 #include "platform/system/Paths.h"
@@ -34,7 +35,6 @@ bool erroreNoto(int n) { return n == 61 || n == 67 || n == 71 || n == 75 || n ==
 QString CartellaReport() { return CartellaApplicazione + QStringLiteral("/ARCHIVI/DIR_ERRORI"); }
 QString FileReport() { return CartellaReport() + QStringLiteral("/DIAGNOSTIC_REPORT.TXT"); }
 
-EsportaReport* FinestraEsportaReport() { return forms::FindLoadedForm<EsportaReport>(QStringLiteral("EsportaReport")); }
 
 EsportaReport::EsportaReport() : PaginaUtilita(QStringLiteral("EsportaReport")) {
     DiscoOrigine.Move(2000, 300, 5000, 330);
@@ -142,8 +142,7 @@ void EsportaReport::Esporta_Click() {
 }
 
 void MostroEsportaReport() {
-    if (!Servizi().TengoNuovaIstanza) return;
-    Servizi().TengoNuovaIstanza(std::make_unique<EsportaReport>()).Show();
+    AproPagina<EsportaReport>(Apertura::Mostrata);
 }
 
 }  // namespace cadrix

@@ -36,7 +36,6 @@ private:
 QString FileReport();
 QString CartellaReport();
 
-EsportaReport* FinestraEsportaReport();
 void MostroEsportaReport();
 
 }  // namespace cadrix

@@ -4,6 +4,7 @@
 #include "base/Stato.h"
 #include "link/Principale.h"
 #include "link/Servizi.h"
+#include "pages/comune/Pagina.h"
 #include "platform/forms/Keys.h"
 #include "platform/forms/MDIForm.h"
 
@@ -13,12 +14,9 @@ QString Tasto(const char* chiave) { return LeggoTestoLingua(QStringLiteral("TAST
 QString TitoloAvviso() { return LeggoTestoLingua(QStringLiteral("SEGNALAZIONI"), QStringLiteral("TITOLO_1")); }
 
 PaginaUtilita::PaginaUtilita(const QString& nome) : Form(nome, forms::FormKind::MdiChild) {
-    SetBorderStyle(forms::vbBSNone);
-    SetControlBox(false);
+    PreparoPagina(*this);
     SetMinButton(false);
     SetMaxButton(false);
-    SetMoveable(false);
-    SetKeyPreview(true);
     SfondoFinestre.SetStretch(true);
     Esci.Move(0, 0, 1695, 495);
     Esci.SetToolTipText(QStringLiteral("ESC"));
@@ -45,10 +43,7 @@ void PaginaUtilita::DisponoBase() {
 }
 
 bool PaginaUtilita::TastoEsci(int16_t& tasto, int16_t maiuscole) {
-    if (maiuscole != 0 || tasto != forms::vbKeyEscape || !Esci.Enabled()) return false;
-    tasto = 0;
-    Esci_Click();
-    return true;
+    return PremoEsci(tasto, maiuscole, Esci, [this] { Esci_Click(); });
 }
 
 void PaginaUtilita::Esci_Click() {

@@ -9,6 +9,7 @@
 #include "base/Lingua.h"
 #include "base/Stato.h"
 #include "link/Servizi.h"
+#include "pages/comune/Pagina.h"
 #include "platform/forms/Beep.h"
 #include "platform/forms/Keys.h"
 #include "platform/forms/Opener.h"
@@ -35,7 +36,6 @@ QString lettoreIn(const QString& cartella) {
 
 }  // namespace
 
-SchemiEl* FinestraSchemiEl() { return forms::FindLoadedForm<SchemiEl>(QStringLiteral("SchemiEl")); }
 
 SchemiEl::SchemiEl() : PaginaUtilita(QStringLiteral("SchemiEl")) {
     LMappe.SetImageList(&Immagini);
@@ -144,8 +144,7 @@ void SchemiEl::Visualizza_Click() {
 }
 
 void MostroSchemiEl() {
-    if (!Servizi().TengoNuovaIstanza) return;
-    Servizi().TengoNuovaIstanza(std::make_unique<SchemiEl>()).Show();
+    AproPagina<SchemiEl>(Apertura::Mostrata);
 }
 
 }  // namespace cadrix

@@ -37,7 +37,6 @@ private:
     void Form_KeyDown(int16_t& tasto, int16_t maiuscole);
 };
 
-SchemiEl* FinestraSchemiEl();
 void MostroSchemiEl();
 
 }  // namespace cadrix

@@ -39,8 +39,12 @@ using namespace codice;
 
 constexpr const char* kFinestra = "ModiLight";
 
-void abilitoBoxTar() { Servizio(AgganciAutocal().AbilitoBoxTar); }
-void fermoRegolazione() { Servizio(AgganciAutocal().FermoRegolazioneMinimo, false); }
+void abilitoBoxTar() {
+    if (ModiLight* p = PaginaModiLight()) p->AbilitoBoxTar();
+}
+void fermoRegolazione() {
+    if (ModiLight* p = PaginaModiLight()) p->FermoRegolazioneMinimo(false);
+}
 
 EsitoRiga comando(int16_t codice) {
     Fermo();
@@ -123,7 +127,10 @@ EsitoRiga scrittura(uint8_t lid, int16_t c) {
 void rifiuto(int16_t c, const RifiutoRichiesta&) {
     AzzeroSequenzaScrittura();
     Abilito(kFinestra);
-    Servizio(AgganciAutocal().RifiutoModiLight, c, QString());
+    if (ModiLight* p = PaginaModiLight()) {
+        if (c == UscitaAffinamento) p->SegnaloUscitaNonScritta();
+        else if (Tra(c, {LineaAffinamento, CicloAffinamento, BloccoAffinamento})) p->SegnaloNonScritto();
+    }
     abilitoBoxTar();
     if (c == UscitaAffinamento) Chiudo(kFinestra, false);
     RichiestaCommutazione = -1;
@@ -297,20 +304,6 @@ void timeOut(ContestoTimeOut&) {
 }  // namespace modiLight
 
 void RegistroModiLight() {
-    AgganciPagineAutocal& a = AgganciAutocal();
-    a.AbilitoBoxTar = [] {
-        if (ModiLight* p = PaginaModiLight()) p->AbilitoBoxTar();
-    };
-    a.FermoRegolazioneMinimo = [](bool invio) {
-        if (ModiLight* p = PaginaModiLight()) p->FermoRegolazioneMinimo(invio);
-    };
-    a.RifiutoModiLight = [](int16_t c, const QString&) {
-        ModiLight* p = PaginaModiLight();
-        if (!p) return;
-        if (c == codice::UscitaAffinamento) p->SegnaloUscitaNonScritta();
-        else if (risposte::Tra(c, {codice::LineaAffinamento, codice::CicloAffinamento, codice::BloccoAffinamento}))
-            p->SegnaloNonScritto();
-    };
     RegistroFinestra(QLatin1String(modiLight::kFinestra), {.Apri = [] { MostroModiLight(); },
                                                .TimeOut = &modiLight::timeOut,
                                                .Pagina = pagina::ModiLight,

@@ -30,6 +30,7 @@
 #include "livedata/Stato.h"
 #include "obd/Stato.h"
 #include "obd/ValoriOBD.h"
+#include "pages/comune/Pagina.h"
 #include "replies/Passi.h"
 #include "platform/basic/Basic.h"
 #include "platform/forms/Keys.h"
@@ -53,9 +54,6 @@ const TestiSezione testoPaginaML(kSezioneML);
 constexpr int16_t kOpzioneML = 2;  // menu option of the page (PagineModificate)
 
 QString tastoML(const char* chiave) { return LeggoTestoLingua(QStringLiteral("TASTI"), QLatin1String(chiave)); }
-QString segnalazioneML(const char* chiave) {
-    return LeggoTestoLingua(QStringLiteral("SEGNALAZIONI"), QLatin1String(chiave));
-}
 void attivoML(forms::Control& c, bool acceso) {
     c.SetVisible(acceso);
     c.SetEnabled(acceso);
@@ -147,11 +145,7 @@ void seguoTempoML(forms::Chart& c, double t) {
 ModiLight* PaginaModiLight() { return forms::FindLoadedForm<ModiLight>(QStringLiteral("ModiLight")); }
 
 ModiLight::ModiLight() : Form(QStringLiteral("ModiLight"), forms::FormKind::MdiChild) {
-    SetBorderStyle(forms::vbBSNone);
-    SetControlBox(false);
-    SetMoveable(false);
-    SetKeyPreview(true);
-    Move(0, 0, 11500, 8200);
+    PreparoPagina(*this, 11500, 8200);
 
     for (int16_t i = 0; i < 6; ++i) {
         Labdc[i].Move(0, 0, 1500, 260);
@@ -448,12 +442,7 @@ void ModiLight::Form_Load() {
     }
 
     // 10. Polling.
-    auto& t = ListaCiclica.Trame;
-    for (auto& x : t) x.clear();
-    t[0] = CostruiscoTrama(QByteArray::fromHex("21A8"));
-    ListaCiclica.Intervallo = 250;
-    ListaCiclica.TimeOut = 2000;
-    ListaCiclica.Indice = 0;
+    ImpostoInterrogazione(QByteArray::fromHex("21A8"), 250, 2000);
 
     // 11. The reads.
     SequenzaRichieste& s = SequenzaLettura;
@@ -552,12 +541,8 @@ void ModiLight::Form_KeyDown(int16_t& k, int16_t maiuscole) {
         if (QFile::exists(percorsoML("AFFBENZINA.TXT")))
             system::CopyOneFile(percorsoML("AFFBENZINA.TXT"), percorsoML("PUNTIAFFBENZ.TXT"));
         RidisegnoPuntiBenz();
-    } else if (k == int16_t(forms::vbKeyF1 + 4) && Commutatore.Enabled()) {
-        k = 0;
-        Commutatore_Click();
-    } else if (k == forms::vbKeyEscape && Esci.Enabled()) {
-        k = 0;
-        Esci_Click();
+    } else {
+        PremoTasto(k, kTastoCommutatore, Commutatore, [this] { Commutatore_Click(); }) || PremoTasto(k, forms::vbKeyEscape, Esci, [this] { Esci_Click(); });
     }
 }
 
@@ -828,7 +813,7 @@ void ModiLight::Esci_Click() {
         Servizio(Servizi().ChiudoPagina, false);
     };
     if (ControlloCambiamenti()) {
-        const int16_t r = VisualizzoMessaggio(segnalazioneML("SEGNALAZIONE_55"), 35, segnalazioneML("TITOLO_2"), 0);
+        const int16_t r = ChiedoUscita();
         if (r == forms::vbCancel) return;
         if (r == forms::vbYes) {
             risposte::SpuntaDopoScrittura(opzione);
@@ -889,11 +874,7 @@ void ModiLight::Esci_Click() {
 // ---- Entry points -------------------------------------------------------------------------
 
 void MostroModiLight() {
-    if (!Servizi().TengoNuovaIstanza) return;
-    forms::Form& f = Servizi().TengoNuovaIstanza(std::make_unique<ModiLight>());
-    f.Show();
-    f.SetWindowState(forms::vbMaximized);
-    forms::TakeFormFocus(f);
+    AproPagina<ModiLight>(Apertura::Intera);
 }
 
 bool RecordLiveModiLight(const Risposta& r) {

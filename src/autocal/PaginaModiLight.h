@@ -23,7 +23,6 @@
 
 namespace cadrix {
 
-struct ContestoTimeOut;
 class Risposta;
 namespace system {
 class RecordFile;
@@ -204,8 +203,6 @@ private:
 ModiLight* PaginaModiLight();
 // Opens the page afresh (tuning function option 2).
 void MostroModiLight();
-// Its row of the reply time-out.
-void TimeOutModiLight(ContestoTimeOut& contesto);
 // The page's live records 0xA8 / 0xA9; false on a failed read or step.
 bool RecordLiveModiLight(const Risposta& risposta);
 

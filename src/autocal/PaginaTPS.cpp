@@ -26,6 +26,7 @@
 #include "livedata/RecordAutomappatura.h"
 #include "livedata/Stato.h"
 #include "obd/Stato.h"
+#include "pages/comune/Pagina.h"
 #include "replies/Passi.h"
 #include "platform/basic/Basic.h"
 #include "platform/forms/Beep.h"
@@ -72,11 +73,7 @@ bool valido(int16_t i, double v) {
 T_TPS* PaginaTPS() { return forms::FindLoadedForm<T_TPS>(QStringLiteral("T_TPS")); }
 
 T_TPS::T_TPS() : Form(QStringLiteral("T_TPS"), forms::FormKind::MdiChild) {
-    SetBorderStyle(forms::vbBSNone);
-    SetControlBox(false);
-    SetMoveable(false);
-    SetKeyPreview(true);
-    Move(0, 0, 11500, 8200);
+    PreparoPagina(*this, 11500, 8200);
 
     for (int16_t i = 0; i < 6; ++i) {
         LabDati[i].Move(0, 0, 1500, 300);
@@ -309,13 +306,7 @@ void T_TPS::Form_Load() {
     PIDRichiestiProposti.Numero = -1;
 
     // 8. Polling: 0xA8 and 0xA9 in turn.
-    auto& t = ListaCiclica.Trame;
-    for (auto& x : t) x.clear();
-    t[0] = CostruiscoTrama(QByteArray::fromHex("21A8"));
-    t[1] = CostruiscoTrama(QByteArray::fromHex("21A9"));
-    ListaCiclica.Indice = 0;
-    ListaCiclica.Intervallo = 250;
-    ListaCiclica.TimeOut = 2000;
+    ImpostoInterrogazione({QByteArray::fromHex("21A8"), QByteArray::fromHex("21A9")}, 250, 2000);
 
     // 9. The four reads in the write sequence.
     SequenzaLettura.Indice = -1;
@@ -744,7 +735,7 @@ void T_TPS::Esci_Click() {
         Servizio(Servizi().ChiudoPagina, false);
         return;
     }
-    const int16_t r = VisualizzoMessaggio(segnalazione("SEGNALAZIONE_55"), 35, segnalazione("TITOLO_2"), 0);
+    const int16_t r = ChiedoUscita();
     if (r == forms::vbYes) {
         const int16_t opzione = PosizioneMenu.Opzione;
         risposte::SpuntaDopoScrittura(opzione);
@@ -781,11 +772,7 @@ void T_TPS::EsciTar_Click() {
 // ---- Entry points -----------------------------------------------------------------------
 
 void MostroT_TPS() {
-    if (!Servizi().TengoNuovaIstanza) return;
-    forms::Form& t = Servizi().TengoNuovaIstanza(std::make_unique<T_TPS>());
-    t.Show();
-    t.SetWindowState(forms::vbMaximized);
-    forms::TakeFormFocus(t);
+    AproPagina<T_TPS>(Apertura::Intera);
 }
 
 bool RecordLiveT_TPS(const Risposta& r) {

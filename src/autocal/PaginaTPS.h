@@ -18,7 +18,6 @@
 
 namespace cadrix {
 
-struct ContestoTimeOut;
 class Risposta;
 
 // The chart's traces: MAP 1 (+1, +2 its levels), lambda 5, petrol time 6
@@ -136,8 +135,6 @@ private:
 T_TPS* PaginaTPS();
 // Opens the page afresh (tuning function option 1, guided step 7).
 void MostroT_TPS();
-// Its row of the reply time-out.
-void TimeOutT_TPS(ContestoTimeOut& contesto);
 // The page's live records 0xA8 / 0xA9: the cells, the views, the run's step.
 // False on a failed read or step (the frame's trap).
 bool RecordLiveT_TPS(const Risposta& risposta);

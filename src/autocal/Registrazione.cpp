@@ -4,13 +4,7 @@
 
 namespace cadrix {
 
-AgganciPagineAutocal& AgganciAutocal() {
-    static AgganciPagineAutocal agganci;
-    return agganci;
-}
-
 void RegistroAutocal() {
-    AgganciAutocal() = {};
     autocal::RegistroT_TPS();
     autocal::RegistroModiLight();
 }

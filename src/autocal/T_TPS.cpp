@@ -43,7 +43,7 @@ using namespace codice;
 
 constexpr const char* kFinestra = "T_TPS";
 
-void interrompo(bool invio) { Servizio(AgganciAutocal().InterrompoAutomappatura, invio); }
+void interrompo(bool invio) { InterrompoAutomappatura(invio); }
 
 // The step (295) moves the phase on; any other code stops the procedure.
 EsitoRiga tpsPassoStop(int16_t codice) {
@@ -108,7 +108,6 @@ void uscitaNonScritta() {
 
 void rifiuto(int16_t c, const RifiutoRichiesta&) {
     Abilito(kFinestra);
-    Servizio(AgganciAutocal().RifiutoT_TPS, c, QString());
     if (T_TPS* p = PaginaTPS()) p->Esci.SetEnabled(!ModoGuidato);
     AzzeroSequenzaScrittura();
     if (TaraturaInCorso != -1) {
@@ -191,6 +190,8 @@ bool bloccoC0(const Risposta& r) {
     return true;
 }
 
+void obdPronto(const Risposta& r);
+
 // The ECU's OBD link status at the end of a run (298).
 bool bloccoDC(const Risposta& r) {
     if (CodiceAtteso != OBDAutomappatura) return true;
@@ -207,8 +208,8 @@ bool bloccoDC(const Risposta& r) {
     StatoBlu();
     TipoCollegamentoOBD.Valore = r.Byte(3);
     ProtocolloOBDTrovato = protocollo;
-    if (pronto && AgganciAutocal().OBDProntoAutomappatura) {
-        AgganciAutocal().OBDProntoAutomappatura(r);
+    if (pronto) {
+        obdPronto(r);
         return true;
     }
     if (!pronto) {
@@ -285,8 +286,6 @@ void timeOut(ContestoTimeOut&) {
 }  // namespace tps
 
 void RegistroT_TPS() {
-    AgganciAutocal().InterrompoAutomappatura = &InterrompoAutomappatura;
-    AgganciAutocal().OBDProntoAutomappatura = &tps::obdPronto;
     RegistroFinestra(QLatin1String(tps::kFinestra), {.Apri = [] { MostroT_TPS(); },
                                                .TimeOut = &tps::timeOut,
                                                .Pagina = pagina::T_TPS,

@@ -74,11 +74,10 @@ struct VoceFinestra {
     // fails the reply (the handler's trap).
     std::function<bool(const Risposta& risposta)> RecordLive{};
     // The ECU status words (0x61 0xA7 / 0xCE) once the shared decoder has
-    // stored them (unless ParoleStatoProprie: the page reads them itself) and
-    // shown the diagnosis indicator: the page's own step, which releases the
-    // scheduler or fails the reply (FallimentoRisposta(codiceIngresso)) itself.
+    // stored them and shown the diagnosis indicator: the page's own step,
+    // which releases the scheduler or fails the reply
+    // (FallimentoRisposta(codiceIngresso)) itself.
     std::function<void(const Risposta& risposta, int16_t codiceIngresso)> StatoCentralina{};
-    bool ParoleStatoProprie = false;
 
     // ---- Whatever page is open ----
     // A block the shared decoders stored, by local identifier: the page's

@@ -134,12 +134,6 @@ struct RecordServizi {
     // A fresh instance of the window kept (the old one dropped) and loaded.
     Slot<forms::Form&(std::unique_ptr<forms::Form>)> TengoNuovaIstanza{"TengoNuovaIstanza"};
 
-    // ---- Negative replies: the pages' own controls in a restore ----
-    // Each is called by the negative-reply handler once it has restored what
-    // the pages share (sequences, codes, reset, enabling, closing), with the
-    // request code and the row's page text (empty when the row has none).
-    // Filled by each page's owner; empty: nothing more is restored.
-
     // ---- Diagnosis switches of the working image ----
     // The RPM-signal diagnosis switched off in an open working image (empty: false).
     Slot<bool(FileImmagine& immagine)> DisabilitoDiagnosiGiri{"DisabilitoDiagnosiGiri"};

@@ -166,9 +166,7 @@ void DecodificoStatoCentralina(const Risposta& r, int16_t codiceIngresso) {
     RecordValoriCanali& cur = TabellaValoriCanali[0];
     auto& w = cur.StatoCentralina;
     const VoceFinestra* aperta = PaginaAperta();
-    if (aperta && aperta->ParoleStatoProprie) {
-        // The page reads the words itself (its StatoCentralina).
-    } else if (r.Byte(2) == 0xCE) {
+    if (r.Byte(2) == 0xCE) {
         w[0] = r.Byte(3);
         w[1] = r.Byte(4);
         w[2] = 5;

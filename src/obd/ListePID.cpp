@@ -177,17 +177,4 @@ EsitoRecordDF PercorroRecordDF(const Risposta& r, const std::function<bool(uint8
     return e;
 }
 
-uint16_t CorrettoriNellaLista() {
-    uint16_t b = 0;
-    const int n = std::clamp<int>(PIDRichiestiVisualizzazione.Numero, 0, kPIDRichiesti);
-    for (int k = 0; k < n; ++k) {
-        const uint8_t p = PIDRichiestiVisualizzazione.PID[size_t(k)];
-        if (p == TabellaValoriOBD[3].PID) b |= 1;
-        else if (p == TabellaValoriOBD[4].PID) b |= 2;
-        else if (p == TabellaValoriOBD[5].PID) b |= 4;
-        else if (p == TabellaValoriOBD[6].PID) b |= 8;
-    }
-    return b;
-}
-
 }  // namespace cadrix

@@ -62,8 +62,4 @@ struct EsitoRecordDF {
 EsitoRecordDF PercorroRecordDF(const Risposta& risposta, const std::function<bool(uint8_t, const QByteArray&)>& r,
                                const std::function<void(uint8_t)>& vuoto = {});
 
-// The fuel-trim PIDs of slots 3..6 in PIDRichiestiVisualizzazione as the bits
-// 1, 2, 4, 8.
-uint16_t CorrettoriNellaLista();
-
 }  // namespace cadrix

@@ -9,6 +9,7 @@
 #include "database/DatabaseSensori.h"
 #include "database/Stato.h"
 #include "obd/Registrazione.h"
+#include "pages/comune/Pagina.h"
 #include "replies/Passi.h"
 #include "platform/dao/Dao.h"
 #include "calibration/Stato.h"
@@ -491,7 +492,7 @@ void T_ParOBD::Esci_Click() {
     const QString titolo = testoSegnalazioni("TITOLO_1");
     int16_t r;
     if (FlagEdizione.EdizioneNRK) {
-        r = VisualizzoMessaggio(testoSegnalazioni("SEGNALAZIONE_55"), 35, titolo, 0);
+        r = ChiedoUscita("TITOLO_1");
         if (r == forms::vbYes && aria) {
             r = VisualizzoMessaggio(testoSegnalazioni("SEGNALAZIONE_94"), 35, titolo, 0);
             if (r == forms::vbNo) {
@@ -680,11 +681,7 @@ void TimeOutParOBD(ContestoTimeOut&) {
 }
 
 void MostroT_ParOBD() {
-    if (!Servizi().TengoNuovaIstanza) return;
-    forms::Form& t = Servizi().TengoNuovaIstanza(std::make_unique<T_ParOBD>());
-    t.Show();
-    t.SetWindowState(forms::vbMaximized);
-    forms::TakeFormFocus(t);
+    AproPagina<T_ParOBD>(Apertura::Intera);
 }
 
 }  // namespace cadrix

@@ -9,6 +9,7 @@
 #include "link/Registro.h"
 #include "link/Servizi.h"
 #include "link/Stato.h"
+#include "pages/comune/Pagina.h"
 #include "platform/forms/Keys.h"
 #include "platform/forms/MDIForm.h"
 #include "platform/forms/Units.h"
@@ -32,10 +33,7 @@ const TestiSezione testoCancECU(kSezioneCancECU);
 CancECU* PaginaCancECU() { return dynamic_cast<CancECU*>(forms::FindForm(QStringLiteral("CancECU"))); }
 
 CancECU::CancECU() : Form(QStringLiteral("CancECU"), forms::FormKind::MdiChild) {
-    SetBorderStyle(forms::vbBSNone);
-    SetControlBox(false);
-    SetMoveable(false);
-    SetKeyPreview(true);
+    PreparoPagina(*this);
     SetCaption(QStringLiteral("SESSIONE DIAGNOSTICA - COMMUTAZIONE"));
     SfondoFinestre.SetStretch(true);
     BoxCancella.SetCaption(QStringLiteral("CANCELLAZIONE CENTRALINA"));
@@ -59,13 +57,8 @@ CancECU::CancECU() : Form(QStringLiteral("CancECU"), forms::FormKind::MdiChild) 
     Resize = [this] { Form_Resize(); };
     KeyDown = [this](int16_t& codice, int16_t maiuscole) {
         if (maiuscole != 0) return;
-        if (codice == forms::vbKeyDelete && Cancella.Enabled()) {
-            codice = 0;
-            Cancella_Click();
-        } else if (codice == forms::vbKeyEscape && Esci.Enabled()) {
-            codice = 0;
-            Esci_Click();
-        }
+        PremoTasto(codice, forms::vbKeyDelete, Cancella, [this] { Cancella_Click(); }) ||
+            PremoTasto(codice, forms::vbKeyEscape, Esci, [this] { Esci_Click(); });
     };
     ChiusuraComeEsci(*this, CosaFaccio, [this] { Esci_Click(); });
     Cancella.Click = [this] { Cancella_Click(); };
@@ -136,8 +129,7 @@ void CancECU::CosaFaccio_Timer() {
 }
 
 void MostroCancECU() {
-    if (!Servizi().TengoNuovaIstanza) return;
-    Servizi().TengoNuovaIstanza(std::make_unique<CancECU>()).Show();
+    AproPagina<CancECU>(Apertura::Mostrata);
 }
 
 void TimeOutCancECU(ContestoTimeOut&) {

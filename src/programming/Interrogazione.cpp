@@ -2,26 +2,8 @@
 
 #include "base/Conversioni.h"
 #include "link/Stato.h"
-#include "link/Trama.h"
 
 namespace cadrix {
-
-QByteArray RichiestaStatoCentralina() {
-    const QString sw = IdentificazioneCentralina.CodiceCalibrazione.trimmed().toUpper();
-    return sw.mid(1, 2) == QLatin1String("MY") ? QByteArray("\x21\xCE", 2) : QByteArray("\x21\xA7", 2);
-}
-
-void ImpostoInterrogazione(const QByteArray& richiesta, int32_t intervallo, int32_t timeOut) {
-    ListaCiclica.Trame[0] = CostruiscoTrama(richiesta);
-    ListaCiclica.Trame[1].clear();
-    ListaCiclica.Indice = 0;
-    ListaCiclica.Intervallo = intervallo;
-    ListaCiclica.TimeOut = timeOut;
-}
-
-void ImpostoTesterPresent() {
-    ImpostoInterrogazione(QByteArray(1, '\x3E'), ParametriCollegamento.Distanza_TP, ParametriCollegamento.Tempo_TP);
-}
 
 void FermoSequenze() {
     SequenzaLettura.Indice = -1;

@@ -20,6 +20,7 @@
 #include "link/Stato.h"
 #include "link/Trama.h"
 #include "livedata/Stato.h"
+#include "pages/comune/Pagina.h"
 #include "platform/basic/Basic.h"
 #include "platform/forms/Beep.h"
 #include "platform/forms/Keys.h"
@@ -711,11 +712,6 @@ void RifiutoSalvaCDX(int16_t codice) {
 
 namespace {
 
-SalvaCDX& nuovaSalvaCDX() {
-    forms::Form& f = Servizi().TengoNuovaIstanza(std::make_unique<SalvaCDX>());
-    return static_cast<SalvaCDX&>(f);
-}
-
 QString testoSalvataggio(const char* sezione, const char* chiave) {
     return LeggoTestoLingua(QLatin1String(sezione), QLatin1String(chiave));
 }
@@ -753,11 +749,7 @@ void fineRunSalvataggio() {
     if (ImmagineModificata && menu != 1) Servizio(Servizi().CancelloFileTemporanei);
     SequenzaLettura.Indice = -1;
     SequenzaLettura.Codici[0] = -1;
-    ListaCiclica.Trame[0] = CostruiscoTrama(QByteArray(1, '\x3E'));
-    ListaCiclica.Trame[1].clear();
-    ListaCiclica.Indice = 0;
-    ListaCiclica.TimeOut = ParametriCollegamento.Tempo_TP;
-    ListaCiclica.Intervallo = ParametriCollegamento.Distanza_TP;
+    ImpostoTesterPresent();
     MessaggioPagina(kCodiceSalvataggio, testoSalvataggio("SalvaCDX", ProgrammazioneRifiutata ? "SEGNALAZIONE.12" : "SEGNALAZIONE.9"));
     Messaggio1Pagina(kCodiceSalvataggio, QString());
     if (p) p->TastiMenu();
@@ -799,12 +791,12 @@ void rifiutoRunSalvataggio(int16_t c, const RifiutoRichiesta& r) {
 }  // namespace
 
 void MostroSalvaCDX(const QString& labMenu, const QString& opzMenu) {
-    if (!Servizi().TengoNuovaIstanza) return;
-    SalvaCDX& p = nuovaSalvaCDX();
-    p.LabMenu.SetCaption(labMenu);
-    p.OpzMenu.SetCaption(opzMenu);
+    SalvaCDX* p = TengoPagina<SalvaCDX>();
+    if (!p) return;
+    p->LabMenu.SetCaption(labMenu);
+    p->OpzMenu.SetCaption(opzMenu);
     Servizio(Servizi().AbilitoMenuPrincipale, false);
-    p.Show();
+    p->Show();
 }
 
 void MostroSalvaCDXPasso() {
@@ -812,12 +804,11 @@ void MostroSalvaCDXPasso() {
         p->Show();
         return;
     }
-    if (Servizi().TengoNuovaIstanza) nuovaSalvaCDX().Show();
+    AproPagina<SalvaCDX>(Apertura::Mostrata);
 }
 
 void ImpostoNomiSalvataggioGuidato(const QString& percorso) {
-    if (!Servizi().TengoNuovaIstanza) return;
-    nuovaSalvaCDX().ImpostoNomiSalvataggioGuidato(percorso);
+    if (SalvaCDX* p = TengoPagina<SalvaCDX>()) p->ImpostoNomiSalvataggioGuidato(percorso);
 }
 
 QString MenuSalvataggio() {

@@ -17,6 +17,7 @@
 #include "link/Servizi.h"
 #include "link/Stato.h"
 #include "link/TimeOut.h"
+#include "pages/comune/Pagina.h"
 #include "platform/basic/Basic.h"
 #include "platform/forms/Beep.h"
 #include "platform/forms/Keys.h"
@@ -86,10 +87,7 @@ QString CodiceHardwareProdotto() {
 TaraturaA* PaginaTaraturaA() { return dynamic_cast<TaraturaA*>(forms::FindForm(QStringLiteral("TaraturaA"))); }
 
 TaraturaA::TaraturaA() : Form(QStringLiteral("TaraturaA"), forms::FormKind::MdiChild) {
-    SetBorderStyle(forms::vbBSNone);
-    SetControlBox(false);
-    SetMoveable(false);
-    SetKeyPreview(true);
+    PreparoPagina(*this);
     SfondoFinestre.SetStretch(true);
     LMappe.SetImageList(&Immagini);
     NomeFXW.SetLocked(true);
@@ -115,10 +113,7 @@ TaraturaA::TaraturaA() : Form(QStringLiteral("TaraturaA"), forms::FormKind::MdiC
     Load = [this] { Form_Load(); };
     Resize = [this] { Form_Resize(); };
     KeyDown = [this](int16_t& codice, int16_t maiuscole) {
-        if (codice == forms::vbKeyEscape && maiuscole == 0 && Esci.Enabled()) {
-            codice = 0;
-            Esci_Click();
-        }
+        PremoEsci(codice, maiuscole, Esci, [this] { Esci_Click(); });
     };
     ChiusuraComeEsci(*this, CosaFaccio, [this] { Esci_Click(); });
     LMappe.NodeClick = [this](int32_t nodo) { LMappe_NodeClick(nodo); };
@@ -746,9 +741,7 @@ void TaraturaA::AggiornamentoCaricatore() {
 // ---- Reached from the link and the reply handlers ---------------------------------
 
 void MostroTaraturaA() {
-    if (!Servizi().TengoNuovaIstanza) return;
-    forms::Form& f = Servizi().TengoNuovaIstanza(std::make_unique<TaraturaA>());
-    f.Show();
+    AproPagina<TaraturaA>(Apertura::Mostrata);
 }
 
 void TimeOutTaraturaA(ContestoTimeOut&) {

@@ -15,6 +15,7 @@
 #include "link/Stato.h"
 #include "link/Trama.h"
 #include "livedata/Stato.h"
+#include "pages/comune/Pagina.h"
 #include "platform/forms/Beep.h"
 #include "platform/forms/Keys.h"
 #include "platform/forms/MDIForm.h"
@@ -45,10 +46,7 @@ UpLoad* PaginaUpLoad() {
 }
 
 UpLoad::UpLoad() : Form(QStringLiteral("UpLoad"), forms::FormKind::MdiChild) {
-    SetBorderStyle(forms::vbBSNone);
-    SetControlBox(false);
-    SetMoveable(false);
-    SetKeyPreview(true);
+    PreparoPagina(*this);
     SfondoFinestre.SetStretch(true);
     LMappe.SetImageList(&Immagini);
     ListaFXW1.SetSorted(true);
@@ -64,10 +62,7 @@ UpLoad::UpLoad() : Form(QStringLiteral("UpLoad"), forms::FormKind::MdiChild) {
     Load = [this] { Form_Load(); };
     Resize = [this] { Form_Resize(); };
     KeyDown = [this](int16_t& codice, int16_t maiuscole) {
-        if (codice == forms::vbKeyEscape && maiuscole == 0 && Esci.Enabled()) {
-            codice = 0;
-            Esci_Click();
-        }
+        PremoEsci(codice, maiuscole, Esci, [this] { Esci_Click(); });
     };
     QueryUnload = [](int16_t& annulla, int16_t modo) {
         if (modo == forms::vbFormControlMenu) annulla = -1;
@@ -308,8 +303,7 @@ void RegistroUpLoad() {
     RegistroFinestra(QStringLiteral("UpLoad"),
                      {.Apri =
                           [] {
-                              if (!Servizi().TengoNuovaIstanza) return;
-                              Servizi().TengoNuovaIstanza(std::make_unique<UpLoad>()).Show();
+                              AproPagina<UpLoad>(Apertura::Mostrata);
                           },
                       .TimeOut = &TimeOutUpLoad,
                       .Pagina = 30,

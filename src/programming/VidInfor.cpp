@@ -11,6 +11,7 @@
 #include "link/Principale.h"
 #include "link/Registro.h"
 #include "link/Servizi.h"
+#include "pages/comune/Pagina.h"
 #include "platform/forms/Keys.h"
 #include "platform/forms/MDIForm.h"
 #include "platform/system/Paths.h"
@@ -32,10 +33,7 @@ QString fileElenco() { return CartellaApplicazione + QStringLiteral("/SOFTWARE/E
 }  // namespace
 
 VidInfor::VidInfor() : Form(QStringLiteral("VidInfor"), forms::FormKind::MdiChild) {
-    SetBorderStyle(forms::vbBSNone);
-    SetControlBox(false);
-    SetMoveable(false);
-    SetKeyPreview(true);
+    PreparoPagina(*this);
     SfondoFinestre.SetStretch(true);
     for (int16_t i = 0; i < 2; ++i) {
         VerDati[i].SetLocked(true);
@@ -192,8 +190,7 @@ void VidInfor::ListaSoftware() {
 }
 
 void MostroVidInfor() {
-    if (!Servizi().TengoNuovaIstanza) return;
-    Servizi().TengoNuovaIstanza(std::make_unique<VidInfor>()).Show();
+    AproPagina<VidInfor>(Apertura::Mostrata);
 }
 
 void RegistroVidInfor() { RegistroFinestra(QStringLiteral("VidInfor"), {.Apri = [] { MostroVidInfor(); }}); }

@@ -7,6 +7,7 @@
 #include "link/Servizi.h"
 #include "link/Trama.h"
 #include "calibration/Stato.h"
+#include "pages/comune/Pagina.h"
 #include "platform/basic/Basic.h"
 #include "platform/forms/Keys.h"
 #include "platform/forms/MsgBox.h"
@@ -68,11 +69,7 @@ void tastoRapido(SeqFasato& menu, int16_t codice) {
 }  // namespace
 
 void ListaCiclicaTesterPresent(int32_t intervallo, int32_t timeOut) {
-    ListaCiclica.Indice = 0;
-    ListaCiclica.Trame[0] = CostruiscoTrama(QByteArray(1, '\x3E'));
-    ListaCiclica.Trame[1].clear();
-    ListaCiclica.Intervallo = intervallo;
-    ListaCiclica.TimeOut = timeOut;
+    ImpostoInterrogazione(QByteArray(1, '\x3E'), intervallo, timeOut);
 }
 
 void GestiscoTastiMenu(int16_t codice, int16_t maiuscole) {

@@ -12,6 +12,7 @@
 #include "link/Servizi.h"
 #include "link/Stato.h"
 #include "pages/guided/Registrazione.h"
+#include "pages/tuning/PaginaDeformazione.h"
 #include "pages/tuning/Registrazione.h"
 #include "shell/Stato.h"
 #include "support/Hex.h"
@@ -201,37 +202,51 @@ TEST_F(Lambda, TheReplyFillsTheModelOnlyForTheLambdaPagesRead) {
     EXPECT_TRUE(PossoInviare);
 }
 
-// The deformation (231) and transients (300) pages read the probe block
-// through their own handler: the model filled, then that page's hook only;
-// a short block takes the trap before the hook.
-TEST_F(Lambda, TheTuningPagesOwnReadOfTheProbeBlockEndsInTheirHook) {
+// The deformation (231, its window open) and transients (300) pages read the
+// probe block through their own handler: the model filled, then that page's
+// next read goes out; a short block takes the trap and sends nothing.
+TEST_F(Lambda, TheTuningPagesOwnReadOfTheProbeBlockGoesOnWithTheirNextRead) {
     struct Caso {
         uint8_t pagina;
         int16_t codice;
-        std::pair<int, int> visti;  // deformation, transients
+        bool finestra;
     };
-    for (Caso c : {Caso{pagina::Deformazione, 231, {1, 0}}, Caso{pagina::TranRil, 300, {0, 1}}}) {
+    for (Caso c : {Caso{pagina::Deformazione, 231, true}, Caso{pagina::TranRil, 300, false}}) {
         SCOPED_TRACE(int(c.pagina));
+        std::unique_ptr<Deformazione> finestra;
+        if (c.finestra) {
+            finestra = std::make_unique<Deformazione>();
+            forms::Load(*finestra);
+        }
         AzzeroStatoPerTest();
-        std::pair<int, int> visti;
-        AgganciTaratura().BloccoSondaDeformazione = [&] { ++visti.first; };
-        AgganciTaratura().BloccoSondaTranRil = [&] { ++visti.second; };
-        PaginaAttiva = c.pagina;
-        CodiceAtteso = c.codice;
+        // The probe read in flight, one more read after it.
+        auto lettura = [&c] {
+            SequenzaLettura = {};
+            for (size_t i = 0; i < 2; ++i) {
+                SequenzaLettura.Messaggi[i] = H(i == 0 ? "21ba01" : "21b5");
+                SequenzaLettura.Codici[i] = c.codice;
+                SequenzaLettura.TimeOut[i] = 2000;
+            }
+            SequenzaLettura.Codici[2] = -1;
+            SequenzaLettura.Indice = 0;
+            PaginaAttiva = c.pagina;
+            CodiceAtteso = c.codice;
+        };
+        lettura();
         TimeOutReq().SetEnabled(true);
         DecodificoRispostaBlocchi(H("61ba 01 30 03 01 04 ffff 0080 c800 c201"));
-        EXPECT_EQ(visti, c.visti);
+        EXPECT_EQ(SequenzaLettura.Indice, 1);  // the next read sent, its time-out armed
+        EXPECT_EQ(TimeOutReq().Interval(), 2000);
         EXPECT_EQ(ParametriSonde[1].OpzioniSonda.Valore, 4);
         EXPECT_EQ(ConfigurazioneImpiantoLambda.ValoreLetto, 0x30);
-        EXPECT_FALSE(TimeOutReq().Enabled());
 
-        visti = {};
-        CodiceAtteso = c.codice;
+        lettura();
+        TimeOutReq().SetEnabled(false);
         DecodificoRispostaBlocchi(H("61ba 01 30"));
-        EXPECT_EQ(visti, (std::pair<int, int>{}));
+        EXPECT_EQ(SequenzaLettura.Indice, 0);
         EXPECT_EQ(CodiceAtteso, c.codice);
         EXPECT_EQ(TimeOutReq().Interval(), 200);
-        AgganciTaratura() = {};
+        if (finestra) forms::Unload(*finestra);
     }
 }
 

@@ -5,6 +5,8 @@
 #include "support/app/Voce.h"
 
 #include "autocal/Registrazione.h"
+#include "pages/tuning/PaginaCommutazione.h"
+#include "pages/tuning/PaginaSerbatoio.h"
 #include "pages/tuning/Registrazione.h"
 
 #include "link/Principale.h"
@@ -98,10 +100,15 @@ TEST_F(StatoPagine, StatusWordsOfA7AndCEAndTheDiagnosisIndicator) {
 }
 
 TEST_F(StatoPagine, TheChangeoverPageReadsItsTwoChannelsAndSendsTheOtherFuel) {
+    auto finestra = std::make_unique<Commutazione>();
+    forms::Load(*finestra);
     PaginaAttiva = pagina::Commutazione;
     ListaCommutazione();
+    // The page's switch picture, drawn through the main window's pictures.
     int disegni = 0;
-    AgganciTaratura().AggiornoCommutatore = [&] { ++disegni; };
+    Servizi().ImpostoImmagineComm = [&](forms::Image& immagine, int16_t) {
+        if (&immagine == &finestra->Commutatore) ++disegni;
+    };
     Inviati();
     RichiestaCommutazione = 0;
     Parole();
@@ -125,7 +132,8 @@ TEST_F(StatoPagine, TheChangeoverPageReadsItsTwoChannelsAndSendsTheOtherFuel) {
     Blocchi(H("61A71901"), 55);
     EXPECT_EQ(CodiceAtteso, 55);
     EXPECT_EQ(Principale().TimeOutReq.Interval(), 200);
-    AgganciTaratura().AggiornoCommutatore = nullptr;
+    forms::Unload(*finestra);
+    BancoLive::RegistroModuliDiNuovo();
 }
 
 TEST_F(StatoPagine, TheActuatorPageSendsItsCommandWhenItsFrameIsEnabled) {
@@ -168,7 +176,9 @@ TEST_F(StatoPagine, TheActuatorPageSendsItsCommandWhenItsFrameIsEnabled) {
 
 TEST_F(StatoPagine, TankAndSavePagesAreToldOfTheirStatusRecord) {
     std::vector<QString> visti;
-    AgganciTaratura().StatoCentralinaSerbatoio = [&] { visti.push_back("Serbatoio"); };
+    // The tank page's acquisition buttons, enabled by its status step only.
+    auto serbatoio = std::make_unique<Serbatoio>();
+    forms::Load(*serbatoio);
     // The save page's status step is its entry's (no page loaded: only the scheduler released).
     CambioVoce(QStringLiteral("SalvaCDX"), [&](VoceFinestra& v) {
         v.StatoCentralina = [&, passo = v.StatoCentralina](const Risposta& r, int16_t codice) {
@@ -179,11 +189,15 @@ TEST_F(StatoPagine, TankAndSavePagesAreToldOfTheirStatusRecord) {
     for (uint8_t p : {pagina::Serbatoio, uint8_t(21), uint8_t(1)}) {  // 21: the save page, 1: the live-data window
         PaginaAttiva = p;
         PossoInviare = false;
+        serbatoio->Acquisizione.Each([](forms::CommandButton& b, int16_t) { b.SetEnabled(false); });
         Blocchi(H("61A710010000000F03"));
         EXPECT_TRUE(PossoInviare);
+        bool abilitati = true;
+        serbatoio->Acquisizione.Each([&](forms::CommandButton& b, int16_t) { abilitati = abilitati && b.Enabled(); });
+        EXPECT_EQ(abilitati, p == pagina::Serbatoio) << int(p);
     }
-    EXPECT_EQ(visti, (std::vector<QString>{"Serbatoio", "SalvaCDX"}));
-    AgganciTaratura().StatoCentralinaSerbatoio = nullptr;
+    EXPECT_EQ(visti, std::vector<QString>{"SalvaCDX"});
+    forms::Unload(*serbatoio);
 }
 
 TEST_F(StatoPagine, TheSwitchPictureFollowsChannelsTwentyOneAndTwentyTwo) {

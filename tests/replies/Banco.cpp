@@ -33,11 +33,6 @@ BancoRisposte::BancoRisposte() {
         return [this, nome](const QString& t) { eventi_.push_back(QLatin1String(nome) + QLatin1Char(':') + t); };
     };
     auto nudo = [this](const char* nome) { return [this, nome] { eventi_.push_back(QLatin1String(nome)); }; };
-    auto flag = [this](const char* nome) {
-        return [this, nome](bool b) {
-            eventi_.push_back(QLatin1String(nome) + QLatin1Char(':') + QLatin1String(b ? "1" : "0"));
-        };
-    };
     auto numero = [this](const char* nome) {
         return
             [this, nome](int16_t n) { eventi_.push_back(QLatin1String(nome) + QLatin1Char(':') + QString::number(n)); };
@@ -89,11 +84,6 @@ BancoRisposte::BancoRisposte() {
             eventi_.push_back(QStringLiteral("UpLoad_BarraPercentuale:") + QString::number(n));
         };
     });
-    autocal_ = AgganciAutocal();
-    AgganciPagineAutocal& a = AgganciAutocal();
-    a.InterrompoAutomappatura = flag("InterrompoAutomappatura");
-    a.FermoRegolazioneMinimo = flag("FermoRegolazioneMinimo");
-    a.AbilitoBoxTar = nudo("ModiLight_AbilitoBoxTar");
     s.SostituiscoEstensione = [](const QString& t, const QString& segnaposto, const QString& e) {
         QString r = t;
         const qsizetype p = r.indexOf(segnaposto, 0, Qt::CaseInsensitive);
@@ -106,7 +96,6 @@ BancoRisposte::~BancoRisposte() {
     ScaricoMenuPrincipale();
     RilascioIstanze();
     Servizi() = servizi_;
-    AgganciAutocal() = autocal_;
     BancoFinestra::TearDown();
     serial::DetachInProcess(1);
 }

@@ -11,7 +11,6 @@
 #include <memory>
 #include <vector>
 
-#include "autocal/Registrazione.h"
 #include "link/Servizi.h"
 #include "link/Risposta.h"
 #include "platform/serial/InProcessLine.h"
@@ -49,7 +48,6 @@ protected:
     qsizetype letti_ = 0;
     std::vector<QString> eventi_;
     RecordServizi servizi_;
-    AgganciPagineAutocal autocal_;
 };
 
 double SecondiOrologio();

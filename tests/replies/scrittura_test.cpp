@@ -5,6 +5,9 @@
 #include "Banco.h"
 
 #include "app/Registrazione.h"
+#include "autocal/Automappatura.h"
+#include "autocal/PaginaModiLight.h"
+#include "autocal/PaginaTPS.h"
 #include "autocal/Stato.h"
 #include "base/Lingua.h"
 #include "base/Stato.h"
@@ -36,11 +39,9 @@ protected:
         // The navigation's own page services; the bench's recorders of the
         // programming library's services and of the capabilities stay.
         const RecordServizi banco = Servizi();
-        const AgganciPagineAutocal autocal = AgganciAutocal();
         RegistroModuli();
         Servizi().FlussoInterrotto = banco.FlussoInterrotto;
         Servizi().ControlloRifiutato = banco.ControlloRifiutato;
-        AgganciAutocal() = autocal;
         // The acknowledgements are tried on placeholders of these pages,
         // their rows kept.
         for (auto [nome, pagina] : {std::pair{"T_Impianto", int16_t(10)}, std::pair{"T_Giri", int16_t(13)}}) {
@@ -307,33 +308,59 @@ TEST_F(Scritture, ReferenceCopiesAfterEditWritesOnly) {
     EXPECT_EQ(IstanzaTenuta(QStringLiteral("PagVSR")), nullptr);
 }
 
+// The automatic calibration pages' steps, seen on the page: the automatic
+// mapping stopped (its MAP frame hidden, no run), the fine-tuning frames
+// enabled, the idle adjustment stopped (its stop button hidden).
+enum Effetto : unsigned { Nessuno = 0, Interrotta = 1, Riquadri = 2, MinimoFermo = 4 };
+
+void PreparoEffetti(forms::Form& pagina) {
+    if (auto* t = dynamic_cast<T_TPS*>(&pagina)) {
+        TaraturaInCorso = kProceduraAutomappatura;
+        t->BoxMAP.SetVisible(true);
+    } else if (auto* m = dynamic_cast<ModiLight*>(&pagina)) {
+        m->BoxTar.Each([](forms::Frame& f, int16_t) { f.SetEnabled(false); });
+        m->TastoStopM.SetVisible(true);
+    }
+}
+
+void ControlloEffetti(forms::Form& pagina, unsigned effetti) {
+    if (auto* t = dynamic_cast<T_TPS*>(&pagina)) {
+        const bool interrotta = effetti & Interrotta;
+        EXPECT_EQ(TaraturaInCorso == -1, interrotta);
+        EXPECT_EQ(t->BoxMAP.Visible(), !interrotta);
+    } else if (auto* m = dynamic_cast<ModiLight*>(&pagina)) {
+        EXPECT_EQ(m->BoxTar[0].Enabled() && m->BoxTar[1].Enabled(), (effetti & (Riquadri | MinimoFermo)) != 0);
+        EXPECT_EQ(m->TastoStopM.Visible(), !(effetti & MinimoFermo));
+    }
+}
+
 TEST_F(Scritture, PageRowsCallTheirPageServices) {
     struct Caso {
         const char* pagina;
         const char* risposta;
         int16_t codice;
         double sorgente;
-        E eventi;
+        unsigned effetti;
         bool chiusa;
     } casi[] = {
         // The RPM-signal page's own effects are checked on the page itself.
-        {"T_Giri", "7BC8", 522, 1, {}, false},
-        {"T_Giri", "7BCE", 524, 0, {}, false},
-        {"T_Giri", "7BC8", 523, 0, {}, true},
-        {"T_TPS", "7BD0", 297, 0, {"InterrompoAutomappatura:0"}, false},
-        {"T_TPS", "7BCE", 297, 0, {"InterrompoAutomappatura:0"}, false},
-        {"ModiLight", "7BCD", 287, 0, {"FermoRegolazioneMinimo:0"}, false},
-        {"ModiLight", "7BCE", 287, 0, {"ModiLight_AbilitoBoxTar", "FermoRegolazioneMinimo:0"}, false},
-        {"ModiLight", "7BD0", 281, 0, {"ModiLight_AbilitoBoxTar"}, false},
-        {"ModiLight", "7BC0", 282, 0, {}, true},
-        {"VisInf", "7B9C", 1200, 0, {}, false},
-        {"PagVSR", "7B9D", 0, 0, {}, false},
-        {"TestAttuatori", "7BCD", 502, 0, {}, true},
-        {"TestAttuatori", "7BCE", 505, 0, {}, false},
-        {"Deformazione", "7BBA", 237, 0, {}, true},
-        {"T_Lambda", "7BBA", 252, 0, {}, true},
-        {"T_MAP", "7BD9", 551, 0, {}, true},
-        {"T_PressBenz", "7BDA", 751, 0, {}, true},
+        {"T_Giri", "7BC8", 522, 1, Nessuno, false},
+        {"T_Giri", "7BCE", 524, 0, Nessuno, false},
+        {"T_Giri", "7BC8", 523, 0, Nessuno, true},
+        {"T_TPS", "7BD0", 297, 0, Interrotta, false},
+        {"T_TPS", "7BCE", 297, 0, Interrotta, false},
+        {"ModiLight", "7BCD", 287, 0, MinimoFermo, false},
+        {"ModiLight", "7BCE", 287, 0, Riquadri | MinimoFermo, false},
+        {"ModiLight", "7BD0", 281, 0, Riquadri, false},
+        {"ModiLight", "7BC0", 282, 0, Nessuno, true},
+        {"VisInf", "7B9C", 1200, 0, Nessuno, false},
+        {"PagVSR", "7B9D", 0, 0, Nessuno, false},
+        {"TestAttuatori", "7BCD", 502, 0, Nessuno, true},
+        {"TestAttuatori", "7BCE", 505, 0, Nessuno, false},
+        {"Deformazione", "7BBA", 237, 0, Nessuno, true},
+        {"T_Lambda", "7BBA", 252, 0, Nessuno, true},
+        {"T_MAP", "7BD9", 551, 0, Nessuno, true},
+        {"T_PressBenz", "7BDA", 751, 0, Nessuno, true},
     };
     for (const Caso& c : casi) {
         SCOPED_TRACE(testing::Message() << c.pagina << " " << c.risposta << " " << c.codice);
@@ -341,13 +368,15 @@ TEST_F(Scritture, PageRowsCallTheirPageServices) {
         ParametriGiri.SorgenteGiri.Valore = c.sorgente;
         Scrivo({{"3B0000", c.codice}});
         Eventi();
+        PreparoEffetti(pagina);
         RicevoScritturaDati(Risposta(H(c.risposta)));
-        EXPECT_EQ(Eventi(), c.eventi);
+        EXPECT_TRUE(Eventi().empty());
         EXPECT_EQ(CodiceAtteso, -1);
         EXPECT_TRUE(PossoInviare);
         EXPECT_EQ(IstanzaTenuta(QLatin1String(c.pagina)) == nullptr, c.chiusa);
         if (!c.chiusa) {
             EXPECT_TRUE(pagina.Enabled());
+            ControlloEffetti(pagina, c.effetti);
         }
         RilascioIstanze();
         CaricoMenuPrincipale();
@@ -357,9 +386,10 @@ TEST_F(Scritture, PageRowsCallTheirPageServices) {
 // ModiLight's load carries one write among its reads: its acknowledgement
 // advances the read sequence.
 TEST_F(Scritture, FineTuningLoadWriteAdvancesTheReadSequence) {
-    Apro("ModiLight");
+    forms::Form& pagina = Apro("ModiLight");
     Scrivo({{"3BC00102", 280}, {"21C1", 280}}, SequenzaLettura);
     SequenzaScrittura.Indice = 3;
+    PreparoEffetti(pagina);
     RicevoScritturaDati(Risposta(H("7BC0")));
     EXPECT_EQ(Inviate(), V{"21C1"});
     EXPECT_EQ(SequenzaLettura.Indice, 1);
@@ -368,7 +398,8 @@ TEST_F(Scritture, FineTuningLoadWriteAdvancesTheReadSequence) {
     RicevoScritturaDati(Risposta(H("7BC0")));
     EXPECT_EQ(SequenzaLettura.Indice, -1);
     EXPECT_EQ(SequenzaScrittura.Indice, 3);
-    EXPECT_EQ(Eventi(), E{"ModiLight_AbilitoBoxTar"});
+    EXPECT_TRUE(Eventi().empty());
+    ControlloEffetti(pagina, Riquadri);  // the frames enabled at the reads' end
 }
 
 // The installation page's read sequence ends with the mode command: the

@@ -19,6 +19,7 @@
 #include "link/Servizi.h"
 #include "link/Stato.h"
 #include "link/Trama.h"
+#include "pages/comune/Pagina.h"
 #include "pages/diagnostics/Registrazione.h"
 #include "pages/diagnostics/Stato.h"
 #include "platform/basic/Basic.h"
@@ -139,10 +140,7 @@ void Diagnostica::collegoEventi() {
         }
     };
     KeyDown = [this](int16_t& codice, int16_t maiuscole) {
-        if (codice == forms::vbKeyEscape && maiuscole == 0 && Esci.Enabled()) {
-            codice = 0;
-            Esci_Click();
-        }
+        PremoEsci(codice, maiuscole, Esci, [this] { Esci_Click(); });
     };
     Esci.Click = [this] { Esci_Click(); };
     Rileggi.Click = [this] { Rileggi_Click(); };
@@ -220,11 +218,7 @@ void Diagnostica::Form_Load() {
 
     SequenzaScrittura.Indice = -1;
     SequenzaScrittura.Codici[0] = -1;
-    ListaCiclica.Trame[0] = CostruiscoTrama(QByteArray(1, '\x3E'));
-    ListaCiclica.Trame[1].clear();
-    ListaCiclica.Indice = 0;
-    ListaCiclica.Intervallo = 300;
-    ListaCiclica.TimeOut = ParametriCollegamento.Tempo_TP;
+    ImpostoInterrogazione(QByteArray(1, '\x3E'), 300, ParametriCollegamento.Tempo_TP);
     SelezioneAutomatica = false;
     RapportoDiagnosiAttivo = false;
 
@@ -402,8 +396,7 @@ void Diagnostica::AbilitoBloccoDiagnosi() {
 }
 
 void MostroDiagnostica() {
-    if (!Servizi().TengoNuovaIstanza) return;
-    Servizi().TengoNuovaIstanza(std::make_unique<Diagnostica>()).Show();
+    AproPagina<Diagnostica>(Apertura::Mostrata);
 }
 
 void TimeOutDiagnostica(ContestoTimeOut&) {

@@ -11,6 +11,7 @@
 #include "link/Trama.h"
 #include "livedata/Commutatore.h"
 #include "livedata/Stato.h"
+#include "pages/comune/Pagina.h"
 #include "pages/diagnostics/Registrazione.h"
 #include "pages/diagnostics/Stato.h"
 #include "pages/diagnostics/TestAttuatori.h"
@@ -61,8 +62,7 @@ TestAttuatori* PaginaAttuatori() {
 }
 
 void MostroTestAttuatori() {
-    if (!Servizi().TengoNuovaIstanza) return;
-    Servizi().TengoNuovaIstanza(std::make_unique<TestAttuatori>()).Show();
+    AproPagina<TestAttuatori>(Apertura::Mostrata);
 }
 
 void TimeOutTestAttuatori(ContestoTimeOut&) {
@@ -173,7 +173,7 @@ void TestAttuatori::collegoEventi() {
         switch (codice) {
         case forms::vbKeyF1: c = &StartStop[0]; azione = [this] { StartStop_Click(0); }; break;
         case forms::vbKeyF1 + 1: c = &StartStop[1]; azione = [this] { StartStop_Click(1); }; break;
-        case forms::vbKeyF1 + 4: c = &Commutatore; azione = [this] { Commutatore_Click(); }; break;
+        case kTastoCommutatore: c = &Commutatore; azione = [this] { Commutatore_Click(); }; break;
         case forms::vbKeyEscape: c = &Esci; azione = [this] { Esci_Click(); }; break;
         default: return;
         }
@@ -259,12 +259,7 @@ void TestAttuatori::Form_Load() {
     SequenzaLettura.TimeOut[0] = 2000;
     SequenzaLettura.Codici[1] = -1;
     SequenzaLettura.Indice = 0;
-    const QString famiglia = IdentificazioneCentralina.CodiceCalibrazione.toUpper().trimmed().mid(1, 2);
-    ListaCiclica.Trame[0] = CostruiscoTrama(QByteArray::fromHex(famiglia == QLatin1String("MY") ? "21CE" : "21A7"));
-    ListaCiclica.Trame[1].clear();
-    ListaCiclica.Indice = 0;
-    ListaCiclica.Intervallo = 250;
-    ListaCiclica.TimeOut = ParametriCollegamento.Tempo_TP;
+    ImpostoInterrogazione(RichiestaStatoCentralina(), 250, ParametriCollegamento.Tempo_TP);
     ImpostoIntervalloInvio(100);
     CosaFaccio.SetEnabled(true);
     Form_Resize();

@@ -1,6 +1,7 @@
 // The CALIBRAZIONE panel: the device enable list, defaults, all off, the
 // limit check and the save of the devices' settings.
 #include "base/Colori.h"
+#include "pages/comune/Pagina.h"
 #include "pages/diagnostics/Diagnostica.h"
 
 #include "base/Conversioni.h"
@@ -241,8 +242,7 @@ void Diagnostica::AbilitoDisabilito_Click(int16_t indice) {
 
 void Diagnostica::TastoOK1_Click() {
     if (ControlloCambiamenti()) {
-        const int16_t r = VisualizzoMessaggio(LeggoTestoLingua("SEGNALAZIONI", "SEGNALAZIONE_55"), 35,
-                                              LeggoTestoLingua("SEGNALAZIONI", "TITOLO_1"), 0);
+        const int16_t r = ChiedoUscita("TITOLO_1");
         if (r == forms::vbCancel) return;
         if (r == forms::vbYes) {
             QString dettaglio;

@@ -9,6 +9,7 @@
 #include "link/Servizi.h"
 #include "link/Stato.h"
 #include "link/Trama.h"
+#include "pages/comune/Pagina.h"
 #include "pages/diagnostics/Registrazione.h"
 #include "pages/diagnostics/Stato.h"
 #include "pages/diagnostics/TestAttuatori.h"
@@ -165,8 +166,7 @@ void timeOut(ContestoTimeOut&) {
 }
 
 void apro() {
-    if (!Servizi().TengoNuovaIstanza) return;
-    Servizi().TengoNuovaIstanza(std::make_unique<VisInf>()).Show();
+    AproPagina<VisInf>(Apertura::Mostrata);
 }
 
 }  // namespace
@@ -331,10 +331,7 @@ void VisInf::collegoEventi() {
         PaginaAttiva = 0;
     };
     KeyDown = [this](int16_t& codice, int16_t maiuscole) {
-        if (codice == forms::vbKeyEscape && maiuscole == 0 && TastoOK.Enabled()) {
-            codice = 0;
-            TastoOK_Click();
-        }
+        PremoEsci(codice, maiuscole, TastoOK, [this] { TastoOK_Click(); });
     };
     AggInfC.OnTimer = [this] { AggInfC_Timer(); };
     CancelloContatori.OnTimer = [this] { CancelloContatori_Timer(); };
@@ -374,11 +371,7 @@ void VisInf::Form_Load() {
     SequenzaLettura.TimeOut[0] = 2000;
     SequenzaLettura.Codici[1] = -1;
     SequenzaLettura.Indice = 0;
-    ListaCiclica.Trame[0] = CostruiscoTrama(QByteArray::fromHex("1A80"));
-    ListaCiclica.Trame[1].clear();
-    ListaCiclica.Indice = 0;
-    ListaCiclica.Intervallo = 300;
-    ListaCiclica.TimeOut = 2000;
+    ImpostoInterrogazione(QByteArray::fromHex("1A80"), 300, 2000);
     righe();
     AggInfC.SetEnabled(true);
     ImpostoIntervalloInvio(100);

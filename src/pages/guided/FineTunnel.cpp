@@ -10,11 +10,11 @@
 #include "link/Principale.h"
 #include "link/Servizi.h"
 #include "link/Stato.h"
+#include "pages/comune/Pagina.h"
 #include "pages/guided/tasti/TastiGuidati.h"
 #include "platform/forms/Keys.h"
 #include "platform/forms/MDIForm.h"
 #include "platform/forms/MenuKeyFace.h"
-#include "programming/Interrogazione.h"
 
 namespace cadrix {
 
@@ -33,11 +33,7 @@ void scritturaFine(int indice, const QByteArray& richiesta) {
 FineTunnel* PaginaFineTunnel() { return forms::FindLoadedForm<FineTunnel>(QStringLiteral("FineTunnel")); }
 
 FineTunnel::FineTunnel() : Form(QStringLiteral("FineTunnel"), forms::FormKind::MdiChild) {
-    SetBorderStyle(forms::vbBSNone);
-    SetControlBox(false);
-    SetMoveable(false);
-    SetKeyPreview(true);
-    Move(0, 0, 12000, 10110);
+    PreparoPagina(*this, 12000, 10110);
     SfondoFinestre.SetStretch(true);
     EsciTar.SetCaption(QStringLiteral("&FINE"));
     EsciTar.SetToolTipText(QStringLiteral("ESC"));
@@ -53,9 +49,7 @@ FineTunnel::FineTunnel() : Form(QStringLiteral("FineTunnel"), forms::FormKind::M
     Resize = [this] { Form_Resize(); };
     KeyDown = [this](int16_t& k, int16_t maiuscole) {
         // The page disabled while its writes are pending ignores the key too.
-        if (k != forms::vbKeyEscape || maiuscole != 0 || !Enabled() || !EsciTar.Enabled()) return;
-        k = 0;
-        EsciTar_Click();
+        if (Enabled()) PremoEsci(k, maiuscole, EsciTar, [this] { EsciTar_Click(); });
     };
     QueryUnload = [this](int16_t& annulla, int16_t modo) {
         if (modo == forms::vbFormControlMenu) annulla = -1;
@@ -107,11 +101,7 @@ void FineTunnel::FineNonConfermata() {
 }
 
 void MostroFineTunnel() {
-    if (!Servizi().TengoNuovaIstanza) return;
-    forms::Form& t = Servizi().TengoNuovaIstanza(std::make_unique<FineTunnel>());
-    t.Show();
-    t.SetWindowState(forms::vbMaximized);
-    forms::TakeFormFocus(t);
+    AproPagina<FineTunnel>(Apertura::Intera);
 }
 
 void TimeOutFineTunnel(ContestoTimeOut&) {

@@ -14,6 +14,7 @@
 #include "link/Servizi.h"
 #include "link/Stato.h"
 #include "livedata/Stato.h"
+#include "pages/comune/Pagina.h"
 #include "pages/guided/Stato.h"
 #include "pages/guided/tasti/TastiGuidati.h"
 #include "platform/forms/Keys.h"
@@ -88,10 +89,7 @@ QString CodiceProdottoTunnel() {
 InizioTunnel* PaginaInizioTunnel() { return forms::FindLoadedForm<InizioTunnel>(QStringLiteral("InizioTunnel")); }
 
 InizioTunnel::InizioTunnel() : Form(QStringLiteral("InizioTunnel"), forms::FormKind::MdiChild) {
-    SetBorderStyle(forms::vbBSNone);
-    SetControlBox(false);
-    SetMoveable(false);
-    SetKeyPreview(true);
+    PreparoPagina(*this);
     SetCaption(QStringLiteral("SESSIONE DIAGNOSTICA - PROGRAMMAZIONE PERSONALIZZATA"));
     Move(0, 0, 12000, 10110);
     SfondoFinestre.SetStretch(true);
@@ -293,13 +291,8 @@ void InizioTunnel::Form_KeyDown(int16_t& k, int16_t maiuscole) {
         return;
     }
     if (maiuscole != 0) return;
-    if (k == forms::vbKeyEscape && EsciTar.Enabled()) {
-        k = 0;
-        EsciTar_Click();
-    } else if (k == forms::vbKeyPageUp && InviaTar.Enabled()) {
-        k = 0;
-        InviaTar_Click();
-    }
+    PremoTasto(k, forms::vbKeyEscape, EsciTar, [this] { EsciTar_Click(); }) ||
+        PremoTasto(k, forms::vbKeyPageUp, InviaTar, [this] { InviaTar_Click(); });
 }
 
 // ---- Fuel and software ---------------------------------------------------------
@@ -543,11 +536,7 @@ void InizioTunnel::Ripristino(bool invia) {
 }
 
 void MostroInizioTunnel() {
-    if (!Servizi().TengoNuovaIstanza) return;
-    forms::Form& t = Servizi().TengoNuovaIstanza(std::make_unique<InizioTunnel>());
-    t.Show();
-    t.SetWindowState(forms::vbMaximized);
-    forms::TakeFormFocus(t);
+    AproPagina<InizioTunnel>(Apertura::Intera);
 }
 
 void TimeOutInizioTunnel(ContestoTimeOut&) {

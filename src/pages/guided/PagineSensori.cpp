@@ -17,6 +17,7 @@
 #include "link/Risposta.h"
 #include "livedata/Canali.h"
 #include "livedata/Stato.h"
+#include "pages/comune/Pagina.h"
 #include "pages/guided/RecordLive.h"
 #include "pages/guided/Registrazione.h"
 #include "pages/guided/Stato.h"
@@ -35,7 +36,6 @@ namespace {
 const QString kSegnalazioni = QStringLiteral("SEGNALAZIONI");
 
 // Style bits of the message box.
-constexpr uint8_t kSiNoAnnullaDomanda = 35;
 constexpr uint8_t kSiNoDomanda = 36;
 constexpr uint8_t kSoloOK = 64;
 constexpr int16_t kSi = 6;
@@ -60,10 +60,7 @@ PaginaSensore* PaginaPressBenz() {
 PaginaSensore::PaginaSensore(bool benzina)
     : Form(benzina ? QStringLiteral("T_PressBenz") : QStringLiteral("T_MAP"), forms::FormKind::MdiChild),
       Benzina(benzina) {
-    SetBorderStyle(forms::vbBSNone);
-    SetControlBox(false);
-    SetMoveable(false);
-    SetKeyPreview(true);
+    PreparoPagina(*this);
     SetCaption(QStringLiteral("SESSIONE DIAGNOSTICA - PROGRAMMAZIONE PERSONALIZZATA"));
     SetWidth(12000);
     SetHeight(9630);
@@ -183,11 +180,7 @@ void PaginaSensore::Form_Load() {
     const int canali[] = {1, 27, 6, 22, 21, 41};
     for (int16_t p = 0; p < 6; ++p) PosizioneCanale[size_t(canali[p])] = p;
     TabellaValoriCanali[0].StatoCentralina[0] = 0;
-    ListaCiclica.Indice = 0;
-    ListaCiclica.Intervallo = 300;
-    ListaCiclica.TimeOut = 2000;
-    ListaCiclica.Trame[0] = CostruiscoTrama(QByteArray::fromHex("21C7"));
-    ListaCiclica.Trame[1].clear();
+    ImpostoInterrogazione(QByteArray::fromHex("21C7"), 300, 2000);
     SequenzaLettura.Indice = -1;
     SequenzaLettura.Codici[0] = -1;
     const QByteArray lettura = QByteArray::fromHex(Benzina ? "21DA" : "21D9");
@@ -373,8 +366,7 @@ void PaginaSensore::Esci_Click() {
             chiudo(*this, ModoGuidato);
         return;
     }
-    const int16_t r = VisualizzoMessaggio(LeggoTestoLingua(kSegnalazioni, QStringLiteral("SEGNALAZIONE_55")),
-                                          kSiNoAnnullaDomanda, LeggoTestoLingua(kSegnalazioni, QStringLiteral("TITOLO_2")), 0);
+    const int16_t r = ChiedoUscita();
     if (r == kSi) {
         risposte::SpuntaDopoScrittura(PosizioneMenu.Opzione);
         SalvoEScrivo();
@@ -400,8 +392,7 @@ void PaginaSensore::Ripristino() {
 namespace {
 
 void apro(bool benzina) {
-    if (!Servizi().TengoNuovaIstanza) return;
-    Servizi().TengoNuovaIstanza(std::make_unique<PaginaSensore>(benzina)).Show();
+    AproPagina<PaginaSensore>(Apertura::Mostrata, benzina);
 }
 
 // Pages 11 and 12 after a lost or refused request: the page usable, the write

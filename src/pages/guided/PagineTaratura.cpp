@@ -7,6 +7,7 @@
 #include "link/Servizi.h"
 #include "link/Stato.h"
 #include "link/Trama.h"
+#include "pages/comune/Pagina.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/MenuKeyFace.h"
 #include "platform/forms/MsgBox.h"
@@ -20,14 +21,7 @@ void MostroAttivo(forms::Control& c, bool acceso) {
 }
 
 void ImpostoListaCiclicaTaratura(const QByteArray& blocco) {
-    auto& t = ListaCiclica.Trame;
-    for (auto& x : t) x.clear();
-    t[0] = CostruiscoTrama(blocco);
-    const bool my = IdentificazioneCentralina.CodiceCalibrazione.trimmed().toUpper().mid(1, 2) == QLatin1String("MY");
-    t[1] = CostruiscoTrama(QByteArray::fromHex(my ? "21CE" : "21A7"));
-    ListaCiclica.Indice = 0;
-    ListaCiclica.Intervallo = 250;
-    ListaCiclica.TimeOut = 2000;
+    ImpostoInterrogazione({blocco, RichiestaStatoCentralina()}, 250, 2000);
 }
 
 DomandaUscita ChiedoUscitaTaratura(bool diagnosi, bool chiedoDiagnosi, int16_t predefinito90) {
@@ -39,9 +33,9 @@ DomandaUscita ChiedoUscitaTaratura(bool diagnosi, bool chiedoDiagnosi, int16_t p
     };
     DomandaUscita d;
     if (!diagnosi) {
-        d.Risposta = chiedo(55, 0);
+        d.Risposta = ChiedoUscita("TITOLO_1");
     } else if (FlagEdizione.EdizioneNRK) {
-        d.Risposta = chiedo(55, 0);
+        d.Risposta = ChiedoUscita("TITOLO_1");
         if (chiedoDiagnosi && d.Risposta == forms::vbYes) {
             const int16_t r2 = chiedo(90, predefinito90);
             if (r2 == forms::vbCancel) d.Risposta = forms::vbCancel;
@@ -82,11 +76,7 @@ void TimeOutTaratura(forms::Form* pagina, int16_t primo, int16_t ultimo, int16_t
 }
 
 void MostroPaginaTaratura(const std::function<std::unique_ptr<forms::Form>()>& nuova) {
-    if (!Servizi().TengoNuovaIstanza) return;
-    forms::Form& t = Servizi().TengoNuovaIstanza(nuova());
-    t.Show();
-    t.SetWindowState(forms::vbMaximized);
-    forms::TakeFormFocus(t);
+    AproPagina(nuova, Apertura::Intera);
 }
 
 }  // namespace cadrix

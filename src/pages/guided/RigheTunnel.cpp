@@ -2,6 +2,7 @@
 // codes 800-899) and FineTunnel (25, codes 1600-1699): their openers, time-out
 // rows, the rows of the programming run that are the start page's own, and
 // the hooks through which the run shows its messages and progress.
+#include "pages/comune/Pagina.h"
 #include "pages/guided/FineTunnel.h"
 #include "pages/guided/InizioTunnel.h"
 
@@ -106,11 +107,7 @@ void fineLetturaTunnel(int16_t) {
     CodiceAtteso = -1;
     SequenzaLettura.Indice = -1;
     SequenzaLettura.Codici[0] = -1;
-    ListaCiclica.Trame[0] = CostruiscoTrama(QByteArray(1, '\x3E'));
-    ListaCiclica.Trame[1].clear();
-    ListaCiclica.Intervallo = ParametriCollegamento.Distanza_TP;
-    ListaCiclica.TimeOut = ParametriCollegamento.Tempo_TP;
-    ListaCiclica.Indice = 0;
+    ImpostoTesterPresent();
     TentativiFalliti = 0;
     PossoInviare = true;
     Principale().InvioMessaggio.SetInterval(50);

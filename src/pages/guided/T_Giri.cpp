@@ -16,6 +16,7 @@
 #include "link/Servizi.h"
 #include "link/Stato.h"
 #include "livedata/Stato.h"
+#include "pages/comune/Pagina.h"
 #include "pages/guided/PagineTaratura.h"
 #include "pages/guided/Registrazione.h"
 #include "pages/guided/Stato.h"
@@ -41,10 +42,7 @@ T_Giri* PaginaGiri() {
 }
 
 T_Giri::T_Giri() : Form(QStringLiteral("T_Giri"), forms::FormKind::MdiChild) {
-    SetBorderStyle(forms::vbBSNone);
-    SetControlBox(false);
-    SetMoveable(false);
-    SetKeyPreview(true);
+    PreparoPagina(*this);
     SetCaption(QStringLiteral("SESSIONE DIAGNOSTICA - PROGRAMMAZIONE PERSONALIZZATA"));
     Move(0, 0, 12000, 10110);
     costruisco();

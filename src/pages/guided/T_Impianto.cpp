@@ -22,6 +22,7 @@
 #include "link/Stato.h"
 #include "link/Trama.h"
 #include "livedata/Stato.h"
+#include "pages/comune/Pagina.h"
 #include "pages/guided/Registrazione.h"
 #include "pages/guided/Stato.h"
 #include "platform/basic/Basic.h"
@@ -179,10 +180,7 @@ int32_t altoRiga(int riga) { return kPrimaRiga + riga * kAltezzaRiga; }
 }  // namespace
 
 void T_Impianto::costruisco() {
-    SetBorderStyle(forms::vbBSNone);
-    SetControlBox(false);
-    SetMoveable(false);
-    SetKeyPreview(true);
+    PreparoPagina(*this);
     SetCaption(QStringLiteral("SESSIONE DIAGNOSTICA - PROGRAMMAZIONE PERSONALIZZATA"));
     SfondoFinestre.SetStretch(true);
     BoxImpianto.SetCaption(QStringLiteral(" IMPIANTO "));
@@ -531,11 +529,7 @@ void T_Impianto::Form_Load() {
     TabellaValoriCanali[0].StatoCentralina[1] = -1;
 
     // The poll, no write pending, the reads.
-    ListaCiclica.Trame[0] = CostruiscoTrama(QByteArray::fromHex("21A6"));
-    ListaCiclica.Trame[1].clear();
-    ListaCiclica.Indice = 0;
-    ListaCiclica.Intervallo = 250;
-    ListaCiclica.TimeOut = 2000;
+    ImpostoInterrogazione(QByteArray::fromHex("21A6"), 250, 2000);
     SequenzaScrittura.Codici[0] = -1;
     SequenzaScrittura.Indice = -1;
     const char* letture[] = {"21C5", "21B4", "21C6", "21D0", "21DB", "21CC", "3BCE00"};
@@ -1114,7 +1108,7 @@ void T_Impianto::Esci_Click() {
         motore = ControlloCambiamentiMotore();
         int16_t r = 0;
         if (FlagEdizione.EdizioneNRK) {
-            r = chiedo("SEGNALAZIONE_55", 0);
+            r = ChiedoUscita("TITOLO_1");
             if (r == forms::vbYes && diagnosi) {
                 const int16_t d = chiedo("SEGNALAZIONE_89", 1);
                 if (d != forms::vbYes && d != forms::vbNo) return;
@@ -1268,8 +1262,7 @@ void T_Impianto::AnnullaIniettore_Click() {
 // ---- Opening and time-out ------------------------------------------------------------------------
 
 void MostroT_Impianto() {
-    if (!Servizi().TengoNuovaIstanza) return;
-    Servizi().TengoNuovaIstanza(std::make_unique<T_Impianto>()).Show();
+    AproPagina<T_Impianto>(Apertura::Mostrata);
 }
 
 void TimeOutT_Impianto(ContestoTimeOut&) {

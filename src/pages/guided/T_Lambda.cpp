@@ -20,6 +20,7 @@
 #include "link/Stato.h"
 #include "livedata/Canali.h"
 #include "livedata/Stato.h"
+#include "pages/comune/Pagina.h"
 #include "pages/guided/PagineTaratura.h"
 #include "pages/guided/Registrazione.h"
 #include "platform/basic/Basic.h"
@@ -73,11 +74,7 @@ T_Lambda* FinestraT_Lambda() {
 }
 
 T_Lambda::T_Lambda() : Form(QStringLiteral("T_Lambda"), forms::FormKind::MdiChild) {
-    SetBorderStyle(forms::vbBSNone);
-    SetControlBox(false);
-    SetMoveable(false);
-    SetKeyPreview(true);
-    Move(0, 0, 9150, 7000);
+    PreparoPagina(*this, 9150, 7000);
 
     for (int16_t i = 0; i < 2; ++i) Sonda[i].Move(0, 60, 1600, 360);
     BoxSonda.Move(120, 480, 8800, 2450);

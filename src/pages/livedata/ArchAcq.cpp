@@ -11,6 +11,7 @@
 #include "link/Servizi.h"
 #include "livedata/Acquisizione.h"
 #include "livedata/Stato.h"
+#include "pages/comune/Pagina.h"
 #include "pages/livedata/EsportaFile.h"
 #include "pages/livedata/SchedeVeicolo.h"
 #include "platform/forms/Beep.h"
@@ -73,12 +74,9 @@ ArchAcq* FinestraArchAcq() {
 }
 
 ArchAcq::ArchAcq() : Form(QStringLiteral("ArchAcq"), forms::FormKind::MdiChild) {
-    SetBorderStyle(forms::vbBSNone);
-    SetControlBox(false);
+    PreparoPagina(*this);
     SetMinButton(false);
     SetMaxButton(false);
-    SetMoveable(false);
-    SetKeyPreview(true);
     SfondoFinestre.SetStretch(true);
     NomeEsi.SetVisible(false);
     NomeEsi.SetEnabled(false);
@@ -296,8 +294,7 @@ void ArchAcq::Form_Unload(int16_t&) {
 }
 
 void MostroArchAcq() {
-    if (!Servizi().TengoNuovaIstanza) return;
-    Servizi().TengoNuovaIstanza(std::make_unique<ArchAcq>()).Show();
+    AproPagina<ArchAcq>(Apertura::Mostrata);
 }
 
 }  // namespace cadrix

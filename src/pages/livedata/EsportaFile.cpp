@@ -6,6 +6,7 @@
 #include "link/Principale.h"
 #include "link/Servizi.h"
 #include "livedata/Stato.h"
+#include "pages/comune/Pagina.h"
 #include "platform/forms/Keys.h"
 #include "platform/forms/MDIForm.h"
 
@@ -148,13 +149,8 @@ void EsportaFile::AnnullaNF_Click() {
 
 void EsportaFile::Form_KeyDown(int16_t& tasto, int16_t maiuscole) {
     if (maiuscole != 0) return;
-    if (tasto == forms::vbKeyF1 && Esporta.Enabled()) {
-        tasto = 0;
-        Esporta_Click();
-    } else if (tasto == forms::vbKeyEscape && AnnullaNF.Enabled()) {
-        tasto = 0;
-        AnnullaNF_Click();
-    }
+    PremoTasto(tasto, forms::vbKeyF1, Esporta, [this] { Esporta_Click(); }) ||
+        PremoTasto(tasto, forms::vbKeyEscape, AnnullaNF, [this] { AnnullaNF_Click(); });
 }
 
 void EsportaFile::Form_Unload(int16_t&) {

@@ -8,6 +8,7 @@
 #include "link/Servizi.h"
 #include "link/Gestori.h"
 #include "livedata/Stato.h"
+#include "pages/comune/Pagina.h"
 #include "pages/livedata/VisualDati.h"
 #include "platform/basic/Basic.h"
 #include "platform/forms/Keys.h"
@@ -175,10 +176,7 @@ void RitornoVisualDati() {
 }
 
 void MostroSopraVisualDati(const std::function<std::unique_ptr<forms::Form>()>& nuova) {
-    if (!Servizi().TengoNuovaIstanza) return;
-    forms::Form& f = Servizi().TengoNuovaIstanza(nuova());
-    f.Show();
-    forms::TakeFormFocus(f);
+    AproPagina(nuova, Apertura::ConTasti);
 }
 
 void TimeOutSopraVisualDati(ContestoTimeOut& contesto, const QString& pagina) {
@@ -189,9 +187,7 @@ void TimeOutSopraVisualDati(ContestoTimeOut& contesto, const QString& pagina) {
 }
 
 bool TastoEsciSopraVisualDati(int16_t& tasto, int16_t maiuscole, const forms::CommandButton& esci) {
-    if (tasto != forms::vbKeyEscape || maiuscole != 0 || !esci.Enabled()) return false;
-    tasto = 0;
-    return true;
+    return PremoEsci(tasto, maiuscole, esci);
 }
 
 void MostroImpReg() {

@@ -25,6 +25,7 @@
 #include "livedata/Stato.h"
 #include "obd/Stato.h"
 #include "obd/ValoriOBD.h"
+#include "pages/comune/Pagina.h"
 #include "pages/livedata/Immagini.h"
 #include "platform/basic/Basic.h"
 #include "platform/forms/Keys.h"
@@ -85,10 +86,7 @@ void ScrivoCampioniFinestra() {
 }
 
 VisualDati::VisualDati() : Form(QStringLiteral("VisualDati"), forms::FormKind::MdiChild) {
-    SetBorderStyle(forms::vbBSNone);
-    SetControlBox(false);
-    SetMoveable(false);
-    SetKeyPreview(true);
+    PreparoPagina(*this);
 
     const char* tasti[] = {"Start_Mem", "Inizio", "Pausa", "Fine", "Blocca", "Sblocca", "Impostazioni", "Esci", "Alpha"};
     for (const char* t : tasti) {
@@ -342,11 +340,7 @@ void VisualDati::Form_Load() {
     SequenzaLettura.Codici[1] = codice::LetturaOBDDatiLive;
     SequenzaLettura.TimeOut[1] = 2000;
     SequenzaLettura.Codici[2] = -1;
-    ListaCiclica.Indice = 0;
-    ListaCiclica.Trame[0] = CostruiscoTrama(QByteArray::fromHex("21A1"));
-    for (size_t i = 1; i < ListaCiclica.Trame.size(); ++i) ListaCiclica.Trame[i].clear();
-    ListaCiclica.Intervallo = ParametriCollegamento.TempoAcqDati;
-    ListaCiclica.TimeOut = 2000;
+    ImpostoInterrogazione(QByteArray::fromHex("21A1"), ParametriCollegamento.TempoAcqDati, 2000);
     // 24-27
     AzzeroTempoCampioni();
     const int32_t periodo = ParametriCollegamento.TempoAcqDati;
@@ -462,7 +456,7 @@ void VisualDati::Form_KeyDown(int16_t& tasto, int16_t maiuscole) {
             Premo(QStringLiteral("Blocca"));
         else if (abilitato("Sblocca"))
             Premo(QStringLiteral("Sblocca"));
-    } else if (t == forms::vbKeyF1 + 4) {
+    } else if (t == kTastoCommutatore) {
         if (Commutatore.Enabled()) Commutatore_Click();
     } else if (t == forms::vbKeyEscape) {
         Premo(QStringLiteral("Esci"));
@@ -667,11 +661,7 @@ void VisualDati::MostroEsitoRegistrazione(int16_t errore) {
 
 void MostroVisualDati() {
     // The shell keeps the instance; a fresh one replaces the last.
-    if (!Servizi().TengoNuovaIstanza) return;
-    auto& v = static_cast<VisualDati&>(Servizi().TengoNuovaIstanza(std::make_unique<VisualDati>()));
-    v.Show();
-    v.SetWindowState(forms::vbMaximized);
-    forms::TakeFormFocus(v);  // its keys (F1 .. F5, Esc) through the key preview
+    AproPagina<VisualDati>(Apertura::Intera);
 }
 
 void TimeOutVisualDati(ContestoTimeOut&) {

@@ -91,7 +91,6 @@ bool paroleStato(const Risposta& r) {
     ScrivoCella(*p22, basic::Format(grezzo(r, 3, n22), FormatoCanale(22)));
     ScrivoCella(*p21, basic::Format(grezzo(r, 3 + n22, n21), FormatoCanale(21)));
     if (CommutatoreCambiato()) {
-        Servizio(AgganciTaratura().AggiornoCommutatore);
         if (Commutazione* p = PaginaCommutazione()) AggiornoCommutatore(p->Commutatore);
         CopioCommutatore();
     }
@@ -139,8 +138,7 @@ bool bloccoD3Condiviso(const Risposta& r) {
     Fermo();
     if (!DecodificoBloccoVSR(r)) return false;
     // The VSR page: its fields from the block, its next read or its end.
-    if (AgganciTaratura().BloccoVSRLetto) AgganciTaratura().BloccoVSRLetto();
-    else PossoInviare = true;
+    ProsecuzioneLetturaVSR();
     return true;
 }
 

@@ -64,7 +64,6 @@ void rifiuto(int16_t c, const RifiutoRichiesta&) {
     Abilito(kFinestra);
     const QString t = c == codice::LetturaDeformazione ? Testo(kFinestra, "SEGNALAZIONE.0") : QString();
     if (Deformazione* d = PaginaDeformazione()) d->Rifiuto(t);
-    Servizio(AgganciTaratura().RifiutoDeformazione, c, t);
     if (c == codice::UscitaDeformazione) {
         Chiudo(kFinestra, false);
         AvvisoUscitaDeformazione();
@@ -88,15 +87,13 @@ void prosecuzione() {
 }
 
 bool bloccoBA(const Risposta& r) {
-    const auto& dopo = AgganciTaratura().BloccoSondaDeformazione;
-    if (CodiceAtteso != codice::LetturaDeformazione || (!dopo && !PaginaDeformazione())) {
+    if (CodiceAtteso != codice::LetturaDeformazione || !PaginaDeformazione()) {
         const GestoreBlocco g = GestoreDelBlocco(0xBA);
         return g ? g(r) : true;
     }
     Principale().TimeOutReq.SetEnabled(false);
     if (!DecodificoBloccoSonda(r)) return false;
-    if (dopo) dopo();
-    else prosecuzione();
+    prosecuzione();
     return true;
 }
 

@@ -127,6 +127,8 @@ bool rigaVSR(const Risposta& r, int riga) { return DecodificoRigaVSR(r, riga); }
 }  // namespace
 }  // namespace vsr
 
+void ProsecuzioneLetturaVSR() { vsr::prosecuzione(); }
+
 void RegistroPagVSR() {
     RegistroFinestra(QLatin1String(vsr::kFinestra), {.Apri = [] { MostroPagVSR(); },
                                                .TimeOut = &vsr::timeOut,
@@ -136,7 +138,6 @@ void RegistroPagVSR() {
                                                .Rifiuto = &vsr::rifiuto,
                                                .RifiutoAltroCodice = &vsr::rifiutoAltroCodice,
                                                .ScritturaAltroCodice = &vsr::scritturaAperta});
-    AgganciTaratura().BloccoVSRLetto = &vsr::prosecuzione;
     RegistroTipoRigaMappa({.Tipo = kRigaVSR,
                            .Pagina = pagina::PagVSR,
                            .Codici = {codice::LetturaVSR},

@@ -18,6 +18,7 @@
 #include "link/Trama.h"
 #include "livedata/Canali.h"
 #include "livedata/Stato.h"
+#include "pages/comune/Pagina.h"
 #include "pages/tuning/Pagine.h"
 #include "pages/tuning/Registrazione.h"
 #include "pages/tuning/Stato.h"
@@ -40,7 +41,6 @@ const QString kNome = QStringLiteral("Commutazione");
 const TestiSezione testo(kNome);
 constexpr int kEtichette = 29;
 constexpr int kUnita = 25;
-constexpr int16_t kTastoF5 = 116;
 
 RecordParametroLimiti& par(int i) { return ParametriCommutazione[size_t(i)]; }
 
@@ -59,26 +59,15 @@ bool conVSR() { return CaratteristicheCentralina.VSR != 0; }
 int32_t bit(double v, int32_t maschera) { return (basic::CLng(v) & maschera) != 0 ? 1 : 0; }
 
 void listaCiclicaComm() {
-    auto& t = ListaCiclica.Trame;
-    for (auto& x : t) x.clear();
-    t[0] = CostruiscoTrama(QByteArray::fromHex("21A7"));
-    ListaCiclica.Indice = 0;
-    ListaCiclica.Intervallo = 250;
-    ListaCiclica.TimeOut = 2000;
+    ImpostoInterrogazione(QByteArray::fromHex("21A7"), 250, 2000);
 }
 
 }  // namespace
 
-bool CommutazioneConVSR() { return conVSR(); }
-
 Commutazione* PaginaCommutazione() { return forms::FindLoadedForm<Commutazione>(kNome); }
 
 Commutazione::Commutazione() : Form(kNome, forms::FormKind::MdiChild) {
-    SetBorderStyle(forms::vbBSNone);
-    SetControlBox(false);
-    SetMoveable(false);
-    SetKeyPreview(true);
-    Move(0, 0, 11880, 8595);
+    PreparoPagina(*this, 11880, 8595);
     costruisco();
 
     for (int i = 0; i < kParametriCommutazione; ++i) {
@@ -105,13 +94,7 @@ Commutazione::Commutazione() : Form(kNome, forms::FormKind::MdiChild) {
     Resize = [this] { Form_Resize(); };
     KeyDown = [this](int16_t& codice, int16_t maiuscole) {
         if (maiuscole != 0) return;
-        if (codice == forms::vbKeyEscape && Esci.Enabled()) {
-            codice = 0;
-            Esci_Click();
-        } else if (codice == kTastoF5 && Commutatore.Enabled()) {
-            codice = 0;
-            Commutatore_Click();
-        }
+        PremoTasto(codice, forms::vbKeyEscape, Esci, [this] { Esci_Click(); }) || PremoTasto(codice, kTastoCommutatore, Commutatore, [this] { Commutatore_Click(); });
     };
     QueryUnload = [this](int16_t& annulla, int16_t modo) {
         if (modo == forms::vbFormControlMenu && !Esci.Enabled()) annulla = -1;
@@ -620,9 +603,7 @@ void Commutazione::Esci_Click() {
         Servizio(Servizi().ChiudoPagina, false);
         return;
     }
-    const int16_t r = VisualizzoMessaggio(
-        LeggoTestoLingua(QStringLiteral("SEGNALAZIONI"), QStringLiteral("SEGNALAZIONE_55")), 35,
-        LeggoTestoLingua(QStringLiteral("SEGNALAZIONI"), QStringLiteral("TITOLO_2")), 0);
+    const int16_t r = ChiedoUscita();
     UscitaInCorso = false;
     if (r == forms::vbYes) {
         if (!ControlloDati(true)) return;
@@ -663,11 +644,7 @@ void CancelloAvvisoCommutazione() {
 }
 
 void MostroCommutazione() {
-    if (!Servizi().TengoNuovaIstanza) return;
-    forms::Form& t = Servizi().TengoNuovaIstanza(std::make_unique<Commutazione>());
-    t.Show();
-    t.SetWindowState(forms::vbMaximized);
-    forms::TakeFormFocus(t);
+    AproPagina<Commutazione>(Apertura::Intera);
 }
 
 }  // namespace cadrix

@@ -110,7 +110,5 @@ void TimeOutCommutazione(ContestoTimeOut& contesto);
 // (the shared page warning), kept until a write of the page is acknowledged.
 void AvvisoScritturaCommutazione();
 void CancelloAvvisoCommutazione();
-// The page's ECU has the VSR extension block.
-bool CommutazioneConVSR();
 
 }  // namespace cadrix

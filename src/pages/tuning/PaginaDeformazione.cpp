@@ -23,6 +23,7 @@
 #include "livedata/Canali.h"
 #include "livedata/Commutatore.h"
 #include "livedata/Stato.h"
+#include "pages/comune/Pagina.h"
 #include "pages/tuning/Pagine.h"
 #include "pages/tuning/Registrazione.h"
 #include "pages/tuning/Stato.h"
@@ -97,11 +98,7 @@ Deformazione* PaginaDeformazione() { return forms::FindLoadedForm<Deformazione>(
 void AvvisoUscitaDeformazione() { SegnaloAvvisoPagina(testoDef("AVVISO_USCITA")); }
 
 Deformazione::Deformazione() : Form(kNomeDef, forms::FormKind::MdiChild) {
-    SetBorderStyle(forms::vbBSNone);
-    SetControlBox(false);
-    SetMoveable(false);
-    SetKeyPreview(true);
-    Move(0, 0, 15360, 10800);
+    PreparoPagina(*this, 15360, 10800);
     costruisco();
 
     SondaInMem.Wire([this](forms::OptionButton& o, int16_t i) { o.Click = [this, i] { SondaInMem_Click(i); }; });
@@ -128,13 +125,7 @@ Deformazione::Deformazione() : Form(kNomeDef, forms::FormKind::MdiChild) {
     Resize = [this] { Layout(); };
     KeyDown = [this](int16_t& codice, int16_t maiuscole) {
         if (maiuscole != 0) return;
-        if (codice == forms::vbKeyEscape && Esci.Enabled()) {
-            codice = 0;
-            Esci_Click();
-        } else if (codice == forms::vbKeyF1 + 4 && Commutatore.Enabled()) {
-            codice = 0;
-            Commutatore_Click();
-        }
+        PremoTasto(codice, forms::vbKeyEscape, Esci, [this] { Esci_Click(); }) || PremoTasto(codice, kTastoCommutatore, Commutatore, [this] { Commutatore_Click(); });
     };
     Unload = [](int16_t&) { Servizio(Servizi().ChiudoPagina, false); };
 }
@@ -292,12 +283,7 @@ void Deformazione::Form_Load() {
     // 7. Queues: the live record every 250 ms, the 68 reads.
     SequenzaScrittura.Codici[0] = -1;
     SequenzaScrittura.Indice = -1;
-    auto& t = ListaCiclica.Trame;
-    for (auto& x : t) x.clear();
-    t[0] = CostruiscoTrama(QByteArray::fromHex("21A500"));
-    ListaCiclica.Intervallo = 250;
-    ListaCiclica.TimeOut = 2000;
-    ListaCiclica.Indice = 0;
+    ImpostoInterrogazione(QByteArray::fromHex("21A500"), 250, 2000);
     SequenzaRichieste& s = SequenzaLettura;
     size_t i = 0;
     auto voce = [&](const QByteArray& m, int16_t c) {
@@ -435,13 +421,6 @@ void Deformazione::Rifiuto(const QString& t) {
     AbilDef.SetEnabled(false);
     SondaInMem.Each([](forms::OptionButton& o, int16_t) { o.SetEnabled(false); });
     if (!t.isEmpty()) Segnalazione.SetCaption(t);
-}
-
-void Deformazione::InizializzoGraficoLambda() {
-    TempoCampione = -1;
-    Grafico.ClearAll();
-    Grafico.SetTimeRange(0, 60);
-    Grafico.Redraw();
 }
 
 // ---- Probe, switch, changeover, axes ------------------------------------------------------
@@ -710,9 +689,7 @@ void Deformazione::Esci_Click() {
         Servizio(Servizi().ChiudoPagina, false);
         return;
     }
-    const int16_t r = VisualizzoMessaggio(
-        LeggoTestoLingua(QStringLiteral("SEGNALAZIONI"), QStringLiteral("SEGNALAZIONE_55")), 35,
-        LeggoTestoLingua(QStringLiteral("SEGNALAZIONI"), QStringLiteral("TITOLO_2")), 0);
+    const int16_t r = ChiedoUscita();
     if (r == forms::vbYes) {
         const int16_t opzione = PosizioneMenu.Opzione;
         risposte::SpuntaScrittureConfermate(opzione);
@@ -747,11 +724,7 @@ void TimeOutDeformazione(ContestoTimeOut&) {
 }
 
 void MostroDeformazione() {
-    if (!Servizi().TengoNuovaIstanza) return;
-    forms::Form& t = Servizi().TengoNuovaIstanza(std::make_unique<Deformazione>());
-    t.Show();
-    t.SetWindowState(forms::vbMaximized);
-    forms::TakeFormFocus(t);
+    AproPagina<Deformazione>(Apertura::Intera);
 }
 
 }  // namespace cadrix

@@ -72,7 +72,6 @@ public:
     void ChangeBKCellColorAnt(int16_t nX, int16_t nY) { segno(0, nX, nY); }
     void ChangeBKCellColorRit(int16_t nX, int16_t nY) { segno(1, nX, nY); }
     int16_t ControlloDati() { return 0; }
-    void InizializzoGraficoLambda();
 
     void SondaInMem_Click(int16_t i);
     void AbilDef_Click();

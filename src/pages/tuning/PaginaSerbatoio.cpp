@@ -16,6 +16,7 @@
 #include "link/Trama.h"
 #include "livedata/Canali.h"
 #include "livedata/Stato.h"
+#include "pages/comune/Pagina.h"
 #include "pages/tuning/Pagine.h"
 #include "pages/tuning/Registrazione.h"
 #include "pages/tuning/Stato.h"
@@ -55,14 +56,7 @@ bool bitTipo(double parola, int32_t maschera) { return (basic::CLng(parola) & ma
 bool inParola(double v) { return std::isfinite(v) && v >= -32768 && v <= 32767; }
 
 void impostoListaCiclica() {
-    auto& t = ListaCiclica.Trame;
-    for (auto& x : t) x.clear();
-    t[0] = CostruiscoTrama(QByteArray::fromHex("2137"));
-    const bool my = IdentificazioneCentralina.CodiceCalibrazione.trimmed().toUpper().mid(1, 2) == QLatin1String("MY");
-    t[1] = CostruiscoTrama(QByteArray::fromHex(my ? "21CE" : "21A7"));
-    ListaCiclica.Indice = 0;
-    ListaCiclica.Intervallo = 250;
-    ListaCiclica.TimeOut = 2000;
+    ImpostoInterrogazione({QByteArray::fromHex("2137"), RichiestaStatoCentralina()}, 250, 2000);
 }
 
 }  // namespace
@@ -80,11 +74,7 @@ void CancelloAvvisoSerbatoio() {
 }
 
 Serbatoio::Serbatoio() : Form(kNomeSerbatoio, forms::FormKind::MdiChild) {
-    SetBorderStyle(forms::vbBSNone);
-    SetControlBox(false);
-    SetMoveable(false);
-    SetKeyPreview(true);
-    Move(0, 0, 11880, 8595);
+    PreparoPagina(*this, 11880, 8595);
     costruisco();
 
     Livello.Wire([this](forms::TextBox& t, int16_t i) {
@@ -105,9 +95,7 @@ Serbatoio::Serbatoio() : Form(kNomeSerbatoio, forms::FormKind::MdiChild) {
     Load = [this] { Form_Load(); };
     Resize = [this] { Form_Resize(); };
     KeyDown = [this](int16_t& codice, int16_t maiuscole) {
-        if (codice != forms::vbKeyEscape || maiuscole != 0 || !Esci.Enabled()) return;
-        codice = 0;
-        Esci_Click();
+        PremoEsci(codice, maiuscole, Esci, [this] { Esci_Click(); });
     };
     QueryUnload = [this](int16_t& annulla, int16_t modo) {
         if (modo == forms::vbFormControlMenu && !Esci.Enabled()) annulla = -1;
@@ -508,9 +496,7 @@ void Serbatoio::Esci_Click() {
         Servizio(Servizi().ChiudoPagina, false);
         return;
     }
-    const int16_t r = VisualizzoMessaggio(
-        LeggoTestoLingua(QStringLiteral("SEGNALAZIONI"), QStringLiteral("SEGNALAZIONE_55")), 35,
-        LeggoTestoLingua(QStringLiteral("SEGNALAZIONI"), QStringLiteral("TITOLO_2")), 0);
+    const int16_t r = ChiedoUscita();
     if (r == forms::vbYes) {
         const int16_t opzione = PosizioneMenu.Opzione;
         if (!ModoGuidato) risposte::SpuntaDopoScrittura(opzione);
@@ -544,11 +530,7 @@ void TimeOutSerbatoio(ContestoTimeOut&) {
 }
 
 void MostroSerbatoio() {
-    if (!Servizi().TengoNuovaIstanza) return;
-    forms::Form& t = Servizi().TengoNuovaIstanza(std::make_unique<Serbatoio>());
-    t.Show();
-    t.SetWindowState(forms::vbMaximized);
-    forms::TakeFormFocus(t);
+    AproPagina<Serbatoio>(Apertura::Intera);
 }
 
 }  // namespace cadrix

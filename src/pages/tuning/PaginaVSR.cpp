@@ -18,6 +18,7 @@
 #include "link/Trama.h"
 #include "livedata/Canali.h"
 #include "livedata/Stato.h"
+#include "pages/comune/Pagina.h"
 #include "pages/tuning/Pagine.h"
 #include "pages/tuning/Registrazione.h"
 #include "pages/tuning/Stato.h"
@@ -39,7 +40,6 @@ namespace {
 
 const QString kNomeVSR = QStringLiteral("PagVSR");
 const TestiSezione testoVSR(kNomeVSR);
-constexpr int16_t kF5VSR = 116;
 constexpr int kRigheVSR = 4;
 constexpr int kColonneVSR = 8;
 // The fixed-TON table holds tenths of a millisecond, at most 19 ms.
@@ -83,12 +83,7 @@ void impostoBitVSR(int32_t maschera, bool acceso) {
 void scrivoBloccoVSR() { MandoParametriVSR(codice::ScritturaVSR, 0, 0, true); }
 
 void listaCiclicaVSR() {
-    auto& t = ListaCiclica.Trame;
-    for (auto& x : t) x.clear();
-    t[0] = CostruiscoTrama(QByteArray::fromHex("21AA"));
-    ListaCiclica.Indice = 0;
-    ListaCiclica.Intervallo = 250;
-    ListaCiclica.TimeOut = 2000;
+    ImpostoInterrogazione(QByteArray::fromHex("21AA"), 250, 2000);
 }
 
 }  // namespace
@@ -96,11 +91,7 @@ void listaCiclicaVSR() {
 PagVSR* PaginaVSR() { return forms::FindLoadedForm<PagVSR>(kNomeVSR); }
 
 PagVSR::PagVSR() : Form(kNomeVSR, forms::FormKind::MdiChild) {
-    SetBorderStyle(forms::vbBSNone);
-    SetControlBox(false);
-    SetMoveable(false);
-    SetKeyPreview(true);
-    Move(0, 0, 15360, 10800);
+    PreparoPagina(*this, 15360, 10800);
     costruisco();
 
     AttivaVSR.Click = [this] { AttivaVSR_Click(); };
@@ -174,13 +165,7 @@ PagVSR::PagVSR() : Form(kNomeVSR, forms::FormKind::MdiChild) {
     Resize = [this] { Form_Resize(); };
     KeyDown = [this](int16_t& codice, int16_t maiuscole) {
         if (maiuscole != 0) return;
-        if (codice == kF5VSR && Commutatore.Enabled()) {
-            codice = 0;
-            Commutatore_Click();
-        } else if (codice == forms::vbKeyEscape && Esci.Enabled()) {
-            codice = 0;
-            Esci_Click();
-        }
+        PremoTasto(codice, kTastoCommutatore, Commutatore, [this] { Commutatore_Click(); }) || PremoTasto(codice, forms::vbKeyEscape, Esci, [this] { Esci_Click(); });
     };
     QueryUnload = [this](int16_t& annulla, int16_t modo) {
         if (modo == forms::vbFormControlMenu && !Esci.Enabled()) annulla = -1;
@@ -684,9 +669,7 @@ void PagVSR::Esci_Click() {
         Servizio(Servizi().ChiudoPagina, false);
         return;
     }
-    const int16_t r = VisualizzoMessaggio(
-        LeggoTestoLingua(QStringLiteral("SEGNALAZIONI"), QStringLiteral("SEGNALAZIONE_55")), 35,
-        LeggoTestoLingua(QStringLiteral("SEGNALAZIONI"), QStringLiteral("TITOLO_2")), 0);
+    const int16_t r = ChiedoUscita();
     if (r == forms::vbYes) {
         if (!ControlloDatiVSR(true, true)) return;
         const int16_t opzione = PosizioneMenu.Opzione;
@@ -1026,11 +1009,7 @@ void AvvisoScritturaVSR() {
 }
 
 void MostroPagVSR() {
-    if (!Servizi().TengoNuovaIstanza) return;
-    forms::Form& t = Servizi().TengoNuovaIstanza(std::make_unique<PagVSR>());
-    t.Show();
-    t.SetWindowState(forms::vbMaximized);
-    forms::TakeFormFocus(t);
+    AproPagina<PagVSR>(Apertura::Intera);
 }
 
 }  // namespace cadrix

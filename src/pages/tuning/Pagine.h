@@ -14,6 +14,10 @@ void RegistroSerbatoio();
 void RegistroCommutazione();
 void RegistroDeformazione();
 
+// The VSR page's read after a block 0xD3: the next read, or the page filled
+// and released.
+void ProsecuzioneLetturaVSR();
+
 }  // namespace cadrix::taratura
 
 namespace cadrix::codice {

@@ -5,13 +5,7 @@
 
 namespace cadrix {
 
-AgganciPagineTaratura& AgganciTaratura() {
-    static AgganciPagineTaratura agganci;
-    return agganci;
-}
-
 void RegistroPagineTaratura() {
-    AgganciTaratura() = {};
     taratura::RegistroTranRil();
     taratura::RegistroPagVSR();
     taratura::RegistroSerbatoio();

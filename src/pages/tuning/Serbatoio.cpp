@@ -107,7 +107,6 @@ bool recordLive(const Risposta& r) {
 }
 
 void statoCentralina(const Risposta&, int16_t) {
-    Servizio(AgganciTaratura().StatoCentralinaSerbatoio);
     if (Serbatoio* p = PaginaSerbatoio()) p->AbilitoAcquisizione();
     PossoInviare = true;
 }

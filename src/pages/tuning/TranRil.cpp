@@ -164,9 +164,7 @@ bool bloccoBA(const Risposta& r) {
     if (CodiceAtteso != codice::LetturaTranRil) return condiviso(0xBA, r);
     Principale().TimeOutReq.SetEnabled(false);
     if (!DecodificoBloccoSonda(r)) return false;
-    // The page's next read (a test may put its own step in the hook).
-    if (const auto& dopo = AgganciTaratura().BloccoSondaTranRil) dopo();
-    else prosecuzione();
+    prosecuzione();
     return true;
 }
 

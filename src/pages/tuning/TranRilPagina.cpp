@@ -19,6 +19,7 @@
 #include "link/Trama.h"
 #include "livedata/Canali.h"
 #include "livedata/Stato.h"
+#include "pages/comune/Pagina.h"
 #include "pages/tuning/Pagine.h"
 #include "pages/tuning/Registrazione.h"
 #include "pages/tuning/Stato.h"
@@ -50,11 +51,7 @@ constexpr int16_t kCanali[] = {6, 1, 15, 16, 4, 5, 27, 35, 36, 37, 22, 21, 47, 2
 TranRil* FinestraTranRil() { return forms::FindLoadedForm<TranRil>(kSezione); }
 
 TranRil::TranRil() : Form(kSezione, forms::FormKind::MdiChild) {
-    SetBorderStyle(forms::vbBSNone);
-    SetControlBox(false);
-    SetMoveable(false);
-    SetKeyPreview(true);
-    Move(0, 0, 15285, 11000);
+    PreparoPagina(*this, 15285, 11000);
 
     // Page-wide arrays: each element into its tab or frame.
     auto scheda = [this](int16_t t) -> forms::Container& { return Cartelle.Scheda(t); };
@@ -591,13 +588,7 @@ void TranRil::Form_Load() {
     AbilTAria.SetEnabled(false);
     LabOL[6].SetEnabled(false);
 
-    auto& t = ListaCiclica.Trame;
-    for (auto& x : t) x.clear();
-    t[0] = CostruiscoTrama(QByteArray::fromHex("21A3"));
-    t[1] = CostruiscoTrama(QByteArray::fromHex("21DC"));
-    ListaCiclica.Intervallo = 250;
-    ListaCiclica.TimeOut = 2000;
-    ListaCiclica.Indice = 0;
+    ImpostoInterrogazione({QByteArray::fromHex("21A3"), QByteArray::fromHex("21DC")}, 250, 2000);
 
     CaricoParametriTranRil(PercorsoImmagineMappa());
     AggiornoPaginaTranRil();
@@ -663,13 +654,7 @@ void TranRil::Layout() {
 
 void TranRil::Form_KeyDown(int16_t& tasto, int16_t maiuscole) {
     if (maiuscole != 0) return;
-    if (tasto == forms::vbKeyF1 + 4 && Commutatore.Enabled()) {
-        tasto = 0;
-        Commutatore_Click();
-    } else if (tasto == forms::vbKeyEscape && Esci.Enabled()) {
-        tasto = 0;
-        Esci_Click();
-    }
+    PremoTasto(tasto, kTastoCommutatore, Commutatore, [this] { Commutatore_Click(); }) || PremoTasto(tasto, forms::vbKeyEscape, Esci, [this] { Esci_Click(); });
 }
 
 void TranRil::Commutatore_Click() {
@@ -818,8 +803,7 @@ void TranRil::Esci_Click() {
         return;
     }
     const QString sezione = QStringLiteral("SEGNALAZIONI");
-    const int16_t risposta = VisualizzoMessaggio(LeggoTestoLingua(sezione, QStringLiteral("SEGNALAZIONE_55")), 35,
-                                                 LeggoTestoLingua(sezione, QStringLiteral("TITOLO_2")), 0);
+    const int16_t risposta = ChiedoUscita();
     if (risposta == forms::vbYes) {
         ScartoCampo.clear();
         const bool buoni = ControlloDatiTransitori() && ControlloDatiOL() && ControlloDatiRitorno() &&
@@ -858,11 +842,7 @@ void TranRil::Esci_Click() {
 }
 
 void MostroTranRil() {
-    if (!Servizi().TengoNuovaIstanza) return;
-    forms::Form& t = Servizi().TengoNuovaIstanza(std::make_unique<TranRil>());
-    t.Show();
-    t.SetWindowState(forms::vbMaximized);
-    forms::TakeFormFocus(t);
+    AproPagina<TranRil>(Apertura::Intera);
 }
 
 }  // namespace cadrix

@@ -1,0 +1,78 @@
+#include "pages/comune/Pagina.h"
+
+#include "base/Lingua.h"
+#include "base/MsgBox1.h"
+#include "link/Stato.h"
+#include "link/Trama.h"
+#include "platform/forms/MenuKeyFace.h"
+
+namespace cadrix {
+
+void MostroPagina(forms::Form& pagina, Apertura modo) {
+    pagina.Show();
+    if (modo == Apertura::Intera) pagina.SetWindowState(forms::vbMaximized);
+    if (modo != Apertura::Mostrata) forms::TakeFormFocus(pagina);
+}
+
+forms::Form* AproPagina(const std::function<std::unique_ptr<forms::Form>()>& nuova, Apertura modo) {
+    if (!Servizi().TengoNuovaIstanza) return nullptr;
+    forms::Form& p = Servizi().TengoNuovaIstanza(nuova());
+    MostroPagina(p, modo);
+    return &p;
+}
+
+void PreparoPagina(forms::Form& pagina) {
+    pagina.SetBorderStyle(forms::vbBSNone);
+    pagina.SetControlBox(false);
+    pagina.SetMoveable(false);
+    pagina.SetKeyPreview(true);
+}
+
+void PreparoPagina(forms::Form& pagina, int32_t larghezza, int32_t altezza) {
+    PreparoPagina(pagina);
+    pagina.Move(0, 0, larghezza, altezza);
+}
+
+int16_t ChiedoUscita(const char* titolo) {
+    const QString sezione = QStringLiteral("SEGNALAZIONI");
+    return VisualizzoMessaggio(LeggoTestoLingua(sezione, QStringLiteral("SEGNALAZIONE_55")), 35,
+                               LeggoTestoLingua(sezione, QLatin1String(titolo)), 0);
+}
+
+QByteArray RichiestaStatoCentralina() {
+    const QString sw = IdentificazioneCentralina.CodiceCalibrazione.trimmed().toUpper();
+    return sw.mid(1, 2) == QLatin1String("MY") ? QByteArray("\x21\xCE", 2) : QByteArray("\x21\xA7", 2);
+}
+
+void ImpostoInterrogazione(std::initializer_list<QByteArray> richieste, int32_t intervallo, int32_t timeOut) {
+    auto& t = ListaCiclica.Trame;
+    for (auto& x : t) x.clear();
+    size_t i = 0;
+    for (const QByteArray& r : richieste) t.at(i++) = CostruiscoTrama(r);
+    ListaCiclica.Indice = 0;
+    ListaCiclica.Intervallo = intervallo;
+    ListaCiclica.TimeOut = timeOut;
+}
+
+void ImpostoInterrogazione(const QByteArray& richiesta, int32_t intervallo, int32_t timeOut) {
+    ImpostoInterrogazione({richiesta}, intervallo, timeOut);
+}
+
+void ImpostoTesterPresent() {
+    ImpostoInterrogazione(QByteArray(1, '\x3E'), ParametriCollegamento.Distanza_TP, ParametriCollegamento.Tempo_TP);
+}
+
+bool PremoTasto(int16_t& codice, int16_t tasto, const forms::Control& pulsante,
+                const std::function<void()>& azione) {
+    if (codice != tasto || !pulsante.Enabled()) return false;
+    codice = 0;
+    if (azione) azione();
+    return true;
+}
+
+bool PremoEsci(int16_t& codice, int16_t maiuscole, const forms::Control& pulsante,
+               const std::function<void()>& azione) {
+    return maiuscole == 0 && PremoTasto(codice, forms::vbKeyEscape, pulsante, azione);
+}
+
+}  // namespace cadrix

@@ -1,0 +1,73 @@
+// What every page window shares: how it opens, how its constructor sets the
+// frame up. The pages of every folder link this library.
+#pragma once
+#include <QByteArray>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <utility>
+
+#include "link/Servizi.h"
+#include "platform/forms/Control.h"
+#include "platform/forms/Keys.h"
+#include "platform/forms/Form.h"
+
+namespace cadrix {
+
+// How a window is shown once the shell keeps it: as it is, with the keys
+// (the key preview takes F1 .. F5 and Esc), or maximised with the keys.
+enum class Apertura { Mostrata, ConTasti, Intera };
+
+// The window shown as `modo` says.
+void MostroPagina(forms::Form& pagina, Apertura modo);
+
+// A fresh window kept by the shell (the last one dropped) and shown; nothing
+// where the shell keeps no windows (the window is not even built).
+forms::Form* AproPagina(const std::function<std::unique_ptr<forms::Form>()>& nuova, Apertura modo);
+
+// A fresh window kept by the shell, not shown yet; nothing where the shell
+// keeps no windows.
+template <class P, class... A>
+P* TengoPagina(A&&... argomenti) {
+    if (!Servizi().TengoNuovaIstanza) return nullptr;
+    return &static_cast<P&>(Servizi().TengoNuovaIstanza(std::make_unique<P>(std::forward<A>(argomenti)...)));
+}
+
+template <class P, class... A>
+P* AproPagina(Apertura modo, A&&... argomenti) {
+    P* p = TengoPagina<P>(std::forward<A>(argomenti)...);
+    if (p) MostroPagina(*p, modo);
+    return p;
+}
+
+// A page's frame: no border, no control box, not moveable, the keys seen by
+// the window first.
+void PreparoPagina(forms::Form& pagina);
+// The same, the window placed at the top left with its size.
+void PreparoPagina(forms::Form& pagina, int32_t larghezza, int32_t altezza);
+
+// The question on leaving a page with unsaved changes (save them? yes, no,
+// cancel), under the title `titolo` of SEGNALAZIONI: the answer.
+int16_t ChiedoUscita(const char* titolo = "TITOLO_2");
+
+// The ECU status record: 0x21 0xCE for an "MY" calibration code, else 0x21 0xA7.
+QByteArray RichiestaStatoCentralina();
+// The cyclic list afresh: `richieste` framed in its first slots, the others
+// blank, from the first; every `intervallo` ms, a reply within `timeOut` ms.
+void ImpostoInterrogazione(std::initializer_list<QByteArray> richieste, int32_t intervallo, int32_t timeOut);
+void ImpostoInterrogazione(const QByteArray& richiesta, int32_t intervallo, int32_t timeOut);
+// TesterPresent alone, at the link's timings.
+void ImpostoTesterPresent();
+
+// F5: the changeover switch of the pages that show it.
+inline constexpr int16_t kTastoCommutatore = forms::vbKeyF1 + 4;
+
+// `codice` is `tasto` and `pulsante` takes clicks: the key taken (`codice` 0)
+// and `azione` run (where there is one).
+bool PremoTasto(int16_t& codice, int16_t tasto, const forms::Control& pulsante,
+                const std::function<void()>& azione = {});
+// Esc with no shift key, `pulsante` taking clicks: the same.
+bool PremoEsci(int16_t& codice, int16_t maiuscole, const forms::Control& pulsante,
+               const std::function<void()>& azione = {});
+
+}  // namespace cadrix
