@@ -105,17 +105,34 @@ void uscitaNonScritta() {
     if (T_TPS* p = PaginaTPS()) p->SegnaloUscitaNonScritta();
 }
 
+// The restore writes of an ended run refused or lost: the ECU was not put back.
+void ripristinoNonScritto() {
+    if (T_TPS* p = PaginaTPS()) p->SegnaloRipristinoNonScritto();
+}
+
+// A run ended by a failed request: the restore writes go out (and the exits
+// come back on their last acknowledgement), unless they were what failed
+// (the run had ended already).
+void fineRunFallito(int16_t c) {
+    if (c == kLetturaOBD) {
+        FaseAutomappatura = 1000;
+        return;
+    }
+    interrompo(c != 297);
+    if (c == 297) ripristinoNonScritto();
+}
+
+// The run's restore writes go out after the failure of `c`.
+bool ripristinoDopo(int16_t c) { return TaraturaInCorso != -1 && c != kLetturaOBD && c != 297; }
+
 void rifiuto(int16_t c, const RifiutoRichiesta&) {
     Abilito(kFinestra);
     Servizio(AgganciAutocal().RifiutoT_TPS, c, QString());
-    if (T_TPS* p = PaginaTPS()) p->Esci.SetEnabled(!ModoGuidato);
+    // A run's restore writes give the exit back on their last acknowledgement.
+    if (T_TPS* p = PaginaTPS(); p && !ripristinoDopo(c)) p->Esci.SetEnabled(!ModoGuidato);
     AzzeroSequenzaScrittura();
-    if (TaraturaInCorso != -1) {
-        // The final OBD read refused: the run ends as after its reply.
-        if (c == kLetturaOBD)
-            FaseAutomappatura = 1000;
-        else
-            interrompo(c != 297);
+    if (TaraturaInCorso != -1 || c == 297) {
+        fineRunFallito(c);
     } else if (c == kUscita) {
         uscitaNonScritta();
         ChiudoGuidatoRifiuto(kFinestra);
@@ -264,15 +281,11 @@ void timeOut(ContestoTimeOut&) {
     SequenzaScrittura.Codici[0] = -1;
     ListaCiclica.Trame[2].clear();
     ListaCiclica.Indice = 0;
-    if (TaraturaInCorso != -1) {
-        if (c == kLetturaOBD)
-            FaseAutomappatura = 1000;
-        else
-            interrompo(c != 297);
-    }
+    const bool ripristino = ripristinoDopo(c);
+    if (TaraturaInCorso != -1 || c == 297) fineRunFallito(c);
     if (c < 290 || c > 299) return;
-    // The restore batch just queued stays: only the page's own exit is given back.
-    if (p) p->Esci.SetEnabled(!ModoGuidato);
+    // A run's restore writes give the exit back on their last acknowledgement.
+    if (p && !ripristino) p->Esci.SetEnabled(!ModoGuidato);
     if (c == kUscita) {
         uscitaNonScritta();
         ModoGuidato = false;
