@@ -41,6 +41,7 @@ using namespace risposte;
 constexpr const char* kFinestra = "TranRil";
 constexpr int16_t kLettura = kLetturaTranRil;
 constexpr int kSlotTAria = 11;  // OBD display slot of the intake-air temperature
+constexpr int16_t kModifica = 301;
 constexpr int16_t kUscita = 302;
 constexpr int16_t kComando = 309;
 
@@ -48,6 +49,9 @@ constexpr int16_t kComando = 309;
 void AvvisoRipristinoParziale() {
     SegnaloAvvisoPagina(LeggoTestoLingua(QStringLiteral("TranRil"), QStringLiteral("RIPRISTINOPARZIALE")));
 }
+
+// An edit's write refused or lost: the ECU may not hold the value shown.
+void AvvisoScrittura() { SegnaloAvvisoPagina(LeggoTestoLingua(QStringLiteral("TranRil"), QStringLiteral("AVVISO_SCRITTURA"))); }
 
 // The edit write confirms the block's values; the exit write closes the page.
 EsitoRiga scrivo(int16_t codice, const std::function<void()>& copie) {
@@ -104,6 +108,7 @@ EsitoRiga scrittura(uint8_t lid, int16_t c) {
 void rifiuto(int16_t c, const RifiutoRichiesta&) {
     Abilito(kFinestra);
     RichiestaCommutazione = -1;
+    if (c == kModifica) AvvisoScrittura();
     if (c == kUscita) {
         ChiudoGuidatoRifiuto(kFinestra);
         AvvisoRipristinoParziale();
@@ -114,6 +119,7 @@ void rifiuto(int16_t c, const RifiutoRichiesta&) {
 void timeOut(ContestoTimeOut&) {
     Abilito(kFinestra);
     RichiestaCommutazione = -1;
+    if (CodiceAtteso == kModifica) AvvisoScrittura();
     if (CodiceAtteso != kUscita) return;
     AzzeroSequenzaScrittura();
     Chiudo(kFinestra, false);
