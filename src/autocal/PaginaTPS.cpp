@@ -708,6 +708,12 @@ void T_TPS::SegnaloUscitaNonScritta() {
     SegnaloAvvisoPagina(testoPagina(QStringLiteral("MSG_TPS.13")));
 }
 
+void T_TPS::SegnaloRipristinoNonScritto() {
+    const QString t = testoPagina(QStringLiteral("MSG_TPS.13"));
+    Msg_TPS.SetCaption(t);
+    SegnaloAvvisoPagina(t);
+}
+
 namespace {
 
 // The default PID list a run built (records 3076-3092), only in the guided

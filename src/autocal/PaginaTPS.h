@@ -120,6 +120,8 @@ public:
     void ScrivoUscita(bool correnti);
     // A refused or lost exit write: the ECU may not hold the page's values.
     void SegnaloUscitaNonScritta();
+    // The restore writes of a run refused or lost: said on the page and the status line.
+    void SegnaloRipristinoNonScritto();
 
 private:
     void Form_Load();

@@ -106,16 +106,33 @@ void uscitaNonScritta() {
     if (T_TPS* p = PaginaTPS()) p->SegnaloUscitaNonScritta();
 }
 
+// The restore writes of an ended run refused or lost: the ECU was not put back.
+void ripristinoNonScritto() {
+    if (T_TPS* p = PaginaTPS()) p->SegnaloRipristinoNonScritto();
+}
+
+// A run ended by a failed request: the restore writes go out (and the exits
+// come back on their last acknowledgement), unless they were what failed
+// (the run had ended already).
+void fineRunFallito(int16_t c) {
+    if (c == OBDAutomappatura) {
+        FaseAutomappatura = 1000;
+        return;
+    }
+    interrompo(c != RipristinoAutomappatura);
+    if (c == RipristinoAutomappatura) ripristinoNonScritto();
+}
+
+// The run's restore writes go out after the failure of `c`.
+bool ripristinoDopo(int16_t c) { return TaraturaInCorso != -1 && c != OBDAutomappatura && c != RipristinoAutomappatura; }
+
 void rifiuto(int16_t c, const RifiutoRichiesta&) {
     Abilito(kFinestra);
-    if (T_TPS* p = PaginaTPS()) p->Esci.SetEnabled(!ModoGuidato);
+    // A run's restore writes give the exit back on their last acknowledgement.
+    if (T_TPS* p = PaginaTPS(); p && !ripristinoDopo(c)) p->Esci.SetEnabled(!ModoGuidato);
     AzzeroSequenzaScrittura();
-    if (TaraturaInCorso != -1) {
-        // The final OBD read refused: the run ends as after its reply.
-        if (c == OBDAutomappatura)
-            FaseAutomappatura = 1000;
-        else
-            interrompo(c != RipristinoAutomappatura);
+    if (TaraturaInCorso != -1 || c == RipristinoAutomappatura) {
+        fineRunFallito(c);
     } else if (c == UscitaAutomappatura) {
         uscitaNonScritta();
         ChiudoGuidatoRifiuto(kFinestra);
@@ -266,15 +283,11 @@ void timeOut(ContestoTimeOut&) {
     SequenzaScrittura.Codici[0] = -1;
     ListaCiclica.Trame[2].clear();
     ListaCiclica.Indice = 0;
-    if (TaraturaInCorso != -1) {
-        if (c == OBDAutomappatura)
-            FaseAutomappatura = 1000;
-        else
-            interrompo(c != RipristinoAutomappatura);
-    }
+    const bool ripristino = ripristinoDopo(c);
+    if (TaraturaInCorso != -1 || c == RipristinoAutomappatura) fineRunFallito(c);
     if (c < IntervalloAutomappatura.Da || c > IntervalloAutomappatura.A) return;
-    // The restore batch just queued stays: only the page's own exit is given back.
-    if (p) p->Esci.SetEnabled(!ModoGuidato);
+    // A run's restore writes give the exit back on their last acknowledgement.
+    if (p && !ripristino) p->Esci.SetEnabled(!ModoGuidato);
     if (c == UscitaAutomappatura) {
         uscitaNonScritta();
         ModoGuidato = false;

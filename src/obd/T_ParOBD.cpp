@@ -182,7 +182,11 @@ bool rispostaDF(const Risposta& r) {
     fermoTimeOut();
     DipingoSegnalazione(CostruiscoTestoStato(), forms::vbBlue);
     const EsitoRecordDF e = PercorroRecordDF(r, &ConfiguroPIDDipendenti);
-    if (!e.valido) return false;
+    if (!e.valido) {
+        // The PID lists wait for these values: the page says why they are empty.
+        if (T_ParOBD* p = PaginaParOBD()) p->Segnalazione.SetCaption(testo("SEGNALAZIONE.3"));
+        return false;
+    }
     if (e.completo && e.tutti) {
         ciclica(testerPresent());
         // The ECU gets back the list it had before the configuring PIDs.
@@ -642,7 +646,10 @@ EsitoRiga ConfermaParOBD(uint8_t lid, int16_t c) {
         ImpostoPuntatore(forms::vbDefault);
         CodiceAtteso = codice::Nessuno;
         PossoInviare = true;
-        if (T_ParOBD* p = PaginaParOBD()) p->BoxParOBD.SetEnabled(true);
+        if (T_ParOBD* p = PaginaParOBD()) {
+            p->BoxParOBD.SetEnabled(true);
+            if (p->Segnalazione.Caption() == testo("SEGNALAZIONE.3")) p->Segnalazione.SetCaption(QString());
+        }
         rilascio();
         return EsitoRiga::Fatta;
     }

@@ -135,7 +135,12 @@ void abbandono(uint8_t servizio, const Rifiuto& r) {
         PossoInviare = true;
         CodiceAtteso = -1;
     }
-    SequenzaScrittura.Indice = -1;
+    // A sequence the row started (a restore) and queued keeps going.
+    const int i = SequenzaScrittura.Indice;
+    const bool avviata = i >= 0 && i < kVociSequenza && !RichiestaSingola.Messaggio.isEmpty() &&
+                         RichiestaSingola.Messaggio == SequenzaScrittura.Messaggi[size_t(i)] &&
+                         RichiestaSingola.Codice == SequenzaScrittura.Codici[size_t(i)];
+    if (!avviata) SequenzaScrittura.Indice = -1;
     SequenzaLettura.Indice = -1;
 }
 

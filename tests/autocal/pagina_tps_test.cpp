@@ -19,6 +19,7 @@
 #include "ecusim/Veicolo.h"
 #include "campione/CampioneEOBD.h"
 #include "obd/TabellaPID.h"
+#include "link/Scheduler.h"
 #include "link/Stato.h"
 #include "livedata/Canali.h"
 #include "livedata/Stato.h"
@@ -341,6 +342,57 @@ TEST_F(PaginaTPSTest, AnAbortPutsTheEcuBack) {
 }
 
 TEST_F(PaginaTPSTest, APollLostMidRunEndsTheRunAndPutsTheEcuBack) { PollPersoDuranteIlRun(); }
+
+// A write refused or lost in the middle of a run: the run ends and `Esci`
+// stays off while the restore writes are out; a restore refused in its turn
+// says that the ECU may not hold what the page shows.
+TEST_F(PaginaTPSTest, AWriteFailedMidRunKeepsTheExitOffUntilTheRestoreIsAnswered) {
+    struct Caso {
+        const char* nome;
+        bool persa;                // the run's write lost, else refused
+        bool ripristinoRifiutato;  // the restore's first write refused too
+    };
+    const Caso casi[] = {{"lost", true, false}, {"refused", false, false}, {"refused, restore refused", false, true}};
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        T_TPS* p = PaginaTPS() ? PaginaTPS() : Apro();
+        ASSERT_NE(p, nullptr);
+        CancelloAvvisoPagina();
+        p->IniTarTPS_Click();
+        ASSERT_TRUE(FinoAlMinimo(*p) || FaseAutomappatura == 60);
+        Nuove();
+        // The run's next write, after the accelerations.
+        ecu.addFault(c.persa ? ecusim::FaultRule::Silent(0x3B) : ecusim::FaultRule::Negative(0x22, 0x3B));
+        if (c.ripristinoRifiutato) ecu.addFault(ecusim::FaultRule::Negative(0x22, 0x3B).at(0xD0));
+        for (int i = 0; i < 3 && TaraturaInCorso != -1; ++i) {
+            mappa->accelerate();
+            Avanti([i] { return Automappatura.ConteggioMAP == i + 1 || TaraturaInCorso == -1; }, 6);
+        }
+        bool esciDuranteIlRipristino = false;
+        const bool finito = Avanti(
+            [&] {
+                if (c.persa && m().TimeOutReq.Enabled() && CodiceAtteso != -1 && TaraturaInCorso != -1) TimeOut();
+                if (SequenzaScrittura.Indice >= 0 && SequenzaScrittura.Codici[0] == 297 && p->Esci.Enabled())
+                    esciDuranteIlRipristino = true;
+                return TaraturaInCorso == -1 && CollegamentoAttivo && SequenzaScrittura.Indice == -1 &&
+                       CodiceAtteso == -1;
+            },
+            60);
+        ASSERT_TRUE(finito);
+        EXPECT_FALSE(esciDuranteIlRipristino);
+        EXPECT_TRUE(p->Esci.Enabled());
+        if (!c.ripristinoRifiutato) {
+            EXPECT_FALSE(mappa->mappingMode);
+        }
+        const QString nonScritto = LeggoTestoLingua(QStringLiteral("T_TPS"), QStringLiteral("MSG_TPS.13"));
+        EXPECT_EQ(AvvisoPagina == nonScritto, c.ripristinoRifiutato) << AvvisoPagina.toStdString();
+        // Not "put back as it was" when it was not.
+        if (c.ripristinoRifiutato) {
+            EXPECT_NE(p->Msg_TPS.Caption(), LeggoTestoLingua(QStringLiteral("T_TPS"), QStringLiteral("MSG_TPS.6")));
+        }
+        ecu.clearFaults();
+    }
+}
 
 // The mapping mode lost while the idle is awaited (phases 51 and 52): the
 // ECU is put back, MSG_TPS.8 stays, and the page is at its end state.

@@ -25,6 +25,7 @@
 #include "link/ParametriCollegamento.h"
 #include "link/Servizi.h"
 #include "link/Stato.h"
+#include "platform/forms/Form.h"
 #include "platform/serial/CommControl.h"
 #include "platform/serial/InProcessLine.h"
 #include "platform/system/Clock.h"
@@ -121,6 +122,29 @@ protected:
     // The memory read runs in the receive events: until the page is gone.
     bool LetturaFinita() {
         return Aspetto([] { return FinestraLeggoCdx() == nullptr; }, 2000);
+    }
+
+    // The last request sent was a write the ECU leaves unanswered.
+    bool ScritturaSenzaRisposta() {
+        const auto& q = ecu.requests();
+        return !q.empty() && q.back().service.startsWith(H("3B")) && m().TimeOutReq.Enabled();
+    }
+    // A page left with Yes while the ECU refused or lost its exit writes: no
+    // tick on its menu option and the red warning on the status line. Then
+    // the ECU answers again, the link comes back up and the page (the form
+    // `pagina` of window `finestra`), when still open, is closed.
+    void NessunaSpuntaEChiudo(int16_t opzione, const char* finestra, const forms::Form* pagina) {
+        EXPECT_FALSE(PagineModificate[size_t(opzione)]);
+        EXPECT_FALSE(AvvisoPagina.isEmpty());
+        EXPECT_EQ(m().Segnalazione1.Caption(), AvvisoPagina);
+        EXPECT_EQ(m().Segnalazione1.ForeColor(), forms::vbRed);
+        ecu.clearFaults();
+        Scorro([&] {
+            if (ScritturaSenzaRisposta()) TimeOut();
+            return CollegamentoAttivo && CodiceAtteso == -1 && PossoInviare;
+        });
+        if (forms::FindForm(QLatin1String(finestra)) == pagina) Servizi().ChiudoPagina(false);
+        Giro(4);
     }
 
     std::vector<QByteArray> LettureMemoria() const {

@@ -182,6 +182,10 @@ TEST_F(PaginaOBD, AShortStatusReplyStopsThePollAtTheThirdAndLeavingAsksNothing) 
     EXPECT_TRUE(CollegamentoAttivo);
     EXPECT_TRUE(p->Enabled());
     EXPECT_TRUE(p->Esci.Enabled());
+    // The PID lists never came: the page says why they are empty.
+    EXPECT_EQ(p->ElencoPIDRichiesti.ListCount(), 0);
+    EXPECT_FALSE(p->Segnalazione.Caption().isEmpty());
+    EXPECT_EQ(p->Segnalazione.Caption(), LeggoTestoLingua("T_ParOBD", "SEGNALAZIONE.3"));
 
     box.testi.clear();
     p->Esci_Click();

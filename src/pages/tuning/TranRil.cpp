@@ -46,6 +46,9 @@ void AvvisoRipristinoParziale() {
     SegnaloAvvisoPagina(LeggoTestoLingua(QStringLiteral("TranRil"), QStringLiteral("RIPRISTINOPARZIALE")));
 }
 
+// An edit's write refused or lost: the ECU may not hold the value shown.
+void AvvisoScrittura() { SegnaloAvvisoPagina(LeggoTestoLingua(QStringLiteral("TranRil"), QStringLiteral("AVVISO_SCRITTURA"))); }
+
 // The edit write confirms the block's values; the exit write closes the page.
 EsitoRiga scrivo(int16_t codice, const std::function<void()>& copie) {
     if (codice == codice::ModificaTranRil) return Scrivo({kFinestra, &SequenzaScrittura, false, 0, copie});
@@ -101,6 +104,7 @@ EsitoRiga scrittura(uint8_t lid, int16_t c) {
 void rifiuto(int16_t c, const RifiutoRichiesta&) {
     Abilito(kFinestra);
     RichiestaCommutazione = -1;
+    if (c == codice::ModificaTranRil) AvvisoScrittura();
     if (c == codice::UscitaTranRil) {
         ChiudoGuidatoRifiuto(kFinestra);
         AvvisoRipristinoParziale();
@@ -111,6 +115,7 @@ void rifiuto(int16_t c, const RifiutoRichiesta&) {
 void timeOut(ContestoTimeOut&) {
     Abilito(kFinestra);
     RichiestaCommutazione = -1;
+    if (CodiceAtteso == codice::ModificaTranRil) AvvisoScrittura();
     if (CodiceAtteso != codice::UscitaTranRil) return;
     AzzeroSequenzaScrittura();
     Chiudo(kFinestra, false);

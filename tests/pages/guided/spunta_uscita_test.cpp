@@ -19,20 +19,14 @@
 namespace cadrix::test {
 namespace {
 
-class SpuntaUscitaGuidata : public BancoPaginaImpianto {
-protected:
-    bool ScritturaSenzaRisposta() {
-        const auto& q = ecu.requests();
-        return !q.empty() && q.back().service.startsWith(H("3B")) && m().TimeOutReq.Enabled();
-    }
-};
+class SpuntaUscitaGuidata : public BancoPaginaImpianto {};
 
 struct PaginaGuidata {
     const char* nome;
     const char* famiglia;
     int16_t opzione;
     const char* finestra;
-    uint8_t blocco;  // the block the exit writes
+    int blocco;  // the block the exit writes, the one refused or lost; -1 every write
     std::function<void()> preparo;
     // A change as the technician makes it, on the page as read.
     std::function<void(forms::Form&)> cambio;
@@ -58,9 +52,28 @@ TEST_F(SpuntaUscitaGuidata, WritesRefusedOrLostLeaveNoTickAndTheWarning) {
              p.TastoOKGiri[2].Click();
          },
          [](forms::Form& f) { static_cast<T_Giri&>(f).Esci_Click(); }},
+        // The changeover status write before the exit's block refused too.
+        {"RPM, every write", "S&R", kT_Giri, "T_Giri", -1,
+         [this] {
+             ecusim::UseRpmSignal(ecu, *campione_);
+             ecusim::SampleRpmSignal segnale = ecusim::RpmSignalOf(*campione_);
+             segnale.esponenteSafety = 1;
+             ecu.setRecord(0xC8, ecusim::BlockC8(segnale));
+             motore->feedState = 1;
+         },
+         [](forms::Form& f) {
+             auto& p = static_cast<T_Giri&>(f);
+             p.Avanzate.Click();
+             p.PercSafTON.SetListIndex(3);
+             p.DatiTarRPM[5].SetText(QStringLiteral("6000"));
+             p.TastoOKGiri[2].Click();
+         },
+         [](forms::Form& f) { static_cast<T_Giri&>(f).Esci_Click(); }},
     };
     for (const PaginaGuidata& pg : pagine) {
         for (bool rifiutate : {true, false}) {
+            // A lost changeover write drops the link and ends the page's exit.
+            if (pg.blocco < 0 && !rifiutate) continue;
             SCOPED_TRACE(std::string(pg.nome) + (rifiutate ? ", writes refused" : ", writes lost"));
             ecu.clearFaults();
             ASSERT_TRUE(Centralina(pg.famiglia));
@@ -79,9 +92,10 @@ TEST_F(SpuntaUscitaGuidata, WritesRefusedOrLostLeaveNoTickAndTheWarning) {
             forms::Form* f = forms::FindForm(QLatin1String(pg.finestra));
             ASSERT_NE(f, nullptr);
             ASSERT_TRUE(LettureFinite());
-            // The page's own block only: the changeover status write stays answered.
-            ecu.addFault(rifiutate ? ecusim::FaultRule::Negative(0x22, 0x3B, -1).at(pg.blocco)
-                                   : ecusim::FaultRule::Silent(0x3B, -1).at(pg.blocco));
+            ecusim::FaultRule guasto =
+                rifiutate ? ecusim::FaultRule::Negative(0x22, 0x3B, -1) : ecusim::FaultRule::Silent(0x3B, -1);
+            if (pg.blocco >= 0) guasto.at(pg.blocco);
+            ecu.addFault(guasto);
             auto aperta = [&] { return forms::FindForm(QLatin1String(pg.finestra)) == f; };
             pg.cambio(*f);
             Giro();
@@ -101,17 +115,7 @@ TEST_F(SpuntaUscitaGuidata, WritesRefusedOrLostLeaveNoTickAndTheWarning) {
             if (m().DurataNeg.Enabled()) Scatta(m().DurataNeg);
             EXPECT_GT(Scritture().size(), prima);
             EXPECT_EQ(domande.size(), 1) << domande.join(QStringLiteral(" / ")).toStdString();
-            EXPECT_FALSE(PagineModificate[size_t(pg.opzione)]);
-            EXPECT_FALSE(AvvisoPagina.isEmpty());
-            EXPECT_EQ(m().Segnalazione1.Caption(), AvvisoPagina);
-            EXPECT_EQ(m().Segnalazione1.ForeColor(), forms::vbRed);
-            ecu.clearFaults();
-            Scorro([&] {
-                if (ScritturaSenzaRisposta()) TimeOut();
-                return CollegamentoAttivo && CodiceAtteso == -1 && PossoInviare;
-            });
-            if (aperta()) Servizi().ChiudoPagina(false);
-            Giro(4);
+            NessunaSpuntaEChiudo(pg.opzione, pg.finestra, f);
         }
     }
 }

@@ -3,7 +3,19 @@
 // every write or answers none: no tick, the red warning on the status line.
 #include "pages/guided/BancoImpianto.h"
 
+#include "autocal/PaginaModiLight.h"
+#include "autocal/PaginaTPS.h"
 #include "base/Stato.h"
+#include "calibration/SensoriPressione.h"
+#include "campione/CampioneEOBD.h"
+#include "ecusim/Automappatura.h"
+#include "ecusim/Iniettori.h"
+#include "ecusim/Sensori.h"
+#include "ecusim/Veicolo.h"
+#include "obd/T_ParOBD.h"
+#include "obd/TabellaPID.h"
+#include "pages/guided/PagineSensori.h"
+#include "pages/guided/T_Lambda.h"
 #include "calibration/Stato.h"
 #include "ecusim/Commutazione.h"
 #include "ecusim/Serbatoio.h"
@@ -30,6 +42,18 @@
 namespace cadrix::test {
 namespace {
 
+struct Pagina {
+    const char* nome;
+    int16_t opzione;
+    const char* finestra;
+    // The ECU's memory and the test ECU's blocks the page needs.
+    std::function<void()> preparo;
+    // A change as the technician makes it, on the page as read.
+    std::function<void(forms::Form&)> cambio;
+    // Exit, Yes.
+    std::function<void(forms::Form&)> esco;
+};
+
 class SpuntaUscita : public BancoPaginaImpianto {
 protected:
     void Memoria(std::initializer_list<std::pair<int, uint16_t>> parole) {
@@ -51,27 +75,72 @@ protected:
         if (t.Validate) t.Validate(annulla);
         if (!annulla && t.LostFocus) t.LostFocus();
     }
-    // The last request sent was a write the ECU leaves unanswered.
-    bool ScritturaSenzaRisposta() {
-        const auto& q = ecu.requests();
-        return !q.empty() && q.back().service.startsWith(H("3B")) && m().TimeOutReq.Enabled();
+    // The pressure sensors' blocks and live record, installed once.
+    void Pressioni() {
+        if (!pressioni_) pressioni_ = ecusim::InstallPressureSensors(ecu);
+        pressioni_->hold({10, 200, 300, 850, 1, 0, 0});
     }
+    // The injectors and the mapping mode the automatic calibration pages read.
+    void Automappatura() {
+        ecusim::InstallInjectors(ecu, motore, {4, 3});
+        ecusim::InstallMapping(ecu, motore, std::make_shared<ecusim::Mapping>());
+    }
+
+    // Each page opened, changed, left with Yes while the ECU refuses every
+    // write, then while it answers none.
+    void Verifico(const std::vector<Pagina>& pagine);
+
+    std::shared_ptr<ecusim::PressureScript> pressioni_;
 };
 
-struct Pagina {
-    const char* nome;
-    int16_t opzione;
-    const char* finestra;
-    // The ECU's memory and the test ECU's blocks the page needs.
-    std::function<void()> preparo;
-    // A change as the technician makes it, on the page as read.
-    std::function<void(forms::Form&)> cambio;
-    // Exit, Yes.
-    std::function<void(forms::Form&)> esco;
-};
+void SpuntaUscita::Verifico(const std::vector<Pagina>& pagine) {
+    for (const Pagina& pg : pagine) {
+        for (bool rifiutate : {true, false}) {
+            SCOPED_TRACE(std::string(pg.nome) + (rifiutate ? ", writes refused" : ", writes lost"));
+            ecu.clearFaults();
+            ASSERT_TRUE(Centralina("VLA"));
+            if (pg.preparo) pg.preparo();
+            ASSERT_TRUE(ImmagineDallaMemoria());
+            PagineModificate.fill(false);
+            CancelloAvvisoPagina();
+            ScelgoOpzione(pg.opzione);
+            forms::Form* f = forms::FindForm(QLatin1String(pg.finestra));
+            ASSERT_NE(f, nullptr);
+            ASSERT_TRUE(LettureFinite());
+            // Pages that read through the write sequence, and pages enabled by their last read.
+            ASSERT_TRUE(Scorro([&] {
+                return SequenzaScrittura.Indice == -1 && CodiceAtteso == -1 && PossoInviare && f->Enabled();
+            }));
+            ecu.addFault(rifiutate ? ecusim::FaultRule::Negative(0x22, 0x3B, -1) : ecusim::FaultRule::Silent(0x3B, -1));
+            auto aperta = [&] { return forms::FindForm(QLatin1String(pg.finestra)) == f; };
+            // The action, its writes sent (or the page closed), a lost write's
+            // time-out and the link set up again, until the program idles.
+            auto dopo = [&](const std::function<void()>& azione) {
+                const size_t prima = Scritture().size();
+                azione();
+                Scorro(
+                    [&] {
+                        if (!rifiutate && ScritturaSenzaRisposta()) TimeOut();
+                        return (Scritture().size() > prima || !aperta()) && CollegamentoAttivo &&
+                               CodiceAtteso == -1 && PossoInviare;
+                    },
+                    600);
+                if (m().DurataNeg.Enabled()) Scatta(m().DurataNeg);
+            };
+            dopo([&] { pg.cambio(*f); });
+            domande.clear();
+            risposta = forms::vbYes;
+            if (aperta()) dopo([&] { pg.esco(*f); });
+            // The exit asked and Yes was answered (a lost edit is read back from
+            // the ECU on the new link: nothing left to ask).
+            if (rifiutate) EXPECT_EQ(domande.size(), 1) << domande.join(QStringLiteral(" / ")).toStdString();
+            NessunaSpuntaEChiudo(pg.opzione, pg.finestra, f);
+        }
+    }
+}
 
 TEST_F(SpuntaUscita, WritesRefusedOrLostLeaveNoTickAndTheWarning) {
-    const std::vector<Pagina> pagine = {
+    Verifico({
         {"installation", kT_Impianto, "T_Impianto", {},
          [](forms::Form& f) {
              auto& p = static_cast<T_Impianto&>(f);
@@ -131,57 +200,67 @@ TEST_F(SpuntaUscita, WritesRefusedOrLostLeaveNoTickAndTheWarning) {
          },
          [](forms::Form& f) { Digito(static_cast<TranRil&>(f).DatoRComm[1], QStringLiteral("1500")); },
          [](forms::Form& f) { static_cast<TranRil&>(f).Esci_Click(); }},
-    };
-    for (const Pagina& pg : pagine) {
-        for (bool rifiutate : {true, false}) {
-            SCOPED_TRACE(std::string(pg.nome) + (rifiutate ? ", writes refused" : ", writes lost"));
-            ecu.clearFaults();
-            ASSERT_TRUE(Centralina("VLA"));
-            if (pg.preparo) pg.preparo();
-            ASSERT_TRUE(ImmagineDallaMemoria());
-            PagineModificate.fill(false);
-            CancelloAvvisoPagina();
-            ScelgoOpzione(pg.opzione);
-            forms::Form* f = forms::FindForm(QLatin1String(pg.finestra));
-            ASSERT_NE(f, nullptr);
-            ASSERT_TRUE(LettureFinite());
-            ecu.addFault(rifiutate ? ecusim::FaultRule::Negative(0x22, 0x3B, -1) : ecusim::FaultRule::Silent(0x3B, -1));
-            auto aperta = [&] { return forms::FindForm(QLatin1String(pg.finestra)) == f; };
-            // The action, its writes sent (or the page closed), a lost write's
-            // time-out and the link set up again, until the program idles.
-            auto dopo = [&](const std::function<void()>& azione) {
-                const size_t prima = Scritture().size();
-                azione();
-                Scorro(
-                    [&] {
-                        if (!rifiutate && ScritturaSenzaRisposta()) TimeOut();
-                        return (Scritture().size() > prima || !aperta()) && CollegamentoAttivo &&
-                               CodiceAtteso == -1 && PossoInviare;
-                    },
-                    600);
-                if (m().DurataNeg.Enabled()) Scatta(m().DurataNeg);
-            };
-            dopo([&] { pg.cambio(*f); });
-            domande.clear();
-            risposta = forms::vbYes;
-            if (aperta()) dopo([&] { pg.esco(*f); });
-            // The exit asked and Yes was answered (a lost edit is read back from
-            // the ECU on the new link: nothing left to ask).
-            if (rifiutate) EXPECT_EQ(domande.size(), 1) << domande.join(QStringLiteral(" / ")).toStdString();
-            EXPECT_FALSE(PagineModificate[size_t(pg.opzione)]);
-            EXPECT_FALSE(AvvisoPagina.isEmpty());
-            EXPECT_EQ(m().Segnalazione1.Caption(), AvvisoPagina);
-            EXPECT_EQ(m().Segnalazione1.ForeColor(), forms::vbRed);
-            // The ECU answers again; the menu back with the link up.
-            ecu.clearFaults();
-            Scorro([&] {
-                if (ScritturaSenzaRisposta()) TimeOut();
-                return CollegamentoAttivo && CodiceAtteso == -1 && PossoInviare;
-            });
-            if (aperta()) Servizi().ChiudoPagina(false);
-            Giro(4);
-        }
-    }
+        {"lambda", kT_Lambda, "T_Lambda",
+         [this] {
+             ecusim::UseLambdaProbes(ecu, ecusim::HasLambda(*campione_, 0), ecusim::HasLambda(*campione_, 1));
+             Memoria({{163, 0x30}, {164, 3}, {162, 1}, {260, 4}, {261, 100}, {262, 900}, {263, 200}, {264, 450}});
+         },
+         [](forms::Form& f) {
+             auto& p = static_cast<T_Lambda&>(f);
+             p.DirInvPre1[1].SetValue(!p.DirInvPre1[1].Value());
+         },
+         [](forms::Form& f) { static_cast<T_Lambda&>(f).Esci_Click(); }},
+        {"OBD set-up", kT_ParOBD, "T_ParOBD",
+         [this] {
+             QString perche;
+             ASSERT_GT(campione::CreoDatabaseEOBDCampione(QStringLiteral(CADRIX_DATI_DIR "/CAMPIONE_EOBD"),
+                                                          folder.path(), NomeDatabaseEOBD, &perche),
+                       0);
+             CostruiscoTabellaPID();
+             ecusim::InstallVehicle(ecu, motore, {});
+         },
+         [](forms::Form& f) { static_cast<T_ParOBD&>(f).AbilDefault_Click(); },
+         [](forms::Form& f) { static_cast<T_ParOBD&>(f).Esci_Click(); }},
+        {"automatic calibration", kT_TPS, "T_TPS", [this] { Automappatura(); },
+         [](forms::Form&) { ParametriCalibrazioneGas.Q.Valore = ParametriCalibrazioneGas.Q.ValoreLetto + 0.5; },
+         [](forms::Form& f) { static_cast<T_TPS&>(f).Esci_Click(); }},
+        {"fine tuning", kModiLight, "ModiLight", [this] { Automappatura(); },
+         [](forms::Form& f) { static_cast<ModiLight&>(f).ModiM.SetValue(10); },
+         [](forms::Form& f) { static_cast<ModiLight&>(f).Esci_Click(); }},
+    });
+}
+
+// The pressure-sensor pages each on a bench of its own: after one of them
+// was left with its write lost the next link set-up here does not complete.
+TEST_F(SpuntaUscita, OnThePetrolPressurePageToo) {
+    Verifico({
+        {"petrol pressure", kT_PressBenz, "T_PressBenz",
+         [this] {
+             Pressioni();
+             Memoria({{163, 0x38}, {164, 0x23}, {161, 0}, {412, 0}, {413, 0}, {414, 0}, {415, 0}});
+         },
+         [](forms::Form&) {
+             ParametriPressBenz.El0.Valore = 200;
+             ParametriPressBenz.El1.Valore = 800;
+         },
+         [](forms::Form& f) { static_cast<PaginaSensore&>(f).Esci_Click(); }},
+    });
+}
+
+TEST_F(SpuntaUscita, OnTheMapPageToo) {
+    Verifico({
+        {"MAP", kT_MAP, "T_MAP",
+         [this] {
+             Pressioni();
+             // No points in the ECU: the page's defaults.
+             Memoria({{163, 0x38}, {164, 0x23}, {161, 0}, {408, 0}, {409, 0}, {410, 0}, {411, 0}});
+         },
+         [](forms::Form&) {
+             ParametriMAP.El0.Valore = 200;
+             ParametriMAP.El1.Valore = 800;
+         },
+         [](forms::Form& f) { static_cast<PaginaSensore&>(f).Esci_Click(); }},
+    });
 }
 
 }  // namespace

@@ -20,6 +20,8 @@
 #include "ecusim/LiveData.h"
 #include "ecusim/Transitori.h"
 #include "link/Gestori.h"
+#include "link/Scheduler.h"
+#include "link/Servizi.h"
 #include "link/Stato.h"
 #include "livedata/Stato.h"
 #include "pages/tuning/Stato.h"
@@ -128,6 +130,29 @@ protected:
 QByteArray Da(const QByteArray& servizio, int da, int n) { return servizio.mid(da, n).toHex().toUpper(); }
 
 // ---- Tab 0 -----------------------------------------------------------------------------
+
+// An edit's write refused or lost: the red warning on the status line, as on
+// every page that writes its edits at once.
+TEST_F(SchedeTransitori, ARefusedOrLostEditSaysSo) {
+    for (bool rifiutata : {true, false}) {
+        SCOPED_TRACE(rifiutata ? "refused" : "lost");
+        TranRil& t = Apro("VLA");
+        CancelloAvvisoPagina();
+        ecu.addFault(rifiutata ? ecusim::FaultRule::Negative(0x22, 0x3B) : ecusim::FaultRule::Silent(0x3B));
+        const Blocchi w = Dopo([&] { Digito(t.DatoRComm[1], rifiutata ? QStringLiteral("1500") : QStringLiteral("1600")); });
+        ASSERT_EQ(w.size(), 1u);
+        if (!rifiutata) {
+            ASSERT_TRUE(m().TimeOutReq.Enabled());
+            TimeOut();
+        }
+        if (m().DurataNeg.Enabled()) Scatta(m().DurataNeg);
+        EXPECT_EQ(AvvisoPagina, LeggoTestoLingua(QStringLiteral("TranRil"), QStringLiteral("AVVISO_SCRITTURA")));
+        EXPECT_EQ(m().Segnalazione1.Caption(), AvvisoPagina);
+        EXPECT_EQ(m().Segnalazione1.ForeColor(), forms::vbRed);
+        Servizi().ChiudoPagina(false);
+        Scorro(4);
+    }
+}
 
 TEST_F(SchedeTransitori, ReturnToIdleWritesTheBlockOnceAndRefusesABadValue) {
     TranRil& t = Apro("VLA");
