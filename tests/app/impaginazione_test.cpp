@@ -16,6 +16,7 @@
 #include "platform/forms/Image.h"
 #include "platform/forms/Label.h"
 #include "platform/forms/Line.h"
+#include "platform/forms/MDIForm.h"
 #include "platform/forms/OptionButton.h"
 #include "platform/forms/PictureBox.h"
 #include "platform/forms/ScrollBar.h"
@@ -27,6 +28,7 @@
 #include "shell/TastiMenu.h"
 
 #include <QFontMetrics>
+#include <QMdiArea>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionSlider>
@@ -271,7 +273,16 @@ TEST_P(Impaginazione, NothingOverlapsOrIsCut) {
     forms::Form& f = *forms::FindForm(nome);
     ASSERT_LE(m().HostWidget()->width(), kLarghezzaMinima);
     ASSERT_LE(m().HostWidget()->height(), kAltezzaMinima);
-    const QStringList aperti = Reperti(f);
+    QStringList aperti = Reperti(f);
+    // A page larger than the page area is reached through the area's scroll bars.
+    if (QMdiArea* area = m().Area(); area && f.HostWidget() != f.Widget()) {
+        const QSize pagina = f.HostWidget()->size();
+        const QSize vista = area->viewport()->size();
+        if (pagina.width() > vista.width() && !area->horizontalScrollBar()->isVisibleTo(area))
+            aperti << QStringLiteral("page %1 px wide in an area %2 px wide without a scroll bar").arg(pagina.width()).arg(vista.width());
+        if (pagina.height() > vista.height() && !area->verticalScrollBar()->isVisibleTo(area))
+            aperti << QStringLiteral("page %1 px high in an area %2 px high without a scroll bar").arg(pagina.height()).arg(vista.height());
+    }
     EXPECT_TRUE(aperti.isEmpty()) << p.finestra << " in " << lingua << ":\n  " << aperti.join(QStringLiteral("\n  ")).toStdString();
 }
 

@@ -47,6 +47,8 @@ const QString kNomeDef = QStringLiteral("Deformazione");
 const TestiSezione testoDef(kNomeDef);
 const QString kF0Def = QStringLiteral("#0");
 constexpr int32_t kColonnaDef = 675;
+constexpr int32_t kLarghezzaGrafico = 5400;  // the charts, at most
+constexpr int32_t kAltezzaGrafico = 2800;
 constexpr int32_t kBluDef = 0xFF0000;
 
 // The stopped reply time-out, restored as it was when the scope ends.
@@ -196,7 +198,7 @@ void Deformazione::costruisco() {
     StatoRicCiclo.Move(0, 0, 600, 300);
     StatoRicCiclo.SetAlignment(2);
     StatoRicCiclo.SetBorderStyle(1);
-    for (forms::Chart* g : {&Grafico, &Grafico1}) g->Move(0, 0, 5400, 2800);
+    for (forms::Chart* g : {&Grafico, &Grafico1}) g->Move(0, 0, kLarghezzaGrafico, kAltezzaGrafico);
     Commutatore.Move(0, 0, 1500, 900);
     Commutatore.SetToolTipText(QStringLiteral("F5"));
     Esci.Move(0, 0, 1400, 450);
@@ -356,12 +358,19 @@ void Deformazione::Layout() {
     for (forms::Grid* g : {&VettGiriA, &VettGiriR}) g->Move(sinistra, g->Top(), kColonnaDef + 45);
     for (forms::Grid* g : {&VettMAPA, &VettMAPR, &MappaAnt, &MappaRit}) g->SetLeft(sinistra + kColonnaDef + 45);
     const int32_t fondo = Esci.Top() + Esci.Height();
-    Grafico.Move(tl, fondo - Grafico.Height());
-    Grafico1.Move(tl + Cartelle.Width() - Grafico1.Width(), Grafico.Top());
+    // On a small window the charts shrink: the probe options right of the
+    // left chart end before the changeover picture, and the status line above
+    // the charts stays below the tabs.
+    const int32_t largo = std::clamp(
+        int32_t((Commutatore.Left() - 45 - SondaInMem[0].Width() - tl) / 1.05), 1, kLarghezzaGrafico);
+    const int32_t alto = std::clamp(
+        int32_t(fondo - Cartelle.Top() - Cartelle.Height() - 1.1 * Segnalazione.Height() - 60), 1, kAltezzaGrafico);
+    Grafico.Move(tl, fondo - alto, largo, alto);
+    Grafico1.Move(tl + Cartelle.Width() - largo, Grafico.Top(), largo, alto);
     StatoRicCiclo.Move(Grafico.Left() + Grafico.Width() + 45, Grafico.Top() + Grafico.Height() - 375);
     AbilDef.Move(int32_t(Grafico.Left() + 1.05 * Grafico.Width()), Grafico.Top());
     SondaInMem.Each(
-        [this](forms::OptionButton& o, int16_t n) { o.Move(AbilDef.Left(), AbilDef.Top() + (n + 3) * AbilDef.Height()); });
+        [this](forms::OptionButton& o, int16_t n) { o.Move(AbilDef.Left(), AbilDef.Top() + (n + 1) * AbilDef.Height()); });
     Segnalazione.Move(Grafico.Left(), int32_t(Grafico.Top() - 1.1 * Segnalazione.Height()),
                       std::max(1, w - 2 * Grafico.Left()));
 }
