@@ -689,7 +689,7 @@ void T_Impianto::Form_Resize() {
     // lists, before the frame is shrunk.
     const int32_t spazio = H - BoxImpianto.Top() - Segnalazione.Height() - h;
     if (BoxImpianto.Height() > spazio) {
-        const int32_t passo = std::clamp<int32_t>((spazio - kPrimaRiga - 120) / 20, 345, kAltezzaRiga);
+        const int32_t passo = std::clamp<int32_t>((spazio - kPrimaRiga - 120) / 20, 330, kAltezzaRiga);
         BoxImpianto.SetHeight(DisponoRighe(*this, passo, true));
     }
     int32_t altoEsci = 0;

@@ -49,6 +49,7 @@ const QString kF0Def = QStringLiteral("#0");
 constexpr int32_t kColonnaDef = 675;
 constexpr int32_t kLarghezzaGrafico = 5400;  // the charts, at most
 constexpr int32_t kAltezzaGrafico = 2800;
+constexpr int32_t kAltezzaCartelle = 5200;  // the tabs, at most
 constexpr int32_t kBluDef = 0xFF0000;
 
 // The stopped reply time-out, restored as it was when the scope ends.
@@ -144,7 +145,7 @@ Deformazione::Deformazione() : Form(kNomeDef, forms::FormKind::MdiChild) {
 Deformazione::~Deformazione() = default;
 
 void Deformazione::costruisco() {
-    Cartelle.Move(120, 900, 15000, 5200);
+    Cartelle.Move(120, 900, 15000, kAltezzaCartelle);
     for (int m : {0, 1}) {
         forms::Grid& g = Mappa(m);
         forms::Grid& giri = m == 0 ? VettGiriA : VettGiriR;
@@ -174,9 +175,11 @@ void Deformazione::costruisco() {
             x->SetBackColor(kGrigio);
             x->SetTabStop(false);
         }
-        map.Move(0, 120, 16 * kColonnaDef + 60, 300);
-        giri.Move(0, 480, kColonnaDef + 60, 16 * 240 + 60);
-        g.Move(0, 480, 16 * kColonnaDef + 60, 16 * 240 + 60);
+        // Below the row of tabs.
+        const int32_t sotto = Cartelle.TabHeight() + 60;
+        map.Move(0, sotto, 16 * kColonnaDef + 60, 300);
+        giri.Move(0, sotto + 360, kColonnaDef + 60, 16 * 240 + 60);
+        g.Move(0, sotto + 360, 16 * kColonnaDef + 60, 16 * 240 + 60);
     }
     SondaInMem.Each([](forms::OptionButton& o, int16_t) { o.Move(0, 0, 1800, 300); });
     // The ECU holds two probes: the third option is never offered.
@@ -363,8 +366,14 @@ void Deformazione::Layout() {
     // the charts stays below the tabs.
     const int32_t largo = std::clamp(
         int32_t((Commutatore.Left() - 45 - SondaInMem[0].Width() - tl) / 1.05), 1, kLarghezzaGrafico);
+    // The enable box, level with the charts' top, stays above the changeover
+    // picture; the tabs give up height for that where they must.
+    const int32_t minimo = fondo - Commutatore.Top() + AbilDef.Height() + 45;
     const int32_t alto = std::clamp(
-        int32_t(fondo - Cartelle.Top() - Cartelle.Height() - 1.1 * Segnalazione.Height() - 60), 1, kAltezzaGrafico);
+        int32_t(fondo - Cartelle.Top() - kAltezzaCartelle - 1.1 * Segnalazione.Height() - 60), std::min(minimo, kAltezzaGrafico),
+        kAltezzaGrafico);
+    Cartelle.SetHeight(std::clamp(int32_t(fondo - alto - 1.1 * Segnalazione.Height() - 60 - Cartelle.Top()), 1,
+                                  kAltezzaCartelle));
     Grafico.Move(tl, fondo - alto, largo, alto);
     Grafico1.Move(tl + Cartelle.Width() - largo, Grafico.Top(), largo, alto);
     StatoRicCiclo.Move(Grafico.Left() + Grafico.Width() + 45, Grafico.Top() + Grafico.Height() - 375);
