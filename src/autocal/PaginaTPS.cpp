@@ -366,7 +366,6 @@ void T_TPS::Form_Resize() {
     BoxCal.Move(BoxMolt.Visible() && !FlagEdizione.EdizioneNRK ? 120 : (w - larghezza) / 2, alto, larghezza,
                 std::max<int32_t>(basso - alto, 2000));
     const int32_t hb = BoxCal.Height();
-    GraficoTPS.Move(120, int32_t(hb * 0.02) + 120, larghezza - 240, int32_t(hb * 0.75));
     BoxIniettori.Move(120, int32_t(hb * 0.78), larghezza - 240, 520);
     Box3A.Move(120, int32_t(hb * 0.78), 3000, 520);
     Informo.Move(120, int32_t(hb * 0.87), larghezza - 2500, 240);
@@ -376,6 +375,11 @@ void T_TPS::Form_Resize() {
     OkProseguo.Move(larghezza - 2200, hb - 500 - 480, 2000, 400);
     Boxdebug.Move(larghezza - 2300, OkProseguo.Top() - 3300, 2200, 3200);
     Avanzate.Move(larghezza - 1500, 0, 1400, 300);
+    // The chart ends at 77 % of the frame: it starts under the advanced button
+    // and, where the debug box shows, ends left of it.
+    const int32_t cima = std::max<int32_t>(int32_t(hb * 0.02) + 120, Avanzate.Top() + Avanzate.Height() + 60);
+    const int32_t destra = FlagEdizione.EdizioneNRK ? Boxdebug.Left() - 60 : larghezza - 120;
+    GraficoTPS.Move(120, cima, destra - 120, int32_t(hb * 0.77) + 120 - cima);
     BoxMAP.Move((w - BoxMAP.Width()) / 2, (h - BoxMAP.Height()) / 2, BoxMAP.Width(), BoxMAP.Height());
     BoxMolt.Move(FlagEdizione.EdizioneNRK ? 120 : w - BoxMolt.Width() - 120,
                  std::max<int32_t>(0, Esci.Top() + Esci.Height() - BoxMolt.Height()), BoxMolt.Width(),

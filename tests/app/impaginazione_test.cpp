@@ -1,11 +1,13 @@
-// Every page laid out at the program's smallest window size, in each edition:
-// opened from the menu on the test ECU, its reads done, no two visible
+// Every page laid out at the program's smallest window size, in each edition
+// and language: opened as the menu, the memory read, the save before a page
+// or the guided session opens it on the test ECU, its reads done, no two visible
 // controls of one container overlap (a control wholly on a frame, picture,
 // shape or tab drawn behind it apart), none runs out of its container, no
 // caption is cut by its control and every scroll bar shows its thumb.
 #include "pages/guided/BancoImpianto.h"
 
 #include "base/Stato.h"
+#include "calibration/Stato.h"
 #include "ecusim/Commutazione.h"
 #include "link/Stato.h"
 #include "platform/forms/CheckBox.h"
@@ -14,19 +16,24 @@
 #include "platform/forms/Image.h"
 #include "platform/forms/Label.h"
 #include "platform/forms/Line.h"
+#include "platform/forms/MDIForm.h"
 #include "platform/forms/OptionButton.h"
 #include "platform/forms/PictureBox.h"
 #include "platform/forms/ScrollBar.h"
 #include "platform/forms/Shape.h"
 #include "platform/forms/TabControl.h"
+#include "shell/Pagine.h"
+#include "shell/PassiGuidati.h"
 #include "shell/SceltaOpzioni.h"
 #include "shell/TastiMenu.h"
 
 #include <QFontMetrics>
+#include <QMdiArea>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QWidget>
+#include <algorithm>
 #include <set>
 
 namespace cadrix::test {
@@ -35,43 +42,6 @@ namespace {
 // The smallest screen the program is laid out for; the main window is maximised on it.
 constexpr int kLarghezzaMinima = 800;
 constexpr int kAltezzaMinima = 600;
-
-// Findings left as they are, by page and a piece of the finding ("" every
-// finding of the page), each with what it is. The lead empties this list as
-// the pages are mended.
-struct Esclusione {
-    const char* finestra;
-    const char* parte;
-    const char* perche;
-};
-const Esclusione kEsclusioni[] = {
-    // The transients page centres a tab control about 1000 pixels wide: on an
-    // 800-pixel window it and the charts below it run past both edges. Its own
-    // layout test checks the page at the default window size.
-    {"TranRil", "", "tab control wider than the smallest window"},
-    // The frame shrinks to the window as the page's layout rule says: its last
-    // rows (sound-wheel configuration, cam signal, the buttons) fall below it.
-    {"T_Impianto", "runs out of its container", "rows below the frame shrunk to the window"},
-    // The chart spans 2 % to 77 % of the frame with the advanced button at its
-    // top right, and the NRK debug box stands over it at the right edge.
-    {"T_TPS", "overlaps button \"Avanzate\"", "advanced button over the chart's top"},
-    {"T_TPS", "overlaps frame", "NRK debug box over the chart"},
-    // The probe options stand right of the probe-1 chart and the status box
-    // beside its bottom corner: on the smallest window they reach the switch and Esci.
-    {"Deformazione", "\"LAMBDA2\"", "probe option over the changeover switch"},
-    {"Deformazione", "overlaps button \"Esci\"", "status box beside Esci"},
-    // The centred VSR frame, the live column at the left and the two charts
-    // level with Esci do not fit side by side at 800 x 600.
-    {"PagVSR", "", "live column, VSR frame and charts overlap on the smallest window"},
-};
-
-bool escluso(const QString& finestra, const QString& reperto) {
-    for (const Esclusione& e : kEsclusioni)
-        if (finestra.compare(QLatin1String(e.finestra), Qt::CaseInsensitive) == 0 &&
-            reperto.contains(QLatin1String(e.parte)))
-            return true;
-    return false;
-}
 
 QString testoSenzaTasto(QString t) {
     t.replace(QLatin1String("&&"), QChar(0x1));
@@ -152,6 +122,7 @@ int larghezzaTesto(const forms::Control& c) {
     else if (auto* b = dynamic_cast<const forms::CommandButton*>(&c)) t = testoSenzaTasto(b->Caption());
     else if (auto* k = dynamic_cast<const forms::CheckBox*>(&c)) t = testoSenzaTasto(k->Caption());
     else if (auto* o = dynamic_cast<const forms::OptionButton*>(&c)) t = testoSenzaTasto(o->Caption());
+    else if (auto* f = dynamic_cast<const forms::Frame*>(&c)) t = testoSenzaTasto(f->Caption());
     int n = 0;
     for (const QString& s : t.split('\n')) n = std::max(n, QFontMetrics(c.Widget()->font()).horizontalAdvance(s));
     return n;
@@ -189,6 +160,10 @@ QStringList Reperti(forms::Form& f) {
         forms::Control* c = forms::Control::FromWidget(w);
         if (!c || c->Widget() != w || !uno.insert(c).second) continue;
         if (!w->isVisibleTo(radice) || dynamic_cast<forms::Line*>(c)) continue;
+        // A transparent label without text or border draws nothing.
+        if (auto* l = dynamic_cast<const forms::Label*>(c);
+            l && l->BackStyle() == 0 && l->BorderStyle() == 0 && l->ShownText().trimmed().isEmpty())
+            continue;
         visti.push_back(c);
     }
     for (size_t a = 0; a < visti.size(); ++a) {
@@ -219,19 +194,31 @@ struct Edizione {
     bool nrk;
 };
 
+// How the page is reached.
+enum class Via {
+    Menu,          // option `opzione` of function `funzione`
+    Lettura,       // the memory read that a calibration option starts first
+    Salvataggio,   // the save that a calibration option asks for first
+    Passo,         // the guided session's step of page code `opzione`
+};
+
 struct Pagina {
+    const char* nome;  // of the case
     const char* finestra;
     int16_t funzione;
     int16_t opzione;
+    Via via = Via::Menu;
 };
 
-class Impaginazione : public BancoPaginaImpianto, public ::testing::WithParamInterface<std::tuple<Edizione, Pagina>> {
+class Impaginazione : public BancoPaginaImpianto,
+                      public ::testing::WithParamInterface<std::tuple<Edizione, const char*, Pagina>> {
 };
 
 TEST_P(Impaginazione, NothingOverlapsOrIsCut) {
-    const auto& [e, p] = GetParam();
+    const auto& [e, lingua, p] = GetParam();
     FlagEdizione.EdizioneQY = e.qy;
     FlagEdizione.EdizioneNRK = e.nrk;
+    LinguaCorrente = QLatin1String(lingua);
     ASSERT_TRUE(Centralina("VLA"));
     // The changeover rules of the test ECU: the overlap frame and its sliders shown.
     ecusim::UseChangeoverSample(ecu.memory());
@@ -241,66 +228,115 @@ TEST_P(Impaginazione, NothingOverlapsOrIsCut) {
     m().SetWindowState(forms::vbNormal);
     m().SetWindowState(forms::vbMaximized);
     Giro(4);
-    ImmagineLetta = true;
+    ImmagineLetta = p.via != Via::Lettura;
     if (p.funzione != kMessaPunto) {
         ASSERT_TRUE(Collego(p.funzione));
     }
-    if (p.opzione >= 0) ScelgoOpzione(p.opzione);
+    switch (p.via) {
+    case Via::Menu:
+    case Via::Lettura:
+        if (p.opzione >= 0) ScelgoOpzione(p.opzione);
+        break;
+    case Via::Salvataggio:
+        PagineModificate[kT_TPS] = true;
+        ScelgoOpzione(p.opzione);
+        break;
+    case Via::Passo: {
+        // The installation words as set on the installation step: the MAP,
+        // RPM and petrol-pressure steps in the list.
+        ConfigurazioneSensori.Valore = 0x22;
+        ParametriImpianto.SorgenteGiri.Valore = 1;
+        ConfigurazioneImpianto.Valore = 0x08;
+        const std::vector<int16_t> passi = ElencoPassiGuidati(2);
+        const auto i = std::find(passi.begin(), passi.end(), p.opzione);
+        ASSERT_NE(i, passi.end()) << "no guided step " << p.opzione << " for the sample installation";
+        ModoGuidato = true;
+        NumeroPassiGuidati = int16_t(passi.size());
+        PassoGuidato = int16_t(i - passi.begin());
+        AproPassoGuidato(PassoGuidato);
+        break;
+    }
+    }
     const QString nome = QLatin1String(p.finestra);
+    // The memory-read page is looked at while it reads.
+    const bool durante = p.via == Via::Lettura;
     ASSERT_TRUE(Scorro(
         [&] {
             forms::Form* f = forms::FindForm(nome);
             return f && f->Loaded() && f->Visible() &&
-                   (!CollegamentoAttivo || (SequenzaLettura.Indice == -1 && CodiceAtteso == -1 && PossoInviare));
+                   (durante || !CollegamentoAttivo ||
+                    (SequenzaLettura.Indice == -1 && CodiceAtteso == -1 && PossoInviare));
         },
         3000))
         << p.finestra << " not open and idle";
-    Scorro([] { return false; }, 4);
+    if (!durante) Scorro([] { return false; }, 4);
     forms::Form& f = *forms::FindForm(nome);
     ASSERT_LE(m().HostWidget()->width(), kLarghezzaMinima);
     ASSERT_LE(m().HostWidget()->height(), kAltezzaMinima);
-    QStringList aperti;
-    for (const QString& r : Reperti(f))
-        if (!escluso(nome, r)) aperti << r;
-    EXPECT_TRUE(aperti.isEmpty()) << p.finestra << ":\n  " << aperti.join(QStringLiteral("\n  ")).toStdString();
+    QStringList aperti = Reperti(f);
+    // A page larger than the page area is reached through the area's scroll bars.
+    if (QMdiArea* area = m().Area(); area && f.HostWidget() != f.Widget()) {
+        const QSize pagina = f.HostWidget()->size();
+        const QSize vista = area->viewport()->size();
+        if (pagina.width() > vista.width() && !area->horizontalScrollBar()->isVisibleTo(area))
+            aperti << QStringLiteral("page %1 px wide in an area %2 px wide without a scroll bar").arg(pagina.width()).arg(vista.width());
+        if (pagina.height() > vista.height() && !area->verticalScrollBar()->isVisibleTo(area))
+            aperti << QStringLiteral("page %1 px high in an area %2 px high without a scroll bar").arg(pagina.height()).arg(vista.height());
+    }
+    EXPECT_TRUE(aperti.isEmpty()) << p.finestra << " in " << lingua << ":\n  " << aperti.join(QStringLiteral("\n  ")).toStdString();
 }
 
 const Edizione kEdizioni[] = {{"QY", true, false}, {"NRK", false, true}};
 const Pagina kPagine[] = {
-    {"SeqFasato", kMessaPunto, -1},
-    {"TaraturaA", kProgrammazione, 0},
-    {"T_Impianto", kMessaPunto, 0},
-    {"T_TPS", kMessaPunto, 1},
-    {"ModiLight", kMessaPunto, 2},
-    {"TranRil", kMessaPunto, 3},
-    {"Commutazione", kMessaPunto, 4},
-    {"Serbatoio", kMessaPunto, 5},
-    {"T_Giri", kMessaPunto, 6},
-    {"T_MAP", kMessaPunto, 7},
-    {"T_PressBenz", kMessaPunto, 8},
-    {"T_ParOBD", kMessaPunto, 9},
-    {"T_Lambda", kMessaPunto, 10},
-    {"Deformazione", kMessaPunto, 11},
-    {"PagVSR", kMessaPunto, 12},
-    {"VisInf", kDiagnostica, 0},
-    {"TestAttuatori", kDiagnostica, 1},
-    {"VisualDati", kDiagnostica, 2},
-    {"Diagnostica", kDiagnostica, 3},
-    {"UpLoad", kUtilita, 0},
-    {"CancECU", kUtilita, 1},
-    {"AggModel", kUtilita, 2},
-    {"SceltaLingua", kUtilita, 3},
-    {"Par5Baud", kUtilita, 4},
-    {"VidInfor", kUtilita, 5},
-    {"CreaDisco", kUtilita, 6},
-    {"EsportaReport", kUtilita, 7},
-    {"ArchMappe", kUtilita, 8},
-    {"ArchAcq", kUtilita, 9},
+    {"SeqFasato", "SeqFasato", kMessaPunto, -1},
+    {"TaraturaA", "TaraturaA", kProgrammazione, 0},
+    {"T_Impianto", "T_Impianto", kMessaPunto, 0},
+    {"T_TPS", "T_TPS", kMessaPunto, 1},
+    {"ModiLight", "ModiLight", kMessaPunto, 2},
+    {"TranRil", "TranRil", kMessaPunto, 3},
+    {"Commutazione", "Commutazione", kMessaPunto, 4},
+    {"Serbatoio", "Serbatoio", kMessaPunto, 5},
+    {"T_Giri", "T_Giri", kMessaPunto, 6},
+    {"T_MAP", "T_MAP", kMessaPunto, 7},
+    {"T_PressBenz", "T_PressBenz", kMessaPunto, 8},
+    {"T_ParOBD", "T_ParOBD", kMessaPunto, 9},
+    {"T_Lambda", "T_Lambda", kMessaPunto, 10},
+    {"Deformazione", "Deformazione", kMessaPunto, 11},
+    {"PagVSR", "PagVSR", kMessaPunto, 12},
+    {"VisInf", "VisInf", kDiagnostica, 0},
+    {"TestAttuatori", "TestAttuatori", kDiagnostica, 1},
+    {"VisualDati", "VisualDati", kDiagnostica, 2},
+    {"Diagnostica", "Diagnostica", kDiagnostica, 3},
+    {"UpLoad", "UpLoad", kUtilita, 0},
+    {"CancECU", "CancECU", kUtilita, 1},
+    {"AggModel", "AggModel", kUtilita, 2},
+    {"SceltaLingua", "SceltaLingua", kUtilita, 3},
+    {"Par5Baud", "Par5Baud", kUtilita, 4},
+    {"VidInfor", "VidInfor", kUtilita, 5},
+    {"CreaDisco", "CreaDisco", kUtilita, 6},
+    {"EsportaReport", "EsportaReport", kUtilita, 7},
+    {"ArchMappe", "ArchMappe", kUtilita, 8},
+    {"ArchAcq", "ArchAcq", kUtilita, 9},
+    {"LeggoCdx", "LeggoCdx", kMessaPunto, 5, Via::Lettura},
+    {"SalvaCDX", "SalvaCDX", kMessaPunto, 5, Via::Salvataggio},
+    {"Passo_InizioTunnel", "InizioTunnel", kProgrammazione, kPassoInizio, Via::Passo},
+    {"Passo_T_Impianto", "T_Impianto", kProgrammazione, kPassoImpianto, Via::Passo},
+    {"Passo_T_MAP", "T_MAP", kProgrammazione, kPassoMAP, Via::Passo},
+    {"Passo_T_Giri", "T_Giri", kProgrammazione, kPassoGiri, Via::Passo},
+    {"Passo_T_PressBenz", "T_PressBenz", kProgrammazione, kPassoPressBenz, Via::Passo},
+    {"Passo_SalvaCDX", "SalvaCDX", kProgrammazione, kPassoPrimoSalvataggio, Via::Passo},
+    {"Passo_T_TPS", "T_TPS", kProgrammazione, kPassoTaratura, Via::Passo},
+    {"Passo_FineTunnel", "FineTunnel", kProgrammazione, kPassoFine, Via::Passo},
 };
 
-INSTANTIATE_TEST_SUITE_P(Pagine, Impaginazione, ::testing::Combine(::testing::ValuesIn(kEdizioni), ::testing::ValuesIn(kPagine)),
+const char* const kLingue[] = {"ITALIANO", "ENGLISH", "ESPANOL"};
+
+INSTANTIATE_TEST_SUITE_P(Pagine, Impaginazione,
+                         ::testing::Combine(::testing::ValuesIn(kEdizioni), ::testing::ValuesIn(kLingue),
+                                            ::testing::ValuesIn(kPagine)),
                          [](const auto& i) {
-                             return std::string(std::get<0>(i.param).nome) + "_" + std::get<1>(i.param).finestra;
+                             return std::string(std::get<0>(i.param).nome) + "_" + std::get<1>(i.param) + "_" +
+                                    std::get<2>(i.param).nome;
                          });
 
 }  // namespace

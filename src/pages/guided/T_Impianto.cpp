@@ -177,6 +177,42 @@ constexpr int32_t kLarghezzaImpianto = 9600;
 
 int32_t altoRiga(int riga) { return kPrimaRiga + riga * kAltezzaRiga; }
 
+// The rows of the frame, `passo` twips apart; the frame's two buttons below
+// the last row, or with `accanto` beside its last rows, right of the controls.
+// Returns the height the frame needs.
+int32_t DisponoRighe(T_Impianto& p, int32_t passo, bool accanto = false) {
+    auto alto = [passo](int riga) { return kPrimaRiga + riga * passo; };
+    auto metto = [&](forms::Label& etichetta, forms::Control* controllo, int riga) {
+        etichetta.Move(100, alto(riga) + 40, kColonnaControlli - 200, passo - 60);
+        if (controllo) controllo->Move(kColonnaControlli, alto(riga), kLarghezzaControllo, 315);
+    };
+    forms::Control* controlli[20] = {&p.GPLMetano,  &p.TurboAsp,       &p.SensoriP1TGAS, &p.CadrixSemi, &p.NCilindri,
+                                     &p.Cilindrata, &p.ListaIniettori, &p.ListaSensMAP,  &p.ListaSensAcqua,
+                                     &p.ListaCommutatori, &p.SegnaleLambda1, &p.SegnaleLambda2, &p.Debimetro,
+                                     &p.ComunicOBD, &p.ListaGiri,      &p.Pressostato,   &p.PressBenzina, &p.PWMPompa,
+                                     &p.cmbConfBobine, &p.cmbNBobine};
+    for (int r = 0; r < 20; ++r) metto(p.LTarImpianto[kRighe[r]], controlli[r], r);
+    metto(p.LTarImpianto[20], &p.cmbConfFonica, 18);
+    metto(p.LTarImpianto[21], &p.cmbSCam, 19);
+    p.NCilindri.SetWidth(1200);
+    p.LTarImpianto[22].Move(kColonnaControlli + 1300, alto(4) + 40, 1800, passo - 60);
+    p.ChkStartStop.Move(kColonnaControlli + 3200, alto(4), 300, 315);
+    p.Cilindrata.SetWidth(1200);
+    p.UMis[0].Move(kColonnaControlli + 1260, alto(5) + 40, 280, 300);  // "3" raised beside it
+    p.UMis[1].Move(kColonnaControlli + 1540, alto(5), 160, 200);
+    p.ListaIniettori.SetWidth(kLarghezzaControllo - 1300);
+    p.AvanzateIniettore.Move(kColonnaControlli + kLarghezzaControllo - 1200, alto(6), 1200, 340);
+    if (!accanto) {
+        p.AvanzateImpianto.Move(kLarghezzaImpianto - 3400, alto(20) + 40, 1500, 420);
+        p.TastoTarature.Move(kLarghezzaImpianto - 1800, alto(20) + 40, 1500, 420);
+        return alto(20) + 600;
+    }
+    const int32_t destra = kColonnaControlli + kLarghezzaControllo + (kLarghezzaImpianto - kColonnaControlli - kLarghezzaControllo - 1500) / 2;
+    p.TastoTarature.Move(destra, alto(20) - 420, 1500, 420);
+    p.AvanzateImpianto.Move(destra, p.TastoTarature.Top() - 480, 1500, 420);
+    return alto(20) + 120;
+}
+
 }  // namespace
 
 void T_Impianto::costruisco() {
@@ -201,29 +237,8 @@ void T_Impianto::costruisco() {
     ChkStartStop.SetCaption(QString());
 
     // Row geometry.
-    auto metto = [](forms::Label& etichetta, forms::Control* controllo, int riga) {
-        etichetta.Move(100, altoRiga(riga) + 40, kColonnaControlli - 200, kAltezzaRiga - 60);
-        if (controllo) controllo->Move(kColonnaControlli, altoRiga(riga), kLarghezzaControllo, 315);
-    };
-    forms::Control* controlli[20] = {&GPLMetano,  &TurboAsp,        &SensoriP1TGAS, &CadrixSemi, &NCilindri,
-                                     &Cilindrata, &ListaIniettori,  &ListaSensMAP,  &ListaSensAcqua,
-                                     &ListaCommutatori, &SegnaleLambda1, &SegnaleLambda2, &Debimetro,
-                                     &ComunicOBD, &ListaGiri,       &Pressostato,   &PressBenzina, &PWMPompa,
-                                     &cmbConfBobine, &cmbNBobine};
-    for (int r = 0; r < 20; ++r) metto(LTarImpianto[kRighe[r]], controlli[r], r);
-    metto(LTarImpianto[20], &cmbConfFonica, 18);
-    metto(LTarImpianto[21], &cmbSCam, 19);
-    NCilindri.SetWidth(1200);
-    LTarImpianto[22].Move(kColonnaControlli + 1300, altoRiga(4) + 40, 1800, kAltezzaRiga - 60);
-    ChkStartStop.Move(kColonnaControlli + 3200, altoRiga(4), 300, 315);
-    Cilindrata.SetWidth(1200);
-    UMis[0].Move(kColonnaControlli + 1260, altoRiga(5) + 40, 280, 300);  // "3" raised beside it
-    UMis[1].Move(kColonnaControlli + 1540, altoRiga(5), 160, 200);
-    ListaIniettori.SetWidth(kLarghezzaControllo - 1300);
-    AvanzateIniettore.Move(kColonnaControlli + kLarghezzaControllo - 1200, altoRiga(6), 1200, 340);
+    DisponoRighe(*this, kAltezzaRiga);
     const int32_t altezzaImpianto = altoRiga(20) + 600;
-    AvanzateImpianto.Move(kLarghezzaImpianto - 3400, altoRiga(20) + 40, 1500, 420);
-    TastoTarature.Move(kLarghezzaImpianto - 1800, altoRiga(20) + 40, 1500, 420);
     BoxImpianto.Move(0, 120, kLarghezzaImpianto, altezzaImpianto);
 
     // LIMITI: two rows of 16 fields.
@@ -662,7 +677,14 @@ void T_Impianto::Form_Resize() {
     const int32_t w = Esci.Width(), h = Esci.Height();
     // Every resize starts from the frame's design height: a frame shrunk by a
     // small window grows back, and a second resize places the same way.
-    BoxImpianto.SetHeight(altoRiga(20) + 600);
+    BoxImpianto.SetHeight(DisponoRighe(*this, kAltezzaRiga));
+    // On a small window the rows come closer, down to the height of their
+    // lists, before the frame is shrunk.
+    const int32_t spazio = H - BoxImpianto.Top() - Segnalazione.Height() - h;
+    if (BoxImpianto.Height() > spazio) {
+        const int32_t passo = std::clamp<int32_t>((spazio - kPrimaRiga - 120) / 20, 330, kAltezzaRiga);
+        BoxImpianto.SetHeight(DisponoRighe(*this, passo, true));
+    }
     int32_t altoEsci = 0;
     if (BoxImpianto.Height() + BoxImpianto.Top() + Segnalazione.Height() + h <= H) {
         altoEsci = static_cast<int32_t>(H - 1.2 * h);

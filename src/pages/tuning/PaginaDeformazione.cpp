@@ -49,6 +49,9 @@ const QString kNomeDef = QStringLiteral("Deformazione");
 const TestiSezione testoDef(kNomeDef);
 const QString kF0Def = QStringLiteral("#0");
 constexpr int32_t kColonnaDef = 675;
+constexpr int32_t kLarghezzaGrafico = 5400;  // the charts, at most
+constexpr int32_t kAltezzaGrafico = 2800;
+constexpr int32_t kAltezzaCartelle = 5200;  // the tabs, at most
 
 // The stopped reply time-out, restored as it was when the scope ends.
 class TimeOutFermoDef {
@@ -133,7 +136,7 @@ Deformazione::Deformazione() : Form(kNomeDef, forms::FormKind::MdiChild) {
 Deformazione::~Deformazione() = default;
 
 void Deformazione::costruisco() {
-    Cartelle.Move(120, 900, 15000, 5200);
+    Cartelle.Move(120, 900, 15000, kAltezzaCartelle);
     for (int m : {0, 1}) {
         forms::Grid& g = Mappa(m);
         forms::Grid& giri = m == 0 ? VettGiriA : VettGiriR;
@@ -163,9 +166,11 @@ void Deformazione::costruisco() {
             x->SetBackColor(kGrigio);
             x->SetTabStop(false);
         }
-        map.Move(0, 120, 16 * kColonnaDef + 60, 300);
-        giri.Move(0, 480, kColonnaDef + 60, 16 * 240 + 60);
-        g.Move(0, 480, 16 * kColonnaDef + 60, 16 * 240 + 60);
+        // Below the row of tabs.
+        const int32_t sotto = Cartelle.TabHeight() + 60;
+        map.Move(0, sotto, 16 * kColonnaDef + 60, 300);
+        giri.Move(0, sotto + 360, kColonnaDef + 60, 16 * 240 + 60);
+        g.Move(0, sotto + 360, 16 * kColonnaDef + 60, 16 * 240 + 60);
     }
     SondaInMem.Each([](forms::OptionButton& o, int16_t) { o.Move(0, 0, 1800, 300); });
     // The ECU holds two probes: the third option is never offered.
@@ -187,7 +192,7 @@ void Deformazione::costruisco() {
     StatoRicCiclo.Move(0, 0, 600, 300);
     StatoRicCiclo.SetAlignment(2);
     StatoRicCiclo.SetBorderStyle(1);
-    for (forms::Chart* g : {&Grafico, &Grafico1}) g->Move(0, 0, 5400, 2800);
+    for (forms::Chart* g : {&Grafico, &Grafico1}) g->Move(0, 0, kLarghezzaGrafico, kAltezzaGrafico);
     Commutatore.Move(0, 0, 1500, 900);
     Commutatore.SetToolTipText(QStringLiteral("F5"));
     Esci.Move(0, 0, 1400, 450);
@@ -342,12 +347,25 @@ void Deformazione::Layout() {
     for (forms::Grid* g : {&VettGiriA, &VettGiriR}) g->Move(sinistra, g->Top(), kColonnaDef + 45);
     for (forms::Grid* g : {&VettMAPA, &VettMAPR, &MappaAnt, &MappaRit}) g->SetLeft(sinistra + kColonnaDef + 45);
     const int32_t fondo = Esci.Top() + Esci.Height();
-    Grafico.Move(tl, fondo - Grafico.Height());
-    Grafico1.Move(tl + Cartelle.Width() - Grafico1.Width(), Grafico.Top());
+    // On a small window the charts shrink: the probe options right of the
+    // left chart end before the changeover picture, and the status line above
+    // the charts stays below the tabs.
+    const int32_t largo = std::clamp(
+        int32_t((Commutatore.Left() - 45 - SondaInMem[0].Width() - tl) / 1.05), 1, kLarghezzaGrafico);
+    // The enable box, level with the charts' top, stays above the changeover
+    // picture; the tabs give up height for that where they must.
+    const int32_t minimo = fondo - Commutatore.Top() + AbilDef.Height() + 45;
+    const int32_t alto = std::clamp(
+        int32_t(fondo - Cartelle.Top() - kAltezzaCartelle - 1.1 * Segnalazione.Height() - 60), std::min(minimo, kAltezzaGrafico),
+        kAltezzaGrafico);
+    Cartelle.SetHeight(std::clamp(int32_t(fondo - alto - 1.1 * Segnalazione.Height() - 60 - Cartelle.Top()), 1,
+                                  kAltezzaCartelle));
+    Grafico.Move(tl, fondo - alto, largo, alto);
+    Grafico1.Move(tl + Cartelle.Width() - largo, Grafico.Top(), largo, alto);
     StatoRicCiclo.Move(Grafico.Left() + Grafico.Width() + 45, Grafico.Top() + Grafico.Height() - 375);
     AbilDef.Move(int32_t(Grafico.Left() + 1.05 * Grafico.Width()), Grafico.Top());
     SondaInMem.Each(
-        [this](forms::OptionButton& o, int16_t n) { o.Move(AbilDef.Left(), AbilDef.Top() + (n + 3) * AbilDef.Height()); });
+        [this](forms::OptionButton& o, int16_t n) { o.Move(AbilDef.Left(), AbilDef.Top() + (n + 1) * AbilDef.Height()); });
     Segnalazione.Move(Grafico.Left(), int32_t(Grafico.Top() - 1.1 * Segnalazione.Height()),
                       std::max(1, w - 2 * Grafico.Left()));
 }

@@ -224,8 +224,8 @@ void PagVSR::costruisco() {
         e->SetAlignment(1);
         e->SetMaxLength(5);
     }
-    LabA[0].Move(1250, 1300, 1200, 260);
-    LabA[1].Move(150, 2100, 1000, 260);
+    LabA[0].Move(1250, 1280, 1200, 260);
+    LabA[1].Move(150, 2080, 1000, 260);
     VettoreGiri.Move(1250, 1550, 6900, 340);
     VettoreGiri.SetRows(1);
     VettoreGiri.SetCols(kColonneVSR);
@@ -463,9 +463,19 @@ void PagVSR::Form_Load() {
 }
 
 void PagVSR::Form_Resize() {
-    const int32_t w = ScaleWidth();
-    const int32_t h = ScaleHeight();
+    int32_t w = ScaleWidth();
+    int32_t h = ScaleHeight();
     if (w <= 0 || h <= 0) return;
+    // The live column, the centred VSR frame beside it and the charts below
+    // need this much: on a smaller window the page keeps it and the page area scrolls.
+    const int32_t colonna = MisDatoVSR(3).Left() + MisDatoVSR(3).Width() + 150;
+    const int32_t larghezzaMinima = 2 * colonna + BoxVSR.Width();
+    constexpr int32_t kAltezzaMinima = 10200;
+    if (w < larghezzaMinima || h < kAltezzaMinima) {
+        SetClientSize(std::max(w, larghezzaMinima), std::max(h, kAltezzaMinima));
+        w = ScaleWidth();
+        h = ScaleHeight();
+    }
     Servizio(Servizi().ImpostoSfondo, SfondoFinestre);
     SfondoFinestre.Move(0, 0, w, h);
     Esci.SetVisible(true);

@@ -600,9 +600,17 @@ void TranRil::Form_Load() {
 void TranRil::Form_Resize() { Layout(); }
 
 void TranRil::Layout() {
-    const int32_t w = ScaleWidth();
-    const int32_t h = ScaleHeight();
+    int32_t w = ScaleWidth();
+    int32_t h = ScaleHeight();
     if (w <= 0 || h <= 0) return;
+    // The tabs, the charts below them and the buttons need this much: on a
+    // smaller window the page keeps it and the page area scrolls.
+    constexpr int32_t kLarghezzaMinima = 15285, kAltezzaMinima = 10300;
+    if (w < kLarghezzaMinima || h < kAltezzaMinima) {
+        SetClientSize(std::max(w, kLarghezzaMinima), std::max(h, kAltezzaMinima));
+        w = ScaleWidth();
+        h = ScaleHeight();
+    }
     ++Ridimensionamenti;
     Servizio(Servizi().ImpostoSfondo, SfondoFinestre);
     SfondoFinestre.Move(0, 0, w, h);
@@ -668,6 +676,8 @@ void TranRil::AggiornoPaginaTranRil() {
     SalvaConf.SetEnabled(true);
     SegnaLambda.SetText(BitParola(ConfigurazioneImpiantoTranRil.Valore, 4) ? QString()
                                                                            : testo(QStringLiteral("SEGNALAMBDA.1")));
+    // The notice stands over the chart only while it has something to say.
+    SegnaLambda.SetVisible(!SegnaLambda.Text().isEmpty());
     FrecciaOL.SetVisible(false);
 
     // Tab 2.
