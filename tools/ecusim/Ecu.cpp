@@ -326,6 +326,7 @@ void Ecu::reply(const QByteArray& request, QByteArray service) {
     } else {
         send(frame);
     }
+    if (onReply) onReply(frame);
 }
 
 void Ecu::registerBuiltins() {

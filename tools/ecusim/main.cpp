@@ -39,6 +39,7 @@
 #include <map>
 #include <optional>
 #include <vector>
+#include <chrono>
 #include <cstdio>
 #include <unistd.h>
 
@@ -52,6 +53,11 @@ void onSignal(int) {
 }
 
 QString hex(const QByteArray& b) { return QString::fromLatin1(b.toHex(' ').toUpper()); }
+
+// The monotonic clock in ms, the one other processes on this machine read too.
+double monotonicMs() {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
 }  // namespace
 
@@ -71,6 +77,8 @@ int main(int argc, char** argv) {
                               QStringLiteral("n"), QStringLiteral("0"));
     QCommandLineOption quiet(QStringLiteral("quiet"), QStringLiteral("Print nothing but errors."));
     QCommandLineOption trace(QStringLiteral("trace"), QStringLiteral("Print every request."));
+    QCommandLineOption times(QStringLiteral("times"),
+                             QStringLiteral("With --trace: every request and reply with its time (monotonic ms)."));
     QCommandLineOption table(QStringLiteral("ecu-table"),
                              QStringLiteral("Add the sample ECUs to the ECU table of this program folder."),
                              QStringLiteral("folder"));
@@ -125,7 +133,7 @@ int main(int argc, char** argv) {
                                     QStringLiteral("The TesterPresent count says 255 (no information)."));
     QCommandLineOption switchGas(QStringLiteral("switch-gas"),
                                  QStringLiteral("The changeover switch test reads the switch on gas."));
-    p.addOptions({link, address, errors, quiet, trace, table, family, silentAfter, dropAfter, badChecksum,
+    p.addOptions({link, address, errors, quiet, trace, times, table, family, silentAfter, dropAfter, badChecksum,
                   noiseBefore, stall, readFault, fault, demo, refuseDownload, marevo, obdNotReady});
     p.addOptions({negativeReply, storedFaults, countUnknown, switchGas});
     // ---- RPM-signal page ----
@@ -642,7 +650,17 @@ int main(int argc, char** argv) {
             std::printf("ecusim: %s\n", qPrintable(s));
             std::fflush(stdout);
         };
-        if (p.isSet(trace)) {
+        if (p.isSet(trace) && p.isSet(times)) {
+            printRequest = [&line](const cadrix::ecusim::Request& r) {
+                std::printf("ecusim: <- %s (%d baud) at %.3f\n", qPrintable(hex(r.service)), int(line.testerRate()),
+                            monotonicMs());
+                std::fflush(stdout);
+            };
+            ecu.onReply = [](const QByteArray& frame) {
+                std::printf("ecusim: -> %s at %.3f\n", qPrintable(hex(frame)), monotonicMs());
+                std::fflush(stdout);
+            };
+        } else if (p.isSet(trace)) {
             printRequest = [&line](const cadrix::ecusim::Request& r) {
                 std::printf("ecusim: <- %s (%d baud)\n", qPrintable(hex(r.service)), int(line.testerRate()));
                 std::fflush(stdout);

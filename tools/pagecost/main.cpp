@@ -1,7 +1,14 @@
 // pagecost: the program as delivered, one page opened from the main menu and
 // left polling the test ECU; prints what that page costs (scripts/pagecost).
 //
-//   pagecost --page VSR --seconds 60 --trace <test ECU's --trace output> [--edition NRK]
+//   pagecost --page VSR --seconds 60 --trace <test ECU's --trace --times output> [--edition NRK]
+//            [--paints]
+//
+// With the test ECU's times it also gives the program's own share of a
+// request-reply cycle while the page opens: the median, over the replies of
+// the opening sequence, of the time from a reply to the next request less the
+// pause the link requires before it (polls, sent on the scheduler's tick,
+// left out). --paints lists the widgets painted during the run.
 //
 // Runs in the program folder of its executable, as the program does.
 #include "app/Avvio.h"
@@ -10,6 +17,7 @@
 #include "livedata/Stato.h"
 #include "pages/livedata/VisualDati.h"
 #include "platform/forms/Toolbar.h"
+#include "base/Ini.h"
 #include "base/Stato.h"
 #include "link/Stato.h"
 #include "platform/forms/Form.h"
@@ -27,7 +35,10 @@
 #include <QWidget>
 
 #include <cstdio>
+#include <algorithm>
+#include <chrono>
 #include <functional>
+#include <map>
 #include <unistd.h>
 #include <vector>
 
@@ -43,6 +54,7 @@ struct Pagina {
     int16_t opzione;
     const char* finestra;
     void (*azione)(forms::Form&) = nullptr;
+    void (*prima)() = nullptr;  // before the page is chosen
 };
 
 // The automatic calibration started.
@@ -52,6 +64,17 @@ void AvvioTaratura(forms::Form& f) { static_cast<T_TPS&>(f).IniTarTPS_Click(); }
 void AvvioRegistrazione(forms::Form& f) {
     FileRegistrazione = CartellaApplicazione + QStringLiteral("/PAGECOST.ACQ");
     static_cast<VisualDati&>(f).MenuPrinc.ClickButton(QStringLiteral("INIZIO"));
+}
+
+// Live data polled every 50 ms, ten traces on the chart.
+void DieciTracce() {
+    ParametriCollegamento.TempoAcqDati = 50;
+    const QString grafici = QStringLiteral("GRAFICI");
+    ScrivoIni(IniImpostazioni(), grafici, QStringLiteral("NGrafici"), QStringLiteral("1"));
+    for (int k = 1; k <= 10; ++k) {
+        ScrivoIni(IniImpostazioni(), grafici, QStringLiteral("CanaleP%1").arg(k), QString::number(k - 1));
+        ScrivoIni(IniImpostazioni(), grafici, QStringLiteral("GraficoP%1").arg(k), QStringLiteral("1"));
+    }
 }
 
 constexpr Pagina kPagine[] = {
@@ -65,6 +88,7 @@ constexpr Pagina kPagine[] = {
     {"vsr", 1, 12, "PagVSR"},               {"ecuinfo", 2, 0, "VisInf"},
     {"actuators", 2, 1, "TestAttuatori"},   {"livedata", 2, 2, "VisualDati"},
     {"livedata-rec", 2, 2, "VisualDati", AvvioRegistrazione},
+    {"livedata-50ms", 2, 2, "VisualDati", nullptr, DieciTracce},
     {"diagnostics", 2, 3, "Diagnostica"},   {"programming", 0, 0, "TaraturaA"},
     {"upload", 3, 0, "UpLoad"},             {"ecuclear", 3, 1, "CancECU"},
 };
@@ -125,6 +149,65 @@ double Pendenza(const std::vector<double>& x, const std::vector<double>& y) {
     return d == 0 ? 0 : (double(n) * sxy - sx * sy) / d;
 }
 
+
+double OraMs() {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// The services of the frames polled now.
+void Interrogati(std::vector<QByteArray>& servizi) {
+    for (const QByteArray& t : ListaCiclica.Trame)
+        if (t.size() > 4) servizi.push_back(t.mid(3, t.size() - 4));
+}
+
+// The median over the replies between `da` and `a` (monotonic ms) of the time
+// to the next request less `pausa` ms; requests of `interrogati` are left
+// out. n is how many there were; -1 without the test ECU's times.
+std::pair<double, int> QuotaProgramma(const QString& traccia, double da, double a,
+                                      const std::vector<QByteArray>& interrogati, double pausa) {
+    QFile f(traccia);
+    if (!f.open(QIODevice::ReadOnly)) return {-1, 0};
+    std::vector<double> tempi;
+    double risposta = -1;
+    bool conTempi = false;
+    for (const QByteArray& riga : f.readAll().split('\n')) {
+        const qsizetype at = riga.lastIndexOf(" at ");
+        if (!riga.startsWith("ecusim: ") || at < 0) continue;
+        const double t = riga.mid(at + 4).toDouble();
+        if (riga.startsWith("ecusim: -> ")) {
+            conTempi = true;
+            risposta = t >= da && t <= a ? t : -1;
+        } else if (riga.startsWith("ecusim: <- ")) {
+            const QByteArray servizio = QByteArray::fromHex(riga.mid(11, riga.indexOf(" (") - 11));
+            const bool interrogato =
+                std::find(interrogati.begin(), interrogati.end(), servizio) != interrogati.end();
+            if (risposta >= 0 && t <= a && !interrogato) tempi.push_back(t - risposta - pausa);
+            risposta = -1;
+        }
+    }
+    if (!conTempi) return {-1, 0};
+    if (tempi.empty()) return {0, 0};
+    std::sort(tempi.begin(), tempi.end());
+    const size_t m = tempi.size() / 2;
+    return {tempi.size() % 2 ? tempi[m] : (tempi[m - 1] + tempi[m]) / 2, int(tempi.size())};
+}
+
+// Paint events by widget class, with the classes it sits in up to its window.
+class Pitture : public QObject {
+public:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Paint && o->isWidgetType()) {
+            auto* w = static_cast<QWidget*>(o);
+            QString k = QLatin1String(w->metaObject()->className());
+            for (QWidget* p = w->parentWidget(); p && !p->isWindow(); p = p->parentWidget())
+                k += QLatin1String(" < ") + QLatin1String(p->metaObject()->className());
+            ++conta[k];
+        }
+        return false;
+    }
+    std::map<QString, int> conta;
+};
+
 int Esco(int codice) {
     std::fflush(stdout);
     _exit(codice);  // no exit questions, no saving: the run only measured
@@ -141,10 +224,11 @@ int main(int argc, char** argv) {
     QCommandLineOption traccia(QStringLiteral("trace"), QStringLiteral("The test ECU's --trace output."),
                                QStringLiteral("file"));
     QCommandLineOption edizione(QStringLiteral("edition"), QStringLiteral("Edition tokens."), QStringLiteral("tokens"));
+    QCommandLineOption pitture(QStringLiteral("paints"), QStringLiteral("List the widgets painted."));
     QCommandLineOption elenco(QStringLiteral("list"), QStringLiteral("List the pages."));
     QCommandLineOption foto(QStringLiteral("shot"), QStringLiteral("A picture of the window at the end."),
                             QStringLiteral("png"));
-    p.addOptions({pagina, secondi, traccia, edizione, elenco, foto});
+    p.addOptions({pagina, secondi, traccia, edizione, elenco, foto, pitture});
     p.addHelpOption();
     p.process(app);
     if (p.isSet(elenco)) {
@@ -173,14 +257,20 @@ int main(int argc, char** argv) {
         return Esco(1);
     };
     if (!Attendo([] { return MenuPrincipale() != nullptr; }, 30)) return errore("no main menu");
+    if (scelta->prima) scelta->prima();
     ScelgoFunzione(scelta->funzione);
     if (scelta->funzione != 3 &&
         !Attendo([] { return CollegamentoAttivo && !IdentificazioneInAttesa; }, 60))
         return errore("no link");
+    std::vector<QByteArray> interrogati;
+    Interrogati(interrogati);
+    double apro = OraMs();
     ScelgoOpzione(scelta->opzione);
     if (scelta->funzione == 3) {
         // The utilities bring the link up first, then are chosen again.
         if (!Attendo([] { return CollegamentoAttivo && !IdentificazioneInAttesa; }, 60)) return errore("no link");
+        Interrogati(interrogati);
+        apro = OraMs();
         ScelgoOpzione(scelta->opzione);
     }
     const QString finestra = QLatin1String(scelta->finestra);
@@ -190,6 +280,9 @@ int main(int argc, char** argv) {
     };
     if (!Attendo(aperta, 120)) return errore("page not open");
     Pompo(2000);  // the page's opening requests
+    Interrogati(interrogati);
+    const auto [quota, cicli] =
+        QuotaProgramma(fileTraccia, apro, OraMs(), interrogati, 1000.0 * double(ParametriCollegamento.MsgSuccessivi));
     if (scelta->azione) {
         scelta->azione(*forms::FindForm(finestra));
         Pompo(2000);
@@ -215,6 +308,8 @@ int main(int argc, char** argv) {
         if (int(t.size()) >= durata) QCoreApplication::exit(0);
     });
     campione.start();
+    Pitture pennelli;
+    if (p.isSet(pitture)) app.installEventFilter(&pennelli);
     QApplication::exec();
     const double trascorsi = orologio.elapsed() / 1000.0;
     const double uso = 100.0 * double(Tempo() - tempo0) / tick / trascorsi;
@@ -223,7 +318,10 @@ int main(int argc, char** argv) {
     if (p.isSet(foto))
         if (QWidget* w = QApplication::activeWindow() ? QApplication::activeWindow() : QApplication::topLevelWidgets().value(0))
             w->grab().save(p.value(foto));
-    std::printf("%-14s %7.1f %7.2f %9.1f %9.1f %+10.2f %+10.2f%s\n", scelta->nome, rq, uso, rss0, RssMB(),
-                Pendenza(t, cpu), Pendenza(t, rss), ancoraAperta ? "" : "  (page closed)");
+    const QString proprio = quota < 0 ? QStringLiteral("-") : QStringLiteral("%1 (%2)").arg(quota, 0, 'f', 1).arg(cicli);
+    std::printf("%-14s %7.1f %7.2f %9.1f %9.1f %+10.2f %+10.2f %12s%s\n", scelta->nome, rq, uso, rss0, RssMB(),
+                Pendenza(t, cpu), Pendenza(t, rss), qPrintable(proprio), ancoraAperta ? "" : "  (page closed)");
+    if (p.isSet(pitture))
+        for (const auto& [k, n] : pennelli.conta) std::printf("  %6d paints  %s\n", n, qPrintable(k));
     return Esco(0);
 }

@@ -48,6 +48,20 @@ void SetTicks(QValueAxis* a, double anchor, double step) {
     if (a->tickInterval() != step) a->setTickInterval(step);
 }
 
+// Lines one pixel wide drawn with the zero-width pen: the same pixels (both
+// take the raster engine's one-pixel path), but the scene finds the bounds of
+// a zero-width line without stroking its outline at every repaint.
+QPen Thin(QPen p) {
+    if (p.widthF() == 1 && !p.isCosmetic()) p.setWidthF(0);
+    return p;
+}
+
+void ThinLines(QAbstractAxis* a) {
+    a->setLinePen(Thin(a->linePen()));
+    a->setGridLinePen(Thin(a->gridLinePen()));
+    a->setMinorGridLinePen(Thin(a->minorGridLinePen()));
+}
+
 // A round step, 1, 2 or 5 times a power of ten, of at least `raw`.
 double RoundStep(double raw) {
     if (!(raw > 0) || !std::isfinite(raw)) return 1;
@@ -116,6 +130,8 @@ public:
             v.unit->setRange(0, 1);
             v.unit->setVisible(false);
             v.chart->addAxis(v.unit, Qt::AlignTop);
+            ThinLines(v.time);
+            ThinLines(v.unit);
             v.view = new QChartView(v.chart, host);
             // A plot laid out anew fits its ticks and titles again.
             QObject::connect(v.chart, &QChart::plotAreaChanged, host, [this] { Resized(); });
@@ -250,6 +266,7 @@ private:
             a->setGridLineVisible(sc.Grid);
             if (sc.Mode == 1 && sc.Maximum > sc.Minimum) a->setRange(sc.Minimum, sc.Maximum);
             views_[size_t(c - 1)].chart->addAxis(a, Qt::AlignLeft);
+            ThinLines(a);
             axes_[size_t(s - 1)] = a;
             FitScale(m, s);
         }

@@ -110,12 +110,14 @@ void Control::SetVisible(bool on) {
 }
 
 void Control::SetBackColor(int32_t c) {
+    if (backSet_ && back_ == c) return;  // the colour it has: nothing to draw
     back_ = c;
     backSet_ = true;
     ApplyColours();
 }
 
 void Control::SetForeColor(int32_t c) {
+    if (foreSet_ && fore_ == c) return;
     fore_ = c;
     foreSet_ = true;
     ApplyColours();

@@ -33,10 +33,11 @@ Label::Label(Container& parent) : Control(parent, new QLabel(parent.ClientWidget
 }
 
 void Label::SetCaption(const QString& c) {
-    const bool changed = c != caption_;
+    // The same text again is nothing to draw.
+    if (c == caption_) return;
     caption_ = c;
     Redraw();
-    if (changed) Change();
+    Change();
 }
 
 QString Label::ShownText() const { return useMnemonic_ ? StripMnemonic(caption_) : caption_; }

@@ -30,14 +30,15 @@ Shape::Shape(Container& parent) : Control(parent, new ShapeWidget(parent.ClientW
     SetTabStop(false);
 }
 
-void Shape::SetShape(int16_t s) { shape_ = s; Widget()->update(); }
-void Shape::SetBackStyle(int16_t s) { backStyle_ = s; Widget()->update(); }
-void Shape::SetFillColor(int32_t c) { fillColor_ = c; Widget()->update(); }
-void Shape::SetFillStyle(int16_t s) { fillStyle_ = s; Widget()->update(); }
-void Shape::SetBorderColor(int32_t c) { borderColor_ = c; Widget()->update(); }
-void Shape::SetBorderWidth(int16_t w) { borderWidth_ = w; Widget()->update(); }
-void Shape::SetBorderStyle(int16_t s) { borderStyle_ = s; Widget()->update(); }
+void Shape::SetShape(int16_t s) { Set(shape_, s); }
+void Shape::SetBackStyle(int16_t s) { Set(backStyle_, s); }
+void Shape::SetFillColor(int32_t c) { Set(fillColor_, c); }
+void Shape::SetFillStyle(int16_t s) { Set(fillStyle_, s); }
+void Shape::SetBorderColor(int32_t c) { Set(borderColor_, c); }
+void Shape::SetBorderWidth(int16_t w) { Set(borderWidth_, w); }
+void Shape::SetBorderStyle(int16_t s) { Set(borderStyle_, s); }
 void Shape::ApplyColours() { Widget()->update(); }
+void Shape::Update() { Widget()->update(); }
 
 void Shape::PaintOn(QPainter& p) {
     p.setRenderHint(QPainter::Antialiasing, shape_ >= 2);

@@ -35,6 +35,15 @@ protected:
     void ApplyColours() override;
 
 private:
+    // A property given a new value draws the shape again; the same value does not.
+    template <typename T>
+    void Set(T& field, T value) {
+        if (field == value) return;
+        field = value;
+        Update();
+    }
+    void Update();
+
     int16_t shape_ = 0;
     int16_t backStyle_ = 0;
     int32_t fillColor_ = vbBlack;

@@ -49,6 +49,8 @@ void TextBox::SetText(const QString& t) {
     }
     QString v = t;
     if (maxLength_ > 0 && v.size() > maxLength_) v.truncate(maxLength_);
+    // A box without the focus given the text it shows has nothing to draw.
+    if (!line_->hasFocus() && v == line_->text() && line_->cursorPosition() == 0) return;
     line_->setText(v);
     // A box without the focus shows the start of its text.
     if (!line_->hasFocus()) line_->setCursorPosition(0);

@@ -6,7 +6,10 @@
 
 #include <QChartView>
 #include <QCoreApplication>
+#include <QAbstractAxis>
+#include <QImage>
 #include <QLineSeries>
+#include <QPen>
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -130,6 +133,52 @@ TEST(ChartQtRedraw, AMarkersOnlyCloudKeepsNoItemAPoint) {
     }
     EXPECT_EQ(punti, 1000);
     EXPECT_LT(v->scene()->items().size(), vuota + 10);
+}
+
+}  // namespace
+}  // namespace cadrix::forms
+
+namespace cadrix::forms {
+namespace {
+
+// Grid, axis and tick lines are drawn with zero-width pens (the scene finds
+// their bounds without stroking them at each repaint); the picture is the one
+// the theme's one-pixel pens draw, pixel for pixel.
+TEST(ChartQtRedraw, OnePixelLinesAreDrawnAsBeforeWithoutAStrokedOutline) {
+    PaginaTraccia p;
+    Chart& g = p.Grafico;
+    g.Move(0, 0, 9000, 6000);
+    g.SetNumberOfProfiles(1);
+    g.Plot(1).Scales = 1;
+    g.Scale(1).Visible = true;
+    g.Scale(1).Grid = true;
+    g.Scale(1).Title = QStringLiteral("kPa");
+    g.TimeScale().Grid = true;
+    g.Profile(1).Visible = g.Profile(1).Shown = true;
+    g.Profile(1).Scale = 1;
+    g.SetTimeRange(0, 30);
+    g.ReplacePoints(1, PuntiTraccia({{0, 20}, {7, 80}, {15, 35}, {29, 60}}));
+    g.Redraw();
+    p.Show();
+    QCoreApplication::processEvents();
+    QChartView* v = g.Widget()->findChildren<QChartView*>().at(0);
+    const QList<QAbstractAxis*> assi = v->chart()->axes();
+    ASSERT_GE(assi.size(), 2);
+    for (QAbstractAxis* a : assi) {
+        EXPECT_EQ(a->gridLinePen().widthF(), 0);
+        EXPECT_EQ(a->linePen().widthF(), 0);
+    }
+    const QImage sottili = v->grab().toImage();
+    for (QAbstractAxis* a : assi) {
+        for (auto [leggo, scrivo] : {std::pair{&QAbstractAxis::gridLinePen, &QAbstractAxis::setGridLinePen},
+                                     std::pair{&QAbstractAxis::linePen, &QAbstractAxis::setLinePen}}) {
+            QPen pen = (a->*leggo)();
+            pen.setWidthF(1);
+            (a->*scrivo)(pen);
+        }
+    }
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(v->grab().toImage() == sottili);
 }
 
 }  // namespace
