@@ -3,30 +3,18 @@
 // PIDs and the link status, reads the configuring PIDs and gives the ECU its
 // list back; a link type goes out at once; leaving unchanged writes the
 // settings as read back, leaving with Yes writes and saves the new ones.
-#include "support/app/Banco.h"
-#include "support/app/TabellaCentraline.h"
+#include "BancoOBD.h"
 
 #include "base/Conversioni.h"
 #include "base/Stato.h"
-#include "calibration/Descrittori.h"
-#include "calibration/ImmagineMappa.h"
-#include "calibration/Stato.h"
 #include "campione/Campione.h"
-#include "campione/CampioneEOBD.h"
-#include "ecusim/Impianto.h"
-#include "ecusim/Identificazioni.h"
-#include "ecusim/LiveData.h"
-#include "ecusim/Veicolo.h"
 #include "base/Lingua.h"
 #include "link/Gestori.h"
 #include "link/Scheduler.h"
 #include "link/Servizi.h"
 #include "link/Stato.h"
-#include "obd/Stato.h"
 #include "obd/T_ParOBD.h"
-#include "obd/TabellaPID.h"
 #include "shell/SceltaOpzioni.h"
-#include "shell/TastiMenu.h"
 
 #include <QFile>
 #include <algorithm>
@@ -36,54 +24,19 @@ namespace {
 
 using V = std::vector<QByteArray>;
 
-class PaginaOBD : public Banco {
+class PaginaOBD : public BancoOBD<Banco> {
 protected:
-    void SetUp() override {
-        CreoTabellaCentraline({RigaDi(QStringLiteral("S&R"), {{QStringLiteral("EOBD"), true}})});
-        ImpostoDescrittoriModelli();
-        AzzeroFamigliaCentralina();
-        m().Show();
-        CaricoMenuPrincipale();
-        QString perche;
-        ASSERT_GT(campione::CreoDatabaseEOBDCampione(QStringLiteral(CADRIX_DATI_DIR "/CAMPIONE_EOBD"), folder.path(),
-                                                     NomeDatabaseEOBD, &perche),
-                  0);
-        CostruiscoTabellaPID();
-    }
     void Scorro(int volte) {
         for (int i = 0; i < volte; ++i) {
             Invio();
             Giro(20);
         }
     }
-    V Richieste() {
-        V r;
-        const auto& tutte = ecu.requests();
-        for (size_t i = lette_; i < tutte.size(); ++i) r.push_back(tutte[i].service.toHex().toUpper());
-        lette_ = tutte.size();
-        return r;
-    }
-    static QByteArray DE(const char* pid) {
-        QByteArray s = QByteArray("3BDE") + pid;
-        while (s.size() < 38) s += "00";
-        return s;
-    }
     T_ParOBD* Apro() {
-        const ecusim::SampleEcu* s = ecusim::SampleOf(QStringLiteral("S&R"));
-        ecusim::UseSample(ecu, *s);
-        ecusim::UseInstallation(ecu, *s);
-        motore = ecusim::InstallLiveData(ecu);
-        veicolo = ecusim::InstallVehicle(ecu, motore, {});
-        ScelgoFunzione(kMessaPunto);
+        Vettura();
         for (int i = 0; i < 30 && !(CollegamentoAttivo && PossoInviare && CodiceAtteso == -1); ++i) Scorro(1);
         EXPECT_TRUE(CollegamentoAttivo);
-        QByteArray righe;
-        for (int n = 1; n <= 3200; ++n) righe += RigaImmagineMappa(0);
-        QFile f(PercorsoImmagineMappa());
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(righe);
-        f.close();
-        ImmagineLetta = true;
+        ImmagineLettaZero();
         Richieste();
         ScelgoOpzione(9);
         Giro();
@@ -100,11 +53,7 @@ protected:
         return r;
     }
 
-    std::shared_ptr<ecusim::Engine> motore;
-    std::shared_ptr<ecusim::Vehicle> veicolo;
-    RispostaMsgBox box{forms::vbCancel};
     std::deque<int16_t>& risposte = box.risposte;
-    size_t lette_ = 0;
 };
 
 TEST_F(PaginaOBD, OpensReadsTheConfiguringPidsAndGivesTheListBack) {
