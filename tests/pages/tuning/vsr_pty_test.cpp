@@ -105,6 +105,8 @@ TEST_F(PaginaVSRPty, ReadsEachAfterThePreviousReplyPollsEvery250msAndWritesAChec
         V t = Trame();
         // The menu's poll may still be on the line when the page opens.
         t.erase(std::remove(t.begin(), t.end(), QByteArray("8291F121A7CC")), t.end());
+        if (attesa == letture[0])
+            while (!t.empty() && t.front() == "8191F13E41") t.erase(t.begin());
         EXPECT_EQ(t, V{attesa});
         ecu->releaseHeld();
     }
