@@ -218,16 +218,10 @@ void RicevoDatiSeriale() {
     RicevoRisposta();
 }
 
-namespace {
-int64_t risposteRicevute = 0;
-}
-
-int64_t RisposteRicevute() { return risposteRicevute; }
-
 void RicevoRisposta() {
     const std::optional<QByteArray> trama = EstraggoRisposta(BufferRicezione, ParametriCollegamento.Code_adresse);
     if (!trama) return;
-    ++risposteRicevute;
+    ++RisposteRicevute;
     ScrivoTracciaTrama(*trama);
     SmistoRisposta(trama->mid(3, trama->size() - 4));
     // A burst leaves complete replies behind: the next one is handled from the

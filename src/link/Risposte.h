@@ -19,8 +19,6 @@ void SmistoRisposta(const Risposta& servizio);
 
 // At most one echo and one reply out of BufferRicezione.
 void RicevoRisposta();
-// Replies handed on since the start, for telling whether one came.
-int64_t RisposteRicevute();
 
 // Diagnosis indicator from a reply whose second byte is the stored-error count.
 void AggiornoIndicatoreDiagnosi(const Risposta& risposta);

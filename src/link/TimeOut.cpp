@@ -9,7 +9,6 @@
 #include "link/Coda.h"
 #include "link/Gestori.h"
 #include "link/Registro.h"
-#include "link/Risposte.h"
 #include "link/Servizi.h"
 #include "link/ParametriCollegamento.h"
 #include "link/Principale.h"
@@ -35,9 +34,9 @@ void GestiscoTimeOut() {
     // After a pause of the program the timer can come out of the event loop
     // before the port's read: a reply already on the port is taken first, and
     // only a request it leaves unanswered has timed out.
-    const int64_t risposte = RisposteRicevute();
+    const int64_t risposte = RisposteRicevute;
     m.Comunic.ReceiveUnread();
-    if (RisposteRicevute() != risposte) return;
+    if (RisposteRicevute != risposte) return;
     m.TimeOutReq.SetEnabled(false);
     ImpostoPuntatore(forms::vbDefault);
     ContestoTimeOut c;
