@@ -218,6 +218,7 @@ void RicevoDatiSeriale() {
 void RicevoRisposta() {
     const std::optional<QByteArray> trama = EstraggoRisposta(BufferRicezione, ParametriCollegamento.Code_adresse);
     if (!trama) return;
+    ++RisposteRicevute;
     ScrivoTracciaTrama(*trama);
     SmistoRisposta(trama->mid(3, trama->size() - 4));
     // A burst leaves complete replies behind: the next one is handled from the

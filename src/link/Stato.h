@@ -190,6 +190,7 @@ struct StatoCollegamento {
 
     // ---- Receive side ----
     QByteArray BufferRicezione;
+    int64_t RisposteRicevute = 0;  // replies handed on, for telling whether one came
     // The reply being handled (service, local id, length) and the last one a
     // handler failed, with how many times in a row it failed alike.
     RecordRispostaFallita RispostaCorrente;
@@ -251,6 +252,7 @@ inline double& VelocitaSeriale = Collegamento_.VelocitaSeriale;
 inline RecordParametriCollegamento& ParametriCollegamento = Collegamento_.ParametriCollegamento;
 inline int16_t& NumeroFileTraccia = Collegamento_.NumeroFileTraccia;
 inline QByteArray& BufferRicezione = Collegamento_.BufferRicezione;
+inline int64_t& RisposteRicevute = Collegamento_.RisposteRicevute;
 inline bool& ChecksumErratoVisto = Collegamento_.ChecksumErratoVisto;
 inline QString& CausaLetturaMemoria = Collegamento_.CausaLetturaMemoria;
 inline RecordRispostaFallita& RispostaCorrente = Collegamento_.RispostaCorrente;

@@ -31,6 +31,12 @@ double LimiteTentativiTimeOut() {
 
 void GestiscoTimeOut() {
     ControlliPrincipale& m = Principale();
+    // After a pause of the program the timer can come out of the event loop
+    // before the port's read: a reply already on the port is taken first, and
+    // only a request it leaves unanswered has timed out.
+    const int64_t risposte = RisposteRicevute;
+    m.Comunic.ReceiveUnread();
+    if (RisposteRicevute != risposte) return;
     m.TimeOutReq.SetEnabled(false);
     ImpostoPuntatore(forms::vbDefault);
     ContestoTimeOut c;

@@ -2,7 +2,7 @@
 // drawn again through the current line in batches of 10, one batch per turn
 // of the event loop (Qt Charts, offscreen); the counter "pause_ms" is the
 // longest turn, the time the event loop waited.
-#include <benchmark/benchmark.h>
+#include "bench/support/Pagina.h"
 
 #include <QApplication>
 #include <QFile>
@@ -33,14 +33,8 @@ struct Ambiente {
 
     Ambiente() {
         CreoIniImpostazioni();
-        LeggoParametriCollegamento(ParametriCollegamento, false);
-        CostruiscoTabellaCanali();
-        MDISeqF& m = FormMDISeqF();
-        m.Show();
-        m.Move(0, 0, 1280 * 15, 1000 * 15);
-        m.SetWindowState(forms::vbMaximized);
-        AproFinestra(QStringLiteral("ModiLight"));
-        for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+        bench::FinestraPrincipale();
+        bench::AproPagina("ModiLight", false);
         p = PaginaModiLight();
         ModelloCalibrazioneGas& g = ParametriCalibrazioneGas;
         g.M.Valore = g.M.ValoreLetto = 1.1;

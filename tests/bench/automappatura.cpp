@@ -2,7 +2,7 @@
 // record decoded with the views refreshed and the chart point drawn, then
 // the 0xA9 record decoded and the phase machine's step in a regulation
 // window (Qt Charts, offscreen).
-#include <benchmark/benchmark.h>
+#include "bench/support/Pagina.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -31,19 +31,15 @@ namespace {
 using namespace cadrix;
 
 QByteArray A8(int i) {
-    QByteArray b = QByteArray::fromHex("61A8010116");
-    auto w = [&](int v) {
-        b.append(char(v & 0xFF));
-        b.append(char((v >> 8) & 0xFF));
-    };
+    bench::Record r("61A8010116");
     const double s = std::sin(i * 0.1);
-    w(800 + int(20 * s)); w(400 + int(10 * s)); w(325 + int(5 * s)); w(250); w(450); w(450); w(3000); w(0);
-    w(410); w(330); w(1000);
-    b.append(char(0x0F));
-    b += QByteArray::fromHex("80808080");
-    b.append(char(0));
-    w(64 + int(2 * s));
-    return b;
+    r.w(800 + int(20 * s)); r.w(400 + int(10 * s)); r.w(325 + int(5 * s)); r.w(250); r.w(450); r.w(450); r.w(3000); r.w(0);
+    r.w(410); r.w(330); r.w(1000);
+    r.c(0x0F);
+    r.b += QByteArray::fromHex("80808080");
+    r.c(0);
+    r.w(64 + int(2 * s));
+    return r.b;
 }
 
 const QByteArray kA9 = QByteArray::fromHex("61A94202D001E8017800" "8403F401" "3D02DC01");
@@ -54,14 +50,8 @@ struct Ambiente {
 
     Ambiente() {
         CreoIniImpostazioni();
-        LeggoParametriCollegamento(ParametriCollegamento, false);
-        CostruiscoTabellaCanali();
-        MDISeqF& m = FormMDISeqF();
-        m.Show();
-        m.Move(0, 0, 1280 * 15, 1000 * 15);
-        m.SetWindowState(forms::vbMaximized);
-        AproFinestra(QStringLiteral("T_TPS"));  // the page as the menu opens it
-        for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+        bench::FinestraPrincipale();
+        bench::AproPagina("T_TPS", false);
         p = PaginaTPS();
         ModelloCalibrazioneGas& g = ParametriCalibrazioneGas;
         g.M.Valore = 1.1;

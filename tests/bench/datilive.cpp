@@ -1,7 +1,7 @@
 // Cost of one live-data reply on its way to the screen in the live-data
 // window: the 0xA1 record decoded, the value boxes refreshed, and, once per
 // batch, ten traces appended and the charts drawn (Qt Charts, offscreen).
-#include <benchmark/benchmark.h>
+#include "bench/support/Pagina.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -30,20 +30,15 @@ namespace {
 using namespace cadrix;
 
 QByteArray Record(int i) {
-    QByteArray b = QByteArray::fromHex("61A1");
-    auto w = [&](int v) {
-        b.append(char(v & 0xFF));
-        b.append(char((v >> 8) & 0xFF));
-    };
-    auto c = [&](int v) { b.append(char(v)); };
+    bench::Record r("61A1");
     const double s = std::sin(i * 0.05);
-    w(0x0138); c(0); c(1); c(25);
-    w(1200 + int(40 * s)); w(600 + int(200 * s)); w(600); w(600); w(0); w(600);
-    w(500 + int(300 * s)); w(600 + int(300 * s)); w(2000 + int(900 * s)); w(450); w(700); w(3000);
-    w(13800); w(1024); w(1024 + int(50 * s)); c(0); w(64 * 32); c(0);
-    w((i * 150) & 0xFFFF);  // stamp, ms
-    w(1024);
-    return b;
+    r.w(0x0138); r.c(0); r.c(1); r.c(25);
+    r.w(1200 + int(40 * s)); r.w(600 + int(200 * s)); r.w(600); r.w(600); r.w(0); r.w(600);
+    r.w(500 + int(300 * s)); r.w(600 + int(300 * s)); r.w(2000 + int(900 * s)); r.w(450); r.w(700); r.w(3000);
+    r.w(13800); r.w(1024); r.w(1024 + int(50 * s)); r.c(0); r.w(64 * 32); r.c(0);
+    r.w((i * 150) & 0xFFFF);  // stamp, ms
+    r.w(1024);
+    return r.b;
 }
 
 struct Ambiente {

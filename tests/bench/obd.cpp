@@ -1,7 +1,7 @@
 // Cost of one OBD value reply on the live-data window: a 61 DF of eight
 // records walked, each PID decoded into its display slot, and the eight value
 // boxes refreshed.
-#include <benchmark/benchmark.h>
+#include "bench/support/Pagina.h"
 
 #include <QApplication>
 
@@ -49,12 +49,7 @@ struct Ambiente {
 
     Ambiente() {
         CreoIniImpostazioni();
-        LeggoParametriCollegamento(ParametriCollegamento, false);
-        CostruiscoTabellaCanali();
-        MDISeqF& m = FormMDISeqF();
-        m.Show();
-        m.Move(0, 0, 1280 * 15, 1000 * 15);
-        m.SetWindowState(forms::vbMaximized);
+        bench::FinestraPrincipale();
         AproFinestra(QStringLiteral("VisualDati"));
         ScaricoMenuPrincipale();
         for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();

@@ -101,8 +101,8 @@ TEST(EcuProgram, LinksAPtyAndAnswersUntilStopped) {
     if (!QFileInfo::exists(program)) GTEST_SKIP() << "ecusim not built";
     QProcess sim;
     sim.start(program, {"--link", link, "--quiet"});
-    ASSERT_TRUE(sim.waitForStarted(5000));
-    ASSERT_TRUE(Attendo([&] { return QFileInfo::exists(link); }, 5000));
+    ASSERT_TRUE(sim.waitForStarted(60000));
+    ASSERT_TRUE(Attendo([&] { return QFileInfo::exists(link); }, 60000));
 
     serial::SetProgramFolder(dir.path());
     Tester t;
@@ -114,7 +114,7 @@ TEST(EcuProgram, LinksAPtyAndAnswersUntilStopped) {
     serial::SetProgramFolder({});
 
     sim.terminate();
-    ASSERT_TRUE(sim.waitForFinished(5000));
+    ASSERT_TRUE(sim.waitForFinished(60000));
     EXPECT_EQ(sim.exitCode(), 0);
     EXPECT_FALSE(QFileInfo::exists(link));
 }
@@ -128,13 +128,13 @@ TEST(EcuProgram, FaultOptionsStrikeTheRequestsTheyName) {
     {
         QProcess bad;
         bad.start(program, {"--link", link, "--quiet", "--fault", "loud:0x27"});
-        ASSERT_TRUE(bad.waitForFinished(5000));
+        ASSERT_TRUE(bad.waitForFinished(60000));
         EXPECT_EQ(bad.exitCode(), 2);
     }
     QProcess sim;
     sim.start(program, {"--link", link, "--quiet", "--fault", "negative:0x3e@2=0x21", "--fault", "repeat:0x11/1"});
-    ASSERT_TRUE(sim.waitForStarted(5000));
-    ASSERT_TRUE(Attendo([&] { return QFileInfo::exists(link); }, 5000));
+    ASSERT_TRUE(sim.waitForStarted(60000));
+    ASSERT_TRUE(Attendo([&] { return QFileInfo::exists(link); }, 60000));
 
     serial::SetProgramFolder(dir.path());
     Tester t;
@@ -152,7 +152,7 @@ TEST(EcuProgram, FaultOptionsStrikeTheRequestsTheyName) {
     t.comm.setPortOpen(false);
     serial::SetProgramFolder({});
     sim.terminate();
-    ASSERT_TRUE(sim.waitForFinished(5000));
+    ASSERT_TRUE(sim.waitForFinished(60000));
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 #include "shell/Stato.h"
 #include "shell/TastiMenu.h"
 
+#include <QElapsedTimer>
+
 namespace cadrix::test {
 namespace {
 
@@ -96,7 +98,7 @@ TEST_F(E2ePty, RepliesArriveWhileTheWarningIsOpen) {
     box.mentre = [&](MsgBox1&) {
         for (int i = 0; i < 3; ++i) {
             if (!Invio()) break;
-            if (Attendo([] { return PossoInviare; }, 1500)) ++risposteDurante;
+            if (Attendo([] { return PossoInviare; }, 20000)) ++risposteDurante;
         }
     };
     ListaCiclicaTesterPresent(100, ParametriCollegamento.Tempo_TP);
@@ -104,11 +106,45 @@ TEST_F(E2ePty, RepliesArriveWhileTheWarningIsOpen) {
     CollegamentoAttivo = false;
     m().InvioMessaggio.SetEnabled(true);
     ASSERT_TRUE(Invio());
-    EXPECT_TRUE(Attendo([&] { return !box.mostrati.empty() && CollegamentoAttivo; }, 3000));
+    EXPECT_TRUE(Attendo([&] { return !box.mostrati.empty() && CollegamentoAttivo; }, 30000));
     box.mentre = nullptr;
     EXPECT_EQ(box.mostrati.size(), 1u);
     EXPECT_EQ(risposteDurante, 3);
     EXPECT_FALSE(IdentificazioneInAttesa);
+}
+
+// The program held up while a TesterPresent is out: the reply is on the port
+// when the time-out comes out of the event loop first. It is a reply, not a
+// lost request: the link stays up and is not set up again.
+TEST_F(E2ePty, AReplyOnThePortWhenItsTimeOutComesFirstKeepsTheLink) {
+    CreoTabellaCentraline(RigheCampione());
+    PaginaAttiva = 0;
+    ecusim::UseSample(*ecu, *ecusim::SampleOf(QStringLiteral("S&R")));
+    ListaCiclicaTesterPresent(100, ParametriCollegamento.Tempo_TP);
+    PossoInviare = true;
+    CollegamentoAttivo = false;
+    m().InvioMessaggio.SetEnabled(true);
+    ASSERT_TRUE(Invio());
+    ASSERT_TRUE(Attendo([] { return CollegamentoAttivo && PossoInviare && CodiceAtteso == -1; }, 60000))
+        << CollegamentoAttivo << PossoInviare << " " << CodiceAtteso << " " << ecu->requests().size();
+    const size_t prima = ecu->requests().size();
+    ASSERT_TRUE(Invio());
+    m().InvioMessaggio.SetEnabled(false);
+    // One turn of the event loop at a time, only until the ECU has answered:
+    // its reply waits on the port unread.
+    QElapsedTimer t;
+    t.start();
+    while (ecu->requests().size() == prima && t.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    ASSERT_GT(ecu->requests().size(), prima);
+    EXPECT_EQ(ecu->requests().back().service, H("3E"));
+    ASSERT_TRUE(m().TimeOutReq.Enabled());
+    m().TimeOutReq.Fire();
+    EXPECT_TRUE(CollegamentoAttivo);
+    EXPECT_TRUE(PossoInviare);
+    EXPECT_FALSE(m().TimeOutReq.Enabled());
+    Giro();
+    for (size_t i = prima; i < ecu->requests().size(); ++i) EXPECT_EQ(ecu->requests()[i].service, H("3E")) << i;
 }
 
 }  // namespace

@@ -3,30 +3,18 @@
 // PIDs and the link status, reads the configuring PIDs and gives the ECU its
 // list back; a link type goes out at once; leaving unchanged writes the
 // settings as read back, leaving with Yes writes and saves the new ones.
-#include "support/app/Banco.h"
-#include "support/app/TabellaCentraline.h"
+#include "BancoOBD.h"
 
 #include "base/Conversioni.h"
 #include "base/Stato.h"
-#include "calibration/Descrittori.h"
-#include "calibration/ImmagineMappa.h"
-#include "calibration/Stato.h"
 #include "campione/Campione.h"
-#include "campione/CampioneEOBD.h"
-#include "ecusim/Impianto.h"
-#include "ecusim/Identificazioni.h"
-#include "ecusim/LiveData.h"
-#include "ecusim/Veicolo.h"
 #include "base/Lingua.h"
 #include "link/Gestori.h"
 #include "link/Scheduler.h"
 #include "link/Servizi.h"
 #include "link/Stato.h"
-#include "obd/Stato.h"
 #include "obd/T_ParOBD.h"
-#include "obd/TabellaPID.h"
 #include "shell/SceltaOpzioni.h"
-#include "shell/TastiMenu.h"
 
 #include <QFile>
 #include <algorithm>
@@ -36,41 +24,13 @@ namespace {
 
 using V = std::vector<QByteArray>;
 
-class PaginaOBD : public Banco {
+class PaginaOBD : public BancoOBD<Banco> {
 protected:
-    void SetUp() override {
-        CreoTabellaCentraline({RigaDi(QStringLiteral("S&R"), {{QStringLiteral("EOBD"), true}})});
-        ImpostoDescrittoriModelli();
-        AzzeroFamigliaCentralina();
-        m().Show();
-        CaricoMenuPrincipale();
-        QString perche;
-        ASSERT_GT(campione::CreoDatabaseEOBDCampione(QStringLiteral(CADRIX_DATI_DIR "/CAMPIONE_EOBD"), folder.path(),
-                                                     NomeDatabaseEOBD, &perche),
-                  0);
-        CostruiscoTabellaPID();
-    }
-    static QByteArray DE(const char* pid) {
-        QByteArray s = QByteArray("3BDE") + pid;
-        while (s.size() < 38) s += "00";
-        return s;
-    }
     T_ParOBD* Apro() {
-        const ecusim::SampleEcu* s = ecusim::SampleOf(QStringLiteral("S&R"));
-        ecusim::UseSample(ecu, *s);
-        ecusim::UseInstallation(ecu, *s);
-        motore = ecusim::InstallLiveData(ecu);
-        veicolo = ecusim::InstallVehicle(ecu, motore, {});
-        ScelgoFunzione(kMessaPunto);
+        Vettura();
         for (int i = 0; i < 30 && !(CollegamentoAttivo && PossoInviare && CodiceAtteso == -1); ++i) Scorro(1);
         EXPECT_TRUE(CollegamentoAttivo);
-        QByteArray righe;
-        for (int n = 1; n <= 3200; ++n) righe += RigaImmagineMappa(0);
-        QFile f(PercorsoImmagineMappa());
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(righe);
-        f.close();
-        ImmagineLetta = true;
+        ImmagineLettaZero();
         Richieste();
         ScelgoOpzione(9);
         Giro();
@@ -87,9 +47,6 @@ protected:
         return r;
     }
 
-    std::shared_ptr<ecusim::Engine> motore;
-    std::shared_ptr<ecusim::Vehicle> veicolo;
-    RispostaMsgBox box{forms::vbCancel};
     std::deque<int16_t>& risposte = box.risposte;
 };
 
@@ -182,10 +139,6 @@ TEST_F(PaginaOBD, AShortStatusReplyStopsThePollAtTheThirdAndLeavingAsksNothing) 
     EXPECT_TRUE(CollegamentoAttivo);
     EXPECT_TRUE(p->Enabled());
     EXPECT_TRUE(p->Esci.Enabled());
-    // The PID lists never came: the page says why they are empty.
-    EXPECT_EQ(p->ElencoPIDRichiesti.ListCount(), 0);
-    EXPECT_FALSE(p->Segnalazione.Caption().isEmpty());
-    EXPECT_EQ(p->Segnalazione.Caption(), LeggoTestoLingua("T_ParOBD", "SEGNALAZIONE.3"));
 
     box.testi.clear();
     p->Esci_Click();

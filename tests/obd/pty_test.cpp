@@ -1,25 +1,13 @@
 // The OBD set-up page over a pty, the real serial path and the program's own
 // timers: the reads, the configuring PIDs and the ECU's list given back,
 // TesterPresent while idle, a link type at once, and SOLO GAS kept with Yes.
-#include "support/app/Banco.h"
-#include "support/app/TabellaCentraline.h"
+#include "BancoOBD.h"
 
 #include "base/Conversioni.h"
 #include "base/Stato.h"
-#include "calibration/Descrittori.h"
-#include "calibration/ImmagineMappa.h"
-#include "calibration/Stato.h"
-#include "campione/CampioneEOBD.h"
-#include "ecusim/Impianto.h"
-#include "ecusim/Identificazioni.h"
-#include "ecusim/LiveData.h"
-#include "ecusim/Veicolo.h"
 #include "link/Stato.h"
-#include "obd/Stato.h"
 #include "obd/T_ParOBD.h"
-#include "obd/TabellaPID.h"
 #include "shell/SceltaOpzioni.h"
-#include "shell/TastiMenu.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -31,34 +19,14 @@ namespace {
 
 using V = std::vector<QByteArray>;
 
-class PaginaOBDPty : public BancoPty {
+class PaginaOBDPty : public BancoOBD<BancoPty> {
 protected:
-    void SetUp() override {
-        CreoTabellaCentraline({RigaDi(QStringLiteral("S&R"), {{QStringLiteral("EOBD"), true}})});
-        ImpostoDescrittoriModelli();
-        AzzeroFamigliaCentralina();
-        m().Show();
-        CaricoMenuPrincipale();
-        QString perche;
-        ASSERT_GT(campione::CreoDatabaseEOBDCampione(QStringLiteral(CADRIX_DATI_DIR "/CAMPIONE_EOBD"), folder.path(),
-                                                     NomeDatabaseEOBD, &perche),
-                  0);
-        CostruiscoTabellaPID();
-    }
     // Real time passes: the program's timers tick by themselves.
     void Attendo(int ms) {
         const double fine = adesso() + ms / 1000.0;
         while (adesso() < fine) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
     }
     static double adesso() { return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0; }
-    // The requests since the last call.
-    V Richieste() {
-        V r;
-        const auto& tutte = ecu->requests();
-        for (size_t i = lette_; i < tutte.size(); ++i) r.push_back(tutte[i].service.toHex().toUpper());
-        lette_ = tutte.size();
-        return r;
-    }
     // Until `fatto`, at most `ms` of real time (generous: the machine may be loaded).
     bool Finche(const std::function<bool()>& fatto, int ms = 60000) {
         const double fine = adesso() + ms / 1000.0;
@@ -75,36 +43,15 @@ protected:
         });
         return r;
     }
-    static QByteArray DE(const char* pid) {
-        QByteArray s = QByteArray("3BDE") + pid;
-        while (s.size() < 38) s += "00";
-        return s;
-    }
     T_ParOBD* Apro(uint8_t tipo = 0x10) {
-        const ecusim::SampleEcu* s = ecusim::SampleOf(QStringLiteral("S&R"));
-        ecusim::UseSample(*ecu, *s);
-        ecusim::UseInstallation(*ecu, *s);
-        motore = ecusim::InstallLiveData(*ecu);
-        motore->obdLinkType = tipo;
-        veicolo = ecusim::InstallVehicle(*ecu, motore, {});
-        ScelgoFunzione(kMessaPunto);
+        Vettura(tipo);
         EXPECT_TRUE(Finche([] { return CollegamentoAttivo && PossoInviare && CodiceAtteso == -1; }));
-        QByteArray righe;
-        for (int n = 1; n <= 3200; ++n) righe += RigaImmagineMappa(0);
-        QFile f(PercorsoImmagineMappa());
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(righe);
-        f.close();
-        ImmagineLetta = true;
+        ImmagineLettaZero();
         Richieste();
         ScelgoOpzione(9);
         return PaginaParOBD();
     }
 
-    std::shared_ptr<ecusim::Engine> motore;
-    std::shared_ptr<ecusim::Vehicle> veicolo;
-    RispostaMsgBox box{forms::vbCancel};
-    size_t lette_ = 0;
 };
 
 TEST_F(PaginaOBDPty, ReadsConfiguresPollsTesterPresentAndLeavesUnchanged) {
@@ -116,16 +63,19 @@ TEST_F(PaginaOBDPty, ReadsConfiguresPollsTesterPresentAndLeavesUnchanged) {
     EXPECT_NE(std::find(r.begin(), r.end(), "21DF"), r.end());
     EXPECT_NE(std::find(r.begin(), r.end(), DE("020C05")), r.end());
     EXPECT_EQ(veicolo->polled(), (std::vector<uint8_t>{0x0C, 0x05}));
-    // Idle: only TesterPresent, about every 300 ms (a loaded machine only
-    // spaces them further).
+    // Idle: only TesterPresent, every 300 ms (a loaded machine can only
+    // stretch the run of them).
     Richieste();
     V idle;
-    const double inizio = adesso();
+    std::vector<qint64> quando;
     ASSERT_TRUE(Finche([&] {
-        for (const QByteArray& q : Richieste()) idle.push_back(q);
-        return idle.size() >= 5;
+        for (const QByteArray& q : Richieste()) {
+            idle.push_back(q);
+            quando.push_back(QDateTime::currentMSecsSinceEpoch());
+        }
+        return idle.size() >= 6;
     }));
-    EXPECT_GE(adesso() - inizio, 4 * 0.25);
+    EXPECT_TRUE(NonPiuFitti(quando, 300)) << quando.back() - quando.front() << " ms, " << quando.size();
     for (const QByteArray& q : idle) EXPECT_EQ(q, "3E");
     p->Esci_Click();
     EXPECT_TRUE(Finche([] { return PaginaParOBD() == nullptr; }));

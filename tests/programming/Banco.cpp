@@ -2,9 +2,11 @@
 
 #include "base/Lingua.h"
 #include "base/Stato.h"
+#include "ecusim/Demo.h"
 #include "ecusim/TabellaCentraline.h"
 #include "link/Stato.h"
 #include "link/Trama.h"
+#include "programming/Stato.h"
 
 namespace cadrix::test {
 
@@ -14,6 +16,13 @@ BancoProgrammazione::BancoProgrammazione() {
 }
 
 BancoProgrammazione::~BancoProgrammazione() = default;
+
+void BancoProgrammazione::ProdottiDemo() {
+    QString perche;
+    ASSERT_TRUE(ecusim::WriteDemoFiles(folder.path(), NomeIniProdotti, &perche)) << perche.toStdString();
+    IndiceNodoTaratura = 0;
+    UltimoPercorsoOnline.clear();
+}
 
 void BancoProgrammazione::Collego(const char* famiglia) {
     const ecusim::SampleEcu* campione = ecusim::SampleOf(QLatin1String(famiglia));

@@ -27,6 +27,9 @@ protected:
     // The requests the ECU got since the last call, as hexadecimal text.
     std::vector<QByteArray> Richieste();
     static QString Testo(const char* chiave);
+    // The demo products' files written; the calibration tree at its first
+    // node, no online path chosen before.
+    void ProdottiDemo();
 
     std::shared_ptr<ecusim::SecurityAccess> accesso;
     std::shared_ptr<ecusim::Download> download;

@@ -46,10 +46,7 @@ QByteArray blocco(int n, char riempimento, int quanti = 8) {
 class Catena : public BancoProgrammazione {
 protected:
     void SetUp() override {
-        QString perche;
-        ASSERT_TRUE(ecusim::WriteDemoFiles(folder.path(), NomeIniProdotti, &perche)) << perche.toStdString();
-        IndiceNodoTaratura = 0;
-        UltimoPercorsoOnline.clear();
+        ASSERT_NO_FATAL_FAILURE(ProdottiDemo());
         RegistroBlocco(0xA7, &statoCentralina);
         ecu.setRecord(0xA7, H("10010000000F00"));
     }

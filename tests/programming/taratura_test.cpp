@@ -29,10 +29,7 @@ namespace {
 class Taratura : public BancoProgrammazione {
 protected:
     void SetUp() override {
-        QString perche;
-        ASSERT_TRUE(ecusim::WriteDemoFiles(folder.path(), NomeIniProdotti, &perche)) << perche.toStdString();
-        IndiceNodoTaratura = 0;
-        UltimoPercorsoOnline.clear();
+        ASSERT_NO_FATAL_FAILURE(ProdottiDemo());
     }
     void TearDown() override {
         if (TaraturaA* p = PaginaTaraturaA()) forms::Unload(*p);

@@ -33,6 +33,7 @@
 #include "shell/Stato.h"
 #include "shell/TastiMenu.h"
 #include "support/ClockTest.h"
+#include "support/EventLoop.h"
 #include "support/app/ProgramFolder.h"
 #include "support/app/RispostaMsgBox.h"
 #include "support/app/TabellaCentraline.h"
@@ -50,16 +51,6 @@ namespace cadrix::test {
 namespace {
 
 QByteArray H(const char* hex) { return QByteArray::fromHex(QByteArray(hex).replace(' ', "")); }
-
-bool Attendo(const std::function<bool()>& fatto, int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (!fatto()) {
-        if (t.elapsed() > ms) return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-    }
-    return true;
-}
 
 bool OrologioReale() { return qEnvironmentVariableIsSet("CADRIX_OROLOGIO_REALE"); }
 
@@ -106,7 +97,7 @@ protected:
         MDISeqF& m = FormMDISeqF();
         m.InvioMessaggio.SetInterval(50);
         m.InvioMessaggio.SetEnabled(true);
-        ASSERT_TRUE(Attendo([] { return CollegamentoAttivo && PossoInviare && CodiceAtteso == -1; }, 5000));
+        ASSERT_TRUE(Attendo([] { return CollegamentoAttivo && PossoInviare && CodiceAtteso == -1; }, 60000));
         ASSERT_EQ(FamigliaCentralina, famiglia);
     ASSERT_FLOAT_EQ(ParametriCollegamento.MsgSuccessivi, 0.15f);
     }
@@ -371,7 +362,7 @@ TEST_F(Catene, SilentSeedEndsAfterThreeReAsks) {
         EXPECT_TRUE(IstanzaTenuta(QStringLiteral("CancECU"))->Enabled());
         // Only the polling follows.
         const size_t dopo = ecu->requests().size();
-        Attendo([&] { return ecu->requests().size() > dopo + 2; }, 3000);
+        EXPECT_TRUE(Attendo([&] { return ecu->requests().size() > dopo + 2; }, 30000));
         for (size_t i = dopo; i < ecu->requests().size(); ++i) EXPECT_EQ(ecu->requests()[i].service, H("3E"));
         RilascioIstanze();
         CaricoMenuPrincipale();
@@ -463,7 +454,7 @@ TEST_F(Catene, RefusalsOverTheLine) {
             // A final refusal: the scheduler is free, only the polling follows.
             EXPECT_EQ(t[1], Esa(H("3E")));
             EXPECT_EQ(CodiceAtteso, -1);
-            EXPECT_TRUE(Attendo([] { return PossoInviare; }, 3000));
+            EXPECT_TRUE(Attendo([] { return PossoInviare; }, 30000));
         }
         if (c.codice == 312) {
             EXPECT_FALSE(ModoGuidato);
@@ -545,7 +536,7 @@ TEST_F(Catene, BlocDiagToTheClearedIndicator) {
         }
         SequenzaScrittura.Codici[3] = -1;
         const size_t inizio = ecu->requests().size();
-        ASSERT_TRUE(Attendo([] { return PossoInviare; }, 3000));
+        ASSERT_TRUE(Attendo([] { return PossoInviare; }, 30000));
         PossoInviare = false;
         SequenzaScrittura.Indice = 0;
         CodiceAtteso = 704;

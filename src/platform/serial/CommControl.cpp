@@ -121,6 +121,10 @@ void CommControl::setInBufferCount(int n) {
     if (backend_) backend_->discardInput();
 }
 
+void CommControl::ReceiveUnread() {
+    if (backend_) received(backend_->takeUnread());
+}
+
 QByteArray CommControl::Input() {
     if (backend_) backend_->poll();
     QByteArray out;

@@ -42,6 +42,7 @@ public:
     virtual bool setBreak(bool on) = 0;            // on: line held low
     virtual void discardInput() = 0;               // drop what the device holds unread
     virtual void poll() {}                         // the tester looks at its input (no events)
+    virtual QByteArray takeUnread() { return {}; } // what reached the device and no event brought yet
     virtual QString errorText() const = 0;
 
     // Set by the control before open().
@@ -70,6 +71,9 @@ public:
     int InBufferCount() const;
     void setInBufferCount(int n);           // 0 discards the input (also the device's)
     QByteArray Input();                     // every byte received so far; empties the buffer
+    // Bytes that reached the device but not yet the event loop, received now
+    // (the receive event follows as for any bytes).
+    void ReceiveUnread();
     bool Output(const QByteArray& bytes);   // one write; false when closed or refused
 
     int CommEvent() const { return commEvent_; }

@@ -79,6 +79,12 @@ public:
         port_.readAll();
     }
 
+    QByteArray takeUnread() override {
+        if (!port_.isOpen()) return {};
+        if (!port_.waitForReadyRead(0)) port_.clearError();  // nothing there: no error
+        return port_.readAll();
+    }
+
     QString errorText() const override { return error_; }
 
 private:

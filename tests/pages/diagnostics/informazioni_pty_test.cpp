@@ -2,6 +2,8 @@
 // path and the program's own timers.
 #include "BancoInformazioni.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <algorithm>
 
 namespace cadrix::test {
@@ -27,7 +29,13 @@ TEST_F(InformazioniPty, InformationPageReadsTheLinkBytesThenPollsAndItsExitWrite
     ASSERT_GE(r.size(), 3u);
     EXPECT_EQ(R(r.begin(), r.begin() + 3), (R{"21E0", "1A80", "1A80"}));
     p->TastoOK.Click();
-    ASSERT_TRUE(Aspetto(&BancoInformazioni::Fuori));
+    // One turn of the event loop at a time (the timers tick by themselves):
+    // when the page has closed, its exit's write is the last request, before
+    // anything the menu sends next can reach the ECU.
+    QElapsedTimer t;
+    t.start();
+    while (!Fuori() && t.elapsed() < kAttesaPty) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    ASSERT_TRUE(Fuori());
     EXPECT_EQ(Richieste().back(), "3BE01011");
 }
 

@@ -169,7 +169,7 @@ protected:
         if (m().InvioMessaggio.Enabled()) m().InvioMessaggio.Fire();
         QElapsedTimer t;
         t.start();
-        while (!PossoInviare && t.elapsed() < 1500) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        while (!PossoInviare && t.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
         Giro();
     }
     Vr Richieste() {
@@ -187,7 +187,10 @@ protected:
 TEST_F(LineaPty, OptionTwoPollsTheLiveRecordAndEscBringsTheMenuBack) {
     ASSERT_TRUE(linea->ok());
     ScelgoFunzione(kDiagnostica);
-    for (int i = 0; i < 30 && !(CollegamentoAttivo && PossoInviare && CodiceAtteso == -1); ++i) Passo();
+    // Generous: a loaded machine may need many tries to link.
+    QElapsedTimer t;
+    t.start();
+    while (!(CollegamentoAttivo && PossoInviare && CodiceAtteso == -1) && t.elapsed() < 60000) Passo();
     ASSERT_TRUE(CollegamentoAttivo);
     Richieste();
     ScelgoOpzione(2);

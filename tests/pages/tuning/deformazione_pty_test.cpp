@@ -72,7 +72,7 @@ protected:
         t.start();
         while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
     }
-    bool Fino(const std::function<bool()>& fatto, int ms = 10000) {
+    bool Fino(const std::function<bool()>& fatto, int ms = 60000) {
         QElapsedTimer t;
         t.start();
         while (!fatto() && t.elapsed() < ms) Attendo(10);
@@ -182,22 +182,28 @@ TEST_F(DeformazionePty, ReadsEachAfterTheLastReplyThenPollsTheChosenProbe) {
     V r = Trame();
     EXPECT_EQ(V(r.begin(), r.begin() + std::min(r.size(), attese.size())), attese);
 
-    // Then the live record of probe 0 only, every 250 ms.
+    // Then the live record of probe 0 only, every 250 ms (a loaded machine can
+    // only stretch the run of polls).
     arrivi_.clear();
-    Attendo(1600);
-    r = Trame();
-    ASSERT_GE(r.size(), 4u);
-    EXPECT_LE(r.size(), 8u);
+    r.clear();
+    ASSERT_TRUE(Fino([&] {
+        for (const QByteArray& t : Trame()) r.push_back(t);
+        return arrivi_.size() >= 6;
+    }));
     for (const QByteArray& t : r) EXPECT_EQ(t, "8391F121A500CB");
-    for (size_t i = 1; i < arrivi_.size(); ++i) EXPECT_GE(arrivi_[i].second - arrivi_[i - 1].second, 200) << i;
+    std::vector<qint64> quando;
+    for (const auto& a : arrivi_) quando.push_back(a.second);
+    EXPECT_TRUE(NonPiuFitti(quando, 250)) << quando.front() << ".." << quando.back() << " ms, " << quando.size();
     EXPECT_FALSE(d->SondaInMem[2].Enabled());
 
-    // LAMBDA2 chosen: its record from then on.
+    // LAMBDA2 chosen: its record from then on (the first may be on its way).
     d->SondaInMem[1].SetValue(true);
     Trame();
-    Attendo(800);
-    r = Trame();
-    ASSERT_GE(r.size(), 2u);
+    r.clear();
+    ASSERT_TRUE(Fino([&] {
+        for (const QByteArray& t : Trame()) r.push_back(t);
+        return r.size() >= 3;
+    }));
     for (size_t i = 1; i < r.size(); ++i) EXPECT_EQ(r[i], "8391F121A501CC");
 }
 

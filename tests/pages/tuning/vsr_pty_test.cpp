@@ -105,6 +105,8 @@ TEST_F(PaginaVSRPty, ReadsEachAfterThePreviousReplyPollsEvery250msAndWritesAChec
         V t = Trame();
         // The menu's poll may still be on the line when the page opens.
         t.erase(std::remove(t.begin(), t.end(), QByteArray("8291F121A7CC")), t.end());
+        if (attesa == letture[0])
+            while (!t.empty() && t.front() == "8191F13E41") t.erase(t.begin());
         EXPECT_EQ(t, V{attesa});
         ecu->releaseHeld();
     }
@@ -114,17 +116,14 @@ TEST_F(PaginaVSRPty, ReadsEachAfterThePreviousReplyPollsEvery250msAndWritesAChec
     EXPECT_EQ(p->AttivaVSR.Value(), 1);
 
     // The poll: 21 AA alone, every 250 ms. A loaded machine can only stretch the
-    // gaps, so they are held to the lower bound and the tick to its setting.
+    // run of polls, so it is held to its lower bound and the tick to its setting.
     Trame();
     polls_.clear();
     ASSERT_TRUE(Fino([this] { return polls_.size() >= 9; }, 20000)) << polls_.size();
     const V poll = Trame();
     ASSERT_GE(poll.size(), 8u);
     for (const QByteArray& x : poll) EXPECT_EQ(x, "8291F121AACF");
-    std::vector<qint64> passi;
-    for (size_t i = 1; i < polls_.size(); ++i) passi.push_back(polls_[i] - polls_[i - 1]);
-    ASSERT_GE(passi.size(), 7u);
-    for (qint64 d : passi) EXPECT_GE(d, 200) << d;
+    EXPECT_TRUE(NonPiuFitti(polls_, 250)) << polls_.front() << ".." << polls_.back() << " ms, " << polls_.size();
     EXPECT_EQ(ListaCiclica.Intervallo, 250);
     EXPECT_FALSE(p->DatoVisVSR[0].Caption().trimmed().isEmpty());
 
