@@ -3,6 +3,7 @@
 #include "base/Stato.h"
 
 #include <QDebug>
+#include <algorithm>
 #include <map>
 
 namespace cadrix {
@@ -22,6 +23,9 @@ Registrazione& registrazione() {
     return r;
 }
 
+// Whether two ranges share a code.
+bool sovrapposti(const IntervalloCodici& a, const IntervalloCodici& b) { return a.Da <= b.A && b.Da <= a.A; }
+
 bool contiene(const VoceFinestra& v, int16_t codice) {
     for (const IntervalloCodici& i : v.Codici)
         if (codice >= i.Da && codice <= i.A) return true;
@@ -34,10 +38,14 @@ void RegistroFinestra(const QString& nome, VoceFinestra voce) {
     const QString chiave = nome.toUpper();
     if (RegistrazioneInCorso()) {
         if (voci().count(chiave)) SegnaloDoppione(QStringLiteral("window ") + nome);
-        for (const IntervalloCodici& i : voce.Codici)
-            for (const auto& [altro, v] : voci())
-                if (altro != chiave && (contiene(v, i.Da) || contiene(v, i.A)))
+        for (const auto& [altro, v] : voci()) {
+            if (altro == chiave) continue;
+            if (voce.Pagina != 0 && v.Pagina == voce.Pagina)
+                SegnaloDoppione(QStringLiteral("page id %1 of %2, also of %3").arg(voce.Pagina).arg(nome, altro));
+            for (const IntervalloCodici& i : voce.Codici)
+                if (std::ranges::any_of(v.Codici, [&](const IntervalloCodici& j) { return sovrapposti(i, j); }))
                     SegnaloDoppione(QStringLiteral("codes %1-%2 of %3, owned by %4").arg(i.Da).arg(i.A).arg(nome, altro));
+        }
     }
     voci()[chiave] = std::move(voce);
 }

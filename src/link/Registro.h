@@ -124,8 +124,9 @@ struct VoceFinestra {
     std::function<bool(const Risposta& risposta)> LetturaParoleStato{};
 };
 
-// Registers the entry of window `nome` (any case). Registered twice while
-// the modules register: reported, and the later entry kept.
+// Registers the entry of window `nome` (any case). While the modules
+// register, a window registered twice, a page id another window has, and
+// codes another window owns are reported; the later entry is kept.
 void RegistroFinestra(const QString& nome, VoceFinestra voce);
 // Replaces (or adds) an entry at any time, without a report (tests).
 void SostituiscoFinestra(const QString& nome, VoceFinestra voce);

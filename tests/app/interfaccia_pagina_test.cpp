@@ -238,6 +238,36 @@ TEST_F(InterfacciaPagina, ASeamFilledTwiceWhileTheModulesRegisterIsReported) {
     EXPECT_EQ(Doppioni().size(), 4);
 }
 
+// While the modules register, an entry with another window's page id, or with
+// codes another window owns (also a range enclosing the owner's), is reported.
+TEST_F(InterfacciaPagina, ARepeatedPageIdAndOverlappingCodesAreReported) {
+    const struct {
+        const char* nome;
+        int16_t pagina;
+        IntervalloCodici codici;
+        const char* atteso;  // the report's text; nullptr none
+    } casi[] = {
+        {"Intorno", 0, {8995, 9015}, "codes 8995-9015 of Intorno, owned by PAGINAPROVA"},
+        {"Accanto", 0, {9016, 9020}, nullptr},
+        {"StessoId", kPagina, {9500, 9509}, "page id 99 of StessoId, also of PAGINAPROVA"},
+    };
+    InizioRegistrazione();
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.nome);
+        const QStringList prima = Doppioni();
+        VoceFinestra v;
+        v.Pagina = c.pagina;
+        v.Codici = {c.codici};
+        RegistroFinestra(QLatin1String(c.nome), v);
+        const QStringList nuovi = Doppioni().mid(prima.size());
+        if (c.atteso)
+            EXPECT_EQ(nuovi, QStringList{QLatin1String(c.atteso)});
+        else
+            EXPECT_TRUE(nuovi.isEmpty()) << nuovi.join(QStringLiteral("; ")).toStdString();
+    }
+    FineRegistrazione();
+}
+
 // Every slot of the services record has an owner once the modules registered.
 TEST(Registrazione, EveryServiceSlotHasAnOwner) {
     RegistroModuli();
