@@ -81,7 +81,9 @@ public:
 
     QByteArray takeUnread() override {
         if (!port_.isOpen()) return {};
-        if (!port_.waitForReadyRead(0)) port_.clearError();  // nothing there: no error
+        // A pty or an adapter may hand on bytes already sent a little later:
+        // a short wait, paid only when a reply is late anyway.
+        if (!port_.waitForReadyRead(20)) port_.clearError();  // nothing there: no error
         return port_.readAll();
     }
 
