@@ -34,41 +34,26 @@ struct PaginaGuidata {
 };
 
 TEST_F(SpuntaUscitaGuidata, WritesRefusedOrLostLeaveNoTickAndTheWarning) {
+    // The RPM page's ECU block at 50 %: the change to 12.5 % shows in the exit write.
+    const auto bloccoGiri = [this] {
+        ecusim::UseRpmSignal(ecu, *campione_);
+        ecusim::SampleRpmSignal segnale = ecusim::RpmSignalOf(*campione_);
+        segnale.esponenteSafety = 1;
+        ecu.setRecord(0xC8, ecusim::BlockC8(segnale));
+        motore->feedState = 1;
+    };
+    const auto cambioGiri = [](forms::Form& f) {
+        auto& p = static_cast<T_Giri&>(f);
+        p.Avanzate.Click();
+        p.PercSafTON.SetListIndex(3);
+        p.DatiTarRPM[5].SetText(QStringLiteral("6000"));
+        p.TastoOKGiri[2].Click();
+    };
+    const auto escoGiri = [](forms::Form& f) { static_cast<T_Giri&>(f).Esci_Click(); };
     const std::vector<PaginaGuidata> pagine = {
-        {"RPM", "S&R", kT_Giri, "T_Giri", 0xC8,
-         [this] {
-             ecusim::UseRpmSignal(ecu, *campione_);
-             // The ECU's block at 50 %: the change to 12.5 % shows in the exit write.
-             ecusim::SampleRpmSignal segnale = ecusim::RpmSignalOf(*campione_);
-             segnale.esponenteSafety = 1;
-             ecu.setRecord(0xC8, ecusim::BlockC8(segnale));
-             motore->feedState = 1;
-         },
-         [](forms::Form& f) {
-             auto& p = static_cast<T_Giri&>(f);
-             p.Avanzate.Click();
-             p.PercSafTON.SetListIndex(3);
-             p.DatiTarRPM[5].SetText(QStringLiteral("6000"));
-             p.TastoOKGiri[2].Click();
-         },
-         [](forms::Form& f) { static_cast<T_Giri&>(f).Esci_Click(); }},
+        {"RPM", "S&R", kT_Giri, "T_Giri", 0xC8, bloccoGiri, cambioGiri, escoGiri},
         // The changeover status write before the exit's block refused too.
-        {"RPM, every write", "S&R", kT_Giri, "T_Giri", -1,
-         [this] {
-             ecusim::UseRpmSignal(ecu, *campione_);
-             ecusim::SampleRpmSignal segnale = ecusim::RpmSignalOf(*campione_);
-             segnale.esponenteSafety = 1;
-             ecu.setRecord(0xC8, ecusim::BlockC8(segnale));
-             motore->feedState = 1;
-         },
-         [](forms::Form& f) {
-             auto& p = static_cast<T_Giri&>(f);
-             p.Avanzate.Click();
-             p.PercSafTON.SetListIndex(3);
-             p.DatiTarRPM[5].SetText(QStringLiteral("6000"));
-             p.TastoOKGiri[2].Click();
-         },
-         [](forms::Form& f) { static_cast<T_Giri&>(f).Esci_Click(); }},
+        {"RPM, every write", "S&R", kT_Giri, "T_Giri", -1, bloccoGiri, cambioGiri, escoGiri},
     };
     for (const PaginaGuidata& pg : pagine) {
         for (bool rifiutate : {true, false}) {
