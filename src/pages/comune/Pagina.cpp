@@ -2,6 +2,7 @@
 
 #include "base/Lingua.h"
 #include "base/MsgBox1.h"
+#include "link/Scheduler.h"
 #include "link/Stato.h"
 #include "link/Trama.h"
 #include "platform/forms/MenuKeyFace.h"
@@ -64,15 +65,38 @@ void ImpostoTesterPresent() {
 
 bool PremoTasto(int16_t& codice, int16_t tasto, const forms::Control& pulsante,
                 const std::function<void()>& azione) {
-    if (codice != tasto || !pulsante.Enabled()) return false;
-    codice = 0;
-    if (azione) azione();
-    return true;
+    return pulsante.Enabled() && PremoTasto(codice, tasto, azione);
 }
 
 bool PremoEsci(int16_t& codice, int16_t maiuscole, const forms::Control& pulsante,
                const std::function<void()>& azione) {
     return maiuscole == 0 && PremoTasto(codice, forms::vbKeyEscape, pulsante, azione);
+}
+
+bool PremoTastoVisibile(int16_t& codice, int16_t tasto, const forms::Control& pulsante,
+                        const std::function<void()>& azione) {
+    return pulsante.Visible() && PremoTasto(codice, tasto, pulsante, azione);
+}
+
+bool PremoTasto(int16_t& codice, int16_t tasto, const std::function<void()>& azione) {
+    if (codice != tasto) return false;
+    codice = 0;
+    if (azione) azione();
+    return true;
+}
+
+bool PremoEsci(int16_t& codice, int16_t maiuscole, const std::function<void()>& azione) {
+    return maiuscole == 0 && PremoTasto(codice, forms::vbKeyEscape, azione);
+}
+
+void SegnaloAvvisoScrittura(bool& avviso, const QString& testo) {
+    avviso = true;
+    SegnaloAvvisoPagina(testo);
+}
+
+void CancelloAvvisoScrittura(bool& avviso, const QString& testo) {
+    if (avviso && AvvisoPagina == testo) CancelloAvvisoPagina();
+    avviso = false;
 }
 
 }  // namespace cadrix

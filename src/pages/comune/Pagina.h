@@ -2,6 +2,7 @@
 // frame up. The pages of every folder link this library.
 #pragma once
 #include <QByteArray>
+#include <QString>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -69,5 +70,20 @@ bool PremoTasto(int16_t& codice, int16_t tasto, const forms::Control& pulsante,
 // Esc with no shift key, `pulsante` taking clicks: the same.
 bool PremoEsci(int16_t& codice, int16_t maiuscole, const forms::Control& pulsante,
                const std::function<void()>& azione = {});
+// The same, `pulsante` shown as well as taking clicks.
+bool PremoTastoVisibile(int16_t& codice, int16_t tasto, const forms::Control& pulsante,
+                        const std::function<void()>& azione = {});
+// A key that is the page's whatever its buttons: `codice` is `tasto`, the
+// key taken and `azione` run (where there is one).
+bool PremoTasto(int16_t& codice, int16_t tasto, const std::function<void()>& azione = {});
+// Esc with no shift key, taken the same way.
+bool PremoEsci(int16_t& codice, int16_t maiuscole, const std::function<void()>& azione);
+
+// A write of the page the ECU may not hold: `testo` red on the status line
+// until the page opens again or the warning is cleared, `avviso` set.
+void SegnaloAvvisoScrittura(bool& avviso, const QString& testo);
+// A later write acknowledged: the warning goes when it is still the one on
+// the status line (another stays), `avviso` cleared.
+void CancelloAvvisoScrittura(bool& avviso, const QString& testo);
 
 }  // namespace cadrix
