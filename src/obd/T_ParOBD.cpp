@@ -218,8 +218,7 @@ void svuotoListe() {
 T_ParOBD* PaginaParOBD() { return forms::FindLoadedForm<T_ParOBD>(kNome); }
 
 T_ParOBD::T_ParOBD() : Form(kNome, forms::FormKind::MdiChild) {
-    SetBorderStyle(forms::vbBSNone);
-    SetControlBox(false);
+    PreparoPagina(*this);
     BoxParOBD.Move(0, 0, 6200, 5600);
     BoxParOBD.SetEnabled(false);
     LabOBD[2].Move(200, 350, 2600, 285);
@@ -251,7 +250,6 @@ T_ParOBD::T_ParOBD() : Form(kNome, forms::FormKind::MdiChild) {
     Load = [this] { Form_Load(); };
     Resize = [this] { Form_Resize(); };
     KeyDown = [this](int16_t& k, int16_t s) { Tasti.Tasto(k, s); };
-    SetKeyPreview(true);
 }
 
 T_ParOBD::~T_ParOBD() = default;
@@ -498,7 +496,7 @@ void T_ParOBD::Esci_Click() {
             }
         }
     } else {
-        r = VisualizzoMessaggio(testoSegnalazioni(aria ? "SEGNALAZIONE_92" : "SEGNALAZIONE_55"), 35, titolo, 0);
+        r = ChiedoUscita("TITOLO_1", aria ? "SEGNALAZIONE_92" : "SEGNALAZIONE_55");
     }
     if (r == forms::vbYes) {
         AggiungoPID01();

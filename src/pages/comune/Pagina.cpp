@@ -29,14 +29,23 @@ void PreparoPagina(forms::Form& pagina) {
     pagina.SetKeyPreview(true);
 }
 
+void PreparoPaginaRiquadrata(forms::Form& pagina) {
+    pagina.SetBorderStyle(forms::vbFixedSingle);
+    pagina.SetControlBox(false);
+    pagina.SetMinButton(false);
+    pagina.SetMaxButton(false);
+    pagina.SetMoveable(false);
+    pagina.SetKeyPreview(true);
+}
+
 void PreparoPagina(forms::Form& pagina, int32_t larghezza, int32_t altezza) {
     PreparoPagina(pagina);
     pagina.Move(0, 0, larghezza, altezza);
 }
 
-int16_t ChiedoUscita(const char* titolo) {
+int16_t ChiedoUscita(const char* titolo, const char* testo) {
     const QString sezione = QStringLiteral("SEGNALAZIONI");
-    return VisualizzoMessaggio(LeggoTestoLingua(sezione, QStringLiteral("SEGNALAZIONE_55")), 35,
+    return VisualizzoMessaggio(LeggoTestoLingua(sezione, QLatin1String(testo)), 35,
                                LeggoTestoLingua(sezione, QLatin1String(titolo)), 0);
 }
 

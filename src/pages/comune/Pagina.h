@@ -46,10 +46,14 @@ P* AproPagina(Apertura modo, A&&... argomenti) {
 void PreparoPagina(forms::Form& pagina);
 // The same, the window placed at the top left with its size.
 void PreparoPagina(forms::Form& pagina, int32_t larghezza, int32_t altezza);
+// A page in a frame of its own: a fixed single border without control box,
+// minimise or maximise buttons, not moveable, the keys seen by the window first.
+void PreparoPaginaRiquadrata(forms::Form& pagina);
 
 // The question on leaving a page with unsaved changes (save them? yes, no,
-// cancel), under the title `titolo` of SEGNALAZIONI: the answer.
-int16_t ChiedoUscita(const char* titolo = "TITOLO_2");
+// cancel), under the title `titolo` of SEGNALAZIONI: the answer. `testo`
+// names the question's own text there where a page asks it in its words.
+int16_t ChiedoUscita(const char* titolo = "TITOLO_2", const char* testo = "SEGNALAZIONE_55");
 
 // The ECU status record: 0x21 0xCE for an "MY" calibration code, else 0x21 0xA7.
 QByteArray RichiestaStatoCentralina();

@@ -22,6 +22,7 @@
 #include "link/Gestori.h"
 #include "link/Principale.h"
 #include "link/Risposta.h"
+#include "link/Scheduler.h"
 #include "link/Stato.h"
 #include "livedata/Canali.h"
 #include "livedata/Stato.h"
@@ -778,6 +779,32 @@ TEST_F(PaginaVSRBanco, ARevertLostHalfWayIsWrittenAgainAfterTheReread) {
     // Acknowledged to the last message: the warning goes with the page.
     EXPECT_FALSE(PagVSR_.AvvisoVSR);
     EXPECT_TRUE(AvvisoPagina.isEmpty());
+}
+
+// A warning of another cause shown over the page's own stays when a later
+// write of the page is acknowledged: only the page's warning goes.
+TEST_F(PaginaVSRBanco, AnAcknowledgedWriteLeavesAnotherWarningShown) {
+    PagVSR* p = Apro("VLA");
+    ASSERT_NE(p, nullptr);
+    Letture();
+    Scorro(1);
+    Cella(*p, 1, 0);
+    Invio(p->ModifVSR, QStringLiteral("70"), [p](int16_t& k) { p->ModifVSR_KeyPress(k); });
+    Attendo();
+    p->ModifVSR_LostFocus();
+    ecu.addFault(ecusim::FaultRule::Silent(0x3B, 1).at(0xD3));
+    risposte = {forms::vbNo};
+    p->Esci_Click();
+    for (int i = 0; i < 4; ++i) Scorro(1);
+    ASSERT_TRUE(Riletto());
+    ASSERT_TRUE(PagVSR_.AvvisoVSR);
+    const QString altro = QStringLiteral("A block keeps failing");
+    SegnaloAvvisoPagina(altro);
+    Richieste();
+    EscoConNo();
+    EXPECT_EQ(PaginaVSR(), nullptr);
+    EXPECT_FALSE(PagVSR_.AvvisoVSR);
+    EXPECT_EQ(AvvisoPagina, altro);
 }
 
 TEST_F(PaginaVSRBanco, ShortAndGarbledRepliesShowAndWriteNothingWrong) {
