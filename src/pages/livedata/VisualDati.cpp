@@ -443,25 +443,18 @@ void VisualDati::Form_KeyDown(int16_t& tasto, int16_t maiuscole) {
         const forms::ToolbarButton* b = MenuPrinc.Button(QLatin1String(c));
         return b && b->Enabled();
     };
+    // The first of the buttons that is enabled.
+    auto premoPrimo = [&](std::initializer_list<const char*> chiavi) {
+        for (const char* c : chiavi)
+            if (abilitato(c)) {
+                Premo(QString::fromLatin1(c));
+                return;
+            }
+    };
     // The page's keys are taken whether or not their buttons are enabled.
-    PremoTasto(tasto, forms::vbKeyF1,
-               [&] {
-                   if (abilitato("Inizio"))
-                       Premo(QStringLiteral("Inizio"));
-                   else if (abilitato("Pausa"))
-                       Premo(QStringLiteral("Pausa"));
-               }) ||
-        PremoTasto(tasto, forms::vbKeyF1 + 1,
-                   [&] {
-                       if (abilitato("Fine")) Premo(QStringLiteral("Fine"));
-                   }) ||
-        PremoTasto(tasto, forms::vbKeyF1 + 2,
-                   [&] {
-                       if (abilitato("Blocca"))
-                           Premo(QStringLiteral("Blocca"));
-                       else if (abilitato("Sblocca"))
-                           Premo(QStringLiteral("Sblocca"));
-                   }) ||
+    PremoTasto(tasto, forms::vbKeyF1, [&] { premoPrimo({"Inizio", "Pausa"}); }) ||
+        PremoTasto(tasto, forms::vbKeyF1 + 1, [&] { premoPrimo({"Fine"}); }) ||
+        PremoTasto(tasto, forms::vbKeyF1 + 2, [&] { premoPrimo({"Blocca", "Sblocca"}); }) ||
         PremoTasto(tasto, kTastoCommutatore, Commutatore, [this] { Commutatore_Click(); }) ||
         PremoTasto(tasto, kTastoCommutatore) || PremoEsci(tasto, maiuscole, [this] { Premo(QStringLiteral("Esci")); });
 }

@@ -114,6 +114,20 @@ protected:
         }
         return riletto;
     }
+    // Row 1's first cell edited to 70 and written, then the revert at the
+    // exit (No) whose 0xD3 reply is lost; back once the page has read again.
+    bool RevertPersoDopoModifica(PagVSR& p) {
+        Cella(p, 1, 0);
+        Invio(p.ModifVSR, QStringLiteral("70"), [&p](int16_t& k) { p.ModifVSR_KeyPress(k); });
+        Attendo();
+        if (Parola(3366 + 8) != 0x5A) return false;
+        p.ModifVSR_LostFocus();
+        ecu.addFault(ecusim::FaultRule::Silent(0x3B, 1).at(0xD3));
+        risposte = {forms::vbNo};
+        p.Esci_Click();
+        for (int i = 0; i < 4; ++i) Scorro(1);
+        return Riletto();
+    }
     // No at the exit, until the page has closed.
     void EscoConNo() {
         risposte = {forms::vbNo};
@@ -757,16 +771,7 @@ TEST_F(PaginaVSRBanco, ARevertLostHalfWayIsWrittenAgainAfterTheReread) {
     Letture();
     Scorro(1);
     const uint16_t letta = Parola(3366 + 8);
-    Cella(*p, 1, 0);
-    Invio(p->ModifVSR, QStringLiteral("70"), [p](int16_t& k) { p->ModifVSR_KeyPress(k); });
-    Attendo();
-    ASSERT_EQ(Parola(3366 + 8), 0x5A);
-    p->ModifVSR_LostFocus();
-    ecu.addFault(ecusim::FaultRule::Silent(0x3B, 1).at(0xD3));
-    risposte = {forms::vbNo};
-    p->Esci_Click();
-    for (int i = 0; i < 4; ++i) Scorro(1);
-    ASSERT_TRUE(Riletto());
+    ASSERT_TRUE(RevertPersoDopoModifica(*p));
     ASSERT_EQ(PaginaVSR(), p);
     EXPECT_EQ(p->TabPercPetrol.TextMatrix(1, 0), "70");  // as the ECU holds it
     EXPECT_TRUE(ControlloCambiamentiVSR());
@@ -788,15 +793,7 @@ TEST_F(PaginaVSRBanco, AnAcknowledgedWriteLeavesAnotherWarningShown) {
     ASSERT_NE(p, nullptr);
     Letture();
     Scorro(1);
-    Cella(*p, 1, 0);
-    Invio(p->ModifVSR, QStringLiteral("70"), [p](int16_t& k) { p->ModifVSR_KeyPress(k); });
-    Attendo();
-    p->ModifVSR_LostFocus();
-    ecu.addFault(ecusim::FaultRule::Silent(0x3B, 1).at(0xD3));
-    risposte = {forms::vbNo};
-    p->Esci_Click();
-    for (int i = 0; i < 4; ++i) Scorro(1);
-    ASSERT_TRUE(Riletto());
+    ASSERT_TRUE(RevertPersoDopoModifica(*p));
     ASSERT_TRUE(PagVSR_.AvvisoVSR);
     const QString altro = QStringLiteral("A block keeps failing");
     SegnaloAvvisoPagina(altro);
