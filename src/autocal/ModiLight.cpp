@@ -15,6 +15,7 @@
 #include "link/Principale.h"
 #include "link/Trama.h"
 #include "obd/ListePID.h"
+#include "pages/comune/Pagina.h"
 #include "obd/RisposteOBD.h"
 #include "obd/Stato.h"
 #include "platform/forms/Timer.h"
@@ -192,12 +193,8 @@ bool bloccoC0(const Risposta& r) {
     return true;
 }
 
-void soloA8() {
-    auto& t = ListaCiclica.Trame;
-    for (auto& x : t) x.clear();
-    t[0] = CostruiscoTrama(QByteArray::fromHex("21A8"));
-    ListaCiclica.Indice = 0;
-}
+// The poll list down to the 0xA8 record, at the timings it has.
+void soloA8() { ImpostoInterrogazione(QByteArray::fromHex("21A8"), ListaCiclica.Intervallo, ListaCiclica.TimeOut); }
 
 // The PID of display slot 3 + i (the fuel trims 0x06..0x09).
 uint8_t pidCorrettore(size_t i) { return TabellaValoriOBD[3 + i].PID; }

@@ -390,21 +390,10 @@ void T_TPS::Form_Resize() {
 
 void T_TPS::Form_KeyDown(int16_t& k, int16_t maiuscole) {
     if (maiuscole != 0) return;
-    if (k == forms::vbKeyEscape) {
-        if (Esci.Enabled() && Esci.Visible()) {
-            k = 0;
-            Esci_Click();
-        } else if (EsciTar.Enabled() && EsciTar.Visible()) {
-            k = 0;
-            EsciTar_Click();
-        }
-    } else if (k == forms::vbKeyPageUp && AvantiTar.Enabled() && ModoGuidato) {
-        k = 0;
-        AvantiTar_Click();
-    } else if (k == forms::vbKeyPageDown && IndietroTar.Enabled() && ModoGuidato) {
-        k = 0;
-        IndietroTar_Click();
-    }
+    PremoTastoVisibile(k, forms::vbKeyEscape, Esci, [this] { Esci_Click(); }) ||
+        PremoTastoVisibile(k, forms::vbKeyEscape, EsciTar, [this] { EsciTar_Click(); }) ||
+        (ModoGuidato && (PremoTasto(k, forms::vbKeyPageUp, AvantiTar, [this] { AvantiTar_Click(); }) ||
+                         PremoTasto(k, forms::vbKeyPageDown, IndietroTar, [this] { IndietroTar_Click(); })));
 }
 
 // ---- Model and views ----------------------------------------------------------------

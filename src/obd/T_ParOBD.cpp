@@ -51,8 +51,6 @@ const QString kNome = QStringLiteral("T_ParOBD");
 const TestiSezione testo(kNome);
 const TestiSezione testoSegnalazioni(QStringLiteral("SEGNALAZIONI"));
 
-QByteArray testerPresent() { return CostruiscoTrama(QByteArray::fromHex("3E")); }
-
 void fermoTimeOut() { Principale().TimeOutReq.SetEnabled(false); }
 
 void rilascio() {
@@ -64,11 +62,8 @@ void aggiorno() {
     if (T_ParOBD* p = PaginaParOBD()) p->AggiornoPaginaParOBD();
 }
 
-void ciclica(const QByteArray& trama) {
-    ListaCiclica.Trame[0] = trama;
-    ListaCiclica.Trame[1].clear();
-    ListaCiclica.Indice = 0;
-}
+// The page polls one request at a time, every 300 ms.
+void ciclica(const char* richiesta) { ImpostoInterrogazione(QByteArray::fromHex(richiesta), 300, 2000); }
 
 QString nomeDelPID(uint8_t p) {
     const int slot = SlotDelPID(p);
@@ -131,7 +126,7 @@ bool rispostaDC(const Risposta& r) {
         p->ComTrovata.SetCaption(TestoProtocolloOBD(ProtocolloOBDTrovato));
     }
     if (ProtocolloOBDTrovato == 0) {
-        ciclica(testerPresent());
+        ciclica("3E");
         if (p) {
             p->ComImpostata.SetEnabled(true);
             p->Segnalazione.SetCaption(QString());
@@ -144,7 +139,7 @@ bool rispostaDC(const Risposta& r) {
     }
     if (!RispostaDCPronta(r)) {
         aggiorno();
-        ciclica(CostruiscoTrama(QByteArray::fromHex("21DC")));
+        ciclica("21DC");
         PossoInviare = true;
         if (p) {
             p->ComImpostata.SetEnabled(true);
@@ -170,7 +165,7 @@ bool rispostaDC(const Risposta& r) {
         return true;
     }
     aggiorno();
-    ciclica(testerPresent());
+    ciclica("3E");
     PossoInviare = true;
     CodiceAtteso = codice::Nessuno;
     if (p) p->BoxParOBD.SetEnabled(true);
@@ -188,7 +183,7 @@ bool rispostaDF(const Risposta& r) {
         return false;
     }
     if (e.completo && e.tutti) {
-        ciclica(testerPresent());
+        ciclica("3E");
         // The ECU gets back the list it had before the configuring PIDs.
         CodiceAtteso = codice::CollegamentoParOBD;
         InvioDiretto(ScritturaPIDRichiesti(PIDRichiestiLetti));
@@ -223,8 +218,7 @@ void svuotoListe() {
 T_ParOBD* PaginaParOBD() { return forms::FindLoadedForm<T_ParOBD>(kNome); }
 
 T_ParOBD::T_ParOBD() : Form(kNome, forms::FormKind::MdiChild) {
-    SetBorderStyle(forms::vbBSNone);
-    SetControlBox(false);
+    PreparoPagina(*this);
     BoxParOBD.Move(0, 0, 6200, 5600);
     BoxParOBD.SetEnabled(false);
     LabOBD[2].Move(200, 350, 2600, 285);
@@ -256,7 +250,6 @@ T_ParOBD::T_ParOBD() : Form(kNome, forms::FormKind::MdiChild) {
     Load = [this] { Form_Load(); };
     Resize = [this] { Form_Resize(); };
     KeyDown = [this](int16_t& k, int16_t s) { Tasti.Tasto(k, s); };
-    SetKeyPreview(true);
 }
 
 T_ParOBD::~T_ParOBD() = default;
@@ -291,9 +284,7 @@ void T_ParOBD::Form_Load() {
     OBD_.ConfigurazioneE0Letta.clear();
     ProtocolloOBDTrovato = 0;
 
-    ciclica(testerPresent());
-    ListaCiclica.Intervallo = 300;
-    ListaCiclica.TimeOut = 2000;
+    ciclica("3E");
     SequenzaLettura.Indice = 0;
     const char* letture[] = {"21E0", "21DE", "21DC"};
     for (size_t i = 0; i < 3; ++i) {
@@ -385,7 +376,7 @@ void T_ParOBD::ComImpostata_Click() {
     if (!ComImpostata.Enabled()) return;
     const int32_t i = ComImpostata.ListIndex();
     TipoCollegamentoOBD.Valore = i == 1 ? 16 : i == 2 ? 15 : 0;
-    ciclica(testerPresent());
+    ciclica("3E");
     ComImpostata.SetEnabled(false);
     Segnalazione.SetCaption(testo("SEGNALAZIONE.0"));
     MandoConfigurazioneOBD(0, 0, codice::CollegamentoParOBD, false);
@@ -505,7 +496,7 @@ void T_ParOBD::Esci_Click() {
             }
         }
     } else {
-        r = VisualizzoMessaggio(testoSegnalazioni(aria ? "SEGNALAZIONE_92" : "SEGNALAZIONE_55"), 35, titolo, 0);
+        r = ChiedoUscita("TITOLO_1", aria ? "SEGNALAZIONE_92" : "SEGNALAZIONE_55");
     }
     if (r == forms::vbYes) {
         AggiungoPID01();
@@ -631,7 +622,7 @@ EsitoRiga ConfermaParOBD(uint8_t lid, int16_t c) {
     if (c == codice::UscitaParOBD && (lid == 0xDE || lid == 0xE0)) return chiudoDopoUscita();
     if (lid == 0xDE && c == codice::ConfigurazioneParOBD) {
         fermoTimeOut();
-        ciclica(CostruiscoTrama(QByteArray::fromHex("21DF")));
+        ciclica("21DF");
         PossoInviare = true;
         ImpostoPuntatore(forms::vbDefault);
         SequenzaLettura.Indice = -1;

@@ -230,12 +230,9 @@ void controlloRiuscito(int16_t codice) {
     switch (codice) {
     case codice::CaricatoreEsitoControllo:  // end of the loader update: no ECU reset
         AttendoSecondi(5);
-        PossoInviare = true;
-        ImpostoPuntatore(forms::vbDefault);
         BarraPagina(codice, 100, false);
         Messaggio1Pagina(codice, QString());
-        CodiceAtteso = -1;
-        Abilito("TaraturaA");
+        FinePasso("TaraturaA");
         PagineModificate.fill(false);
         MessaggioPagina(codice, Testo("SEGNALAZIONI", "SEGNALAZIONE_70"));
         Messaggio1Pagina(codice, Testo("SEGNALAZIONI", "SEGNALAZIONE_70"));

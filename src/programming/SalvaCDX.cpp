@@ -73,11 +73,7 @@ SalvaCDX* PaginaSalvaCDX() {
 }
 
 SalvaCDX::SalvaCDX() : Form(QStringLiteral("SalvaCDX"), forms::FormKind::MdiChild) {
-    SetBorderStyle(forms::vbFixedSingle);
-    SetControlBox(false);
-    SetMinButton(false);
-    SetMaxButton(false);
-    SetKeyPreview(true);
+    PreparoPaginaRiquadrata(*this);
     SetWidth(9600);
     SetHeight(8400);
     SfondoFinestre.SetStretch(true);
@@ -107,17 +103,12 @@ SalvaCDX::SalvaCDX() : Form(QStringLiteral("SalvaCDX"), forms::FormKind::MdiChil
     Resize = [this] { Form_Resize(); };
     KeyDown = [this](int16_t& codice, int16_t maiuscole) {
         if (maiuscole != 0) return;
-        if (codice == forms::vbKeyEscape) {
-            codice = 0;
-            if (Esci.Enabled() && Esci.Visible()) Esci_Click();
-            else if (EsciF.Enabled() && EsciF.Visible()) EsciF_Click();
-        } else if (codice == forms::vbKeyPageUp && ModoGuidato && AvantiTar.Enabled() && AvantiTar.Visible()) {
-            codice = 0;
-            AvantiTar_Click();
-        } else if (codice == forms::vbKeyPageDown && ModoGuidato && IndietroTar.Enabled() && IndietroTar.Visible()) {
-            codice = 0;
-            IndietroTar_Click();
-        }
+        // Esc is the page's even while neither exit is shown.
+        PremoTastoVisibile(codice, forms::vbKeyEscape, Esci, [this] { Esci_Click(); }) ||
+            PremoTastoVisibile(codice, forms::vbKeyEscape, EsciF, [this] { EsciF_Click(); }) ||
+            PremoTasto(codice, forms::vbKeyEscape) ||
+            (ModoGuidato && (PremoTastoVisibile(codice, forms::vbKeyPageUp, AvantiTar, [this] { AvantiTar_Click(); }) ||
+                             PremoTastoVisibile(codice, forms::vbKeyPageDown, IndietroTar, [this] { IndietroTar_Click(); })));
     };
     QueryUnload = [this](int16_t& annulla, int16_t modo) {
         if (modo == forms::vbFormControlMenu) annulla = -1;

@@ -41,11 +41,9 @@ VidInfor::VidInfor() : Form(QStringLiteral("VidInfor"), forms::FormKind::MdiChil
     }
     Load = [this] { Form_Load(); };
     Resize = [this] { Form_Resize(); };
+    // Ctrl+Esc and Alt+Esc leave too: only Shift keeps Esc from leaving.
     KeyDown = [this](int16_t& codice, int16_t maiuscole) {
-        if (codice == forms::vbKeyEscape && (maiuscole & 1) == 0 && Esci.Enabled()) {
-            codice = 0;
-            Esci_Click();
-        }
+        PremoEsci(codice, maiuscole & forms::vbShiftMask, Esci, [this] { Esci_Click(); });
     };
     QueryUnload = [this](int16_t& annulla, int16_t modo) {
         if (modo != forms::vbFormControlMenu) return;

@@ -29,6 +29,12 @@ void Rilascio() {
     CodiceAtteso = -1;
 }
 
+void FinePasso(const char* finestra) {
+    Fermo();
+    Abilito(finestra);
+    Rilascio();
+}
+
 EsitoRiga CommutazioneConfermata(const char* finestra) {
     Fermo();
     RichiestaCommutazione = -1;

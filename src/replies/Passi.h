@@ -26,6 +26,9 @@ void Pausa();
 void Invio(const QByteArray& servizio, int32_t timeOutMs = 0);
 // Releases a flow: pointer back, PossoInviare true, CodiceAtteso -1.
 void Rilascio();
+// The end of a row's step: the time-out stopped, the page of that window
+// enabled, the flow released.
+void FinePasso(const char* finestra);
 // The changeover (mode) command acknowledged on the page of that window:
 // the time-out stopped, the request cleared, the page enabled, released.
 EsitoRiga CommutazioneConfermata(const char* finestra);

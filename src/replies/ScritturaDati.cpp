@@ -38,10 +38,7 @@ EsitoRiga Scrivo(const RigaScrittura& w) {
         const int nuova = int(FaseAutomappatura) + w.fase;
         if (nuova > INT16_MAX || nuova < INT16_MIN) return EsitoRiga::Errore;
     }
-    ImpostoPuntatore(forms::vbDefault);
-    Abilito(w.finestra);
-    PossoInviare = true;
-    CodiceAtteso = -1;
+    FinePasso(w.finestra);
     if (&sequenza == &SequenzaLettura)
         SequenzaLettura.Indice = -1;
     else if (!w.indiceTenuto)

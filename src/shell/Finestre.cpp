@@ -3,6 +3,7 @@
 #include "link/Registro.h"
 #include "link/Scheduler.h"
 #include "link/Servizi.h"
+#include "pages/comune/Pagina.h"
 #include "programming/Stato.h"
 
 #include "platform/forms/CommandButton.h"
@@ -88,9 +89,9 @@ void AproPassoSalvataggio(bool secondo) {
 
 void ColloUscitaVersoMenu(forms::Form& pagina, forms::CommandButton& esci) {
     pagina.KeyDown = [&esci](int16_t& codice, int16_t maiuscole) {
-        if (maiuscole != 0 || codice != forms::vbKeyEscape || !esci.Enabled()) return;
-        codice = 0;
-        if (esci.Click) esci.Click();
+        PremoEsci(codice, maiuscole, esci, [&esci] {
+            if (esci.Click) esci.Click();
+        });
     };
     pagina.QueryUnload = [&esci](int16_t& annulla, int16_t modo) {
         if (modo == forms::vbFormControlMenu && !esci.Enabled()) annulla = -1;

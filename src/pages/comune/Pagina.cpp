@@ -2,6 +2,7 @@
 
 #include "base/Lingua.h"
 #include "base/MsgBox1.h"
+#include "link/Scheduler.h"
 #include "link/Stato.h"
 #include "link/Trama.h"
 #include "platform/forms/MenuKeyFace.h"
@@ -28,14 +29,23 @@ void PreparoPagina(forms::Form& pagina) {
     pagina.SetKeyPreview(true);
 }
 
+void PreparoPaginaRiquadrata(forms::Form& pagina) {
+    pagina.SetBorderStyle(forms::vbFixedSingle);
+    pagina.SetControlBox(false);
+    pagina.SetMinButton(false);
+    pagina.SetMaxButton(false);
+    pagina.SetMoveable(false);
+    pagina.SetKeyPreview(true);
+}
+
 void PreparoPagina(forms::Form& pagina, int32_t larghezza, int32_t altezza) {
     PreparoPagina(pagina);
     pagina.Move(0, 0, larghezza, altezza);
 }
 
-int16_t ChiedoUscita(const char* titolo) {
+int16_t ChiedoUscita(const char* titolo, const char* testo) {
     const QString sezione = QStringLiteral("SEGNALAZIONI");
-    return VisualizzoMessaggio(LeggoTestoLingua(sezione, QStringLiteral("SEGNALAZIONE_55")), 35,
+    return VisualizzoMessaggio(LeggoTestoLingua(sezione, QLatin1String(testo)), 35,
                                LeggoTestoLingua(sezione, QLatin1String(titolo)), 0);
 }
 
@@ -64,15 +74,38 @@ void ImpostoTesterPresent() {
 
 bool PremoTasto(int16_t& codice, int16_t tasto, const forms::Control& pulsante,
                 const std::function<void()>& azione) {
-    if (codice != tasto || !pulsante.Enabled()) return false;
-    codice = 0;
-    if (azione) azione();
-    return true;
+    return pulsante.Enabled() && PremoTasto(codice, tasto, azione);
 }
 
 bool PremoEsci(int16_t& codice, int16_t maiuscole, const forms::Control& pulsante,
                const std::function<void()>& azione) {
     return maiuscole == 0 && PremoTasto(codice, forms::vbKeyEscape, pulsante, azione);
+}
+
+bool PremoTastoVisibile(int16_t& codice, int16_t tasto, const forms::Control& pulsante,
+                        const std::function<void()>& azione) {
+    return pulsante.Visible() && PremoTasto(codice, tasto, pulsante, azione);
+}
+
+bool PremoTasto(int16_t& codice, int16_t tasto, const std::function<void()>& azione) {
+    if (codice != tasto) return false;
+    codice = 0;
+    if (azione) azione();
+    return true;
+}
+
+bool PremoEsci(int16_t& codice, int16_t maiuscole, const std::function<void()>& azione) {
+    return maiuscole == 0 && PremoTasto(codice, forms::vbKeyEscape, azione);
+}
+
+void SegnaloAvvisoScrittura(bool& avviso, const QString& testo) {
+    avviso = true;
+    SegnaloAvvisoPagina(testo);
+}
+
+void CancelloAvvisoScrittura(bool& avviso, const QString& testo) {
+    if (avviso && AvvisoPagina == testo) CancelloAvvisoPagina();
+    avviso = false;
 }
 
 }  // namespace cadrix

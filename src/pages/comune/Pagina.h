@@ -2,6 +2,7 @@
 // frame up. The pages of every folder link this library.
 #pragma once
 #include <QByteArray>
+#include <QString>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -45,10 +46,14 @@ P* AproPagina(Apertura modo, A&&... argomenti) {
 void PreparoPagina(forms::Form& pagina);
 // The same, the window placed at the top left with its size.
 void PreparoPagina(forms::Form& pagina, int32_t larghezza, int32_t altezza);
+// A page in a frame of its own: a fixed single border without control box,
+// minimise or maximise buttons, not moveable, the keys seen by the window first.
+void PreparoPaginaRiquadrata(forms::Form& pagina);
 
 // The question on leaving a page with unsaved changes (save them? yes, no,
-// cancel), under the title `titolo` of SEGNALAZIONI: the answer.
-int16_t ChiedoUscita(const char* titolo = "TITOLO_2");
+// cancel), under the title `titolo` of SEGNALAZIONI: the answer. `testo`
+// names the question's own text there where a page asks it in its words.
+int16_t ChiedoUscita(const char* titolo = "TITOLO_2", const char* testo = "SEGNALAZIONE_55");
 
 // The ECU status record: 0x21 0xCE for an "MY" calibration code, else 0x21 0xA7.
 QByteArray RichiestaStatoCentralina();
@@ -69,5 +74,20 @@ bool PremoTasto(int16_t& codice, int16_t tasto, const forms::Control& pulsante,
 // Esc with no shift key, `pulsante` taking clicks: the same.
 bool PremoEsci(int16_t& codice, int16_t maiuscole, const forms::Control& pulsante,
                const std::function<void()>& azione = {});
+// The same, `pulsante` shown as well as taking clicks.
+bool PremoTastoVisibile(int16_t& codice, int16_t tasto, const forms::Control& pulsante,
+                        const std::function<void()>& azione = {});
+// A key that is the page's whatever its buttons: `codice` is `tasto`, the
+// key taken and `azione` run (where there is one).
+bool PremoTasto(int16_t& codice, int16_t tasto, const std::function<void()>& azione = {});
+// Esc with no shift key, taken the same way.
+bool PremoEsci(int16_t& codice, int16_t maiuscole, const std::function<void()>& azione);
+
+// A write of the page the ECU may not hold: `testo` red on the status line
+// until the page opens again or the warning is cleared, `avviso` set.
+void SegnaloAvvisoScrittura(bool& avviso, const QString& testo);
+// A later write acknowledged: the warning goes when it is still the one on
+// the status line (another stays), `avviso` cleared.
+void CancelloAvvisoScrittura(bool& avviso, const QString& testo);
 
 }  // namespace cadrix

@@ -91,9 +91,7 @@ Diagnostica::Diagnostica() : Form(QStringLiteral("Diagnostica"), forms::FormKind
 Diagnostica::~Diagnostica() = default;
 
 void Diagnostica::costruisco() {
-    SetBorderStyle(0);
-    SetControlBox(false);
-    SetKeyPreview(true);
+    PreparoPagina(*this);
     SetClientSize(12000, 8000);
     MappaErrori.SetCols(4);
     MappaErrori.SetFixedCols(0);

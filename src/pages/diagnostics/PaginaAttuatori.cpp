@@ -87,9 +87,7 @@ TestAttuatori::~TestAttuatori() {
 }
 
 void TestAttuatori::costruisco() {
-    SetBorderStyle(0);
-    SetControlBox(false);
-    SetKeyPreview(true);
+    PreparoPagina(*this);
     SetClientSize(12000, 9000);
     BoxAttuatori[0].Move(0, 0, 9600, 3100);
     BoxAttuatori[1].Move(0, 0, 9600, 3500);
@@ -168,18 +166,10 @@ void TestAttuatori::collegoEventi() {
     };
     KeyDown = [this](int16_t& codice, int16_t maiuscole) {
         if (maiuscole != 0) return;
-        forms::Control* c = nullptr;
-        std::function<void()> azione;
-        switch (codice) {
-        case forms::vbKeyF1: c = &StartStop[0]; azione = [this] { StartStop_Click(0); }; break;
-        case forms::vbKeyF1 + 1: c = &StartStop[1]; azione = [this] { StartStop_Click(1); }; break;
-        case kTastoCommutatore: c = &Commutatore; azione = [this] { Commutatore_Click(); }; break;
-        case forms::vbKeyEscape: c = &Esci; azione = [this] { Esci_Click(); }; break;
-        default: return;
-        }
-        if (!c->Enabled()) return;
-        codice = 0;
-        azione();
+        PremoTasto(codice, forms::vbKeyF1, StartStop[0], [this] { StartStop_Click(0); }) ||
+            PremoTasto(codice, forms::vbKeyF1 + 1, StartStop[1], [this] { StartStop_Click(1); }) ||
+            PremoTasto(codice, kTastoCommutatore, Commutatore, [this] { Commutatore_Click(); }) ||
+            PremoEsci(codice, maiuscole, Esci, [this] { Esci_Click(); });
     };
     TestAttua.Wire([this](forms::OptionButton& o, int16_t i) { o.Click = [this, i] { TestAttua_Click(i); }; });
     StartStop.Wire([this](forms::CommandButton& b, int16_t i) { b.Click = [this, i] { StartStop_Click(i); }; });

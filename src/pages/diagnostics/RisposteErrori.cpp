@@ -129,11 +129,8 @@ void RicevoCancellazioneErrori(const Risposta& risposta) {
             p.Cancella.SetEnabled(false);
             p.SvuotoErrori();
         });
-        CodiceAtteso = -1;
         SequenzaLettura.Indice = -1;
-        Abilito("Diagnostica");
-        ImpostoPuntatore(forms::vbDefault);
-        PossoInviare = true;
+        FinePasso("Diagnostica");
         return;
     }
     if (c != codice::BlocDiagDiagnostica) return;
@@ -141,11 +138,8 @@ void RicevoCancellazioneErrori(const Risposta& risposta) {
     conPagina([](Diagnostica& p) { p.SvuotoErrori(); });
     Pausa();
     if (InvioProssimaRichiesta(SequenzaScrittura)) return;
-    ImpostoPuntatore(forms::vbDefault);
-    CodiceAtteso = -1;
     SequenzaScrittura.Indice = -1;
-    PossoInviare = true;
-    Abilito("Diagnostica");
+    FinePasso("Diagnostica");
     forms::Label& indicatore = Principale().SegnalazioneDiagnosi;
     indicatore.SetCaption(Testo("MDISEQF", "SEGNALAZIONEDIAGNOSI.3"));
     indicatore.SetForeColor(forms::vbBlack);

@@ -50,11 +50,8 @@ void arrestoConfermato(int16_t codice) {
         Fermo();
         Pausa();
         if (InvioProssimaRichiesta(SequenzaScrittura)) return;
-        PossoInviare = true;
-        ImpostoPuntatore(forms::vbDefault);
-        CodiceAtteso = -1;
         SequenzaScrittura.Indice = -1;
-        Abilito("TestAttuatori");
+        FinePasso("TestAttuatori");
         Chiudo("TestAttuatori", false);
         return;
     }
@@ -117,12 +114,8 @@ EsitoRiga scrittura(uint8_t lid, int16_t codice) {
         return Scrivo({"TestAttuatori", &SequenzaScrittura, false, 0,
                        codice == codice::UscitaTestAttuatori ? ChiudoMenu("TestAttuatori") : std::function<void()>{}});
     if (lid == 0xCE && codice == codice::ComandoTestAttuatori) {
-        Fermo();
         Pausa();
-        PossoInviare = true;
-        ImpostoPuntatore(forms::vbDefault);
-        Abilito("TestAttuatori");
-        CodiceAtteso = -1;
+        FinePasso("TestAttuatori");
         RichiestaCommutazione = -1;
         return EsitoRiga::Fatta;
     }

@@ -129,11 +129,7 @@ EsitoRiga scrittura(uint8_t lid, int16_t c) {
     case codice::RiattivoVisInf: return Scrivo({"VisInf", &SequenzaScrittura, false, 0, {}});
     case codice::DisattivoVisInf:
         // The next switch-off write goes at the polling pace.
-        Fermo();
-        ImpostoPuntatore(forms::vbDefault);
-        Abilito("VisInf");
-        CodiceAtteso = -1;
-        PossoInviare = true;
+        FinePasso("VisInf");
         return EsitoRiga::Fatta;
     default: return EsitoRiga::Ignorata;
     }
@@ -268,9 +264,7 @@ VisInf::VisInf() : Form(QStringLiteral("VisInf"), forms::FormKind::MdiChild) {
 VisInf::~VisInf() = default;
 
 void VisInf::costruisco() {
-    SetBorderStyle(0);
-    SetControlBox(false);
-    SetKeyPreview(true);
+    PreparoPagina(*this);
     SetClientSize(12000, 9000);
     for (int16_t n = 0; n < kRighe; ++n) {
         LabInfC[n].SetAlignment(1);

@@ -49,14 +49,11 @@ EsitoRiga scritturaImpianto(uint8_t lid, int16_t c) {
         Pausa();
         if (InvioProssimaRichiesta(SequenzaLettura)) return EsitoRiga::Fatta;
         ApplicoCaratteristicheCentralina();
-        ImpostoPuntatore(forms::vbDefault);
         if (PaginaAttiva == kPaginaImpianto) aggiornoImpianto();
         // The forward defaults belong to the first reads only: a re-read keeps the choices made since.
         if (PaginaAttiva == kPaginaImpianto) DirezioneGuidata = false;
-        CodiceAtteso = -1;
         SequenzaLettura.Indice = -1;
-        Abilito("T_Impianto");
-        PossoInviare = true;
+        FinePasso("T_Impianto");
         return EsitoRiga::Fatta;
     }
     const bool blocco = Tra(lid, {0xB4, 0xC5, 0xC6, 0xCC, 0xDB});
@@ -102,11 +99,8 @@ EsitoRiga scritturaGiri(uint8_t lid, int16_t c) {
         Pausa();
         RichiestaCommutazione = -1;
         if (InvioProssimaRichiesta(SequenzaScrittura)) return EsitoRiga::Fatta;
-        PossoInviare = true;
-        ImpostoPuntatore(forms::vbDefault);
         SequenzaScrittura.Indice = -1;
-        Abilito("T_Giri");
-        CodiceAtteso = -1;
+        FinePasso("T_Giri");
         dopoScritturaGiri(c);
         return EsitoRiga::Fatta;
     }

@@ -128,11 +128,8 @@ EsitoRiga scritturaFineTunnel(uint8_t lid, int16_t c) {
     risposte::Fermo();
     risposte::Pausa();
     if (InvioProssimaRichiesta(SequenzaScrittura)) return EsitoRiga::Fatta;
-    PossoInviare = true;
-    ImpostoPuntatore(forms::vbDefault);
     SequenzaScrittura.Indice = -1;
-    risposte::Abilito("FineTunnel");
-    CodiceAtteso = -1;
+    risposte::FinePasso("FineTunnel");
     return EsitoRiga::Fatta;
 }
 

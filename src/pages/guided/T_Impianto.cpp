@@ -1142,9 +1142,8 @@ void T_Impianto::Esci_Click() {
                 motore = m == forms::vbYes;
             }
         } else {
-            r = chiedo(diagnosi ? (motore ? "SEGNALAZIONE_93" : "SEGNALAZIONE_85")
-                                : (motore ? "SEGNALAZIONE_92" : "SEGNALAZIONE_55"),
-                       0);
+            r = ChiedoUscita("TITOLO_1", diagnosi ? (motore ? "SEGNALAZIONE_93" : "SEGNALAZIONE_85")
+                                                  : (motore ? "SEGNALAZIONE_92" : "SEGNALAZIONE_55"));
         }
         if (r == forms::vbNo) {
             Servizio(Servizi().ChiudoPaginaDi, QStringLiteral("T_Impianto"), false);

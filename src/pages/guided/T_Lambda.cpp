@@ -15,7 +15,6 @@
 #include "link/Coda.h"
 #include "link/Gestori.h"
 #include "link/Principale.h"
-#include "link/Scheduler.h"
 #include "link/Servizi.h"
 #include "link/Stato.h"
 #include "livedata/Canali.h"
@@ -477,15 +476,9 @@ void T_Lambda::AbilSens_Click(int16_t p, int16_t e) {
     if (Uso(p)[e].Enabled()) MandoParametriLambda(0, 0, false, codice::ModificaLambda);
 }
 
-void T_Lambda::SceltaNonScritta() {
-    ScritturaPersa = true;
-    SegnaloAvvisoPagina(testoLambda(QStringLiteral("SCELTA_NON_SCRITTA")));
-}
+void T_Lambda::SceltaNonScritta() { SegnaloAvvisoScrittura(ScritturaPersa, testoLambda(QStringLiteral("SCELTA_NON_SCRITTA"))); }
 
-void T_Lambda::SceltaScritta() {
-    ScritturaPersa = false;
-    if (AvvisoPagina == testoLambda(QStringLiteral("SCELTA_NON_SCRITTA"))) CancelloAvvisoPagina();
-}
+void T_Lambda::SceltaScritta() { CancelloAvvisoScrittura(ScritturaPersa, testoLambda(QStringLiteral("SCELTA_NON_SCRITTA"))); }
 
 bool T_Lambda::AbilitoTaratura() {
     const int32_t c = InteroParola(ConfigurazioneImpianto.Valore);

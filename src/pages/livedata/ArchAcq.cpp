@@ -272,14 +272,14 @@ void ArchAcq::Esci_Click() {
 }
 
 void ArchAcq::Form_KeyDown(int16_t& tasto, int16_t maiuscole) {
+    auto clic = [](forms::CommandButton& b) {
+        return [&b] {
+            if (b.Click) b.Click();
+        };
+    };
     if (maiuscole != 0) return;
-    forms::CommandButton* b = tasto == forms::vbKeyF1       ? &Esporta
-                              : tasto == forms::vbKeyDelete ? &Cancella
-                              : tasto == forms::vbKeyEscape ? &Esci
-                                                            : nullptr;
-    if (!b || !b->Enabled()) return;
-    tasto = 0;
-    if (b->Click) b->Click();
+    PremoTasto(tasto, forms::vbKeyF1, Esporta, clic(Esporta)) ||
+        PremoTasto(tasto, forms::vbKeyDelete, Cancella, clic(Cancella)) || PremoEsci(tasto, maiuscole, Esci, clic(Esci));
 }
 
 void ArchAcq::Form_QueryUnload(int16_t& annulla, int16_t modo) {

@@ -31,11 +31,7 @@ ImpReg* FinestraImpReg() {
 }
 
 ImpReg::ImpReg() : Form(QStringLiteral("ImpReg"), forms::FormKind::MdiChild) {
-    SetBorderStyle(1);
-    SetControlBox(false);
-    SetMinButton(false);
-    SetMaxButton(false);
-    SetKeyPreview(true);
+    PreparoPaginaRiquadrata(*this);
     for (int16_t k = 0; k < kRighe; ++k) {
         const int16_t posto = k < 12 ? k : int16_t(k - 12);
         Elenco[k].Move(360, 480 + 360 * posto, 4000, 315);

@@ -14,6 +14,7 @@
 #include "link/Servizi.h"
 #include "livedata/Acquisizione.h"
 #include "livedata/Stato.h"
+#include "pages/comune/Pagina.h"
 #include "pages/livedata/ImpReg.h"
 #include "pages/livedata/SchedeVeicolo.h"
 #include "pages/livedata/VisualDati.h"
@@ -41,12 +42,7 @@ Memorf* FinestraMemorf() {
 }
 
 Memorf::Memorf() : Form(QStringLiteral("Memorf"), forms::FormKind::MdiChild) {
-    SetBorderStyle(1);
-    SetControlBox(false);
-    SetMinButton(false);
-    SetMaxButton(false);
-    SetMoveable(false);
-    SetKeyPreview(true);
+    PreparoPaginaRiquadrata(*this);
     NomeEsi.SetVisible(false);
     NomeEsi.SetEnabled(false);
     ElencoEsi.Move(300, 120, 9600, 2400);

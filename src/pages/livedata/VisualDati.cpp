@@ -443,27 +443,20 @@ void VisualDati::Form_KeyDown(int16_t& tasto, int16_t maiuscole) {
         const forms::ToolbarButton* b = MenuPrinc.Button(QLatin1String(c));
         return b && b->Enabled();
     };
-    const int16_t t = tasto;
-    if (t == forms::vbKeyF1) {
-        if (abilitato("Inizio"))
-            Premo(QStringLiteral("Inizio"));
-        else if (abilitato("Pausa"))
-            Premo(QStringLiteral("Pausa"));
-    } else if (t == forms::vbKeyF1 + 1) {
-        if (abilitato("Fine")) Premo(QStringLiteral("Fine"));
-    } else if (t == forms::vbKeyF1 + 2) {
-        if (abilitato("Blocca"))
-            Premo(QStringLiteral("Blocca"));
-        else if (abilitato("Sblocca"))
-            Premo(QStringLiteral("Sblocca"));
-    } else if (t == kTastoCommutatore) {
-        if (Commutatore.Enabled()) Commutatore_Click();
-    } else if (t == forms::vbKeyEscape) {
-        Premo(QStringLiteral("Esci"));
-    } else {
-        return;
-    }
-    tasto = 0;
+    // The first of the buttons that is enabled.
+    auto premoPrimo = [&](std::initializer_list<const char*> chiavi) {
+        for (const char* c : chiavi)
+            if (abilitato(c)) {
+                Premo(QString::fromLatin1(c));
+                return;
+            }
+    };
+    // The page's keys are taken whether or not their buttons are enabled.
+    PremoTasto(tasto, forms::vbKeyF1, [&] { premoPrimo({"Inizio", "Pausa"}); }) ||
+        PremoTasto(tasto, forms::vbKeyF1 + 1, [&] { premoPrimo({"Fine"}); }) ||
+        PremoTasto(tasto, forms::vbKeyF1 + 2, [&] { premoPrimo({"Blocca", "Sblocca"}); }) ||
+        PremoTasto(tasto, kTastoCommutatore, Commutatore, [this] { Commutatore_Click(); }) ||
+        PremoTasto(tasto, kTastoCommutatore) || PremoEsci(tasto, maiuscole, [this] { Premo(QStringLiteral("Esci")); });
 }
 
 void VisualDati::CosaFaccio_Timer() {

@@ -14,7 +14,6 @@
 #include "link/Principale.h"
 #include "link/Registro.h"
 #include "link/Risposta.h"
-#include "link/Scheduler.h"
 #include "link/Stato.h"
 #include "replies/Passi.h"
 #include "replies/Stato.h"
@@ -27,22 +26,15 @@ using namespace risposte;
 
 constexpr const char* kFinestra = "PagVSR";
 
-// An acknowledged write: the warning of an earlier failed one goes.
-void cancelloAvviso() {
-    if (!PagVSR_.AvvisoVSR) return;
-    PagVSR_.AvvisoVSR = false;
-    CancelloAvvisoPagina();
-}
-
 EsitoRiga scrivo(int16_t codice, const std::function<void()>& copie) {
     if (codice == codice::ScritturaVSR)
         return Scrivo({kFinestra, &SequenzaScrittura, false, 0, [copie] {
                            copie();
-                           cancelloAvviso();
+                           CancelloAvvisoVSR();
                        }});
     // The revert acknowledged to its last message: the page closes.
     return Scrivo({kFinestra, &SequenzaScrittura, false, 0, [chiudo = ChiudoMenu(kFinestra)] {
-                       cancelloAvviso();
+                       CancelloAvvisoVSR();
                        chiudo();
                    }});
 }

@@ -633,15 +633,9 @@ void TimeOutCommutazione(ContestoTimeOut&) {
         AvvisoScritturaCommutazione();
 }
 
-void AvvisoScritturaCommutazione() {
-    AvvisoCommutazione = true;
-    SegnaloAvvisoPagina(testo("AVVISO_SCRITTURA"));
-}
+void AvvisoScritturaCommutazione() { SegnaloAvvisoScrittura(AvvisoCommutazione, testo("AVVISO_SCRITTURA")); }
 
-void CancelloAvvisoCommutazione() {
-    if (AvvisoCommutazione && AvvisoPagina == testo("AVVISO_SCRITTURA")) CancelloAvvisoPagina();
-    AvvisoCommutazione = false;
-}
+void CancelloAvvisoCommutazione() { CancelloAvvisoScrittura(AvvisoCommutazione, testo("AVVISO_SCRITTURA")); }
 
 void MostroCommutazione() {
     AproPagina<Commutazione>(Apertura::Intera);

@@ -63,15 +63,9 @@ void impostoListaCiclica() {
 
 Serbatoio* PaginaSerbatoio() { return forms::FindLoadedForm<Serbatoio>(kNomeSerbatoio); }
 
-void AvvisoScritturaSerbatoio() {
-    AvvisoSerbatoio = true;
-    SegnaloAvvisoPagina(testoSerbatoio("AVVISO_SCRITTURA"));
-}
+void AvvisoScritturaSerbatoio() { SegnaloAvvisoScrittura(AvvisoSerbatoio, testoSerbatoio("AVVISO_SCRITTURA")); }
 
-void CancelloAvvisoSerbatoio() {
-    if (AvvisoSerbatoio && AvvisoPagina == testoSerbatoio("AVVISO_SCRITTURA")) CancelloAvvisoPagina();
-    AvvisoSerbatoio = false;
-}
+void CancelloAvvisoSerbatoio() { CancelloAvvisoScrittura(AvvisoSerbatoio, testoSerbatoio("AVVISO_SCRITTURA")); }
 
 Serbatoio::Serbatoio() : Form(kNomeSerbatoio, forms::FormKind::MdiChild) {
     PreparoPagina(*this, 11880, 8595);

@@ -12,7 +12,6 @@
 #include "calibration/Stato.h"
 #include "link/Coda.h"
 #include "link/Principale.h"
-#include "link/Scheduler.h"
 #include "link/Servizi.h"
 #include "link/Stato.h"
 #include "link/Trama.h"
@@ -1013,10 +1012,9 @@ void PagVSR::ModifVSR_LostFocus() {
 
 // ---- Opening, warnings ------------------------------------------------------------------------------
 
-void AvvisoScritturaVSR() {
-    PagVSR_.AvvisoVSR = true;
-    SegnaloAvvisoPagina(testoVSR("AVVISO_SCRITTURA"));
-}
+void AvvisoScritturaVSR() { SegnaloAvvisoScrittura(PagVSR_.AvvisoVSR, testoVSR("AVVISO_SCRITTURA")); }
+
+void CancelloAvvisoVSR() { CancelloAvvisoScrittura(PagVSR_.AvvisoVSR, testoVSR("AVVISO_SCRITTURA")); }
 
 void MostroPagVSR() {
     AproPagina<PagVSR>(Apertura::Intera);

@@ -150,7 +150,9 @@ PagVSR* PaginaVSR();
 void MostroPagVSR();
 // The live record 0x61 0xAA.
 void DecodificoRispostaVSR(const Risposta& risposta);
-// A write of the page refused or lost: the warning on the status line.
+// A write of the page refused or lost: the warning on the status line;
+// cleared when a write of the page is acknowledged.
 void AvvisoScritturaVSR();
+void CancelloAvvisoVSR();
 
 }  // namespace cadrix

@@ -22,6 +22,7 @@
 #include "link/Gestori.h"
 #include "link/Principale.h"
 #include "link/Risposta.h"
+#include "link/Scheduler.h"
 #include "link/Stato.h"
 #include "livedata/Canali.h"
 #include "livedata/Stato.h"
@@ -112,6 +113,20 @@ protected:
             for (const QByteArray& x : Richieste()) riletto = riletto || x == "21B573";
         }
         return riletto;
+    }
+    // Row 1's first cell edited to 70 and written, then the revert at the
+    // exit (No) whose 0xD3 reply is lost; back once the page has read again.
+    bool RevertPersoDopoModifica(PagVSR& p) {
+        Cella(p, 1, 0);
+        Invio(p.ModifVSR, QStringLiteral("70"), [&p](int16_t& k) { p.ModifVSR_KeyPress(k); });
+        Attendo();
+        if (Parola(3366 + 8) != 0x5A) return false;
+        p.ModifVSR_LostFocus();
+        ecu.addFault(ecusim::FaultRule::Silent(0x3B, 1).at(0xD3));
+        risposte = {forms::vbNo};
+        p.Esci_Click();
+        for (int i = 0; i < 4; ++i) Scorro(1);
+        return Riletto();
     }
     // No at the exit, until the page has closed.
     void EscoConNo() {
@@ -756,16 +771,7 @@ TEST_F(PaginaVSRBanco, ARevertLostHalfWayIsWrittenAgainAfterTheReread) {
     Letture();
     Scorro(1);
     const uint16_t letta = Parola(3366 + 8);
-    Cella(*p, 1, 0);
-    Invio(p->ModifVSR, QStringLiteral("70"), [p](int16_t& k) { p->ModifVSR_KeyPress(k); });
-    Attendo();
-    ASSERT_EQ(Parola(3366 + 8), 0x5A);
-    p->ModifVSR_LostFocus();
-    ecu.addFault(ecusim::FaultRule::Silent(0x3B, 1).at(0xD3));
-    risposte = {forms::vbNo};
-    p->Esci_Click();
-    for (int i = 0; i < 4; ++i) Scorro(1);
-    ASSERT_TRUE(Riletto());
+    ASSERT_TRUE(RevertPersoDopoModifica(*p));
     ASSERT_EQ(PaginaVSR(), p);
     EXPECT_EQ(p->TabPercPetrol.TextMatrix(1, 0), "70");  // as the ECU holds it
     EXPECT_TRUE(ControlloCambiamentiVSR());
@@ -778,6 +784,24 @@ TEST_F(PaginaVSRBanco, ARevertLostHalfWayIsWrittenAgainAfterTheReread) {
     // Acknowledged to the last message: the warning goes with the page.
     EXPECT_FALSE(PagVSR_.AvvisoVSR);
     EXPECT_TRUE(AvvisoPagina.isEmpty());
+}
+
+// A warning of another cause shown over the page's own stays when a later
+// write of the page is acknowledged: only the page's warning goes.
+TEST_F(PaginaVSRBanco, AnAcknowledgedWriteLeavesAnotherWarningShown) {
+    PagVSR* p = Apro("VLA");
+    ASSERT_NE(p, nullptr);
+    Letture();
+    Scorro(1);
+    ASSERT_TRUE(RevertPersoDopoModifica(*p));
+    ASSERT_TRUE(PagVSR_.AvvisoVSR);
+    const QString altro = QStringLiteral("A block keeps failing");
+    SegnaloAvvisoPagina(altro);
+    Richieste();
+    EscoConNo();
+    EXPECT_EQ(PaginaVSR(), nullptr);
+    EXPECT_FALSE(PagVSR_.AvvisoVSR);
+    EXPECT_EQ(AvvisoPagina, altro);
 }
 
 TEST_F(PaginaVSRBanco, ShortAndGarbledRepliesShowAndWriteNothingWrong) {

@@ -3,6 +3,7 @@
 #include "base/Lingua.h"
 #include "base/MsgBox1.h"
 #include "link/Servizi.h"
+#include "pages/comune/Pagina.h"
 #include "platform/forms/Control.h"
 #include "platform/forms/Keys.h"
 #include "platform/forms/MsgBox.h"
@@ -90,31 +91,11 @@ void TastiGuidati::Abilito(bool stato) {
 }
 
 bool TastiGuidati::Tasto(int16_t& codice, int16_t maiuscole) {
-    if (maiuscole != 0) return false;
-    if (codice == forms::vbKeyEscape) {
-        if (Esci.Enabled()) {
-            codice = 0;
-            Esci.Click();
-            return true;
-        }
-        if (EsciTar.Enabled()) {
-            codice = 0;
-            Lascio();
-            return true;
-        }
-        return false;
-    }
-    if (codice == forms::vbKeyPageUp && AvantiTar.Enabled() && ModoGuidato) {
-        codice = 0;
-        Avanti();
-        return true;
-    }
-    if (codice == forms::vbKeyPageDown && IndietroTar.Enabled() && ModoGuidato) {
-        codice = 0;
-        Indietro();
-        return true;
-    }
-    return false;
+    return PremoEsci(codice, maiuscole, Esci, [this] { Esci.Click(); }) ||
+           PremoEsci(codice, maiuscole, EsciTar, [this] { Lascio(); }) ||
+           (maiuscole == 0 && ModoGuidato &&
+            (PremoTasto(codice, forms::vbKeyPageUp, AvantiTar, [this] { Avanti(); }) ||
+             PremoTasto(codice, forms::vbKeyPageDown, IndietroTar, [this] { Indietro(); })));
 }
 
 void TastiGuidati::Avanti() {
