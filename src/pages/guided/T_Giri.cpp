@@ -345,11 +345,7 @@ void T_Giri::ScelgoSorgenteGiri(int16_t i) {
                             LeggoTestoLingua(QStringLiteral("SEGNALAZIONI"), QStringLiteral("TITOLO_1")), 0);
         const double s = g.SorgenteGiri.Valore;
         if (s >= 0 && s < 3) {
-            forms::OptionButton& o = AbilSensGiri[int16_t(s)];
-            const bool e = o.Enabled();
-            o.SetEnabled(false);
-            o.SetValue(true);
-            o.SetEnabled(e);
+            seleziono(AbilSensGiri[int16_t(s)], true);
         } else {
             seleziono(AbilSensGiri[0], false);
         }
