@@ -187,11 +187,7 @@ void T_Giri::Form_Load() {
     ImpostoListaCiclicaTaratura(QByteArray::fromHex("21A4"));
     SequenzaScrittura.Indice = -1;
     SequenzaScrittura.Codici[0] = -1;
-    SequenzaLettura.Messaggi[0] = QByteArray::fromHex("21C8");
-    SequenzaLettura.Codici[0] = codice::LetturaGiri;
-    SequenzaLettura.TimeOut[0] = 2000;
-    SequenzaLettura.Codici[1] = -1;
-    SequenzaLettura.Indice = 0;
+    ImpostoLetturaSingola(QByteArray::fromHex("21C8"), codice::LetturaGiri);
 
     // 12-13.
     CaricoParametriGiri(PercorsoImmagineMappa());
