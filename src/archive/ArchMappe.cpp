@@ -97,16 +97,8 @@ ArchMappe::ArchMappe() : PaginaUtilita(QStringLiteral("ArchMappe")) {
     LMappe.AfterLabelEdit = [this](int16_t& a, const QString& t) { LMappe_AfterLabelEdit(a, t); };
     ListaFile.AfterLabelEdit = [this](int16_t& a, const QString& t) { ListaFile_AfterLabelEdit(a, t); };
     // Enter takes the selected node as clicked.
-    LMappe.KeyPress = [this](int16_t& k) {
-        if (k != forms::vbKeyReturn) return;
-        k = 0;
-        if (const int32_t n = LMappe.SelectedItem()) LMappe_NodeClick(n);
-    };
-    ListaFile.KeyPress = [this](int16_t& k) {
-        if (k != forms::vbKeyReturn) return;
-        k = 0;
-        if (const int32_t n = ListaFile.SelectedItem()) ListaFile_NodeClick(n);
-    };
+    SuInvio(LMappe, [this] { if (const int32_t n = LMappe.SelectedItem()) LMappe_NodeClick(n); });
+    SuInvio(ListaFile, [this] { if (const int32_t n = ListaFile.SelectedItem()) ListaFile_NodeClick(n); });
     Load = [this] { Form_Load(); };
     Resize = [this] { Form_Resize(); };
     KeyDown = [this](int16_t& t, int16_t m) { Form_KeyDown(t, m); };
