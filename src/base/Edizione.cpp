@@ -110,6 +110,16 @@ void ImpostoFileEdizione() {
     EstensioneFileMappa = QStringLiteral(".FSR");
 }
 
+QString SuffissoTestiEdizione() {
+    const FlagsEdizione& e = FlagEdizione;
+    return QLatin1String(e.EdizioneDiagV1    ? "DIAGNOSTIC"
+                         : e.EdizioneKitBRX  ? "BRX"
+                         : e.EdizioneDovrani ? "DOVRANI"
+                         : e.EdizioneQY      ? "QY"
+                         : e.EdizioneRVK     ? "RVK"
+                                             : "");
+}
+
 int32_t CalcoloColoreSfondo() {
     const FlagsEdizione& f = FlagEdizione;
     if (f.EdizioneKitBRX) return rgb(177, 189, 171);
