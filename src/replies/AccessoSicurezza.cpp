@@ -94,10 +94,8 @@ void RicevoAccessoSicurezza(const Risposta& risposta) {
         Fermo();
         Pausa();
         if (InvioProssimaRichiesta(SequenzaScrittura)) return;
-        ImpostoPuntatore(forms::vbDefault);
-        CodiceAtteso = -1;
         SequenzaScrittura.Indice = -1;
-        PossoInviare = true;
+        Rilascio();
     }
 }
 

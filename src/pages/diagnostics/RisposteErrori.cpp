@@ -141,10 +141,8 @@ void RicevoCancellazioneErrori(const Risposta& risposta) {
     conPagina([](Diagnostica& p) { p.SvuotoErrori(); });
     Pausa();
     if (InvioProssimaRichiesta(SequenzaScrittura)) return;
-    ImpostoPuntatore(forms::vbDefault);
-    CodiceAtteso = -1;
     SequenzaScrittura.Indice = -1;
-    PossoInviare = true;
+    Rilascio();
     Abilito("Diagnostica");
     forms::Label& indicatore = Principale().SegnalazioneDiagnosi;
     indicatore.SetCaption(Testo("MDISEQF", "SEGNALAZIONEDIAGNOSI.3"));

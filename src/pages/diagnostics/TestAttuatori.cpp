@@ -50,10 +50,8 @@ void arrestoConfermato(int16_t codice) {
         Fermo();
         Pausa();
         if (InvioProssimaRichiesta(SequenzaScrittura)) return;
-        PossoInviare = true;
-        ImpostoPuntatore(forms::vbDefault);
-        CodiceAtteso = -1;
         SequenzaScrittura.Indice = -1;
+        Rilascio();
         Abilito("TestAttuatori");
         Chiudo("TestAttuatori", false);
         return;
