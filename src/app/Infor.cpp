@@ -1,6 +1,7 @@
 #include "app/Infor.h"
 
 #include "base/Colori.h"
+#include "base/Edizione.h"
 #include "base/Lingua.h"
 #include "base/Stato.h"
 #include "platform/forms/Keys.h"
@@ -88,27 +89,11 @@ void Infor::Form_Load() {
     PicIcon.SetPicture(logo);
     SetIcon(logo);
 
-    const FlagsEdizione& e = FlagEdizione;
-    const char* caption = "CAPTION";
-    const char* titolo = "LBLTITLE";
-    if (e.EdizioneDiagV1) {
-        caption = "CAPTIONDIAGNOSTIC";
-        titolo = "LBLTITLEDIAGNOSTIC";
-    } else if (e.EdizioneKitBRX) {
-        caption = "CAPTIONBRX";
-        titolo = "LBLTITLEBRX";
-    } else if (e.EdizioneDovrani) {
-        caption = "CAPTIONDOVRANI";
-        titolo = "LBLTITLEDOVRANI";
-    } else if (e.EdizioneQY) {
-        caption = "CAPTIONQY";
-        titolo = "LBLTITLEQY";
-    } else if (e.EdizioneRVK) {
-        caption = "CAPTIONRVK";
-        titolo = "LBLTITLERVK";
-    }
-    SetCaption(LeggoTestoLingua(kSezioneInfor, QLatin1String(caption)));
-    lblTitle.SetCaption(LeggoTestoLingua(kSezioneInfor, QLatin1String(titolo)));
+    const QString edizione = SuffissoTestiEdizione();
+    const QString caption = QStringLiteral("CAPTION") + edizione;
+    const QString titolo = QStringLiteral("LBLTITLE") + edizione;
+    SetCaption(LeggoTestoLingua(kSezioneInfor, caption));
+    lblTitle.SetCaption(LeggoTestoLingua(kSezioneInfor, titolo));
     lblTitle.SetForeColor(forms::vbBlack);
     SetBackColor(ColoreSfondo);
 

@@ -97,16 +97,8 @@ ArchMappe::ArchMappe() : PaginaUtilita(QStringLiteral("ArchMappe")) {
     LMappe.AfterLabelEdit = [this](int16_t& a, const QString& t) { LMappe_AfterLabelEdit(a, t); };
     ListaFile.AfterLabelEdit = [this](int16_t& a, const QString& t) { ListaFile_AfterLabelEdit(a, t); };
     // Enter takes the selected node as clicked.
-    LMappe.KeyPress = [this](int16_t& k) {
-        if (k != forms::vbKeyReturn) return;
-        k = 0;
-        if (const int32_t n = LMappe.SelectedItem()) LMappe_NodeClick(n);
-    };
-    ListaFile.KeyPress = [this](int16_t& k) {
-        if (k != forms::vbKeyReturn) return;
-        k = 0;
-        if (const int32_t n = ListaFile.SelectedItem()) ListaFile_NodeClick(n);
-    };
+    SuInvio(LMappe, [this] { if (const int32_t n = LMappe.SelectedItem()) LMappe_NodeClick(n); });
+    SuInvio(ListaFile, [this] { if (const int32_t n = ListaFile.SelectedItem()) ListaFile_NodeClick(n); });
     Load = [this] { Form_Load(); };
     Resize = [this] { Form_Resize(); };
     KeyDown = [this](int16_t& t, int16_t m) { Form_KeyDown(t, m); };
@@ -298,6 +290,21 @@ void ArchMappe::Rinomina_Click(int16_t i) {
     }
 }
 
+bool ArchMappe::Rinomino(int16_t& annulla, const QString& t, const QString& nuovo, int16_t attributi,
+                         const char* esistente, const std::function<bool()>& rinomina) {
+    const char* avviso = nullptr;
+    if (!NomeDigitatoValido(t) || !DentroArchivio(nuovo))
+        avviso = "NOME_NON_VALIDO";
+    else if (VerificoEsistenzaFile(nuovo, attributi))
+        avviso = esistente;
+    else if (!rinomina())
+        avviso = "OPERAZIONE_FALLITA";
+    if (!avviso) return true;
+    annulla = -1;
+    Avviso(avviso);
+    return false;
+}
+
 void ArchMappe::LMappe_AfterLabelEdit(int16_t& annulla, const QString& testo) {
     const QString padre = genitore(PercorsoCartella);
     const QString t = testo.trimmed();
@@ -308,22 +315,10 @@ void ArchMappe::LMappe_AfterLabelEdit(int16_t& annulla, const QString& testo) {
         return;
     }
     const QString nuovo = padre + QLatin1Char('\\') + t;
-    if (!NomeDigitatoValido(t) || !DentroArchivio(nuovo)) {
-        annulla = -1;
-        Avviso("NOME_NON_VALIDO");
+    if (!Rinomino(annulla, t, nuovo, kFileECartelle, "SEGNALAZIONE1.1", [&] {
+            return QDir().rename(system::ResolvePath(PercorsoCartella), system::ResolvePath(padre) + QLatin1Char('/') + t);
+        }))
         return;
-    }
-    if (VerificoEsistenzaFile(nuovo, kFileECartelle)) {
-        annulla = -1;
-        Avviso("SEGNALAZIONE1.1");
-        return;
-    }
-    const QString vecchio = system::ResolvePath(PercorsoCartella);
-    if (!QDir().rename(vecchio, system::ResolvePath(padre) + QLatin1Char('/') + t)) {
-        annulla = -1;
-        Avviso("OPERAZIONE_FALLITA");
-        return;
-    }
     const int32_t logo = Immagini.IndexOf(t.toUpper());
     LMappe.SetImage(IndiceCartella, logo != 0 ? logo : 1);
     PercorsoCartella = nuovo;
@@ -339,21 +334,10 @@ void ArchMappe::ListaFile_AfterLabelEdit(int16_t& annulla, const QString& testo)
     }
     const QString nome = t + FileSelezionato.right(4);
     const QString nuovo = PercorsoCartella + QLatin1Char('\\') + nome;
-    if (!NomeDigitatoValido(t) || !DentroArchivio(nuovo)) {
-        annulla = -1;
-        Avviso("NOME_NON_VALIDO");
+    if (!Rinomino(annulla, t, nuovo, kSoloFile, "SEGNALAZIONE1.8", [&] {
+            return QFile::rename(system::ResolvePath(vecchio), system::ResolvePath(PercorsoCartella) + QLatin1Char('/') + nome);
+        }))
         return;
-    }
-    if (VerificoEsistenzaFile(nuovo, kSoloFile)) {
-        annulla = -1;
-        Avviso("SEGNALAZIONE1.8");
-        return;
-    }
-    if (!QFile::rename(system::ResolvePath(vecchio), system::ResolvePath(PercorsoCartella) + QLatin1Char('/') + nome)) {
-        annulla = -1;
-        Avviso("OPERAZIONE_FALLITA");
-        return;
-    }
     FileSelezionato = nome;
 }
 

@@ -9,6 +9,8 @@
 #include "platform/forms/ImageList.h"
 #include "platform/forms/TreeView.h"
 
+#include <functional>
+
 namespace cadrix {
 
 class ArchMappe : public PaginaUtilita {
@@ -47,6 +49,12 @@ private:
     void RiempioAlbero();
     void Mostro(forms::CommandButton& b, bool visibile, bool abilitato);
     int16_t Avviso(const char* chiave, uint8_t stile = 64);
+    // A node renamed to `t` (path `nuovo`) by `rinomina`: false, the edit
+    // cancelled and the user told why, for a name the archive does not take,
+    // one already there (`attributi` as VerificoEsistenzaFile, `esistente` the
+    // message) or a rename that failed.
+    bool Rinomino(int16_t& annulla, const QString& t, const QString& nuovo, int16_t attributi, const char* esistente,
+                  const std::function<bool()>& rinomina);
 };
 
 void MostroArchMappe();

@@ -46,24 +46,12 @@ CreaDisco::CreaDisco() : PaginaUtilita(QStringLiteral("CreaDisco")) {
     Salva.Move(0, 0, 1695, 495);
     Salva.Click = [this] { Salva_Click(); };
     LMappe.NodeClick = [this](int32_t n) { LMappe_NodeClick(n); };
-    LMappe.KeyPress = [this](int16_t& k) {
-        if (k != forms::vbKeyReturn) return;
-        k = 0;
-        if (const int32_t n = LMappe.SelectedItem()) LMappe_NodeClick(n);
-    };
-    ListaFile.KeyPress = [this](int16_t& k) {
-        if (k != forms::vbKeyReturn) return;
-        k = 0;
-        Destinazione.SetFocus();
-    };
+    SuInvio(LMappe, [this] { if (const int32_t n = LMappe.SelectedItem()) LMappe_NodeClick(n); });
+    SuInvio(ListaFile, [this] { Destinazione.SetFocus(); });
     Treefolder1.FolderChosen = [this] { Destinazione.SetText(Treefolder1.Path()); };
     Destinazione.GotFocus = [this] { Destinazione.SetText(Destinazione.Text().trimmed()); };
     Destinazione.LostFocus = [this] { Destinazione.SetText(Destinazione.Text().trimmed()); };
-    Destinazione.KeyPress = [this](int16_t& k) {
-        if (k != forms::vbKeyReturn) return;
-        k = 0;
-        Treefolder1.SetFocus();
-    };
+    SuInvio(Destinazione, [this] { Treefolder1.SetFocus(); });
     Load = [this] { Form_Load(); };
     Resize = [this] { Form_Resize(); };
     KeyDown = [this](int16_t& t, int16_t m) { Form_KeyDown(t, m); };

@@ -53,11 +53,9 @@ EsportaReport::EsportaReport() : PaginaUtilita(QStringLiteral("EsportaReport")) 
         if (DirectoryOrigine.SetPath(DiscoOrigine.Drive())) DirEsporta.SetText(DirectoryOrigine.Path());
     };
     DirectoryOrigine.Change = [this] { DirEsporta.SetText(DirectoryOrigine.Path()); };
-    DirectoryOrigine.KeyPress = [this](int16_t& k) {
-        if (k != forms::vbKeyReturn) return;
-        k = 0;
+    SuInvio(DirectoryOrigine, [this] {
         DirectoryOrigine.SetPath(DirectoryOrigine.List(DirectoryOrigine.ListIndex()));
-    };
+    });
     DirEsporta.GotFocus = [this] { DirEsporta.SetText(DirEsporta.Text().trimmed()); };
     DirEsporta.LostFocus = [this] { DirEsporta.SetText(DirEsporta.Text().trimmed()); };
     DirEsporta.KeyPress = [this](int16_t& k) {

@@ -13,6 +13,14 @@ namespace cadrix {
 QString Tasto(const char* chiave) { return LeggoTestoLingua(QStringLiteral("TASTI"), QLatin1String(chiave)); }
 QString TitoloAvviso() { return LeggoTestoLingua(QStringLiteral("SEGNALAZIONI"), QStringLiteral("TITOLO_1")); }
 
+void SuInvio(forms::Control& controllo, std::function<void()> azione) {
+    controllo.KeyPress = [azione = std::move(azione)](int16_t& k) {
+        if (k != forms::vbKeyReturn) return;
+        k = 0;
+        azione();
+    };
+}
+
 PaginaUtilita::PaginaUtilita(const QString& nome) : Form(nome, forms::FormKind::MdiChild) {
     PreparoPagina(*this);
     SetMinButton(false);

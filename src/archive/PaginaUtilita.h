@@ -7,6 +7,8 @@
 #include "platform/forms/Form.h"
 #include "platform/forms/Image.h"
 
+#include <functional>
+
 namespace cadrix {
 
 class PaginaUtilita : public forms::Form {
@@ -31,6 +33,9 @@ private:
     void Form_Unload(int16_t& annulla);
     bool chiuso_ = false;
 };
+
+// Enter on `controllo`: the key taken and `azione` run.
+void SuInvio(forms::Control& controllo, std::function<void()> azione);
 
 // The text of a key of section TASTI.
 QString Tasto(const char* chiave);

@@ -53,11 +53,7 @@ SchemiEl::SchemiEl() : PaginaUtilita(QStringLiteral("SchemiEl")) {
     Drive1.SetEnabled(false);
     Visualizza.Click = [this] { Visualizza_Click(); };
     LMappe.NodeClick = [this](int32_t n) { LMappe_NodeClick(n); };
-    LMappe.KeyPress = [this](int16_t& k) {
-        if (k != forms::vbKeyReturn) return;
-        k = 0;
-        if (const int32_t n = LMappe.SelectedItem()) LMappe_NodeClick(n);
-    };
+    SuInvio(LMappe, [this] { if (const int32_t n = LMappe.SelectedItem()) LMappe_NodeClick(n); });
     ListaSchemi.DblClick = [this] { ListaSchemi_DblClick(); };
     Load = [this] { Form_Load(); };
     Resize = [this] { Form_Resize(); };

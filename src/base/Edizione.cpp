@@ -84,30 +84,17 @@ void ImpostoFileEdizione() {
         CartellaMappe = QStringLiteral("KitBRX_MAPS");
         NomeIniImpostazioni = QStringLiteral("Lunavia_Init1.INI");
         NomeIniCollegamento = QStringLiteral("Lunavia_Init2.INI");
-    } else if (f.EdizioneDovrani) {
-        NomeDatabaseSensori = n("SENSORIDOVRANI.MDB", "SENSORIDOVRANI_NRK.MDB");
-        NomeDatabaseEOBD = n("DOVRANI_EOBD.MDB", "DOVRANI_EOBD_NRK.MDB");
-        NomeDatabaseDiagnosi = QStringLiteral("DOVRANI_DIAGNOSTIC.MDB");
-        NomeIniProdotti = QStringLiteral("DOVRANI_ECUs.INI");
-        CartellaMappe = QStringLiteral("DOVRANI_MAPS");
-        NomeIniImpostazioni = QStringLiteral("DOVRANI_Init1.INI");
-        NomeIniCollegamento = QStringLiteral("DOVRANI_Init2.INI");
-    } else if (f.EdizioneQY) {
-        NomeDatabaseSensori = n("SENSORIQY.MDB", "SENSORIQY_NRK.MDB");
-        NomeDatabaseEOBD = n("QY_EOBD.MDB", "QY_EOBD_NRK.MDB");
-        NomeDatabaseDiagnosi = QStringLiteral("QY_DIAGNOSTIC.MDB");
-        NomeIniProdotti = QStringLiteral("QY_ECUs.INI");
-        CartellaMappe = QStringLiteral("QY_MAPS");
-        NomeIniImpostazioni = QStringLiteral("QY_Init1.INI");
-        NomeIniCollegamento = QStringLiteral("QY_Init2.INI");
-    } else if (f.EdizioneRVK) {
-        NomeDatabaseSensori = n("SENSORIRVK.MDB", "SENSORIRVK_NRK.MDB");
-        NomeDatabaseEOBD = n("RVK_EOBD.MDB", "RVK_EOBD_NRK.MDB");
-        NomeDatabaseDiagnosi = QStringLiteral("RVK_DIAGNOSTIC.MDB");
-        NomeIniProdotti = QStringLiteral("RVK_ECUs.INI");
-        CartellaMappe = QStringLiteral("RVK_MAPS");
-        NomeIniImpostazioni = QStringLiteral("RVK_Init1.INI");
-        NomeIniCollegamento = QStringLiteral("RVK_Init2.INI");
+    } else if (const char* sigla = f.EdizioneDovrani ? "DOVRANI" : f.EdizioneQY ? "QY" : f.EdizioneRVK ? "RVK" : nullptr) {
+        // Every file named after the edition.
+        const QString e = QString::fromLatin1(sigla);
+        const QString conNrk = nrk ? QStringLiteral("_NRK") : QString();
+        NomeDatabaseSensori = QStringLiteral("SENSORI") + e + conNrk + QStringLiteral(".MDB");
+        NomeDatabaseEOBD = e + QStringLiteral("_EOBD") + conNrk + QStringLiteral(".MDB");
+        NomeDatabaseDiagnosi = e + QStringLiteral("_DIAGNOSTIC.MDB");
+        NomeIniProdotti = e + QStringLiteral("_ECUs.INI");
+        CartellaMappe = e + QStringLiteral("_MAPS");
+        NomeIniImpostazioni = e + QStringLiteral("_Init1.INI");
+        NomeIniCollegamento = e + QStringLiteral("_Init2.INI");
     } else {
         NomeDatabaseSensori = n("SENSORIVLK.MDB", "SENSORIVLK_NRK.MDB");
         NomeDatabaseEOBD = n("EOBD.MDB", "EOBD_NRK.MDB");
@@ -121,6 +108,16 @@ void ImpostoFileEdizione() {
     EsponenteScala = 9;
     EstensioneImmagineMappa = QStringLiteral(".MSR");
     EstensioneFileMappa = QStringLiteral(".FSR");
+}
+
+QString SuffissoTestiEdizione() {
+    const FlagsEdizione& e = FlagEdizione;
+    return QLatin1String(e.EdizioneDiagV1    ? "DIAGNOSTIC"
+                         : e.EdizioneKitBRX  ? "BRX"
+                         : e.EdizioneDovrani ? "DOVRANI"
+                         : e.EdizioneQY      ? "QY"
+                         : e.EdizioneRVK     ? "RVK"
+                                             : "");
 }
 
 int32_t CalcoloColoreSfondo() {

@@ -26,6 +26,14 @@ void AccodoRichiesta(const QByteArray& servizio, int16_t codice, int16_t timeOut
     if (attivo) invio.SetEnabled(true);
 }
 
+void ImpostoLetturaSingola(const QByteArray& richiesta, int16_t codice, int32_t timeOut) {
+    SequenzaLettura.Messaggi[0] = richiesta;
+    SequenzaLettura.Codici[0] = codice;
+    SequenzaLettura.TimeOut[0] = timeOut;
+    SequenzaLettura.Codici[1] = -1;
+    SequenzaLettura.Indice = 0;
+}
+
 bool VoceValida(const SequenzaRichieste& s, int indice) {
     return indice >= 0 && indice < kVociSequenza && s.Codici[indice] != -1;
 }

@@ -16,6 +16,10 @@ void AccodoRichiesta(const QByteArray& servizio, int16_t codice, int16_t timeOut
 // sequence is idle or has reached its end mark (or its last entry).
 bool InvioProssimaRichiesta(SequenzaRichieste& sequenza);
 
+// The read sequence holds `richiesta` alone, under `codice` with a reply
+// within `timeOut` ms, ready at its first entry.
+void ImpostoLetturaSingola(const QByteArray& richiesta, int16_t codice, int32_t timeOut = 2000);
+
 // Entry `indice` is a request (inside the arrays, code not -1).
 bool VoceValida(const SequenzaRichieste& sequenza, int indice);
 

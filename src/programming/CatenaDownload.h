@@ -27,4 +27,16 @@ EsitoRiga ScritturaCatena(uint8_t lid, int16_t codice);
 // (0x73), the ECU reset of the programming and save runs (0x51).
 EsitoRiga RispostaCatena(const Risposta& risposta, int16_t codice);
 
+// The hooks of a page's entry: SuPagina(&Finestra)(azione) runs
+// azione(page, arguments...) on the page Finestra finds open, nothing while
+// it is closed.
+template <class P>
+auto SuPagina(P* (*finestra)()) {
+    return [finestra](auto azione) {
+        return [finestra, azione](auto... argomenti) {
+            if (P* p = finestra()) azione(*p, argomenti...);
+        };
+    };
+}
+
 }  // namespace cadrix

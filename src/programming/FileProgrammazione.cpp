@@ -9,25 +9,6 @@
 namespace cadrix {
 namespace {
 
-int cifraUnito(QChar c) {
-    const ushort u = c.unicode();
-    if (u >= '0' && u <= '9') return u - '0';
-    if (u >= 'A' && u <= 'F') return u - 'A' + 10;
-    if (u >= 'a' && u <= 'f') return u - 'a' + 10;
-    return -1;
-}
-
-// Hex value of `n` characters from 0-based `da`, stopping at a non-digit.
-int32_t valoreUnito(const QString& t, qsizetype da, qsizetype n) {
-    int32_t v = 0;
-    for (qsizetype i = da; i < da + n && i < t.size(); ++i) {
-        const int d = cifraUnito(t[i]);
-        if (d < 0) break;
-        v = v * 16 + d;
-    }
-    return v;
-}
-
 QString hex4(int32_t v) { return QStringLiteral("%1").arg(uint32_t(v) & 0xFFFF, 4, 16, QLatin1Char('0')).toUpper(); }
 
 // The identification record with the name over its characters from 19 on
@@ -47,11 +28,11 @@ QString conNome(QString riga, const QString& nome) {
 
 void AccumuloXorRecord(const QString& riga, int32_t& accumulo, bool& primo) {
     if (!riga.startsWith(QLatin1String("S2"))) return;
-    const int32_t indirizzo = valoreUnito(riga, 4, 6);
+    const int32_t indirizzo = ValoreHex(riga, 4, 6);
     if (indirizzo < 0x10000 || indirizzo > 0x3FFF7) return;
     // 1-based i from 11 while i <= length - 2.
     for (qsizetype i = 11; i <= riga.size() - 2; i += 4) {
-        const int32_t parola = valoreUnito(riga, i - 1, 2) * 256 + valoreUnito(riga, i + 1, 2);
+        const int32_t parola = ValoreHex(riga, i - 1, 2) * 256 + ValoreHex(riga, i + 1, 2);
         if (primo) {
             accumulo = parola;
             primo = false;
@@ -98,7 +79,7 @@ bool CreoFileProgrammazione(const QString& sorgente, const QString& secondoFile,
             continue;
         }
         if (tipo != QLatin1String("S2")) continue;
-        const int32_t indirizzo = valoreUnito(riga, 5, 5);
+        const int32_t indirizzo = ValoreHex(riga, 5, 5);
         QString scritta;
         if (indirizzo == 0xE0000)
             scritta = conNome(riga, nome);

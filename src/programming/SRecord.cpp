@@ -28,15 +28,7 @@ int cifra(QChar c) {
 
 // A pair of characters read as hex: reading stops at the first non-digit,
 // a lone trailing character is read alone; the low 8 bits are kept.
-uint8_t coppia(const QString& t, qsizetype da) {
-    int v = 0;
-    for (qsizetype i = da; i < da + 2 && i < t.size(); ++i) {
-        const int d = cifra(t[i]);
-        if (d < 0) break;
-        v = v * 16 + d;
-    }
-    return uint8_t(v & 0xFF);
-}
+uint8_t coppia(const QString& t, qsizetype da) { return uint8_t(ValoreHex(t, da, 2) & 0xFF); }
 
 QByteArray coppieDa(const QString& riga, qsizetype da) {
     QByteArray b;
@@ -65,27 +57,21 @@ QString caratteriDaHex(const QString& hex) {
 }
 
 // Address of an S2 line from characters 6-10 (the first digit is not read).
-int32_t indirizzoArea(const QString& riga) {
-    int32_t v = 0;
-    for (qsizetype i = 5; i < 10 && i < riga.size(); ++i) {
-        const int d = cifra(riga[i]);
-        if (d < 0) break;
-        v = v * 16 + d;
-    }
-    return v;
-}
+int32_t indirizzoArea(const QString& riga) { return ValoreHex(riga, 5, 5); }
 
-int32_t hexValore(const QString& t) {
-    int32_t v = 0;
-    for (QChar c : t) {
-        const int d = cifra(c);
-        if (d < 0) break;
-        v = v * 16 + d;
-    }
-    return v;
-}
+int32_t hexValore(const QString& t) { return ValoreHex(t, 0, t.size()); }
 
 }  // namespace
+
+int32_t ValoreHex(const QString& t, qsizetype da, qsizetype n) {
+    int32_t v = 0;
+    for (qsizetype i = da; i < da + n && i < t.size(); ++i) {
+        const int d = cifra(t[i]);
+        if (d < 0) break;
+        v = v * 16 + d;
+    }
+    return v;
+}
 
 namespace {
 

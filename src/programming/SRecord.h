@@ -14,6 +14,10 @@ namespace forms {
 class ComboBox;
 }
 
+// The hex value of up to `n` characters of `t` from 0-based `da`, reading
+// stopped at the first non-digit.
+int32_t ValoreHex(const QString& t, qsizetype da, qsizetype n);
+
 // One's complement of the low byte of the sum of the hex pairs of `testo`
 // (count, address and data digits): two upper-case hex digits.
 QString CalcoloChecksumSRecord(const QString& testo);

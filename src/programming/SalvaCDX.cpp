@@ -817,11 +817,7 @@ void AbilitoEsciSalvataggio() {
 }
 
 void RegistroSalvaCDX() {
-    auto pagina = [](auto azione) {
-        return [azione](auto... argomenti) {
-            if (SalvaCDX* p = PaginaSalvaCDX()) azione(*p, argomenti...);
-        };
-    };
+    const auto pagina = SuPagina(&PaginaSalvaCDX);
     RegistroFinestra(QStringLiteral("SalvaCDX"),
                      {.Apri = [] { MostroSalvaCDX(QString(), QString()); },
                       .TimeOut = &TimeOutSalvaCDX,

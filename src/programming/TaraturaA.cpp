@@ -883,11 +883,7 @@ bool controlloRifiutatoTaratura(int16_t c) {
 }  // namespace
 
 void RegistroTaraturaA() {
-    auto pagina = [](auto azione) {
-        return [azione](auto... argomenti) {
-            if (TaraturaA* p = PaginaTaraturaA()) azione(*p, argomenti...);
-        };
-    };
+    const auto pagina = SuPagina(&PaginaTaraturaA);
     RegistroFinestra(QStringLiteral("TaraturaA"),
                      {.Apri = [] { MostroTaraturaA(); },
                       .TimeOut = &TimeOutTaraturaA,

@@ -295,11 +295,7 @@ void fineLetturaUpLoad(int16_t) {
 }  // namespace
 
 void RegistroUpLoad() {
-    auto pagina = [](auto azione) {
-        return [azione](auto... argomenti) {
-            if (UpLoad* p = PaginaUpLoad()) azione(*p, argomenti...);
-        };
-    };
+    const auto pagina = SuPagina(&PaginaUpLoad);
     RegistroFinestra(QStringLiteral("UpLoad"),
                      {.Apri =
                           [] {

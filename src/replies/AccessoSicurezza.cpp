@@ -16,38 +16,37 @@
 #include "replies/Passi.h"
 #include "replies/Stato.h"
 
+#include <initializer_list>
+#include <utility>
+
 namespace cadrix {
 
 using namespace risposte;
 
+namespace {
+
+// The code of the first set flag, else `altrimenti`.
+QString sigla(std::initializer_list<std::pair<bool, const char*>> voci, const char* altrimenti) {
+    for (const auto& [vale, testo] : voci)
+        if (vale) return QString::fromLatin1(testo);
+    return QString::fromLatin1(altrimenti);
+}
+
+}  // namespace
+
 QString CostruiscoIdentificazioneTester() {
     const FlagsEdizione& f = FlagEdizione;
-    QString cliente = QStringLiteral("KPZ");
-    if (f.EdizioneDovrani)
-        cliente = QStringLiteral("DOV");
-    else if (f.EdizioneQY)
-        cliente = QStringLiteral("QY ");
-    else if (f.EdizioneRVK)
-        cliente = QStringLiteral("RVK");
-    QString prodotto = QStringLiteral("STD");
-    if (f.Edizione10400)
-        prodotto = QStringLiteral("104");
-    else if (f.EdizioneDiagV1)
-        prodotto = QStringLiteral("DIA");
-    else if (f.EdizioneDiag)
-        prodotto = QStringLiteral("DI2");
-    else if (f.EdizioneXJD)
-        prodotto = QStringLiteral("XJD");
-    else if (f.EdizioneVK)
-        prodotto = QStringLiteral("VK ");
-    else if (f.EdizioneNRK)
-        prodotto = QStringLiteral("NRK");
-    else if (f.EdizioneMarevo)
-        prodotto = QStringLiteral("MRV");
-    else if (f.EdizioneTLVA)
-        prodotto = QStringLiteral("TLVa");
-    else if (f.EdizioneRVK)
-        prodotto = QStringLiteral("RVK");
+    const QString cliente = sigla({{f.EdizioneDovrani, "DOV"}, {f.EdizioneQY, "QY "}, {f.EdizioneRVK, "RVK"}}, "KPZ");
+    const QString prodotto = sigla({{f.Edizione10400, "104"},
+                                    {f.EdizioneDiagV1, "DIA"},
+                                    {f.EdizioneDiag, "DI2"},
+                                    {f.EdizioneXJD, "XJD"},
+                                    {f.EdizioneVK, "VK "},
+                                    {f.EdizioneNRK, "NRK"},
+                                    {f.EdizioneMarevo, "MRV"},
+                                    {f.EdizioneTLVA, "TLVa"},
+                                    {f.EdizioneRVK, "RVK"}},
+                                   "STD");
     const system::VersionInfo& v = system::Version();
     const QString minore = (QStringLiteral("00") + basic::Format(v.Minor, QStringLiteral("#0"))).right(2).trimmed();
     const QString testo = cliente + prodotto + QString::number(v.Major) + QLatin1Char('.') + minore;
@@ -95,10 +94,8 @@ void RicevoAccessoSicurezza(const Risposta& risposta) {
         Fermo();
         Pausa();
         if (InvioProssimaRichiesta(SequenzaScrittura)) return;
-        ImpostoPuntatore(forms::vbDefault);
-        CodiceAtteso = -1;
         SequenzaScrittura.Indice = -1;
-        PossoInviare = true;
+        Rilascio();
     }
 }
 

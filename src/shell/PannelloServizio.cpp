@@ -142,16 +142,6 @@ void FiltroTastiPorta(int16_t indice, int16_t& tasto) {
     tasto = 0;
 }
 
-const char* ChiaveTitoloEdizione() {
-    const FlagsEdizione& e = FlagEdizione;
-    if (e.EdizioneDiagV1) return "CAPTIONDIAGNOSTIC";
-    if (e.EdizioneKitBRX) return "CAPTIONBRX";
-    if (e.EdizioneDovrani) return "CAPTIONDOVRANI";
-    if (e.EdizioneQY) return "CAPTIONQY";
-    if (e.EdizioneRVK) return "CAPTIONRVK";
-    return "CAPTION";
-}
-
 void ApplicoEdizioneScelta() {
     MDISeqF& principale = FormMDISeqF();
     AzzeroCollegamento();
@@ -191,7 +181,7 @@ void ApplicoEdizioneScelta() {
     if (bool* flag = flagScelto(EdizioneSceltaZLT)) *flag = true;
 
     ImpostoIconaPrincipale();
-    principale.SetCaption(LeggoTestoLingua(QStringLiteral("MDISEQF"), QLatin1String(ChiaveTitoloEdizione())));
+    principale.SetCaption(LeggoTestoLingua(QStringLiteral("MDISEQF"), QStringLiteral("CAPTION") + SuffissoTestiEdizione()));
 
     ImpostoFileEdizione();
     ColoreSfondo = CalcoloColoreSfondo();

@@ -50,7 +50,4 @@ void ApplicoEdizioneScelta();
 // and backspace pass; tasto becomes 0 when the key is discarded.
 void FiltroTastiPorta(int16_t indice, int16_t& tasto);
 
-// The caption key of the main window's title after a switch (section MDISEQF).
-const char* ChiaveTitoloEdizione();
-
 }  // namespace cadrix

@@ -1,5 +1,6 @@
 #include "shell/TastiMenu.h"
 
+#include "base/Edizione.h"
 #include "base/Lingua.h"
 #include "base/Stato.h"
 #include "link/ParametriCollegamento.h"
@@ -30,14 +31,7 @@ const TestiSezione segnalazione(QStringLiteral("SEGNALAZIONI"));
 
 // The online title of the main window, the RVK edition's among them.
 QString titoloInLinea() {
-    const FlagsEdizione& e = FlagEdizione;
-    const char* chiave = e.EdizioneDiagV1    ? "CAPTIONDIAGNOSTIC"
-                         : e.EdizioneKitBRX  ? "CAPTIONBRX"
-                         : e.EdizioneDovrani ? "CAPTIONDOVRANI"
-                         : e.EdizioneQY      ? "CAPTIONQY"
-                         : e.EdizioneRVK     ? "CAPTIONRVK"
-                                             : "CAPTION";
-    return LeggoTestoLingua(QStringLiteral("MDISEQF"), QLatin1String(chiave));
+    return LeggoTestoLingua(QStringLiteral("MDISEQF"), QStringLiteral("CAPTION") + SuffissoTestiEdizione());
 }
 
 void tornoInLinea() {

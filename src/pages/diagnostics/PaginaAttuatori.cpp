@@ -244,11 +244,7 @@ void TestAttuatori::Form_Load() {
     c.Comandi = [this](bool inCorso) { Comandi(inCorso); };
     c.StatoCentralina = [this] { return StatoCentralina(); };
 
-    SequenzaLettura.Messaggi[0] = QByteArray::fromHex("21CD");
-    SequenzaLettura.Codici[0] = codice::LetturaTestAttuatori;
-    SequenzaLettura.TimeOut[0] = 2000;
-    SequenzaLettura.Codici[1] = -1;
-    SequenzaLettura.Indice = 0;
+    ImpostoLetturaSingola(QByteArray::fromHex("21CD"), codice::LetturaTestAttuatori);
     ImpostoInterrogazione(RichiestaStatoCentralina(), 250, ParametriCollegamento.Tempo_TP);
     ImpostoIntervalloInvio(100);
     CosaFaccio.SetEnabled(true);

@@ -139,7 +139,8 @@ void RicevoCancellazioneErrori(const Risposta& risposta) {
     Pausa();
     if (InvioProssimaRichiesta(SequenzaScrittura)) return;
     SequenzaScrittura.Indice = -1;
-    FinePasso("Diagnostica");
+    Rilascio();
+    Abilito("Diagnostica");
     forms::Label& indicatore = Principale().SegnalazioneDiagnosi;
     indicatore.SetCaption(Testo("MDISEQF", "SEGNALAZIONEDIAGNOSI.3"));
     indicatore.SetForeColor(forms::vbBlack);

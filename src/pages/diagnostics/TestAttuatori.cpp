@@ -51,7 +51,8 @@ void arrestoConfermato(int16_t codice) {
         Pausa();
         if (InvioProssimaRichiesta(SequenzaScrittura)) return;
         SequenzaScrittura.Indice = -1;
-        FinePasso("TestAttuatori");
+        Rilascio();
+        Abilito("TestAttuatori");
         Chiudo("TestAttuatori", false);
         return;
     }

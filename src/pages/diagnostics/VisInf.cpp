@@ -360,11 +360,7 @@ void VisInf::Form_Load() {
     PaginaDiagnostica_.RichiestaAzzeramento = 0;
     SequenzaScrittura.Indice = -1;
     SequenzaScrittura.Codici[0] = -1;
-    SequenzaLettura.Messaggi[0] = QByteArray::fromHex("21E0");
-    SequenzaLettura.Codici[0] = codice::LetturaOBDVisInf;
-    SequenzaLettura.TimeOut[0] = 2000;
-    SequenzaLettura.Codici[1] = -1;
-    SequenzaLettura.Indice = 0;
+    ImpostoLetturaSingola(QByteArray::fromHex("21E0"), codice::LetturaOBDVisInf);
     ImpostoInterrogazione(QByteArray::fromHex("1A80"), 300, 2000);
     righe();
     AggInfC.SetEnabled(true);
@@ -486,11 +482,7 @@ void VisInf::TastoCOMOBD_Click() {
     // tick while the frame is shown, under its code so that each
     // acknowledgement comes back to the page.
     const QByteArray richiesta = ScritturaConfigurazioneOBD(0, PaginaDiagnostica_.ModoMemory6Letto);
-    SequenzaLettura.Messaggi[0] = richiesta;
-    SequenzaLettura.Codici[0] = codice::DisattivoVisInf;
-    SequenzaLettura.TimeOut[0] = 2000;
-    SequenzaLettura.Codici[1] = -1;
-    SequenzaLettura.Indice = 0;
+    ImpostoLetturaSingola(richiesta, codice::DisattivoVisInf);
     ImpostoIntervalloInvio(int16_t(ListaCiclica.Intervallo));
 }
 

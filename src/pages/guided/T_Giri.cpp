@@ -187,11 +187,7 @@ void T_Giri::Form_Load() {
     ImpostoListaCiclicaTaratura(QByteArray::fromHex("21A4"));
     SequenzaScrittura.Indice = -1;
     SequenzaScrittura.Codici[0] = -1;
-    SequenzaLettura.Messaggi[0] = QByteArray::fromHex("21C8");
-    SequenzaLettura.Codici[0] = codice::LetturaGiri;
-    SequenzaLettura.TimeOut[0] = 2000;
-    SequenzaLettura.Codici[1] = -1;
-    SequenzaLettura.Indice = 0;
+    ImpostoLetturaSingola(QByteArray::fromHex("21C8"), codice::LetturaGiri);
 
     // 12-13.
     CaricoParametriGiri(PercorsoImmagineMappa());
@@ -345,11 +341,7 @@ void T_Giri::ScelgoSorgenteGiri(int16_t i) {
                             LeggoTestoLingua(QStringLiteral("SEGNALAZIONI"), QStringLiteral("TITOLO_1")), 0);
         const double s = g.SorgenteGiri.Valore;
         if (s >= 0 && s < 3) {
-            forms::OptionButton& o = AbilSensGiri[int16_t(s)];
-            const bool e = o.Enabled();
-            o.SetEnabled(false);
-            o.SetValue(true);
-            o.SetEnabled(e);
+            seleziono(AbilSensGiri[int16_t(s)], true);
         } else {
             seleziono(AbilSensGiri[0], false);
         }

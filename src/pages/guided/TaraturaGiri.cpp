@@ -40,6 +40,16 @@ void visibile(forms::Control& c, bool si) {
     c.SetEnabled(si);
 }
 
+// The foot of panels 0 and 1: the red message line at `alto`, OK and Esc below.
+void piedePannello(forms::Label& segnalazione, int32_t alto, forms::CommandButton& ok, forms::CommandButton& esci) {
+    segnalazione.Move(240, alto, 7800, 400);
+    segnalazione.SetAlignment(2);
+    segnalazione.SetBackStyle(0);
+    segnalazione.SetForeColor(kRosso);
+    ok.Move(2500, 3300, 1500, 450);
+    esci.Move(4300, 3300, 1500, 450);
+}
+
 const TestiSezione testoTaratura(QStringLiteral("T_Giri"));
 
 // The model record behind field i of DatiTarRPM (nullptr for the list slots).
@@ -99,12 +109,7 @@ void T_Giri::costruiscoTaratura() {
     MsgGiri.Move(240, 300, 7800, 1200);
     MsgGiri.SetAlignment(2);
     MsgGiri.SetBackStyle(0);
-    SegnalazioneGiri0.Move(240, 1700, 7800, 400);
-    SegnalazioneGiri0.SetAlignment(2);
-    SegnalazioneGiri0.SetBackStyle(0);
-    SegnalazioneGiri0.SetForeColor(kRosso);
-    TastoOKGiri0.Move(2500, 3300, 1500, 450);
-    TastoEsciGiri0.Move(4300, 3300, 1500, 450);
+    piedePannello(SegnalazioneGiri0, 1700, TastoOKGiri0, TastoEsciGiri0);
 
     // Panel 1.
     LabTGiri[0].Move(240, 300, 4400, 380);
@@ -118,12 +123,7 @@ void T_Giri::costruiscoTaratura() {
     }
     Msg_Giri.Move(240, 1700, 7800, 400);
     Msg_Giri.SetBackStyle(0);
-    SegnalazioneGiri1.Move(240, 2300, 7800, 400);
-    SegnalazioneGiri1.SetAlignment(2);
-    SegnalazioneGiri1.SetBackStyle(0);
-    SegnalazioneGiri1.SetForeColor(kRosso);
-    TastoOKGiri1.Move(2500, 3300, 1500, 450);
-    TastoEsciGiri1.Move(4300, 3300, 1500, 450);
+    piedePannello(SegnalazioneGiri1, 2300, TastoOKGiri1, TastoEsciGiri1);
     visibile(TastoManualeGiri, false);
 
     // Panel 2: the labels in two columns, each field after its label.
@@ -408,13 +408,7 @@ void T_Giri::TastoEsciGiri_Click(int16_t i) {
         if (!FlagEdizione.EdizioneNRK) visibile(AbilSensGiri[0], false);
     } else {
         const double s = g.SorgenteGiri.Valore;
-        if (s >= 0 && s < 3) {
-            forms::OptionButton& o = AbilSensGiri[int16_t(s)];
-            const bool e = o.Enabled();
-            o.SetEnabled(false);
-            o.SetValue(true);
-            o.SetEnabled(e);
-        }
+        if (s >= 0 && s < 3) seleziono(AbilSensGiri[int16_t(s)], true);
         Avanzate.SetEnabled(true);
     }
     forms::OptionButton& modo = CadrixSemi[semiSequenzialeRilevato() ? 1 : 0];

@@ -64,9 +64,8 @@ bool rispostaDE(const Risposta& r) {
     return true;
 }
 
-// The shown list from the ECU's, written under 1310 (or the window left idle
-// with nothing to show).
-void scrivoValoriDaMostrare() {
+// The shown list and the window's OBD menus from the ECU's list, the values blank.
+void preparoValoriDaMostrare() {
     CaricoTestiPID();
     ImpostoPIDVisualizzati();
     suFinestra([](VisualDati& v) {
@@ -74,6 +73,12 @@ void scrivoValoriDaMostrare() {
         v.ConfiguroMenuGraficiOBD(-1, -1);
     });
     AzzeroValoriOBD(0);
+}
+
+// The shown list from the ECU's, written under 1310 (or the window left idle
+// with nothing to show).
+void scrivoValoriDaMostrare() {
+    preparoValoriDaMostrare();
     CodiceAtteso = codice::ValoriOBDDatiLive;
     if (PIDRichiestiVisualizzazione.Numero > 0) {
         InvioDiretto(ScritturaPIDRichiesti(PIDRichiestiVisualizzazione));
@@ -156,13 +161,7 @@ bool rispostaDF(const Risposta& r) {
             ListaCiclica.Indice = 0;
             FaseOBD = -1;
             StatoOBDAccodato = -1;
-            CaricoTestiPID();
-            ImpostoPIDVisualizzati();
-            suFinestra([](VisualDati& v) {
-                v.ConfiguroMenuVisualizzabiliOBD();
-                v.ConfiguroMenuGraficiOBD(-1, -1);
-            });
-            AzzeroValoriOBD(0);
+            preparoValoriDaMostrare();
             PossoInviare = false;
             CodiceAtteso = codice::ValoriOBDDatiLive;
             InvioDiretto(ScritturaPIDRichiesti(PIDRichiestiVisualizzazione));

@@ -1,29 +1,14 @@
 #include "platform/forms/Image.h"
 
+#include "platform/forms/internal/Detail.h"
+
 #include <QPainter>
 #include <QWidget>
 
 namespace cadrix::forms {
 
-namespace {
-
-class ImageWidget : public QWidget {
-public:
-    explicit ImageWidget(QWidget* parent) : QWidget(parent) {}
-    Image* image = nullptr;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        if (!image) return;
-        QPainter p(this);
-        image->PaintOn(p);
-    }
-};
-
-}  // namespace
-
-Image::Image(Container& parent) : Control(parent, new ImageWidget(parent.ClientWidget())) {
-    static_cast<ImageWidget*>(Widget())->image = this;
+Image::Image(Container& parent) : Control(parent, new detail::PaintedWidget<Image>(parent.ClientWidget(), true)) {
+    static_cast<detail::PaintedWidget<Image>*>(Widget())->owner = this;
     Widget()->setFocusPolicy(Qt::NoFocus);
     clickOnRelease_ = true;
     SetTabStop(false);

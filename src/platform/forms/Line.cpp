@@ -1,30 +1,15 @@
 #include "platform/forms/Line.h"
 
+#include "platform/forms/internal/Detail.h"
+
 #include <QPainter>
 #include <QWidget>
 #include <algorithm>
 
 namespace cadrix::forms {
 
-namespace {
-
-class LineWidget : public QWidget {
-public:
-    explicit LineWidget(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_TransparentForMouseEvents); }
-    Line* line = nullptr;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        if (!line) return;
-        QPainter p(this);
-        line->PaintOn(p);
-    }
-};
-
-}  // namespace
-
-Line::Line(Container& parent) : Control(parent, new LineWidget(parent.ClientWidget())) {
-    static_cast<LineWidget*>(Widget())->line = this;
+Line::Line(Container& parent) : Control(parent, new detail::PaintedWidget<Line>(parent.ClientWidget(), false)) {
+    static_cast<detail::PaintedWidget<Line>*>(Widget())->owner = this;
     Widget()->setFocusPolicy(Qt::NoFocus);
     SetTabStop(false);
     SetPoints(0, 0, 0, 0);

@@ -1,31 +1,14 @@
 #include "platform/forms/Shape.h"
 
+#include "platform/forms/internal/Detail.h"
+
 #include <QPainter>
 #include <QWidget>
 
 namespace cadrix::forms {
 
-namespace {
-
-class ShapeWidget : public QWidget {
-public:
-    explicit ShapeWidget(QWidget* parent) : QWidget(parent) {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-    Shape* shape = nullptr;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        if (!shape) return;
-        QPainter p(this);
-        shape->PaintOn(p);
-    }
-};
-
-}  // namespace
-
-Shape::Shape(Container& parent) : Control(parent, new ShapeWidget(parent.ClientWidget())) {
-    static_cast<ShapeWidget*>(Widget())->shape = this;
+Shape::Shape(Container& parent) : Control(parent, new detail::PaintedWidget<Shape>(parent.ClientWidget(), false)) {
+    static_cast<detail::PaintedWidget<Shape>*>(Widget())->owner = this;
     Widget()->setFocusPolicy(Qt::NoFocus);
     SetTabStop(false);
 }

@@ -108,24 +108,26 @@ void Treefolder::fill(QTreeWidgetItem* item) {
     fromCode_ = false;
 }
 
-QStringList Treefolder::SubFolders(const QString& folder) {
-    const QString c = clean(folder);
-    QStringList r;
-    std::function<QTreeWidgetItem*(QTreeWidgetItem*)> find = [&](QTreeWidgetItem* it) -> QTreeWidgetItem* {
+QTreeWidgetItem* Treefolder::find(const QString& c) {
+    std::function<QTreeWidgetItem*(QTreeWidgetItem*)> below = [&](QTreeWidgetItem* it) -> QTreeWidgetItem* {
         const QString p = it->data(0, kPathRole).toString();
         if (p == c) return it;
         if (!inside(c, p)) return nullptr;
         fill(it);
         for (int i = 0; i < it->childCount(); ++i)
-            if (QTreeWidgetItem* f = find(it->child(i))) return f;
+            if (QTreeWidgetItem* f = below(it->child(i))) return f;
         return nullptr;
     };
-    for (int i = 0; i < tree_->topLevelItemCount(); ++i) {
-        if (QTreeWidgetItem* it = find(tree_->topLevelItem(i))) {
-            fill(it);
-            for (int k = 0; k < it->childCount(); ++k) r << it->child(k)->data(0, kPathRole).toString();
-            break;
-        }
+    for (int i = 0; i < tree_->topLevelItemCount(); ++i)
+        if (QTreeWidgetItem* it = below(tree_->topLevelItem(i))) return it;
+    return nullptr;
+}
+
+QStringList Treefolder::SubFolders(const QString& folder) {
+    QStringList r;
+    if (QTreeWidgetItem* it = find(clean(folder))) {
+        fill(it);
+        for (int k = 0; k < it->childCount(); ++k) r << it->child(k)->data(0, kPathRole).toString();
     }
     return r;
 }
@@ -133,28 +135,16 @@ QStringList Treefolder::SubFolders(const QString& folder) {
 bool Treefolder::Choose(const QString& folder) {
     const QString c = clean(folder);
     if (c.isEmpty()) return false;
-    std::function<QTreeWidgetItem*(QTreeWidgetItem*)> find = [&](QTreeWidgetItem* it) -> QTreeWidgetItem* {
-        const QString p = it->data(0, kPathRole).toString();
-        if (p == c) return it;
-        if (!inside(c, p)) return nullptr;
-        fill(it);
-        for (int i = 0; i < it->childCount(); ++i)
-            if (QTreeWidgetItem* f = find(it->child(i))) return f;
-        return nullptr;
-    };
-    for (int i = 0; i < tree_->topLevelItemCount(); ++i) {
-        if (QTreeWidgetItem* it = find(tree_->topLevelItem(i))) {
-            fromCode_ = true;
-            for (QTreeWidgetItem* p = it->parent(); p; p = p->parent()) p->setExpanded(true);
-            tree_->setCurrentItem(it);
-            tree_->scrollToItem(it);
-            fromCode_ = false;
-            path_ = c;
-            FolderChosen();
-            return true;
-        }
-    }
-    return false;
+    QTreeWidgetItem* it = find(c);
+    if (!it) return false;
+    fromCode_ = true;
+    for (QTreeWidgetItem* p = it->parent(); p; p = p->parent()) p->setExpanded(true);
+    tree_->setCurrentItem(it);
+    tree_->scrollToItem(it);
+    fromCode_ = false;
+    path_ = c;
+    FolderChosen();
+    return true;
 }
 
 }  // namespace cadrix::forms

@@ -40,6 +40,8 @@ protected:
 private:
     QTreeWidgetItem* addFolder(QTreeWidgetItem* parent, const QString& folder, const QString& text);
     void fill(QTreeWidgetItem* item);
+    // The node of the clean path `c`, the nodes on the way opened; nullptr when none.
+    QTreeWidgetItem* find(const QString& c);
 
     QTreeWidget* tree_;
     QString path_;

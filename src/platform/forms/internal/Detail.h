@@ -1,6 +1,7 @@
 // Internals of the forms layer; pages do not include this.
 #pragma once
 #include <QObject>
+#include <QPainter>
 #include <QWidget>
 
 namespace cadrix::forms {
@@ -27,6 +28,24 @@ struct MuteFocus {
     ~MuteFocus() { --g_focusMute; }
     MuteFocus(const MuteFocus&) = delete;
     MuteFocus& operator=(const MuteFocus&) = delete;
+};
+
+// The widget of a lightweight control (Image, Line, Shape): the control
+// paints it; with `mouse` false the mouse goes through to what lies below.
+template <class C>
+class PaintedWidget : public QWidget {
+public:
+    PaintedWidget(QWidget* parent, bool mouse) : QWidget(parent) {
+        if (!mouse) setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    C* owner = nullptr;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        if (!owner) return;
+        QPainter p(this);
+        owner->PaintOn(p);
+    }
 };
 
 // The widget of a form: frame events go to the form.
