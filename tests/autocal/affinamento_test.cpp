@@ -96,14 +96,21 @@ TEST_F(AffinamentoTest, TheSaverWritesTheLineAndTheValuesAsRead) {
     EXPECT_EQ(v(282), 4194);  // M 1 as read
 }
 
-TEST(AffinamentoConti, TheSlidersMoveTheLine) {
+// Fresh state, the ECU's time base 8 and scale 9; the line of slope `m`
+// (as read too) and offset `q`, the minimum time 125.
+ModelloCalibrazioneGas& Retta(double m, double q) {
     AzzeroStato();
     BaseTempiCentralina = 8;
     EsponenteScala = 9;
     ModelloCalibrazioneGas& g = ParametriCalibrazioneGas;
-    g.M.Valore = g.M.ValoreLetto = 10;
-    g.Q.Valore = 0.5;
+    g.M.Valore = g.M.ValoreLetto = m;
+    g.Q.Valore = q;
     g.TOnMinGas.Valore = 125;
+    return g;
+}
+
+TEST(AffinamentoConti, TheSlidersMoveTheLine) {
+    ModelloCalibrazioneGas& g = Retta(10, 0.5);
     CalcoloRiferimento(0);
     EXPECT_DOUBLE_EQ(Affinamento.QDMinGas, 10752);
     CalcoloRiferimento(-5);
@@ -156,13 +163,7 @@ TEST(AffinamentoConti, TheMinimumTimeAndTheOffsetRule) {
 }
 
 TEST(AffinamentoConti, ThePercentagesAfterAnIdleAdjustment) {
-    AzzeroStato();
-    BaseTempiCentralina = 8;
-    EsponenteScala = 9;
-    ModelloCalibrazioneGas& g = ParametriCalibrazioneGas;
-    g.M.Valore = g.M.ValoreLetto = 1;
-    g.TOnMinGas.Valore = 125;
-    g.Q.Valore = 0;
+    ModelloCalibrazioneGas& g = Retta(1, 0);
     Affinamento.QDRiferimento = CalcoloDatoTOn(125, 1, 0) / 1.25;
     CalcoloValoriMinimo();
     EXPECT_EQ(PercentualiCursori[0], 25);

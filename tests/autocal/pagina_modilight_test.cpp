@@ -67,24 +67,7 @@ protected:
         return p;
     }
     // Requests since the last call, the polls left out.
-    std::vector<QByteArray> Nuove() {
-        std::vector<QByteArray> r;
-        const auto& tutte = ecu.requests();
-        for (size_t i = viste_; i < tutte.size(); ++i) {
-            const QByteArray s = tutte[i].service.toHex().toUpper();
-            if (s != "21A8" && s != "21A9" && s != "3E") r.push_back(s);
-        }
-        viste_ = tutte.size();
-        return r;
-    }
-    bool Avanti(const std::function<bool()>& fatto, double secondi) {
-        for (int i = 0; i < int(secondi * 8) && !fatto(); ++i) {
-            clock::Advance(125000);
-            Invio();
-            Giro(4);
-        }
-        return fatto();
-    }
+    std::vector<QByteArray> Nuove() { return NuoveSenza({"21A8", "21A9", "3E"}); }
     // The next request beginning with `servizio` goes unanswered and its
     // time-out fires (by hand unless it fired by itself).
     bool Perdo(const char* servizio, ecusim::FaultRule regola) {
@@ -105,7 +88,6 @@ protected:
     }
     std::shared_ptr<ecusim::Mapping> mappa;
     std::function<void()> primaDiAprire;  // the ECU changed before the page opens
-    size_t viste_ = 0;
 };
 
 TEST_F(PaginaModiLightTest, TheReadsThenThePoll) {

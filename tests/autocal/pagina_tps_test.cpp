@@ -41,7 +41,7 @@ namespace {
 
 class PaginaTPSTest : public BancoPaginaImpianto {
 protected:
-    explicit PaginaTPSTest(bool pty = false) : BancoPaginaImpianto(pty), pty_(pty) {}
+    explicit PaginaTPSTest(bool pty = false) : BancoPaginaImpianto(pty) {}
     // The PID table from the sample EOBD database.
     void TabellaPIDCampione() {
         QString perche;
@@ -72,26 +72,7 @@ protected:
         return p;
     }
     // Requests since the last call, the polls left out.
-    std::vector<QByteArray> Nuove() {
-        std::vector<QByteArray> r;
-        const auto& tutte = ecu.requests();
-        for (size_t i = viste_; i < tutte.size(); ++i) {
-            const QByteArray s = tutte[i].service.toHex().toUpper();
-            if (s != "21A8" && s != "21A9" && s != "3E") r.push_back(s);
-        }
-        viste_ = tutte.size();
-        return r;
-    }
-    // Polls with the clock moved 125 ms a tick, until `fatto` or `secondi` of clock.
-    bool Avanti(const std::function<bool()>& fatto, double secondi) {
-        for (int i = 0; i < int(secondi * 8) && !fatto(); ++i) {
-            clock::Advance(125000);
-            Invio();
-            if (pty_) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-            Giro(4);
-        }
-        return fatto();
-    }
+    std::vector<QByteArray> Nuove() { return NuoveSenza({"21A8", "21A9", "3E"}); }
     // The run's closing phase (the OBD link read) reached at once, with a
     // vehicle behind the ECU unless `veicolo` is empty.
     T_TPS* AproFineRun(std::optional<ecusim::VehicleOptions> veicolo) {
@@ -213,10 +194,28 @@ protected:
         EXPECT_TRUE(p->Esci.Enabled());
         EXPECT_TRUE(p->Enabled());
     }
+    // The page's first requests since it opened: its four reads.
+    void LetturePagina() {
+        std::vector<QByteArray> r;
+        for (const ecusim::Request& q : ecu.requests()) r.push_back(q.service.toHex().toUpper());
+        ASSERT_GE(r.size(), 4u);
+        EXPECT_EQ(std::vector<QByteArray>(r.begin(), r.begin() + 4),
+                  (std::vector<QByteArray>{"21CC", "21D0", "21CD", "21C0"}));
+    }
+    // A run aborted: the four blocks as before it written back, the start offered again.
+    void Annullo(T_TPS& p) {
+        p.AnnullaTPS_Click();
+        ASSERT_TRUE(Avanti([] { return FaseAutomappatura == -1 && SequenzaScrittura.Indice == -1; }, 10));
+        const auto w = Nuove();
+        ASSERT_EQ(w.size(), 4u);
+        EXPECT_EQ(w[0].left(4), "3BD0");
+        EXPECT_EQ(w[1], "3BCE00");
+        EXPECT_EQ(w[2], "3BCD0F03");
+        EXPECT_EQ(w[3], "3BC0072000");
+        EXPECT_TRUE(p.IniTarTPS.Enabled());
+    }
     std::shared_ptr<ecusim::Mapping> mappa;
     std::shared_ptr<ecusim::Vehicle> auto_;
-    size_t viste_ = 0;
-    bool pty_;
 };
 
 std::string lista(const ListaPID& l) {
@@ -228,11 +227,7 @@ std::string lista(const ListaPID& l) {
 TEST_F(PaginaTPSTest, TheReadsThenTheTwoRecordsInTurn) {
     T_TPS* p = Apro();
     ASSERT_NE(p, nullptr);
-    std::vector<QByteArray> poll;
-    for (const ecusim::Request& q : ecu.requests()) poll.push_back(q.service.toHex().toUpper());
-    ASSERT_GE(poll.size(), 4u);
-    EXPECT_EQ(std::vector<QByteArray>(poll.begin(), poll.begin() + 4),
-              (std::vector<QByteArray>{"21CC", "21D0", "21CD", "21C0"}));
+    ASSERT_NO_FATAL_FAILURE(LetturePagina());
     ecu.clearRequests();
     viste_ = 0;
     Avanti([] { return false; }, 2);
@@ -328,15 +323,7 @@ TEST_F(PaginaTPSTest, AnAbortPutsTheEcuBack) {
     EXPECT_FALSE(p->Esci.Enabled());
     p->AnnullaErr_Click();
     EXPECT_FALSE(p->Esci.Enabled());
-    p->AnnullaTPS_Click();
-    ASSERT_TRUE(Avanti([] { return FaseAutomappatura == -1 && SequenzaScrittura.Indice == -1; }, 10));
-    const auto w = Nuove();
-    ASSERT_EQ(w.size(), 4u);
-    EXPECT_EQ(w[0].left(4), "3BD0");
-    EXPECT_EQ(w[1], "3BCE00");
-    EXPECT_EQ(w[2], "3BCD0F03");
-    EXPECT_EQ(w[3], "3BC0072000");
-    EXPECT_TRUE(p->IniTarTPS.Enabled());
+    ASSERT_NO_FATAL_FAILURE(Annullo(*p));
     EXPECT_TRUE(p->Esci.Enabled());
     EXPECT_EQ(TaraturaInCorso, -1);
 }
@@ -807,25 +794,13 @@ TEST_F(PaginaTPSPty, APollLostMidRunEndsTheRunAndPutsTheEcuBack) { PollPersoDura
 TEST_F(PaginaTPSPty, TheReadsARunsStartAndAnAbort) {
     T_TPS* p = Apro();
     ASSERT_NE(p, nullptr);
-    std::vector<QByteArray> r;
-    for (const ecusim::Request& q : ecu.requests()) r.push_back(q.service.toHex().toUpper());
-    ASSERT_GE(r.size(), 4u);
-    EXPECT_EQ(std::vector<QByteArray>(r.begin(), r.begin() + 4),
-              (std::vector<QByteArray>{"21CC", "21D0", "21CD", "21C0"}));
+    ASSERT_NO_FATAL_FAILURE(LetturePagina());
     Nuove();
     p->IniTarTPS_Click();
     ASSERT_TRUE(Avanti([] { return FaseAutomappatura == 6 || FaseAutomappatura == 21; }, 10)) << FaseAutomappatura;
     EXPECT_EQ(Nuove(), (std::vector<QByteArray>{"3BCE80", "3BC00EFF00", "3BDC0000000000000000"}));
     EXPECT_TRUE(mappa->mappingMode);
-    p->AnnullaTPS_Click();
-    ASSERT_TRUE(Avanti([] { return FaseAutomappatura == -1 && SequenzaScrittura.Indice == -1; }, 10));
-    const auto w = Nuove();
-    ASSERT_EQ(w.size(), 4u);
-    EXPECT_EQ(w[0].left(4), "3BD0");
-    EXPECT_EQ(w[1], "3BCE00");
-    EXPECT_EQ(w[2], "3BCD0F03");
-    EXPECT_EQ(w[3], "3BC0072000");
-    EXPECT_TRUE(p->IniTarTPS.Enabled());
+    ASSERT_NO_FATAL_FAILURE(Annullo(*p));
 }
 
 }  // namespace

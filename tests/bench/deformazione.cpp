@@ -39,15 +39,9 @@ struct Ambiente {
     }
 };
 
-Ambiente& ambiente() {
-    static Ambiente a;
-    return a;
-}
-
 void BM_RecordDeformazione(benchmark::State& state) {
-    Ambiente& a = ambiente();
-    bench::RecordSullaPagina(state, a.d->Widget(), Record, DecodificoRispostaBlocchi);
-    state.counters["points"] = double(a.d->Grafico.Points(1).size());
+    static Ambiente a;
+    bench::RecordSullaPagina(state, a.d->Widget(), Record, DecodificoRispostaBlocchi, a.d->Grafico);
 }
 BENCHMARK(BM_RecordDeformazione)->Iterations(1000)->Unit(benchmark::kMicrosecond);
 

@@ -3,8 +3,7 @@
 // programming. Counter peak_rss_kb is the process's peak memory after it.
 #include <benchmark/benchmark.h>
 
-#include "base/Stato.h"
-#include "ecusim/Demo.h"
+#include "bench/support/Demo.h"
 #include "programming/SRecord.h"
 #include "support/app/ProgramFolder.h"
 
@@ -17,11 +16,7 @@ using namespace cadrix;
 
 void BM_FileTroppoGrande(benchmark::State& state) {
     test::ProgramFolder cartella;
-    QString perche;
-    if (!ecusim::WriteDemoFiles(cartella.path(), NomeIniProdotti, &perche)) {
-        state.SkipWithError(qPrintable(perche));
-        return;
-    }
+    if (!bench::FileDemo(state, cartella)) return;
     QFile demo(cartella.file(QStringLiteral("USER_MAPS/LPG/DEMO/SIM/SR/DEMO.FSR")));
     if (!demo.open(QIODevice::ReadOnly)) {
         state.SkipWithError("no demonstration calibration");

@@ -49,15 +49,9 @@ struct Ambiente {
     }
 };
 
-Ambiente& ambiente() {
-    static Ambiente a;
-    return a;
-}
-
 void BM_RecordTranRil(benchmark::State& state) {
-    Ambiente& a = ambiente();
-    bench::RecordSullaPagina(state, a.t->Widget(), Record, DecodificoRispostaDatiLive);
-    state.counters["points"] = double(a.t->GraficoTON.Points(1).size());
+    static Ambiente a;
+    bench::RecordSullaPagina(state, a.t->Widget(), Record, DecodificoRispostaDatiLive, a.t->GraficoTON);
 }
 BENCHMARK(BM_RecordTranRil)->Iterations(1000)->Unit(benchmark::kMicrosecond);
 

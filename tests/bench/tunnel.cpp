@@ -5,8 +5,7 @@
 // of a session), 0: the calibration alone.
 #include <benchmark/benchmark.h>
 
-#include "base/Stato.h"
-#include "ecusim/Demo.h"
+#include "bench/support/Demo.h"
 #include "programming/FileProgrammazione.h"
 #include "programming/SRecord.h"
 #include "support/app/ProgramFolder.h"
@@ -17,11 +16,7 @@ using namespace cadrix;
 
 void BM_PreparazioneInvio(benchmark::State& state) {
     test::ProgramFolder cartella;
-    QString perche;
-    if (!ecusim::WriteDemoFiles(cartella.path(), NomeIniProdotti, &perche)) {
-        state.SkipWithError(qPrintable(perche));
-        return;
-    }
+    if (!bench::FileDemo(state, cartella)) return;
     const bool software = state.range(0) != 0;
     const QString taratura = cartella.file(QStringLiteral("START_MAPS/LPG/7H393010/STANDARD/START.FSR"));
     const QString sw = software ? PercorsoSoftware(QStringLiteral("CSNRA013010.S19")) : QString();

@@ -40,15 +40,9 @@ struct Ambiente {
     }
 };
 
-Ambiente& ambiente() {
-    static Ambiente a;
-    return a;
-}
-
 void BM_RecordVSR(benchmark::State& state) {
-    Ambiente& a = ambiente();
-    bench::RecordSullaPagina(state, a.p->Widget(), Record, DecodificoRispostaVSR);
-    state.counters["points"] = double(a.p->GraficoDC.Points(1).size());
+    static Ambiente a;
+    bench::RecordSullaPagina(state, a.p->Widget(), Record, DecodificoRispostaVSR, a.p->GraficoDC);
 }
 BENCHMARK(BM_RecordVSR)->Iterations(1000)->Unit(benchmark::kMicrosecond);
 

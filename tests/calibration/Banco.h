@@ -21,11 +21,14 @@
 #include "calibration/ImmagineMappa.h"
 #include "calibration/LetturaMemoria.h"
 #include "ecusim/Ecu.h"
+#include "ecusim/Identificazioni.h"
+#include "ecusim/Impianto.h"
 #include "ecusim/Line.h"
 #include "link/ParametriCollegamento.h"
 #include "link/Servizi.h"
 #include "link/Stato.h"
 #include "platform/forms/Form.h"
+#include "platform/forms/MsgBox.h"
 #include "platform/serial/CommControl.h"
 #include "platform/serial/InProcessLine.h"
 #include "platform/system/Clock.h"
@@ -147,6 +150,24 @@ protected:
         Giro(4);
     }
 
+    // Message boxes answered OK; the ECU of `famiglia` with its sample memory
+    // and installation blocks.
+    const ecusim::SampleEcu* CampioneConImpianto(const char* famiglia) {
+        forms::SetMsgBoxSeam([](const QString&, int32_t, const QString&) { return forms::vbOK; });
+        const ecusim::SampleEcu* c = ecusim::SampleOf(QLatin1String(famiglia));
+        EXPECT_NE(c, nullptr) << famiglia;
+        if (!c) return nullptr;
+        ecusim::UseSample(ecu, *c);
+        ecusim::UseInstallation(ecu, *c);
+        return c;
+    }
+    // Every request the ECU took but TesterPresent, as upper-case hex.
+    std::vector<QByteArray> RichiesteSenzaPoll() const {
+        std::vector<QByteArray> r;
+        for (const ecusim::Request& q : ecu.requests())
+            if (q.service != H("3E")) r.push_back(q.service.toHex().toUpper());
+        return r;
+    }
     std::vector<QByteArray> LettureMemoria() const {
         std::vector<QByteArray> r;
         for (const ecusim::Request& q : ecu.requests())

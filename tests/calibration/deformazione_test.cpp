@@ -2,6 +2,7 @@
 // change test, the axis, row and live-record decoders (short replies fail
 // before anything is stored) and the writer of all 64 rows.
 #include "BancoImpianto.h"
+#include "support/app/RecordImmagine.h"
 
 #include "base/Stato.h"
 #include "calibration/ImmagineMappa.h"
@@ -23,15 +24,9 @@ protected:
     void Immagine(std::map<int, int> valori) {
         QByteArray righe;
         for (int n = 1; n <= 2100; ++n) righe += RigaImmagineMappa(valori.count(n) ? valori[n] : n % 1000);
-        QFile f(PercorsoImmagineMappa());
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(righe);
+        test::ScrivoImmagine(righe);
     }
-    static QString Record(int n) {
-        FileImmagine f;
-        EXPECT_TRUE(f.Apro(PercorsoImmagineMappa(), true));
-        return f.Testo(n);
-    }
+    static QString Record(int n) { return test::TestoRecord(n); }
 };
 
 TEST_F(ModelloDef, LoadAndSaveUseTheSameRecords) {

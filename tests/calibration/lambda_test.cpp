@@ -1,6 +1,7 @@
 // The lambda-probe model: image load and save, the two write blocks, the
 // reply handler's gate and decoding, the change test.
 #include "BancoImpianto.h"
+#include "support/app/RecordImmagine.h"
 
 #include "base/Stato.h"
 #include "calibration/CambiamentiLambda.h"
@@ -31,15 +32,9 @@ protected:
     void Immagine(std::map<int, int> valori) {
         QByteArray righe;
         for (int n = 1; n <= 600; ++n) righe += RigaImmagineMappa(valori.count(n) ? valori[n] : n);
-        QFile f(PercorsoImmagineMappa());
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(righe);
+        test::ScrivoImmagine(righe);
     }
-    static QString Record(int n) {
-        FileImmagine f;
-        EXPECT_TRUE(f.Apro(PercorsoImmagineMappa(), true));
-        return f.Testo(n);
-    }
+    static QString Record(int n) { return test::TestoRecord(n); }
     static QByteArray Voce(int slot) { return SequenzaScrittura.Messaggi[size_t(slot)]; }
     // The model fresh between the cases of a table.
     void AzzeroStatoPerTest() {

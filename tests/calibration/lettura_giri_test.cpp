@@ -3,6 +3,7 @@
 // after one change sends 3B CE 00, then the block with every other field as
 // the ECU had it, which the ECU reads back.
 #include "Banco.h"
+#include "support/app/RecordImmagine.h"
 
 #include "calibration/Descrittori.h"
 #include "calibration/ModelloGiri.h"
@@ -23,11 +24,8 @@ class LetturaGiri : public BancoLettura, public ::testing::WithParamInterface<co
 protected:
     LetturaGiri() : BancoLettura(true) {}
     void SetUp() override {
-        forms::SetMsgBoxSeam([](const QString&, int32_t, const QString&) { return forms::vbOK; });
         ASSERT_GT(ecusim::FillEcuTable(CartellaApplicazione, NomeDatabaseSensori), 0);
-        campione_ = ecusim::SampleOf(QLatin1String(GetParam()));
-        ecusim::UseSample(ecu, *campione_);
-        ecusim::UseInstallation(ecu, *campione_);
+        campione_ = CampioneConImpianto(GetParam());
         ecusim::UseRpmSignal(ecu, *campione_);
         s = ecusim::RpmSignalOf(*campione_);
         ImpostoDescrittoriModelli();
@@ -35,10 +33,7 @@ protected:
     void TearDown() override { forms::SetMsgBoxSeam({}); }
 
     void AproPagina() {
-        QFile f(PercorsoImmagineMappa());
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(ImmagineAttesa());
-        f.close();
+        ASSERT_NO_FATAL_FAILURE(ScrivoImmagine(ImmagineAttesa()));
         ASSERT_TRUE(CaricoParametriGiri(PercorsoImmagineMappa()));
         PaginaAttiva = kPaginaGiri;
         SequenzaLettura = {};
@@ -49,12 +44,7 @@ protected:
         SequenzaLettura.Indice = 0;
         AccodoRichiesta(SequenzaLettura.Messaggi[0], codice::LetturaGiri, 2000, 100);
     }
-    std::vector<QByteArray> Richieste() const {
-        std::vector<QByteArray> r;
-        for (const ecusim::Request& q : ecu.requests())
-            if (q.service != H("3E")) r.push_back(q.service.toHex().toUpper());
-        return r;
-    }
+    std::vector<QByteArray> Richieste() const { return RichiesteSenzaPoll(); }
 
     const ecusim::SampleEcu* campione_ = nullptr;
     ecusim::SampleRpmSignal s;

@@ -3,6 +3,7 @@
 // last, the model then holding the ECU's blocks; a short block changes
 // nothing; the exit batch goes out in slot order and the ECU reads it back.
 #include "Banco.h"
+#include "support/app/RecordImmagine.h"
 
 #include "calibration/CambiamentiImpianto.h"
 #include "calibration/CaratteristicheImpianto.h"
@@ -25,11 +26,8 @@ class LetturaImpianto : public BancoLettura, public ::testing::WithParamInterfac
 protected:
     LetturaImpianto() : BancoLettura(true) {}
     void SetUp() override {
-        forms::SetMsgBoxSeam([](const QString&, int32_t, const QString&) { return forms::vbOK; });
         ASSERT_GT(SensoriCampione(), 0);
-        campione_ = ecusim::SampleOf(QLatin1String(GetParam()));
-        ecusim::UseSample(ecu, *campione_);
-        ecusim::UseInstallation(ecu, *campione_);
+        campione_ = CampioneConImpianto(GetParam());
         s = ecusim::InstallationOf(*campione_);
         ImpostoDescrittoriModelli();
     }
@@ -38,10 +36,7 @@ protected:
     // The page's load: the model from the image (the ECU's memory, as the
     // memory read leaves it), the capabilities, then its read sequence.
     void AproPagina() {
-        QFile f(PercorsoImmagineMappa());
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(ImmagineAttesa());
-        f.close();
+        ASSERT_NO_FATAL_FAILURE(ScrivoImmagine(ImmagineAttesa()));
         PaginaAttiva = 10;
         ASSERT_TRUE(CaricoParametriImpianto(PercorsoImmagineMappa()));
         ApplicoCaratteristicheCentralina();
@@ -60,12 +55,7 @@ protected:
         return Aspetto([] { return SequenzaLettura.Indice == -1 && CodiceAtteso == -1 && PossoInviare; }, 2000);
     }
     // The requests since the link came up, TesterPresent left out.
-    std::vector<QByteArray> Richieste() const {
-        std::vector<QByteArray> r;
-        for (const ecusim::Request& q : ecu.requests())
-            if (q.service != H("3E")) r.push_back(q.service.toHex().toUpper());
-        return r;
-    }
+    std::vector<QByteArray> Richieste() const { return RichiesteSenzaPoll(); }
 
     const ecusim::SampleEcu* campione_ = nullptr;
     ecusim::SampleInstallation s;

@@ -42,6 +42,24 @@ protected:
         };
     }
 
+    // The option reads the whole image again.
+    void LeggoIntera() {
+        ecu.clearRequests();
+        ScelgoOpzione(5);
+        ASSERT_TRUE(LetturaFinita());
+        EXPECT_EQ(LettureMemoria().size(), 80u);
+        EXPECT_EQ(Immagine(), ImmagineAttesa());
+    }
+    // Back to the menu for the next case.
+    void TornoAlMenu() {
+        RilascioIstanze();
+        PaginaAttiva = 0;
+        ImmagineLetta = false;
+        CaricoMenuPrincipale();
+        PosizioneMenu = {};
+        TabellaMenuCompleta();
+    }
+
     std::vector<QString> messaggi;
     std::vector<int> barra;
     std::vector<int64_t> contatori;
@@ -192,20 +210,10 @@ TEST_F(Lettura, AFaultAtRead40AbandonsTheReadAndTheNextOneIsWhole) {
 
         // The link comes back, and the option reads the whole image.
         ASSERT_TRUE(Collego(kMessaPunto));
-        ecu.clearRequests();
-        ScelgoOpzione(5);
-        ASSERT_TRUE(LetturaFinita());
-        EXPECT_EQ(LettureMemoria().size(), 80u);
-        EXPECT_EQ(Immagine(), ImmagineAttesa());
+        ASSERT_NO_FATAL_FAILURE(LeggoIntera());
         EXPECT_TRUE(ImmagineLetta);
 
-        // Back to the menu for the next case.
-        RilascioIstanze();
-        PaginaAttiva = 0;
-        ImmagineLetta = false;
-        CaricoMenuPrincipale();
-        PosizioneMenu = {};
-        TabellaMenuCompleta();
+        TornoAlMenu();
     }
 }
 
@@ -259,18 +267,9 @@ TEST_F(Lettura, AnImageThatCannotBeStoredEndsTheReadWithAMessageAndNoPage) {
         EXPECT_EQ(m().Segnalazione1.ForeColor(), forms::vbRed);
         if (c.rinomina) QDir().rmdir(PercorsoImmagineMappa());
 
-        ecu.clearRequests();
-        ScelgoOpzione(5);
-        ASSERT_TRUE(LetturaFinita());
-        EXPECT_EQ(LettureMemoria().size(), 80u);
-        EXPECT_EQ(Immagine(), ImmagineAttesa());
+        ASSERT_NO_FATAL_FAILURE(LeggoIntera());
 
-        RilascioIstanze();
-        PaginaAttiva = 0;
-        ImmagineLetta = false;
-        CaricoMenuPrincipale();
-        PosizioneMenu = {};
-        TabellaMenuCompleta();
+        TornoAlMenu();
     }
 }
 

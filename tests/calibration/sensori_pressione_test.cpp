@@ -10,6 +10,7 @@
 #include "shell/Stato.h"
 #include "support/Hex.h"
 #include "support/app/ProgramFolder.h"
+#include "support/app/RecordImmagine.h"
 
 #include <map>
 
@@ -20,19 +21,8 @@ class SensoriPressione : public ProgramFolderTest {
 protected:
     QString immagine() const { return folder.file(QStringLiteral("CDXMAPPA.TMP")); }
     // An image of 3100 zero records with these values.
-    void Immagine(const std::map<int, double>& valori) {
-        FileImmagine f;
-        ASSERT_TRUE(f.Creo(immagine()));
-        QByteArray righe;
-        for (int i = 0; i < 3100; ++i) righe += RigaVuotaImmagine();
-        ASSERT_TRUE(f.ScrivoRighe(1, righe));
-        for (const auto& [n, v] : valori) ASSERT_TRUE(f.Scrivo(n, v));
-    }
-    QString Record(int n) {
-        FileImmagine f;
-        EXPECT_TRUE(f.Apro(immagine(), true));
-        return f.Testo(n);
-    }
+    void Immagine(const std::map<int, double>& valori) { ImmagineVuotaCon(immagine(), valori); }
+    QString Record(int n) { return TestoRecord(n, immagine()); }
     static void Punti(ModelloSensorePressione& m, double el0, double fis0, double el1, double fis1) {
         m.El0.Valore = el0;
         m.Fis0.Valore = fis0;

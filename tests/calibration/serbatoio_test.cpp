@@ -8,6 +8,7 @@
 #include "calibration/Stato.h"
 #include "link/Risposta.h"
 #include "support/Hex.h"
+#include "support/app/RecordImmagine.h"
 
 #include <map>
 
@@ -25,14 +26,7 @@ protected:
         l[0].Percentuale.Valore = p0;
         l[1].Percentuale.Valore = p1;
     }
-    void Scrivo(const std::map<int, int>& valori) {
-        QByteArray b;
-        for (int n = 1; n <= 400; ++n) {
-            auto v = valori.find(n);
-            b += ConvertoNumeroInTestoRecord(v != valori.end() ? v->second : 0).toLatin1() + "\r\n";
-        }
-        folder.write(QStringLiteral("CDXMAPPA.TMP"), b);
-    }
+    void Scrivo(const std::map<int, int>& valori) { folder.write(QStringLiteral("CDXMAPPA.TMP"), test::ImmagineDi(400, valori)); }
     QString Immagine() const { return folder.file(QStringLiteral("CDXMAPPA.TMP")); }
     QString Record(int n) const { return folder.read(QStringLiteral("CDXMAPPA.TMP")).mid((n - 1) * 8, 6); }
     static double Soglia(size_t k) { return ParametriSerbatoio.Livelli[k].Elettrico.Valore; }

@@ -2,6 +2,7 @@
 // passes and their sequence, the map-row handler, the block writers, the
 // change test and the image saver.
 #include "BancoImpianto.h"
+#include "support/app/RecordImmagine.h"
 
 #include "base/Conversioni.h"
 #include "base/Stato.h"
@@ -33,16 +34,10 @@ protected:
             auto v = valori.find(n);
             righe += (v != valori.end() ? v->second.leftJustified(6) : QStringLiteral("000000")).toLatin1() + "\r\n";
         }
-        QFile f(PercorsoImmagineMappa());
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(righe);
+        test::ScrivoImmagine(righe);
     }
     static QString T(int v) { return ConvertoNumeroInTestoRecord(v); }
-    static QString Record(int n) {
-        FileImmagine f;
-        EXPECT_TRUE(f.Apro(PercorsoImmagineMappa(), true));
-        return f.Testo(n);
-    }
+    static QString Record(int n) { return test::TestoRecord(n); }
     // The page open with one read of `codice` in flight (the end mark after it).
     void InLettura(int16_t codice, const QByteArray& lettura) {
         SequenzaLettura = {};

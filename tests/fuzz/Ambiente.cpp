@@ -21,6 +21,8 @@
 #include "shell/MDISeqF.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -90,6 +92,24 @@ void Azzero() {
 }
 
 QString Cartella() { return cartella ? cartella->path() : QString(); }
+
+QString Sottocartella(const char* nome) {
+    Preparo(false);
+    const QString p = Cartella() + QLatin1Char('/') + QLatin1String(nome);
+    QDir().mkpath(p);
+    return p + QLatin1Char('/');
+}
+
+void Scrivo(const QString& percorso, const QByteArray& b) {
+    QFile f(percorso);
+    Verifico(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(b);
+}
+
+QByteArray Leggo(const QString& percorso, const QByteArray& senzaFile) {
+    QFile f(percorso);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : senzaFile;
+}
 
 void PreparoTabellaCentraline() {
     ScrivoIni(IniImpostazioni(), QStringLiteral("DATABASE"), QStringLiteral("PasswordSensori"), QString());

@@ -20,6 +20,14 @@ void Azzero();
 
 // The program folder (no trailing "/").
 QString Cartella();
+// Preparo(false) and the folder `nome` of the program folder made; its path
+// with a trailing "/".
+QString Sottocartella(const char* nome);
+
+// A file of `b`, made afresh (the write must open).
+void Scrivo(const QString& percorso, const QByteArray& b);
+// A file's bytes; `senzaFile` when it cannot be read.
+QByteArray Leggo(const QString& percorso, const QByteArray& senzaFile = QByteArray());
 
 // The program folder's ECU table, plain (no key to derive at every open),
 // with the columns a delivered table has beyond the schema.

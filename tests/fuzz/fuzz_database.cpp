@@ -19,17 +19,6 @@ using namespace cadrix;
 
 namespace {
 
-QByteArray leggo(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void scrivo(const QString& path, const QByteArray& b) {
-    QFile f(path);
-    Verifico(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(b);
-}
-
 void password(const QString& p) {
     ScrivoIni(IniImpostazioni(), QStringLiteral("DATABASE"), QStringLiteral("PasswordSensori"), p);
 }
@@ -44,7 +33,7 @@ QByteArray seme(const QString& pw) {
         DatabaseSensori.Execute(QStringLiteral("INSERT INTO ECU (CodiceDE, Tipo, N_Cilindri) VALUES (?, ?, ?)"),
                                 {QStringLiteral("H%1").arg(i, 7, 10, QLatin1Char('0')), QStringLiteral("S&R"), i % 8});
     ChiudoDatabaseSensori();
-    return leggo(cartella + QStringLiteral("/SENSORI/SEME.MDB"));
+    return fuzz::Leggo(cartella + QStringLiteral("/SENSORI/SEME.MDB"));
 }
 
 }  // namespace
@@ -76,11 +65,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     password(cifrato ? QStringLiteral("chiave") : QString());
     QFile::remove(file + QStringLiteral("-journal"));
-    scrivo(file, bytes);
+    fuzz::Scrivo(file, bytes);
 
     const bool aperto = AproDatabaseSensori(CartellaApplicazione, NomeDatabaseSensori);
     ChiudoDatabaseSensori();
-    const QByteArray dopo = leggo(file);
+    const QByteArray dopo = fuzz::Leggo(file);
     Verifico(QFile::exists(file));
     Verifico(!QFile::exists(file.left(file.size() - 4) + QStringLiteral(".REP")));
     if (dopo != bytes)

@@ -17,12 +17,6 @@ using namespace cadrix;
 
 namespace {
 
-void scrivo(const QString& p, const QByteArray& b) {
-    QFile f(p);
-    Verifico(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(b);
-}
-
 // The word a record's text spells: its digits, negative when it holds a minus.
 long long valore(const QByteArray& t) {
     long long v = 0;
@@ -34,23 +28,12 @@ long long valore(const QByteArray& t) {
     return meno ? -v : v;
 }
 
-QByteArray leggo(const QString& p) {
-    QFile f(p);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool pronto = [] {
-        fuzz::Preparo(false);
-        QDir().mkpath(fuzz::Cartella() + QStringLiteral("/MAPPE"));
-        return true;
-    }();
-    (void)pronto;
+    static const QString base = fuzz::Sottocartella("MAPPE") + QStringLiteral("PROVA");
     EstensioneFileMappa = QStringLiteral(".FSR");
     static const QString immagine = fuzz::Cartella() + QStringLiteral("/CDXMAPPA.TMP");
-    static const QString base = fuzz::Cartella() + QStringLiteral("/MAPPE/PROVA");
     fuzz::Lettore in(data, size);
     const uint8_t modo = in.Byte();
     QByteArray img;
@@ -66,14 +49,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (modo & 2) img.chop(in.Byte());
         if (modo & 4) img += in.Bytes(in.Byte() % 16);
     }
-    scrivo(immagine, img);
-    scrivo(base + QStringLiteral(".FSR"), "old\r\n");
+    fuzz::Scrivo(immagine, img);
+    fuzz::Scrivo(base + QStringLiteral(".FSR"), "old\r\n");
 
     const int16_t esito = ScrivoFileMappa(immagine, base);
     Verifico(QDir(fuzz::Cartella() + QStringLiteral("/MAPPE")).entryList({"PROVA.AP*", "*.PART"}).isEmpty());
-    Verifico(leggo(immagine) == img);
+    Verifico(fuzz::Leggo(immagine, "<none>") == img);
     if (esito != kFileMappaScritto) {
-        Verifico(leggo(base + QStringLiteral(".FSR")) == "old\r\n");
+        Verifico(fuzz::Leggo(base + QStringLiteral(".FSR"), "<none>") == "old\r\n");
         return 0;
     }
     QStringList r;

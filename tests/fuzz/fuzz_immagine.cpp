@@ -14,17 +14,6 @@ using namespace cadrix;
 
 namespace {
 
-void scrivo(const QString& p, const QByteArray& b) {
-    QFile f(p);
-    Verifico(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(b);
-}
-
-QByteArray leggo(const QString& p) {
-    QFile f(p);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -34,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int32_t scelto = int32_t(in.Byte() | in.Byte() << 8 | in.Byte() << 16 | uint32_t(in.Byte()) << 24);
     const uint8_t quale = in.Byte();
     const QByteArray img = in.Resto();
-    scrivo(percorso, img);
+    fuzz::Scrivo(percorso, img);
 
     FileImmagine f;
     Verifico(f.Apro(percorso, true));
@@ -61,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // One write: only its record changes (a gap is filled with 000000 CR LF).
     const int32_t k = n > 0 ? 1 + quale % n : 1;
     Verifico(ScrivoValoreImmagine(percorso, k, 123));
-    const QByteArray dopo = leggo(percorso);
+    const QByteArray dopo = fuzz::Leggo(percorso);
     Verifico(dopo.mid(qsizetype(k - 1) * 8, 6) == "000123");
     Verifico(dopo.left(qsizetype(k - 1) * 8) == img.left(qsizetype(k - 1) * 8));
     if (k < n) Verifico(dopo.mid(qsizetype(k) * 8) == img.mid(qsizetype(k) * 8));

@@ -35,17 +35,6 @@ std::vector<Riga> righe(const QByteArray& b) {
     return out;
 }
 
-QByteArray leggo(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void scrivo(const QString& path, const QByteArray& b) {
-    QFile f(path);
-    Verifico(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(b);
-}
-
 // A name for a section or key: one of a few, or one the file holds.
 QString nome(uint8_t scelta, const QByteArray& file, char apre, char chiude) {
     static const char* fissi[] = {"S", "s", "IMPOSTAZIONI", "Key", "k", "x y", "\xc3\xa8", "A"};
@@ -75,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString valore = (in.Byte() & 1) ? QString::fromUtf8(grezzo) : QString::fromLatin1(grezzo);
     const QByteArray file = in.Resto();
     const bool esiste = !(sceltaChiave & 0x80 && file.isEmpty());
-    if (esiste) scrivo(path, file);
+    if (esiste) fuzz::Scrivo(path, file);
     else QFile::remove(path);
 
     const QString sezione = nome(sceltaSezione, file, '[', ']');
@@ -90,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Verifico(prima.left(254) == buffer.left(n));
 
     const profile::WriteResult r = profile::Write(sezione, chiave, valore, path);
-    const QByteArray dopo = leggo(path);
+    const QByteArray dopo = fuzz::Leggo(path);
     if (r != profile::WriteResult::Written) {
         Verifico(dopo == (esiste ? file : QByteArray()));
         Verifico(r == profile::WriteResult::Refused || !esiste);

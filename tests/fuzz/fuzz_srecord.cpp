@@ -54,12 +54,6 @@ QString riserializzo(const QString& riga, int& tipo, uint32_t& indirizzo, int& d
     return QStringLiteral("S%1").arg(tipo) + esa(corpo) + esa(QByteArray(1, char(0xFF - (somma & 0xFF))));
 }
 
-void scrivo(const QString& p, const QByteArray& b) {
-    QFile f(p);
-    Verifico(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(b);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -73,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t scelte = in.Byte();
     const uint8_t limite = in.Byte();
     const QByteArray testo = in.Resto();
-    scrivo(file, testo);
+    fuzz::Scrivo(file, testo);
 
     // LeggoRigheFile: over the limit nothing; else the bytes come back.
     QStringList righe;

@@ -16,17 +16,6 @@ using namespace cadrix;
 
 namespace {
 
-void scrivo(const QString& p, const QByteArray& b) {
-    QFile f(p);
-    Verifico(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(b);
-}
-
-QByteArray leggo(const QString& p) {
-    QFile f(p);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
-}
-
 int64_t esa(const QString& t) {
     bool ok = false;
     const int64_t v = t.toLongLong(&ok, 16);
@@ -36,13 +25,7 @@ int64_t esa(const QString& t) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool pronto = [] {
-        fuzz::Preparo(false);
-        QDir().mkpath(fuzz::Cartella() + QStringLiteral("/SOFTWARE"));
-        return true;
-    }();
-    (void)pronto;
-    static const QString cartella = fuzz::Cartella() + QStringLiteral("/SOFTWARE/");
+    static const QString cartella = fuzz::Sottocartella("SOFTWARE");
     const QString sorgente = cartella + QStringLiteral("A.FSR"), var = cartella + QStringLiteral("V.S19"),
                   bersaglio = cartella + QStringLiteral("FILEULP.ULP");
     fuzz::Lettore in(data, size);
@@ -50,9 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray nome = in.Bytes(in.Byte() % 16);
     const QByteArray variatoreDati = in.Bytes(in.Byte());
     const QByteArray calibrazione = in.Resto();
-    scrivo(sorgente, calibrazione);
-    scrivo(var, variatoreDati);
-    scrivo(bersaglio, "before\r\n");
+    fuzz::Scrivo(sorgente, calibrazione);
+    fuzz::Scrivo(var, variatoreDati);
+    fuzz::Scrivo(bersaglio, "before\r\n");
 
     const bool variatore = scelte & 1;
     const QString secondo = (scelte & 2) ? QStringLiteral("SW.S19") : QString();
@@ -61,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         CreoFileProgrammazione(sorgente, secondo, bersaglio, QString::fromLatin1(nome), variatore, var, area);
     Verifico(QDir(cartella).entryList({"*.PART", "APPOGGIO.APP"}).isEmpty());
     if (!fatto) {
-        Verifico(leggo(bersaglio) == "before\r\n");
+        Verifico(fuzz::Leggo(bersaglio, "<none>") == "before\r\n");
         return 0;
     }
     QStringList righe;

@@ -20,6 +20,7 @@
 #include "shell/TastiMenu.h"
 
 #include <QFile>
+#include <algorithm>
 #include <type_traits>
 
 namespace cadrix::test {
@@ -47,13 +48,7 @@ protected:
         else return this->ecu;
     }
     // The requests since the last call.
-    V Richieste() {
-        V r;
-        const auto& tutte = Centralina().requests();
-        for (size_t i = lette_; i < tutte.size(); ++i) r.push_back(tutte[i].service.toHex().toUpper());
-        lette_ = tutte.size();
-        return r;
-    }
+    V Richieste() { return RichiesteDa(Centralina(), lette_); }
     static QByteArray DE(const char* pid) {
         QByteArray s = QByteArray("3BDE") + pid;
         while (s.size() < 38) s += "00";
@@ -69,6 +64,24 @@ protected:
         motore->obdLinkType = tipo;
         veicolo = ecusim::InstallVehicle(Centralina(), motore, {});
         ScelgoFunzione(kMessaPunto);
+    }
+    // The page's opening requests `r`: its reads, then the PIDs configured
+    // (0x4F 0x50 0x13, then those the vehicle is polled for).
+    void LettureConfigurazione(const V& r) {
+        ASSERT_GE(r.size(), 5u);
+        EXPECT_EQ(V(r.begin(), r.begin() + 4), (V{"21E0", "21DE", "21DC", DE("034F5013")}));
+        EXPECT_NE(std::find(r.begin(), r.end(), "21DF"), r.end());
+        EXPECT_NE(std::find(r.begin(), r.end(), DE("020C05")), r.end());
+        EXPECT_EQ(veicolo->polled(), (std::vector<uint8_t>{0x0C, 0x05}));
+    }
+    // A link type chosen: `r` starts with its write `scrittura` and the
+    // reads again; the ECU holds `tipo`.
+    void TipoScritto(const V& r, const char* scrittura, uint8_t tipo) {
+        ASSERT_GE(r.size(), 3u);
+        EXPECT_EQ(r[0], scrittura);
+        EXPECT_EQ(r[1], "21DE");
+        EXPECT_EQ(r[2], "21DC");
+        EXPECT_EQ(motore->obdLinkType, tipo);
     }
     // The working image as read: 3200 records of zero.
     void ImmagineLettaZero() {

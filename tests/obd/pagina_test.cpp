@@ -54,12 +54,7 @@ TEST_F(PaginaOBD, OpensReadsTheConfiguringPidsAndGivesTheListBack) {
     T_ParOBD* p = Apro();
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(PaginaAttiva, 18);
-    const V r = Fino();
-    ASSERT_GE(r.size(), 5u);
-    EXPECT_EQ(V(r.begin(), r.begin() + 4), (V{"21E0", "21DE", "21DC", DE("034F5013")}));
-    EXPECT_NE(std::find(r.begin(), r.end(), "21DF"), r.end());
-    EXPECT_NE(std::find(r.begin(), r.end(), DE("020C05")), r.end());
-    EXPECT_EQ(veicolo->polled(), (std::vector<uint8_t>{0x0C, 0x05}));
+    ASSERT_NO_FATAL_FAILURE(LettureConfigurazione(Fino()));
     EXPECT_EQ(p->ComImpostata.ListIndex(), 1);
     EXPECT_EQ(p->ElencoPIDRichiesti.ListCount(), 2);
     EXPECT_GT(p->ElencoPIDDefault.ListCount(), 0);
@@ -84,12 +79,8 @@ TEST_F(PaginaOBD, ALinkTypeGoesOutAtOnceAndYesWritesAndSavesIt) {
     Fino();
     p->ComImpostata.SetListIndex(2);  // CAN BUS
     Scorro(1);
-    V r = Fino();
-    ASSERT_GE(r.size(), 3u);
-    EXPECT_EQ(r[0], "3BE00F11");
-    EXPECT_EQ(r[1], "21DE");
-    EXPECT_EQ(r[2], "21DC");
-    EXPECT_EQ(motore->obdLinkType, 0x0F);
+    ASSERT_NO_FATAL_FAILURE(TipoScritto(Fino(), "3BE00F11", 0x0F));
+    V r;
     Richieste();
     risposte.push_back(forms::vbYes);
     p->Esci_Click();

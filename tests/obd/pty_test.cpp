@@ -57,12 +57,7 @@ protected:
 TEST_F(PaginaOBDPty, ReadsConfiguresPollsTesterPresentAndLeavesUnchanged) {
     T_ParOBD* p = Apro();
     ASSERT_NE(p, nullptr);
-    const V r = Fino();
-    ASSERT_GE(r.size(), 5u);
-    EXPECT_EQ(V(r.begin(), r.begin() + 4), (V{"21E0", "21DE", "21DC", DE("034F5013")}));
-    EXPECT_NE(std::find(r.begin(), r.end(), "21DF"), r.end());
-    EXPECT_NE(std::find(r.begin(), r.end(), DE("020C05")), r.end());
-    EXPECT_EQ(veicolo->polled(), (std::vector<uint8_t>{0x0C, 0x05}));
+    ASSERT_NO_FATAL_FAILURE(LettureConfigurazione(Fino()));
     // Idle: only TesterPresent, every 300 ms (a loaded machine can only
     // stretch the run of them).
     Richieste();
@@ -90,12 +85,8 @@ TEST_F(PaginaOBDPty, KLineGoesOutAtOnceThenSoloGasIsKeptWithYes) {
     ASSERT_NE(p, nullptr);
     Fino();
     p->ComImpostata.SetListIndex(1);  // K-LINE
-    V r = Fino();
-    ASSERT_GE(r.size(), 3u);
-    EXPECT_EQ(r[0], "3BE01011");
-    EXPECT_EQ(r[1], "21DE");
-    EXPECT_EQ(r[2], "21DC");
-    EXPECT_EQ(motore->obdLinkType, 0x10);
+    ASSERT_NO_FATAL_FAILURE(TipoScritto(Fino(), "3BE01011", 0x10));
+    V r;
     box.risposte.push_back(forms::vbYes);
     p->Esci_Click();
     EXPECT_TRUE(Finche([] { return PaginaParOBD() == nullptr; }));

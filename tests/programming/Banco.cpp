@@ -30,16 +30,7 @@ void BancoProgrammazione::Collego(const char* famiglia) {
     ecusim::UseSample(ecu, *campione);
     accesso = ecusim::InstallSecurityAccess(ecu, campione->family);
     download = ecusim::InstallDownload(ecu, accesso);
-    // Polling as a page sets it: TesterPresent.
-    ListaCiclica.Trame[0] = CostruiscoTrama(QByteArray(1, '\x3E'));
-    ListaCiclica.Trame[1].clear();
-    ListaCiclica.Intervallo = ParametriCollegamento.Distanza_TP;
-    ListaCiclica.TimeOut = ParametriCollegamento.Tempo_TP;
-    ListaCiclica.Indice = 0;
-    PossoInviare = true;
-    CollegamentoAttivo = false;
-    m().InvioMessaggio.SetEnabled(true);
-    ASSERT_TRUE(Invio());
+    ASSERT_TRUE(PollingDaCapo());
     const bool su = Scorro([] { return CollegamentoAttivo && PossoInviare && FamigliaCentralina.size() > 0; }, 400);
     QStringList r;
     for (const auto& q : ecu.requests()) r << QString::fromLatin1(q.service.toHex());
@@ -48,22 +39,9 @@ void BancoProgrammazione::Collego(const char* famiglia) {
     Richieste();
 }
 
-bool BancoProgrammazione::Scorro(const std::function<bool()>& fatto, int giri) {
-    for (int i = 0; i < giri; ++i) {
-        if (fatto()) return true;
-        Giro(2);
-        if (m().InvioMessaggio.Enabled() && (i % 4) == 3) Invio();
-    }
-    return fatto();
-}
+bool BancoProgrammazione::Scorro(const std::function<bool()>& fatto, int giri) { return ScorroFino(fatto, giri); }
 
-std::vector<QByteArray> BancoProgrammazione::Richieste() {
-    std::vector<QByteArray> r;
-    const auto& tutte = ecu.requests();
-    for (size_t i = lette_; i < tutte.size(); ++i) r.push_back(tutte[i].service.toHex().toUpper());
-    lette_ = tutte.size();
-    return r;
-}
+std::vector<QByteArray> BancoProgrammazione::Richieste() { return RichiesteDa(ecu, lette_); }
 
 QString BancoProgrammazione::Testo(const char* chiave) {
     return LeggoTestoLingua(QStringLiteral("SEGNALAZIONI"), QLatin1String(chiave));

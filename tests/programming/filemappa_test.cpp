@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace cadrix {
 namespace {
@@ -25,6 +26,25 @@ protected:
         return folder.file(QStringLiteral("CDXMAPPA.TMP"));
     }
     QString base() const { return folder.file(QStringLiteral("USER_MAPS/LPG/PROVA")); }
+    // The old calibration file in place; an image of 4000 records of 1.
+    QByteArray VecchioFile() {
+        QDir().mkpath(folder.file(QStringLiteral("USER_MAPS/LPG")));
+        folder.write(QStringLiteral("USER_MAPS/LPG/PROVA.FSR"), "old\r\n");
+        QByteArray whole;
+        for (int n = 0; n < 4000; ++n) whole += "000001\r\n";
+        return whole;
+    }
+    // `img` as the working image makes no calibration file (the write says
+    // `esito`, or any failure): the old one stays, no staging file is left.
+    void Rifiutata(const QByteArray& img, std::optional<int16_t> esito, const char* nome) {
+        SCOPED_TRACE(nome);
+        folder.write(QStringLiteral("CDXMAPPA.TMP"), img);
+        const int16_t e = ScrivoFileMappa(folder.file(QStringLiteral("CDXMAPPA.TMP")), base());
+        if (esito) EXPECT_EQ(e, *esito);
+        else EXPECT_NE(e, kFileMappaScritto);
+        EXPECT_EQ(folder.read(QStringLiteral("USER_MAPS/LPG/PROVA.FSR")), QStringLiteral("old\r\n"));
+        nessunAppoggio();
+    }
     QStringList righe() const {
         QString t = folder.read(QStringLiteral("USER_MAPS/LPG/PROVA.FSR"));
         EXPECT_TRUE(t.endsWith(QLatin1String("\r\n")));
@@ -98,10 +118,7 @@ TEST_F(FileMappaTest, PartialRecordAndEdgeWords) {
 // An image that is not whole (a memory read cut short, a damaged file) makes
 // no calibration file: the old one stays.
 TEST_F(FileMappaTest, AnImageThatIsNotWholeIsRefused) {
-    QDir().mkpath(folder.file(QStringLiteral("USER_MAPS/LPG")));
-    folder.write(QStringLiteral("USER_MAPS/LPG/PROVA.FSR"), "old\r\n");
-    QByteArray whole;
-    for (int n = 0; n < 4000; ++n) whole += "000001\r\n";
+    const QByteArray whole = VecchioFile();
     struct Caso {
         const char* nome;
         QByteArray immagine;
@@ -114,19 +131,11 @@ TEST_F(FileMappaTest, AnImageThatIsNotWholeIsRefused) {
         {"one record more", whole + "000001\r\n"},
         {"a blank line inside", whole.left(100 * 8) + "\r\n" + whole.mid(100 * 8 + 2)},
     };
-    for (const Caso& c : casi) {
-        folder.write(QStringLiteral("CDXMAPPA.TMP"), c.immagine);
-        EXPECT_NE(ScrivoFileMappa(folder.file(QStringLiteral("CDXMAPPA.TMP")), base()), kFileMappaScritto) << c.nome;
-        EXPECT_EQ(folder.read(QStringLiteral("USER_MAPS/LPG/PROVA.FSR")), QStringLiteral("old\r\n")) << c.nome;
-        nessunAppoggio();
-    }
+    for (const Caso& c : casi) Rifiutata(c.immagine, std::nullopt, c.nome);
 }
 
 TEST_F(FileMappaTest, FailuresLeaveTheOldFile) {
-    QDir().mkpath(folder.file(QStringLiteral("USER_MAPS/LPG")));
-    folder.write(QStringLiteral("USER_MAPS/LPG/PROVA.FSR"), "old\r\n");
-    QByteArray whole;
-    for (int n = 0; n < 4000; ++n) whole += "000001\r\n";
+    const QByteArray whole = VecchioFile();
     struct Caso {
         const char* nome;
         QByteArray immagine;
@@ -135,12 +144,7 @@ TEST_F(FileMappaTest, FailuresLeaveTheOldFile) {
         {"letters", QByteArray(whole).replace(8, 8, "00A001\r\n"), kFileMappaErroreRecord},
         {"star line", QByteArray(whole).replace(0, 8, "*00001\r\n"), kFileMappaErroreRecord},
     };
-    for (const Caso& c : casi) {
-        folder.write(QStringLiteral("CDXMAPPA.TMP"), c.immagine);
-        EXPECT_EQ(ScrivoFileMappa(folder.file(QStringLiteral("CDXMAPPA.TMP")), base()), c.esito) << c.nome;
-        EXPECT_EQ(folder.read(QStringLiteral("USER_MAPS/LPG/PROVA.FSR")), QStringLiteral("old\r\n")) << c.nome;
-        nessunAppoggio();
-    }
+    for (const Caso& c : casi) Rifiutata(c.immagine, c.esito, c.nome);
     EXPECT_EQ(ScrivoFileMappa(folder.file(QStringLiteral("NONE.TMP")), base()), kFileMappaErrore);
     // The image is never changed.
     EXPECT_EQ(folder.read(QStringLiteral("CDXMAPPA.TMP")).toLatin1(), QByteArray(whole).replace(0, 8, "*00001\r\n"));

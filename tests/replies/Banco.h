@@ -15,9 +15,23 @@
 #include "link/Risposta.h"
 #include "platform/serial/InProcessLine.h"
 #include "shell/MDISeqF.h"
+#include "link/Stato.h"
 #include "support/app/Banco.h"
+#include "support/Hex.h"
 
 namespace cadrix::test {
+
+// The Bloc Diag write sequence: `prima` (the diagnosis stop), the security
+// access, the clear.
+inline void SequenzaBlocDiag(const char* prima) {
+    SequenzaScrittura.Messaggi[0] = H(prima);
+    SequenzaScrittura.Messaggi[1] = H("2701");
+    SequenzaScrittura.Messaggi[2] = H("14FF00");
+    SequenzaScrittura.Codici[0] = 704;
+    SequenzaScrittura.Codici[1] = 900;
+    SequenzaScrittura.Codici[2] = 704;
+    SequenzaScrittura.Codici[3] = -1;
+}
 
 class BancoRisposte : public BancoCollegamento {
 protected:

@@ -298,13 +298,7 @@ TEST_F(Diagnosi, ClearingTheCodes) {
 }
 
 TEST_F(Diagnosi, TheEndOfBlocDiag) {
-    SequenzaScrittura.Messaggi[0] = H("1800FF00");
-    SequenzaScrittura.Messaggi[1] = H("2701");
-    SequenzaScrittura.Messaggi[2] = H("14FF00");
-    SequenzaScrittura.Codici[0] = 704;
-    SequenzaScrittura.Codici[1] = 900;
-    SequenzaScrittura.Codici[2] = 704;
-    SequenzaScrittura.Codici[3] = -1;
+    SequenzaBlocDiag("1800FF00");
     SequenzaScrittura.Indice = 2;
     CodiceAtteso = 704;
     PossoInviare = false;

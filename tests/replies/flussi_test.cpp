@@ -382,13 +382,7 @@ TEST_F(Flussi, DeliveredSeedStartsTheReAskCountAgain) {
 // Bloc Diag: the granted access sends the next entry of the write sequence,
 // or releases the scheduler when none is left.
 TEST_F(Flussi, BlocDiagGrantedAccessGoesOnWithTheSequence) {
-    SequenzaScrittura.Messaggi[0] = H("180000FF00");
-    SequenzaScrittura.Messaggi[1] = H("2701");
-    SequenzaScrittura.Messaggi[2] = H("14FF00");
-    SequenzaScrittura.Codici[0] = 704;
-    SequenzaScrittura.Codici[1] = 900;
-    SequenzaScrittura.Codici[2] = 704;
-    SequenzaScrittura.Codici[3] = -1;
+    SequenzaBlocDiag("180000FF00");
     for (int i = 0; i < 3; ++i) SequenzaScrittura.TimeOut[size_t(i)] = 2000;
     SequenzaScrittura.Indice = 1;
     CodiceAtteso = 900;

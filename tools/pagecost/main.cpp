@@ -11,8 +11,7 @@
 // left out). --paints lists the widgets painted during the run.
 //
 // Runs in the program folder of its executable, as the program does.
-#include "app/Avvio.h"
-#include "app/Registrazione.h"
+#include "guida/Guida.h"
 #include "autocal/PaginaTPS.h"
 #include "livedata/Stato.h"
 #include "pages/livedata/VisualDati.h"
@@ -21,7 +20,6 @@
 #include "base/Stato.h"
 #include "link/Stato.h"
 #include "platform/forms/Form.h"
-#include "platform/system/VersionInfo.h"
 #include "shell/SceltaOpzioni.h"
 #include "shell/SeqFasato.h"
 #include "shell/TastiMenu.h"
@@ -45,6 +43,9 @@
 namespace {
 
 using namespace cadrix;
+using guida::Attendo;
+using guida::Esco;
+using guida::Pompo;
 
 // A page: its menu function and option, the window that shows it, and what a
 // technician does on it once it is open (none for most).
@@ -92,27 +93,6 @@ constexpr Pagina kPagine[] = {
     {"diagnostics", 2, 3, "Diagnostica"},   {"programming", 0, 0, "TaraturaA"},
     {"upload", 3, 0, "UpLoad"},             {"ecuclear", 3, 1, "CancECU"},
 };
-
-// Pumps events until `fatto` holds or `secondi` have passed.
-bool Attendo(const std::function<bool()>& fatto, int secondi) {
-    QElapsedTimer t;
-    t.start();
-    while (!fatto()) {
-        if (t.elapsed() > secondi * 1000) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return true;
-}
-
-void Pompo(int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-}
 
 // utime+stime of this process, in clock ticks.
 long long Tempo() {
@@ -208,55 +188,30 @@ public:
     std::map<QString, int> conta;
 };
 
-int Esco(int codice) {
-    std::fflush(stdout);
-    _exit(codice);  // no exit questions, no saving: the run only measured
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QCommandLineParser p;
-    QCommandLineOption pagina(QStringLiteral("page"), QStringLiteral("Page to open."), QStringLiteral("name"));
-    QCommandLineOption secondi(QStringLiteral("seconds"), QStringLiteral("Seconds of polling."), QStringLiteral("n"),
-                               QStringLiteral("10"));
+    guida::Comando c("10");
     QCommandLineOption traccia(QStringLiteral("trace"), QStringLiteral("The test ECU's --trace output."),
                                QStringLiteral("file"));
-    QCommandLineOption edizione(QStringLiteral("edition"), QStringLiteral("Edition tokens."), QStringLiteral("tokens"));
     QCommandLineOption pitture(QStringLiteral("paints"), QStringLiteral("List the widgets painted."));
-    QCommandLineOption elenco(QStringLiteral("list"), QStringLiteral("List the pages."));
     QCommandLineOption foto(QStringLiteral("shot"), QStringLiteral("A picture of the window at the end."),
                             QStringLiteral("png"));
-    p.addOptions({pagina, secondi, traccia, edizione, elenco, foto, pitture});
-    p.addHelpOption();
-    p.process(app);
-    if (p.isSet(elenco)) {
-        for (const Pagina& g : kPagine) std::printf("%s\n", g.nome);
-        return 0;
-    }
-    const Pagina* scelta = nullptr;
-    for (const Pagina& g : kPagine)
-        if (p.value(pagina) == QLatin1String(g.nome)) scelta = &g;
-    if (!scelta) {
-        std::fprintf(stderr, "pagecost: no page %s (--list)\n", qPrintable(p.value(pagina)));
-        return 2;
-    }
-    if (p.isSet(edizione)) {
-        system::VersionInfo v = system::BuiltInVersion();
-        v.Comments = p.value(edizione);
-        system::SetVersionForTest(v);
-    }
-    const int durata = p.value(secondi).toInt();
+    c.p.addOptions({traccia, foto, pitture});
+    c.Leggo(app);
+    QCommandLineParser& p = c.p;
+    int esito = 0;
+    const Pagina* scelta = c.Pagina("pagecost", kPagine, esito);
+    if (!scelta) return esito;
+    const int durata = p.value(c.secondi).toInt();
     const QString fileTraccia = p.value(traccia);
 
-    RegistroModuli();
-    if (!Main()) return 3;
     auto errore = [&](const char* cosa) {
         std::printf("%-14s %s\n", scelta->nome, cosa);
-        return Esco(1);
+        return Esco(1);  // no exit questions, no saving: the run only measured
     };
-    if (!Attendo([] { return MenuPrincipale() != nullptr; }, 30)) return errore("no main menu");
+    if (const int avvio = guida::Avvio()) return avvio == 3 ? 3 : errore("no main menu");
     if (scelta->prima) scelta->prima();
     ScelgoFunzione(scelta->funzione);
     if (scelta->funzione != 3 &&
@@ -274,10 +229,7 @@ int main(int argc, char** argv) {
         ScelgoOpzione(scelta->opzione);
     }
     const QString finestra = QLatin1String(scelta->finestra);
-    auto aperta = [&] {
-        forms::Form* f = forms::FindForm(finestra);
-        return f && f->Visible() && !forms::FindForm(QStringLiteral("LeggoCdx"));
-    };
+    auto aperta = [&] { return guida::Aperta(finestra) != nullptr; };
     if (!Attendo(aperta, 120)) return errore("page not open");
     Pompo(2000);  // the page's opening requests
     Interrogati(interrogati);

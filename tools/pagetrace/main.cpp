@@ -8,9 +8,8 @@
 //   pagetrace --normalise <test ECU's --trace output> > trace.txt
 //
 // Runs in the program folder of its executable, as the program does.
-#include "app/Avvio.h"
-#include "app/Registrazione.h"
 #include "base/MsgBox1.h"
+#include "guida/Guida.h"
 #include "base/Stato.h"
 #include "calibration/Stato.h"
 #include "link/Stato.h"
@@ -22,7 +21,6 @@
 #include "platform/forms/Form.h"
 #include "platform/forms/Keys.h"
 #include "platform/forms/MsgBox.h"
-#include "platform/system/VersionInfo.h"
 #include "programming/SalvaCDX.h"
 #include "programming/TaraturaA.h"
 #include "shell/SceltaOpzioni.h"
@@ -32,18 +30,18 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDate>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
-#include <QThread>
 
 #include <cstdio>
 #include <functional>
-#include <unistd.h>
 
 namespace {
 
 using namespace cadrix;
+using guida::Attendo;
+using guida::Esco;
+using guida::Pompo;
 
 // A field typed as the technician types it: focus, text, validation, focus away.
 void Digito(forms::TextBox& t, const QString& testo) {
@@ -52,27 +50,6 @@ void Digito(forms::TextBox& t, const QString& testo) {
     bool annulla = false;
     if (t.Validate) t.Validate(annulla);
     if (!annulla && t.LostFocus) t.LostFocus();
-}
-
-void Pompo(int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-}
-
-// Pumps events until `fatto` holds or `secondi` have passed.
-bool Attendo(const std::function<bool()>& fatto, int secondi) {
-    QElapsedTimer t;
-    t.start();
-    while (!fatto()) {
-        if (t.elapsed() > secondi * 1000) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return true;
 }
 
 // The link idle: up, nothing awaited, free to send.
@@ -225,49 +202,25 @@ QStringList Normalizzo(const QByteArray& grezza) {
     return fuori;
 }
 
-int Esco(int codice) {
-    std::fflush(stdout);
-    _exit(codice);  // the flow has ended: nothing more goes to the ECU
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QCommandLineParser p;
-    QCommandLineOption pagina(QStringLiteral("page"), QStringLiteral("Page to drive."), QStringLiteral("name"));
-    QCommandLineOption secondi(QStringLiteral("seconds"), QStringLiteral("Seconds of polling."), QStringLiteral("n"),
-                               QStringLiteral("4"));
-    QCommandLineOption edizione(QStringLiteral("edition"), QStringLiteral("Edition tokens."), QStringLiteral("tokens"));
-    QCommandLineOption elenco(QStringLiteral("list"), QStringLiteral("List the pages."));
+    guida::Comando c("4");
     QCommandLineOption normalizzo(QStringLiteral("normalise"), QStringLiteral("Print the normalised trace."),
                                   QStringLiteral("file"));
-    p.addOptions({pagina, secondi, edizione, elenco, normalizzo});
-    p.addHelpOption();
-    p.process(app);
-    if (p.isSet(elenco)) {
-        for (const Pagina& g : kPagine) std::printf("%s\n", g.nome);
-        return 0;
-    }
-    if (p.isSet(normalizzo)) {
-        QFile f(p.value(normalizzo));
+    c.p.addOption(normalizzo);
+    c.Leggo(app);
+    if (c.p.isSet(normalizzo) && !c.p.isSet(c.elenco)) {
+        QFile f(c.p.value(normalizzo));
         if (!f.open(QIODevice::ReadOnly)) return 2;
         for (const QString& r : Normalizzo(f.readAll())) std::printf("%s\n", qPrintable(r));
         return 0;
     }
-    const Pagina* scelta = nullptr;
-    for (const Pagina& g : kPagine)
-        if (p.value(pagina) == QLatin1String(g.nome)) scelta = &g;
-    if (!scelta) {
-        std::fprintf(stderr, "pagetrace: no page %s (--list)\n", qPrintable(p.value(pagina)));
-        return 2;
-    }
-    if (p.isSet(edizione)) {
-        system::VersionInfo v = system::BuiltInVersion();
-        v.Comments = p.value(edizione);
-        system::SetVersionForTest(v);
-    }
-    const int durata = p.value(secondi).toInt();
+    int esito = 0;
+    const Pagina* scelta = c.Pagina("pagetrace", kPagine, esito);
+    if (!scelta) return esito;
+    const int durata = c.p.value(c.secondi).toInt();
     // Every question answered Yes, every notice OK; each one listed.
     auto elenco_ = [](const char* tipo, const QString& testo) {
         std::printf("%s: %s\n", tipo, qPrintable(QString(testo).replace(QLatin1Char('\n'), QLatin1Char(' '))));
@@ -293,13 +246,11 @@ int main(int argc, char** argv) {
         forms::Unload(f);
     });
 
-    RegistroModuli();
-    if (!Main()) return 3;
     auto errore = [&](const char* cosa) {
         std::printf("pagetrace %s: %s\n", scelta->nome, cosa);
-        return Esco(1);
+        return Esco(1);  // the flow has ended: nothing more goes to the ECU
     };
-    if (!Attendo([] { return MenuPrincipale() != nullptr; }, 30)) return errore("no main menu");
+    if (const int avvio = guida::Avvio()) return avvio == 3 ? 3 : errore("no main menu");
     ScelgoFunzione(scelta->funzione);
     if (scelta->funzione != 3 && !Attendo(Quieto, 60)) return errore("no link");
     ScelgoOpzione(scelta->opzione);
@@ -310,10 +261,7 @@ int main(int argc, char** argv) {
     }
     const QString finestra = QLatin1String(scelta->finestra);
     forms::Form* f = nullptr;
-    auto aperta = [&] {
-        f = forms::FindForm(finestra);
-        return f && f->Visible() && !forms::FindForm(QStringLiteral("LeggoCdx"));
-    };
+    auto aperta = [&] { return (f = guida::Aperta(finestra)) != nullptr; };
     if (!Attendo(aperta, 120)) return errore("page not open");
     if (!Attendo(Quieto, 60)) return errore("opening reads not done");
     Pompo(durata * 1000);

@@ -13,6 +13,7 @@
 #include "link/ParametriCollegamento.h"
 #include "link/Risposta.h"
 #include "link/Stato.h"
+#include "platform/forms/Chart.h"
 #include "replies/Stato.h"
 #include "shell/Finestre.h"
 #include "shell/MDISeqF.h"
@@ -60,6 +61,14 @@ void RecordSullaPagina(benchmark::State& state, QWidget* pagina, QByteArray (*re
         decodifica(Risposta(record(i++)));
         pagina->repaint();
     }
+}
+
+// The same, then the points of `grafico`'s first trace as a counter.
+template <class Decodifica>
+void RecordSullaPagina(benchmark::State& state, QWidget* pagina, QByteArray (*record)(int), Decodifica decodifica,
+                       const forms::Chart& grafico) {
+    RecordSullaPagina(state, pagina, record, decodifica);
+    state.counters["points"] = double(grafico.Points(1).size());
 }
 
 }  // namespace cadrix::bench

@@ -50,6 +50,15 @@ protected:
                                   SequenzaScrittura.Indice == -1 && (SequenzaLettura.Indice == -1 || SequenzaLettura.Codici[0] == 1204); },
                       400);
     }
+    // The information page open on the S&R ECU that holds OBD link type
+    // `tipo` and MEMORY 6 mode `modo`, its reads done; nullptr otherwise.
+    VisInf* ApriConOBD(uint8_t tipo, uint8_t modo) {
+        if (!Ecu("S&R")) return nullptr;
+        motore->obdLinkType = tipo;
+        motore->obdMode6 = modo;
+        VisInf* p = Apri("VisInf", &PaginaVisInf);
+        return p && Quieta() ? p : nullptr;
+    }
     // `n` sends of the scheduler, each answered.
     void Giri(int n) {
         for (int i = 0; i < n; ++i) {

@@ -15,12 +15,8 @@ class InformazioniOBD : public BancoInformazioni {};
 // Link type 7 and MEMORY 6 mode 2: none of the known values, in the value and
 // the copy as read; the exit still gives the ECU its own two bytes back.
 TEST_F(InformazioniOBD, UnknownLinkTypeAndModeReadAsNoneAndGoBackAsRead) {
-    ASSERT_TRUE(Ecu("S&R"));
-    motore->obdLinkType = 7;
-    motore->obdMode6 = 2;
-    VisInf* p = Apri("VisInf", &PaginaVisInf);
+    VisInf* p = ApriConOBD(7, 2);
     ASSERT_NE(p, nullptr);
-    ASSERT_TRUE(Quieta());
     EXPECT_EQ(TipoCollegamentoOBD.Valore, -1);
     EXPECT_EQ(TipoCollegamentoOBD.ValoreLetto, -1);
     EXPECT_EQ(ModoMemory6.Valore, 0);

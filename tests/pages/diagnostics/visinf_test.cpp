@@ -157,12 +157,8 @@ TEST_F(PaginaInformazioni, EobdOffRepeatsTheSwitchOffAndItsExitPutsTheReadBytesB
 }
 
 TEST_F(PaginaInformazioni, AnUnknownLinkTypeGoesBackAsRead) {
-    ASSERT_TRUE(Ecu("S&R"));
-    motore->obdLinkType = 7;
-    motore->obdMode6 = 1;
-    VisInf* p = Apri("VisInf", &PaginaVisInf);
+    VisInf* p = ApriConOBD(7, 1);
     ASSERT_NE(p, nullptr);
-    ASSERT_TRUE(Quieta());
     p->TastoCOMOBD.Click();
     Giri(1);
     motore->obdLinkType = 0x55;  // whatever the ECU holds now

@@ -16,9 +16,13 @@
 #include "pages/guided/Stato.h"
 #include "pages/guided/T_Impianto.h"
 #include "platform/forms/MsgBox.h"
+#include "shell/SceltaOpzioni.h"
 #include "support/app/RispostaMsgBox.h"
 
 #include <QStringList>
+#include <algorithm>
+#include <functional>
+#include <initializer_list>
 
 namespace cadrix::test {
 
@@ -93,12 +97,76 @@ protected:
         return LeggoTestoLingua(QLatin1String(sezione), QLatin1String(chiave));
     }
 
+    // The option chosen from the menu on the image as read, `guasti` struck
+    // from its first read on; with `attendo` its reads waited for.
+    template <class P>
+    P* AproOpzione(int16_t opzione, P* (*pagina)(), const std::vector<ecusim::FaultRule>& guasti = {},
+                   bool attendo = true) {
+        ImmagineLetta = true;
+        ecu.clearRequests();
+        viste_ = 0;
+        for (const ecusim::FaultRule& g : guasti) ecu.addFault(g);
+        ScelgoOpzione(opzione);
+        P* p = pagina();
+        if (!attendo) return p;  // the test follows the reads
+        if (!p || !LettureFinite()) {
+            ADD_FAILURE() << "read not finished";
+            return nullptr;
+        }
+        return p;
+    }
+    // The requests since the last call as upper-case hex, those of `poll`
+    // left out unless conPoll; with `soloPagina` only reads and writes.
+    std::vector<QByteArray> NuoveSenza(std::initializer_list<const char*> poll, bool conPoll = false,
+                                       bool soloPagina = false) {
+        std::vector<QByteArray> r;
+        const auto& tutte = ecu.requests();
+        for (size_t i = viste_; i < tutte.size(); ++i) {
+            const QByteArray s = tutte[i].service.toHex().toUpper();
+            if (soloPagina && !s.startsWith("21") && !s.startsWith("3B")) continue;
+            if (conPoll || std::find(poll.begin(), poll.end(), s) == poll.end()) r.push_back(s);
+        }
+        viste_ = tutte.size();
+        return r;
+    }
+    // Polls with the clock moved 125 ms a tick, until `fatto` or `secondi` of clock.
+    bool Avanti(const std::function<bool()>& fatto, double secondi) {
+        for (int i = 0; i < int(secondi * 8) && !fatto(); ++i) {
+            clock::Advance(125000);
+            Invio();
+            if (pty_) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+            Giro(4);
+        }
+        return fatto();
+    }
+    // Until the link is idle, then four ticks more.
+    void AttendoLinea() {
+        Scorro([] { return CodiceAtteso == -1 && PossoInviare; }, 60);
+        Scorro([] { return false; }, 4);
+    }
+    // Polls and set-up until the page has read again; a reply still missing
+    // after ten ticks is lost (its time-out fires).
+    void RilettoDopoPerdita() {
+        int fermo = 0;
+        for (int i = 0; i < 2000 && !(CollegamentoAttivo && SequenzaLettura.Indice == -1 && CodiceAtteso == -1 &&
+                                      PossoInviare && i > 40);
+             ++i) {
+            Scorro([] { return false; }, 1);
+            fermo = CodiceAtteso != -1 ? fermo + 1 : 0;
+            if (fermo > 10 && m().TimeOutReq.Enabled()) {
+                TimeOut();
+                fermo = 0;
+            }
+        }
+    }
+
     const ecusim::SampleEcu* campione_ = nullptr;
     ecusim::SampleInstallation s;
     std::shared_ptr<ecusim::Engine> motore;
     RispostaMsgBox box{forms::vbYes};  // the program's message box
     int16_t& risposta = box.risposta;
     QStringList& domande = box.testi;
+    size_t viste_ = 0;  // requests seen by NuoveSenza
 };
 
 }  // namespace cadrix::test

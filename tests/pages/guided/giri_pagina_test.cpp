@@ -3,6 +3,7 @@
 // option goes out at once as the whole block; the automatic calibration
 // counts the ECU's pulses; leaving asks, saves and writes, or writes back.
 #include "BancoImpianto.h"
+#include "support/app/RecordImmagine.h"
 
 #include "base/Ini.h"
 #include "calibration/ImmagineMappa.h"
@@ -112,16 +113,7 @@ protected:
         return p;
     }
     // Requests since the last call, polls left out unless asked for.
-    std::vector<QByteArray> Nuove(bool conPoll = false) {
-        std::vector<QByteArray> r;
-        const auto& tutte = ecu.requests();
-        for (size_t i = viste_; i < tutte.size(); ++i) {
-            const QByteArray s = tutte[i].service.toHex().toUpper();
-            if (conPoll || (s != "21A4" && s != "21A7" && s != "21CE")) r.push_back(s);
-        }
-        viste_ = tutte.size();
-        return r;
-    }
+    std::vector<QByteArray> Nuove(bool conPoll = false) { return NuoveSenza({"21A4", "21A7", "21CE"}, conPoll); }
     void Salto() { Nuove(true); }
     // The 3B C8 writes since the last call (block bytes after the identifier).
     std::vector<QByteArray> Blocchi() {
@@ -134,16 +126,11 @@ protected:
         Scorro([] { return SequenzaScrittura.Indice == -1 && CodiceAtteso == -1 && PossoInviare; }, volte);
         Scorro([] { return false; }, 4);
     }
-    static QString Record(int n) {
-        FileImmagine f;
-        EXPECT_TRUE(f.Apro(PercorsoImmagineMappa(), true));
-        return f.Testo(n);
-    }
+    static QString Record(int n) { return TestoRecord(n); }
 
     std::shared_ptr<ecusim::RpmScript> script;
     ecusim::SampleRpmSignal segnale;
     std::function<void()> primaDiAprire;  // after the link, before the page opens
-    size_t viste_ = 0;
 };
 
 struct CasoFamiglia {
@@ -166,14 +153,7 @@ TEST_P(FamiglieGiri, ReadsTheBlockThenPollsAndWritesItBackByteForByte) {
     EXPECT_EQ(LunghezzaBloccoGiri, c.risposta);
     Scorro([] { return false; }, 12);
     std::vector<QByteArray> poll = Nuove(true);
-    ASSERT_GE(poll.size(), 4u);
-    for (size_t i = 0; i < poll.size(); ++i) {
-        EXPECT_TRUE(poll[i] == "21A4" || poll[i] == "21A7") << poll[i].toStdString();
-        if (i > 0) {
-            EXPECT_NE(poll[i], poll[i - 1]);
-        }
-    }
-    EXPECT_EQ(m().InvioMessaggio.Interval(), 250);
+    ASSERT_NO_FATAL_FAILURE(PollAlterni(poll, "21A4", "21A7"));
     EXPECT_TRUE(p->AbilSensGiri[segnale.sorgente].Value());
     EXPECT_EQ(p->IncrocioInj.Visible(), c.incrocio);
     EXPECT_EQ(p->cmbConfFonica.Visible(), c.fonica);
@@ -456,11 +436,7 @@ TEST_F(BancoGiri, LeavingFromTheMenu) {
             }
         }
         EXPECT_EQ(PaginaGiri() == nullptr, c.chiusa);
-        if (PaginaGiri()) Servizi().ChiudoPagina(false);
-        Giro();
-        m().Comunic.setPortOpen(false);
-        CollegamentoAttivo = false;
-        FlagEdizione.EdizioneNRK = false;
+        DopoCaso(PaginaGiri() != nullptr);
         Scorro([] { return false; }, 2);
     }
 }

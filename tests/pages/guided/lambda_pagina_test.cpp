@@ -2,8 +2,8 @@
 // from the main menu it reads its probes one after the other and polls the
 // live record; an option goes out at once as the blocks of the ECU's probes;
 // leaving asks, saves and writes, or writes the values as read back.
-#include "support/app/Banco.h"
-#include "support/app/TabellaCentraline.h"
+#include "support/app/BancoPagina.h"
+#include "support/app/RecordImmagine.h"
 
 #include "base/Conversioni.h"
 #include "base/Lingua.h"
@@ -36,22 +36,15 @@ namespace {
 
 using V = std::vector<QByteArray>;
 
-class PaginaLambda : public Banco {
+class PaginaLambda : public BancoPagina {
 protected:
     void SetUp() override {
-        CreoTabellaCentraline({RigaDi(QStringLiteral("S&R"), {{QStringLiteral("Lambda1"), true}}),
-                               RigaDi(QStringLiteral("VLA"), {{QStringLiteral("Lambda1"), true},
-                                                              {QStringLiteral("Lambda2"), true}})});
-        // What the start-up sets: the models' descriptors and the channel table.
-        ImpostoDescrittoriModelli();
-        CostruiscoTabellaCanali();
-        AzzeroFamigliaCentralina();
-        m().Show();
-        CaricoMenuPrincipale();
+        PreparoPagine({RigaDi(QStringLiteral("S&R"), {{QStringLiteral("Lambda1"), true}}),
+                       RigaDi(QStringLiteral("VLA"), {{QStringLiteral("Lambda1"), true}, {QStringLiteral("Lambda2"), true}})});
     }
     void TearDown() override {
         Servizi().CodiceDiagnosiPrevisto = {};
-        Banco::TearDown();
+        BancoPagina::TearDown();
     }
 
     static uint16_t Parola(ecusim::Ecu& e, int record) { return e.memory().word(0xE0000 + 2 * uint32_t(record - 1)); }
@@ -69,17 +62,8 @@ protected:
         const std::pair<int, uint16_t> blocco[] = {{163, configurazione}, {164, 3}, {162, 1}, {260, 4},
                                                    {261, 100}, {262, 900}, {263, 200}, {264, 450}};
         for (auto [n, v] : blocco) Parola(ecu, n, v);
-        ScelgoFunzione(kMessaPunto);
-        for (int i = 0; i < 30 && !(CollegamentoAttivo && PossoInviare && CodiceAtteso == -1); ++i) Scorro(1);
-        EXPECT_TRUE(CollegamentoAttivo);
         // The image as the memory read leaves it (the identification drops an older one).
-        QByteArray righe;
-        for (int n = 1; n <= 600; ++n) righe += RigaImmagineMappa(ConvertoInteroConSegno(Parola(ecu, n)));
-        QFile f(PercorsoImmagineMappa());
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(righe);
-        f.close();
-        ImmagineLetta = true;
+        EXPECT_TRUE(CollegoConImmagine(600));
         Richieste();
         Scritti();
         ScelgoOpzione(10);
@@ -91,16 +75,8 @@ protected:
         for (int i = 0; i < 6 && CodiceAtteso != -1; ++i) Scorro(1);
         ASSERT_EQ(CodiceAtteso, -1);
     }
-    static QString Record(int n) {
-        FileImmagine f;
-        EXPECT_TRUE(f.Apro(PercorsoImmagineMappa(), true));
-        return f.Testo(n);
-    }
+    static QString Record(int n) { return TestoRecord(n); }
 
-    std::shared_ptr<ecusim::Engine> motore;
-    RispostaMsgBox box{forms::vbCancel};  // the program's message box
-    std::deque<int16_t>& risposte = box.risposte;
-    QStringList& domande = box.testi;
 };
 
 struct CasoLetture {
@@ -129,14 +105,7 @@ TEST_P(LetturePagina, ReadsItsProbesOneAfterTheOtherThenPolls) {
         EXPECT_EQ(letture, c.letture);
         Scorro(6);
         r = Richieste();
-        ASSERT_GE(r.size(), 4u);
-        for (size_t i = 0; i < r.size(); ++i) {
-            EXPECT_TRUE(r[i] == "21A1" || r[i] == "21A7") << r[i].toStdString();
-            if (i > 0) {
-                EXPECT_NE(r[i], r[i - 1]);
-            }
-        }
-        EXPECT_EQ(m().InvioMessaggio.Interval(), 250);
+        ASSERT_NO_FATAL_FAILURE(PollAlterni(r, "21A1", "21A7"));
         // Probe 0 shown with the ECU's values; probe 1 only where the ECU has it.
         EXPECT_EQ(SondaCorrente, 0);
         EXPECT_EQ(t->SogliaLH.Text(), QStringLiteral("     450"));
@@ -354,11 +323,7 @@ TEST_F(PaginaLambda, LeavingAsksThenSavesOrWritesBack) {
             EXPECT_EQ(Record(481), c.nrk ? QStringLiteral("000008") : QStringLiteral("000000"));
         }
         EXPECT_EQ(FinestraT_Lambda() == nullptr, c.chiusa);
-        if (FinestraT_Lambda()) Servizi().ChiudoPagina(false);
-        Giro();
-        m().Comunic.setPortOpen(false);
-        CollegamentoAttivo = false;
-        FlagEdizione.EdizioneNRK = false;
+        DopoCaso(FinestraT_Lambda() != nullptr);
         Scorro(2);
         Richieste();
     }

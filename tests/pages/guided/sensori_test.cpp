@@ -10,6 +10,7 @@
 #include "base/MsgBox1.h"
 #include "base/Stato.h"
 #include "calibration/ImmagineMappa.h"
+#include "support/app/RecordImmagine.h"
 #include "calibration/SensoriPressione.h"
 #include "calibration/Stato.h"
 #include "ecusim/Identificazioni.h"
@@ -58,39 +59,13 @@ protected:
             immagine[n] = v;
         }
         ScrivoImmagine();
-        ListaCiclica.Trame[0] = CostruiscoTrama(QByteArray(1, '\x3E'));
-        ListaCiclica.Trame[1].clear();
-        ListaCiclica.Intervallo = ParametriCollegamento.Distanza_TP;
-        ListaCiclica.TimeOut = ParametriCollegamento.Tempo_TP;
-        ListaCiclica.Indice = 0;
-        PossoInviare = true;
-        CollegamentoAttivo = false;
-        m().InvioMessaggio.SetEnabled(true);
-        ASSERT_TRUE(Invio());
+        ASSERT_TRUE(PollingDaCapo());
         ASSERT_TRUE(Scorro([] { return CollegamentoAttivo && PossoInviare && FamigliaCentralina.size() > 0; }, 400));
         Richieste();
     }
-    void ScrivoImmagine() {
-        FileImmagine f;
-        ASSERT_TRUE(f.Creo(PercorsoImmagineMappa()));
-        QByteArray righe;
-        for (int i = 0; i < 3100; ++i) righe += RigaVuotaImmagine();
-        ASSERT_TRUE(f.ScrivoRighe(1, righe));
-        for (const auto& [n, v] : immagine) ASSERT_TRUE(f.Scrivo(n, v));
-    }
-    QString Record(int n) {
-        FileImmagine f;
-        EXPECT_TRUE(f.Apro(PercorsoImmagineMappa(), true));
-        return f.Testo(n);
-    }
-    bool Scorro(const std::function<bool()>& fatto, int giri = 4000) {
-        for (int i = 0; i < giri; ++i) {
-            if (fatto()) return true;
-            Giro(2);
-            if (m().InvioMessaggio.Enabled() && (i % 4) == 3) Invio();
-        }
-        return fatto();
-    }
+    void ScrivoImmagine() { ImmagineVuotaCon(PercorsoImmagineMappa(), immagine); }
+    QString Record(int n) { return TestoRecord(n); }
+    bool Scorro(const std::function<bool()>& fatto, int giri = 4000) { return ScorroFino(fatto, giri); }
     // The page opened from the menu's calibration function, its read answered.
     PaginaSensore& Apro(int16_t opzione) {
         PosizioneMenu = {1, opzione};
@@ -345,10 +320,7 @@ TEST_F(PagineSensori, RefusedPointsComeBeforeTheQuestionAndTheTickFollowsTheWrit
 TEST_F(PagineSensori, GuidedStepWarnsForTheKLineAndMovesOnAfterTheWrite) {
     immagine[3075] = 16;
     Collego("S&R");
-    ModoGuidato = true;
-    PassoGuidato = 2;
-    NumeroPassiGuidati = 9;
-    Servizi().AproFinestra(QStringLiteral("T_MAP"));
+    AproFinestraAlPasso("T_MAP", 2);
     PaginaSensore* p = PaginaMAP();
     ASSERT_NE(p, nullptr);
     ASSERT_TRUE(Scorro([p] { return SequenzaScrittura.Indice == -1 && PossoInviare && p->Enabled(); }));

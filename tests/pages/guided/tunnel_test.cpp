@@ -57,18 +57,17 @@ protected:
         ecu.identification().setStandard(r);
         accesso = ecusim::InstallSecurityAccess(ecu, c->family);
         download = ecusim::InstallDownload(ecu, accesso);
-        ListaCiclica.Trame[0] = CostruiscoTrama(QByteArray(1, '\x3E'));
-        ListaCiclica.Trame[1].clear();
-        ListaCiclica.Intervallo = ParametriCollegamento.Distanza_TP;
-        ListaCiclica.TimeOut = ParametriCollegamento.Tempo_TP;
-        ListaCiclica.Indice = 0;
-        PossoInviare = true;
-        CollegamentoAttivo = false;
-        m().InvioMessaggio.SetEnabled(true);
-        ASSERT_TRUE(Invio());
+        ASSERT_TRUE(PollingDaCapo());
         ASSERT_TRUE(Scorro([] { return CollegamentoAttivo && PossoInviare && CodiceAtteso == -1; }, 400));
         Richieste();
         Scritti();
+    }
+    // Step 0 on the linked S&R sample, the first fuel chosen.
+    InizioTunnel* InizioCarburante() {
+        Collego("S&R");
+        InizioTunnel* p = Inizio();
+        if (p) Carburante(*p, 0);
+        return p;
     }
     // Step 0 of the guided session, as the menu opens it.
     InizioTunnel* Inizio() {
@@ -83,14 +82,7 @@ protected:
         p.GPLMetano[i].SetEnabled(true);
         p.GPLMetano[i].SetValue(true);
     }
-    bool Scorro(const std::function<bool()>& fatto, int giri = 6000) {
-        for (int i = 0; i < giri; ++i) {
-            if (fatto()) return true;
-            Giro(2);
-            if (m().InvioMessaggio.Enabled() && (i % 4) == 3) Invio();
-        }
-        return fatto();
-    }
+    bool Scorro(const std::function<bool()>& fatto, int giri = 6000) { return ScorroFino(fatto, giri); }
     static bool Scrittura(const V& r) {
         for (const QByteArray& q : r)
             if (q.startsWith("3B")) return true;
@@ -329,10 +321,8 @@ TEST_F(Tunnel, AStartCalibrationLineOutsideItsWindowIsRefusedWithTheSoftware) {
     for (const uint32_t indirizzo : {0x0E4000u, 0x0E3FF0u - 78, 0x0F0000u, 0x010000u}) {
         SCOPED_TRACE(QString::number(indirizzo, 16).toStdString());
         sposto(indirizzo);
-        Collego("S&R");
-        InizioTunnel* p = Inizio();
+        InizioTunnel* p = InizioCarburante();
         ASSERT_NE(p, nullptr);
-        Carburante(*p, 0);
         Richieste();
         forms::PressKey(*p, forms::vbKeyPageUp);
         EXPECT_EQ(p->Segnalazione1.Caption(),
@@ -349,10 +339,8 @@ TEST_F(Tunnel, AStartCalibrationLineOutsideItsWindowIsRefusedWithTheSoftware) {
     }
     // Ending on the window's last byte: taken, and programmed where it says.
     const QString dati = sposto(0x0E3FF0 - 79);
-    Collego("S&R");
-    InizioTunnel* p = Inizio();
+    InizioTunnel* p = InizioCarburante();
     ASSERT_NE(p, nullptr);
-    Carburante(*p, 0);
     forms::PressKey(*p, forms::vbKeyPageUp);
     EXPECT_TRUE(p->Segnalazione1.Caption().isEmpty()) << p->Segnalazione1.Caption().toStdString();
     ASSERT_TRUE(Scorro([] { return PaginaImpianto() != nullptr; }, 40000)) << CodiceAtteso;
@@ -434,10 +422,8 @@ TEST_F(Tunnel, ARefusalOrSilenceInTheRunLeavesThePageUsable) {
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.nome);
         ecu.clearFaults();
-        Collego("S&R");
-        InizioTunnel* p = Inizio();
+        InizioTunnel* p = InizioCarburante();
         ASSERT_NE(p, nullptr);
-        Carburante(*p, 0);
         int giri = 0;
         ecusim::FaultRule regola;
         ASSERT_TRUE(ecusim::FaultRule::Parse(QLatin1String(c.guasto), regola));
@@ -484,10 +470,8 @@ TEST_F(Tunnel, AFailedReadAfterProgrammingNamesItsCause) {
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.nome);
         ecu.clearFaults();
-        Collego("S&R");
-        InizioTunnel* p = Inizio();
+        InizioTunnel* p = InizioCarburante();
         ASSERT_NE(p, nullptr);
-        Carburante(*p, 0);
         ecu.failMemoryRead(c.guasto);
         system::RecordFile::SimulateFailures(c.scrittura);
         p->InviaTar.Click();
@@ -524,10 +508,7 @@ TEST_F(Tunnel, TheEndPageClosesTheSessionInTheEcuThenFineBringsTheMenu) {
         ecu.clearFaults();
         Collego("S&R");
         if (rifiutata) ecu.addFault(ecusim::FaultRule::Negative(0x22, 0x3B, 1));
-        ModoGuidato = true;
-        PassoGuidato = 8;
-        NumeroPassiGuidati = 9;
-        Servizi().AproFinestra(QStringLiteral("FineTunnel"));
+        AproFinestraAlPasso("FineTunnel", 8);
         FineTunnel* p = PaginaFineTunnel();
         ASSERT_NE(p, nullptr);
         EXPECT_EQ(PaginaAttiva, 25);

@@ -129,13 +129,7 @@ void BancoLinea::Scorro(int volte) {
     }
 }
 
-std::vector<QByteArray> BancoLinea::Richieste() {
-    std::vector<QByteArray> r;
-    const auto& tutte = ecu.requests();
-    for (size_t i = lette_; i < tutte.size(); ++i) r.push_back(tutte[i].service.toHex().toUpper());
-    lette_ = tutte.size();
-    return r;
-}
+std::vector<QByteArray> BancoLinea::Richieste() { return RichiesteDa(ecu, lette_); }
 
 bool BancoLinea::AproDalMenu() {
     ScelgoFunzione(kDiagnostica);

@@ -59,34 +59,10 @@ protected:
         f.close();
         if (campione) ecusim::UseChangeoverSample(ecu.memory());
         ecusim::InstallChangeover(ecu, blocco);
-        ImmagineLetta = true;
-        ecu.clearRequests();
-        viste_ = 0;
-        for (const ecusim::FaultRule& g : guasti) ecu.addFault(g);
-        ScelgoOpzione(kCommutazione);
-        Commutazione* p = PaginaCommutazione();
-        if (!attendo) return p;
-        if (!p || !LettureFinite()) {
-            ADD_FAILURE() << "read not finished";
-            return nullptr;
-        }
-        return p;
+        return AproOpzione(kCommutazione, &PaginaCommutazione, guasti, attendo);
     }
-    std::vector<QByteArray> Nuove(bool conPoll = false) {
-        std::vector<QByteArray> r;
-        const auto& tutte = ecu.requests();
-        for (size_t i = viste_; i < tutte.size(); ++i) {
-            const QByteArray s = tutte[i].service.toHex().toUpper();
-            if (!s.startsWith("21") && !s.startsWith("3B")) continue;
-            if (conPoll || s != "21A7") r.push_back(s);
-        }
-        viste_ = tutte.size();
-        return r;
-    }
-    void Attendo() {
-        Scorro([] { return CodiceAtteso == -1 && PossoInviare; }, 60);
-        Scorro([] { return false; }, 4);
-    }
+    std::vector<QByteArray> Nuove(bool conPoll = false) { return NuoveSenza({"21A7"}, conPoll, true); }
+    void Attendo() { AttendoLinea(); }
     // Typed as the technician types: the focus (its events), the text, the focus away.
     static void Scrivo(Commutazione& p, int i, const QString& testo) {
         forms::TextBox& t = p.DatoComm(i);
@@ -113,7 +89,6 @@ protected:
         }
         return b.toHex().toUpper();
     }
-    size_t viste_ = 0;
 };
 
 TEST_F(BancoCommutazione, ReadsPollsAndAnEditWritesBothBlocks) {
@@ -420,17 +395,7 @@ TEST_P(RisposteCommutazione, ABadReplyChangesNothingAndWritesNothing) {
     EXPECT_EQ(CodiceAtteso, codice::LetturaCommutazione);  // the trap: the code stays, the time-out runs
     EXPECT_TRUE(TimeOut());
     if (c.tardiva) ecu.releaseHeld();  // a stray reply during the new link set-up
-    int fermo = 0;
-    for (int i = 0; i < 2000 && !(CollegamentoAttivo && SequenzaLettura.Indice == -1 && CodiceAtteso == -1 &&
-                                  PossoInviare && i > 40);
-         ++i) {
-        Scorro([] { return false; }, 1);
-        fermo = CodiceAtteso != -1 ? fermo + 1 : 0;
-        if (fermo > 10 && m().TimeOutReq.Enabled()) {
-            TimeOut();
-            fermo = 0;
-        }
-    }
+    RilettoDopoPerdita();
     EXPECT_EQ(PaginaCommutazione(), p);
     EXPECT_EQ(ParametriCommutazione[5].Valore, 1200);
     EXPECT_EQ(p->DatoComm(5).Text(), QStringLiteral("1200"));

@@ -4,8 +4,7 @@
 // of cells go out at once; the live record marks the operating point and
 // steers the tabs; leaving keeps, reverts or closes; refusals and lost
 // writes leave the page usable or closed as they should.
-#include "support/app/Banco.h"
-#include "support/app/TabellaCentraline.h"
+#include "support/app/BancoPagina.h"
 
 #include "base/Conversioni.h"
 #include "base/Lingua.h"
@@ -51,19 +50,9 @@ QByteArray Parole(const std::function<int(int)>& v) {
     return b.toHex().toUpper();
 }
 
-class PaginaDef : public Banco {
+class PaginaDef : public BancoPagina {
 protected:
-    void SetUp() override {
-        CreoTabellaCentraline({RigaDi(QStringLiteral("VLA"), {{QStringLiteral("Lambda1"), true},
-                                                              {QStringLiteral("Lambda2"), true},
-                                                              {QStringLiteral("DefLambda"), true}})});
-        ImpostoDescrittoriModelli();
-        CostruiscoTabellaCanali();
-        AzzeroFamigliaCentralina();
-        FlagEdizione.EdizioneNRK = true;
-        m().Show();
-        CaricoMenuPrincipale();
-    }
+    void SetUp() override { PreparoPagine(CentralinaDeformazione(), true); }
 
     V Scritture() {
         V r;
@@ -81,16 +70,7 @@ protected:
         ecusim::UseLambdaProbes(ecu, true, true);
         motore = ecusim::InstallLiveData(ecu);
         ecusim::InstallDeformation(ecu, motore, {true, true, 29});
-        ScelgoFunzione(kMessaPunto);
-        for (int i = 0; i < 30 && !(CollegamentoAttivo && PossoInviare && CodiceAtteso == -1); ++i) Scorro(1);
-        EXPECT_TRUE(CollegamentoAttivo);
-        QByteArray righe;
-        for (int n = 1; n <= 3600; ++n) righe += RigaImmagineMappa(ConvertoInteroConSegno(Parola(ecu, n)));
-        QFile f(PercorsoImmagineMappa());
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(righe);
-        f.close();
-        ImmagineLetta = true;
+        EXPECT_TRUE(CollegoConImmagine(3600));
         Richieste();
         Scritti();
         if (primaDiAprire) primaDiAprire();
@@ -132,10 +112,6 @@ protected:
     // A live record straight into the block decoder.
     static void Record(const char* hex) { DecodificoRispostaBlocchi(Risposta(H(hex))); }
 
-    std::shared_ptr<ecusim::Engine> motore;
-    RispostaMsgBox box{forms::vbCancel};
-    std::deque<int16_t>& risposte = box.risposte;
-    QStringList& domande = box.testi;
 };
 
 TEST_F(PaginaDef, ReadsAxesProbesAndRowsInOrderThenPollsTheChosenProbe) {
@@ -429,12 +405,7 @@ TEST_F(PaginaDef, F5AsksOneChangeoverUntilAcknowledged) {
     ASSERT_NE(d, nullptr);
     Scorro(4);  // channels 21 and 22 filled
     Scritti();
-    int16_t f5 = forms::vbKeyF1 + 4;
-    d->KeyDown(f5, 0);
-    int16_t altro = forms::vbKeyF1 + 4;
-    d->KeyDown(altro, 0);
-    Scorro(6);
-    const V r = Richieste();
+    const V r = F5(*d, {0, 0});
     EXPECT_EQ(std::count(r.begin(), r.end(), QByteArray("3BCE00")) + std::count(r.begin(), r.end(), QByteArray("3BCE01")), 1);
     EXPECT_EQ(RichiestaCommutazione, -1);
 }

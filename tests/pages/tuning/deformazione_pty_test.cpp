@@ -2,8 +2,7 @@
 // program's own timers: the exact frames of its 68 reads, each sent only once
 // the previous reply is in, the live poll every 250 ms and its probe, and the
 // revert at the exit, the page closing on the last acknowledgement.
-#include "support/app/Banco.h"
-#include "support/app/TabellaCentraline.h"
+#include "support/app/BancoPagina.h"
 #include "support/TramaTester.h"
 
 #include "base/Conversioni.h"
@@ -44,15 +43,7 @@ using V = std::vector<QByteArray>;
 class DeformazionePty : public BancoPty {
 protected:
     void SetUp() override {
-        CreoTabellaCentraline({RigaDi(QStringLiteral("VLA"), {{QStringLiteral("Lambda1"), true},
-                                                              {QStringLiteral("Lambda2"), true},
-                                                              {QStringLiteral("DefLambda"), true}})});
-        ImpostoDescrittoriModelli();
-        CostruiscoTabellaCanali();
-        AzzeroFamigliaCentralina();
-        FlagEdizione.EdizioneNRK = true;
-        m().Show();
-        CaricoMenuPrincipale();
+        PreparoPagine(CentralinaDeformazione(), true);
         // Every byte the tester writes, before the ECU parses it; every
         // request with the time it came in.
         auto avanti = linea->onBytes;

@@ -42,34 +42,11 @@ protected:
         for (auto [n, v] : parole) ecu.memory().setWord(0xE0000 + 2 * uint32_t(n - 1), v);
         for (auto [n, v] : altre) ecu.memory().setWord(0xE0000 + 2 * uint32_t(n - 1), v);
         serbatoio = ecusim::InstallTank(ecu, std::move(livelli));
-        ImmagineLetta = true;
-        ecu.clearRequests();
-        for (const ecusim::FaultRule& g : guasti) ecu.addFault(g);
-        ScelgoOpzione(kSerbatoio);
-        Serbatoio* p = PaginaSerbatoio();
-        if (!attendo) return p;  // the test follows the reads
-        if (!p || !LettureFinite()) {
-            ADD_FAILURE() << "read not finished";
-            return nullptr;
-        }
-        return p;
+        return AproOpzione(kSerbatoio, &PaginaSerbatoio, guasti, attendo);
     }
     // The page's requests since the last call; the polls only with conPoll.
-    std::vector<QByteArray> Nuove(bool conPoll = false) {
-        std::vector<QByteArray> r;
-        const auto& tutte = ecu.requests();
-        for (size_t i = viste_; i < tutte.size(); ++i) {
-            const QByteArray s = tutte[i].service.toHex().toUpper();
-            if (!s.startsWith("21") && !s.startsWith("3B")) continue;
-            if (conPoll || (s != "2137" && s != "21A7" && s != "21CE")) r.push_back(s);
-        }
-        viste_ = tutte.size();
-        return r;
-    }
-    void Attendo() {
-        Scorro([] { return CodiceAtteso == -1 && PossoInviare; }, 60);
-        Scorro([] { return false; }, 4);
-    }
+    std::vector<QByteArray> Nuove(bool conPoll = false) { return NuoveSenza({"2137", "21A7", "21CE"}, conPoll, true); }
+    void Attendo() { AttendoLinea(); }
     // A field typed as the technician types it: focus, text, focus away.
     static void Scrivo(Serbatoio& p, int16_t i, const QString& testo) {
         p.Livello_GotFocus(i);
@@ -80,7 +57,6 @@ protected:
     }
 
     std::shared_ptr<ecusim::TankLevel> serbatoio;
-    size_t viste_ = 0;
 };
 
 const QByteArray kBlocco = "3BB62D00DE0307001A002D003F00550000000000";
@@ -95,14 +71,7 @@ TEST_F(BancoSerbatoio, ReadsThenPollsAndEveryAcceptedEditGoesOutAtOnce) {
     EXPECT_EQ(lette[0], "21B6");
     Scorro([] { return false; }, 12);
     const auto poll = Nuove(true);
-    ASSERT_GE(poll.size(), 4u);
-    for (size_t i = 0; i < poll.size(); ++i) {
-        EXPECT_TRUE(poll[i] == "2137" || poll[i] == "21A7") << poll[i].toStdString();
-        if (i > 0) {
-            EXPECT_NE(poll[i], poll[i - 1]);
-        }
-    }
-    EXPECT_EQ(m().InvioMessaggio.Interval(), 250);
+    ASSERT_NO_FATAL_FAILURE(PollAlterni(poll, "2137", "21A7"));
     EXPECT_EQ(p->Livello[1].Text(), QStringLiteral("     990"));
     EXPECT_EQ(p->Livello[2].Text(), QStringLiteral("     7"));
     EXPECT_FALSE(p->BoxSens.Visible());  // LPG
@@ -223,19 +192,7 @@ TEST_P(RisposteSerbatoio, ABadReplyChangesNothingAndWritesNothing) {
         EXPECT_TRUE(TimeOut());
     }
     if (c.tardiva) ecu.releaseHeld();  // a stray reply during the new link set-up
-    // Polls and set-up until the page has read again; a reply still missing
-    // after ten ticks is lost (its time-out fires).
-    int fermo = 0;
-    for (int i = 0; i < 2000 && !(CollegamentoAttivo && SequenzaLettura.Indice == -1 && CodiceAtteso == -1 &&
-                                  PossoInviare && i > 40);
-         ++i) {
-        Scorro([] { return false; }, 1);
-        fermo = CodiceAtteso != -1 ? fermo + 1 : 0;
-        if (fermo > 10 && m().TimeOutReq.Enabled()) {
-            TimeOut();
-            fermo = 0;
-        }
-    }
+    RilettoDopoPerdita();
     EXPECT_EQ(PaginaSerbatoio(), p);
     EXPECT_EQ(ParametriSerbatoio.Livelli[1].Elettrico.Valore, 990);
     EXPECT_EQ(p->Livello[2].Text(), QStringLiteral("     7"));

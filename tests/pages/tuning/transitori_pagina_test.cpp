@@ -3,8 +3,7 @@
 // reply, then polls its live record; F5 asks one changeover; leaving without
 // a change closes, No writes the values as read back, a silent ECU mid-revert
 // closes the page with the warning.
-#include "support/app/Banco.h"
-#include "support/app/TabellaCentraline.h"
+#include "support/app/BancoPagina.h"
 
 #include "base/Conversioni.h"
 #include "base/Lingua.h"
@@ -41,18 +40,12 @@ V Righe(const char* codice) {
     return r;
 }
 
-class PaginaTransitori : public Banco {
+class PaginaTransitori : public BancoPagina {
 protected:
     void SetUp() override {
-        CreoTabellaCentraline({RigaDi(QStringLiteral("S&R"), {{QStringLiteral("Lambda1"), true}}),
-                               RigaDi(QStringLiteral("VLA"), {{QStringLiteral("Lambda1"), true},
-                                                              {QStringLiteral("SparkAdv"), 1}}),
-                               RigaDi(QStringLiteral("Q31MY07"), {{QStringLiteral("Lambda1"), true}})});
-        ImpostoDescrittoriModelli();
-        CostruiscoTabellaCanali();
-        AzzeroFamigliaCentralina();
-        m().Show();
-        CaricoMenuPrincipale();
+        PreparoPagine({RigaDi(QStringLiteral("S&R"), {{QStringLiteral("Lambda1"), true}}),
+                       RigaDi(QStringLiteral("VLA"), {{QStringLiteral("Lambda1"), true}, {QStringLiteral("SparkAdv"), 1}}),
+                       RigaDi(QStringLiteral("Q31MY07"), {{QStringLiteral("Lambda1"), true}})});
     }
 
     static uint16_t Parola(ecusim::Ecu& e, int record) { return e.memory().word(0xE0000 + 2 * uint32_t(record - 1)); }
@@ -64,16 +57,7 @@ protected:
         ecusim::UseLambdaProbes(ecu, ecusim::HasLambda(*s, 0), ecusim::HasLambda(*s, 1));
         motore = ecusim::InstallLiveData(ecu);
         ecusim::InstallTransients(ecu, motore, opzioni);
-        ScelgoFunzione(kMessaPunto);
-        for (int i = 0; i < 30 && !(CollegamentoAttivo && PossoInviare && CodiceAtteso == -1); ++i) Scorro(1);
-        EXPECT_TRUE(CollegamentoAttivo);
-        QByteArray righe;
-        for (int n = 1; n <= 3600; ++n) righe += RigaImmagineMappa(ConvertoInteroConSegno(Parola(ecu, n)));
-        QFile f(PercorsoImmagineMappa());
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(righe);
-        f.close();
-        ImmagineLetta = true;
+        EXPECT_TRUE(CollegoConImmagine(3600));
         Richieste();
         Scritti();
         ScelgoOpzione(3);
@@ -88,10 +72,6 @@ protected:
     void LettureEPoll(const char* famiglia, const V& attese, bool anticipi = true);
     void Ripristino(bool silenzio);
 
-    std::shared_ptr<ecusim::Engine> motore;
-    RispostaMsgBox box{forms::vbCancel};
-    std::deque<int16_t>& risposte = box.risposte;
-    QStringList& domande = box.testi;
 };
 
 // The reads of both passes, each after the previous reply, then the live
@@ -160,12 +140,7 @@ TEST_F(PaginaTransitori, TheLiveRecordShowsAndF5AsksOneChangeover) {
     EXPECT_GT(t->GraficoTON.Points(1).size(), 0u);
     Richieste();
     Scritti();
-    int16_t f5 = forms::vbKeyF1 + 4;
-    t->KeyDown(f5, 0);
-    int16_t altro = forms::vbKeyF1 + 4;
-    t->KeyDown(altro, 0);
-    Scorro(6);
-    const V r = Richieste();
+    const V r = F5(*t, {0, 0});
     EXPECT_EQ(std::count(r.begin(), r.end(), QByteArray("3BCE01")), 1);
     EXPECT_TRUE(Scritti().contains(H("8391F13BCE010F")));
 }

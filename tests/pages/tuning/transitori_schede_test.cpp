@@ -3,8 +3,7 @@
 // refused one nothing (beep, red, the tab and the focus on the field); the
 // curve by its editor, step buttons and chart drag; the advance axes and a
 // block of map cells; the saved conditions; the exit's checks.
-#include "support/app/Banco.h"
-#include "support/app/TabellaCentraline.h"
+#include "support/app/BancoPagina.h"
 
 #include "base/Colori.h"
 #include "base/Conversioni.h"
@@ -47,17 +46,11 @@ namespace cadrix::test::schede_tranril {
 
 using Blocchi = std::vector<QByteArray>;
 
-class SchedeTransitori : public Banco {
+class SchedeTransitori : public BancoPagina {
 protected:
     void SetUp() override {
-        CreoTabellaCentraline({RigaDi(QStringLiteral("S&R"), {{QStringLiteral("Lambda1"), true}}),
-                               RigaDi(QStringLiteral("VLA"), {{QStringLiteral("Lambda1"), true},
-                                                              {QStringLiteral("SparkAdv"), 1}})});
-        ImpostoDescrittoriModelli();
-        CostruiscoTabellaCanali();
-        AzzeroFamigliaCentralina();
-        m().Show();
-        CaricoMenuPrincipale();
+        PreparoPagine({RigaDi(QStringLiteral("S&R"), {{QStringLiteral("Lambda1"), true}}),
+                       RigaDi(QStringLiteral("VLA"), {{QStringLiteral("Lambda1"), true}, {QStringLiteral("SparkAdv"), 1}})});
     }
 
     // The writes (service bytes, hex) since the last call.
@@ -86,15 +79,7 @@ protected:
         ecusim::UseLambdaProbes(ecu, ecusim::HasLambda(*s, 0), ecusim::HasLambda(*s, 1));
         motore = ecusim::InstallLiveData(ecu);
         ecusim::InstallTransients(ecu, motore, {});
-        ScelgoFunzione(kMessaPunto);
-        for (int i = 0; i < 30 && !(CollegamentoAttivo && PossoInviare && CodiceAtteso == -1); ++i) Scorro(1);
-        QByteArray righe;
-        for (int n = 1; n <= 3600; ++n) righe += RigaImmagineMappa(ConvertoInteroConSegno(Parola(ecu, n)));
-        QFile f(PercorsoImmagineMappa());
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(righe);
-        f.close();
-        ImmagineLetta = true;
+        CollegoConImmagine(3600);
         ScelgoOpzione(3);
         Giro();
         Scorro(1);
@@ -121,8 +106,6 @@ protected:
     using BancoCollegamento::Invio;
 
     forms::RecordingCharts grafici;
-    std::shared_ptr<ecusim::Engine> motore;
-    RispostaMsgBox box{forms::vbCancel};
     size_t lette_ = 0;
 };
 

@@ -3,9 +3,7 @@
 // reply, then polls 0xAA every 250 ms; every accepted edit writes at once,
 // a refused one writes nothing; the live record marks the working cell
 // without moving the user's block; leaving keeps, reverts or stays.
-#include "support/app/Banco.h"
-#include "support/app/RispostaMsgBox.h"
-#include "support/app/TabellaCentraline.h"
+#include "support/app/BancoPagina.h"
 
 #include "base/Colori.h"
 #include "base/Lingua.h"
@@ -47,16 +45,11 @@ namespace {
 
 using V = std::vector<QByteArray>;
 
-class PaginaVSRBanco : public Banco {
+class PaginaVSRBanco : public BancoPagina {
 protected:
     void SetUp() override {
-        CreoTabellaCentraline({RigaDi(QStringLiteral("VLA"), {{QStringLiteral("VSR"), 1}}),
-                               RigaDi(QStringLiteral("TDX"), {{QStringLiteral("VSR"), 1}})});
-        ImpostoDescrittoriModelli();
-        CostruiscoTabellaCanali();
-        AzzeroFamigliaCentralina();
-        m().Show();
-        CaricoMenuPrincipale();
+        PreparoPagine({RigaDi(QStringLiteral("VLA"), {{QStringLiteral("VSR"), 1}}),
+                       RigaDi(QStringLiteral("TDX"), {{QStringLiteral("VSR"), 1}})});
     }
     // The writes among the new requests.
     V Scritture() {
@@ -77,16 +70,7 @@ protected:
         if (preparo) preparo();
         // Both lambda probes fitted (record 163, bits 0x10 and 0x20).
         ecu.memory().setWord(0xE0000 + 2 * (163 - 1), 0x30);
-        ScelgoFunzione(kMessaPunto);
-        for (int i = 0; i < 30 && !(CollegamentoAttivo && PossoInviare && CodiceAtteso == -1); ++i) Scorro(1);
-        EXPECT_TRUE(CollegamentoAttivo);
-        QByteArray righe;
-        for (int n = 1; n <= 3600; ++n) righe += RigaImmagineMappa(Parola(n));
-        QFile f(PercorsoImmagineMappa());
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(righe);
-        f.close();
-        ImmagineLetta = true;
+        EXPECT_TRUE(CollegoConImmagine(3600, true));
         Richieste();
         Scritti();
         ScelgoOpzione(kPagVSR);
@@ -102,6 +86,20 @@ protected:
         for (int i = 0; i < 30 && !(SequenzaScrittura.Indice == -1 && CodiceAtteso == -1 && PossoInviare); ++i)
             Scorro(1);
         Scorro(1);
+    }
+    // The VLA page open and read, cell (1, 0) of the petrol table typed as
+    // 70 and written; `letta` is its record's word as first read.
+    void Scrivo70(PagVSR*& p, uint16_t& letta) {
+        p = Apro("VLA");
+        ASSERT_NE(p, nullptr);
+        Letture();
+        Scorro(1);
+        letta = Parola(3366 + 8);
+        Cella(*p, 1, 0);
+        PagVSR* q = p;
+        Invio(p->ModifVSR, QStringLiteral("70"), [q](int16_t& k) { q->ModifVSR_KeyPress(k); });
+        Attendo();
+        ASSERT_EQ(Parola(3366 + 8), 0x5A);
     }
     // After a lost reply: the link set up anew and the page's reads done again.
     bool Riletto() {
@@ -146,11 +144,7 @@ protected:
     }
     using Banco::Invio;
 
-    std::shared_ptr<ecusim::Engine> motore;
     std::function<void()> preparo;  // the ECU's memory set before the link
-    RispostaMsgBox box{forms::vbCancel};
-    std::deque<int16_t>& risposte = box.risposte;
-    QStringList& domande = box.testi;
 };
 
 // ---- Reads and polls ------------------------------------------------------------------------
@@ -596,14 +590,7 @@ TEST_F(PaginaVSRBanco, F5SendsOneChangeoverUntilAcknowledged) {
     Scorro(2);
     Richieste();
     Scritti();
-    int16_t f5 = forms::vbKeyF1 + 4;
-    p->KeyDown(f5, 0);
-    int16_t di_nuovo = forms::vbKeyF1 + 4;
-    p->KeyDown(di_nuovo, 0);
-    int16_t maiuscolo = forms::vbKeyF1 + 4;
-    p->KeyDown(maiuscolo, 1);
-    Scorro(6);
-    const V r = Richieste();
+    const V r = F5(*p, {0, 0, 1});
     EXPECT_EQ(std::count(r.begin(), r.end(), QByteArray("3BCE01")), 1);
     EXPECT_TRUE(Scritti().contains(H("8391F13BCE010F")));
     EXPECT_EQ(RichiestaCommutazione, -1);
@@ -657,15 +644,9 @@ TEST_F(PaginaVSRBanco, YesSavesTheImageAndSendsNothing) {
 }
 
 TEST_F(PaginaVSRBanco, NoRevertsWithFiveMessagesAndClosesOnTheLastAcknowledgement) {
-    PagVSR* p = Apro("VLA");
-    ASSERT_NE(p, nullptr);
-    Letture();
-    Scorro(1);
-    const uint16_t letta = Parola(3366 + 8);
-    Cella(*p, 1, 0);
-    Invio(p->ModifVSR, QStringLiteral("70"), [p](int16_t& k) { p->ModifVSR_KeyPress(k); });
-    Attendo();
-    EXPECT_EQ(Parola(3366 + 8), 0x5A);
+    PagVSR* p = nullptr;
+    uint16_t letta = 0;
+    ASSERT_NO_FATAL_FAILURE(Scrivo70(p, letta));
     Richieste();
     risposte = {forms::vbNo};
     p->Esci_Click();

@@ -1,9 +1,7 @@
 // The VSR page over a pty, the real serial path and the program's own
 // timers: the frames it puts on the line as the test ECU receives them, its
 // reads each after the previous reply, its 250 ms poll and an edit.
-#include "support/app/Banco.h"
-#include "support/app/RispostaMsgBox.h"
-#include "support/app/TabellaCentraline.h"
+#include "support/app/BancoPagina.h"
 #include "support/TramaTester.h"
 
 #include "base/Stato.h"
@@ -32,12 +30,7 @@ using V = std::vector<QByteArray>;
 class PaginaVSRPty : public BancoPty {
 protected:
     void SetUp() override {
-        CreoTabellaCentraline({RigaDi(QStringLiteral("VLA"), {{QStringLiteral("VSR"), 1}})});
-        ImpostoDescrittoriModelli();
-        CostruiscoTabellaCanali();
-        AzzeroFamigliaCentralina();
-        m().Show();
-        CaricoMenuPrincipale();
+        PreparoPagine({RigaDi(QStringLiteral("VLA"), {{QStringLiteral("VSR"), 1}})});
         // Every byte the tester writes, before the ECU parses it.
         auto avanti = linea->onBytes;
         linea->onBytes = [this, avanti](const QByteArray& b, int64_t t) {

@@ -29,17 +29,23 @@ std::vector<ChartPoint> PuntiTraccia(std::initializer_list<std::pair<double, dou
     return v;
 }
 
-TEST(ChartQtRedraw, AReplacedTraceKeepsItsSeriesAndAnUnchangedOneIsNotTouched) {
-    PaginaTraccia p;
-    Chart& g = p.Grafico;
-    ASSERT_EQ(RecordingOf(g), nullptr);
+// The chart over its page, one profile on one plot with one visible scale
+// (linear, 0 to `massimo`).
+void UnaScala(Chart& g, double massimo) {
     g.Move(0, 0, 9000, 6000);
     g.SetNumberOfProfiles(1);
     g.Plot(1).Scales = 1;
     g.Scale(1).Visible = true;
     g.Scale(1).Mode = 1;
     g.Scale(1).Minimum = 0;
-    g.Scale(1).Maximum = 10;
+    g.Scale(1).Maximum = massimo;
+}
+
+TEST(ChartQtRedraw, AReplacedTraceKeepsItsSeriesAndAnUnchangedOneIsNotTouched) {
+    PaginaTraccia p;
+    Chart& g = p.Grafico;
+    ASSERT_EQ(RecordingOf(g), nullptr);
+    UnaScala(g, 10);
     g.Profile(1).Visible = g.Profile(1).Shown = true;
     g.Profile(1).Scale = 1;
     g.SetTimeRange(0, 8000);
@@ -98,13 +104,7 @@ TEST(ChartQtRedraw, AReplacedTraceKeepsItsSeriesAndAnUnchangedOneIsNotTouched) {
 TEST(ChartQtRedraw, AMarkersOnlyCloudKeepsNoItemAPoint) {
     PaginaTraccia p;
     Chart& g = p.Grafico;
-    g.Move(0, 0, 9000, 6000);
-    g.SetNumberOfProfiles(1);
-    g.Plot(1).Scales = 1;
-    g.Scale(1).Visible = true;
-    g.Scale(1).Mode = 1;
-    g.Scale(1).Minimum = 0;
-    g.Scale(1).Maximum = 100;
+    UnaScala(g, 100);
     ChartProfile& pr = g.Profile(1);
     pr.Visible = pr.Shown = true;
     pr.Scale = 1;

@@ -9,21 +9,17 @@
 #include <QTemporaryDir>
 
 #include "platform/system/Files.h"
+#include "support/File.h"
 
 namespace cadrix::system {
 namespace {
 
 void scrivoAccanto(const QString& p, const QByteArray& b) {
     QDir().mkpath(QFileInfo(p).absolutePath());
-    QFile f(p);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(b);
+    test::ScrivoFile(p, b);
 }
 
-QByteArray leggoAccanto(const QString& p) {
-    QFile f(p);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+QByteArray leggoAccanto(const QString& p) { return test::LeggoFile(p); }
 
 TEST(CopiaAccanto, KeepsTheSourceTimeAndMakesTheCopyWritable) {
     QTemporaryDir d;

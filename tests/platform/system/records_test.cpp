@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/File.h"
+
 #include <csignal>
 #include <sys/resource.h>
 
@@ -20,16 +22,8 @@ using system::RecordFile;
 
 namespace {
 
-void write(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-QByteArray contenutoRecord(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
+void write(const QString& path, const QByteArray& bytes) { test::ScrivoFile(path, bytes); }
+QByteArray contenutoRecord(const QString& path) { return test::LeggoFile(path, "<missing>"); }
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include "platform/system/VersionInfo.h"
 
 #include "support/ClockTest.h"
+#include "support/File.h"
 
 #include <gtest/gtest.h>
 
@@ -21,15 +22,10 @@ namespace {
 
 void touch(const QString& path, const QByteArray& bytes = "x") {
     QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
+    test::ScrivoFile(path, bytes);
 }
 
-QByteArray contents(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
+QByteArray contents(const QString& path) { return test::LeggoFile(path, "<missing>"); }
 
 }  // namespace
 

@@ -156,6 +156,53 @@ BancoCollegamento::~BancoCollegamento() {
     serial::SetProgramFolder({});
 }
 
+void AproFinestraAlPasso(const char* nome, int16_t passo) {
+    ModoGuidato = true;
+    PassoGuidato = passo;
+    NumeroPassiGuidati = 9;
+    Servizi().AproFinestra(QLatin1String(nome));
+}
+
+bool BancoCollegamento::PollingDaCapo() {
+    ListaCiclica.Trame[0] = CostruiscoTrama(QByteArray(1, '\x3E'));
+    ListaCiclica.Trame[1].clear();
+    ListaCiclica.Intervallo = ParametriCollegamento.Distanza_TP;
+    ListaCiclica.TimeOut = ParametriCollegamento.Tempo_TP;
+    ListaCiclica.Indice = 0;
+    PossoInviare = true;
+    CollegamentoAttivo = false;
+    m().InvioMessaggio.SetEnabled(true);
+    return Invio();
+}
+
+void BancoCollegamento::PollAlterni(const std::vector<QByteArray>& poll, const char* a, const char* b) {
+    ASSERT_GE(poll.size(), 4u);
+    for (size_t i = 0; i < poll.size(); ++i) {
+        EXPECT_TRUE(poll[i] == a || poll[i] == b) << poll[i].toStdString();
+        if (i > 0) {
+            EXPECT_NE(poll[i], poll[i - 1]);
+        }
+    }
+    EXPECT_EQ(m().InvioMessaggio.Interval(), 250);
+}
+
+void BancoCollegamento::DopoCaso(bool aperta) {
+    if (aperta) Servizi().ChiudoPagina(false);
+    Giro();
+    m().Comunic.setPortOpen(false);
+    CollegamentoAttivo = false;
+    FlagEdizione.EdizioneNRK = false;
+}
+
+bool BancoCollegamento::ScorroFino(const std::function<bool()>& fatto, int giri) {
+    for (int i = 0; i < giri; ++i) {
+        if (fatto()) return true;
+        Giro(2);
+        if (m().InvioMessaggio.Enabled() && (i % 4) == 3) Invio();
+    }
+    return fatto();
+}
+
 bool BancoCollegamento::Scatta(forms::Timer& t) {
     if (!t.Enabled() || t.Interval() <= 0) return false;
     t.Fire();

@@ -36,6 +36,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -129,6 +130,10 @@ private:
 // Every function and option of the menu table enabled and present.
 void TabellaMenuCompleta();
 
+// The window `nome` opened as step `passo` (from 0) of a guided session of
+// nine steps.
+void AproFinestraAlPasso(const char* nome, int16_t passo);
+
 // Every window closed, the main window released, the seams emptied and every
 // module registered afresh (for benches of their own).
 void ChiudoFinestreMenu();
@@ -143,6 +148,18 @@ protected:
     static bool Scatta(forms::Timer& t);
     bool Invio() { return Scatta(m().InvioMessaggio); }
     bool TimeOut() { return Scatta(m().TimeOutReq); }
+    // The polling a page sets (TesterPresent) with the link down, and its
+    // first tick: the link is set up afresh. False when the tick did not run.
+    bool PollingDaCapo();
+    // `poll` holds four polls or more, of records `a` and `b` in turn, sent
+    // every 250 ms.
+    void PollAlterni(const std::vector<QByteArray>& poll, const char* a, const char* b);
+    // Between cases: the page still open (`aperta`) closed, the port closed,
+    // the link down and the NRK edition off.
+    void DopoCaso(bool aperta);
+    // The event loop turned until `fatto` (at most `giri` turns), the send
+    // timer fired every fourth turn while it runs.
+    bool ScorroFino(const std::function<bool()>& fatto, int giri);
 };
 
 class Banco : public BancoCollegamento {
@@ -169,13 +186,7 @@ protected:
         }
     }
     // The requests the ECU took since the last call, as upper-case hex.
-    std::vector<QByteArray> Richieste() {
-        std::vector<QByteArray> r;
-        const auto& tutte = ecu.requests();
-        for (size_t i = richiesteLette_; i < tutte.size(); ++i) r.push_back(tutte[i].service.toHex().toUpper());
-        richiesteLette_ = tutte.size();
-        return r;
-    }
+    std::vector<QByteArray> Richieste() { return RichiesteDa(ecu, richiesteLette_); }
 
 private:
     size_t richiesteLette_ = 0;

@@ -3,12 +3,23 @@
 #include <QByteArray>
 #include <QString>
 #include <memory>
+#include <vector>
 
 #include "ecusim/Ecu.h"
 #include "ecusim/Line.h"
 #include "platform/serial/InProcessLine.h"
 
 namespace cadrix::test {
+
+// The requests `ecu` took from the `lette`-th on, as upper-case hex; `lette`
+// moved past them.
+inline std::vector<QByteArray> RichiesteDa(const ecusim::Ecu& ecu, size_t& lette) {
+    std::vector<QByteArray> r;
+    const auto& tutte = ecu.requests();
+    for (size_t i = lette; i < tutte.size(); ++i) r.push_back(tutte[i].service.toHex().toUpper());
+    lette = tutte.size();
+    return r;
+}
 
 // The test ECU on an in-process line attached at COM port `porta`: break calls
 // and their times are seen on the program clock.
