@@ -130,9 +130,6 @@ T_TPS::T_TPS() : Form(QStringLiteral("T_TPS"), forms::FormKind::MdiChild) {
         DatoDebug[i].Move(1380, 220 + 290 * i, 760, 260);
         DatoDebug[i].SetAlignment(1);
     }
-    const char* debug[] = {"k benzina :", "TON B :", "TON obiettivo :", "TONB0 :", "MAP B :",
-                           "DeltaVE :", "ErrMedio :", "QMax :", "QMin :", "Timeout :"};
-    for (int16_t i = 0; i < 10; ++i) LabDebug[i].SetCaption(QLatin1String(debug[i]));
 
     // The advanced panel: live conditions, results, edits and settings, in rows.
     BoxMolt.Move(8400, 1350, 3400, 6400);
@@ -280,6 +277,7 @@ void T_TPS::Form_Load() {
     LabCal.Each([](forms::Label& l, int16_t i) { l.SetCaption(testoPagina(QStringLiteral("LABCAL.%1").arg(i))); });
     LabTT.Each([](forms::Label& l, int16_t i) { l.SetCaption(testoPagina(QStringLiteral("LABTT.%1").arg(i))); });
     for (int16_t i = 0; i < 2; ++i) MisAuto[i].SetCaption(QStringLiteral("ms"));
+    LabDebug.Each([](forms::Label& l, int16_t i) { l.SetCaption(testoPagina(QStringLiteral("LABDEBUG.%1").arg(i))); });
     Boxdebug.SetVisible(FlagEdizione.EdizioneNRK);
 
     // 6. Live channels.

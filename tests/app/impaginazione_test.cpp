@@ -3,13 +3,16 @@
 // or the guided session opens it on the test ECU, its reads done, no two visible
 // controls of one container overlap (a control wholly on a frame, picture,
 // shape or tab drawn behind it apart), none runs out of its container, no
-// caption is cut by its control and every scroll bar shows its thumb.
+// caption is cut by its control or by the border of the frame it lies in,
+// and every scroll bar shows its thumb.
 #include "pages/guided/BancoImpianto.h"
 
+#include "base/Impostazioni.h"
 #include "base/Stato.h"
 #include "calibration/Stato.h"
 #include "ecusim/Commutazione.h"
 #include "link/Stato.h"
+#include "pages/livedata/VisualDati.h"
 #include "platform/forms/CheckBox.h"
 #include "platform/forms/CommandButton.h"
 #include "platform/forms/Frame.h"
@@ -25,9 +28,12 @@
 #include "shell/Pagine.h"
 #include "shell/PassiGuidati.h"
 #include "shell/SceltaOpzioni.h"
+#include "shell/SeqFasato.h"
 #include "shell/TastiMenu.h"
 
+#include <QDir>
 #include <QFontMetrics>
+#include <QPixmap>
 #include <QMdiArea>
 #include <QScrollBar>
 #include <QStyle>
@@ -115,6 +121,36 @@ bool tagliato(const forms::Control& c) {
     return riga(t, w->width() - segno) || fm.height() > w->height();
 }
 
+// Where a label draws its text, in its container's pixels: each line aligned
+// in the label as the label aligns it.
+QRect testoDisegnato(const forms::Label& l) {
+    const QWidget* w = l.Widget();
+    const QFontMetrics fm(w->font());
+    const QRect r = w->contentsRect();
+    const QString t = l.ShownText();
+    QRect b;
+    if (l.WordWrap()) {
+        b = fm.boundingRect(QRect(0, 0, r.width(), 10000), Qt::TextWordWrap, t);
+    } else {
+        int largo = 0;
+        for (const QString& s : t.split('\n')) largo = std::max(largo, fm.horizontalAdvance(s));
+        b = QRect(0, 0, largo, fm.height() * int(t.count('\n') + 1));
+    }
+    const int x = l.Alignment() == 1 ? r.right() + 1 - b.width() : l.Alignment() == 2 ? r.left() + (r.width() - b.width()) / 2 : r.left();
+    return QRect(QPoint(x, r.top()) + w->pos(), b.size());
+}
+
+// A label's text past the border of the frame it lies in: the frame hides it.
+bool tagliatoDallaCornice(const forms::Control& c) {
+    auto* l = dynamic_cast<const forms::Label*>(&c);
+    if (!l || l->ShownText().trimmed().isEmpty()) return false;
+    auto* f = dynamic_cast<const forms::Frame*>(forms::Control::FromWidget(c.Widget()->parentWidget()));
+    if (!f || f->BorderStyle() == 0) return false;
+    const QRect dentro = f->Widget()->contentsRect();
+    const QRect t = testoDisegnato(*l);
+    return t.left() < dentro.left() || t.right() > dentro.right() || t.bottom() > dentro.bottom();
+}
+
 // The widest line of the control's text, pixels.
 int larghezzaTesto(const forms::Control& c) {
     QString t;
@@ -174,6 +210,11 @@ QStringList Reperti(forms::Form& f) {
             r << QStringLiteral("%1 runs out of its container (%2x%3)").arg(descrivo(x)).arg(padre->width()).arg(padre->height());
         if (tagliato(x))
             r << QStringLiteral("%1 is cut (its text %2 px wide)").arg(descrivo(x)).arg(larghezzaTesto(x));
+        else if (tagliatoDallaCornice(x))
+            r << QStringLiteral("%1 is cut by its frame (its text %2 px wide in %3 px)")
+                     .arg(descrivo(x))
+                     .arg(larghezzaTesto(x))
+                     .arg(padre->contentsRect().width());
         if (auto* s = dynamic_cast<const forms::ScrollBar*>(&x); s && senzaCursore(*s))
             r << QStringLiteral("%1 shows no thumb").arg(descrivo(x));
         for (size_t b = a + 1; b < visti.size(); ++b) {
@@ -219,14 +260,25 @@ TEST_P(Impaginazione, NothingOverlapsOrIsCut) {
     FlagEdizione.EdizioneQY = e.qy;
     FlagEdizione.EdizioneNRK = e.nrk;
     LinguaCorrente = QLatin1String(lingua);
+    // The settings file the program writes at its first start: the live-data
+    // window's default value boxes and charts.
+    CreoIniImpostazioni();
+    CostruiscoTabellaCanali();  // the channel names in the case's language
+    // The main window maximised on the smallest screen: the pages are laid out
+    // for its client area. The menu the bench showed is loaded again, in the
+    // case's language and laid out at that size, whatever came before.
+    m().HostWidget()->setMaximumSize(kLarghezzaMinima, kAltezzaMinima);
+    m().SetWindowState(forms::vbNormal);
+    m().SetWindowState(forms::vbMaximized);
+    Giro(4);
+    ScaricoMenuPrincipale();
+    CaricoMenuPrincipale();
+    Giro(4);
+    RidisegnoMenu();
     ASSERT_TRUE(Centralina("VLA"));
     // The changeover rules of the test ECU: the overlap frame and its sliders shown.
     ecusim::UseChangeoverSample(ecu.memory());
     ecusim::InstallChangeover(ecu, {});
-    // The main window maximised on the smallest screen: the pages are laid out for its client area.
-    m().HostWidget()->setMaximumSize(kLarghezzaMinima, kAltezzaMinima);
-    m().SetWindowState(forms::vbNormal);
-    m().SetWindowState(forms::vbMaximized);
     Giro(4);
     ImmagineLetta = p.via != Via::Lettura;
     if (p.funzione != kMessaPunto) {
@@ -271,6 +323,10 @@ TEST_P(Impaginazione, NothingOverlapsOrIsCut) {
         << p.finestra << " not open and idle";
     if (!durante) Scorro([] { return false; }, 4);
     forms::Form& f = *forms::FindForm(nome);
+    // The layout passes their timers leave for once the window has its size
+    // (timers tick only by hand here): the menu's and the live-data window's.
+    if (SeqFasato* s = MenuPrincipale(); s && s->Ridimensiono.Enabled()) s->Ridimensiono.Fire();
+    if (auto* v = dynamic_cast<VisualDati*>(&f); v && v->Ridimensiono.Enabled()) v->Ridimensiono.Fire();
     ASSERT_LE(m().HostWidget()->width(), kLarghezzaMinima);
     ASSERT_LE(m().HostWidget()->height(), kAltezzaMinima);
     QStringList aperti = Reperti(f);
@@ -282,6 +338,13 @@ TEST_P(Impaginazione, NothingOverlapsOrIsCut) {
             aperti << QStringLiteral("page %1 px wide in an area %2 px wide without a scroll bar").arg(pagina.width()).arg(vista.width());
         if (pagina.height() > vista.height() && !area->verticalScrollBar()->isVisibleTo(area))
             aperti << QStringLiteral("page %1 px high in an area %2 px high without a scroll bar").arg(pagina.height()).arg(vista.height());
+    }
+    // CADRIX_IMPAGINAZIONE_FOTO=<folder>: a picture of the main window as laid out, one a case.
+    if (const QString cartella = qEnvironmentVariable("CADRIX_IMPAGINAZIONE_FOTO"); !cartella.isEmpty()) {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        QDir().mkpath(cartella);
+        m().HostWidget()->grab().save(cartella + QLatin1Char('/') + QString::fromLatin1(info->name()).replace('/', '_') +
+                                      QStringLiteral(".png"));
     }
     EXPECT_TRUE(aperti.isEmpty()) << p.finestra << " in " << lingua << ":\n  " << aperti.join(QStringLiteral("\n  ")).toStdString();
 }

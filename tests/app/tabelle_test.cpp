@@ -40,12 +40,12 @@ TEST_F(TabellaCanaliTest, RigheCampione) {
         bool graficabile, visualizzabile;
     };
     const Caso casi[] = {
-        {0, "Pressione gas", "mbar", 2, "#0", 0, 4000, 0, 9, 128 * 65536, true, true},
-        {2, "Temperatura gas", "°C", 2, "#0.0", -40, 130, 0, 18, 255 * 65536, true, true},
-        {9, "Tensione batteria", "mV", 2, "#0", 0, 20000, 1, 7, 243 + 255 * 256, true, true},
+        {0, "P gas", "mbar", 2, "#0", 0, 4000, 0, 9, 128 * 65536, true, true},
+        {2, "Temp. gas", "°C", 2, "#0.0", -40, 130, 0, 18, 255 * 65536, true, true},
+        {9, "Batteria", "mV", 2, "#0", 0, 20000, 1, 7, 243 + 255 * 256, true, true},
         {17, "Q istantanea", "", 2, "#0.000", -2147483648.0, 2147483647.0, 1, 10, 0xFFFFFF, false, false},
-        {20, "Press. benz. stimata", "mbar", 2, "#0", 2000, 5000, 1, 10, 255 + 128 * 256 + 128 * 65536, true, true},
-        {21, "Stato commutatore", "", 1, "#0", 0, 100, 1, 10, 0xFFFFFF, false, true},
+        {20, "P stim.", "mbar", 2, "#0", 2000, 5000, 1, 10, 255 + 128 * 256 + 128 * 65536, true, true},
+        {21, "Commutatore", "", 1, "#0", 0, 100, 1, 10, 0xFFFFFF, false, true},
         {24, "Stato automappatura", "", 1, "#0", 0, 255, 1, 10, 0xFFFFFF, false, false},
         {33, "", "", 2, "#0", -2147483648.0, 2147483647.0, 1, 10, 0xFFFFFF, false, false},
         {46, "STATO INIETTORI", "", 1, "#0", 0, 10, 1, 10, 0xFFFFFF, false, false},
@@ -133,14 +133,14 @@ TEST_F(TabellaCanaliTest, NomeLungoTroncatoA20) {
 
 TEST_F(TabellaCanaliTest, RicostruzioneDopoCambioLingua) {
     CostruiscoTabellaCanali();
-    EXPECT_EQ(Nome(6), QStringLiteral("Giri motore"));
+    EXPECT_EQ(Nome(6), QStringLiteral("Giri"));
     // What the family look-up writes for a TDX ECU.
     TabellaCanali[27].Formato = QStringLiteral("#0.0");
     TabellaCanali[27].Unita = QStringLiteral("bar");
 
     LinguaCorrente = QStringLiteral("ENGLISH");
     CostruiscoTabellaCanali();
-    EXPECT_EQ(Nome(6), QStringLiteral("Engine speed"));
+    EXPECT_EQ(Nome(6), QStringLiteral("Engine"));
     EXPECT_EQ(Nome(49), QStringLiteral("Time"));
     EXPECT_EQ(Nome(46), QStringLiteral("STATO INIETTORI"));
     EXPECT_EQ(Nome(48), QStringLiteral("Free 1 byte"));
@@ -149,7 +149,7 @@ TEST_F(TabellaCanaliTest, RicostruzioneDopoCambioLingua) {
 
     LinguaCorrente = QStringLiteral("ESPANOL");
     CostruiscoTabellaCanali();
-    EXPECT_EQ(Nome(27), QStringLiteral("Presión gasolina"));
+    EXPECT_EQ(Nome(27), QStringLiteral("P gasol."));
 }
 
 TEST(TabellaCanaliEdizione, Canale47SegueEdizioneNRK) {

@@ -752,6 +752,22 @@ TEST_F(PaginaTPSTest, TheNrkAdvancedPanelChecksItsThreeValues) {
     FlagEdizione.EdizioneNRK = false;
 }
 
+// NRK's debug box, shown to the technician, speaks the language of the texts.
+TEST_F(PaginaTPSTest, TheNrkDebugBoxSpeaksTheLanguageOfTheTexts) {
+    FlagEdizione.EdizioneNRK = true;
+    const QString prima = LinguaCorrente;
+    LinguaCorrente = QStringLiteral("ENGLISH");
+    T_TPS* p = Apro();
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(p->Boxdebug.Visible());
+    EXPECT_EQ(p->LabDebug[0].Caption(), QStringLiteral("k petrol :"));
+    EXPECT_EQ(p->LabDebug[6].Caption(), QStringLiteral("Mean error :"));
+    for (int16_t i = 0; i < 10; ++i)
+        EXPECT_EQ(p->LabDebug[i].Caption(), LeggoTestoLingua(QStringLiteral("T_TPS"), QStringLiteral("LABDEBUG.%1").arg(i)));
+    LinguaCorrente = prima;
+    FlagEdizione.EdizioneNRK = false;
+}
+
 // A line that turns non-finite in the middle of a run (M 0: the inverse of
 // the gas line divides by it): each record is a failed read, nothing is
 // stored or sent, and the abort still puts the ECU back with the saved line.

@@ -12,6 +12,8 @@
 #include "platform/forms/Keys.h"
 #include "platform/system/VersionInfo.h"
 
+#include <QWidget>
+
 namespace cadrix {
 namespace {
 
@@ -116,6 +118,18 @@ TEST_F(AboutBox, OpensOverTheDisabledMenuAndOkOrEscClosesIt) {
     EXPECT_EQ(aperta("Infor"), nullptr);
     EXPECT_TRUE(menu->Enabled());
     EXPECT_EQ(MenuPrincipale(), menu);
+}
+
+// A fixed dialog inside the main window: its title bar closes it, and has
+// no minimise or maximise button.
+TEST_F(AboutBox, ItsTitleBarHasACloseButtonOnly) {
+    Infor& f = apriDalLogo();
+    const Qt::WindowFlags fl = f.HostWidget()->windowFlags();
+    EXPECT_NE(f.HostWidget(), f.Widget());  // its MDI sub-window carries the title bar
+    EXPECT_TRUE(fl & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(fl & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(fl & Qt::WindowMaximizeButtonHint);
+    f.cmdOK_Click();
 }
 
 // ---- Splash page -----------------------------------------------------------

@@ -88,11 +88,13 @@ TEST(EcuLive, ObdLinkReadsOfAnEcuWithoutVehicleLink) {
         InstallLiveData(b.ecu, o);
         ASSERT_TRUE(b.fastInit());
         EXPECT_EQ(b.ask(H("21de")), H("61de00"));
-        EXPECT_EQ(b.ask(H("21dc")), pronto ? H("61dc0000") : H("61dc100100"));
+        // The status carries the link type set, as 21 E0 gives it.
+        EXPECT_EQ(b.ask(H("21dc")), pronto ? H("61dc1000") : H("61dc100100"));
         EXPECT_EQ(b.ask(H("21e0")), H("61e01011"));
-        EXPECT_EQ(b.ask(H("3be00011")), H("7be0"));
+        EXPECT_EQ(b.ask(H("3be00f11")), H("7be0"));
         EXPECT_EQ(b.ask(H("3be000")), H("7f3b13"));
-        EXPECT_EQ(b.ask(H("21e0")), H("61e00011"));
+        EXPECT_EQ(b.ask(H("21e0")), H("61e00f11"));
+        EXPECT_EQ(b.ask(H("21dc")), pronto ? H("61dc0f00") : H("61dc0f0100"));
     }
 }
 

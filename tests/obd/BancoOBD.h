@@ -54,15 +54,15 @@ protected:
         while (s.size() < 38) s += "00";
         return s;
     }
-    // The S&R ECU, its OBD link of type `tipo`, the vehicle behind it; the
-    // calibration function chosen on the menu.
-    void Vettura(uint8_t tipo = 0x10) {
+    // The S&R ECU, its OBD link of type `tipo`, the vehicle behind it (none
+    // without `conVeicolo`); the calibration function chosen on the menu.
+    void Vettura(uint8_t tipo = 0x10, bool conVeicolo = true) {
         const ecusim::SampleEcu* s = ecusim::SampleOf(QStringLiteral("S&R"));
         ecusim::UseSample(Centralina(), *s);
         ecusim::UseInstallation(Centralina(), *s);
         motore = ecusim::InstallLiveData(Centralina());
         motore->obdLinkType = tipo;
-        veicolo = ecusim::InstallVehicle(Centralina(), motore, {});
+        if (conVeicolo) veicolo = ecusim::InstallVehicle(Centralina(), motore, {});
         ScelgoFunzione(kMessaPunto);
     }
     // The page's opening requests `r`: its reads, then the PIDs configured

@@ -26,8 +26,8 @@ using V = std::vector<QByteArray>;
 
 class PaginaOBD : public BancoOBD<Banco> {
 protected:
-    T_ParOBD* Apro() {
-        Vettura();
+    T_ParOBD* Apro(bool conVeicolo = true) {
+        Vettura(0x10, conVeicolo);
         for (int i = 0; i < 30 && !(CollegamentoAttivo && PossoInviare && CodiceAtteso == -1); ++i) Scorro(1);
         EXPECT_TRUE(CollegamentoAttivo);
         ImmagineLettaZero();
@@ -71,6 +71,27 @@ TEST_F(PaginaOBD, OpensReadsTheConfiguringPidsAndGivesTheListBack) {
     EXPECT_EQ(uscita[1], DE("020C05"));
     EXPECT_EQ(PaginaParOBD(), nullptr);
     EXPECT_TRUE(box.testi.isEmpty());
+}
+
+// The ECU with no vehicle behind its OBD link, as the program is usually run
+// against the test ECU: its status names the link type set and no protocol;
+// leaving untouched asks nothing and writes the settings as read back.
+TEST_F(PaginaOBD, WithoutAVehicleLeavingUntouchedAsksNothing) {
+    T_ParOBD* p = Apro(false);
+    ASSERT_NE(p, nullptr);
+    const V r = Fino();
+    ASSERT_GE(r.size(), 3u);
+    EXPECT_EQ(V(r.begin(), r.begin() + 3), (V{"21E0", "21DE", "21DC"}));
+    EXPECT_EQ(p->ComImpostata.ListIndex(), 1);  // K-LINE
+    EXPECT_TRUE(p->ComImpostata.Enabled());
+    p->Esci_Click();
+    Scorro(3);
+    EXPECT_TRUE(box.testi.isEmpty()) << box.testi.join(QLatin1Char('\n')).toStdString();
+    const V uscita = Richieste();
+    ASSERT_GE(uscita.size(), 2u);
+    EXPECT_EQ(uscita[0], "3BE01011");
+    EXPECT_EQ(uscita[1], DE("00"));
+    EXPECT_EQ(PaginaParOBD(), nullptr);
 }
 
 TEST_F(PaginaOBD, ALinkTypeGoesOutAtOnceAndYesWritesAndSavesIt) {

@@ -142,8 +142,13 @@ QByteArray Engine::statusCE() const {
 
 QByteArray Engine::obdDE() const { return QByteArray::fromHex("61DE00"); }
 
+// The link type set (that of 21 E0); no protocol found, or with obdNotReady
+// protocol 1 found and not ready.
 QByteArray Engine::obdDC() const {
-    return options_.obdNotReady ? QByteArray::fromHex("61DC100100") : QByteArray::fromHex("61DC0000");
+    QByteArray b = QByteArray::fromHex("61DC");
+    b.append(char(obdLinkType));
+    b.append(options_.obdNotReady ? QByteArray::fromHex("0100") : QByteArray(1, '\0'));
+    return b;
 }
 
 std::shared_ptr<Engine> InstallLiveData(Ecu& ecu, LiveDataOptions options) {

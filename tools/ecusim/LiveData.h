@@ -16,7 +16,7 @@ class LambdaScript;
 
 struct LiveDataOptions {
     bool marevo = false;       // Alpha words with their high byte first
-    bool obdNotReady = false;  // 0xDC: K-line set, protocol 1 found, not ready
+    bool obdNotReady = false;  // 0xDC: protocol 1 found, not ready
     bool tdx = false;          // petrol pressure estimate of family TDX in the 9th channel
     bool shortA6 = false;      // 0xA6 ends after the water-temperature value
     // The installation lock (0xA6 byte 4 bit 0) from program-clock second

@@ -369,6 +369,17 @@ void Form::SetClientSize(int32_t width, int32_t height) {
         widget_->resize(want);
 }
 
+Qt::WindowFlags Form::TitleButtons() const {
+    Qt::WindowFlags fl;
+    if (!controlBox_) return fl;
+    const bool fixed = borderStyle_ == vbFixedSingle || borderStyle_ == vbFixedDialog ||
+                       borderStyle_ == vbFixedToolWindow;
+    fl |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (minButton_ && borderStyle_ != vbFixedDialog) fl |= Qt::WindowMinimizeButtonHint;
+    if (maxButton_ && !fixed) fl |= Qt::WindowMaximizeButtonHint;
+    return fl;
+}
+
 void Form::ApplyLook() {
     if (kind_ == FormKind::MdiChild) return;
     Qt::WindowFlags fl = Qt::Window;
@@ -379,12 +390,7 @@ void Form::ApplyLook() {
     } else {
         if (borderStyle_ == vbFixedDialog) fl = Qt::Dialog;
         if (borderStyle_ == vbFixedToolWindow || borderStyle_ == vbSizableToolWindow) fl = Qt::Tool;
-        fl |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-        if (controlBox_) {
-            fl |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-            if (minButton_ && borderStyle_ != vbFixedDialog) fl |= Qt::WindowMinimizeButtonHint;
-            if (maxButton_ && borderStyle_ != vbFixedDialog && !fixed) fl |= Qt::WindowMaximizeButtonHint;
-        }
+        fl |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | TitleButtons();
     }
     const QRect geo = widget_->geometry();
     auto* mdi = MDIForm::Instance();

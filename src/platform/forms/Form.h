@@ -203,6 +203,7 @@ protected:
     friend bool Unload(Form& f, int16_t mode);
     friend void Load(Form& f);
     virtual void ApplyLook();
+    Qt::WindowFlags TitleButtons() const;  // the title bar's buttons the form asks for
     void ExitModal();
 
     QString name_;

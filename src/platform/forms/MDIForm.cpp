@@ -55,10 +55,11 @@ void MDIForm::AddChild(Form& child) {
     if (!child.sub_) {
         const QRect geo = child.widget_->geometry();
         Qt::WindowFlags fl = Qt::SubWindow;
+        // The title bar with the buttons the child asks for, none without its control box.
         if (child.BorderStyle() == vbBSNone)
             fl |= Qt::FramelessWindowHint;
-        else if (!child.ControlBox())
-            fl |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+        else
+            fl |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | child.TitleButtons();
         QMdiSubWindow* s = area_->addSubWindow(child.widget_, fl);
         s->setAttribute(Qt::WA_DeleteOnClose, false);
         s->installEventFilter(child.widget_);

@@ -21,6 +21,9 @@
 #include "platform/forms/MsgBox.h"
 #include "shell/SeqFasato.h"
 
+#include <QFontMetrics>
+#include <QWidget>
+
 namespace cadrix::test {
 namespace {
 
@@ -225,6 +228,40 @@ TEST_F(Finestra, HandEditedShownChannelsAndTheFamilyRule) {
     EXPECT_TRUE(v().DatiMot.Exists(47));
     EXPECT_FALSE(v().DatiMot.Exists(20));
     EXPECT_EQ(v().NumeroCanaliVisualizzati, 11);
+}
+
+// Every caption a value box can show fits the channel column of the
+// smallest window (800 x 600) in each language, with either unit of the
+// petrol pressures (family TDX or not).
+TEST_F(Finestra, EveryChannelCaptionFitsTheColumnOfTheSmallestWindow) {
+    m().HostWidget()->setMaximumSize(800, 600);
+    m().SetWindowState(forms::vbNormal);
+    m().SetWindowState(forms::vbMaximized);
+    Giro();
+    ASSERT_NE(Apro(), nullptr);
+    v().Ridimensiono.Fire();
+    const int colonna = v().BoxDati.Widget()->contentsRect().width();
+    ASSERT_GT(colonna, 90);
+    ASSERT_LT(colonna, 110);
+    const QFontMetrics fm(v().LabMot[0].Widget()->font());
+    const QString prima = LinguaCorrente;
+    for (const char* lingua : {"ITALIANO", "ENGLISH", "ESPANOL"}) {
+        LinguaCorrente = QLatin1String(lingua);
+        CostruiscoTabellaCanali();
+        const QString bar = LeggoTestoLingua(QStringLiteral("UNITA_MISURA"), QStringLiteral("UNITA_8"));
+        for (int c = 0; c < kCanaliRecord; ++c) {
+            const DescrittoreCanale& d = TabellaCanali[size_t(c)];
+            if (!d.Visualizzabile || d.Nome.trimmed().isEmpty()) continue;
+            QStringList unita{d.Unita.trimmed()};
+            if (c == 20 || c == 27) unita << bar;
+            for (const QString& u : unita) {
+                const QString t = d.Nome.trimmed() + (u.isEmpty() ? QString() : QStringLiteral(" [") + u + QStringLiteral("]"));
+                EXPECT_LE(fm.horizontalAdvance(t), colonna) << lingua << " channel " << c << ": " << t.toStdString();
+            }
+        }
+    }
+    LinguaCorrente = prima;
+    CostruiscoTabellaCanali();
 }
 
 TEST_F(Finestra, TheResizePassRunsOnlyWithBothWindowsMaximised) {
