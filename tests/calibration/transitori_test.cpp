@@ -113,6 +113,7 @@ TEST_F(Transitori, EachPassFillsItsOwnCopies) {
     EXPECT_TRUE(PossoInviare);
 
     Calibrazione_ = {};
+    ModelloTranRil_ = {};
     ImpostoDescrittoriModelli();
     InLettura(codice::RiletturaTranRil, H("21d8"));
     DecodificoRispostaBlocchi(d8);
