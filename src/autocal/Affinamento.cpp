@@ -6,6 +6,7 @@
 #include "calibration/ImmagineMappa.h"
 #include "calibration/ParoleImpianto.h"
 #include "calibration/Stato.h"
+#include "calibration/CalibrazioneGas.h"
 #include "platform/basic/Basic.h"
 
 #include <algorithm>

@@ -20,7 +20,7 @@
 #include "link/Scheduler.h"
 #include "link/Stato.h"
 #include "livedata/Canali.h"
-#include "livedata/RecordAutomappatura.h"
+#include "autocal/RecordAutomappatura.h"
 #include "livedata/Stato.h"
 #include "platform/basic/Basic.h"
 #include "platform/system/Clock.h"

@@ -17,7 +17,7 @@
 #include "link/Coda.h"
 #include "link/Stato.h"
 #include "livedata/Canali.h"
-#include "livedata/RecordAutomappatura.h"
+#include "autocal/RecordAutomappatura.h"
 #include "livedata/Stato.h"
 #include "obd/Stato.h"
 #include "obd/ValoriOBD.h"

@@ -3,6 +3,7 @@
 #include "autocal/Stato.h"
 #include "base/Stato.h"
 #include "calibration/Stato.h"
+#include "calibration/CalibrazioneGas.h"
 #include "livedata/Canali.h"
 #include "livedata/Stato.h"
 #include "platform/basic/Basic.h"

@@ -26,7 +26,7 @@
 #include "livedata/Canali.h"
 #include "livedata/Commutatore.h"
 #include "livedata/DatiLive.h"
-#include "livedata/RecordAutomappatura.h"
+#include "autocal/RecordAutomappatura.h"
 #include "livedata/Stato.h"
 #include "obd/Stato.h"
 #include "obd/ValoriOBD.h"

@@ -23,7 +23,7 @@
 #include "link/Trama.h"
 #include "livedata/Canali.h"
 #include "livedata/DatiLive.h"
-#include "livedata/RecordAutomappatura.h"
+#include "autocal/RecordAutomappatura.h"
 #include "livedata/Stato.h"
 #include "obd/Stato.h"
 #include "pages/comune/Pagina.h"

@@ -4,8 +4,9 @@
 #include "base/Conversioni.h"
 #include "base/Lingua.h"
 #include "calibration/Stato.h"
+#include "calibration/CalibrazioneGas.h"
 #include "livedata/Canali.h"
-#include "livedata/RecordAutomappatura.h"
+#include "autocal/RecordAutomappatura.h"
 
 #include <algorithm>
 

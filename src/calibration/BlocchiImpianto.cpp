@@ -5,6 +5,7 @@
 #include "calibration/LettoreBlocco.h"
 #include "calibration/LimitiGiriMAP.h"
 #include "calibration/Stato.h"
+#include "calibration/CalibrazioneGas.h"
 #include "calibration/Riletture.h"
 #include "calibration/SensoriImpianto.h"
 #include "calibration/RisposteBlocchi.h"
@@ -282,8 +283,6 @@ bool GestoreBloccoD0(const Risposta& r) {
 }
 
 bool GestoreBloccoCC(const Risposta& r) {
-    // The automatic-mapping page's read (page 15, code 290) is that page's.
-    if (PaginaAttiva == kPaginaAutomappatura && CodiceAtteso == codice::LetturaAutomappatura) return true;
     FermoTimeOut();
     if (!LetturaImpianto()) {
         ArmoTimeOut();

@@ -2,6 +2,7 @@
 
 #include "base/Conversioni.h"
 #include "base/Stato.h"
+#include "calibration/Descrittori.h"
 #include "calibration/ImmagineMappa.h"
 #include "calibration/ParoleImpianto.h"
 #include "calibration/ScritturaBlocchi.h"
@@ -61,6 +62,33 @@ std::pair<double, double> DueParole(double x) {
 }
 
 }  // namespace
+
+void DescrittoriCalibrazioneGas() {
+    using namespace descrittori;
+    ImpostoDescrittore(ParametriBloccoC0.OpzioniOLC0, F0, 1, 0, 255);
+    ImpostoDescrittore(ParametriBloccoC0.SecondoByteC0, F0, 1, 0, 255);
+    ImpostoDescrittore(ParametriBloccoC0.TerzoByteC0, F0, 1, 0, 255);
+
+    auto& g = ParametriCalibrazioneGas;
+    ImpostoDescrittore(g.C1, F3, 2);
+    ImpostoDescrittore(g.C2, F3, 2);
+    ImpostoDescrittore(g.MAPMax, F0, 2);
+    ImpostoDescrittore(g.TOnMax, F2, 2);
+    ImpostoDescrittore(g.M, F3, 4);
+    ImpostoDescrittore(g.Q, F3, 4);
+    ImpostoDescrittore(g.TOnMinGas, F2, 2);
+    for (auto* r : {&g.Cilindrata, &g.NumeroCilindri, &g.Riservato}) ImpostoDescrittore(*r, F0, 2);
+    for (auto* r : {&g.ConfigurazioneImpianto, &g.ConfigurazioneSensori, &g.TipoImpianto})
+        ImpostoDescrittore(*r, F0, 1);
+    ImpostoDescrittore(g.Kd, F3, 2);
+    ImpostoDescrittore(g.Tb0, F3, 2);
+    ImpostoDescrittore(g.MAP0, F0, 2);
+    ImpostoDescrittore(g.TOnMaxExtraInj, F3, 2, 0, 4);
+    ImpostoDescrittore(g.OpzioniGas, F0, 1, 0, 255);
+    for (auto* r : {&g.SogliaTemperaturaAcqua, &g.SogliaTempoAccensione, &g.SogliaDeltaP,
+                    &g.SogliaTemperaturaGas})
+        ImpostoDescrittore(*r, F0, 2);
+}
 
 double ConvertoInteroSenzaSegno32(double x) { return x < 0 ? x + k2_32 : x; }
 

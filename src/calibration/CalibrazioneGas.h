@@ -2,12 +2,85 @@
 // to the working image, the write 0x3B 0xD0, and the blocks 0xCD (injectors)
 // and 0xC0 (open-loop options) the calibration pages read.
 #pragma once
+#include "base/Azzeramento.h"
+#include "base/RecordParametro.h"
 #include "link/Risposta.h"
 
 #include <QString>
+#include <array>
 #include <cstdint>
 
 namespace cadrix {
+
+// The gas line Q + M x over the petrol injection time x, and the values the
+// ECU keeps beside it. Block 0xD0 carries M to OpzioniGas in member order.
+struct ModelloCalibrazioneGas {
+    RecordParametroTaratura M;                       // 281 high word, 282 low word
+    RecordParametroTaratura Q;                       // 283 high word, 284 low word
+    RecordParametroTaratura TOnMinGas;               // 285, ticks
+    RecordParametroTaratura Cilindrata;              // 166
+    RecordParametroTaratura NumeroCilindri;          // 167
+    RecordParametroTaratura Riservato;               // 16-bit field of 0xD0 nothing uses
+    RecordParametroTaratura ConfigurazioneImpianto;  // 163, this model's copy
+    RecordParametroTaratura ConfigurazioneSensori;   // 164, this model's copy
+    RecordParametroTaratura TipoImpianto;            // 161, this model's copy
+    RecordParametroTaratura Kd;                      // 311 holds kd x 1000
+    RecordParametroTaratura Tb0;                     // 312, ms
+    RecordParametroTaratura MAP0;                    // 313, mbar
+    RecordParametroTaratura TOnMaxExtraInj;          // 381, ms (also named OffsetTOn, TOnMinCutOff)
+    RecordParametroTaratura OpzioniGas;              // 317 (also named ConfigurazioneDebimetro)
+    RecordParametroTaratura SogliaTemperaturaAcqua;  // 203
+    RecordParametroTaratura SogliaTempoAccensione;   // 204
+    RecordParametroTaratura SogliaDeltaP;            // 217
+    RecordParametroTaratura SogliaTemperaturaGas;    // 222
+    // Automatic-mapping values of block 0xCC.
+    RecordParametroTaratura MAPMax;  // 192, mbar
+    RecordParametroTaratura TOnMax;  // 193, ms
+    RecordParametroTaratura C1;      // 304, x 1024
+    RecordParametroTaratura C2;      // 305, x 1024
+    bool operator==(const ModelloCalibrazioneGas&) const = default;
+};
+
+// The three bytes of block 0xC0; the first is the open-loop option byte (190).
+struct ModelloBloccoC0 {
+    RecordParametroTaratura OpzioniOLC0;
+    RecordParametroTaratura SecondoByteC0;
+    RecordParametroTaratura TerzoByteC0;
+    bool operator==(const ModelloBloccoC0&) const = default;
+};
+
+// The injector block 0xCD: count, enable mask and changeover delay, current and as read.
+struct ModelloAbilitazioneIniettori {
+    int16_t NumeroIniettori = 0;
+    int16_t Maschera = 0;
+    int16_t MascheraLetta = 0;
+    int16_t Ritardo = 0;
+    int16_t RitardoLetto = 0;
+    bool operator==(const ModelloAbilitazioneIniettori&) const = default;
+};
+
+// The model's record: automatic mapping and gas calibration (blocks 0xCC,
+// 0xD0, 0xC0, 0xCD), shared by the installation, automatic-calibration and
+// OBD pages.
+struct StatoCalibrazioneGas {
+    ModelloCalibrazioneGas ParametriCalibrazioneGas;
+    ModelloBloccoC0 ParametriBloccoC0;
+    // Injectors driven at each step of the automatic calibration's check:
+    // entries 0-4 the first injector (1-based, 0 none), 5-9 a second one.
+    std::array<uint8_t, 10> GruppiIniettoriAutomappatura{};
+    ModelloAbilitazioneIniettori AbilitazioneIniettori;
+    bool operator==(const StatoCalibrazioneGas&) const = default;
+};
+
+// The formats, widths and limits of the record's values.
+void DescrittoriCalibrazioneGas();
+
+inline StatoCalibrazioneGas CalibrazioneGas_;
+CADRIX_RECORD_STATO_DESCRITTORI(CalibrazioneGas_, &DescrittoriCalibrazioneGas);
+inline ModelloCalibrazioneGas& ParametriCalibrazioneGas = CalibrazioneGas_.ParametriCalibrazioneGas;
+inline ModelloBloccoC0& ParametriBloccoC0 = CalibrazioneGas_.ParametriBloccoC0;
+inline std::array<uint8_t, 10>& GruppiIniettoriAutomappatura = CalibrazioneGas_.GruppiIniettoriAutomappatura;
+inline ModelloAbilitazioneIniettori& AbilitazioneIniettori = CalibrazioneGas_.AbilitazioneIniettori;
 
 // A 32-bit two's-complement value as unsigned: x + 2^32 when x < 0.
 double ConvertoInteroSenzaSegno32(double valore);

@@ -6,6 +6,7 @@
 #include "calibration/ImmagineMappa.h"
 #include "calibration/LimitiGiriMAP.h"
 #include "calibration/Stato.h"
+#include "calibration/CalibrazioneGas.h"
 #include "calibration/ParoleImpianto.h"
 #include "calibration/Riletture.h"
 #include "calibration/SensoriImpianto.h"

@@ -2,6 +2,7 @@
 
 #include "base/Conversioni.h"
 #include "calibration/Stato.h"
+#include "calibration/CalibrazioneGas.h"
 #include "calibration/ParoleImpianto.h"
 #include "calibration/ScritturaBlocchi.h"
 #include "link/Stato.h"

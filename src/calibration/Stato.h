@@ -1,7 +1,8 @@
-// Shared state of the calibration page models: the parameter records of every
-// page, with their values, reference copies and descriptors. One record,
-// reset by AzzeroStato; the descriptors are set again by
-// ImpostoDescrittoriModelli (app/Descrittori.h).
+// Shared state of the calibration page models: the parameter records that
+// several pages read or write, with their values, reference copies and
+// descriptors. A model of one page keeps its record in its own header. One
+// record, reset by AzzeroStato; the descriptors are set again by
+// ImpostoDescrittoriModelli (calibration/Descrittori.h).
 #pragma once
 #include "base/Azzeramento.h"
 #include "base/RecordParametro.h"
@@ -122,133 +123,6 @@ struct SondaLambda {
     bool operator==(const SondaLambda&) const = default;
 };
 
-// ---- Automatic mapping and gas calibration (blocks 0xCC, 0xD0, 0xC0) ------------------
-
-// The gas line Q + M x over the petrol injection time x, and the values the
-// ECU keeps beside it. Block 0xD0 carries M to OpzioniGas in member order.
-struct ModelloCalibrazioneGas {
-    RecordParametroTaratura M;                       // 281 high word, 282 low word
-    RecordParametroTaratura Q;                       // 283 high word, 284 low word
-    RecordParametroTaratura TOnMinGas;               // 285, ticks
-    RecordParametroTaratura Cilindrata;              // 166
-    RecordParametroTaratura NumeroCilindri;          // 167
-    RecordParametroTaratura Riservato;               // 16-bit field of 0xD0 nothing uses
-    RecordParametroTaratura ConfigurazioneImpianto;  // 163, this model's copy
-    RecordParametroTaratura ConfigurazioneSensori;   // 164, this model's copy
-    RecordParametroTaratura TipoImpianto;            // 161, this model's copy
-    RecordParametroTaratura Kd;                      // 311 holds kd x 1000
-    RecordParametroTaratura Tb0;                     // 312, ms
-    RecordParametroTaratura MAP0;                    // 313, mbar
-    RecordParametroTaratura TOnMaxExtraInj;          // 381, ms (also named OffsetTOn, TOnMinCutOff)
-    RecordParametroTaratura OpzioniGas;              // 317 (also named ConfigurazioneDebimetro)
-    RecordParametroTaratura SogliaTemperaturaAcqua;  // 203
-    RecordParametroTaratura SogliaTempoAccensione;   // 204
-    RecordParametroTaratura SogliaDeltaP;            // 217
-    RecordParametroTaratura SogliaTemperaturaGas;    // 222
-    // Automatic-mapping values of block 0xCC.
-    RecordParametroTaratura MAPMax;  // 192, mbar
-    RecordParametroTaratura TOnMax;  // 193, ms
-    RecordParametroTaratura C1;      // 304, x 1024
-    RecordParametroTaratura C2;      // 305, x 1024
-    bool operator==(const ModelloCalibrazioneGas&) const = default;
-};
-
-// The three bytes of block 0xC0; the first is the open-loop option byte (190).
-struct ModelloBloccoC0 {
-    RecordParametroTaratura OpzioniOLC0;
-    RecordParametroTaratura SecondoByteC0;
-    RecordParametroTaratura TerzoByteC0;
-    bool operator==(const ModelloBloccoC0&) const = default;
-};
-
-// The injector block 0xCD: count, enable mask and changeover delay, current and as read.
-struct ModelloAbilitazioneIniettori {
-    int16_t NumeroIniettori = 0;
-    int16_t Maschera = 0;
-    int16_t MascheraLetta = 0;
-    int16_t Ritardo = 0;
-    int16_t RitardoLetto = 0;
-    bool operator==(const ModelloAbilitazioneIniettori&) const = default;
-};
-
-// ---- Transients-and-releases page ------------------------------------------------------
-
-// Ignition-advance axes (tab 4).
-struct AssiAnticipi {
-    std::array<RecordParametroLimiti, 16> Giri;  // 3406-3421
-    std::array<RecordParametroLimiti, 8> MAP;    // 3422-3429
-    bool operator==(const AssiAnticipi&) const = default;
-};
-
-// ---- Tank-level page (block 0xB6) --------------------------------------------------------
-
-// A level held as a percentage of the tank and as the sensor's reading (mV).
-struct LivelloSerbatoio {
-    RecordParametroTaratura Percentuale;
-    RecordParametroTaratura Elettrico;
-    bool operator==(const LivelloSerbatoio&) const = default;
-};
-
-struct ModelloSerbatoio {
-    // 0 empty (367), 1 full (368): electrical; 2..6 thresholds (362-366): percent.
-    std::array<LivelloSerbatoio, 7> Livelli;
-    RecordParametroTaratura Tempo;                   // 360
-    RecordParametroTaratura ConfigurazioneImpianto;  // 163, this page's copy
-    RecordParametroTaratura ConfigurazioneSensori;   // 164, this page's copy
-    RecordParametroTaratura TipoImpianto;            // 161, this page's copy
-    RecordParametroTaratura TipoSensore;             // 361: 0 resistive/Hall, 1 mV, 2 optical
-    RecordParametroTaratura CostanteSensoreA;        // 356
-    RecordParametroTaratura CostanteSensoreB;        // 357
-    bool operator==(const ModelloSerbatoio&) const = default;
-};
-
-// ---- VSR page (0xD3, 0xB5 0x70 + row) ------------------------------------------------------
-
-// Simplified mode, image only (3346-3349), held as shown.
-struct ParametriVSRSemplificati {
-    RecordParametroTaratura MAPMinima;      // 3346
-    RecordParametroTaratura GiriMinimi;     // 3347
-    RecordParametroTaratura GiriMassimi;    // 3348
-    RecordParametroTaratura CorrezioneVSR;  // 3349, percent
-    bool operator==(const ParametriVSRSemplificati&) const = default;
-};
-
-struct ModelloVSR {
-    RecordParametroLimiti FlagVSR;                 // 3350: bit 0 VSR on, 1 fixed TON, 4 no smoothing, 7 gas shortage
-    RecordParametroLimiti MaxDCInjGCompensazione;  // 3359, percent (raw x 100 / 128)
-    RecordParametroTaratura MinimoTONGestito;      // 3364, ms
-    RecordParametroTaratura GiriMinimiAttivazione;  // 3365
-    std::array<RecordParametroTaratura, 8> PuntiGiriVSR;  // 3351-3358
-    std::array<RecordParametroTaratura, 4> PuntiMAPVSR;   // 3360-3363
-    // Row r (MAP point), column c (RPM point): record 3366 + 8r + c.
-    std::array<std::array<RecordParametroTaratura, 8>, 4> TabellaVSR;
-    ParametriVSRSemplificati ParametriSemplificati;
-    double TipoImpianto = 0;             // 161, this page's copy
-    int32_t ConfigurazioneImpianto = 0;  // 163
-    int32_t ConfigurazioneSensori = 0;   // 164
-    bool operator==(const ModelloVSR&) const = default;
-};
-
-// ---- Lambda-deformation page: per probe two 16 x 16 maps over RPM and MAP ------------------
-
-struct CellaMappa {
-    double Valore = 0;
-    double ValoreLetto = 0;
-    bool operator==(const CellaMappa&) const = default;
-};
-using Mappa16x16 = std::array<std::array<CellaMappa, 16>, 16>;  // [RPM row][MAP column]
-
-struct MappeSonda {
-    // The probe's option word (260 + 6p): current, as read (the change test's
-    // reference), as last applied to the page by the live record.
-    double Opzioni = 0;
-    double OpzioniLette = 0;
-    double OpzioniUltime = 0;
-    Mappa16x16 MappaAnt;  // 1027 + 512p + 16i + j
-    Mappa16x16 MappaRit;  // 1283 + 512p + 16i + j
-    bool operator==(const MappeSonda&) const = default;
-};
-
 // ---- The record ------------------------------------------------------------------------------
 
 struct StatoCalibrazione {
@@ -292,65 +166,13 @@ struct StatoCalibrazione {
     std::array<SondaLambda, 2> ParametriSonde;
     uint8_t SondaCorrente = 0;  // the probe the lambda page shows (0 or 1)
 
-    // ---- Automatic mapping and gas calibration ----
-    ModelloCalibrazioneGas ParametriCalibrazioneGas;
-    ModelloBloccoC0 ParametriBloccoC0;
-    // Injectors driven at each step of the automatic calibration's check:
-    // entries 0-4 the first injector (1-based, 0 none), 5-9 a second one.
-    std::array<uint8_t, 10> GruppiIniettoriAutomappatura{};
-    ModelloAbilitazioneIniettori AbilitazioneIniettori;
-
-    // ---- Transients-and-releases page: one table per tab. It also uses
-    // TabellaPuntiGiri and CentriPuntiGiri for its open-loop curve and ParametriSonde(0). ----
-    // The page's copies of the installation words (records 162, 161, 163, 164).
-    RecordParametroTaratura SorgenteGiriTranRil;
-    RecordParametroTaratura TipoImpiantoTranRil;
-    RecordParametroTaratura ConfigurazioneImpiantoTranRil;
-    RecordParametroTaratura ConfigurazioneSensoriTranRil;
-    // Tab 0, return to idle and changeover in cut-off (block 0xC9).
-    std::array<RecordParametroLimiti, 10> ParametriRitorno;
-    // Tab 1, cold strategies (block 0xD7); entries 3 and 4 close the 0xD8 block too.
-    std::array<RecordParametroLimiti, 6> ParametriFreddo;
-    // Tab 2, transients and releases (block 0xD8).
-    std::array<RecordParametroLimiti, 8> ParametriTransitori;
-    // Tab 3, open-loop correction (block 0xDB).
+    // ---- Open-loop correction (block 0xDB): the transients page's tab 3 and
+    // the installation page's block ----
     RecordParametroSemplice OpzioniOL;    // 190, option byte
     RecordParametroLimiti AbilitazioneOL;  // bit 0 of the option byte
     RecordParametroLimiti CorrezioneTAria;  // bit 1 of the option byte
     RecordParametroLimiti PercentualeOL;   // 191
     std::array<RecordParametroLimiti, 16> CurvaCorrezioneOL;  // 417-432, percent
-    // Tab 4, ignition-advance variator (blocks 0xD1, 0xD2, 0xB5 0x60 + row).
-    // ParametriAnticipi: 0 first byte (3398), 1 option word (3402),
-    // 2 minimum RPM (3399), 3 minimum MAP (3400).
-    std::array<RecordParametroLimiti, 4> ParametriAnticipi;
-    AssiAnticipi VettoriAnticipi;
-    // Row r (MAP) and column c (RPM): record 3430 + 16r + c.
-    std::array<std::array<RecordParametroLimiti, 16>, 8> MappaAnticipi;
-
-    // ---- Tank-level page ----
-    ModelloSerbatoio ParametriSerbatoio;
-
-    // ---- Changeover page (block 0xC3) and VSR page ----
-    // Changeover parameters, index i shown in DatoComm(i).
-    std::array<RecordParametroLimiti, 26> ParametriCommutazione;
-    // Index of the last parameter the ECU's block carries (25 until it is read).
-    uint8_t NumeroParametriCommutazione = 25;
-    ModelloVSR ParametriVSR;
-    // The ECU words each changeover parameter and each field of block 0xD3
-    // was last read with (block or image): an unedited value goes back as it came.
-    std::array<double, 26> GrezziCommutazione{};
-    std::array<double, 16> GrezziVSR{};
-
-    // ---- Lambda-deformation page ----
-    std::array<MappeSonda, 2> MappeDeformazione;
-    // One cell descriptor per map.
-    LimitiMappa LimitiMappaAnt;
-    LimitiMappa LimitiMappaRit;
-    // Map axes, common to both probes (993-1009, 1010-1026), and their centres.
-    std::array<RecordParametro, 17> PuntiGiriDeformazione;
-    std::array<RecordParametro, 17> PuntiMAPDeformazione;
-    std::array<RecordParametroTaratura, 16> CentriGiriDeformazione;
-    std::array<RecordParametroTaratura, 16> CentriMAPDeformazione;
 
     // ---- OBD settings of the ECU (block 0xE0): the value as read is the saved copy ----
     RecordParametroTaratura TipoCollegamentoOBD;  // 0 none, 16 K-line, 15 CAN bus, -1 other
@@ -398,17 +220,6 @@ inline RecordParametroTaratura& ConfigurazioneSensoriLambda = Calibrazione_.Conf
 inline RecordParametroTaratura& SorgenteGiriLambda = Calibrazione_.SorgenteGiriLambda;
 inline std::array<SondaLambda, 2>& ParametriSonde = Calibrazione_.ParametriSonde;
 inline uint8_t& SondaCorrente = Calibrazione_.SondaCorrente;
-inline ModelloCalibrazioneGas& ParametriCalibrazioneGas = Calibrazione_.ParametriCalibrazioneGas;
-inline ModelloBloccoC0& ParametriBloccoC0 = Calibrazione_.ParametriBloccoC0;
-inline std::array<uint8_t, 10>& GruppiIniettoriAutomappatura = Calibrazione_.GruppiIniettoriAutomappatura;
-inline ModelloAbilitazioneIniettori& AbilitazioneIniettori = Calibrazione_.AbilitazioneIniettori;
-inline RecordParametroTaratura& SorgenteGiriTranRil = Calibrazione_.SorgenteGiriTranRil;
-inline RecordParametroTaratura& TipoImpiantoTranRil = Calibrazione_.TipoImpiantoTranRil;
-inline RecordParametroTaratura& ConfigurazioneImpiantoTranRil = Calibrazione_.ConfigurazioneImpiantoTranRil;
-inline RecordParametroTaratura& ConfigurazioneSensoriTranRil = Calibrazione_.ConfigurazioneSensoriTranRil;
-inline std::array<RecordParametroLimiti, 10>& ParametriRitorno = Calibrazione_.ParametriRitorno;
-inline std::array<RecordParametroLimiti, 6>& ParametriFreddo = Calibrazione_.ParametriFreddo;
-inline std::array<RecordParametroLimiti, 8>& ParametriTransitori = Calibrazione_.ParametriTransitori;
 inline RecordParametroSemplice& OpzioniOL = Calibrazione_.OpzioniOL;
 inline RecordParametroLimiti& AbilitazioneOL = Calibrazione_.AbilitazioneOL;
 inline RecordParametroLimiti& CorrezioneTAria = Calibrazione_.CorrezioneTAria;
@@ -416,22 +227,6 @@ inline RecordParametroLimiti& PercentualeOL = Calibrazione_.PercentualeOL;
 inline std::array<RecordParametroLimiti, 16>& CurvaCorrezioneOL = Calibrazione_.CurvaCorrezioneOL;
 inline RecordParametroLimiti& AbilitazioneStrategiaOL = Calibrazione_.AbilitazioneOL;
 inline RecordParametroLimiti& AbilitazioneTAria = Calibrazione_.CorrezioneTAria;
-inline std::array<RecordParametroLimiti, 4>& ParametriAnticipi = Calibrazione_.ParametriAnticipi;
-inline AssiAnticipi& VettoriAnticipi = Calibrazione_.VettoriAnticipi;
-inline std::array<std::array<RecordParametroLimiti, 16>, 8>& MappaAnticipi = Calibrazione_.MappaAnticipi;
-inline ModelloSerbatoio& ParametriSerbatoio = Calibrazione_.ParametriSerbatoio;
-inline std::array<RecordParametroLimiti, 26>& ParametriCommutazione = Calibrazione_.ParametriCommutazione;
-inline uint8_t& NumeroParametriCommutazione = Calibrazione_.NumeroParametriCommutazione;
-inline ModelloVSR& ParametriVSR = Calibrazione_.ParametriVSR;
-inline std::array<double, 26>& GrezziCommutazione = Calibrazione_.GrezziCommutazione;
-inline std::array<double, 16>& GrezziVSR = Calibrazione_.GrezziVSR;
-inline std::array<MappeSonda, 2>& MappeDeformazione = Calibrazione_.MappeDeformazione;
-inline LimitiMappa& LimitiMappaAnt = Calibrazione_.LimitiMappaAnt;
-inline LimitiMappa& LimitiMappaRit = Calibrazione_.LimitiMappaRit;
-inline std::array<RecordParametro, 17>& PuntiGiriDeformazione = Calibrazione_.PuntiGiriDeformazione;
-inline std::array<RecordParametro, 17>& PuntiMAPDeformazione = Calibrazione_.PuntiMAPDeformazione;
-inline std::array<RecordParametroTaratura, 16>& CentriGiriDeformazione = Calibrazione_.CentriGiriDeformazione;
-inline std::array<RecordParametroTaratura, 16>& CentriMAPDeformazione = Calibrazione_.CentriMAPDeformazione;
 inline RecordParametroTaratura& TipoCollegamentoOBD = Calibrazione_.TipoCollegamentoOBD;
 inline RecordParametroTaratura& ModoMemory6 = Calibrazione_.ModoMemory6;
 

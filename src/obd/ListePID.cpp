@@ -1,6 +1,7 @@
 #include "obd/ListePID.h"
 
 #include "calibration/Stato.h"
+#include "calibration/CalibrazioneGas.h"
 #include "link/Coda.h"
 #include "link/Risposta.h"
 #include "link/Stato.h"

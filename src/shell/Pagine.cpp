@@ -4,6 +4,7 @@
 #include "base/File.h"
 #include "base/Ini.h"
 #include "calibration/Stato.h"
+#include "calibration/CalibrazioneGas.h"
 #include "link/Coda.h"
 #include "link/Stato.h"
 #include "platform/basic/Basic.h"

@@ -54,7 +54,6 @@ void InizializzoStatoGlobale() {
 
     ColoreSfondo = CalcoloColoreSfondo();
     CostruiscoTabellaCanali();
-    NumeroParametriCommutazione = 25;
     ImpostoDescrittoriModelli();
     SoftwareVariatoreScelto.clear();
 

@@ -9,6 +9,7 @@
 #include "shell/StatoGlobale.h"
 #include "base/TabellaCanali.h"
 #include "calibration/Stato.h"
+#include "pages/tuning/ModelloCommutazione.h"
 #include "programming/Stato.h"
 #include "replies/Stato.h"
 #include "shell/MDISeqF.h"

@@ -3,20 +3,25 @@
 
 #include "base/Azzeramento.h"
 
-#include "base/Database.h"
-#include "base/Stato.h"
 #include "archive/Stato.h"
 #include "autocal/Stato.h"
+#include "base/Database.h"
+#include "base/Stato.h"
+#include "calibration/CalibrazioneGas.h"
 #include "calibration/Stato.h"
 #include "database/DatabaseCentraline.h"
 #include "database/DatabaseSensori.h"
 #include "database/Stato.h"
-#include "link/Stato.h"
 #include "diagnostics/Stato.h"
+#include "link/Stato.h"
 #include "livedata/Stato.h"
 #include "obd/Stato.h"
 #include "pages/diagnostics/Stato.h"
 #include "pages/guided/Stato.h"
+#include "pages/tuning/ModelloCommutazione.h"
+#include "pages/tuning/ModelloDeformazione.h"
+#include "pages/tuning/ModelloSerbatoio.h"
+#include "pages/tuning/ModelloTranRil.h"
 #include "programming/Stato.h"
 #include "replies/Stato.h"
 #include "shell/Stato.h"
@@ -66,6 +71,10 @@ void Sporco() {
     NumeroParametriCommutazione = 3;
     ParametriVSR.TabellaVSR[3][7].Massimo = 9;
     ModoMemory6.NumByte = 1;
+    ParametriFreddo[2].ValoreLetto = 5;
+    ParametriSerbatoio.Tempo.Valore = 6;
+    ParametriCalibrazioneGas.M.ValoreLetto = 7;
+    GrezziVSR[15] = 8;
 
     ListaCanali[52] = {7, 1};
     RichiestaCommutazione = 1;
@@ -106,7 +115,9 @@ class AzzeroStatoTest : public test::ProgramFolderTest {};
 constexpr const char* kRecordAttesi[] = {
     "Base_", "Sessione_", "Database_", "ArchivioVeicoli_", "Collegamento_", "Calibrazione_",
     "Risposte_", "Diagnosi_", "DatiLive_", "ValoriOBD_", "OBD_", "ModelloDiagnosi_", "DatabaseDiagnosi_",
-    "Programmazione_", "Autocal_", "Guidata_", "PaginaDiagnostica_", "Shell_", "Archivio_"};
+    "Programmazione_", "Autocal_", "Guidata_", "PaginaDiagnostica_", "Shell_", "Archivio_",
+    "CalibrazioneGas_", "ModelloTranRil_", "ModelloSerbatoio_", "ModelloCommutazione_", "ModelloVSR_",
+    "ModelloDeformazione_"};
 
 TEST_F(AzzeroStatoTest, EveryRecordComesBackFresh) {
     Sporco();
@@ -116,7 +127,8 @@ TEST_F(AzzeroStatoTest, EveryRecordComesBackFresh) {
     // A record Sporco cannot reach (no compare, or none of its names known here) is still reset.
     for (const char* n : {"Base_", "Sessione_", "Collegamento_", "Calibrazione_", "Risposte_", "Diagnosi_",
                           "DatiLive_", "ValoriOBD_", "OBD_", "ModelloDiagnosi_", "Programmazione_", "Autocal_", "Guidata_",
-                          "PaginaDiagnostica_", "Shell_", "Archivio_"})
+                          "PaginaDiagnostica_", "Shell_", "Archivio_", "CalibrazioneGas_", "ModelloTranRil_",
+                          "ModelloSerbatoio_", "ModelloCommutazione_", "ModelloVSR_", "ModelloDeformazione_"})
         for (const RecordStato& r : records)
             if (r.Predefinito && std::string(r.Nome) == n) {
                 EXPECT_FALSE(r.Predefinito()) << n << " was not dirtied";

@@ -3,6 +3,11 @@
 #include "base/Stato.h"
 #include "base/TabellaCanali.h"
 #include "calibration/Stato.h"
+#include "calibration/CalibrazioneGas.h"
+#include "pages/tuning/ModelloDeformazione.h"
+#include "pages/tuning/ModelloCommutazione.h"
+#include "pages/tuning/ModelloSerbatoio.h"
+#include "pages/tuning/ModelloTranRil.h"
 #include "support/app/ProgramFolder.h"
 
 #include <gtest/gtest.h>

@@ -9,6 +9,7 @@
 #include "base/Stato.h"
 #include "calibration/ImmagineMappa.h"
 #include "calibration/Stato.h"
+#include "calibration/CalibrazioneGas.h"
 #include "platform/basic/Basic.h"
 
 #include <QFile>

@@ -15,6 +15,7 @@
 #include "base/Stato.h"
 #include "base/TabellaCanali.h"
 #include "calibration/Stato.h"
+#include "calibration/CalibrazioneGas.h"
 #include "link/ParametriCollegamento.h"
 #include "link/Registro.h"
 #include "link/Stato.h"

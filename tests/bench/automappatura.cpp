@@ -13,6 +13,7 @@
 #include "base/Impostazioni.h"
 #include "base/TabellaCanali.h"
 #include "calibration/Stato.h"
+#include "calibration/CalibrazioneGas.h"
 #include "link/Gestori.h"
 #include "link/ParametriCollegamento.h"
 #include "link/Registro.h"

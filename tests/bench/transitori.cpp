@@ -4,6 +4,7 @@
 #include "bench/support/Pagina.h"
 
 #include "calibration/Stato.h"
+#include "pages/tuning/ModelloTranRil.h"
 #include "link/Registro.h"
 #include "livedata/DatiLive.h"
 #include "pages/tuning/TranRilPagina.h"

@@ -4,6 +4,7 @@
 #include "bench/support/Pagina.h"
 
 #include "calibration/Stato.h"
+#include "pages/tuning/ModelloVSR.h"
 #include "link/Registro.h"
 #include "pages/tuning/PaginaVSR.h"
 #include "support/app/ProgramFolder.h"

@@ -5,6 +5,7 @@
 
 #include "calibration/BlocchiImpianto.h"
 #include "calibration/Stato.h"
+#include "calibration/CalibrazioneGas.h"
 
 using namespace cadrix;
 using test::Esa;

@@ -4,7 +4,7 @@
 #include "ImpiantoFixture.h"
 
 #include "base/Conversioni.h"
-#include "calibration/ModelloCommutazione.h"
+#include "pages/tuning/ModelloCommutazione.h"
 #include "calibration/Stato.h"
 #include "link/Risposta.h"
 #include "support/Hex.h"

@@ -6,7 +6,7 @@
 
 #include "base/Stato.h"
 #include "calibration/ImmagineMappa.h"
-#include "calibration/ModelloDeformazione.h"
+#include "pages/tuning/ModelloDeformazione.h"
 #include "calibration/Stato.h"
 #include "link/Stato.h"
 #include "support/Hex.h"

@@ -8,6 +8,7 @@
 #include "calibration/ImmagineImpianto.h"
 #include "calibration/ImmagineMappa.h"
 #include "calibration/Stato.h"
+#include "calibration/CalibrazioneGas.h"
 #include "link/Servizi.h"
 
 #include <cmath>

@@ -9,6 +9,7 @@
 #include "calibration/ModelloLambda.h"
 #include "calibration/RisposteBlocchi.h"
 #include "calibration/Stato.h"
+#include "pages/tuning/ModelloDeformazione.h"
 #include "diagnostics/Stato.h"
 #include "link/Servizi.h"
 #include "link/Stato.h"
@@ -39,6 +40,7 @@ protected:
     // The model fresh between the cases of a table.
     void AzzeroStatoPerTest() {
         Calibrazione_ = {};
+        ModelloDeformazione_ = {};
         ImpostoDescrittoriModelli();
         TimeOutReq().SetEnabled(false);
         FlagEdizione.EdizioneNRK = false;

@@ -11,6 +11,7 @@
 #include "calibration/ImmagineImpianto.h"
 #include "calibration/ScritturaImpianto.h"
 #include "calibration/Stato.h"
+#include "calibration/CalibrazioneGas.h"
 #include "campione/Campione.h"
 #include "ecusim/Identificazioni.h"
 #include "ecusim/Impianto.h"

@@ -4,6 +4,7 @@
 
 #include "calibration/ScritturaImpianto.h"
 #include "calibration/Stato.h"
+#include "calibration/CalibrazioneGas.h"
 
 using namespace cadrix;
 using test::Esa;

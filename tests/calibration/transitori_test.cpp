@@ -6,12 +6,13 @@
 
 #include "base/Conversioni.h"
 #include "base/Stato.h"
-#include "calibration/BlocchiTranRil.h"
+#include "pages/tuning/BlocchiTranRil.h"
 #include "calibration/ImmagineMappa.h"
-#include "calibration/ModelloTranRil.h"
+#include "pages/tuning/ModelloTranRil.h"
 #include "calibration/RisposteBlocchi.h"
 #include "calibration/ScritturaImpianto.h"
 #include "calibration/Stato.h"
+#include "pages/tuning/Pagine.h"
 #include "link/Stato.h"
 #include "pages/tuning/Registrazione.h"
 #include "platform/system/RecordFile.h"
@@ -107,6 +108,7 @@ TEST_F(Transitori, EachPassFillsItsOwnCopies) {
     EXPECT_TRUE(PossoInviare);
 
     Calibrazione_ = {};
+    ModelloTranRil_ = {};
     ImpostoDescrittoriModelli();
     InLettura(codice::RiletturaTranRil, H("21d8"));
     DecodificoRispostaBlocchi(d8);
@@ -222,17 +224,17 @@ TEST_F(Transitori, TheReadSequenceFollowsLevelAndVariatorAndIsCutAfterIt) {
         SCOPED_TRACE(c.letture);
         NumeroVersioneCentralina = c.livello;
         CaratteristicheCentralina.SparkAdv = c.variatore;
-        EXPECT_EQ(PreparoLettureTranRil(), c.letture);
+        EXPECT_EQ(taratura::PreparoLettureTranRil(), c.letture);
         EXPECT_EQ(SequenzaLettura.Codici[size_t(c.letture)], -1);
         EXPECT_EQ(SequenzaLettura.Codici[size_t(c.primaRilettura)], codice::RiletturaTranRil);
         EXPECT_EQ(SequenzaLettura.Codici[size_t(c.primaRilettura - 1)], codice::LetturaTranRil);
-        TaglioLettureTranRil();
+        taratura::TaglioLettureTranRil();
         for (int i = 0; i < c.letture; ++i)
             EXPECT_EQ(SequenzaLettura.Codici[size_t(i)],
                       i == c.fine ? -1 : i < c.primaRilettura ? codice::LetturaTranRil : codice::RiletturaTranRil)
                 << i;
         // A second cut moves nothing.
-        TaglioLettureTranRil();
+        taratura::TaglioLettureTranRil();
         EXPECT_EQ(SequenzaLettura.Codici[size_t(c.fine - 1)],
                   c.fine > c.primaRilettura ? codice::RiletturaTranRil : codice::LetturaTranRil);
     }

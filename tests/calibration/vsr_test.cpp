@@ -5,7 +5,7 @@
 
 #include "base/Conversioni.h"
 #include "base/Stato.h"
-#include "calibration/ModelloVSR.h"
+#include "pages/tuning/ModelloVSR.h"
 #include "calibration/Stato.h"
 #include "link/Risposta.h"
 #include "link/Stato.h"

@@ -5,8 +5,9 @@
 
 #include "base/Colori.h"
 #include "calibration/Stato.h"
+#include "calibration/CalibrazioneGas.h"
 #include "link/Risposta.h"
-#include "livedata/RecordAutomappatura.h"
+#include "autocal/RecordAutomappatura.h"
 
 #include <cmath>
 

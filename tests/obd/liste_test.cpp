@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "calibration/Stato.h"
+#include "calibration/CalibrazioneGas.h"
 #include "link/Stato.h"
 #include "obd/ListePID.h"
 #include "obd/RisposteOBD.h"

@@ -3,6 +3,7 @@
 #include "support/app/Banco.h"
 
 #include "calibration/Stato.h"
+#include "calibration/CalibrazioneGas.h"
 #include "link/Coda.h"
 #include "link/Registro.h"
 #include "link/Stato.h"

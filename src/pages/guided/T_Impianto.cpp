@@ -15,6 +15,7 @@
 #include "calibration/ScritturaImpianto.h"
 #include "calibration/SensoriImpianto.h"
 #include "calibration/Stato.h"
+#include "calibration/CalibrazioneGas.h"
 #include "link/Codici.h"
 #include "link/Coda.h"
 #include "link/Principale.h"

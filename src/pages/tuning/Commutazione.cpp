@@ -11,7 +11,7 @@
 #include "base/Stato.h"
 #include "base/TabellaCanali.h"
 #include "base/Conversioni.h"
-#include "calibration/ModelloCommutazione.h"
+#include "pages/tuning/ModelloCommutazione.h"
 #include "calibration/RisposteBlocchi.h"
 #include "calibration/Stato.h"
 #include "link/Coda.h"

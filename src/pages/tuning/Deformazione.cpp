@@ -8,7 +8,7 @@
 #include "pages/tuning/Stato.h"
 
 #include "base/Stato.h"
-#include "calibration/ModelloDeformazione.h"
+#include "pages/tuning/ModelloDeformazione.h"
 #include "calibration/ModelloLambda.h"
 #include "calibration/RigheMappa.h"
 #include "calibration/RisposteBlocchi.h"

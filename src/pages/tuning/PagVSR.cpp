@@ -6,7 +6,7 @@
 #include "pages/tuning/Stato.h"
 
 #include "base/Stato.h"
-#include "calibration/ModelloVSR.h"
+#include "pages/tuning/ModelloVSR.h"
 #include "calibration/RigheMappa.h"
 #include "calibration/Stato.h"
 #include "link/Coda.h"

@@ -7,7 +7,7 @@
 #include "base/Stato.h"
 #include "base/TabellaCanali.h"
 #include "calibration/ImmagineMappa.h"
-#include "calibration/ModelloCommutazione.h"
+#include "pages/tuning/ModelloCommutazione.h"
 #include "calibration/ScritturaBlocchi.h"
 #include "calibration/Stato.h"
 #include "link/Coda.h"

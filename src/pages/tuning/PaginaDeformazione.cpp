@@ -7,7 +7,7 @@
 #include "base/Stato.h"
 #include "base/TabellaCanali.h"
 #include "calibration/ImmagineMappa.h"
-#include "calibration/ModelloDeformazione.h"
+#include "pages/tuning/ModelloDeformazione.h"
 #include "calibration/ModelloLambda.h"
 #include "calibration/ScritturaBlocchi.h"
 #include "calibration/Stato.h"

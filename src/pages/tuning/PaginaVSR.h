@@ -6,6 +6,7 @@
 // leaving keeps (saved into the image), reverts (352) or stays.
 #pragma once
 #include "calibration/Stato.h"
+#include "pages/tuning/ModelloVSR.h"
 #include "platform/forms/Chart.h"
 #include "platform/forms/CheckBox.h"
 #include "platform/forms/CommandButton.h"

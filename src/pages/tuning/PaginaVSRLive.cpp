@@ -7,7 +7,7 @@
 #include "base/Colori.h"
 #include "base/Conversioni.h"
 #include "base/Stato.h"
-#include "calibration/ModelloVSR.h"
+#include "pages/tuning/ModelloVSR.h"
 #include "calibration/Stato.h"
 #include "link/Principale.h"
 #include "link/Risposta.h"

@@ -14,6 +14,15 @@ void RegistroSerbatoio();
 void RegistroCommutazione();
 void RegistroDeformazione();
 
+// The transients page's read sequence: SequenzaLettura filled with 10, 12 or
+// 30 reads by data level and variator, then the end mark; index 0. The
+// number of reads.
+int PreparoLettureTranRil();
+// The end mark moves for a rerun after a lost reply: entry 6 below level 9,
+// entry 7 without the variator (the first pass only), entry 26 with it (the
+// first pass and the variator's blocks of the second).
+void TaglioLettureTranRil();
+
 // The VSR page's read after a block 0xD3: the next read, or the page filled
 // and released.
 void ProsecuzioneLetturaVSR();

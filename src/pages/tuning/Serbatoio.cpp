@@ -9,7 +9,7 @@
 #include "base/Conversioni.h"
 #include "base/Stato.h"
 #include "base/TabellaCanali.h"
-#include "calibration/ModelloSerbatoio.h"
+#include "pages/tuning/ModelloSerbatoio.h"
 #include "calibration/Stato.h"
 #include "link/Coda.h"
 #include "link/Principale.h"

@@ -1,13 +1,15 @@
-// The transients page (2), codes 300-309: its two read passes (300, 303),
-// the edit (301) and exit (302) writes of its blocks, its changeover command
-// (309), its live record 0xA3 and, while it is open, the OBD status 0xDC.
+// The transients page (2), codes 300-309: its two read passes (300, 303) and
+// their sequence, the edit (301) and exit (302) writes of its blocks, its
+// changeover command (309), its live record 0xA3 and, while it is open, the
+// OBD status 0xDC.
 #include "pages/tuning/Pagine.h"
 #include "pages/tuning/Registrazione.h"
 
 #include "base/Colori.h"
 #include "base/Lingua.h"
 #include "base/Stato.h"
-#include "calibration/BlocchiTranRil.h"
+#include "pages/tuning/BlocchiTranRil.h"
+#include "pages/tuning/ModelloTranRil.h"
 #include "calibration/ModelloLambda.h"
 #include "calibration/RigheMappa.h"
 #include "calibration/RisposteBlocchi.h"
@@ -33,6 +35,46 @@
 #include "link/Scheduler.h"
 
 namespace cadrix::taratura {
+
+int PreparoLettureTranRil() {
+    SequenzaRichieste& s = SequenzaLettura;
+    int n = 0;
+    auto voce = [&s, &n](const char* hex, int16_t codice) {
+        s.Messaggi[size_t(n)] = QByteArray::fromHex(hex);
+        s.Codici[size_t(n)] = codice;
+        s.TimeOut[size_t(n)] = 2000;
+        ++n;
+    };
+    const bool livello = NumeroVersioneCentralina >= 9;
+    const bool variatore = livello && VariatoreInterno();
+    auto anticipi = [&](int16_t codice) {
+        if (livello) voce("21D1", codice);
+        if (!variatore) return;
+        voce("21D2", codice);
+        for (int r = 0; r < 8; ++r) {
+            s.Messaggi[size_t(n)] = QByteArray::fromHex("21B5") + char(0x60 + r);
+            s.Codici[size_t(n)] = codice;
+            s.TimeOut[size_t(n)] = 2000;
+            ++n;
+        }
+    };
+    for (const char* b : {"21B4", "21D8", "21C9", "21D7", "21DB", "21BA00"}) voce(b, codice::LetturaTranRil);
+    anticipi(codice::LetturaTranRil);
+    anticipi(codice::RiletturaTranRil);
+    for (const char* b : {"21D8", "21C9", "21D7", "21DB"}) voce(b, codice::RiletturaTranRil);
+    s.Messaggi[size_t(n)].clear();
+    s.Codici[size_t(n)] = -1;
+    s.Indice = 0;
+    return n;
+}
+
+void TaglioLettureTranRil() {
+    // Below level 9 the second pass goes; without the variator its 0xD1 too;
+    // with it only the four blocks after the variator's second pass.
+    const size_t fine = NumeroVersioneCentralina < 9 ? 6 : VariatoreInterno() ? 26 : 7;
+    SequenzaLettura.Codici[fine] = -1;
+}
+
 namespace tranRil {
 namespace {
 
@@ -123,6 +165,15 @@ void timeOut(ContestoTimeOut&) {
 }
 
 // ---- Reads ----
+
+// The page is open and one of its two read passes is awaited.
+bool LetturaTranRil() {
+    return PaginaAttiva == pagina::TranRil &&
+           (CodiceAtteso == codice::LetturaTranRil || CodiceAtteso == codice::RiletturaTranRil);
+}
+
+// Code 300 of the read awaited (the first pass).
+bool PrimaPassataTranRil() { return CodiceAtteso == codice::LetturaTranRil; }
 
 void fineLetture() {
     TaglioLettureTranRil();

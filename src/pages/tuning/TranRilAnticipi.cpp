@@ -6,7 +6,7 @@
 #include "pages/tuning/TranRilPagina.h"
 
 #include "base/Conversioni.h"
-#include "calibration/ModelloTranRil.h"
+#include "pages/tuning/ModelloTranRil.h"
 #include "calibration/ScritturaImpianto.h"
 #include "calibration/Stato.h"
 #include "link/Stato.h"

@@ -6,7 +6,7 @@
 #include "base/Lingua.h"
 #include "base/RecordParametro.h"
 #include "base/Stato.h"
-#include "calibration/ModelloTranRil.h"
+#include "pages/tuning/ModelloTranRil.h"
 #include "pages/tuning/Pagine.h"
 #include "platform/basic/Basic.h"
 #include "platform/forms/CheckBox.h"

@@ -4,6 +4,7 @@
 #include "base/Stato.h"
 #include "calibration/ParoleImpianto.h"
 #include "calibration/Stato.h"
+#include "pages/tuning/ModelloTranRil.h"
 #include "link/Principale.h"
 #include "link/Risposta.h"
 #include "link/Risposte.h"

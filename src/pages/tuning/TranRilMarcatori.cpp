@@ -9,6 +9,7 @@
 #include "base/Stato.h"
 #include "calibration/ParoleImpianto.h"
 #include "calibration/Stato.h"
+#include "pages/tuning/ModelloTranRil.h"
 #include "link/Stato.h"
 #include "livedata/Canali.h"
 #include "livedata/Commutatore.h"

@@ -8,7 +8,7 @@
 #include "base/Conversioni.h"
 #include "base/MsgBox1.h"
 #include "base/TabellaCanali.h"
-#include "calibration/ModelloTranRil.h"
+#include "pages/tuning/ModelloTranRil.h"
 #include "calibration/ParoleImpianto.h"
 #include "calibration/ScritturaImpianto.h"
 #include "calibration/Stato.h"

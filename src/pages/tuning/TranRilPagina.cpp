@@ -6,9 +6,9 @@
 #include "base/MsgBox1.h"
 #include "base/Stato.h"
 #include "base/TabellaCanali.h"
-#include "calibration/BlocchiTranRil.h"
+#include "pages/tuning/BlocchiTranRil.h"
 #include "calibration/ImmagineMappa.h"
-#include "calibration/ModelloTranRil.h"
+#include "pages/tuning/ModelloTranRil.h"
 #include "calibration/ParoleImpianto.h"
 #include "calibration/ScritturaImpianto.h"
 #include "calibration/Stato.h"
@@ -580,7 +580,7 @@ void TranRil::Form_Load() {
     for (forms::Chart* g : {&Grafico, &GraficoTON, &GraficoLambda}) g->Redraw();
     RichiestaCommutazione = -1;
 
-    const int letture = PreparoLettureTranRil();
+    const int letture = taratura::PreparoLettureTranRil();
     SequenzaScrittura.Codici[0] = -1;
     SequenzaScrittura.Indice = -1;
 

@@ -5,7 +5,7 @@
 #include "pages/guided/BancoImpianto.h"
 
 #include "base/Conversioni.h"
-#include "calibration/ModelloCommutazione.h"
+#include "pages/tuning/ModelloCommutazione.h"
 #include "calibration/Stato.h"
 #include "ecusim/Commutazione.h"
 #include "link/Principale.h"

@@ -12,7 +12,7 @@
 #include "base/TabellaCanali.h"
 #include "calibration/Descrittori.h"
 #include "calibration/ImmagineMappa.h"
-#include "calibration/ModelloDeformazione.h"
+#include "pages/tuning/ModelloDeformazione.h"
 #include "calibration/RisposteBlocchi.h"
 #include "calibration/Stato.h"
 #include "ecusim/Deformazione.h"

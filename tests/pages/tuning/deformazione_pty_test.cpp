@@ -11,6 +11,7 @@
 #include "calibration/Descrittori.h"
 #include "calibration/ImmagineMappa.h"
 #include "calibration/Stato.h"
+#include "pages/tuning/ModelloDeformazione.h"
 #include "ecusim/Deformazione.h"
 #include "ecusim/Identificazioni.h"
 #include "ecusim/Impianto.h"

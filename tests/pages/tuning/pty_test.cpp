@@ -3,8 +3,8 @@
 // the test ECU receives them.
 #include "pages/guided/BancoImpianto.h"
 
-#include "calibration/ModelloCommutazione.h"
-#include "calibration/ModelloSerbatoio.h"
+#include "pages/tuning/ModelloCommutazione.h"
+#include "pages/tuning/ModelloSerbatoio.h"
 #include "calibration/Stato.h"
 #include "ecusim/Commutazione.h"
 #include "ecusim/Serbatoio.h"

@@ -4,6 +4,7 @@
 #include "base/TabellaCanali.h"
 #include "calibration/Descrittori.h"
 #include "calibration/Stato.h"
+#include "pages/tuning/ModelloTranRil.h"
 #include "link/Risposta.h"
 #include "livedata/Canali.h"
 #include "livedata/Stato.h"

@@ -5,7 +5,7 @@
 // or stays, and a refused or lost exit write is reported.
 #include "pages/guided/BancoImpianto.h"
 
-#include "calibration/ModelloSerbatoio.h"
+#include "pages/tuning/ModelloSerbatoio.h"
 #include "calibration/Stato.h"
 #include "ecusim/Serbatoio.h"
 #include "link/Principale.h"

@@ -17,6 +17,7 @@
 #include "pages/guided/PagineSensori.h"
 #include "pages/guided/T_Lambda.h"
 #include "calibration/Stato.h"
+#include "calibration/CalibrazioneGas.h"
 #include "ecusim/Commutazione.h"
 #include "ecusim/Serbatoio.h"
 #include "link/Principale.h"

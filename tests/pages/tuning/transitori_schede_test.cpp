@@ -13,6 +13,7 @@
 #include "calibration/Descrittori.h"
 #include "calibration/ImmagineMappa.h"
 #include "calibration/Stato.h"
+#include "pages/tuning/ModelloTranRil.h"
 #include "ecusim/Identificazioni.h"
 #include "ecusim/Impianto.h"
 #include "ecusim/Lambda.h"

@@ -12,7 +12,7 @@
 #include "base/TabellaCanali.h"
 #include "calibration/Descrittori.h"
 #include "calibration/ImmagineMappa.h"
-#include "calibration/ModelloVSR.h"
+#include "pages/tuning/ModelloVSR.h"
 #include "calibration/Stato.h"
 #include "ecusim/Commutazione.h"
 #include "ecusim/LiveData.h"

@@ -1,8 +1,9 @@
-#include "calibration/ModelloDeformazione.h"
+#include "pages/tuning/ModelloDeformazione.h"
 
 #include "base/Conversioni.h"
 #include "base/File.h"
 #include "base/Stato.h"
+#include "calibration/Descrittori.h"
 #include "calibration/ImmagineMappa.h"
 #include "calibration/LimitiGiriMAP.h"
 #include "calibration/ScritturaBlocchi.h"
@@ -36,6 +37,16 @@ bool punti(const Risposta& r, std::array<RecordParametro, 17>& p, TabellaCentri&
 }
 
 }  // namespace
+
+void DescrittoriDeformazione() {
+    using namespace descrittori;
+    ImpostoDescrittore(LimitiMappaAnt, F0, 2, 0, 65535);
+    ImpostoDescrittore(LimitiMappaRit, F0, 2, 0, 65535);
+    ImpostoLarghezza(PuntiGiriDeformazione, 2);
+    ImpostoLarghezza(PuntiMAPDeformazione, 2);
+    ImpostoTutti(CentriGiriDeformazione, F0, 2);
+    ImpostoTutti(CentriMAPDeformazione, F0, 2);
+}
 
 int32_t RecordCellaDeformazione(int sonda, int m, int riga, int colonna) {
     return (m == kMappaAnt ? 1027 : 1283) + 512 * sonda + 16 * riga + colonna;

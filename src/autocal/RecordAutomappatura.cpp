@@ -1,10 +1,11 @@
-#include "livedata/RecordAutomappatura.h"
+#include "autocal/RecordAutomappatura.h"
 
 #include "base/Colori.h"
 #include "base/Conversioni.h"
 #include "base/TabellaCanali.h"
 #include "calibration/ParoleImpianto.h"
 #include "calibration/Stato.h"
+#include "calibration/CalibrazioneGas.h"
 #include "link/Risposta.h"
 #include "link/Risposte.h"
 #include "livedata/Canali.h"

@@ -1,5 +1,5 @@
-// The lambda-deformation page's model (calibration/Stato.h: MappeDeformazione,
-// the axes PuntiGiriDeformazione / PuntiMAPDeformazione and their centres):
+// The lambda-deformation page's model (its record: MappeDeformazione, the
+// axes PuntiGiriDeformazione / PuntiMAPDeformazione and their centres):
 // the loader from the working image, the saver, the change test, the
 // decoders of the axis blocks 0xB8 / 0xB9, of the map rows 0xB5 and of the
 // live record 0xA5, and the row writer of both probes' maps.
@@ -8,14 +8,63 @@
 // 1027 + 512p + 16i + j, MappaRit 1283 + 512p + 16i + j; RPM breakpoints
 // 993-1009, MAP breakpoints 1010-1026.
 #pragma once
+#include "base/Azzeramento.h"
+#include "base/RecordParametro.h"
 #include "link/Risposta.h"
 
 #include <QByteArray>
 #include <QString>
+#include <array>
 #include <cstdint>
 #include <optional>
 
 namespace cadrix {
+
+// Per probe two 16 x 16 maps over RPM and MAP.
+struct CellaMappa {
+    double Valore = 0;
+    double ValoreLetto = 0;
+    bool operator==(const CellaMappa&) const = default;
+};
+using Mappa16x16 = std::array<std::array<CellaMappa, 16>, 16>;  // [RPM row][MAP column]
+
+struct MappeSonda {
+    // The probe's option word (260 + 6p): current, as read (the change test's
+    // reference), as last applied to the page by the live record.
+    double Opzioni = 0;
+    double OpzioniLette = 0;
+    double OpzioniUltime = 0;
+    Mappa16x16 MappaAnt;  // 1027 + 512p + 16i + j
+    Mappa16x16 MappaRit;  // 1283 + 512p + 16i + j
+    bool operator==(const MappeSonda&) const = default;
+};
+
+// The model's record.
+struct StatoModelloDeformazione {
+    std::array<MappeSonda, 2> MappeDeformazione;
+    // One cell descriptor per map.
+    LimitiMappa LimitiMappaAnt;
+    LimitiMappa LimitiMappaRit;
+    // Map axes, common to both probes (993-1009, 1010-1026), and their centres.
+    std::array<RecordParametro, 17> PuntiGiriDeformazione;
+    std::array<RecordParametro, 17> PuntiMAPDeformazione;
+    std::array<RecordParametroTaratura, 16> CentriGiriDeformazione;
+    std::array<RecordParametroTaratura, 16> CentriMAPDeformazione;
+    bool operator==(const StatoModelloDeformazione&) const = default;
+};
+
+// The formats and widths of the record's values.
+void DescrittoriDeformazione();
+
+inline StatoModelloDeformazione ModelloDeformazione_;
+CADRIX_RECORD_STATO_DESCRITTORI(ModelloDeformazione_, &DescrittoriDeformazione);
+inline std::array<MappeSonda, 2>& MappeDeformazione = ModelloDeformazione_.MappeDeformazione;
+inline LimitiMappa& LimitiMappaAnt = ModelloDeformazione_.LimitiMappaAnt;
+inline LimitiMappa& LimitiMappaRit = ModelloDeformazione_.LimitiMappaRit;
+inline std::array<RecordParametro, 17>& PuntiGiriDeformazione = ModelloDeformazione_.PuntiGiriDeformazione;
+inline std::array<RecordParametro, 17>& PuntiMAPDeformazione = ModelloDeformazione_.PuntiMAPDeformazione;
+inline std::array<RecordParametroTaratura, 16>& CentriGiriDeformazione = ModelloDeformazione_.CentriGiriDeformazione;
+inline std::array<RecordParametroTaratura, 16>& CentriMAPDeformazione = ModelloDeformazione_.CentriMAPDeformazione;
 
 inline constexpr int kMappaAnt = 0;
 inline constexpr int kMappaRit = 1;

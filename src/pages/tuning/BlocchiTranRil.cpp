@@ -1,19 +1,16 @@
-#include "calibration/BlocchiTranRil.h"
+#include "pages/tuning/BlocchiTranRil.h"
 
 #include "base/Conversioni.h"
 #include "base/Stato.h"
 #include "calibration/LettoreBlocco.h"
 #include "calibration/LimitiGiriMAP.h"
-#include "calibration/ModelloTranRil.h"
 #include "calibration/Riletture.h"
 #include "calibration/Stato.h"
-#include "link/Stato.h"
+#include "pages/tuning/ModelloTranRil.h"
 
 namespace cadrix {
 
 namespace {
-
-constexpr uint8_t kPaginaTranRil = 2;
 
 // The copies of one pass.
 void Passata(LettoreBlocco& l, RecordParametroLimiti& r, double v, bool prima) {
@@ -29,52 +26,6 @@ void Passata(LettoreBlocco& l, RecordParametroLimiti& r, double v, bool prima) {
 }
 
 }  // namespace
-
-bool LetturaTranRil() {
-    return PaginaAttiva == kPaginaTranRil &&
-           (CodiceAtteso == codice::LetturaTranRil || CodiceAtteso == codice::RiletturaTranRil);
-}
-
-bool PrimaPassataTranRil() { return CodiceAtteso == codice::LetturaTranRil; }
-
-int PreparoLettureTranRil() {
-    SequenzaRichieste& s = SequenzaLettura;
-    int n = 0;
-    auto voce = [&s, &n](const char* hex, int16_t codice) {
-        s.Messaggi[size_t(n)] = QByteArray::fromHex(hex);
-        s.Codici[size_t(n)] = codice;
-        s.TimeOut[size_t(n)] = 2000;
-        ++n;
-    };
-    const bool livello = NumeroVersioneCentralina >= 9;
-    const bool variatore = livello && VariatoreInterno();
-    auto anticipi = [&](int16_t codice) {
-        if (livello) voce("21D1", codice);
-        if (!variatore) return;
-        voce("21D2", codice);
-        for (int r = 0; r < 8; ++r) {
-            s.Messaggi[size_t(n)] = QByteArray::fromHex("21B5") + char(0x60 + r);
-            s.Codici[size_t(n)] = codice;
-            s.TimeOut[size_t(n)] = 2000;
-            ++n;
-        }
-    };
-    for (const char* b : {"21B4", "21D8", "21C9", "21D7", "21DB", "21BA00"}) voce(b, codice::LetturaTranRil);
-    anticipi(codice::LetturaTranRil);
-    anticipi(codice::RiletturaTranRil);
-    for (const char* b : {"21D8", "21C9", "21D7", "21DB"}) voce(b, codice::RiletturaTranRil);
-    s.Messaggi[size_t(n)].clear();
-    s.Codici[size_t(n)] = -1;
-    s.Indice = 0;
-    return n;
-}
-
-void TaglioLettureTranRil() {
-    // Below level 9 the second pass goes; without the variator its 0xD1 too;
-    // with it only the four blocks after the variator's second pass.
-    const size_t fine = NumeroVersioneCentralina < 9 ? 6 : VariatoreInterno() ? 26 : 7;
-    SequenzaLettura.Codici[fine] = -1;
-}
 
 bool DecodificoBloccoC9(const Risposta& r, bool prima) {
     LettoreBlocco l(r);

@@ -1,10 +1,11 @@
-#include "calibration/ModelloVSR.h"
+#include "pages/tuning/ModelloVSR.h"
 
 #include "base/Conversioni.h"
 #include "base/File.h"
 #include "base/Stato.h"
+#include "calibration/Descrittori.h"
 #include "calibration/ImmagineMappa.h"
-#include "calibration/ModelloCommutazione.h"
+#include "pages/tuning/ModelloCommutazione.h"
 #include "calibration/ScritturaBlocchi.h"
 #include "calibration/Stato.h"
 #include "link/Stato.h"
@@ -21,6 +22,22 @@ constexpr int kLunghezzaRiga = 3 + 2 * kColonne;
 bool rigaValida(int riga) { return riga >= 0 && riga < kRighe; }
 
 }  // namespace
+
+void DescrittoriVSR() {
+    using namespace descrittori;
+    ImpostoDescrittore(ParametriVSR.FlagVSR, F0, 2, 0, 65535);
+    ImpostoDescrittore(ParametriVSR.MaxDCInjGCompensazione, F0, 2, 0, 100);
+    ImpostoDescrittore(ParametriVSR.MinimoTONGestito, F3, 2, 0, 10);
+    ImpostoDescrittore(ParametriVSR.GiriMinimiAttivazione, F0, 2, 0, 8000);
+    ImpostoTutti(ParametriVSR.PuntiGiriVSR, F0, 2, 0, 8000);
+    ImpostoTutti(ParametriVSR.PuntiMAPVSR, F0, 2, 0, 2500);
+    for (auto& riga : ParametriVSR.TabellaVSR) ImpostoTutti(riga, F0, 2, 0, 100);
+    auto& s = ParametriVSR.ParametriSemplificati;
+    ImpostoDescrittore(s.MAPMinima, F0, 2, 0, 2500);
+    ImpostoDescrittore(s.GiriMinimi, F0, 2, 1, 8000);
+    ImpostoDescrittore(s.GiriMassimi, F0, 2, 1, 8000);
+    ImpostoDescrittore(s.CorrezioneVSR, F0, 2, 0, 100);
+}
 
 bool DecodificoRigaVSR(const Risposta& r, int riga) {
     if (!rigaValida(riga) || r.Lunghezza() < kLunghezzaRiga) return false;

@@ -1,8 +1,9 @@
-#include "calibration/ModelloTranRil.h"
+#include "pages/tuning/ModelloTranRil.h"
 
 #include "base/Conversioni.h"
 #include "base/File.h"
 #include "base/Stato.h"
+#include "calibration/Descrittori.h"
 #include "calibration/ImmagineMappa.h"
 #include "calibration/LimitiGiriMAP.h"
 #include "calibration/ScritturaBlocchi.h"
@@ -71,6 +72,54 @@ double InterpoloLineare(double x, double x1, double x2, double y1, double y2) {
     if (x1 == x2) return 0;
     const double y = (x - x1) * (y2 - y1) / (x2 - x1) + y1;
     return std::isfinite(y) ? y : 0;
+}
+
+void DescrittoriTranRil() {
+    using namespace descrittori;
+    ImpostoDescrittore(SorgenteGiriTranRil, SenzaFormato, 1);
+    ImpostoDescrittore(ConfigurazioneImpiantoTranRil, SenzaFormato, 1);
+    ImpostoDescrittore(ConfigurazioneSensoriTranRil, SenzaFormato, 1);
+
+    ImpostoRighe(ParametriRitorno, {
+        {F0, 2, 0, 3000},
+        {F0, 2, 0, 3000},
+        {F1, 2, 2, 6500},
+        {F0, 2, 0, 10000},
+        {F0, 1, 1, 30},
+        {F0, 1, 0, 50},
+        {F0, 2, 0, 8000},
+        {F0, 2, 0, 2000},
+        {F0, 2, 900, -900},  // X_Film_Tipin_CO
+        {F0, 2, 2, 50},      // Tau_Film_Tipin_CO
+    });
+    ImpostoRighe(ParametriFreddo, {
+        {F1, 2, -100, 100},
+        {F0, 2, -40, 125},
+        {F0, 2, -40, 125},
+        {F0, 2, 900, -900},  // X_Film_TipIN
+        {F0, 2, -900, 900},  // X_Film_TipOUT
+        {F0, 1, 0, 255},
+    });
+    ImpostoRighe(ParametriTransitori, {
+        {F0, 2, 900, -900},  // X_Film_MAP_Tra
+        {F0, 2, 2, 50},      // Tau_Film_MAP_Tra
+        {F0, 2, -900, 900},  // X_Film_MAP_Ril
+        {F0, 2, 2, 50},      // Tau_Film_MAP_Ril
+        {F0, 2, 0, 12},      // PercWinDP
+        {F1, 2, 0, 625},     // DelayGasInj
+        {F0, 2, 100, 9000},  // DatoTR
+        {F0, 1, 0, 1},       // TipoTrans
+    });
+
+    ImpostoRighe(ParametriAnticipi, {
+        {F0, 1, 0, 255},   // first byte
+        {F0, 1, 0, 255},   // option word (AttivaVar, TipoMappa)
+        {F0, 2, 0, 8000},  // DatoAnticipi(0)
+        {F0, 2, 0, 2000},  // DatoAnticipi(1)
+    });
+    ImpostoTutti(VettoriAnticipi.Giri, F0, 2, 0, 8000);
+    ImpostoTutti(VettoriAnticipi.MAP, F0, 2, 0, 2000);
+    for (auto& riga : MappaAnticipi) ImpostoTutti(riga, F0, 2, 0, 90);
 }
 
 bool FamigliaConAnticipi() {

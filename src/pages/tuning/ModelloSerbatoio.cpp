@@ -1,9 +1,10 @@
-#include "calibration/ModelloSerbatoio.h"
+#include "pages/tuning/ModelloSerbatoio.h"
 
 #include "base/Conversioni.h"
 #include "base/File.h"
 #include "base/Stato.h"
 #include "calibration/AccessoSensori.h"
+#include "calibration/Descrittori.h"
 #include "calibration/ImmagineMappa.h"
 #include "calibration/LettoreBlocco.h"
 #include "calibration/ScritturaBlocchi.h"
@@ -47,6 +48,22 @@ void derivoSoglie() {
 bool bitSerbatoio(double parola, int32_t maschera) { return (basic::CLng(parola) & maschera) != 0; }
 
 }  // namespace
+
+void DescrittoriSerbatoio() {
+    using namespace descrittori;
+    auto& s = ParametriSerbatoio;
+    for (auto& l : s.Livelli) {
+        ImpostoDescrittore(l.Percentuale, F0, 2);
+        ImpostoDescrittore(l.Elettrico, F0, 2);
+    }
+    ImpostoDescrittore(s.Tempo, F0, 2);
+    ImpostoDescrittore(s.ConfigurazioneImpianto, F0, 1);
+    ImpostoDescrittore(s.ConfigurazioneSensori, F0, 1);
+    ImpostoDescrittore(s.TipoImpianto, F0, 1);
+    ImpostoDescrittore(s.TipoSensore, F0, 1);
+    ImpostoDescrittore(s.CostanteSensoreA, F0, 2);
+    ImpostoDescrittore(s.CostanteSensoreB, F0, 2);
+}
 
 void ImpostoScalaLivello(double tipo) {
     auto& l = serbatoio().Livelli;

@@ -8,17 +8,41 @@
 // value as read, the writers and the saver send that word, so an unedited
 // value goes back exactly as it came.
 #pragma once
+#include "base/Azzeramento.h"
+#include "base/RecordParametro.h"
 #include "link/Risposta.h"
+#include "pages/tuning/ModelloVSR.h"
 
 #include <QByteArray>
 #include <QString>
 
+#include <array>
 #include <cstdint>
 
 namespace cadrix {
 
 inline constexpr int kParametriCommutazione = 26;
 inline constexpr int kParoleVSR = 16;  // words of block 0xD3
+
+// The model's record.
+struct StatoModelloCommutazione {
+    // Changeover parameters, index i shown in DatoComm(i).
+    std::array<RecordParametroLimiti, kParametriCommutazione> ParametriCommutazione;
+    // Index of the last parameter the ECU's block carries (25 until it is read).
+    uint8_t NumeroParametriCommutazione = 25;
+    // The ECU word each parameter was last read with (block or image).
+    std::array<double, kParametriCommutazione> GrezziCommutazione{};
+    bool operator==(const StatoModelloCommutazione&) const = default;
+};
+
+// The formats, widths and limits of the parameters, and the count back at 25.
+void DescrittoriCommutazione();
+
+inline StatoModelloCommutazione ModelloCommutazione_;
+CADRIX_RECORD_STATO_DESCRITTORI(ModelloCommutazione_, &DescrittoriCommutazione);
+inline std::array<RecordParametroLimiti, kParametriCommutazione>& ParametriCommutazione = ModelloCommutazione_.ParametriCommutazione;
+inline uint8_t& NumeroParametriCommutazione = ModelloCommutazione_.NumeroParametriCommutazione;
+inline std::array<double, kParametriCommutazione>& GrezziCommutazione = ModelloCommutazione_.GrezziCommutazione;
 
 // Image record of changeover parameter i (160 + its offset; 20 and 21 swapped).
 int32_t RecordCommutazione(int i);

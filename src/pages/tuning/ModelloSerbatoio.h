@@ -2,14 +2,50 @@
 // conversions, the working-image loader and saver, the read reply 61 B6, the
 // write blocks 0xB6 and 0xB7, the sensor kinds and the default values.
 #pragma once
+#include "base/Azzeramento.h"
+#include "base/RecordParametro.h"
 #include "link/Risposta.h"
 
 #include <QByteArray>
 #include <QString>
 
+#include <array>
 #include <cstdint>
 
 namespace cadrix {
+
+// A level held as a percentage of the tank and as the sensor's reading (mV).
+struct LivelloSerbatoio {
+    RecordParametroTaratura Percentuale;
+    RecordParametroTaratura Elettrico;
+    bool operator==(const LivelloSerbatoio&) const = default;
+};
+
+struct ModelloSerbatoio {
+    // 0 empty (367), 1 full (368): electrical; 2..6 thresholds (362-366): percent.
+    std::array<LivelloSerbatoio, 7> Livelli;
+    RecordParametroTaratura Tempo;                   // 360
+    RecordParametroTaratura ConfigurazioneImpianto;  // 163, this page's copy
+    RecordParametroTaratura ConfigurazioneSensori;   // 164, this page's copy
+    RecordParametroTaratura TipoImpianto;            // 161, this page's copy
+    RecordParametroTaratura TipoSensore;             // 361: 0 resistive/Hall, 1 mV, 2 optical
+    RecordParametroTaratura CostanteSensoreA;        // 356
+    RecordParametroTaratura CostanteSensoreB;        // 357
+    bool operator==(const ModelloSerbatoio&) const = default;
+};
+
+// The model's record: the values of block 0xB6.
+struct StatoModelloSerbatoio {
+    ModelloSerbatoio ParametriSerbatoio;
+    bool operator==(const StatoModelloSerbatoio&) const = default;
+};
+
+// The formats and widths of the record's values.
+void DescrittoriSerbatoio();
+
+inline StatoModelloSerbatoio ModelloSerbatoio_;
+CADRIX_RECORD_STATO_DESCRITTORI(ModelloSerbatoio_, &DescrittoriSerbatoio);
+inline ModelloSerbatoio& ParametriSerbatoio = ModelloSerbatoio_.ParametriSerbatoio;
 
 // The percent range: 0 to 80 for LPG, liquid injection or (offline) bit 4 of
 // the installation type, else 0 to 100.

@@ -1,8 +1,9 @@
-#include "calibration/ModelloCommutazione.h"
+#include "pages/tuning/ModelloCommutazione.h"
 
 #include "base/Conversioni.h"
 #include "base/File.h"
 #include "base/Stato.h"
+#include "calibration/Descrittori.h"
 #include "calibration/ImmagineMappa.h"
 #include "calibration/ScritturaBlocchi.h"
 #include "calibration/Stato.h"
@@ -72,6 +73,40 @@ void parametro(int i, double grezzo) {
 }
 
 }  // namespace
+
+void DescrittoriCommutazione() {
+    using namespace descrittori;
+    ImpostoRighe(ParametriCommutazione, {
+        {F0, 2, 0, 30},       // injector pulses before the changeover
+        {F1, 2, -5, 90},      // changeover temperature, cold engine
+        {F1, 2, -5, 90},      // changeover temperature, warm engine
+        {F0, 2, 1, 3600},     // delay after engine start, cold
+        {F0, 2, 2, 3600},     // delay after engine start, warm
+        {F0, 2, 0, 8000},     // minimum RPM
+        {F0, 2, 2000, 8000},  // maximum RPM
+        {F0, 2, 250, 2000},   // maximum MAP
+        {F1, 2, 0, 60},       // rail filling time
+        {F0, 2, 20, 100},     // gas flow for changing back
+        {F0, 2, 3, 60},       // wait before changing back to gas
+        {F1, 2, 0, 10},       // wait before changing back to petrol
+        {F0, 2, 100, 9000},   // minimum pressure difference
+        {F1, 2, 0.1, 9.6},    // fuel consumption threshold
+        {F0, 2, 1000, 8000},  // maximum RPM, final change back
+        {F0, 2, 300, 2500},   // maximum MAP, final change back
+        {F0, 2, 700, 1000},   // final change back when the gas runs out
+        {F1, 2, -39, 5},      // temperature of the change back to petrol
+        {F0, 2, 50, 199},     // maximum injector duty cycle
+        {F0, 2, 0, 10},       // petrol-to-gas overlap time
+        {F0, 2, 0, 100},      // petrol-to-gas overlap, percent
+        {F0, 2, 0, 10},       // gas-to-petrol overlap time
+        {F0, 2, 0, 100},      // gas-to-petrol overlap, percent
+        {F0, 2, 0, 65535},    // red LED option word
+        {F0, 2, 1, 8000},     // high power: minimum RPM
+        {F0, 2, 1, 2500},     // high power: minimum MAP
+    });
+    // The ECU's block is not read yet.
+    NumeroParametriCommutazione = 25;
+}
 
 int32_t RecordCommutazione(int i) { return i >= 0 && i < kParametriCommutazione ? 160 + kScostamenti[size_t(i)] : 0; }
 

@@ -2,6 +2,8 @@
 // of block 0xB5 (row byte 0x70 + row), their writer, the saver of the whole
 // model into the working image and the page's change test.
 #pragma once
+#include "base/Azzeramento.h"
+#include "base/RecordParametro.h"
 #include "link/Risposta.h"
 
 #include <QByteArray>
@@ -11,6 +13,48 @@
 #include <cstdint>
 
 namespace cadrix {
+
+// Simplified mode, image only (3346-3349), held as shown.
+struct ParametriVSRSemplificati {
+    RecordParametroTaratura MAPMinima;      // 3346
+    RecordParametroTaratura GiriMinimi;     // 3347
+    RecordParametroTaratura GiriMassimi;    // 3348
+    RecordParametroTaratura CorrezioneVSR;  // 3349, percent
+    bool operator==(const ParametriVSRSemplificati&) const = default;
+};
+
+struct ModelloVSR {
+    RecordParametroLimiti FlagVSR;                 // 3350: bit 0 VSR on, 1 fixed TON, 4 no smoothing, 7 gas shortage
+    RecordParametroLimiti MaxDCInjGCompensazione;  // 3359, percent (raw x 100 / 128)
+    RecordParametroTaratura MinimoTONGestito;      // 3364, ms
+    RecordParametroTaratura GiriMinimiAttivazione;  // 3365
+    std::array<RecordParametroTaratura, 8> PuntiGiriVSR;  // 3351-3358
+    std::array<RecordParametroTaratura, 4> PuntiMAPVSR;   // 3360-3363
+    // Row r (MAP point), column c (RPM point): record 3366 + 8r + c.
+    std::array<std::array<RecordParametroTaratura, 8>, 4> TabellaVSR;
+    ParametriVSRSemplificati ParametriSemplificati;
+    double TipoImpianto = 0;             // 161, this page's copy
+    int32_t ConfigurazioneImpianto = 0;  // 163
+    int32_t ConfigurazioneSensori = 0;   // 164
+    bool operator==(const ModelloVSR&) const = default;
+};
+
+// The model's record.
+struct StatoModelloVSR {
+    ModelloVSR ParametriVSR;
+    // The ECU words each field of block 0xD3 was last read with (block or
+    // image): an unedited value goes back as it came.
+    std::array<double, 16> GrezziVSR{};
+    bool operator==(const StatoModelloVSR&) const = default;
+};
+
+// The formats, widths and limits of the record's values.
+void DescrittoriVSR();
+
+inline StatoModelloVSR ModelloVSR_;
+CADRIX_RECORD_STATO_DESCRITTORI(ModelloVSR_, &DescrittoriVSR);
+inline ModelloVSR& ParametriVSR = ModelloVSR_.ParametriVSR;
+inline std::array<double, 16>& GrezziVSR = ModelloVSR_.GrezziVSR;
 
 inline constexpr uint8_t kRigaVSR = 0x70;  // row byte of table row 0
 
@@ -35,8 +79,6 @@ void MandoTabellaVSR(int16_t codice, uint8_t usoOriginale, int16_t slot, int pri
 // value as read. False when the image is missing or a record could not be
 // written (the records before it stay written).
 bool SalvoParametriVSR(const QString& percorsoImmagine);
-
-struct ModelloVSR;
 
 // A read of 0xD3 and the rows after an earlier one (the link set up anew)
 // takes the ECU's values as current; their values as read, and the 0xD3
