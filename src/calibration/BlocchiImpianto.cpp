@@ -60,7 +60,7 @@ void ProseguoImpianto(uint8_t blocco) {
     if (!ProssimaLettura()) FineLetturaImpianto(blocco);
 }
 
-bool LetturaImpianto() { return PaginaAttiva == kPaginaImpianto && CodiceAtteso == codice::LetturaImpianto; }
+bool LetturaImpianto() { return PaginaAttiva == IdPagina::T_Impianto && CodiceAtteso == codice::LetturaImpianto; }
 
 // The families whose installation block carries the two ignition words.
 bool ConAccensione() {
@@ -217,8 +217,8 @@ bool DecodificoParametriCalibrazione(const Risposta& r, bool copiaLetti) {
 }
 
 bool GestoreBloccoC5(const Risposta& r) {
-    const bool impianto = PaginaAttiva == kPaginaImpianto;
-    const bool diagnostica = PaginaAttiva == kPaginaDiagnostica;
+    const bool impianto = PaginaAttiva == IdPagina::T_Impianto;
+    const bool diagnostica = PaginaAttiva == IdPagina::Diagnostica;
     FermoTimeOut();
     if (impianto && CodiceAtteso != codice::LetturaImpianto) {
         ArmoTimeOut();
@@ -283,7 +283,7 @@ bool GestoreBloccoD0(const Risposta& r) {
 
 bool GestoreBloccoCC(const Risposta& r) {
     // The automatic-mapping page's read (page 15, code 290) is that page's.
-    if (PaginaAttiva == kPaginaAutomappatura && CodiceAtteso == codice::LetturaAutomappatura) return true;
+    if (PaginaAttiva == IdPagina::T_TPS && CodiceAtteso == codice::LetturaAutomappatura) return true;
     FermoTimeOut();
     if (!LetturaImpianto()) {
         ArmoTimeOut();

@@ -13,8 +13,6 @@ namespace cadrix {
 
 namespace {
 
-constexpr uint8_t kPaginaTranRil = 2;
-
 // The copies of one pass.
 void Passata(LettoreBlocco& l, RecordParametroLimiti& r, double v, bool prima) {
     l.Dopo([&r, v, prima] {
@@ -31,7 +29,7 @@ void Passata(LettoreBlocco& l, RecordParametroLimiti& r, double v, bool prima) {
 }  // namespace
 
 bool LetturaTranRil() {
-    return PaginaAttiva == kPaginaTranRil &&
+    return PaginaAttiva == IdPagina::TranRil &&
            (CodiceAtteso == codice::LetturaTranRil || CodiceAtteso == codice::RiletturaTranRil);
 }
 

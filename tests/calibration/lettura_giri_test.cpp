@@ -40,7 +40,7 @@ protected:
         f.write(ImmagineAttesa());
         f.close();
         ASSERT_TRUE(CaricoParametriGiri(PercorsoImmagineMappa()));
-        PaginaAttiva = kPaginaGiri;
+        PaginaAttiva = IdPagina::T_Giri;
         SequenzaLettura = {};
         SequenzaLettura.Messaggi[0] = H("21C8");
         SequenzaLettura.Codici[0] = codice::LetturaGiri;

@@ -42,7 +42,7 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(ImmagineAttesa());
         f.close();
-        PaginaAttiva = 10;
+        PaginaAttiva = IdPagina::T_Impianto;
         ASSERT_TRUE(CaricoParametriImpianto(PercorsoImmagineMappa()));
         ApplicoCaratteristicheCentralina();
         const char* voci[] = {"21C5", "21B4", "21C6", "21D0", "21DB", "21CC", "3BCE00"};

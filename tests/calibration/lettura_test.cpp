@@ -201,7 +201,7 @@ TEST_F(Lettura, AFaultAtRead40AbandonsTheReadAndTheNextOneIsWhole) {
 
         // Back to the menu for the next case.
         RilascioIstanze();
-        PaginaAttiva = 0;
+        PaginaAttiva = IdPagina::Menu;
         ImmagineLetta = false;
         CaricoMenuPrincipale();
         PosizioneMenu = {};
@@ -266,7 +266,7 @@ TEST_F(Lettura, AnImageThatCannotBeStoredEndsTheReadWithAMessageAndNoPage) {
         EXPECT_EQ(Immagine(), ImmagineAttesa());
 
         RilascioIstanze();
-        PaginaAttiva = 0;
+        PaginaAttiva = IdPagina::Menu;
         ImmagineLetta = false;
         CaricoMenuPrincipale();
         PosizioneMenu = {};

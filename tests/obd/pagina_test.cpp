@@ -53,7 +53,7 @@ protected:
 TEST_F(PaginaOBD, OpensReadsTheConfiguringPidsAndGivesTheListBack) {
     T_ParOBD* p = Apro();
     ASSERT_NE(p, nullptr);
-    EXPECT_EQ(PaginaAttiva, 18);
+    EXPECT_EQ(PaginaAttiva, IdPagina::T_ParOBD);
     const V r = Fino();
     ASSERT_GE(r.size(), 5u);
     EXPECT_EQ(V(r.begin(), r.begin() + 4), (V{"21E0", "21DE", "21DC", DE("034F5013")}));

@@ -129,7 +129,7 @@ void Diagnostica::collegoEventi() {
         if (lasciata_) return;
         lasciata_ = true;
         RecordServizi& s = Servizi();
-        PaginaAttiva = 0;
+        PaginaAttiva = IdPagina::Menu;
         AnnulloRichieste();
         Servizio(s.CaricoMenuPrincipale);
         Servizio(s.RilascioIstanza, *this);  // released once this handler is over
@@ -161,7 +161,7 @@ void Diagnostica::collegoEventi() {
 void Diagnostica::Form_Load() {
     RecordServizi& s = Servizi();
     const FlagsEdizione& e = FlagEdizione;
-    PaginaAttiva = kIdPaginaDiagnostica;
+    PaginaAttiva = IdPagina::Diagnostica;
     Servizio(s.PosizionoPagina, *this, 0);
     for (forms::Control* c : std::initializer_list<forms::Control*>{&BoxCal, &BoxDati, &BoxAggiuntivi, &PicDis,
                                                                      &AttivaBuzzer, &AttivaRicommutazione, &SpiaCheck})

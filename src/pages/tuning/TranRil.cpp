@@ -56,7 +56,7 @@ EsitoRiga scrivo(int16_t codice, const std::function<void()>& copie) {
 }
 
 EsitoRiga scrittura(uint8_t lid, int16_t c) {
-    const bool aperta = PaginaAttiva == pagina::TranRil;
+    const bool aperta = PaginaAttiva == IdPagina::TranRil;
     const bool blocco = Tra(c, {codice::ModificaTranRil, codice::UscitaTranRil});
     switch (lid) {
     case 0xB5:
@@ -214,7 +214,7 @@ void RegistroTranRil() {
     RegistroFinestra(QLatin1String(kFinestra),
                      {.Apri = [] { MostroTranRil(); },
                       .TimeOut = &timeOut,
-                      .Pagina = pagina::TranRil,
+                      .Pagina = IdPagina::TranRil,
                       .Codici = {codice::IntervalloTranRil},
                       .Scrittura = &scrittura,
                       .Rifiuto = &rifiuto,
@@ -229,7 +229,7 @@ void RegistroTranRil() {
                                   {0xDC, &statoOBD}},
                       .RecordLive = &RecordLiveTranRil});
     RegistroTipoRigaMappa({.Tipo = 0x60,
-                           .Pagina = pagina::TranRil,
+                           .Pagina = IdPagina::TranRil,
                            .Codici = {codice::LetturaTranRil, codice::RiletturaTranRil},
                            .Decodifico = &rigaAnticipi,
                            .Dopo = &prosecuzione});
