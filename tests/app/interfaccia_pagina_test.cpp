@@ -269,6 +269,17 @@ TEST_F(InterfacciaPagina, ASeamFilledTwiceWhileTheModulesRegisterIsReported) {
     EXPECT_EQ(Doppioni().size(), 4);
 }
 
+// The reports `registro` adds: exactly `atteso`, or none when it is nullptr.
+void ControlloDoppioni(const std::function<void()>& registro, const char* atteso) {
+    const qsizetype prima = Doppioni().size();
+    registro();
+    const QStringList nuovi = Doppioni().mid(prima);
+    if (atteso)
+        EXPECT_EQ(nuovi, QStringList{QLatin1String(atteso)});
+    else
+        EXPECT_TRUE(nuovi.isEmpty()) << nuovi.join(QStringLiteral("; ")).toStdString();
+}
+
 // While the modules register, an entry with another window's page id, or with
 // codes another window owns (also a range enclosing the owner's), is reported.
 TEST_F(InterfacciaPagina, ARepeatedPageIdAndOverlappingCodesAreReported) {
@@ -285,16 +296,10 @@ TEST_F(InterfacciaPagina, ARepeatedPageIdAndOverlappingCodesAreReported) {
     InizioRegistrazione();
     for (const auto& c : casi) {
         SCOPED_TRACE(c.nome);
-        const QStringList prima = Doppioni();
         VoceFinestra v;
         v.Pagina = c.pagina;
         v.Codici = {c.codici};
-        RegistroFinestra(QLatin1String(c.nome), v);
-        const QStringList nuovi = Doppioni().mid(prima.size());
-        if (c.atteso)
-            EXPECT_EQ(nuovi, QStringList{QLatin1String(c.atteso)});
-        else
-            EXPECT_TRUE(nuovi.isEmpty()) << nuovi.join(QStringLiteral("; ")).toStdString();
+        ControlloDoppioni([&] { RegistroFinestra(QLatin1String(c.nome), v); }, c.atteso);
     }
     FineRegistrazione();
 }
@@ -317,19 +322,11 @@ TEST_F(InterfacciaPagina, ARepeatedMapRowKindIsReported) {
     InizioRegistrazione();
     for (const auto& c : casi) {
         SCOPED_TRACE(testing::Message() << int(c.tipo) << " " << NumeroPagina(c.pagina));
-        const QStringList prima = Doppioni();
-        RegistroTipoRigaMappa({.Tipo = c.tipo, .Pagina = c.pagina});
-        const QStringList nuovi = Doppioni().mid(prima.size());
-        if (c.atteso)
-            EXPECT_EQ(nuovi, QStringList{QLatin1String(c.atteso)});
-        else
-            EXPECT_TRUE(nuovi.isEmpty()) << nuovi.join(QStringLiteral("; ")).toStdString();
+        ControlloDoppioni([&] { RegistroTipoRigaMappa({.Tipo = c.tipo, .Pagina = c.pagina}); }, c.atteso);
     }
     FineRegistrazione();
     // Outside the registration a kind replaces without a report.
-    const QStringList prima = Doppioni();
-    RegistroTipoRigaMappa({.Tipo = 0x60, .Pagina = kPagina});
-    EXPECT_EQ(Doppioni(), prima);
+    ControlloDoppioni([] { RegistroTipoRigaMappa({.Tipo = 0x60, .Pagina = kPagina}); }, nullptr);
 }
 
 // Every slot of the services record has an owner once the modules registered.
