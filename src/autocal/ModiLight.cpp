@@ -94,7 +94,7 @@ void correttori() {
 EsitoRiga scrittura(uint8_t lid, int16_t c) {
     // The polled list with the missing fuel trims acknowledged.
     if (lid == 0xDE && c == LetturaAffinamento) {
-        if (PaginaAttiva != pagina::ModiLight) return EsitoRiga::Ignorata;
+        if (PaginaAttiva != IdPagina::ModiLight) return EsitoRiga::Ignorata;
         Fermo();
         correttori();
         fineLetture();
@@ -104,7 +104,7 @@ EsitoRiga scrittura(uint8_t lid, int16_t c) {
         const bool mio = Tra(c, {LineaAffinamento, UscitaAffinamento, PassoAffinamento, FermoAffinamento});
         return mio ? comando(c) : EsitoRiga::Ignorata;
     }
-    if (PaginaAttiva != pagina::ModiLight) return EsitoRiga::Ignorata;
+    if (PaginaAttiva != IdPagina::ModiLight) return EsitoRiga::Ignorata;
     switch (lid) {
     case 0xC0:
         if (c == LetturaAffinamento) return Scrivo({kFinestra, &SequenzaLettura, false, 0, [] { abilitoBoxTar(); }});
@@ -139,7 +139,7 @@ void rifiuto(int16_t c, const RifiutoRichiesta&) {
 
 // ---- The page's reads (280) ----
 
-bool letture() { return CodiceAtteso == LetturaAffinamento && PaginaAttiva == pagina::ModiLight; }
+bool letture() { return CodiceAtteso == LetturaAffinamento && PaginaAttiva == IdPagina::ModiLight; }
 
 // The next read of the sequence, or the page released.
 void prossimaLettura() {
@@ -228,7 +228,7 @@ bool bloccoDE(const Risposta& r) {
 
 // The OBD link status: after the polled list (280) or from the polling list.
 bool bloccoDC(const Risposta& r) {
-    if (PaginaAttiva != pagina::ModiLight) return true;
+    if (PaginaAttiva != IdPagina::ModiLight) return true;
     Fermo();
     if (!r.Contiene(4)) return false;
     const uint8_t protocollo = r.Byte(4);
@@ -303,7 +303,7 @@ void timeOut(ContestoTimeOut&) {
 void RegistroModiLight() {
     RegistroFinestra(QLatin1String(modiLight::kFinestra), {.Apri = [] { MostroModiLight(); },
                                                .TimeOut = &modiLight::timeOut,
-                                               .Pagina = pagina::ModiLight,
+                                               .Pagina = IdPagina::ModiLight,
                                                .Codici = {codice::IntervalloAffinamento},
                                                .Scrittura = &modiLight::scrittura,
                                                .Rifiuto = &modiLight::rifiuto,

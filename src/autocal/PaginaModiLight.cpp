@@ -333,7 +333,7 @@ void ModiLight::Form_Load() {
     for (forms::Label* l : {&Segnalazione, &SegnalazioneStrategie, &SegnalazioneMinimo}) l->SetForeColor(kNero);
 
     // 2-3.
-    PaginaAttiva = pagina::ModiLight;
+    PaginaAttiva = IdPagina::ModiLight;
     Servizio(Servizi().PosizionoPagina, static_cast<forms::Form&>(*this), 0);
     ChiudoFileAffinamento();
     Affinamento.Benzina.Numero = -1;

@@ -250,7 +250,7 @@ void T_TPS::Form_Load() {
     for (forms::Label* l : {&SegnalazioneMAP, &LabErrore, &LabIniettori}) l->SetForeColor(kBluScuro);
 
     // 2-4.
-    PaginaAttiva = 15;
+    PaginaAttiva = IdPagina::T_TPS;
     GruppiIniettoriAutomappatura.fill(0);
     DisegnoGraficoTPS();
     Servizio(Servizi().PosizionoPagina, static_cast<forms::Form&>(*this), 0);

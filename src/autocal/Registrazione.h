@@ -6,11 +6,6 @@
 
 namespace cadrix {
 
-namespace pagina {
-inline constexpr uint8_t T_TPS = 15;
-inline constexpr uint8_t ModiLight = 19;
-}  // namespace pagina
-
 // The entries of the two pages.
 void RegistroAutocal();
 

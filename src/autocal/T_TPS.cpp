@@ -68,7 +68,7 @@ EsitoRiga comando(int16_t codice) {
 
 EsitoRiga scrittura(uint8_t lid, int16_t c) {
     if (lid == 0xCE) return Tra(c, {PassoAutomappatura, RipristinoAutomappatura}) ? comando(c) : EsitoRiga::Ignorata;
-    if (PaginaAttiva != pagina::T_TPS) return EsitoRiga::Ignorata;
+    if (PaginaAttiva != IdPagina::T_TPS) return EsitoRiga::Ignorata;
     switch (lid) {
     case 0xDE:
         // The configuring PIDs written: their values are polled in slot 2.
@@ -301,7 +301,7 @@ void timeOut(ContestoTimeOut&) {
 void RegistroT_TPS() {
     RegistroFinestra(QLatin1String(tps::kFinestra), {.Apri = [] { MostroT_TPS(); },
                                                .TimeOut = &tps::timeOut,
-                                               .Pagina = pagina::T_TPS,
+                                               .Pagina = IdPagina::T_TPS,
                                                .Codici = {codice::IntervalloAutomappatura},
                                                .Scrittura = &tps::scrittura,
                                                .Rifiuto = &tps::rifiuto,

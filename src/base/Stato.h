@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "base/Azzeramento.h"
+#include "base/IdPagina.h"
 
 namespace cadrix {
 
@@ -161,7 +162,7 @@ struct StatoSessione {
     uint8_t RichiestaLetturaImmagine = 0;
 
     // ---- Pages ----
-    uint8_t PaginaAttiva = 0;  // id of the open page; 0 for the main menu
+    IdPagina PaginaAttiva = IdPagina::Menu;  // the open page
     // The working image holds the ECU's calibration memory / was changed since.
     bool ImmagineLetta = false;
     bool ImmagineModificata = false;
@@ -193,7 +194,7 @@ CADRIX_RECORD_STATO(Sessione_);
 inline RecordPosizioneMenu& PosizioneMenu = Sessione_.PosizioneMenu;
 inline bool& ModoFuoriLinea = Sessione_.ModoFuoriLinea;
 inline uint8_t& RichiestaLetturaImmagine = Sessione_.RichiestaLetturaImmagine;
-inline uint8_t& PaginaAttiva = Sessione_.PaginaAttiva;
+inline IdPagina& PaginaAttiva = Sessione_.PaginaAttiva;
 inline bool& ImmagineLetta = Sessione_.ImmagineLetta;
 inline bool& ImmagineModificata = Sessione_.ImmagineModificata;
 inline bool& DiagnosiModificata = Sessione_.DiagnosiModificata;

@@ -61,7 +61,7 @@ void ProseguoImpianto(uint8_t blocco) {
     if (!ProssimaLettura()) FineLetturaImpianto(blocco);
 }
 
-bool LetturaImpianto() { return PaginaAttiva == kPaginaImpianto && CodiceAtteso == codice::LetturaImpianto; }
+bool LetturaImpianto() { return PaginaAttiva == IdPagina::T_Impianto && CodiceAtteso == codice::LetturaImpianto; }
 
 // The families whose installation block carries the two ignition words.
 bool ConAccensione() {
@@ -218,8 +218,8 @@ bool DecodificoParametriCalibrazione(const Risposta& r, bool copiaLetti) {
 }
 
 bool GestoreBloccoC5(const Risposta& r) {
-    const bool impianto = PaginaAttiva == kPaginaImpianto;
-    const bool diagnostica = PaginaAttiva == kPaginaDiagnostica;
+    const bool impianto = PaginaAttiva == IdPagina::T_Impianto;
+    const bool diagnostica = PaginaAttiva == IdPagina::Diagnostica;
     FermoTimeOut();
     if (impianto && CodiceAtteso != codice::LetturaImpianto) {
         ArmoTimeOut();

@@ -15,8 +15,6 @@
 
 namespace cadrix {
 
-inline constexpr uint8_t kPaginaImpianto = 10;
-inline constexpr uint8_t kPaginaDiagnostica = 31;
 
 // 32-bit unsigned to signed: above 2^31 less 2^32; 2^31 is -2^31.
 double ConvertoInteroConSegno32(double valore);

@@ -286,7 +286,7 @@ bool DecodificoBloccoC8(const Risposta& r) {
 }  // namespace
 
 bool GestoreBloccoC8(const Risposta& r) {
-    if (PaginaAttiva != kPaginaGiri || CodiceAtteso != codice::LetturaGiri) {
+    if (PaginaAttiva != IdPagina::T_Giri || CodiceAtteso != codice::LetturaGiri) {
         ArmoTimeOutGiri();
         return true;
     }

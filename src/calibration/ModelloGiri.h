@@ -16,7 +16,6 @@
 
 namespace cadrix {
 
-inline constexpr uint8_t kPaginaGiri = 13;
 
 inline constexpr double kFasiStandard0 = 4352;   // 0x1100
 inline constexpr double kFasiStandard1 = 13090;  // 0x3322

@@ -170,7 +170,7 @@ bool DecodificoBloccoSonda(const Risposta& r) {
 
 bool GestoreBloccoBA(const Risposta& r) {
     Principale().TimeOutReq.SetEnabled(false);
-    if (PaginaAttiva != kPaginaLambda || CodiceAtteso != codice::LetturaLambda) {
+    if (PaginaAttiva != IdPagina::T_Lambda || CodiceAtteso != codice::LetturaLambda) {
         armoTimeOutLambda();
         return true;
     }

@@ -13,7 +13,6 @@
 
 namespace cadrix {
 
-inline constexpr uint8_t kPaginaLambda = 14;
 
 // The use bit of probe p in ConfigurazioneImpiantoLambda: 0x10, 0x20.
 inline constexpr int BitUsoSonda(int sonda) { return 4 + sonda; }

@@ -5,7 +5,6 @@
 #include "calibration/ModelloLambda.h"
 #include "calibration/RigheMappa.h"
 #include "calibration/RisposteBlocchi.h"
-#include "calibration/SensoriPressione.h"
 #include "link/Gestori.h"
 
 namespace cadrix {
@@ -21,9 +20,7 @@ void RegistroCalibrazione() {
     RegistroBlocco(0xCC, &GestoreBloccoCC);
     // The RPM-signal page's block.
     RegistroBlocco(0xC8, &GestoreBloccoC8);
-    // The MAP-sensor and petrol-pressure pages' blocks.
-    RegistroBlocco(0xD9, &GestoreBloccoD9);
-    RegistroBlocco(0xDA, &GestoreBloccoDA);
+    // The lambda block, shared by the lambda, transients and deformation pages.
     RegistroBlocco(0xBA, &GestoreBloccoBA);
     // The map rows 0xB5: the pages add their kinds.
     AzzeroTipiRigaMappa();

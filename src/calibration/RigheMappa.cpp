@@ -2,6 +2,7 @@
 
 #include "base/Stato.h"
 #include "link/Principale.h"
+#include "link/Registro.h"
 #include "link/Stato.h"
 #include "platform/forms/Timer.h"
 
@@ -29,7 +30,12 @@ int rigaAttesa() {
 
 void RegistroTipoRigaMappa(TipoRigaMappa tipo) {
     auto& t = tipi();
-    std::erase_if(t, [&](const TipoRigaMappa& x) { return x.Tipo == tipo.Tipo && x.Pagina == tipo.Pagina; });
+    const auto stesso = [&](const TipoRigaMappa& x) { return x.Tipo == tipo.Tipo && x.Pagina == tipo.Pagina; };
+    if (RegistrazioneInCorso() && std::ranges::any_of(t, stesso))
+        SegnaloDoppione(QStringLiteral("map row kind 0x%1 of page id %2")
+                            .arg(tipo.Tipo, 2, 16, QLatin1Char('0'))
+                            .arg(NumeroPagina(tipo.Pagina)));
+    std::erase_if(t, stesso);
     t.push_back(std::move(tipo));
 }
 

@@ -5,6 +5,7 @@
 // the kind's page under one of its codes, and fails a row byte other than the
 // one the read in flight asked for.
 #pragma once
+#include "base/IdPagina.h"
 #include "link/Risposta.h"
 
 #include <cstdint>
@@ -16,7 +17,7 @@ namespace cadrix {
 
 struct TipoRigaMappa {
     uint8_t Tipo = 0;  // the row byte's high nibble x 16
-    int16_t Pagina = 0;
+    IdPagina Pagina = IdPagina::Menu;
     std::vector<int16_t> Codici;
     // Decodes row `riga` into the model; false when it cannot (short reply,
     // a row beyond the map): the reply fails.
@@ -25,6 +26,8 @@ struct TipoRigaMappa {
     std::function<void()> Dopo;
 };
 
+// Registers a kind for its page, replacing the page's kind of the same byte;
+// while the modules register, such a second kind is reported (Doppioni).
 void RegistroTipoRigaMappa(TipoRigaMappa tipo);
 // Drops every kind (before the modules register).
 void AzzeroTipiRigaMappa();

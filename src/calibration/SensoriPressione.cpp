@@ -270,7 +270,7 @@ void MandoParametriPressBenz(uint8_t usoOriginale, int16_t slot, bool differito,
 // ---- Replies ----------------------------------------------------------------------------
 
 bool GestoreBloccoD9(const Risposta& r) {
-    if (PaginaAttiva != kPaginaMAP || CodiceAtteso != codice::LetturaMAP) return true;
+    if (PaginaAttiva != IdPagina::T_MAP || CodiceAtteso != codice::LetturaMAP) return true;
     if (!r.Contiene(19)) return false;
     Principale().TimeOutReq.SetEnabled(false);
     decodifico(r, TaraturaSensoreMAP, ParametriMAP, 1, 350, 1000);
@@ -280,7 +280,7 @@ bool GestoreBloccoD9(const Risposta& r) {
 }
 
 bool GestoreBloccoDA(const Risposta& r) {
-    if (PaginaAttiva != kPaginaPressBenz || CodiceAtteso != codice::LetturaPressBenz) return true;
+    if (PaginaAttiva != IdPagina::T_PressBenz || CodiceAtteso != codice::LetturaPressBenz) return true;
     if (!r.Contiene(19)) return false;
     Principale().TimeOutReq.SetEnabled(false);
     const bool tdx = FamigliaTDX();

@@ -16,8 +16,6 @@
 
 namespace cadrix {
 
-inline constexpr uint8_t kPaginaMAP = 11;
-inline constexpr uint8_t kPaginaPressBenz = 12;
 
 bool FamigliaTDX();
 // 10 for family TDX (the unit the ECU gets per bar), else 1.

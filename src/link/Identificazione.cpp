@@ -16,6 +16,7 @@
 #include "platform/forms/Units.h"
 #include "platform/serial/CommControl.h"
 #include "link/RicercaCentralina.h"
+#include "link/Registro.h"
 #include "link/Risposta.h"
 #include "link/Scheduler.h"
 #include "link/Servizi.h"
@@ -47,7 +48,7 @@ void proseguo() {
     CollegamentoAttivo = true;
     AbilitoFinestraAttiva(true);
     PossoInviare = true;
-    if (PaginaAttiva != 22) ProseguoSessione();
+    if (!PaginaInterrogaIdentificazione()) ProseguoSessione();
 }
 
 // `ancora`: the same ECU as the last look-up, its code table stands.
@@ -74,9 +75,9 @@ void centralinaSconosciuta() {
     AbilitoFinestraAttiva(true);
     PossoInviare = true;
     TabellaMenuCentralinaSconosciuta();
-    if (PaginaAttiva == 22) return;
+    if (PaginaInterrogaIdentificazione()) return;
     PosizioneMenu = {-1, -1};
-    if (PaginaAttiva == 0) {
+    if (PaginaAttiva == IdPagina::Menu) {
         Servizio(Servizi().DisegnoFunzioni);
         Servizio(Servizi().RiempioOpzioni);
     } else {

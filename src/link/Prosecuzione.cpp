@@ -81,10 +81,7 @@ void ProseguoSessione() {
         v->Prosecuzione();
         return;
     }
-    switch (PaginaAttiva) {
-    case 0: menuPrincipale(); break;
-    default: break;
-    }
+    if (PaginaAttiva == IdPagina::Menu) menuPrincipale();
 }
 
 }  // namespace cadrix

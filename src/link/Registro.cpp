@@ -40,8 +40,9 @@ void RegistroFinestra(const QString& nome, VoceFinestra voce) {
         if (voci().count(chiave)) SegnaloDoppione(QStringLiteral("window ") + nome);
         for (const auto& [altro, v] : voci()) {
             if (altro == chiave) continue;
-            if (voce.Pagina != 0 && v.Pagina == voce.Pagina)
-                SegnaloDoppione(QStringLiteral("page id %1 of %2, also of %3").arg(voce.Pagina).arg(nome, altro));
+            if (voce.Pagina != IdPagina::Menu && v.Pagina == voce.Pagina)
+                SegnaloDoppione(
+                    QStringLiteral("page id %1 of %2, also of %3").arg(NumeroPagina(voce.Pagina)).arg(nome, altro));
             for (const IntervalloCodici& i : voce.Codici)
                 if (std::ranges::any_of(v.Codici, [&](const IntervalloCodici& j) { return sovrapposti(i, j); }))
                     SegnaloDoppione(QStringLiteral("codes %1-%2 of %3, owned by %4").arg(i.Da).arg(i.A).arg(nome, altro));
@@ -64,17 +65,22 @@ const VoceFinestra* PaginaDelCodice(int16_t codice) {
 }
 
 const VoceFinestra* PaginaAperta() {
-    if (PaginaAttiva == 0) return nullptr;
+    if (PaginaAttiva == IdPagina::Menu) return nullptr;
     for (const auto& [nome, v] : voci())
         if (v.Pagina == PaginaAttiva) return &v;
     return nullptr;
 }
 
-RigaTimeOut RigaTimeOutPagina(int16_t pagina) {
-    if (pagina == 0) return nullptr;
+RigaTimeOut RigaTimeOutPagina(IdPagina pagina) {
+    if (pagina == IdPagina::Menu) return nullptr;
     for (const auto& [nome, v] : voci())
         if (v.Pagina == pagina && v.TimeOut) return v.TimeOut;
     return nullptr;
+}
+
+bool PaginaInterrogaIdentificazione() {
+    const VoceFinestra* v = PaginaAperta();
+    return v && v->InterrogaIdentificazione;
 }
 
 void DopoBlocco(uint8_t lid) {

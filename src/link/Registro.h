@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/IdPagina.h"
 #include "link/Gestori.h"
 
 namespace cadrix {
@@ -44,8 +45,8 @@ using GestoreBlocco = bool (*)(const Risposta& risposta);
 
 struct VoceFinestra {
     std::function<void()> Apri{};     // loads and shows the window (not modal)
-    RigaTimeOut TimeOut = nullptr;  // run when PaginaAttiva is Pagina
-    int16_t Pagina = 0;             // its PaginaAttiva id; 0 none
+    RigaTimeOut TimeOut = nullptr;       // run when PaginaAttiva is Pagina
+    IdPagina Pagina = IdPagina::Menu;    // its PaginaAttiva id; Menu none
 
     // ---- Under the request codes it owns ----
     std::vector<IntervalloCodici> Codici{};
@@ -63,6 +64,13 @@ struct VoceFinestra {
     std::function<void(int16_t valore)> ValoreBarra{};
 
     // ---- While it is the open page ----
+    // It polls the identification itself: a session start or an identification
+    // does not go on with a flow (ProseguoSessione), nor does an unknown ECU
+    // bring the menu back.
+    bool InterrogaIdentificazione = false;
+    // A final refusal with nothing awaited shows the shared refusal line
+    // (SEGNALAZIONE_51) in place of its reason.
+    bool RifiutoSenzaCodiceGenerico = false;
     // A refusal under a code no page owns.
     std::function<void(int16_t codice, const RifiutoRichiesta& rifiuto)> RifiutoAltroCodice{};
     // The session is up (again): the page's flow goes on.
@@ -137,7 +145,9 @@ const VoceFinestra* PaginaDelCodice(int16_t codice);
 // The entry whose page id is PaginaAttiva; nullptr for the menu or none.
 const VoceFinestra* PaginaAperta();
 // The time-out row of the window whose page id is `pagina`; nullptr when none.
-RigaTimeOut RigaTimeOutPagina(int16_t pagina);
+RigaTimeOut RigaTimeOutPagina(IdPagina pagina);
+// The open page polls the identification itself (InterrogaIdentificazione).
+bool PaginaInterrogaIdentificazione();
 // Every entry's DopoBlocco step for identifier `lid`, in name order.
 void DopoBlocco(uint8_t lid);
 // Every entry by name (upper case), in name order.

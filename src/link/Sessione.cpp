@@ -5,6 +5,7 @@
 #include "link/Inizializzazione.h"
 #include "link/ParametriCollegamento.h"
 #include "link/Principale.h"
+#include "link/Registro.h"
 #include "platform/forms/Label.h"
 #include "platform/forms/MDIForm.h"
 #include "platform/forms/Timer.h"
@@ -63,7 +64,7 @@ void RicevoAvvioSessione(const Risposta& risposta) {
         return;
     }
     CollegamentoAttivo = true;
-    if (PaginaAttiva != 22) ProseguoSessione();
+    if (!PaginaInterrogaIdentificazione()) ProseguoSessione();
 }
 
 }  // namespace cadrix

@@ -30,7 +30,7 @@ void RegistroOBD() {
     RegistroFinestra(QLatin1String(kFinestraParametri),
                      {.Apri = [] { MostroT_ParOBD(); },
                       .TimeOut = &TimeOutParOBD,
-                      .Pagina = 18,
+                      .Pagina = IdPagina::T_ParOBD,
                       .Codici = {codice::IntervalloParOBD},
                       .Scrittura = &ConfermaParOBD,
                       .Rifiuto = &rifiutoParametri,

@@ -46,7 +46,6 @@ namespace cadrix {
 
 namespace {
 
-constexpr int16_t kPaginaParOBD = 18;
 const QString kNome = QStringLiteral("T_ParOBD");
 const TestiSezione testo(kNome);
 const TestiSezione testoSegnalazioni(QStringLiteral("SEGNALAZIONI"));
@@ -255,7 +254,7 @@ T_ParOBD::T_ParOBD() : Form(kNome, forms::FormKind::MdiChild) {
 T_ParOBD::~T_ParOBD() = default;
 
 void T_ParOBD::Form_Load() {
-    PaginaAttiva = kPaginaParOBD;
+    PaginaAttiva = IdPagina::T_ParOBD;
     SetBackColor(ColoreSfondo);
     for (forms::Frame* f : {&BoxParOBD, &BoxM6, &BoxAbil}) f->SetBackColor(ColoreSfondo);
     AbilM6.SetBackColor(ColoreSfondo);
@@ -266,7 +265,7 @@ void T_ParOBD::Form_Load() {
     });
     LabOBD.Each([](forms::Label& l, int16_t) { l.SetForeColor(kBluScuro); });
     Segnalazione.SetForeColor(kNero);
-    Tasti.Entro(*this, kPaginaParOBD, kNome);
+    Tasti.Entro(*this, IdPagina::T_ParOBD, kNome);
     BoxParOBD.SetCaption(testo("BOXPAROBD.CAPTION"));
     BoxM6.SetCaption(testo("BOXM6.CAPTION"));
     for (int16_t i = 0; i < 4; ++i) LabOBD[i].SetCaption(testo(QStringLiteral("LABOBD.%1").arg(i)));
@@ -607,7 +606,7 @@ void SalvoParametriOBD(const QString& percorso, bool ariaOBD) {
 }
 
 bool RispostaParOBD(const Risposta& r) {
-    if (PaginaAttiva != kPaginaParOBD) return true;
+    if (PaginaAttiva != IdPagina::T_ParOBD) return true;
     switch (r.Byte(2)) {
     case 0xE0: return rispostaE0(r);
     case 0xDE: return rispostaDE(r);
@@ -618,7 +617,7 @@ bool RispostaParOBD(const Risposta& r) {
 }
 
 EsitoRiga ConfermaParOBD(uint8_t lid, int16_t c) {
-    if (PaginaAttiva != kPaginaParOBD) return EsitoRiga::Ignorata;
+    if (PaginaAttiva != IdPagina::T_ParOBD) return EsitoRiga::Ignorata;
     if (c == codice::UscitaParOBD && (lid == 0xDE || lid == 0xE0)) return chiudoDopoUscita();
     if (lid == 0xDE && c == codice::ConfigurazioneParOBD) {
         fermoTimeOut();

@@ -69,7 +69,7 @@ CancECU::CancECU() : Form(QStringLiteral("CancECU"), forms::FormKind::MdiChild) 
 CancECU::~CancECU() = default;
 
 void CancECU::Form_Load() {
-    PaginaAttiva = 8;
+    PaginaAttiva = IdPagina::CancECU;
     Servizio(Servizi().PosizionoPagina, *this, int32_t(0));
     SetBackColor(ColoreSfondo);
     BoxCancella.SetBackColor(ColoreSfondo);
@@ -174,7 +174,7 @@ void RegistroCancECU() {
     RegistroFinestra(QStringLiteral("CancECU"),
                      {.Apri = [] { MostroCancECU(); },
                       .TimeOut = &TimeOutCancECU,
-                      .Pagina = 8,
+                      .Pagina = IdPagina::CancECU,
                       .Codici = {{codice::CancellazionePrimo, codice::CancellazioneUltimo}},
                       .Scrittura = &ScritturaCatena,
                       // A final refusal under 1500-1599, after the shared restore.

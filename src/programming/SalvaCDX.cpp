@@ -120,7 +120,7 @@ SalvaCDX::SalvaCDX() : Form(QStringLiteral("SalvaCDX"), forms::FormKind::MdiChil
             const bool opzione = !OpzMenu.Caption().trimmed().isEmpty() && basic::IsNumeric(OpzMenu.Caption());
             if (menu == 2 || (menu != 99 && !opzione)) Servizio(Servizi().AbilitoMenuPrincipale, true);
         }
-        if (PaginaAttiva == 21) PaginaAttiva = 0;
+        if (PaginaAttiva == IdPagina::SalvaCDX) PaginaAttiva = IdPagina::Menu;
     };
     LMappe.NodeClick = [this](int32_t nodo) { LMappe_NodeClick(nodo); };
     ColleghoCampiArchivio(Campi(), nullptr);
@@ -164,7 +164,7 @@ void SalvaCDX::Form_Load() {
     for (forms::Label* l : {&Segnalazione, &Segnalazione1, &LabEste}) l->SetForeColor(forms::vbBlack);
     CancellaErrori.SetBackColor(ColoreSfondo);
     CancellaErrori.SetForeColor(kBluScuro);
-    PaginaAttiva = 21;
+    PaginaAttiva = IdPagina::SalvaCDX;
     CreoPercorso(CartellaApplicazione + QStringLiteral("\\USER_MAPS\\CNG\\"));
     CreoPercorso(CartellaApplicazione + QStringLiteral("\\USER_MAPS\\LPG\\"));
     if (Guidato()) {
@@ -614,7 +614,7 @@ void SalvaCDX::EsciF_Click() {
     Servizio(Servizi().AbilitoMenuPrincipale, true);
     Servizio(Servizi().RiempioOpzioni);
     forms::Unload(*this);
-    PaginaAttiva = 0;
+    PaginaAttiva = IdPagina::Menu;
     Servizio(Servizi().RilascioIstanza, *this);
 }
 
@@ -636,7 +636,7 @@ void SalvaCDX::Esci_Click() {
     PossoProg.SetEnabled(false);
     soloTesterPresent();
     forms::Unload(*this);
-    PaginaAttiva = 0;
+    PaginaAttiva = IdPagina::Menu;
     Servizio(Servizi().RilascioIstanza, *this);
 }
 
@@ -821,7 +821,7 @@ void RegistroSalvaCDX() {
     RegistroFinestra(QStringLiteral("SalvaCDX"),
                      {.Apri = [] { MostroSalvaCDX(QString(), QString()); },
                       .TimeOut = &TimeOutSalvaCDX,
-                      .Pagina = 21,
+                      .Pagina = IdPagina::SalvaCDX,
                       .Codici = {{codice::SalvataggioPrimo, codice::SalvataggioUltimo}},
                       .Scrittura = &ScritturaCatena,
                       .Rifiuto = &rifiutoRunSalvataggio,

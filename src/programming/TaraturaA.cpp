@@ -160,7 +160,7 @@ void TaraturaA::Form_Load() {
     }
     lblMappature.SetForeColor(kBluScuro);
     lblMappature.SetBackStyle(0);
-    PaginaAttiva = 20;
+    PaginaAttiva = IdPagina::TaraturaA;
     Servizio(Servizi().PosizionoPagina, *this, int32_t(0));
 
     Principale().Finestra.SetCaption(testoTaraturaA("CAPTION"));
@@ -887,7 +887,7 @@ void RegistroTaraturaA() {
     RegistroFinestra(QStringLiteral("TaraturaA"),
                      {.Apri = [] { MostroTaraturaA(); },
                       .TimeOut = &TimeOutTaraturaA,
-                      .Pagina = 20,
+                      .Pagina = IdPagina::TaraturaA,
                       .Codici = {{codice::ProgrammazionePrimo, codice::ProgrammazioneUltimo}},
                       .Scrittura = &ScritturaCatena,
                       .Rifiuto = &rifiutoTaratura,
@@ -896,6 +896,7 @@ void RegistroTaraturaA() {
                       // A percentage bar: its maximum stays 100.
                       .Barra = pagina([](TaraturaA& p, int16_t, bool mostra) { p.MostroBarra(mostra); }),
                       .ValoreBarra = pagina([](TaraturaA& p, int16_t v) { p.BarraPercentuale.SetValue(v); }),
+                      .RifiutoSenzaCodiceGenerico = true,
                       .Prosecuzione = &prosecuzioneTaratura,
                       .RispostaPositiva = &RispostaCatena,
                       .ControlloRifiutato = &controlloRifiutatoTaratura});

@@ -102,7 +102,7 @@ void UpLoad::RiempioAlbero(const QString& selezione, int32_t& indice) {
 
 void UpLoad::Form_Load() {
     SetBackColor(ColoreSfondo);
-    PaginaAttiva = 30;
+    PaginaAttiva = IdPagina::UpLoad;
     Servizio(Servizi().PosizionoPagina, *this, int32_t(0));
     Principale().Finestra.SetCaption(testoUpLoad(QStringLiteral("CAPTION.0")));
     Segnalazione1.SetForeColor(forms::vbBlack);
@@ -274,7 +274,7 @@ EsitoRiga scritturaUpLoad(uint8_t lid, int16_t codice) {
 
 // A final refusal under 900-949 while the page is open.
 void rifiutoUpLoad(int16_t c, const RifiutoRichiesta& r) {
-    if (PaginaAttiva != 30) return;
+    if (PaginaAttiva != IdPagina::UpLoad) return;
     const QString causa = TestoLetturaInterrotta(r.Motivo);
     Messaggio1Pagina(c, testoUpLoad(QStringLiteral("SEGNALAZIONE1.3")));
     ValoreBarraPagina(c, 0);
@@ -302,7 +302,7 @@ void RegistroUpLoad() {
                               AproPagina<UpLoad>(Apertura::Mostrata);
                           },
                       .TimeOut = &TimeOutUpLoad,
-                      .Pagina = 30,
+                      .Pagina = IdPagina::UpLoad,
                       .Codici = {{codice::CopiaPrimo, codice::CopiaUltimo}},
                       .Scrittura = &scritturaUpLoad,
                       .Rifiuto = &rifiutoUpLoad,

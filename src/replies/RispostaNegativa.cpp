@@ -91,13 +91,13 @@ void abbandono(uint8_t servizio, const Rifiuto& r) {
         CodiceAtteso = -1;
         CollegamentoAttivo = true;
         PossoInviare = true;
-        if (PaginaAttiva != 22) ProseguoSessione();
+        if (!PaginaInterrogaIdentificazione()) ProseguoSessione();
         return;
     }
     const bool identificazioneCompleta = IdentificazioneCompleta;
     QString segnalazione = m.Segnalazione.Caption();
     QString motivo = r.Motivo;
-    if ((PaginaAttiva == 20 || PaginaAttiva == 24) && CodiceAtteso == -1) {
+    if (const VoceFinestra* v = PaginaAperta(); v && v->RifiutoSenzaCodiceGenerico && CodiceAtteso == -1) {
         segnalazione = Testo("SEGNALAZIONI", "SEGNALAZIONE_51");
         motivo.clear();
     }

@@ -11,7 +11,7 @@ namespace cadrix {
 
 void AbilitoFunzioni() {
     PosizioneMenu.Funzione = -1;
-    PaginaAttiva = 0;
+    PaginaAttiva = IdPagina::Menu;
     CollegamentoAttivo = false;
     ImmagineLetta = false;
     PagineModificate.fill(false);

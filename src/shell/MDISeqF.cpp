@@ -122,7 +122,7 @@ void CaricoFinestraPrincipale() {
     m.SetBackColor(ColoreSfondo);
     ImpostoIconaPrincipale();
     PosizioneMenu.Funzione = -1;
-    PaginaAttiva = 0;
+    PaginaAttiva = IdPagina::Menu;
     // SeqFasato: the main menu is loaded and shown here.
     Servizio(Servizi().CaricoMenuPrincipale);
     NumeroFileTraccia = 200;

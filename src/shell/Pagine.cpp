@@ -47,7 +47,7 @@ void ChiudoPagina(forms::Form& pagina, bool guidato) {
     ErroriMemorizzati = -1;
     ErroriMemorizzatiPrecedenti = -1;
     DirezioneGuidata = false;
-    PaginaAttiva = 0;
+    PaginaAttiva = IdPagina::Menu;
     AnnulloRichieste();
     // The exit's writes all acknowledged (a refusal or time-out took the tick back).
     risposte::ApplicoSpunta();

@@ -209,7 +209,7 @@ void SeqFasato::Form_Load() {
     MDISeqF& principale = FormMDISeqF();
     principale.SetCaption(TitoloPrincipale());
     PosizioneMenu.Opzione = -1;
-    PaginaAttiva = 0;
+    PaginaAttiva = IdPagina::Menu;
 
     const system::VersionInfo& v = system::Version();
     // The program's description in the language of the texts; the version

@@ -38,7 +38,7 @@ void InizializzoStatoGlobale() {
     BufferRicezione.clear();
 
     TaraturaInCorso = -1;
-    PaginaAttiva = 0;
+    PaginaAttiva = IdPagina::Menu;
     NumeroFileProgrammazione = -1;
     CentralinaRiconosciuta = true;
     AcquisizionePuntiAffinamento = false;

@@ -298,14 +298,14 @@ TEST_F(Avvio, GlobalStateIsResetAndFollowsAnEditionSwitch) {
     UltimoPercorsoOnline = "C:\\MAPPE";
     ModoFuoriLinea = true;
     ImmagineLetta = true;
-    PaginaAttiva = 9;
+    PaginaAttiva = IdPagina::Serbatoio;
     PosizioneMenu = {1, 4};
     PagineModificate[12] = true;
 
     InizializzoStatoGlobale();
     EXPECT_FALSE(ModoFuoriLinea);
     EXPECT_FALSE(ImmagineLetta);
-    EXPECT_EQ(PaginaAttiva, 0);
+    EXPECT_EQ(PaginaAttiva, IdPagina::Menu);
     EXPECT_EQ(PosizioneMenu.Funzione, -1);
     EXPECT_EQ(PosizioneMenu.Opzione, -1);
     EXPECT_FALSE(PagineModificate[12]);

@@ -94,7 +94,7 @@ void Sporco() {
     StileTasti[3].ColoriOpzione[13].ColorePremuto = 5;
     Shell_.ColoriTastiImpostati = true;
     RichiestaLetturaImmagine = 1;
-    PaginaAttiva = 22;
+    PaginaAttiva = IdPagina::VisInf;
     PagineModificate[12] = true;
     NumeroPassiGuidati = 4;
 

@@ -5,8 +5,10 @@
 // reported.
 #include "app/Registrazione.h"
 #include "base/Stato.h"
+#include "calibration/RigheMappa.h"
 #include "calibration/RisposteBlocchi.h"
 #include "link/Codici.h"
+#include "base/Lingua.h"
 #include "link/Gestori.h"
 #include "link/Registro.h"
 #include "link/Risposte.h"
@@ -23,7 +25,8 @@
 namespace cadrix {
 namespace {
 
-constexpr int16_t kPagina = 99;
+// The test page's id, which no page of the program has.
+constexpr auto kPagina = static_cast<IdPagina>(99);
 
 struct Registrato {
     std::vector<std::pair<uint8_t, int16_t>> scritture;
@@ -81,7 +84,7 @@ protected:
         PaginaAttiva = kPagina;
     }
     void TearDown() override {
-        PaginaAttiva = 0;
+        PaginaAttiva = IdPagina::Menu;
         RegistroBlocco(0xB6, nullptr);
         registrato = nullptr;
         Banco::TearDown();
@@ -103,7 +106,7 @@ TEST_F(InterfacciaPagina, TheOwnerOfACodeGetsItsAcknowledgementsAndRefusals) {
 
     // The security step of a write sequence refused: the sequence emptied,
     // then every page told (open or not: each checks its own conditions).
-    PaginaAttiva = 0;
+    PaginaAttiva = IdPagina::Menu;
     SequenzaScrittura.Codici[0] = 9005;
     SequenzaScrittura.Indice = 1;
     CodiceAtteso = codice::BlocDiagChiave;
@@ -114,7 +117,7 @@ TEST_F(InterfacciaPagina, TheOwnerOfACodeGetsItsAcknowledgementsAndRefusals) {
     EXPECT_EQ(r.rifiuti.size(), 1u);  // 901 is none of its codes
 
     // A code outside its range reaches neither row.
-    PaginaAttiva = 0;
+    PaginaAttiva = IdPagina::Menu;
     CodiceAtteso = 8999;
     RicevoScritturaDati(Risposta(test::H("7B B6")));
     EXPECT_EQ(r.scritture.size(), 1u);
@@ -140,7 +143,7 @@ TEST_F(InterfacciaPagina, TheOpenPageDecodesItsBlocksAndLiveRecords) {
     EXPECT_EQ(m().TimeOutReq.Interval(), 200);
 
     // Closed, the shared handler has the block and the record is not its own.
-    PaginaAttiva = 0;
+    PaginaAttiva = IdPagina::Menu;
     DecodificoRispostaBlocchi(Risposta(test::H("61 B6 02")));
     EXPECT_EQ(condivisi, 1);
     DecodificoRispostaDatiLive(Risposta(test::H("61 A4 06")));
@@ -155,7 +158,7 @@ TEST_F(InterfacciaPagina, OBDReadsAndAcknowledgementsReachTheOpenPageAndTheCodes
     ASSERT_EQ(r.scritture.size(), 1u);
     EXPECT_EQ(r.scritture[0], std::make_pair(uint8_t(0xE0), int16_t(9006)));
     // Closed, an OBD read is the OBD replies' own.
-    PaginaAttiva = 0;
+    PaginaAttiva = IdPagina::Menu;
     SmistoRisposta(Risposta(test::H("61 E0 10 11")));
     EXPECT_EQ(r.blocchi.size(), 1u);
 }
@@ -218,6 +221,34 @@ TEST_F(InterfacciaPagina, TheOpenPageHasItsTimeOutRowAndItsFlowGoesOn) {
     EXPECT_EQ(r.prosecuzioni, 1);
 }
 
+// What the lower layers do for the open page comes from its entry: a page
+// that polls the identification itself gets no continuation after a session
+// start, and a page may ask for the shared line on a refusal with nothing
+// awaited.
+TEST_F(InterfacciaPagina, TheOpenPagesEntryDecidesTheSharedSteps) {
+    for (bool interroga : {false, true}) {
+        SCOPED_TRACE(interroga);
+        VoceFinestra v = voceProva();
+        v.InterrogaIdentificazione = interroga;
+        SostituiscoFinestra(QStringLiteral("PaginaProva"), v);
+        r.prosecuzioni = 0;
+        CodiceAtteso = 2;
+        RicevoRispostaNegativa(Risposta(test::H("7F 10 12")));  // the session start refused: the link is up
+        EXPECT_EQ(r.prosecuzioni, interroga ? 0 : 1);
+    }
+    for (bool generico : {false, true}) {
+        SCOPED_TRACE(generico);
+        VoceFinestra v = voceProva();
+        v.RifiutoSenzaCodiceGenerico = generico;
+        SostituiscoFinestra(QStringLiteral("PaginaProva"), v);
+        m().Segnalazione.SetCaption(QStringLiteral("collegata"));
+        CodiceAtteso = -1;
+        RicevoRispostaNegativa(Risposta(test::H("7F 3B 31")));
+        EXPECT_EQ(m().Segnalazione.Caption(),
+                  generico ? LeggoTestoLingua("SEGNALAZIONI", "SEGNALAZIONE_51") : QStringLiteral("collegata"));
+    }
+}
+
 TEST_F(InterfacciaPagina, ASeamFilledTwiceWhileTheModulesRegisterIsReported) {
     InizioRegistrazione();
     RegistroFinestra(QStringLiteral("PaginaProva"), voceProva());
@@ -238,34 +269,64 @@ TEST_F(InterfacciaPagina, ASeamFilledTwiceWhileTheModulesRegisterIsReported) {
     EXPECT_EQ(Doppioni().size(), 4);
 }
 
+// The reports `registro` adds: exactly `atteso`, or none when it is nullptr.
+void ControlloDoppioni(const std::function<void()>& registro, const char* atteso) {
+    const qsizetype prima = Doppioni().size();
+    registro();
+    const QStringList nuovi = Doppioni().mid(prima);
+    if (atteso)
+        EXPECT_EQ(nuovi, QStringList{QLatin1String(atteso)});
+    else
+        EXPECT_TRUE(nuovi.isEmpty()) << nuovi.join(QStringLiteral("; ")).toStdString();
+}
+
 // While the modules register, an entry with another window's page id, or with
 // codes another window owns (also a range enclosing the owner's), is reported.
 TEST_F(InterfacciaPagina, ARepeatedPageIdAndOverlappingCodesAreReported) {
     const struct {
         const char* nome;
-        int16_t pagina;
+        IdPagina pagina;
         IntervalloCodici codici;
         const char* atteso;  // the report's text; nullptr none
     } casi[] = {
-        {"Intorno", 0, {8995, 9015}, "codes 8995-9015 of Intorno, owned by PAGINAPROVA"},
-        {"Accanto", 0, {9016, 9020}, nullptr},
+        {"Intorno", IdPagina::Menu, {8995, 9015}, "codes 8995-9015 of Intorno, owned by PAGINAPROVA"},
+        {"Accanto", IdPagina::Menu, {9016, 9020}, nullptr},
         {"StessoId", kPagina, {9500, 9509}, "page id 99 of StessoId, also of PAGINAPROVA"},
     };
     InizioRegistrazione();
     for (const auto& c : casi) {
         SCOPED_TRACE(c.nome);
-        const QStringList prima = Doppioni();
         VoceFinestra v;
         v.Pagina = c.pagina;
         v.Codici = {c.codici};
-        RegistroFinestra(QLatin1String(c.nome), v);
-        const QStringList nuovi = Doppioni().mid(prima.size());
-        if (c.atteso)
-            EXPECT_EQ(nuovi, QStringList{QLatin1String(c.atteso)});
-        else
-            EXPECT_TRUE(nuovi.isEmpty()) << nuovi.join(QStringLiteral("; ")).toStdString();
+        ControlloDoppioni([&] { RegistroFinestra(QLatin1String(c.nome), v); }, c.atteso);
     }
     FineRegistrazione();
+}
+
+// While the modules register, a second map-row kind of one byte for one page
+// is reported (the modules' own kinds among those already there); the same
+// byte for another page is not.
+TEST_F(InterfacciaPagina, ARepeatedMapRowKindIsReported) {
+    const struct {
+        uint8_t tipo;
+        IdPagina pagina;
+        const char* atteso;  // the report's text; nullptr none
+    } casi[] = {
+        {0x60, kPagina, nullptr},
+        {0x70, kPagina, nullptr},
+        {0x60, IdPagina::Deformazione, nullptr},
+        {0x60, kPagina, "map row kind 0x60 of page id 99"},
+        {0x00, IdPagina::Deformazione, "map row kind 0x00 of page id 5"},
+    };
+    InizioRegistrazione();
+    for (const auto& c : casi) {
+        SCOPED_TRACE(testing::Message() << int(c.tipo) << " " << NumeroPagina(c.pagina));
+        ControlloDoppioni([&] { RegistroTipoRigaMappa({.Tipo = c.tipo, .Pagina = c.pagina}); }, c.atteso);
+    }
+    FineRegistrazione();
+    // Outside the registration a kind replaces without a report.
+    ControlloDoppioni([] { RegistroTipoRigaMappa({.Tipo = 0x60, .Pagina = kPagina}); }, nullptr);
 }
 
 // Every slot of the services record has an owner once the modules registered.

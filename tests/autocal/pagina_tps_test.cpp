@@ -665,7 +665,7 @@ TEST_F(PaginaTPSTest, TheGuidedStepOutNotesTheEobdAndWritesTheValuesAsRead) {
     EXPECT_EQ(w[0].left(4), "3BCC");
     EXPECT_EQ(w[1].left(4), "3BD0");
     EXPECT_FALSE(ModoGuidato);
-    EXPECT_EQ(PaginaAttiva, 0);
+    EXPECT_EQ(PaginaAttiva, IdPagina::Menu);
 }
 
 // The chart's rules, one 0xA8 record at a time: the time steps 0.5 s, the

@@ -62,7 +62,7 @@ struct Ambiente {
         ImpostoPIDVisualizzati();
         AzzeroValoriOBD(0);
         v->DispongoValoriOBD();
-        PaginaAttiva = 1;
+        PaginaAttiva = IdPagina::VisualDati;
         FaseOBD = 10;
         ProtocolloOBDTrovato = 3;
     }

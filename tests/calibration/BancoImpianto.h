@@ -64,7 +64,7 @@ protected:
 
     // The page's read sequence from entry `da`, as its load fills it, with
     // that entry in flight.
-    void LetturaPagina(int da = 0, uint8_t pagina = 10, int16_t codice = 420) {
+    void LetturaPagina(int da = 0, IdPagina pagina = IdPagina::T_Impianto, int16_t codice = 420) {
         const char* voci[] = {"21c5", "21b4", "21c6", "21d0", "21db", "21cc", "3bce00"};
         SequenzaLettura = {};
         for (size_t i = 0; i < std::size(voci); ++i) {

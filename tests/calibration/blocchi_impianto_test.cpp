@@ -127,19 +127,22 @@ TEST_F(BlocchiImpianto, AReplyForAnotherPageOrCodeLeavesTheModelAlone) {
     // Armed: the 200 ms time-out restarts the page's reads; running: the
     // awaited reply's time-out keeps running; free: only PossoInviare.
     enum Esito { Armato, InCorso, Libero };
+    using enum IdPagina;
     struct Caso {
         uint8_t lid;
-        uint8_t pagina;
+        IdPagina pagina;
         int16_t codice;
         Esito esito;
     } casi[] = {
-        {0xC5, 10, 421, Armato}, {0xC5, 13, 520, Armato}, {0xC5, 31, 701, Libero}, {0xC5, 0, -1, Armato},
-        {0xB4, 10, 300, Armato}, {0xB4, 13, 520, Armato}, {0xB4, 2, 303, Armato},  {0xC6, 10, 700, Armato},
-        {0xC6, 31, 700, Armato}, {0xD0, 10, 280, InCorso}, {0xD0, 19, 280, InCorso}, {0xDB, 10, 300, InCorso},
-        {0xDB, 2, 420, InCorso}, {0xCC, 13, 420, Armato},  {0xCC, 10, -1, Armato},
+        {0xC5, T_Impianto, 421, Armato}, {0xC5, T_Giri, 520, Armato}, {0xC5, Diagnostica, 701, Libero},
+        {0xC5, Menu, -1, Armato}, {0xB4, T_Impianto, 300, Armato}, {0xB4, T_Giri, 520, Armato},
+        {0xB4, TranRil, 303, Armato}, {0xC6, T_Impianto, 700, Armato}, {0xC6, Diagnostica, 700, Armato},
+        {0xD0, T_Impianto, 280, InCorso}, {0xD0, ModiLight, 280, InCorso}, {0xDB, T_Impianto, 300, InCorso},
+        {0xDB, TranRil, 420, InCorso}, {0xCC, T_Giri, 420, Armato}, {0xCC, T_Impianto, -1, Armato},
     };
     for (const Caso& c : casi) {
-        SCOPED_TRACE(testing::Message() << std::hex << int(c.lid) << std::dec << " page " << int(c.pagina) << " code " << c.codice);
+        SCOPED_TRACE(testing::Message() << std::hex << int(c.lid) << std::dec << " page " << NumeroPagina(c.pagina)
+                                        << " code " << c.codice);
         LetturaPagina(2, c.pagina, c.codice);
         TipoImpianto.Valore = TipoImpianto.ValoreLetto = 77;
         ParametriImpianto.Cilindrata.Valore = 77;
@@ -326,7 +329,7 @@ TEST_F(BlocchiImpianto, TheDiagnosticsPageReadsTheInstallationBlockToo) {
     Campione("TDX");
     int caricamenti = 0;
     Servizi().CaricoCaratteristicheSensori = [&] { ++caricamenti; };
-    LetturaPagina(0, 31, 700);
+    LetturaPagina(0, IdPagina::Diagnostica, 700);
     SequenzaLettura.Codici[1] = -1;
     ASSERT_TRUE(GestoreBloccoC5(Blocco(0xC5)));
     EXPECT_EQ(caricamenti, 1);
@@ -336,7 +339,7 @@ TEST_F(BlocchiImpianto, TheDiagnosticsPageReadsTheInstallationBlockToo) {
     EXPECT_TRUE(PossoInviare);
     EXPECT_TRUE(aggiornamenti.isEmpty());  // not the installation page's refresh
 
-    LetturaPagina(0, 31, 700);
+    LetturaPagina(0, IdPagina::Diagnostica, 700);
     ASSERT_TRUE(GestoreBloccoC5(Blocco(0xC5)));
     EXPECT_EQ(caricamenti, 2);
     EXPECT_EQ(Inviati(), QList<QByteArray>{Esa("21b4")});

@@ -47,7 +47,7 @@ protected:
     }
     // The probe read of the lambda page in flight.
     static void InLettura() {
-        PaginaAttiva = kPaginaLambda;
+        PaginaAttiva = IdPagina::T_Lambda;
         CodiceAtteso = codice::LetturaLambda;
     }
 };
@@ -157,17 +157,17 @@ TEST_F(Lambda, OnlyTheProbesTheEcuHasAreWritten) {
 TEST_F(Lambda, TheReplyFillsTheModelOnlyForTheLambdaPagesRead) {
     const QByteArray blocco = H("61ba 01 30 03 01 04 ffff 0080 c800 c201");
     struct Caso {
-        uint8_t pagina;
+        IdPagina pagina;
         int16_t codice;
     };
     // (The transients page's own read, 300, fills the probe: see the next test.)
-    for (Caso c : {Caso{kPaginaLambda, codice::ModificaLambda}, Caso{3, codice::LetturaLambda},
-                   Caso{pagina::Deformazione, 231}}) {
+    for (Caso c : {Caso{IdPagina::T_Lambda, codice::ModificaLambda}, Caso{IdPagina::Serbatoio, codice::LetturaLambda},
+                   Caso{IdPagina::Deformazione, 231}}) {
         AzzeroStatoPerTest();
         PaginaAttiva = c.pagina;
         CodiceAtteso = c.codice;
         DecodificoRispostaBlocchi(blocco);
-        EXPECT_EQ(ParametriSonde[1].OpzioniSonda.Valore, 0) << int(c.pagina);
+        EXPECT_EQ(ParametriSonde[1].OpzioniSonda.Valore, 0) << NumeroPagina(c.pagina);
         EXPECT_EQ(ConfigurazioneImpiantoLambda.Valore, 0);
         EXPECT_TRUE(TimeOutReq().Enabled());
         EXPECT_EQ(TimeOutReq().Interval(), 200);
@@ -204,12 +204,12 @@ TEST_F(Lambda, TheReplyFillsTheModelOnlyForTheLambdaPagesRead) {
 // next read goes out; a short block takes the trap and sends nothing.
 TEST_F(Lambda, TheTuningPagesOwnReadOfTheProbeBlockGoesOnWithTheirNextRead) {
     struct Caso {
-        uint8_t pagina;
+        IdPagina pagina;
         int16_t codice;
         bool finestra;
     };
-    for (Caso c : {Caso{pagina::Deformazione, 231, true}, Caso{pagina::TranRil, 300, false}}) {
-        SCOPED_TRACE(int(c.pagina));
+    for (Caso c : {Caso{IdPagina::Deformazione, 231, true}, Caso{IdPagina::TranRil, 300, false}}) {
+        SCOPED_TRACE(NumeroPagina(c.pagina));
         std::unique_ptr<Deformazione> finestra;
         if (c.finestra) {
             finestra = std::make_unique<Deformazione>();

@@ -35,7 +35,7 @@ protected:
     void AproPagina() {
         ASSERT_NO_FATAL_FAILURE(ScrivoImmagine(ImmagineAttesa()));
         ASSERT_TRUE(CaricoParametriGiri(PercorsoImmagineMappa()));
-        PaginaAttiva = kPaginaGiri;
+        PaginaAttiva = IdPagina::T_Giri;
         SequenzaLettura = {};
         SequenzaLettura.Messaggi[0] = H("21C8");
         SequenzaLettura.Codici[0] = codice::LetturaGiri;

@@ -38,7 +38,7 @@ protected:
     // memory read leaves it), the capabilities, then its read sequence.
     void AproPagina() {
         ASSERT_NO_FATAL_FAILURE(ScrivoImmagine(ImmagineAttesa()));
-        PaginaAttiva = 10;
+        PaginaAttiva = IdPagina::T_Impianto;
         ASSERT_TRUE(CaricoParametriImpianto(PercorsoImmagineMappa()));
         ApplicoCaratteristicheCentralina();
         const char* voci[] = {"21C5", "21B4", "21C6", "21D0", "21DB", "21CC", "3BCE00"};

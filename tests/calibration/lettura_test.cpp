@@ -53,7 +53,7 @@ protected:
     // Back to the menu for the next case.
     void TornoAlMenu() {
         RilascioIstanze();
-        PaginaAttiva = 0;
+        PaginaAttiva = IdPagina::Menu;
         ImmagineLetta = false;
         CaricoMenuPrincipale();
         PosizioneMenu = {};

@@ -22,7 +22,7 @@ protected:
         DopoBloccoProva(0xC8, [this] { ++fineLettura; });
     }
     // The page's one read in flight.
-    void Lettura(uint8_t pagina = kPaginaGiri, int16_t codice = codice::LetturaGiri) {
+    void Lettura(IdPagina pagina = IdPagina::T_Giri, int16_t codice = codice::LetturaGiri) {
         SequenzaLettura = {};
         SequenzaLettura.Messaggi[0] = test::Esa("21c8");
         SequenzaLettura.Codici[0] = codice;
@@ -77,11 +77,11 @@ TEST_F(RispostaGiri, RepliesThatAreNotThePagesChangeNothing) {
     ecusim::SampleRpmSignal s = Campione("VLA");
     const auto prima = ParametriGiri;
     // Another page, another code, a reply cut short, exponent 6.
-    Lettura(kPaginaImpianto);
+    Lettura(IdPagina::T_Impianto);
     EXPECT_TRUE(GestoreBloccoC8(Reply(s)));
     EXPECT_TRUE(TimeOutReq().Enabled());
     EXPECT_EQ(TimeOutReq().Interval(), 200);
-    Lettura(kPaginaGiri, codice::ScritturaGiri);
+    Lettura(IdPagina::T_Giri, codice::ScritturaGiri);
     EXPECT_TRUE(GestoreBloccoC8(Reply(s)));
     EXPECT_EQ(TimeOutReq().Interval(), 200);
     Lettura();

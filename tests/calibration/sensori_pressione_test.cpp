@@ -178,11 +178,11 @@ TEST_F(SensoriPressione, PetrolLoadAndSaveByFamily) {
 TEST_F(SensoriPressione, BlockReplies) {
     // 61 D9: OffsetC F0 FF, zero physical values take the defaults.
     const QByteArray d9 = H("61D9 F0FF 5504 2D04 38 23 00 C800 0000 2003 0000");
-    PaginaAttiva = kPaginaPressBenz;
+    PaginaAttiva = IdPagina::T_PressBenz;
     CodiceAtteso = codice::LetturaMAP;
     EXPECT_TRUE(GestoreBloccoD9(d9));
     EXPECT_EQ(ParametriMAP, ModelloSensorePressione{});  // the petrol page is open: nothing
-    PaginaAttiva = kPaginaMAP;
+    PaginaAttiva = IdPagina::T_MAP;
     SequenzaScrittura.Codici[1] = -1;
     SequenzaScrittura.Indice = 0;
     EXPECT_TRUE(GestoreBloccoD9(d9));
@@ -204,7 +204,7 @@ TEST_F(SensoriPressione, BlockReplies) {
                 {"", "0080", -32768}};
     for (const Caso& c : casi) {
         FamigliaCentralina = QLatin1String(c.famiglia);
-        PaginaAttiva = kPaginaPressBenz;
+        PaginaAttiva = IdPagina::T_PressBenz;
         CodiceAtteso = codice::LetturaPressBenz;
         const QByteArray da = H("61DA 0000 0004 0000 08 00 00 2C01") + H(c.fis0) + H("BC02 0000");
         EXPECT_TRUE(GestoreBloccoDA(da));
@@ -212,7 +212,7 @@ TEST_F(SensoriPressione, BlockReplies) {
         EXPECT_EQ(ParametriPressBenz.Fis1.Valore, QLatin1String(c.famiglia) == "TDX" ? 100 : 4500);
     }
     // Past the gate a short block is a failed read, and the model keeps its values.
-    PaginaAttiva = kPaginaMAP;
+    PaginaAttiva = IdPagina::T_MAP;
     CodiceAtteso = codice::LetturaMAP;
     const ModelloSensorePressione prima = ParametriMAP;
     EXPECT_FALSE(GestoreBloccoD9(d9.left(18)));

@@ -45,7 +45,7 @@ protected:
         SequenzaLettura.Messaggi[0] = lettura;
         SequenzaLettura.Codici[0] = codice;
         SequenzaLettura.Indice = 0;
-        PaginaAttiva = pagina::TranRil;
+        PaginaAttiva = IdPagina::TranRil;
         CodiceAtteso = codice;
         PossoInviare = false;
     }
@@ -141,10 +141,10 @@ TEST_F(Transitori, TheBlocksDecodeTheirWorkedValues) {
     EXPECT_EQ(ParametriAnticipi[1].Valore, 3);
 
     InLettura(codice::RiletturaTranRil, H("21c9"));
-    PaginaAttiva = 3;  // another page: not this page's reply
+    PaginaAttiva = IdPagina::Serbatoio;  // another page: not this page's reply
     DecodificoRispostaBlocchi(H("61c9 01 10 00 ffff 0000 0c00 0000 00 00 0000 0000 0000 0000"));
     EXPECT_EQ(ParametriRitorno[2].ValoreLetto, 0);
-    PaginaAttiva = pagina::TranRil;
+    PaginaAttiva = IdPagina::TranRil;
     DecodificoRispostaBlocchi(H("61c9 01 10 00 ffff 0000 0c00 0000 00 00 0000 0000 0000 0000"));
     EXPECT_DOUBLE_EQ(ParametriRitorno[2].ValoreLetto, 2.4);
     EXPECT_EQ(ParametriRitorno[0].ValoreLetto, -1);
@@ -204,7 +204,7 @@ TEST_F(Transitori, AMapRowMustBeTheRowAskedFor) {
     EXPECT_EQ(TimeOutReq().Interval(), 200);
     // Another page's read: left alone.
     InLettura(350, H("21b565"));
-    PaginaAttiva = 4;
+    PaginaAttiva = IdPagina::PagVSR;
     DecodificoRispostaBlocchi(riga);
     EXPECT_EQ(MappaAnticipi[5][0].Valore, 0);
     EXPECT_EQ(CodiceAtteso, 350);

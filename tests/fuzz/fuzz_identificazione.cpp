@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CodiceAtteso = in.Intero16();
     FaseCollegamento = int16_t(stato & 3) - 1;
     IdentificazioneCompleta = stato & 4;
-    PaginaAttiva = (stato & 8) ? 22 : 0;
+    PaginaAttiva = (stato & 8) ? IdPagina::VisInf : IdPagina::Menu;
     const bool estesa = stato & 0x10;
     QByteArray servizio = QByteArray("\x5A", 1) + QByteArray(1, char(estesa ? 0x81 : 0x80)) + in.Resto();
     if (stato & 0x20) servizio = servizio.left(2 + (stato >> 6) * 40);

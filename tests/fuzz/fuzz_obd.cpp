@@ -27,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return true;
     }();
     (void)pronto;
-    static const int16_t kPagine[] = {1, 6, 16, 18, 2, 15, 19, 22, 0};
+    using enum IdPagina;
+    static const IdPagina kPagine[] = {VisualDati, Memorf, ImpReg, T_ParOBD, TranRil, T_TPS, ModiLight, VisInf, Menu};
     static const int16_t kCodici[] = {-1, 280, 298, 1201, 1305, 1306, 1310, 1320, 1400, 1401, 1405, 1410};
     static const uint8_t kLid[] = {0xDC, 0xDE, 0xDF, 0xE0};
     fuzz::Lettore in(data, size);

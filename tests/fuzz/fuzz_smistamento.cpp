@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CollegamentoAttivo = stato & 16;
     ErroriCancellati = stato & 32;
     NumeroVersioneCentralina = int16_t(in.Byte());
-    PaginaAttiva = int16_t(in.Byte() % 30);
+    PaginaAttiva = static_cast<IdPagina>(in.Byte() % 30);  // unused ids too
     for (int n = 0; !in.Finito() && n < 16; ++n) {
         const QByteArray servizio = in.Bytes(in.Byte() % 48);
         SmistoRisposta(servizio);

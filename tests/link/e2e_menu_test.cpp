@@ -91,7 +91,7 @@ class E2ePty : public BancoPty {};
 
 TEST_F(E2ePty, RepliesArriveWhileTheWarningIsOpen) {
     CreoTabellaCentraline(RigheCampione());
-    PaginaAttiva = 0;
+    PaginaAttiva = IdPagina::Menu;
     ecusim::UseSample(*ecu, *ecusim::SampleOf(QString()));
     int risposteDurante = 0;
     RispostaMsgBox box{RispostaMsgBox::kChiusa};
@@ -118,7 +118,7 @@ TEST_F(E2ePty, RepliesArriveWhileTheWarningIsOpen) {
 // lost request: the link stays up and is not set up again.
 TEST_F(E2ePty, AReplyOnThePortWhenItsTimeOutComesFirstKeepsTheLink) {
     CreoTabellaCentraline(RigheCampione());
-    PaginaAttiva = 0;
+    PaginaAttiva = IdPagina::Menu;
     ecusim::UseSample(*ecu, *ecusim::SampleOf(QStringLiteral("S&R")));
     ListaCiclicaTesterPresent(100, ParametriCollegamento.Tempo_TP);
     PossoInviare = true;

@@ -141,7 +141,7 @@ TEST_F(IdentSessione, LaterIdentificationSendsNothingAndContinues) {
     ASSERT_TRUE(m().Comunic.setPortOpen(true));
     const ecusim::SampleEcu& s = *ecusim::SampleOf("S&R");
     const QByteArray risposta = H("5A80") + s.record.bytes();
-    for (uint8_t pagina : {uint8_t(0), uint8_t(22)}) {
+    for (IdPagina pagina : {IdPagina::Menu, IdPagina::VisInf}) {
         PaginaAttiva = pagina;
         FaseCollegamento = 0;
         CodiceAtteso = 1;
@@ -149,10 +149,10 @@ TEST_F(IdentSessione, LaterIdentificationSendsNothingAndContinues) {
         PossoInviare = false;
         Scritti();
         RicevoIdentificazione(risposta);
-        EXPECT_EQ(Esa(Scritti()), "") << int(pagina);
+        EXPECT_EQ(Esa(Scritti()), "") << NumeroPagina(pagina);
         EXPECT_TRUE(CollegamentoAttivo);
         EXPECT_TRUE(PossoInviare);
-        EXPECT_EQ(CodiceAtteso, pagina == 0 ? -1 : 1);  // the information page polls on
+        EXPECT_EQ(CodiceAtteso, pagina == IdPagina::Menu ? -1 : 1);  // the information page polls on
     }
     // Another option than 0x80 is ignored.
     CollegamentoAttivo = false;
@@ -166,7 +166,7 @@ TEST_F(IdentSessione, ThePolledIdentificationLooksTheEcuUpOnlyWhenItChanges) {
     ASSERT_TRUE(m().Comunic.setPortOpen(true));
     CartellaApplicazione = folder.path();
     auto rispondo = [](const char* famiglia) {
-        PaginaAttiva = 22;
+        PaginaAttiva = IdPagina::VisInf;
         FaseCollegamento = 0;
         CodiceAtteso = 1;
         RicevoIdentificazione(H("5A80") + ecusim::SampleOf(QLatin1String(famiglia))->record.bytes());
@@ -238,7 +238,7 @@ TEST_F(IdentSessione, UnknownEcuLeavesOnlyTheDiagnostics) {
     // With the information page open: the table changes, nothing else.
     FlagEdizione = {};
     messaggi.clear();
-    PaginaAttiva = 22;
+    PaginaAttiva = IdPagina::VisInf;
     ModoGuidato = true;
     CodiceAtteso = 1201;
     FaseCollegamento = 0;
@@ -254,7 +254,7 @@ TEST_F(IdentSessione, UnknownEcuLeavesOnlyTheDiagnostics) {
 
 TEST_F(IdentSessione, KeptFlowCodesResumeAfterTheSessionStart) {
     struct Caso {
-        uint8_t pagina;
+        IdPagina pagina;
         int16_t codice;
         const char* ultima;   // last request the ECU got
         int16_t codiceDopo;
@@ -262,20 +262,20 @@ TEST_F(IdentSessione, KeptFlowCodesResumeAfterTheSessionStart) {
         const char* etichetta;  // key of SEGNALAZIONI (or section/key) shown on the page, or ""
     };
     const Caso casi[] = {
-        {0, 1500, "108603", -1, true, ""},  // main menu: any code ends
-        {8, 1500, "2701", 1500, false, "SEGNALAZIONE_84"},
-        {8, 1511, "108603", -1, true, "CancECU/SEGNALAZIONE.0"},
-        {20, 100, "2701", 100, false, "SEGNALAZIONE_82"},
-        {20, 168, "2701", 160, false, ""},
-        {20, 160, "2701", 160, false, ""},
-        {20, 126, "108603", -1, true, "SEGNALAZIONE_70"},
-        {21, 600, "2701", 600, false, "SEGNALAZIONE_82"},
-        {24, 800, "2701", 800, false, ""},
-        {24, 1020, "108603", -1, true, ""},
-        {13, 100, "108603", 100, true, ""},  // a page without a continuation
+        {IdPagina::Menu, 1500, "108603", -1, true, ""},  // main menu: any code ends
+        {IdPagina::CancECU, 1500, "2701", 1500, false, "SEGNALAZIONE_84"},
+        {IdPagina::CancECU, 1511, "108603", -1, true, "CancECU/SEGNALAZIONE.0"},
+        {IdPagina::TaraturaA, 100, "2701", 100, false, "SEGNALAZIONE_82"},
+        {IdPagina::TaraturaA, 168, "2701", 160, false, ""},
+        {IdPagina::TaraturaA, 160, "2701", 160, false, ""},
+        {IdPagina::TaraturaA, 126, "108603", -1, true, "SEGNALAZIONE_70"},
+        {IdPagina::SalvaCDX, 600, "2701", 600, false, "SEGNALAZIONE_82"},
+        {IdPagina::InizioTunnel, 800, "2701", 800, false, ""},
+        {IdPagina::InizioTunnel, 1020, "108603", -1, true, ""},
+        {IdPagina::T_Giri, 100, "108603", 100, true, ""},  // a page without a continuation
     };
     for (const Caso& c : casi) {
-        SCOPED_TRACE(testing::Message() << int(c.pagina) << " / " << c.codice);
+        SCOPED_TRACE(testing::Message() << NumeroPagina(c.pagina) << " / " << c.codice);
         QString etichetta;
         auto scrivo = [&](const QString& t) { etichetta = t; };
         CambioVoce(QStringLiteral("CancECU"), [&](VoceFinestra& v) { v.Messaggio = scrivo; });
@@ -317,11 +317,11 @@ TEST_F(IdentSessione, KeptFlowCodesResumeAfterTheSessionStart) {
 // fourth time it sends nothing and the flow ends with the page usable.
 TEST_F(IdentSessione, SeedIsAskedAgainThreeTimesThenTheFlowEnds) {
     struct Caso {
-        uint8_t pagina;
+        IdPagina pagina;
         int16_t codice;
     };
-    for (const Caso& c : {Caso{8, 1500}, Caso{20, 100}, Caso{20, 160}, Caso{21, 600}, Caso{24, 800}}) {
-        SCOPED_TRACE(testing::Message() << int(c.pagina) << " / " << c.codice);
+    for (const Caso& c : {Caso{IdPagina::CancECU, 1500}, Caso{IdPagina::TaraturaA, 100}, Caso{IdPagina::TaraturaA, 160}, Caso{IdPagina::SalvaCDX, 600}, Caso{IdPagina::InizioTunnel, 800}}) {
+        SCOPED_TRACE(testing::Message() << NumeroPagina(c.pagina) << " / " << c.codice);
         std::vector<int16_t> rifiuti;
         Servizi().SemeNegato = [&](int16_t codice) { rifiuti.push_back(codice); };
         auto accesso = ecusim::InstallSecurityAccess(ecu, QStringLiteral("S&R"));
@@ -363,7 +363,7 @@ TEST_F(IdentSessione, AfterProgrammingTheGuidedStartPageReadsTheNewCalibration) 
     Servizi().SostituiscoEstensione = [](const QString& t, const QString& s, const QString& e) {
         return t + "|" + s + "|" + e;
     };
-    PaginaAttiva = 24;
+    PaginaAttiva = IdPagina::InizioTunnel;
     CodiceAtteso = 826;
     Collego("Q31MY07");
     EXPECT_EQ(Richieste().back(), "108503");
@@ -405,7 +405,7 @@ TEST_F(IdentSessione, ProgrammingPageNoticesAnotherEcu) {
     Collego("S&R");
     IdentitaCentralinaPrecedente = {IdentificazioneCentralina.CodiceHardware, IdentificazioneCentralina.InfoC11,
                                     IdentificazioneCentralina.InfoC12};
-    PaginaAttiva = 20;
+    PaginaAttiva = IdPagina::TaraturaA;
     for (const char* famiglia : {"S&R", "VLS"}) {
         SCOPED_TRACE(famiglia);
         ImmagineLetta = true;
@@ -439,7 +439,7 @@ TEST_F(IdentSessione, SavePageEndsItsFlow) {
     Servizi().CancelloFileTemporanei = [&] { ++cancellati; };
     Servizi().AbilitoFunzioni = [&] { ++offline; };
     Servizi().EvidenzioFunzione = [&](int16_t f) { evidenziata = f; };
-    PaginaAttiva = 21;
+    PaginaAttiva = IdPagina::SalvaCDX;
 
     // Back to function 2 with the image changed: images deleted, polling set up.
     pagina->LabMenu.SetCaption(QStringLiteral("2"));

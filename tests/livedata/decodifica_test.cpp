@@ -54,7 +54,7 @@ class Decodifica : public BancoLive {
 protected:
     void SetUp() override {
         ListaFinestra();
-        PaginaAttiva = 1;  // the live-data window, which registers the shared record decoder
+        PaginaAttiva = IdPagina::VisualDati;  // the live-data window, which registers the shared record decoder
         CampioniPerSecondo = 6;
     }
     void Ricevo(const QByteArray& r) { DecodificoRispostaDatiLive(Risposta(r)); }
@@ -223,7 +223,7 @@ TEST_F(Decodifica, ChartBatchesOpenWithTheGapAndFrozenChartsTakeNothing) {
     int disegni = 0;
     // The window's record with its drawing counted.
     SostituiscoFinestra(QStringLiteral("VisualDati"),
-                        {.Pagina = 1, .RecordLive = [&](const Risposta& r) {
+                        {.Pagina = IdPagina::VisualDati, .RecordLive = [&](const Risposta& r) {
                              const VistaRecordCanali vista{[&] {
                                  ++disegni;
                                  EXPECT_EQ(IndiceBufferGrafico, CampioniPerSecondo);
@@ -317,7 +317,7 @@ TEST_F(Decodifica, AMissingChannelTakesTheTrapNeverAnOutOfRangeRead) {
 
 TEST_F(Decodifica, RecordsForAnotherPageStopTheTimeOutAndReleaseTheScheduler) {
     for (const char* lid : {"A1", "20", "37", "A3", "A4", "A6", "A8", "A9", "C7"}) {
-        PaginaAttiva = 0;
+        PaginaAttiva = IdPagina::Menu;
         Principale().TimeOutReq.SetEnabled(true);
         PossoInviare = false;
         NuoviDatiLive = false;
@@ -366,7 +366,9 @@ TEST_F(Decodifica, TheAlphaValueAgainstItsWorkedValues) {
 TEST_F(Decodifica, RandomRecordsAndListsStayInsideTheirTables) {
     QRandomGenerator g(16);
     const uint8_t lids[] = {0x20, 0x37, 0xA1, 0xA3, 0xA4, 0xA6, 0xA8, 0xA9, 0xC7};
-    const uint8_t pagine[] = {0, 1, 2, 3, 6, 10, 11, 12, 13, 14, 15, 16, 19};
+    using enum IdPagina;
+    const IdPagina pagine[] = {Menu,        VisualDati, TranRil,  Serbatoio, Memorf, T_Impianto, T_MAP,
+                               T_PressBenz, T_Giri,     T_Lambda, T_TPS,     ImpReg, ModiLight};
     constexpr double kNessunValore = PuntoBuffer{}.Valore;
     int celle = 0, punti = 0, campioni = 0;  // what the records reached
     for (int giro = 0; giro < 3000; ++giro) {
@@ -380,7 +382,7 @@ TEST_F(Decodifica, RandomRecordsAndListsStayInsideTheirTables) {
         }
         ImpostoPosizioniCanali();
         for (auto& p : TabellaProfili) p.CanaleProfilo = int16_t(g.bounded(-3, 160));
-        PaginaAttiva = pagine[g.bounded(int(sizeof pagine))];
+        PaginaAttiva = pagine[g.bounded(int(std::size(pagine)))];
         RichiestaCommutazione = int16_t(g.bounded(-1, 2));
         CampioniPerSecondo = int16_t(g.bounded(1, 11));
         QByteArray r = H("61");
@@ -409,24 +411,24 @@ TEST_F(Decodifica, RandomRecordsAndListsStayInsideTheirTables) {
         // The cells the record may fill: the list's entries on the pages that
         // walk the list, the fixed layout of the other pages' records.
         const uint8_t lid = uint8_t(r[1]);
-        const uint8_t pg = PaginaAttiva;
-        // Page ids: 1, 6, 16 the live-data window and the pages over it; 3 tank;
-        // 10 installation; 11, 12 MAP and petrol pressure; 13 RPM; 14 lambda.
-        const bool finestra = pg == 1 || pg == 6 || pg == 16;
+        const IdPagina pg = PaginaAttiva;
+        // The live-data window and the pages over it.
+        const bool finestra = pg == VisualDati || pg == Memorf || pg == ImpReg;
         int da = 0, a = 0;  // cells [da, a)
-        // 2 transients: its record 0xA3 walks the list too.
-        if ((lid == 0xA1 && (finestra || pg == 14)) || (lid == 0x37 && pg == 3) || (lid == 0xA3 && pg == 2))
+        // The transients record 0xA3 walks the list too.
+        if ((lid == 0xA1 && (finestra || pg == T_Lambda)) || (lid == 0x37 && pg == Serbatoio) ||
+            (lid == 0xA3 && pg == TranRil))
             a = fine;
-        else if (lid == 0xA4 && pg == 13)
+        else if (lid == 0xA4 && pg == T_Giri)
             a = 11;
-        else if (lid == 0xA6 && pg == 10)
+        else if (lid == 0xA6 && pg == T_Impianto)
             da = 2, a = 7;
-        else if (lid == 0xC7 && (pg == 11 || pg == 12))
+        else if (lid == 0xC7 && (pg == T_MAP || pg == T_PressBenz))
             a = 3;
         const RecordValoriCanali& cur = TabellaValoriCanali[0];
         for (int k = 0; k < kCanaliRecord; ++k) {
             if (cur.Cella[size_t(k)] == kCellaVuota) continue;
-            ASSERT_TRUE(k >= da && k < a) << "record " << r.toHex().left(4).toStdString() << " on page " << int(pg)
+            ASSERT_TRUE(k >= da && k < a) << "record " << r.toHex().left(4).toStdString() << " on page " << NumeroPagina(pg)
                                           << " filled cell " << k << " of [" << da << ", " << a << ")";
             ++celle;
         }

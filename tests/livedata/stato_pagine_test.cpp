@@ -60,7 +60,7 @@ protected:
 };
 
 TEST_F(StatoPagine, StatusRepliesReachTheirDecoderThroughTheDispatch) {
-    PaginaAttiva = 0;
+    PaginaAttiva = IdPagina::Menu;
     PossoInviare = false;
     SmistoRisposta(Risposta(H("61A710010000000F03")));
     EXPECT_EQ(Parole()[0], 16);
@@ -71,7 +71,7 @@ TEST_F(StatoPagine, StatusRepliesReachTheirDecoderThroughTheDispatch) {
 }
 
 TEST_F(StatoPagine, StatusWordsOfA7AndCEAndTheDiagnosisIndicator) {
-    PaginaAttiva = 0;
+    PaginaAttiva = IdPagina::Menu;
     PossoInviare = false;
     Blocchi(H("61A710010000000F03"));
     EXPECT_EQ(Parole()[0], 16);
@@ -102,7 +102,7 @@ TEST_F(StatoPagine, StatusWordsOfA7AndCEAndTheDiagnosisIndicator) {
 TEST_F(StatoPagine, TheChangeoverPageReadsItsTwoChannelsAndSendsTheOtherFuel) {
     auto finestra = std::make_unique<Commutazione>();
     forms::Load(*finestra);
-    PaginaAttiva = pagina::Commutazione;
+    PaginaAttiva = IdPagina::Commutazione;
     ListaCommutazione();
     // The page's switch picture, drawn through the main window's pictures.
     int disegni = 0;
@@ -137,7 +137,7 @@ TEST_F(StatoPagine, TheChangeoverPageReadsItsTwoChannelsAndSendsTheOtherFuel) {
 }
 
 TEST_F(StatoPagine, TheActuatorPageSendsItsCommandWhenItsFrameIsEnabled) {
-    PaginaAttiva = kIdPaginaTestAttuatori;
+    PaginaAttiva = IdPagina::TestAttuatori;
     bool box = true;
     int chiamate = 0;
     PaginaTestAttuatori().StatoCentralina = [&] {
@@ -186,7 +186,7 @@ TEST_F(StatoPagine, TankAndSavePagesAreToldOfTheirStatusRecord) {
             if (passo) passo(r, codice);
         };
     });
-    for (uint8_t p : {pagina::Serbatoio, uint8_t(21), uint8_t(1)}) {  // 21: the save page, 1: the live-data window
+    for (IdPagina p : {IdPagina::Serbatoio, IdPagina::SalvaCDX, IdPagina::VisualDati}) {
         PaginaAttiva = p;
         PossoInviare = false;
         serbatoio->Acquisizione.Each([](forms::CommandButton& b, int16_t) { b.SetEnabled(false); });
@@ -194,7 +194,7 @@ TEST_F(StatoPagine, TankAndSavePagesAreToldOfTheirStatusRecord) {
         EXPECT_TRUE(PossoInviare);
         bool abilitati = true;
         serbatoio->Acquisizione.Each([&](forms::CommandButton& b, int16_t) { abilitati = abilitati && b.Enabled(); });
-        EXPECT_EQ(abilitati, p == pagina::Serbatoio) << int(p);
+        EXPECT_EQ(abilitati, p == IdPagina::Serbatoio) << NumeroPagina(p);
     }
     EXPECT_EQ(visti, std::vector<QString>{"SalvaCDX"});
     forms::Unload(*serbatoio);
@@ -265,7 +265,7 @@ TEST_F(StatoPagine, LabelsColouredBySignAndBySupplyRange) {
 }
 
 TEST_F(StatoPagine, TheRpmPageRecordCellsFiringOrderAndMode) {
-    PaginaAttiva = 13;
+    PaginaAttiva = IdPagina::T_Giri;
     int& visti = Conto("T_Giri");
     QByteArray r = H("61A4") + H("6009") + H("FFFF") + H("04");
     for (int i = 0; i < 8; ++i) r += H("7D00");  // 125 ticks: 1 ms
@@ -292,7 +292,7 @@ TEST_F(StatoPagine, TheRpmPageRecordCellsFiringOrderAndMode) {
 }
 
 TEST_F(StatoPagine, TheInstallationPageLocksOnceAndShowsDashesForMissingFields) {
-    PaginaAttiva = 10;
+    PaginaAttiva = IdPagina::T_Impianto;
     int& visti = Conto("T_Impianto");
     std::vector<int16_t> blocchi;
     TabellaValoriCanali[0].StatoCentralina[1] = -1;  // as the page's load sets it
@@ -314,7 +314,7 @@ TEST_F(StatoPagine, TheInstallationPageLocksOnceAndShowsDashesForMissingFields) 
 TEST_F(StatoPagine, MapTankAndGateOnlyRecords) {
     int& mappa = Conto("T_MAP");
     int& benzina = Conto("T_PressBenz");
-    PaginaAttiva = 12;
+    PaginaAttiva = IdPagina::T_PressBenz;
     Live(H("61C7" "E803" "B80B" "DC05" "01" "00" "07"));
     EXPECT_EQ(benzina, 1);
     EXPECT_EQ(mappa, 0);
@@ -327,7 +327,7 @@ TEST_F(StatoPagine, MapTankAndGateOnlyRecords) {
     ListaCanali = {};
     for (auto& v : ListaCanali) v.Canale = -1;
     ListaCanali[0] = {3, 1};
-    PaginaAttiva = pagina::Serbatoio;
+    PaginaAttiva = IdPagina::Serbatoio;
     Live(H("6137" "5802"));
     EXPECT_EQ(TabellaValoriCanali[0].Cella[0], "     600");
 
@@ -335,7 +335,7 @@ TEST_F(StatoPagine, MapTankAndGateOnlyRecords) {
     ImpostoListaCanaliRecord();
     ImpostoPosizioniCanali();
     TabellaValoriCanali[0].Cella[2] = TestoCella("1");  // channel 21
-    for (auto [lid, p, codice] : {std::tuple{"A3", pagina::TranRil, 309}}) {
+    for (auto [lid, p, codice] : {std::tuple{"A3", IdPagina::TranRil, 309}}) {
         Inviati();
         PaginaAttiva = p;
         RichiestaCommutazione = 0;
@@ -348,8 +348,8 @@ TEST_F(StatoPagine, MapTankAndGateOnlyRecords) {
     }
     // The automatic calibration page sends no changeover; its record cut short
     // is a failed read, and so are the fine-tuning page's (no changeover either).
-    for (auto [lid, p] : {std::pair{"A8", pagina::T_TPS}, std::pair{"A8", pagina::ModiLight},
-                          std::pair{"A9", pagina::ModiLight}}) {
+    for (auto [lid, p] : {std::pair{"A8", IdPagina::T_TPS}, std::pair{"A8", IdPagina::ModiLight},
+                          std::pair{"A9", IdPagina::ModiLight}}) {
         Inviati();
         PaginaAttiva = p;
         RichiestaCommutazione = 0;
@@ -363,7 +363,7 @@ TEST_F(StatoPagine, MapTankAndGateOnlyRecords) {
 }
 
 TEST_F(StatoPagine, TheLambdaPageDecodesItsPartOfTheRecord) {
-    PaginaAttiva = 14;
+    PaginaAttiva = IdPagina::T_Lambda;
     ListaFinestra();
     int& visti = Conto("T_Lambda");
     ListaCiclica.Intervallo = 250;

@@ -53,7 +53,7 @@ protected:
 TEST_F(PaginaOBD, OpensReadsTheConfiguringPidsAndGivesTheListBack) {
     T_ParOBD* p = Apro();
     ASSERT_NE(p, nullptr);
-    EXPECT_EQ(PaginaAttiva, 18);
+    EXPECT_EQ(PaginaAttiva, IdPagina::T_ParOBD);
     ASSERT_NO_FATAL_FAILURE(LettureConfigurazione(Fino()));
     EXPECT_EQ(p->ComImpostata.ListIndex(), 1);
     EXPECT_EQ(p->ElencoPIDRichiesti.ListCount(), 2);

@@ -85,7 +85,7 @@ const QString kSR = QStringLiteral("USER_MAPS\\LPG\\DEMO\\SIM\\SR");
 TEST_F(Taratura, LoadsThePagePollsTheStatusAndOpensOnTheLastFolder) {
     UltimoPercorsoOnline = kSR;
     TaraturaA& p = Apro("S&R");
-    EXPECT_EQ(PaginaAttiva, 20);
+    EXPECT_EQ(PaginaAttiva, IdPagina::TaraturaA);
     EXPECT_EQ(Esa(ListaCiclica.Trame[0]), Esa(CostruiscoTrama(H("21A7"))));
     EXPECT_TRUE(ListaCiclica.Trame[1].isEmpty());
     EXPECT_EQ(p.CartellaSelezionata, kSR);
@@ -378,7 +378,7 @@ TEST_F(Taratura, ClosingBringsTheMenuBack) {
     Giro();
     EXPECT_EQ(PaginaTaraturaA(), nullptr);
     EXPECT_NE(MenuPrincipale(), nullptr);
-    EXPECT_EQ(PaginaAttiva, 0);
+    EXPECT_EQ(PaginaAttiva, IdPagina::Menu);
 }
 
 }  // namespace

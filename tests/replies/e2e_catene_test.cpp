@@ -133,7 +133,7 @@ TEST_F(Catene, EraseChainFrameByFrame) {
     // The erase page as its CosaFaccio timer does: the first block write, 1535.
     AproFinestra(QStringLiteral("CancECU"));
     ScaricoMenuPrincipale();
-    ASSERT_EQ(PaginaAttiva, 8);
+    ASSERT_EQ(PaginaAttiva, IdPagina::CancECU);
     const size_t inizio = ecu->requests().size();
     // With CADRIX_SCHERMATE=<folder> (and a display) the screen is captured
     // at the seed, in the second sweep, at the reset and at the new link.

@@ -40,7 +40,7 @@ protected:
         m().Segnalazione.SetCaption(QStringLiteral("collegata"));
     }
     // A reply under a code on a page; the tester's frames since.
-    V Ricevo(const char* risposta, int16_t codice, uint8_t pagina = 0) {
+    V Ricevo(const char* risposta, int16_t codice, IdPagina pagina = IdPagina::Menu) {
         CodiceAtteso = codice;
         PaginaAttiva = pagina;
         Inviate();
@@ -55,54 +55,54 @@ TEST_F(Negativa, FinalRefusalsShowTheirReasonAndRestoreThePage) {
         const char* nome;
         const char* risposta;
         int16_t codice;
-        uint8_t pagina;
+        IdPagina pagina;
         QString motivo;  // Segnalazione1 after
         E eventi;
         V inviate;
         int16_t dopo;
         bool possoInviare;
     } casi[] = {
-        {"tank page's exit write", "7F3B31", 312, 3, Codificato("31"),
+        {"tank page's exit write", "7F3B31", 312, IdPagina::Serbatoio, Codificato("31"),
          {"Abilito:Serbatoio:1", "Chiudo:Serbatoio:0"}, {}, -1, true},
-        {"busy outside the routine results", "7F3B21", 300, 2, Codificato("21"), {"Abilito:TranRil:1"}, {}, -1, true},
-        {"diagnostics page", "7F1722", 701, 31, Codificato("22"), {"Abilito:Diagnostica:1"}, {}, -1, true},
-        {"code 0x10", "7F3B10", 350, 4, Codificato("10"), {"Abilito:PagVSR:1"}, {}, -1, true},
-        {"code outside every group", "7F3B99", 400, 17, Errore("ERR.0"), {"Abilito:Commutazione:1"}, {}, -1, true},
-        {"0x0F is not listed", "7F3B0F", 1600, 25, Errore("ERR.0"), {"Abilito:FineTunnel:1"}, {}, -1, true},
-        {"pending on a read", "7F2178", -1, 0, Errore("ERR.1"), {}, {}, -1, true},
-        {"actuator test left", "7F3022", 502, 7, Codificato("22"),
+        {"busy outside the routine results", "7F3B21", 300, IdPagina::TranRil, Codificato("21"), {"Abilito:TranRil:1"}, {}, -1, true},
+        {"diagnostics page", "7F1722", 701, IdPagina::Diagnostica, Codificato("22"), {"Abilito:Diagnostica:1"}, {}, -1, true},
+        {"code 0x10", "7F3B10", 350, IdPagina::PagVSR, Codificato("10"), {"Abilito:PagVSR:1"}, {}, -1, true},
+        {"code outside every group", "7F3B99", 400, IdPagina::Commutazione, Errore("ERR.0"), {"Abilito:Commutazione:1"}, {}, -1, true},
+        {"0x0F is not listed", "7F3B0F", 1600, IdPagina::FineTunnel, Errore("ERR.0"), {"Abilito:FineTunnel:1"}, {}, -1, true},
+        {"pending on a read", "7F2178", -1, IdPagina::Menu, Errore("ERR.1"), {}, {}, -1, true},
+        {"actuator test left", "7F3022", 502, IdPagina::TestAttuatori, Codificato("22"),
          {"Abilito:TestAttuatori:1", "Chiudo:TestAttuatori:0"}, {}, -1, true},
-        {"0x80 on the programming page", "7F3180", 110, 20, Codificato("80"),
+        {"0x80 on the programming page", "7F3180", 110, IdPagina::TaraturaA, Codificato("80"),
          {"FlussoInterrotto", "TaraturaA_BarraPercentuale:0", "Abilito:TaraturaA:1",
           "TaraturaA_Segnalazione1:" + Seg("SEGNALAZIONE_32")},
          {}, -1, true},
-        {"refused download on the programming page", "7F3440", 110, 20, Codificato("40"),
+        {"refused download on the programming page", "7F3440", 110, IdPagina::TaraturaA, Codificato("40"),
          {"FlussoInterrotto", "TaraturaA_BarraPercentuale:0", "Abilito:TaraturaA:1",
           "TaraturaA_Segnalazione1:" + Seg("SEGNALAZIONE_22")},
          {"1101"}, 9999, false},
-        {"wrong key in the guided start", "7F2735", 801, 24, Codificato("35"),
+        {"wrong key in the guided start", "7F2735", 801, IdPagina::InizioTunnel, Codificato("35"),
          {"FlussoInterrotto", "InizioTunnel_Segnalazione1:", "InizioTunnel_NascondoBarraLettura",
           "Abilito:InizioTunnel:1",
           "InizioTunnel_Segnalazione:" + LeggoTestoLingua("InizioTunnel", "SEGNALAZIONE.17")},
          {"1101"}, 890, false},
-        {"0x80 in the guided start", "7F3480", 810, 24, Codificato("80"),
+        {"0x80 in the guided start", "7F3480", 810, IdPagina::InizioTunnel, Codificato("80"),
          {"FlussoInterrotto", "InizioTunnel_Segnalazione1:", "InizioTunnel_NascondoBarraLettura",
           "Abilito:InizioTunnel:1",
           "InizioTunnel_Segnalazione:" + LeggoTestoLingua("InizioTunnel", "SEGNALAZIONE.15")},
          {}, -1, true},
-        {"save page", "7F3631", 620, 21, Codificato("31"),
+        {"save page", "7F3631", 620, IdPagina::SalvaCDX, Codificato("31"),
          {"FlussoInterrotto", "SalvaCDX_Segnalazione:" + LeggoTestoLingua("SalvaCDX", "SEGNALAZIONE.11"),
           "SalvaCDX_BarraPercentuale:0", "SalvaCDX_Segnalazione1:", "Abilito:SalvaCDX:1"},
          {"1101"}, 9999, false},
-        {"upload page", "7F2131", 900, 30, Codificato("31"),
+        {"upload page", "7F2131", 900, IdPagina::UpLoad, Codificato("31"),
          {"UpLoad_Segnalazione1:" + LeggoTestoLingua("UpLoad", "SEGNALAZIONE1.3"), "Abilito:UpLoad:1"},
          {}, -1, true},
-        {"upload code on another page", "7F2131", 900, 0, Codificato("31"), {}, {}, -1, true},
-        {"erase page", "7F3133", 1505, 8, Codificato("33"), {"CancECU_Segnalazione:", "Abilito:CancECU:1"}, {},
+        {"upload code on another page", "7F2131", 900, IdPagina::Menu, Codificato("31"), {}, {}, -1, true},
+        {"erase page", "7F3133", 1505, IdPagina::CancECU, Codificato("33"), {"CancECU_Segnalazione:", "Abilito:CancECU:1"}, {},
          -1, true},
         // The reset that ends a refused step, refused itself: no further reset.
-        {"reset refused under 9999", "7F1122", 9999, 20, Codificato("22"), {}, {}, -1, true},
-        {"reset refused under 890", "7F1122", 890, 24, Codificato("22"), {}, {}, -1, true},
+        {"reset refused under 9999", "7F1122", 9999, IdPagina::TaraturaA, Codificato("22"), {}, {}, -1, true},
+        {"reset refused under 890", "7F1122", 890, IdPagina::InizioTunnel, Codificato("22"), {}, {}, -1, true},
     };
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.nome);
@@ -127,23 +127,23 @@ TEST_F(Negativa, FinalRefusalsShowTheirReasonAndRestoreThePage) {
 
 TEST_F(Negativa, ClosingRowsOfGuidedPagesEndTheGuidedSession) {
     ModoGuidato = true;
-    Ricevo("7F3B31", 312, 3);
+    Ricevo("7F3B31", 312, IdPagina::Serbatoio);
     EXPECT_FALSE(ModoGuidato);
     ModoGuidato = true;
-    Ricevo("7F3B31", 502, 7);
+    Ricevo("7F3B31", 502, IdPagina::TestAttuatori);
     EXPECT_TRUE(ModoGuidato);  // a plain close keeps the guided mode
 }
 
 TEST_F(Negativa, TheOpenProgrammingPageWithNothingAwaitedShowsTheRefusalInTheFirstLine) {
-    Ricevo("7F3B31", -1, 20);
+    Ricevo("7F3B31", -1, IdPagina::TaraturaA);
     EXPECT_EQ(m().Segnalazione.Caption(), Seg("SEGNALAZIONE_51"));
     EXPECT_EQ(m().Segnalazione1.Caption(), QString());
 }
 
 TEST_F(Negativa, AFurtherRefusalWithinFiveSecondsStartsTheFiveSecondsAgain) {
-    Ricevo("7F3B31", 350, 4);
+    Ricevo("7F3B31", 350, IdPagina::PagVSR);
     EXPECT_TRUE(m().DurataNeg.Enabled());
-    Ricevo("7F3B33", 350, 4);
+    Ricevo("7F3B33", 350, IdPagina::PagVSR);
     EXPECT_EQ(m().Segnalazione1.Caption(), Codificato("33"));
     FamigliaCentralina = QStringLiteral("S&R");
     IdentificazioneCentralina.CodiceHardware = QStringLiteral("H393");
@@ -157,7 +157,7 @@ TEST_F(Negativa, ARefusedSeedResetsTheEcuWhileTheSeedMayBeAskedAgain) {
         SCOPED_TRACE(codice);
         RichiesteSemeRipetute = 2;
         m().TimeOutReq.SetInterval(10000);
-        EXPECT_EQ(Ricevo("7F2722", codice, 24), V{"1101"});
+        EXPECT_EQ(Ricevo("7F2722", codice, IdPagina::InizioTunnel), V{"1101"});
         EXPECT_EQ(CodiceAtteso, codice);
         EXPECT_FALSE(PossoInviare);
         EXPECT_TRUE(m().TimeOutReq.Enabled());
@@ -167,13 +167,13 @@ TEST_F(Negativa, ARefusedSeedResetsTheEcuWhileTheSeedMayBeAskedAgain) {
     }
     // The third re-ask was refused too: final, with key 22.
     RichiesteSemeRipetute = kRichiesteSemeMassime;
-    EXPECT_EQ(Ricevo("7F2722", 1500, 8), V{});
+    EXPECT_EQ(Ricevo("7F2722", 1500, IdPagina::CancECU), V{});
     EXPECT_EQ(m().Segnalazione1.Caption(), Codificato("22"));
     EXPECT_EQ(CodiceAtteso, -1);
     EXPECT_TRUE(PossoInviare);
     // The continuation's own give-up is the same final refusal.
     CodiceAtteso = -1;
-    PaginaAttiva = 24;
+    PaginaAttiva = IdPagina::InizioTunnel;
     Servizi().SemeNegato = servizi_.SemeNegato;
     Servizi().SemeNegato(800);
     EXPECT_EQ(Inviate(), V{"1101"});
@@ -201,7 +201,7 @@ TEST_F(Negativa, BusyAndPendingRoutineResultsAreAskedAgainABoundedNumberOfTimes)
         SCOPED_TRACE(c.nome);
         ContatoreRipetizioni = 0;
         for (int i = 1; i <= c.volte; ++i) {
-            EXPECT_EQ(Ricevo(c.risposta, c.codice, 20), V{}) << i;
+            EXPECT_EQ(Ricevo(c.risposta, c.codice, IdPagina::TaraturaA), V{}) << i;
             EXPECT_EQ(ContatoreRipetizioni, i);
             EXPECT_EQ(RichiestaSingola.Messaggio, c.richiesta);
             EXPECT_EQ(RichiestaSingola.Codice, c.codice);
@@ -214,7 +214,7 @@ TEST_F(Negativa, BusyAndPendingRoutineResultsAreAskedAgainABoundedNumberOfTimes)
             EXPECT_EQ(m().Segnalazione1.Caption(), QStringLiteral("S&R : H393"));
             RichiestaSingola = {};
         }
-        Ricevo(c.risposta, c.codice, 20);
+        Ricevo(c.risposta, c.codice, IdPagina::TaraturaA);
         EXPECT_TRUE(RichiestaSingola.Messaggio.isEmpty());
         EXPECT_EQ(m().Segnalazione1.Caption(), Codificato(c.chiave));
         m().Segnalazione1.SetCaption(QStringLiteral("S&R : H393"));
@@ -223,7 +223,7 @@ TEST_F(Negativa, BusyAndPendingRoutineResultsAreAskedAgainABoundedNumberOfTimes)
 
 TEST_F(Negativa, ARefusedSessionStartLeavesTheLinkUp) {
     CollegamentoAttivo = false;
-    EXPECT_EQ(Ricevo("7F1012", 2, 0), V{});
+    EXPECT_EQ(Ricevo("7F1012", 2, IdPagina::Menu), V{});
     EXPECT_TRUE(CollegamentoAttivo);
     EXPECT_TRUE(PossoInviare);
     EXPECT_EQ(CodiceAtteso, -1);
@@ -234,7 +234,7 @@ TEST_F(Negativa, RefusalsDuringTheIdentification) {
     // The extended identification refused: no text, the link set-up goes on.
     IdentificazioneCompleta = false;
     FaseCollegamento = 1;
-    const V inviate = Ricevo("7F1A12", 1, 0);
+    const V inviate = Ricevo("7F1A12", 1, IdPagina::Menu);
     ASSERT_EQ(inviate.size(), 1u);
     EXPECT_TRUE(inviate[0].startsWith("1086"));
     EXPECT_EQ(CodiceAtteso, 1);
@@ -242,7 +242,7 @@ TEST_F(Negativa, RefusalsDuringTheIdentification) {
     EXPECT_TRUE(IdentificazioneCompleta);
     EXPECT_EQ(m().Segnalazione1.Caption(), QStringLiteral("S&R : H393"));
     // The identification itself refused: the reply time-out sets the link up again.
-    Ricevo("7F1A31", 1, 0);
+    Ricevo("7F1A31", 1, IdPagina::Menu);
     EXPECT_EQ(CodiceAtteso, 1);
     EXPECT_FALSE(PossoInviare);
     EXPECT_TRUE(m().TimeOutReq.Enabled());
@@ -258,7 +258,7 @@ TEST_F(Negativa, TheBlocDiagSecurityStepRefusedEndsTheSequenceWithoutAReset) {
         SequenzaScrittura.Codici[1] = 900;
         SequenzaScrittura.Codici[2] = 704;
         SequenzaScrittura.Indice = 1;
-        EXPECT_EQ(Ricevo(risposta, 900, 31), V{});
+        EXPECT_EQ(Ricevo(risposta, 900, IdPagina::Diagnostica), V{});
         EXPECT_EQ(Eventi(), E{"Abilito:Diagnostica:1"});
         EXPECT_EQ(SequenzaScrittura.Indice, -1);
         EXPECT_EQ(SequenzaScrittura.Codici[0], -1);
@@ -284,18 +284,18 @@ TEST_F(Negativa, LiveAndObdRowsResetTheirFlowState) {
     FaseOBD = 1;
     StatoOBDAccodato = 1;
     RichiestaCommutazione = 1;
-    Ricevo("7F2131", 1305, 1);
+    Ricevo("7F2131", 1305, IdPagina::VisualDati);
     EXPECT_EQ(FaseOBD, -1);
     EXPECT_EQ(StatoOBDAccodato, -1);
     EXPECT_EQ(RichiestaCommutazione, -1);
     EXPECT_EQ(Eventi(), E{"Abilito:VisualDati:1"});
     FaseOBD = 10;
-    Ricevo("7F2131", 1320, 16);
+    Ricevo("7F2131", 1320, IdPagina::ImpReg);
     EXPECT_EQ(FaseOBD, 10);
     EXPECT_EQ(Eventi(), E{"Abilito:ImpReg:1"});
     PIDRichiestiLetti.Numero = 3;
     ModoGuidato = true;
-    Ricevo("7F3B31", 1410, 26);
+    Ricevo("7F3B31", 1410, IdPagina::Menu);  // under its code, whatever page is open
     EXPECT_EQ(PIDRichiestiLetti.Numero, 0);
     EXPECT_EQ(Eventi(), (E{"Abilito:T_ParOBD:1", "Chiudo:T_ParOBD:0"}));
 }
@@ -303,10 +303,10 @@ TEST_F(Negativa, LiveAndObdRowsResetTheirFlowState) {
 TEST_F(Negativa, ARefusedCheckIsFinalWithoutReason) {
     const struct {
         int16_t codice;
-        uint8_t pagina;
+        IdPagina pagina;
         V inviate;
         int16_t dopo;
-    } casi[] = {{122, 20, {"1101"}, 9999}, {622, 21, {"1101"}, 9999}, {852, 24, {"1101"}, 890}, {182, 20, {}, -1}};
+    } casi[] = {{122, IdPagina::TaraturaA, {"1101"}, 9999}, {622, IdPagina::SalvaCDX, {"1101"}, 9999}, {852, IdPagina::InizioTunnel, {"1101"}, 890}, {182, IdPagina::TaraturaA, {}, -1}};
     // The loader update's refused check leaves its ProgrammaC as it is.
     auto& taratura = static_cast<TaraturaA&>(AproPagina("TaraturaA"));
     for (const auto& c : casi) {

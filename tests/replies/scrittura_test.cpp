@@ -47,7 +47,7 @@ protected:
         Servizi().ControlloRifiutato = banco.ControlloRifiutato;
         // The acknowledgements are tried on placeholders of these pages,
         // their rows kept.
-        for (auto [nome, pagina] : {std::pair{"T_Impianto", int16_t(10)}, std::pair{"T_Giri", int16_t(13)}}) {
+        for (auto [nome, pagina] : {std::pair{"T_Impianto", IdPagina::T_Impianto}, std::pair{"T_Giri", IdPagina::T_Giri}}) {
             const VoceFinestra* v = FinestraRegistrata(QLatin1String(nome));
             ASSERT_NE(v, nullptr) << nome;
             VoceFinestra voce = *v;
@@ -108,7 +108,7 @@ TEST_F(Scritture, InstallationPageWritesBothMessagesThenClosesToTheNextGuidedSte
         ModoGuidato = guidato;
         PassoGuidato = 0;  // InizioTunnel next
         forms::Form& pagina = Apro("T_Impianto");
-        EXPECT_EQ(PaginaAttiva, 10);
+        EXPECT_EQ(PaginaAttiva, IdPagina::T_Impianto);
         Scrivo({{"3BC50102", 421}, {"3BCC0304", 421}});
         const double s = Durata([] { RicevoScritturaDati(Risposta(H("7BC5"))); });
         EXPECT_GE(s, 0.1485);

@@ -21,7 +21,7 @@ namespace {
 class MainWindow : public test::BancoFinestra {};
 
 TEST_F(MainWindow, LoadSetsColourMenuStateAndShowsTheMenu) {
-    PaginaAttiva = 7;
+    PaginaAttiva = IdPagina::TestAttuatori;
     PosizioneMenu = {2, 3};
     ColoreSfondo = forms::RGB(146, 206, 235);
     int menus = 0;
@@ -31,7 +31,7 @@ TEST_F(MainWindow, LoadSetsColourMenuStateAndShowsTheMenu) {
     EXPECT_EQ(FinestraMDISeqF, &m);
     EXPECT_EQ(forms::FindForm("MDISEQF"), &m);
     EXPECT_EQ(m.BackColor(), ColoreSfondo);
-    EXPECT_EQ(PaginaAttiva, 0);
+    EXPECT_EQ(PaginaAttiva, IdPagina::Menu);
     EXPECT_EQ(PosizioneMenu.Funzione, -1);
     EXPECT_EQ(PosizioneMenu.Opzione, 3);
     EXPECT_EQ(NumeroFileTraccia, 200);

@@ -30,14 +30,14 @@ TEST_F(MenuFinestra, LoadLeavesALoneTesterPresentAndTheMenuPosition) {
     SequenzaLettura.Codici[0] = 310;
     PossoInviare = false;
     PosizioneMenu = {1, 5};
-    PaginaAttiva = 3;
+    PaginaAttiva = IdPagina::Serbatoio;
     FormMDISeqF().Segnalazione.SetCaption(QStringLiteral("vecchio"));
     FormMDISeqF().SetEnabled(false);
 
     CaricoMenuPrincipale();
     EXPECT_EQ(PosizioneMenu.Funzione, 1);
     EXPECT_EQ(PosizioneMenu.Opzione, -1);
-    EXPECT_EQ(PaginaAttiva, 0);
+    EXPECT_EQ(PaginaAttiva, IdPagina::Menu);
     EXPECT_TRUE(PossoInviare);
     EXPECT_EQ(SequenzaLettura.Indice, -1);
     EXPECT_EQ(SequenzaLettura.Codici[0], -1);

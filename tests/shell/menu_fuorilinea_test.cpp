@@ -29,7 +29,7 @@ protected:
 
 TEST_F(MenuFuoriLinea, EverySwitchEndsTheSessionState) {
     PosizioneMenu = {2, 3};
-    PaginaAttiva = 21;
+    PaginaAttiva = IdPagina::SalvaCDX;
     CollegamentoAttivo = true;
     ImmagineLetta = true;
     PagineModificate.fill(true);
@@ -37,7 +37,7 @@ TEST_F(MenuFuoriLinea, EverySwitchEndsTheSessionState) {
     AbilitoFunzioni();
     EXPECT_EQ(PosizioneMenu.Funzione, -1);
     EXPECT_EQ(PosizioneMenu.Opzione, 3);
-    EXPECT_EQ(PaginaAttiva, 0);
+    EXPECT_EQ(PaginaAttiva, IdPagina::Menu);
     EXPECT_FALSE(CollegamentoAttivo);
     EXPECT_FALSE(ImmagineLetta);
     for (bool p : PagineModificate) EXPECT_FALSE(p);

@@ -53,7 +53,7 @@ TEST_F(MenuOpzioni, CalibrationReadsTheMemoryFirstThenOpensThePage) {
     ImmagineLetta = true;
     scelgo(1, 5);
     EXPECT_NE(aperta("Serbatoio"), nullptr);
-    EXPECT_EQ(PaginaAttiva, 3);
+    EXPECT_EQ(PaginaAttiva, IdPagina::Serbatoio);
     EXPECT_EQ(MenuPrincipale(), nullptr);
 }
 
@@ -77,7 +77,7 @@ TEST_F(MenuOpzioni, ChangedPagesAskForTheSavePageBeforeAnotherPage) {
         if (c.salva) {
             ASSERT_EQ(labMenu(), "1") << c.opzione;
             EXPECT_EQ(dynamic_cast<Segnaposto*>(aperta("SalvaCDX"))->OpzMenu.Caption(), QString::number(c.opzione));
-            EXPECT_EQ(PaginaAttiva, 21);
+            EXPECT_EQ(PaginaAttiva, IdPagina::SalvaCDX);
         } else {
             EXPECT_EQ(aperta("SalvaCDX"), nullptr) << c.opzione;
             EXPECT_EQ(MenuPrincipale(), nullptr);
@@ -189,7 +189,7 @@ TEST_F(MenuOpzioni, ProgrammingAndTheGuidedStart) {
 
     scelgo(0, 0);
     EXPECT_NE(aperta("TaraturaA"), nullptr);
-    EXPECT_EQ(PaginaAttiva, 20);
+    EXPECT_EQ(PaginaAttiva, IdPagina::TaraturaA);
     EXPECT_EQ(PosizioneMenu.Opzione, 0);
     EXPECT_EQ(MenuPrincipale(), nullptr);
 

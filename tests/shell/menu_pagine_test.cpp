@@ -35,14 +35,14 @@ protected:
         test::RegistroSegnaposti();
         RegistroFinestra(QStringLiteral("InizioTunnel"), {.Apri = [] {
                                                                AproSegnaposto(QStringLiteral("InizioTunnel"),
-                                                                              Segnaposto::Tipo::Pagina, 24);
+                                                                              Segnaposto::Tipo::Pagina, IdPagina::InizioTunnel);
                                                            },
-                                                           .Pagina = 24});
+                                                           .Pagina = IdPagina::InizioTunnel});
         RegistroFinestra(QStringLiteral("T_Impianto"), {.Apri = [] {
                                                              AproSegnaposto(QStringLiteral("T_Impianto"),
-                                                                            Segnaposto::Tipo::Pagina, 10);
+                                                                            Segnaposto::Tipo::Pagina, IdPagina::T_Impianto);
                                                          },
-                                                         .Pagina = 10});
+                                                         .Pagina = IdPagina::T_Impianto});
     }
     // The guided step's placeholder page now open.
     Segnaposto* passoAperto() {
@@ -74,7 +74,7 @@ TEST_F(MenuPagine, ClosingAPageCancelsRequestsAndBringsTheMenuBack) {
     ScelgoOpzione(kSerbatoio);
     forms::Form* pagina = aperta("Serbatoio");
     ASSERT_NE(pagina, nullptr);
-    EXPECT_EQ(PaginaAttiva, 3);
+    EXPECT_EQ(PaginaAttiva, IdPagina::Serbatoio);
     RichiestaSingola.Messaggio = QByteArray("\x21\xB6", 2);
     SequenzaLettura.Indice = 2;
     SequenzaScrittura.Indice = 1;
@@ -87,7 +87,7 @@ TEST_F(MenuPagine, ClosingAPageCancelsRequestsAndBringsTheMenuBack) {
     ChiudoPagina(*pagina, false);
     EXPECT_EQ(aperta("Serbatoio"), nullptr);
     ASSERT_NE(MenuPrincipale(), nullptr);
-    EXPECT_EQ(PaginaAttiva, 0);
+    EXPECT_EQ(PaginaAttiva, IdPagina::Menu);
     EXPECT_EQ(PosizioneMenu.Funzione, 1);
     EXPECT_TRUE(RichiestaSingola.Messaggio.isEmpty());
     EXPECT_EQ(SequenzaLettura.Indice, -1);
@@ -213,7 +213,7 @@ TEST_F(MenuPagine, TheGuidedSessionWalksItsStepsAndEndsAtTheMenu) {
     }
     EXPECT_FALSE(ModoGuidato);
     EXPECT_NE(MenuPrincipale(), nullptr);
-    EXPECT_EQ(PaginaAttiva, 0);
+    EXPECT_EQ(PaginaAttiva, IdPagina::Menu);
 }
 
 TEST_F(MenuPagine, AStepOutsideTheListBringsTheMenuBack) {

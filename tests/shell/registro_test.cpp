@@ -19,7 +19,7 @@ namespace {
 class FinestraProva : public forms::Form {
 public:
     FinestraProva() : Form(QStringLiteral("VisualDati"), forms::FormKind::MdiChild) {
-        Load = [] { PaginaAttiva = 1; };
+        Load = [] { PaginaAttiva = IdPagina::VisualDati; };
     }
 };
 
@@ -39,7 +39,7 @@ void registroFinestraProva() {
                           ++righeTimeOut;
                           c.Conteggio = false;
                       },
-                      .Pagina = 1});
+                      .Pagina = IdPagina::VisualDati});
     Gestori().DecodificoRispostaDatiLive = [](const Risposta& r) { risposte.push_back(r.Dati()); };
 }
 
@@ -74,7 +74,7 @@ TEST_F(Registro, ARegisteredWindowOpensTakesItsRepliesAndItsTimeOutRow) {
     ASSERT_NE(finestra, nullptr);
     EXPECT_EQ(aperta("VisualDati"), finestra.get());
     EXPECT_EQ(MenuPrincipale(), nullptr);
-    EXPECT_EQ(PaginaAttiva, 1);
+    EXPECT_EQ(PaginaAttiva, IdPagina::VisualDati);
 
     SmistoRisposta(QByteArray::fromHex("61A10102"));
     ASSERT_EQ(risposte.size(), 1u);

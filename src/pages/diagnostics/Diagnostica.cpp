@@ -127,7 +127,7 @@ void Diagnostica::collegoEventi() {
         if (lasciata_) return;
         lasciata_ = true;
         RecordServizi& s = Servizi();
-        PaginaAttiva = 0;
+        PaginaAttiva = IdPagina::Menu;
         AnnulloRichieste();
         Servizio(s.CaricoMenuPrincipale);
         Servizio(s.RilascioIstanza, *this);  // released once this handler is over
@@ -159,7 +159,7 @@ void Diagnostica::collegoEventi() {
 void Diagnostica::Form_Load() {
     RecordServizi& s = Servizi();
     const FlagsEdizione& e = FlagEdizione;
-    PaginaAttiva = kIdPaginaDiagnostica;
+    PaginaAttiva = IdPagina::Diagnostica;
     Servizio(s.PosizionoPagina, *this, 0);
     for (forms::Control* c : std::initializer_list<forms::Control*>{&BoxCal, &BoxDati, &BoxAggiuntivi, &PicDis,
                                                                      &AttivaBuzzer, &AttivaRicommutazione, &SpiaCheck})

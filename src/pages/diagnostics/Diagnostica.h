@@ -22,7 +22,6 @@ namespace cadrix {
 
 struct ContestoTimeOut;
 
-inline constexpr uint8_t kIdPaginaDiagnostica = 31;
 
 class Diagnostica : public forms::Form {
 public:

@@ -162,7 +162,7 @@ void TestAttuatori::collegoEventi() {
         lasciata_ = true;
         CosaFaccio.SetEnabled(false);
         PaginaTestAttuatori() = {};
-        PaginaAttiva = 0;
+        PaginaAttiva = IdPagina::Menu;
     };
     KeyDown = [this](int16_t& codice, int16_t maiuscole) {
         if (maiuscole != 0) return;
@@ -202,7 +202,7 @@ void TestAttuatori::Form_Load() {
     riempio_ = true;
     InjectorConfLock.SetValue(int16_t(ConfigurazioneIniettoriMantenuta == 1 ? forms::vbChecked : forms::vbUnchecked));
     riempio_ = false;
-    PaginaAttiva = kIdPaginaTestAttuatori;
+    PaginaAttiva = IdPagina::TestAttuatori;
     Servizio(sv.PosizionoPagina, *this, 0);
 
     Principale().Finestra.SetCaption(testoTA("CAPTION"));

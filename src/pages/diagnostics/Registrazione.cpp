@@ -23,7 +23,7 @@ void paginaUsabile() { risposte::Abilito("Diagnostica"); }
 void RegistroPagineDiagnostica() {
     RegistroFinestra(QStringLiteral("Diagnostica"), {.Apri = [] { MostroDiagnostica(); },
                                                      .TimeOut = &TimeOutDiagnostica,
-                                                     .Pagina = kIdPaginaDiagnostica,
+                                                     .Pagina = IdPagina::Diagnostica,
                                                      .Codici = {codice::IntervalloDiagnostica},
                                                      .Rifiuto = [](int16_t, const RifiutoRichiesta&) { paginaUsabile(); },
                                                      .AccessoRifiutato = &paginaUsabile});

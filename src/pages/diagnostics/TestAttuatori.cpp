@@ -110,7 +110,7 @@ void testInCorso(const Risposta& r, int16_t codice) {
 // leaving: the page closed after the last) on the page, the mode command 0xCE
 // of its status step.
 EsitoRiga scrittura(uint8_t lid, int16_t codice) {
-    if (lid == 0xCD && PaginaAttiva == kIdPaginaTestAttuatori &&
+    if (lid == 0xCD && PaginaAttiva == IdPagina::TestAttuatori &&
         (codice == codice::ScritturaTestAttuatori || codice == codice::UscitaTestAttuatori))
         return Scrivo({"TestAttuatori", &SequenzaScrittura, false, 0,
                        codice == codice::UscitaTestAttuatori ? ChiudoMenu("TestAttuatori") : std::function<void()>{}});
@@ -161,7 +161,7 @@ ControlliTestAttuatori& PaginaTestAttuatori() {
 }
 
 VoceFinestra VoceTestAttuatori() {
-    return {.Pagina = kIdPaginaTestAttuatori,
+    return {.Pagina = IdPagina::TestAttuatori,
             .Codici = {codice::IntervalloTestAttuatori},
             .Scrittura = &scrittura,
             .Rifiuto = &rifiuto,

@@ -13,7 +13,6 @@ namespace cadrix {
 
 class Risposta;
 
-inline constexpr uint8_t kIdPaginaTestAttuatori = 7;
 
 struct ControlliTestAttuatori {
     std::function<int16_t()> TestScelto;                  // the checked TestAttua option (-1 none; empty: unchanged)

@@ -120,7 +120,7 @@ bool bloccoOBD(const Risposta& r) {
 }
 
 EsitoRiga scrittura(uint8_t lid, int16_t c) {
-    if (PaginaAttiva != kIdPaginaVisInf) return EsitoRiga::Ignorata;
+    if (PaginaAttiva != IdPagina::VisInf) return EsitoRiga::Ignorata;
     if ((lid == 0x9B || lid == 0x9C) && c == codice::AzzeramentoVisInf)
         return Scrivo({"VisInf", &SequenzaScrittura, false, 0, {}});
     if (lid != 0xE0) return EsitoRiga::Ignorata;
@@ -175,10 +175,11 @@ VisInf* PaginaVisInf() {
 VoceFinestra VoceVisInf() {
     return {.Apri = &apro,
             .TimeOut = &timeOut,
-            .Pagina = kIdPaginaVisInf,
+            .Pagina = IdPagina::VisInf,
             .Codici = {codice::IntervalloVisInf},
             .Scrittura = &scrittura,
             .Rifiuto = &rifiuto,
+            .InterrogaIdentificazione = true,
             .Blocchi = {{0xE0, &bloccoOBD}}};
 }
 
@@ -322,7 +323,7 @@ void VisInf::collegoEventi() {
         AggInfC.SetEnabled(false);
         CancelloContatori.SetEnabled(false);
         fermoDisattivazione();
-        PaginaAttiva = 0;
+        PaginaAttiva = IdPagina::Menu;
     };
     KeyDown = [this](int16_t& codice, int16_t maiuscole) {
         PremoEsci(codice, maiuscole, TastoOK, [this] { TastoOK_Click(); });
@@ -338,7 +339,7 @@ void VisInf::collegoEventi() {
 
 void VisInf::Form_Load() {
     RecordServizi& s = Servizi();
-    PaginaAttiva = kIdPaginaVisInf;
+    PaginaAttiva = IdPagina::VisInf;
     Servizio(s.PosizionoPagina, *this, 0);
     SetBackColor(ColoreSfondo);
     DisabCOMOBD.SetBackColor(ColoreSfondo);

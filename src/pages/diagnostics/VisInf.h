@@ -20,7 +20,6 @@ namespace cadrix {
 
 struct ContestoTimeOut;
 
-inline constexpr uint8_t kIdPaginaVisInf = 22;
 
 class VisInf : public forms::Form {
 public:

@@ -60,7 +60,7 @@ FineTunnel::~FineTunnel() = default;
 
 void FineTunnel::Form_Load() {
     SetBackColor(ColoreSfondo);
-    EntroPaginaGuidata(*this, 25, kSezioneFine, true);
+    EntroPaginaGuidata(*this, IdPagina::FineTunnel, kSezioneFine, true);
     EsciTar.SetCaption(LeggoTestoLingua(QStringLiteral("TASTI"), QStringLiteral("FINE")));
     Segnalazione.SetForeColor(kNero);
     Segnalazione.SetCaption(LeggoTestoLingua(kSezioneFine, QStringLiteral("SEGNALAZIONE.0")));

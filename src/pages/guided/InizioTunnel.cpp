@@ -198,7 +198,7 @@ void InizioTunnel::Form_Load() {
 
     // 2-4.
     NumeroPassiGuidati = 6;
-    EntroPaginaGuidata(*this, 24, kSezioneInizio, true);
+    EntroPaginaGuidata(*this, IdPagina::InizioTunnel, kSezioneInizio, true);
     SceltaTunnel = {};
     DirezioneGuidata = false;
     BoxTipo.SetCaption(testoInizio(QStringLiteral("BOXTIPO.CAPTION")));

@@ -143,14 +143,14 @@ QString PaginaSensore::FormatoFisico() const { return Benzina ? FormatoCanale(27
 // ---- Load, layout, refresh ----------------------------------------------------------
 
 void PaginaSensore::Form_Load() {
-    PaginaAttiva = Benzina ? kPaginaPressBenz : kPaginaMAP;
+    PaginaAttiva = Benzina ? IdPagina::T_PressBenz : IdPagina::T_MAP;
     ScritturaInSospeso = false;
     SetBackColor(ColoreSfondo);
     BoxMinimo.SetBackColor(ColoreSfondo);
     BoxSpento.SetBackColor(ColoreSfondo);
     BoxMinimo.SetForeColor(forms::vbBlack);
     BoxSpento.SetForeColor(forms::vbBlack);
-    Tasti.Entro(*this, Benzina ? kPaginaPressBenz : kPaginaMAP, Sezione());
+    Tasti.Entro(*this, Benzina ? IdPagina::T_PressBenz : IdPagina::T_MAP, Sezione());
     BoxMinimo.SetCaption(Testo(QStringLiteral("BOXMINIMO.CAPTION")));
     BoxSpento.SetCaption(Testo(QStringLiteral("BOXSPENTO.CAPTION")));
     const QString tar = Benzina ? QStringLiteral("LABTARPBENZ.") : QStringLiteral("LABTARMAP.");
@@ -418,7 +418,7 @@ namespace {
 
 EsitoRiga scritturaSensore(uint8_t lid, int16_t c, bool benzina) {
     const uint8_t blocco = benzina ? 0xDA : 0xD9;
-    const uint8_t pagina = benzina ? kPaginaPressBenz : kPaginaMAP;
+    const IdPagina pagina = benzina ? IdPagina::T_PressBenz : IdPagina::T_MAP;
     const int16_t uscita = benzina ? codice::UscitaPressBenz : codice::UscitaMAP;
     if (lid != blocco || PaginaAttiva != pagina || c != uscita) return EsitoRiga::Ignorata;
     return risposte::Scrivo({benzina ? "T_PressBenz" : "T_MAP", &SequenzaScrittura, false, 0,
@@ -437,7 +437,7 @@ void rifiutoSensore(int16_t codice, const RifiutoRichiesta&) {
 
 // The sensor block stored at the end of the page's read: the page shows it.
 void lettoSensore(bool benzina) {
-    if (PaginaAttiva != (benzina ? kPaginaPressBenz : kPaginaMAP)) return;
+    if (PaginaAttiva != (benzina ? IdPagina::T_PressBenz : IdPagina::T_MAP)) return;
     if (PaginaSensore* p = benzina ? PaginaPressBenz() : PaginaMAP()) p->AggiornoPagina();
 }
 
@@ -447,19 +447,21 @@ void RegistroPagineSensori() {
     RegistroFinestra(QStringLiteral("T_MAP"),
                      {.Apri = [] { MostroT_MAP(); },
                       .TimeOut = &TimeOutT_MAP,
-                      .Pagina = kPaginaMAP,
+                      .Pagina = IdPagina::T_MAP,
                       .Codici = {codice::IntervalloMAP},
                       .Scrittura = [](uint8_t lid, int16_t c) { return scritturaSensore(lid, c, false); },
                       .RifiutoAltroCodice = &rifiutoSensore,
+                      .Blocchi = {{0xD9, &GestoreBloccoD9}},
                       .RecordLive = [](const Risposta& r) { return RecordLiveSensore(r, false); },
                       .DopoBlocco = {{0xD9, [] { lettoSensore(false); }}}});
     RegistroFinestra(QStringLiteral("T_PressBenz"),
                      {.Apri = [] { MostroT_PressBenz(); },
                       .TimeOut = &TimeOutT_PressBenz,
-                      .Pagina = kPaginaPressBenz,
+                      .Pagina = IdPagina::T_PressBenz,
                       .Codici = {codice::IntervalloPressBenz},
                       .Scrittura = [](uint8_t lid, int16_t c) { return scritturaSensore(lid, c, true); },
                       .RifiutoAltroCodice = &rifiutoSensore,
+                      .Blocchi = {{0xDA, &GestoreBloccoDA}},
                       .RecordLive = [](const Risposta& r) { return RecordLiveSensore(r, true); },
                       .DopoBlocco = {{0xDA, [] { lettoSensore(true); }}}});
 }

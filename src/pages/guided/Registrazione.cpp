@@ -49,15 +49,15 @@ EsitoRiga scritturaImpianto(uint8_t lid, int16_t c) {
         Pausa();
         if (InvioProssimaRichiesta(SequenzaLettura)) return EsitoRiga::Fatta;
         ApplicoCaratteristicheCentralina();
-        if (PaginaAttiva == kPaginaImpianto) aggiornoImpianto();
+        if (PaginaAttiva == IdPagina::T_Impianto) aggiornoImpianto();
         // The forward defaults belong to the first reads only: a re-read keeps the choices made since.
-        if (PaginaAttiva == kPaginaImpianto) DirezioneGuidata = false;
+        if (PaginaAttiva == IdPagina::T_Impianto) DirezioneGuidata = false;
         SequenzaLettura.Indice = -1;
         FinePasso("T_Impianto");
         return EsitoRiga::Fatta;
     }
     const bool blocco = Tra(lid, {0xB4, 0xC5, 0xC6, 0xCC, 0xDB});
-    if (blocco && c == codice::UscitaImpianto && PaginaAttiva == kPaginaImpianto)
+    if (blocco && c == codice::UscitaImpianto && PaginaAttiva == IdPagina::T_Impianto)
         return Scrivo({"T_Impianto", &SequenzaScrittura, false, 0, ChiudoGuidato("T_Impianto")});
     return EsitoRiga::Ignorata;
 }
@@ -75,7 +75,7 @@ void rifiutoImpianto(int16_t c, const RifiutoRichiesta&) {
 
 // The last block of the page's reads stored: the page shows them.
 void fineLettureImpianto() {
-    if (PaginaAttiva == kPaginaImpianto) aggiornoImpianto();
+    if (PaginaAttiva == IdPagina::T_Impianto) aggiornoImpianto();
 }
 
 // ---- T_Giri (page 13, codes 520-529) ----
@@ -104,7 +104,7 @@ EsitoRiga scritturaGiri(uint8_t lid, int16_t c) {
         dopoScritturaGiri(c);
         return EsitoRiga::Fatta;
     }
-    if (lid == 0xC8 && PaginaAttiva == kPaginaGiri)
+    if (lid == 0xC8 && PaginaAttiva == IdPagina::T_Giri)
         return Scrivo({"T_Giri", &SequenzaScrittura, false, 0, [c] { dopoScritturaGiri(c); }});
     return EsitoRiga::Ignorata;
 }
@@ -128,7 +128,7 @@ void rifiutoGiri(int16_t c, const RifiutoRichiesta&) {
 
 // Block 0xC8 stored: the RPM-signal check, then the type lists and the page.
 void bloccoGiri() {
-    if (PaginaAttiva != kPaginaGiri) return;
+    if (PaginaAttiva != IdPagina::T_Giri) return;
     if (T_Giri* p = PaginaGiri()) p->ControlloSegnaleGiri();
     if (T_Giri* p = PaginaGiri()) p->FineLettura();
 }
@@ -136,7 +136,7 @@ void bloccoGiri() {
 // ---- T_Lambda (page 14, codes 250-259) ----
 
 EsitoRiga scritturaLambda(uint8_t lid, int16_t c) {
-    if (lid != 0xBA || PaginaAttiva != kPaginaLambda || !Tra(c, {codice::ModificaLambda, codice::UscitaLambda}))
+    if (lid != 0xBA || PaginaAttiva != IdPagina::T_Lambda || !Tra(c, {codice::ModificaLambda, codice::UscitaLambda}))
         return EsitoRiga::Ignorata;
     // Both blocks acknowledged: the ECU holds what the page shows, a warning of a lost option write goes.
     return Scrivo({"T_Lambda", &SequenzaScrittura, false, 0, [c] {
@@ -157,7 +157,7 @@ void rifiutoLambda(int16_t c, const RifiutoRichiesta&) {
 // The probe reads ended (the scheduler already free): the page shows the
 // current probe, and in the guided session selects the probe to calibrate.
 void bloccoSonda() {
-    if (PaginaAttiva != kPaginaLambda || CodiceAtteso != codice::Nessuno) return;
+    if (PaginaAttiva != IdPagina::T_Lambda || CodiceAtteso != codice::Nessuno) return;
     conLambda([](T_Lambda& t) { t.AggiornoPaginaLambda(SondaCorrente); });
     if (ModoGuidato) conLambda([](T_Lambda& t) { t.AbilitoTaratura(); });
 }
@@ -167,7 +167,7 @@ void bloccoSonda() {
 void RegistroPagineGuidate() {
     VoceFinestra impianto{.Apri = [] { MostroT_Impianto(); },
                           .TimeOut = &TimeOutT_Impianto,
-                          .Pagina = kPaginaImpianto,
+                          .Pagina = IdPagina::T_Impianto,
                           .Codici = {codice::IntervalloImpianto},
                           .Scrittura = &scritturaImpianto,
                           .Rifiuto = &rifiutoImpianto,
@@ -176,7 +176,7 @@ void RegistroPagineGuidate() {
     RegistroFinestra(QStringLiteral("T_Impianto"), std::move(impianto));
     RegistroFinestra(QStringLiteral("T_Lambda"), {.Apri = [] { MostroT_Lambda(); },
                                                   .TimeOut = &TimeOutT_Lambda,
-                                                  .Pagina = kPaginaLambda,
+                                                  .Pagina = IdPagina::T_Lambda,
                                                   .Codici = {codice::IntervalloLambda},
                                                   .Scrittura = &scritturaLambda,
                                                   .Rifiuto = &rifiutoLambda,
@@ -186,7 +186,7 @@ void RegistroPagineGuidate() {
     RegistroPagineTunnel();
     RegistroFinestra(QStringLiteral("T_Giri"), {.Apri = [] { MostroT_Giri(); },
                                                 .TimeOut = &TimeOutT_Giri,
-                                                .Pagina = kPaginaGiri,
+                                                .Pagina = IdPagina::T_Giri,
                                                 .Codici = {codice::IntervalloGiri},
                                                 .Scrittura = &scritturaGiri,
                                                 .Rifiuto = &rifiutoGiri,

@@ -168,7 +168,7 @@ void RegistroPagineTunnel() {
     RegistroFinestra(QStringLiteral("InizioTunnel"),
                      {.Apri = [] { MostroInizioTunnel(); },
                       .TimeOut = &TimeOutInizioTunnel,
-                      .Pagina = 24,
+                      .Pagina = IdPagina::InizioTunnel,
                       .Codici = {{codice::GuidatoPrimo, codice::GuidatoUltimo}},
                       .Scrittura = &ScritturaCatena,
                       .Rifiuto = &rifiutoTunnel,
@@ -176,12 +176,13 @@ void RegistroPagineTunnel() {
                       .Messaggio1 = [](const QString& t) { conInizio([&](InizioTunnel& p) { p.Segnalazione1.SetCaption(t); }); },
                       .Barra = &barraInizio,
                       .ValoreBarra = [](int16_t v) { conInizio([v](InizioTunnel& p) { p.BarraLettura.SetValue(v); }); },
+                      .RifiutoSenzaCodiceGenerico = true,
                       .Prosecuzione = &prosecuzioneTunnel,
                       .RispostaPositiva = &RispostaCatena,
                       .FineLettura = &fineLetturaTunnel});
     RegistroFinestra(QStringLiteral("FineTunnel"), {.Apri = [] { MostroFineTunnel(); },
                                                     .TimeOut = &TimeOutFineTunnel,
-                                                    .Pagina = 25,
+                                                    .Pagina = IdPagina::FineTunnel,
                                                     .Codici = {codice::IntervalloFineGuidato},
                                                     .Scrittura = &scritturaFineTunnel,
                                                     .Rifiuto = &rifiutoFineTunnel});

@@ -174,7 +174,7 @@ void T_Giri::Form_Load() {
 
     // 4-6.
     SoftwareVariatoreScelto.clear();
-    Tasti.Entro(*this, kPaginaGiri, kSezioneGiri);
+    Tasti.Entro(*this, IdPagina::T_Giri, kSezioneGiri);
     testi();
 
     // 7-9.

@@ -488,7 +488,7 @@ void T_Impianto::Form_Load() {
         c->SetBackColor(ColoreSfondo);
     SetBackColor(ColoreSfondo);
     Segnalazione.SetForeColor(forms::vbBlack);
-    Tasti.Entro(*this, 10, kSezioneImpianto);
+    Tasti.Entro(*this, IdPagina::T_Impianto, kSezioneImpianto);
     const QString tasti = QStringLiteral("TASTI");
     AvanzateImpianto.SetCaption(LeggoTestoLingua(tasti, QStringLiteral("AVANZATE")));
     AvanzateIniettore.SetCaption(LeggoTestoLingua(tasti, QStringLiteral("AVANZATE1")));

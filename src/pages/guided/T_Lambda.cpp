@@ -209,7 +209,7 @@ void T_Lambda::Form_Load() {
     for (forms::Label* l : {&InformoS, &Msg_Lambda, &NomeLambda}) l->SetBackStyle(0);
 
     // 2-3.
-    Tasti.Entro(*this, kPaginaLambda, QStringLiteral("T_Lambda"));
+    Tasti.Entro(*this, IdPagina::T_Lambda, QStringLiteral("T_Lambda"));
 
     // 4. Texts.
     for (int16_t i = 0; i < 4; ++i) LTarLambda[i].SetCaption(testoLambda(QStringLiteral("LTARLAMBDA.%1").arg(i)));

@@ -60,7 +60,7 @@ void ImpReg::Form_Load() {
     DisMem.SetBackColor(ColoreSfondo);
     DisMem.SetForeColor(kBluScuro);
     for (int16_t k = 0; k < kRighe; ++k) Memorizzato[k].SetBackColor(ColoreSfondo);
-    PaginaAttiva = 16;
+    PaginaAttiva = IdPagina::ImpReg;
     Servizio(Servizi().PosizionoPagina, *this, int32_t(-300));
     SetCaption(testoImpReg(QStringLiteral("CAPTION")));
     for (int16_t i = 0; i < 4; ++i) {
@@ -163,7 +163,7 @@ void ImpReg::Form_Unload(int16_t&) {
 }
 
 void RitornoVisualDati() {
-    PaginaAttiva = 1;
+    PaginaAttiva = IdPagina::VisualDati;
     if (VisualDati* v = FinestraVisualDati()) {
         v->SetEnabled(true);
         v->SetWindowState(forms::vbMaximized);

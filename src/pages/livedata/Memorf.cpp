@@ -82,7 +82,7 @@ void Memorf::Form_Load() {
     SetBackColor(ColoreSfondo);
     Scheda.SetBackColor(ColoreSfondo);
     Scheda.SetForeColor(0);
-    PaginaAttiva = 6;
+    PaginaAttiva = IdPagina::Memorf;
     Servizio(Servizi().PosizionoPagina, *this, int32_t(-300));
     SetCaption(testoMemorf(QStringLiteral("CAPTION")));
     for (int16_t i = 0; i < 9; ++i) {

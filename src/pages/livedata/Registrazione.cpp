@@ -83,9 +83,9 @@ void rifiuto(int16_t c, const RifiutoRichiesta&) {
         RichiestaCommutazione = -1;
     }
     switch (PaginaAttiva) {
-    case kIdPaginaVisualDati: risposte::Abilito("VisualDati"); break;
-    case kIdPaginaMemorf: risposte::Abilito("Memorf"); break;
-    case kIdPaginaImpReg: risposte::Abilito("ImpReg"); break;
+    case IdPagina::VisualDati: risposte::Abilito("VisualDati"); break;
+    case IdPagina::Memorf: risposte::Abilito("Memorf"); break;
+    case IdPagina::ImpReg: risposte::Abilito("ImpReg"); break;
     default: break;
     }
 }
@@ -95,7 +95,7 @@ void rifiuto(int16_t c, const RifiutoRichiesta&) {
 void RegistroVisualDati() {
     RegistroFinestra(QStringLiteral("VisualDati"), {.Apri = [] { MostroVisualDati(); },
                                                     .TimeOut = &TimeOutVisualDati,
-                                                    .Pagina = kIdPaginaVisualDati,
+                                                    .Pagina = IdPagina::VisualDati,
                                                     .Codici = {codice::IntervalloDatiLive,
                                                                codice::IntervalloOBDDatiLive},
                                                     .Scrittura = &scrittura,
@@ -103,11 +103,11 @@ void RegistroVisualDati() {
                                                     .RecordLive = &recordLive});
     RegistroFinestra(QStringLiteral("Memorf"), {.Apri = [] { MostroMemorf(); },
                                                 .TimeOut = &TimeOutMemorf,
-                                                .Pagina = kIdPaginaMemorf,
+                                                .Pagina = IdPagina::Memorf,
                                                 .RecordLive = &recordLive});
     RegistroFinestra(QStringLiteral("ImpReg"), {.Apri = [] { MostroImpReg(); },
                                                 .TimeOut = &TimeOutImpReg,
-                                                .Pagina = kIdPaginaImpReg,
+                                                .Pagina = IdPagina::ImpReg,
                                                 .RecordLive = &recordLive});
     Gestori().DecodificoRispostaOBD = &DecodificoRispostaOBD;
     if (!Gestori().RicevoScritturaDati) Gestori().RicevoScritturaDati = &confermaCommutazione;

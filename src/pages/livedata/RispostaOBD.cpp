@@ -31,7 +31,7 @@ namespace cadrix {
 namespace {
 
 // The live-data window or one of the two pages opened over it.
-bool paginaDatiLive(uint8_t p) { return p == 1 || p == 6 || p == 16; }
+bool paginaDatiLive(IdPagina p) { return p == IdPagina::VisualDati || p == IdPagina::Memorf || p == IdPagina::ImpReg; }
 
 template <class F>
 void suFinestra(F f) {
@@ -43,7 +43,7 @@ void fermoTimeOut() { Principale().TimeOutReq.SetEnabled(false); }
 // Pointer back to the default and the open window of the family enabled.
 void rilascioPagina() {
     ImpostoPuntatore(0);
-    const char* nome = PaginaAttiva == 6 ? "Memorf" : PaginaAttiva == 16 ? "ImpReg" : "VisualDati";
+    const char* nome = PaginaAttiva == IdPagina::Memorf ? "Memorf" : PaginaAttiva == IdPagina::ImpReg ? "ImpReg" : "VisualDati";
     if (forms::Form* f = forms::FindForm(QLatin1String(nome))) f->SetEnabled(true);
 }
 

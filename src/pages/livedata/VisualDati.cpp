@@ -252,7 +252,7 @@ void VisualDati::Form_Load() {
         f->SetBackColor(ColoreSfondo);
         f->SetForeColor(kNero);
     }
-    PaginaAttiva = kIdPaginaVisualDati;
+    PaginaAttiva = IdPagina::VisualDati;
     Servizio(Servizi().PosizionoPagina, static_cast<forms::Form&>(*this), MenuPrinc.Height());
     // 5-7: captions, menus and tooltips.
     Principale().Finestra.SetCaption(testo(QStringLiteral("CAPTION")));
@@ -528,7 +528,7 @@ void VisualDati::Form_Unload(int16_t&) {
         ScrivoCampioniFinestra();
         // The page is closed the same way as by Esci.
         RichiestaCommutazione = -1;
-        PaginaAttiva = 0;
+        PaginaAttiva = IdPagina::Menu;
         AnnulloRichieste();
     }
     VisDati.SetEnabled(false);

@@ -146,10 +146,6 @@ private:
     bool uscendo_ = false;
 };
 
-// Page ids of the window and of the two pages opened over it.
-inline constexpr uint8_t kIdPaginaVisualDati = 1;
-inline constexpr uint8_t kIdPaginaMemorf = 6;
-inline constexpr uint8_t kIdPaginaImpReg = 16;
 
 // The one instance while it is open (nullptr when none).
 VisualDati* FinestraVisualDati();

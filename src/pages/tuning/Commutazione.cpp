@@ -51,7 +51,7 @@ EsitoRiga scrivo(int16_t codice) {
         CancelloAvvisoCommutazione();  // the ECU holds the values as read again
         chiudo();
     };
-    else if (PaginaAttiva == pagina::Commutazione) w.azione = [] {
+    else if (PaginaAttiva == IdPagina::Commutazione) w.azione = [] {
         confermo();
         CancelloAvvisoCommutazione();
     };
@@ -61,7 +61,7 @@ EsitoRiga scrivo(int16_t codice) {
 EsitoRiga scrittura(uint8_t lid, int16_t c) {
     const bool blocco = Tra(c, {codice::UscitaCommutazione, codice::ScritturaCommutazione});
     if (lid == 0xC3 && blocco) return scrivo(c);
-    if (lid == 0xD3 && blocco && PaginaAttiva == pagina::Commutazione) return scrivo(c);
+    if (lid == 0xD3 && blocco && PaginaAttiva == IdPagina::Commutazione) return scrivo(c);
     if (lid == 0xCE && c == codice::ComandoCommutazione) {
         Fermo();
         Pausa();
@@ -149,7 +149,7 @@ void RegistroCommutazione() {
     RegistroBlocco(0xD3, &commutazione::bloccoD3Condiviso);
     RegistroFinestra(QLatin1String(commutazione::kFinestra), {.Apri = [] { MostroCommutazione(); },
                                                .TimeOut = &TimeOutCommutazione,
-                                               .Pagina = pagina::Commutazione,
+                                               .Pagina = IdPagina::Commutazione,
                                                .Codici = {codice::IntervalloCommutazione},
                                                .Scrittura = &commutazione::scrittura,
                                                .Rifiuto = &commutazione::rifiuto,

@@ -37,7 +37,7 @@ using namespace risposte;
 constexpr const char* kFinestra = "Deformazione";
 
 EsitoRiga scrittura(uint8_t lid, int16_t c) {
-    const bool aperta = PaginaAttiva == pagina::Deformazione;
+    const bool aperta = PaginaAttiva == IdPagina::Deformazione;
     if (lid == 0xB5 && aperta && Tra(c, {codice::ModificaDeformazione, codice::UscitaDeformazione}))
         return Scrivo({kFinestra, &SequenzaScrittura, false, 0, [c] {
                            SequenzaLettura.Indice = -1;
@@ -100,7 +100,7 @@ bool bloccoBA(const Risposta& r) {
 // The axes: only under the page's read of them.
 template <bool (*Decodifico)(const Risposta&)>
 bool asse(const Risposta& r) {
-    if (PaginaAttiva != pagina::Deformazione || CodiceAtteso != codice::AssiDeformazione) return true;
+    if (PaginaAttiva != IdPagina::Deformazione || CodiceAtteso != codice::AssiDeformazione) return true;
     Principale().TimeOutReq.SetEnabled(false);
     if (!Decodifico(r)) return false;
     prosecuzione();
@@ -110,7 +110,7 @@ bool asse(const Risposta& r) {
 // The live record, while the page is open (elsewhere 0xA5 has no handler).
 bool recordA5(const Risposta& r) {
     Principale().TimeOutReq.SetEnabled(false);
-    if (PaginaAttiva != pagina::Deformazione) {
+    if (PaginaAttiva != IdPagina::Deformazione) {
         PossoInviare = true;
         return true;
     }
@@ -133,16 +133,17 @@ void RegistroDeformazione() {
     using namespace deformazione;
     RegistroFinestra(QLatin1String(kFinestra), {.Apri = [] { MostroDeformazione(); },
                                                 .TimeOut = &TimeOutDeformazione,
-                                                .Pagina = pagina::Deformazione,
+                                                .Pagina = IdPagina::Deformazione,
                                                 .Codici = {codice::IntervalloDeformazione},
                                                 .Scrittura = &scrittura,
                                                 .Rifiuto = &rifiuto,
-                                                .Blocchi = {{0xBA, &bloccoBA}, {0xA5, &recordA5}}});
-    RegistroBlocco(0xB8, &asse<&DecodificoPuntiMAPDeformazione>);
-    RegistroBlocco(0xB9, &asse<&DecodificoPuntiGiriDeformazione>);
+                                                .Blocchi = {{0xBA, &bloccoBA},
+                                                            {0xA5, &recordA5},
+                                                            {0xB8, &asse<&DecodificoPuntiMAPDeformazione>},
+                                                            {0xB9, &asse<&DecodificoPuntiGiriDeformazione>}}});
     for (uint8_t tipo : {0x00, 0x10, 0x40, 0x50})
         RegistroTipoRigaMappa({.Tipo = tipo,
-                               .Pagina = pagina::Deformazione,
+                               .Pagina = IdPagina::Deformazione,
                                .Codici = {codice::LetturaDeformazione},
                                .Decodifico = &DecodificoRigaDeformazione,
                                .Dopo = &prosecuzione});

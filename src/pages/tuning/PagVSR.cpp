@@ -41,12 +41,12 @@ EsitoRiga scrivo(int16_t codice, const std::function<void()>& copie) {
 
 // 0x9D while the page is open, whatever the code.
 EsitoRiga scritturaAperta(uint8_t lid, int16_t) {
-    if (lid == 0x9D && PaginaAttiva == pagina::PagVSR) return Scrivo({kFinestra, &SequenzaScrittura, false, 0, {}});
+    if (lid == 0x9D && PaginaAttiva == IdPagina::PagVSR) return Scrivo({kFinestra, &SequenzaScrittura, false, 0, {}});
     return EsitoRiga::Ignorata;
 }
 
 EsitoRiga scrittura(uint8_t lid, int16_t c) {
-    const bool aperta = PaginaAttiva == pagina::PagVSR;
+    const bool aperta = PaginaAttiva == IdPagina::PagVSR;
     const bool blocco = Tra(c, {codice::ScritturaVSR, codice::UscitaVSR});
     switch (lid) {
     case 0x9D:
@@ -124,14 +124,14 @@ void ProsecuzioneLetturaVSR() { vsr::prosecuzione(); }
 void RegistroPagVSR() {
     RegistroFinestra(QLatin1String(vsr::kFinestra), {.Apri = [] { MostroPagVSR(); },
                                                .TimeOut = &vsr::timeOut,
-                                               .Pagina = pagina::PagVSR,
+                                               .Pagina = IdPagina::PagVSR,
                                                .Codici = {codice::IntervalloVSR},
                                                .Scrittura = &vsr::scrittura,
                                                .Rifiuto = &vsr::rifiuto,
                                                .RifiutoAltroCodice = &vsr::rifiutoAltroCodice,
                                                .ScritturaAltroCodice = &vsr::scritturaAperta});
     RegistroTipoRigaMappa({.Tipo = kRigaVSR,
-                           .Pagina = pagina::PagVSR,
+                           .Pagina = IdPagina::PagVSR,
                            .Codici = {codice::LetturaVSR},
                            .Decodifico = &vsr::rigaVSR,
                            .Dopo = &vsr::prosecuzione});

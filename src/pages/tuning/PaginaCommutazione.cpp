@@ -270,7 +270,7 @@ void Commutazione::Form_Load() {
     fraCompensazione.SetVisible(conVSR());
 
     // 2.
-    PaginaAttiva = pagina::Commutazione;
+    PaginaAttiva = IdPagina::Commutazione;
     Servizio(Servizi().PosizionoPagina, static_cast<forms::Form&>(*this), 0);
     Principale().Finestra.SetCaption(testo("CAPTION.0"));
     BoxCom[2].SetEnabled(false);

@@ -253,7 +253,7 @@ void Deformazione::Form_Load() {
     });
 
     // 2-3. Page and texts.
-    PaginaAttiva = pagina::Deformazione;
+    PaginaAttiva = IdPagina::Deformazione;
     Servizio(Servizi().PosizionoPagina, static_cast<forms::Form&>(*this), 0);
     Principale().Finestra.SetCaption(testoDef("CAPTION"));
     Esci.SetCaption(LeggoTestoLingua(QStringLiteral("TASTI"), QStringLiteral("ESCI")));

@@ -181,7 +181,7 @@ void Serbatoio::Form_Load() {
     BoxSens.SetForeColor(kNero);
 
     // 2-4.
-    PaginaAttiva = pagina::Serbatoio;
+    PaginaAttiva = IdPagina::Serbatoio;
     Servizio(Servizi().PosizionoPagina, static_cast<forms::Form&>(*this), 0);
     const QString titolo = testoSerbatoio(ModoGuidato ? "CAPTION.1" : "CAPTION.0");
     Principale().Finestra.SetCaption(

@@ -352,7 +352,7 @@ void PagVSR::Form_Load() {
     for (forms::Frame* f : {&BoxVSR, &BoxVSRSempl, &fraCompensazione}) f->SetForeColor(kNero);
     for (forms::Grid* g : {&VettoreGiri, &VettoreMAP, &TabPercPetrol}) g->SetBackColor(kBianco);
     LineaA.SetBorderColor(kBluScuro);
-    PaginaAttiva = pagina::PagVSR;
+    PaginaAttiva = IdPagina::PagVSR;
     Servizio(Servizi().PosizionoPagina, static_cast<forms::Form&>(*this), 0);
     Principale().Finestra.SetCaption(testoVSR("CAPTION"));
     testi();

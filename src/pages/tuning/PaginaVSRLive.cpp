@@ -65,7 +65,7 @@ void DecodificoRispostaVSR(const Risposta& r) {
     const int16_t ingresso = CodiceAtteso;
     if (r.Byte(2) != 0xAA) return;
     Principale().TimeOutReq.SetEnabled(false);
-    if (PaginaAttiva != pagina::PagVSR) {
+    if (PaginaAttiva != IdPagina::PagVSR) {
         PossoInviare = true;
         return;
     }

@@ -98,7 +98,7 @@ EsitoRiga scrivo(int16_t codice, const std::function<void()>& copie) {
 }
 
 EsitoRiga scrittura(uint8_t lid, int16_t c) {
-    const bool aperta = PaginaAttiva == pagina::TranRil;
+    const bool aperta = PaginaAttiva == IdPagina::TranRil;
     const bool blocco = Tra(c, {codice::ModificaTranRil, codice::UscitaTranRil});
     switch (lid) {
     case 0xB5:
@@ -168,7 +168,7 @@ void timeOut(ContestoTimeOut&) {
 
 // The page is open and one of its two read passes is awaited.
 bool LetturaTranRil() {
-    return PaginaAttiva == pagina::TranRil &&
+    return PaginaAttiva == IdPagina::TranRil &&
            (CodiceAtteso == codice::LetturaTranRil || CodiceAtteso == codice::RiletturaTranRil);
 }
 
@@ -265,7 +265,7 @@ void RegistroTranRil() {
     RegistroFinestra(QLatin1String(kFinestra),
                      {.Apri = [] { MostroTranRil(); },
                       .TimeOut = &timeOut,
-                      .Pagina = pagina::TranRil,
+                      .Pagina = IdPagina::TranRil,
                       .Codici = {codice::IntervalloTranRil},
                       .Scrittura = &scrittura,
                       .Rifiuto = &rifiuto,
@@ -280,7 +280,7 @@ void RegistroTranRil() {
                                   {0xDC, &statoOBD}},
                       .RecordLive = &RecordLiveTranRil});
     RegistroTipoRigaMappa({.Tipo = 0x60,
-                           .Pagina = pagina::TranRil,
+                           .Pagina = IdPagina::TranRil,
                            .Codici = {codice::LetturaTranRil, codice::RiletturaTranRil},
                            .Decodifico = &rigaAnticipi,
                            .Dopo = &prosecuzione});

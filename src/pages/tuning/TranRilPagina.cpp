@@ -436,7 +436,7 @@ void TranRil::Form_Load() {
         LabA[i].SetForeColor(kBluScuro);
     }
 
-    PaginaAttiva = pagina::TranRil;
+    PaginaAttiva = IdPagina::TranRil;
     Servizio(Servizi().PosizionoPagina, static_cast<forms::Form&>(*this), 0);
     Principale().Finestra.SetCaption(testo(QStringLiteral("CAPTION")));
 

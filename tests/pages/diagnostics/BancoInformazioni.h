@@ -72,7 +72,7 @@ protected:
         std::vector<QByteArray> r = Richieste();
         return da < r.size() ? std::vector<QByteArray>(r.begin() + long(da), r.end()) : std::vector<QByteArray>{};
     }
-    static bool Fuori() { return PaginaAttiva == 0; }
+    static bool Fuori() { return PaginaAttiva == IdPagina::Menu; }
 
     std::shared_ptr<ecusim::Engine> motore;
 };

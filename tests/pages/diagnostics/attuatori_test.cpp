@@ -46,7 +46,7 @@ TEST_F(PaginaTest, ReadsTheInjectorBlockThenPollsTheStatusEvery250Ms) {
     FlagEdizione.EdizioneNRK = true;
     TestAttuatori* p = Apro("VLS");
     ASSERT_NE(p, nullptr);
-    EXPECT_EQ(PaginaAttiva, 7);
+    EXPECT_EQ(PaginaAttiva, IdPagina::TestAttuatori);
     Giri(2);
     EXPECT_EQ(Richieste(), (R{"21CD", "21A7", "21A7"}));
     EXPECT_EQ(m().InvioMessaggio.Interval(), 250);

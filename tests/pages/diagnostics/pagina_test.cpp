@@ -27,7 +27,7 @@ TEST_F(PaginaDiagnostica, LoadReadsTheBlockAndTheListThenTheFirstFaultThenPolls)
     ASSERT_TRUE(Centralina("VLA", {Guasto(0x1105, 0x20), Guasto(0x1230, 0x70), Guasto(0xD20A, 0x60)}));
     Diagnostica* p = Apro();
     ASSERT_NE(p, nullptr);
-    EXPECT_EQ(PaginaAttiva, 31);
+    EXPECT_EQ(PaginaAttiva, IdPagina::Diagnostica);
     EXPECT_FALSE(p->Cancella.Enabled());
     // No diagnostic database here: no code table, the panels shut, the list read all the same.
     EXPECT_FALSE(TabellaCodiciPronta);
@@ -244,7 +244,7 @@ TEST_F(PaginaDiagnostica, EscLeavesToTheMenuAndToTheSavePageWhenTheDiagnosisChan
     forms::PressKey(*p, forms::vbKeyEscape);
     Giro();
     EXPECT_EQ(PaginaDiagnosi(), nullptr);
-    EXPECT_EQ(PaginaAttiva, 21);
+    EXPECT_EQ(PaginaAttiva, IdPagina::SalvaCDX);
     forms::Form* salva = forms::FindForm(QStringLiteral("SalvaCDX"));
     ASSERT_NE(salva, nullptr);
 }

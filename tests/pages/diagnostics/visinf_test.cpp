@@ -33,7 +33,7 @@ protected:
 TEST_F(PaginaInformazioni, ReadsTheLinkBytesFirstThenPollsAndRepaintsTheRows) {
     VisInf* p = Apro("S&R");
     ASSERT_NE(p, nullptr);
-    EXPECT_EQ(PaginaAttiva, 22);
+    EXPECT_EQ(PaginaAttiva, IdPagina::VisInf);
     Giri(3);
     const R r = Richieste();
     ASSERT_GE(r.size(), 3u);

@@ -146,7 +146,7 @@ TEST_P(FamiglieGiri, ReadsTheBlockThenPollsAndWritesItBackByteForByte) {
     const CasoFamiglia& c = GetParam();
     T_Giri* p = Apro(c.famiglia);
     ASSERT_NE(p, nullptr);
-    EXPECT_EQ(PaginaAttiva, 13);
+    EXPECT_EQ(PaginaAttiva, IdPagina::T_Giri);
     const auto r = Nuove(true);
     ASSERT_FALSE(r.empty());
     EXPECT_EQ(r[0], "21C8");

@@ -17,7 +17,7 @@ TEST_F(PaginaImpianto_, OpensFromTheImageReadsItsBlocksInOrderThenPollsTheReadin
     ASSERT_TRUE(Centralina("VLA"));
     T_Impianto* p = Apro();
     ASSERT_NE(p, nullptr);
-    EXPECT_EQ(PaginaAttiva, 10);
+    EXPECT_EQ(PaginaAttiva, IdPagina::T_Impianto);
     ASSERT_TRUE(LettureFinite());
     EXPECT_EQ(Richieste(), (std::vector<QByteArray>{"21C5", "21B4", "21C6", "21D0", "21DB", "21CC", "3BCE00"}));
     EXPECT_TRUE(p->Enabled());

@@ -91,7 +91,7 @@ TEST_P(LetturePagina, ReadsItsProbesOneAfterTheOtherThenPolls) {
     {
         T_Lambda* t = Apro(c.famiglia);
         ASSERT_NE(t, nullptr);
-        EXPECT_EQ(PaginaAttiva, 14);
+        EXPECT_EQ(PaginaAttiva, IdPagina::T_Lambda);
         Scorro(1);
         // The first read's frame, then the second only after its reply.
         EXPECT_EQ(Scritti().left(7), H("8391F121BA00E0"));

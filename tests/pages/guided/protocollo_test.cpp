@@ -27,7 +27,7 @@ namespace {
 
 struct PaginaProtocollo {
     const char* nome;
-    int16_t id;
+    IdPagina id;
     TastiGuidati& (*tasti)(forms::Form&);
 };
 
@@ -37,9 +37,9 @@ TastiGuidati& TastiDi(forms::Form& f) {
 }
 
 const PaginaProtocollo kPagine[] = {
-    {"T_Impianto", 10, &TastiDi<T_Impianto>}, {"T_MAP", 11, &TastiDi<PaginaSensore>},
-    {"T_PressBenz", 12, &TastiDi<PaginaSensore>}, {"T_Giri", 13, &TastiDi<T_Giri>},
-    {"T_Lambda", 14, &TastiDi<T_Lambda>}, {"T_ParOBD", 18, &TastiDi<T_ParOBD>},
+    {"T_Impianto", IdPagina::T_Impianto, &TastiDi<T_Impianto>}, {"T_MAP", IdPagina::T_MAP, &TastiDi<PaginaSensore>},
+    {"T_PressBenz", IdPagina::T_PressBenz, &TastiDi<PaginaSensore>}, {"T_Giri", IdPagina::T_Giri, &TastiDi<T_Giri>},
+    {"T_Lambda", IdPagina::T_Lambda, &TastiDi<T_Lambda>}, {"T_ParOBD", IdPagina::T_ParOBD, &TastiDi<T_ParOBD>},
 };
 
 class Protocollo : public BancoPaginaImpianto {
@@ -61,7 +61,7 @@ protected:
         Servizi().AproFinestra(QLatin1String(p.nome));
         forms::Form* f = aperta(p.nome);
         // The OBD page is done once its list went back and TesterPresent polls.
-        const bool obd = p.id == 18;
+        const bool obd = p.id == IdPagina::T_ParOBD;
         const auto fatto = [f, obd] {
             return CodiceAtteso == -1 && PossoInviare && f->Enabled() &&
                    (!obd || (OBD_.ListeLette && ListaCiclica.Trame[0] == CostruiscoTrama(H("3E"))));
@@ -100,7 +100,7 @@ TEST_F(Protocollo, EverySetUpPageInBothModes) {
 
             // The OBD page has no control to take the focus at load (its boxes
             // wait for the replies): the technician clicks its exit row first.
-            if (p.id == 18) EXPECT_TRUE((guidato ? t.AvantiTar : t.Esci).SetFocus());
+            if (p.id == IdPagina::T_ParOBD) EXPECT_TRUE((guidato ? t.AvantiTar : t.Esci).SetFocus());
             // With a modifier, or (from the menu) PgUp and PgDn: nothing.
             const std::pair<int16_t, int16_t> nulli[] = {{forms::vbKeyPageUp, forms::vbShiftMask},
                                                           {forms::vbKeyPageDown, forms::vbCtrlMask},
@@ -146,7 +146,7 @@ TEST_F(Protocollo, EverySetUpPageInBothModes) {
             // Only the RPM page drops the chosen variator software.
             EXPECT_EQ(SoftwareVariatoreScelto.isEmpty(), std::string(p.nome) == "T_Giri");
             EXPECT_EQ(Scritture().size(), scritture);
-            if (p.id != 18) EXPECT_EQ(scritture, 0u);
+            if (p.id != IdPagina::T_ParOBD) EXPECT_EQ(scritture, 0u);
         }
     }
 }

@@ -136,7 +136,7 @@ TEST_F(PagineSensori, MapPageTakesTwoPointsAndWritesItsLine) {
                                {"119", "000000"}, {"120", "001109"}, {"121", "001069"}};
     for (const auto& a : attesi) EXPECT_EQ(Record(QByteArray(a[0]).toInt()), QLatin1String(a[1])) << a[0];
     EXPECT_TRUE(PagineModificate[7]);
-    EXPECT_EQ(PaginaAttiva, 0);
+    EXPECT_EQ(PaginaAttiva, IdPagina::Menu);
 }
 
 TEST_F(PagineSensori, LostOrRefusedWriteLeavesThePageUsableAndIsSentAgain) {
@@ -302,7 +302,7 @@ TEST_F(PagineSensori, RefusedPointsComeBeforeTheQuestionAndTheTickFollowsTheWrit
             return r.startsWith(opzione == 7 ? "3BD9" : "3BDA");
         }));
         EXPECT_TRUE(PagineModificate[size_t(opzione)]);
-        EXPECT_EQ(PaginaAttiva, 0);
+        EXPECT_EQ(PaginaAttiva, IdPagina::Menu);
     }
     // Refused points and No: closed, nothing written, no tick.
     PagineModificate.fill(false);

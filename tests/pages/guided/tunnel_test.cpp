@@ -122,7 +122,7 @@ TEST_F(Tunnel, TheStartPagePollsTheStatusAndOffersTheFamilysFuels) {
         });
         InizioTunnel* p = Inizio();
         ASSERT_NE(p, nullptr);
-        EXPECT_EQ(PaginaAttiva, 24);
+        EXPECT_EQ(PaginaAttiva, IdPagina::InizioTunnel);
         EXPECT_EQ(NumeroPassiGuidati, 6);
         EXPECT_TRUE(m().Caption().contains(QStringLiteral("PASSO 1 DI 6"))) << m().Caption().toStdString();
         Scorro([] { return false; }, 40);
@@ -385,7 +385,7 @@ TEST_F(Tunnel, InviaProgramsReadsBackAndOpensTheInstallationPage) {
     EXPECT_EQ(ecu.memory().read(0xE0004, 11), QByteArray("CSNRA013010"));
     EXPECT_EQ(PaginaInizioTunnel(), nullptr);
     EXPECT_EQ(PassoGuidato, 1);
-    EXPECT_EQ(PaginaAttiva, 10);
+    EXPECT_EQ(PaginaAttiva, IdPagina::T_Impianto);
     EXPECT_TRUE(m().Caption().contains(QStringLiteral("PASSO 2 DI 6"))) << m().Caption().toStdString();
     EXPECT_EQ(QFileInfo(folder.file(QStringLiteral("CDXMAPPA.TMP"))).size(), 4000 * 8);
 
@@ -511,7 +511,7 @@ TEST_F(Tunnel, TheEndPageClosesTheSessionInTheEcuThenFineBringsTheMenu) {
         AproFinestraAlPasso("FineTunnel", 8);
         FineTunnel* p = PaginaFineTunnel();
         ASSERT_NE(p, nullptr);
-        EXPECT_EQ(PaginaAttiva, 25);
+        EXPECT_EQ(PaginaAttiva, IdPagina::FineTunnel);
         EXPECT_TRUE(m().Caption().contains(QStringLiteral("PASSO 9 DI 9"))) << m().Caption().toStdString();
         ASSERT_TRUE(Invio());
         ASSERT_FALSE(p->Enabled());

@@ -43,7 +43,7 @@ TEST_F(Finestra, TheOpeningSetsTheListTheRequestsAndThePollingPeriod) {
         Giro();
     }
     ASSERT_NE(Apro(), nullptr);
-    EXPECT_EQ(PaginaAttiva, 1);
+    EXPECT_EQ(PaginaAttiva, IdPagina::VisualDati);
     EXPECT_EQ(ListaCanali[8].Canale, 47);
     EXPECT_EQ(ListaCanali[24].Canale, 200);
     EXPECT_EQ(ListaCanali[24].Memorizzato, 0);
@@ -357,7 +357,7 @@ TEST_F(Finestra, RecordingCommandsKeysAndMenus) {
 
 TEST_F(Finestra, TheSettingsPageOpensOnceWhenStoppedAndIdle) {
     int aperture = 0;
-    RegistroFinestra(QStringLiteral("ImpReg"), {.Apri = [&] { ++aperture; }, .TimeOut = nullptr, .Pagina = 16});
+    RegistroFinestra(QStringLiteral("ImpReg"), {.Apri = [&] { ++aperture; }, .TimeOut = nullptr, .Pagina = IdPagina::ImpReg});
     ASSERT_NE(Apro(), nullptr);
     VisualDati& f = v();
     PossoInviare = true;
@@ -438,7 +438,7 @@ TEST_F(FinestraNRK, AlphaAndTheOBDRequestShareTheCyclicListByTheButtonsState) {
 
 TEST_F(Finestra, TheFamilysAlphaRecordShowsOnTheWindowEvenUnderAPageOverIt) {
     ASSERT_NE(Apro(), nullptr);
-    PaginaAttiva = 16;  // ImpReg over the window
+    PaginaAttiva = IdPagina::ImpReg;  // ImpReg over the window
     PossoInviare = false;
     DecodificoRispostaDatiLive(Risposta(H("612000008B03")));
     EXPECT_EQ(v().txtAlpha.Text(), "0%");
@@ -463,7 +463,7 @@ TEST_F(FinestraNRK, TheTimeOutRowPutsTheWindowBackAndKeepsAPressedAlpha) {
     ContestoTimeOut c;
     const VoceFinestra* voce = FinestraRegistrata("VisualDati");
     ASSERT_NE(voce, nullptr);
-    ASSERT_EQ(voce->Pagina, 1);
+    ASSERT_EQ(voce->Pagina, IdPagina::VisualDati);
     voce->TimeOut(c);
     EXPECT_TRUE(f.Enabled());
     EXPECT_EQ(f.txtAlpha.Text(), "");
@@ -490,7 +490,7 @@ TEST_F(Finestra, LeavingRereadsThePeriodAndBringsTheMenuBack) {
         Giro();
         EXPECT_EQ(FinestraVisualDati(), nullptr) << c.nelFile;
         EXPECT_EQ(ParametriCollegamento.TempoAcqDati, c.atteso) << c.nelFile;
-        EXPECT_EQ(PaginaAttiva, 0);
+        EXPECT_EQ(PaginaAttiva, IdPagina::Menu);
         EXPECT_NE(MenuPrincipale(), nullptr);
         EXPECT_EQ(Ciclica(), std::vector<QByteArray>{"3E"}) << c.nelFile;
         ScaricoMenuPrincipale();

@@ -56,7 +56,7 @@ class ImpRegPagina : public Pagina<BancoNRK> {};
 TEST_F(ImpRegPagina, TwentyThreeRowsCheckedAndDisabled) {
     ImpReg* p = AproPagina();
     ASSERT_NE(p, nullptr);
-    EXPECT_EQ(PaginaAttiva, 16);
+    EXPECT_EQ(PaginaAttiva, IdPagina::ImpReg);
     EXPECT_FALSE(v().Enabled());
     EXPECT_EQ(p->Caption(), LeggoTestoLingua("ImpReg", "CAPTION"));
     for (int16_t k = 0; k < ImpReg::kRighe; ++k) {
@@ -99,7 +99,7 @@ TEST_F(ImpRegPagina, SalvaWritesTheKeysClearsTheFileAndStops) {
     EXPECT_EQ(StatoRegistrazione, 0);
     EXPECT_EQ(UltimoCampione, -1);
     EXPECT_EQ(EsclusioneDatiPreStart, 1);
-    EXPECT_EQ(PaginaAttiva, 1);
+    EXPECT_EQ(PaginaAttiva, IdPagina::VisualDati);
     EXPECT_TRUE(v().Enabled());
 }
 
@@ -111,7 +111,7 @@ TEST_F(ImpRegPagina, EscClosesAndACloseFromOutsideWaitsForEsci) {
     forms::PressKey(*p, forms::vbKeyEscape);
     Giro();
     EXPECT_EQ(FinestraImpReg(), nullptr);
-    EXPECT_EQ(PaginaAttiva, 1);
+    EXPECT_EQ(PaginaAttiva, IdPagina::VisualDati);
     EXPECT_EQ(Ini("MEMORIZZAZIONE", "FileMemor"), "<none>");  // nothing saved
 
     p = AproPagina();

@@ -62,7 +62,7 @@ TEST_F(MemorfPagina, TheListFollowsTheBeginningOfMakeAndModel) {
     Schede({{"ABCO", "PALA"}, {"ABCO", "PERO"}, {"ABCO", "TANO"}, {"ABRIL", "PICO"}});
     Memorf* p = AproPagina();
     ASSERT_NE(p, nullptr);
-    EXPECT_EQ(PaginaAttiva, 6);
+    EXPECT_EQ(PaginaAttiva, IdPagina::Memorf);
     EXPECT_FALSE(v().Enabled());
     EXPECT_EQ(Elenco(*p).size(), 4);
     Scrivo(*p, 0, "AB");
@@ -79,7 +79,7 @@ TEST_F(MemorfPagina, TheListFollowsTheBeginningOfMakeAndModel) {
     p->Esci.Click();
     Giro();
     EXPECT_EQ(FinestraMemorf(), nullptr);
-    EXPECT_EQ(PaginaAttiva, 1);
+    EXPECT_EQ(PaginaAttiva, IdPagina::VisualDati);
     EXPECT_TRUE(v().Enabled());
 
     // With ABCO/ALTO the seek lands on it and the walk ends at once.
@@ -246,7 +246,7 @@ TEST_F(MemorfPagina, EscClosesOnlyWithoutShiftAndWhileTheMainWindowIsEnabled) {
     forms::PressKey(*p, forms::vbKeyEscape);
     Giro();
     EXPECT_EQ(FinestraMemorf(), nullptr);
-    EXPECT_EQ(PaginaAttiva, 1);
+    EXPECT_EQ(PaginaAttiva, IdPagina::VisualDati);
 }
 
 }  // namespace

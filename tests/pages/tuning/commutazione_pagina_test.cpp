@@ -94,7 +94,7 @@ protected:
 TEST_F(BancoCommutazione, ReadsPollsAndAnEditWritesBothBlocks) {
     Commutazione* p = Apro("VLA");
     ASSERT_NE(p, nullptr);
-    EXPECT_EQ(PaginaAttiva, 17);
+    EXPECT_EQ(PaginaAttiva, IdPagina::Commutazione);
     const QByteArray letto = ComeLetto(26);
     Scorro([] { return false; }, 8);
     const auto lette = Nuove(true);

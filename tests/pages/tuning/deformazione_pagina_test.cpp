@@ -117,7 +117,7 @@ protected:
 TEST_F(PaginaDef, ReadsAxesProbesAndRowsInOrderThenPollsTheChosenProbe) {
     Deformazione* d = Apro();
     ASSERT_NE(d, nullptr);
-    EXPECT_EQ(PaginaAttiva, 5);
+    EXPECT_EQ(PaginaAttiva, IdPagina::Deformazione);
     Scorro(1);
     EXPECT_EQ(Scritti().left(6), H("8291F121B8DD"));
     Letture();

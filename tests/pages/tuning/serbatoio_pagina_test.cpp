@@ -65,7 +65,7 @@ const QByteArray kModificato = "3BB62D00DE0308001A002D003F00550000000000";
 TEST_F(BancoSerbatoio, ReadsThenPollsAndEveryAcceptedEditGoesOutAtOnce) {
     Serbatoio* p = Apro("VLA");
     ASSERT_NE(p, nullptr);
-    EXPECT_EQ(PaginaAttiva, 3);
+    EXPECT_EQ(PaginaAttiva, IdPagina::Serbatoio);
     const auto lette = Nuove(true);
     ASSERT_FALSE(lette.empty());
     EXPECT_EQ(lette[0], "21B6");

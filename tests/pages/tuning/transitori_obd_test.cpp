@@ -87,7 +87,7 @@ protected:
         FlagEdizione.EdizioneNRK = c.nrk;
         ScelgoOpzione(3);
         Giro();
-        EXPECT_NE(FinestraTranRil(), nullptr) << PaginaAttiva;
+        EXPECT_NE(FinestraTranRil(), nullptr) << NumeroPagina(PaginaAttiva);
         for (int i = 0; i < 40 && CodiceAtteso != -1; ++i) Scorro(1);
         ecu.clearRequests();
         return FinestraTranRil();
@@ -112,7 +112,7 @@ TEST_P(TransitoriOBD, TheLinkStatusSetsTheAirTemperatureSwitchThenLeavesThePoll)
     EXPECT_EQ(t->AbilTAria.Enabled(), c.abilitata);
     EXPECT_EQ(t->LabOL[6].Enabled(), c.abilitata);
     EXPECT_EQ(ProtocolloOBDTrovato, c.veicolo.protocol);
-    EXPECT_EQ(PaginaAttiva, 2);
+    EXPECT_EQ(PaginaAttiva, IdPagina::TranRil);
     FlagEdizione.EdizioneNRK = false;
 }
 

@@ -80,7 +80,7 @@ protected:
 void PaginaTransitori::LettureEPoll(const char* famiglia, const V& attese, bool anticipi) {
     TranRil* t = Apro(famiglia);
     ASSERT_NE(t, nullptr);
-    EXPECT_EQ(PaginaAttiva, 2);
+    EXPECT_EQ(PaginaAttiva, IdPagina::TranRil);
     EXPECT_EQ(t->Cartelle.Tab(), kTabOL);
     Scorro(1);
     EXPECT_EQ(Scritti().left(6), H("8291F121B4D9"));

@@ -152,7 +152,7 @@ protected:
 TEST_F(PaginaVSRBanco, ReadsEachAfterThePreviousReplyThenPollsAndShowsTheEcuValues) {
     PagVSR* p = Apro("VLA");
     ASSERT_NE(p, nullptr);
-    EXPECT_EQ(PaginaAttiva, 4);
+    EXPECT_EQ(PaginaAttiva, IdPagina::PagVSR);
     Scorro(1);
     Letture();
     // Each read after the previous reply: 0xD3, the rows 0x70-0x73.
@@ -809,10 +809,10 @@ TEST_F(PaginaVSRBanco, ShortAndGarbledRepliesShowAndWriteNothingWrong) {
     CodiceAtteso = -1;
     SequenzaLettura.Indice = -1;
     // Late and foreign live replies.
-    PaginaAttiva = 0;
+    PaginaAttiva = IdPagina::Menu;
     DecodificoRispostaVSR(Risposta(Record(1, 1)));
     EXPECT_NE(p->TabPercPetrol.CellBackColorAt(1, 1), kRosso);
-    PaginaAttiva = 4;
+    PaginaAttiva = IdPagina::PagVSR;
     DecodificoRispostaVSR(Risposta(H("61AB") + Record(1, 1).mid(2)));
     DecodificoRispostaVSR(Risposta(H("61AA")));
     EXPECT_NE(p->TabPercPetrol.CellBackColorAt(1, 1), kRosso);

@@ -13,7 +13,7 @@ inline void RegistroSegnaposti() {
     VoceFinestra v;
     if (const VoceFinestra* registrata = FinestraRegistrata(QStringLiteral("SalvaCDX"))) v = *registrata;
     v.ApriDaMenu = [](const QString& labMenu, const QString& opzMenu) {
-        Segnaposto& p = AproSegnaposto(QStringLiteral("SalvaCDX"), Tipo::Sopra, 21, false);
+        Segnaposto& p = AproSegnaposto(QStringLiteral("SalvaCDX"), Tipo::Sopra, IdPagina::SalvaCDX, false);
         p.LabMenu.SetCaption(labMenu);
         p.OpzMenu.SetCaption(opzMenu);
         p.Show();
@@ -23,10 +23,10 @@ inline void RegistroSegnaposti() {
             f->Show();
             return;
         }
-        AproSegnaposto(QStringLiteral("SalvaCDX"), Tipo::Pagina, 21);
+        AproSegnaposto(QStringLiteral("SalvaCDX"), Tipo::Pagina, IdPagina::SalvaCDX);
     };
     v.PreparoPasso = [](const QString& percorso) {
-        Segnaposto& p = AproSegnaposto(QStringLiteral("SalvaCDX"), Tipo::Pagina, 21, false);
+        Segnaposto& p = AproSegnaposto(QStringLiteral("SalvaCDX"), Tipo::Pagina, IdPagina::SalvaCDX, false);
         p.Dettaglio.SetCaption(p.Dettaglio.Caption() + QStringLiteral("\n") + percorso);
     };
     v.Apri = [apri = v.ApriDaMenu] { apri(QString(), QString()); };

@@ -18,28 +18,28 @@ namespace {
 struct Segnaposti {
     const char* nome;
     Segnaposto::Tipo tipo;
-    uint8_t pagina;
+    IdPagina pagina;
 };
 
 using Tipo = Segnaposto::Tipo;
 
 // Every window the menu and the navigation open, with its page id.
 constexpr Segnaposti kSegnaposti[] = {
-    {"TaraturaA", Tipo::Pagina, 20},   {"LeggoCdx", Tipo::Sopra, 0},      {"SalvaCDX", Tipo::Sopra, 21},
-    {"UpLoad", Tipo::Pagina, 30},      {"CancECU", Tipo::Pagina, 8},      {"VidInfor", Tipo::Pagina, 0},
-    {"T_Impianto", Tipo::Pagina, 10},  {"T_TPS", Tipo::Pagina, 15},       {"ModiLight", Tipo::Pagina, 19},
-    {"TranRil", Tipo::Pagina, 2},      {"Commutazione", Tipo::Pagina, 17}, {"Serbatoio", Tipo::Pagina, 3},
-    {"T_Giri", Tipo::Pagina, 13},      {"T_MAP", Tipo::Pagina, 11},       {"T_PressBenz", Tipo::Pagina, 12},
-    {"T_ParOBD", Tipo::Pagina, 18},    {"T_Lambda", Tipo::Pagina, 14},    {"Deformazione", Tipo::Pagina, 5},
-    {"PagVSR", Tipo::Pagina, 4},       {"InizioTunnel", Tipo::Pagina, 24}, {"FineTunnel", Tipo::Pagina, 25},
-    {"VisInf", Tipo::Pagina, 22},      {"TestAttuatori", Tipo::Pagina, 7}, {"VisualDati", Tipo::Pagina, 1},
-    {"Diagnostica", Tipo::Pagina, 31}, {"AggModel", Tipo::Pagina, 0},     {"CreaDisco", Tipo::Pagina, 0},
-    {"EsportaReport", Tipo::Pagina, 0}, {"ArchMappe", Tipo::Pagina, 0},   {"ArchAcq", Tipo::Pagina, 0},
+    {"TaraturaA", Tipo::Pagina, IdPagina::TaraturaA},   {"LeggoCdx", Tipo::Sopra, IdPagina::Menu},      {"SalvaCDX", Tipo::Sopra, IdPagina::SalvaCDX},
+    {"UpLoad", Tipo::Pagina, IdPagina::UpLoad},      {"CancECU", Tipo::Pagina, IdPagina::CancECU},      {"VidInfor", Tipo::Pagina, IdPagina::Menu},
+    {"T_Impianto", Tipo::Pagina, IdPagina::T_Impianto},  {"T_TPS", Tipo::Pagina, IdPagina::T_TPS},       {"ModiLight", Tipo::Pagina, IdPagina::ModiLight},
+    {"TranRil", Tipo::Pagina, IdPagina::TranRil},      {"Commutazione", Tipo::Pagina, IdPagina::Commutazione}, {"Serbatoio", Tipo::Pagina, IdPagina::Serbatoio},
+    {"T_Giri", Tipo::Pagina, IdPagina::T_Giri},      {"T_MAP", Tipo::Pagina, IdPagina::T_MAP},       {"T_PressBenz", Tipo::Pagina, IdPagina::T_PressBenz},
+    {"T_ParOBD", Tipo::Pagina, IdPagina::T_ParOBD},    {"T_Lambda", Tipo::Pagina, IdPagina::T_Lambda},    {"Deformazione", Tipo::Pagina, IdPagina::Deformazione},
+    {"PagVSR", Tipo::Pagina, IdPagina::PagVSR},       {"InizioTunnel", Tipo::Pagina, IdPagina::InizioTunnel}, {"FineTunnel", Tipo::Pagina, IdPagina::FineTunnel},
+    {"VisInf", Tipo::Pagina, IdPagina::VisInf},      {"TestAttuatori", Tipo::Pagina, IdPagina::TestAttuatori}, {"VisualDati", Tipo::Pagina, IdPagina::VisualDati},
+    {"Diagnostica", Tipo::Pagina, IdPagina::Diagnostica}, {"AggModel", Tipo::Pagina, IdPagina::Menu},     {"CreaDisco", Tipo::Pagina, IdPagina::Menu},
+    {"EsportaReport", Tipo::Pagina, IdPagina::Menu}, {"ArchMappe", Tipo::Pagina, IdPagina::Menu},   {"ArchAcq", Tipo::Pagina, IdPagina::Menu},
 };
 
 }  // namespace
 
-Segnaposto::Segnaposto(const QString& finestra, Tipo tipo, uint8_t idPagina)
+Segnaposto::Segnaposto(const QString& finestra, Tipo tipo, IdPagina idPagina)
     : Form(finestra, forms::FormKind::MdiChild), tipo_(tipo), idPagina_(idPagina) {
     SetBorderStyle(forms::vbBSNone);
     SetControlBox(false);
@@ -71,7 +71,7 @@ Segnaposto::Segnaposto(const QString& finestra, Tipo tipo, uint8_t idPagina)
 }
 
 void Segnaposto::Form_Load() {
-    if (idPagina_ != 0) PaginaAttiva = idPagina_;
+    if (idPagina_ != IdPagina::Menu) PaginaAttiva = idPagina_;
     PosizionoPagina(*this, 0);
     const bool guidato = tipo_ == Tipo::Pagina && ModoGuidato;
     passo_ = guidato ? PassoGuidato : int16_t{-1};
@@ -138,7 +138,7 @@ void Segnaposto::Indietro_Click() {
     ChiudoPagina(*this, true);
 }
 
-Segnaposto& AproSegnaposto(const QString& finestra, Segnaposto::Tipo tipo, uint8_t idPagina, bool mostra) {
+Segnaposto& AproSegnaposto(const QString& finestra, Segnaposto::Tipo tipo, IdPagina idPagina, bool mostra) {
     if (forms::Form* vecchia = IstanzaTenuta(finestra)) {
         if (vecchia->Loaded()) forms::Unload(*vecchia);
         RilascioIstanza(*vecchia);

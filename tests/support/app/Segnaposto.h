@@ -8,6 +8,7 @@
 // - a window over the disabled menu enables the menu again when it unloads;
 // - a dialog loads the menu again when it unloads.
 #pragma once
+#include "base/IdPagina.h"
 #include "platform/forms/CommandButton.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Image.h"
@@ -22,7 +23,7 @@ class Segnaposto : public forms::Form {
 public:
     enum class Tipo { Pagina, Sopra, Dialogo };
 
-    Segnaposto(const QString& finestra, Tipo tipo, uint8_t idPagina);
+    Segnaposto(const QString& finestra, Tipo tipo, IdPagina idPagina);
 
     Tipo TipoFinestra() const { return tipo_; }
     // Guided-step position captured at load; -1 outside the guided session.
@@ -47,13 +48,13 @@ private:
     void Indietro_Click();
 
     Tipo tipo_;
-    uint8_t idPagina_;
+    IdPagina idPagina_;
     int16_t passo_ = -1;
 };
 
 // Opens the placeholder of a window (a fresh instance, kept by Finestre.h):
 // loaded, and shown when `mostra` is true.
-Segnaposto& AproSegnaposto(const QString& finestra, Segnaposto::Tipo tipo, uint8_t idPagina,
+Segnaposto& AproSegnaposto(const QString& finestra, Segnaposto::Tipo tipo, IdPagina idPagina,
                            bool mostra = true);
 
 namespace test {

@@ -14,8 +14,8 @@
 
 namespace cadrix {
 
-void EntroPaginaGuidata(forms::Form& pagina, int16_t id, const QString& sezione, bool unica) {
-    PaginaAttiva = static_cast<uint8_t>(id);
+void EntroPaginaGuidata(forms::Form& pagina, IdPagina id, const QString& sezione, bool unica) {
+    PaginaAttiva = id;
     Servizio(Servizi().PosizionoPagina, pagina, int32_t(0));
     const bool passo = unica || ModoGuidato;
     const QString chiave = unica ? QStringLiteral("CAPTION") : passo ? QStringLiteral("CAPTION.1") : QStringLiteral("CAPTION.0");
@@ -61,7 +61,7 @@ void TastiGuidati::Carico() {
     PosizionePasso = PassoGuidato;
 }
 
-void TastiGuidati::Entro(forms::Form& pagina, int16_t id, const QString& sezione) {
+void TastiGuidati::Entro(forms::Form& pagina, IdPagina id, const QString& sezione) {
     EntroPaginaGuidata(pagina, id, sezione);
     Carico();
 }

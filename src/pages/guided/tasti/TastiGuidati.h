@@ -3,6 +3,7 @@
 // gives its own exit (run by Esci and, after the step is set, by AvantiTar)
 // and its window name for the closing.
 #pragma once
+#include "base/IdPagina.h"
 #include "platform/forms/CommandButton.h"
 
 #include <QString>
@@ -21,7 +22,7 @@ class Form;
 // with `unica` key CAPTION through the step placeholders (the start and end
 // pages), else CAPTION.1 through them in the guided session, CAPTION.0 from
 // the menu.
-void EntroPaginaGuidata(forms::Form& pagina, int16_t id, const QString& sezione, bool unica = false);
+void EntroPaginaGuidata(forms::Form& pagina, IdPagina id, const QString& sezione, bool unica = false);
 // The leave-the-session question (SEGNALAZIONE_54, Yes/No, Yes first): true on Yes.
 bool ConfermoUscitaSessione();
 
@@ -43,7 +44,7 @@ public:
     // Captions from section TASTI and the key hints; PosizionePasso taken.
     void Carico();
     // EntroPaginaGuidata, then Carico.
-    void Entro(forms::Form& pagina, int16_t id, const QString& sezione);
+    void Entro(forms::Form& pagina, IdPagina id, const QString& sezione);
     // Esci centred on the page width at `alto`, the guided three beside it,
     // all `larghezza` wide; shown and enabled by the mode.
     void Disponi(int32_t larghezzaPagina, int32_t alto, int32_t larghezza, int32_t altezza);
