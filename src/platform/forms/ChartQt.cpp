@@ -26,7 +26,10 @@ namespace {
 
 constexpr int kTickLength = 5;
 constexpr int kGap = 3;     // between an axis' title, labels and ticks
-constexpr int kMargin = 4;  // round the chart
+constexpr int kMargin = 4;  // round the chart, inside its card
+// Each plot is a white card on the control's colour, this far in from its band.
+constexpr int kCardX = 10;
+constexpr int kCardY = 9;
 const QColor kAxisLine(0xd6, 0xd6, 0xd6);
 const QColor kGridLine(0xe2, 0xe2, 0xe2);
 const QColor kText(0x40, 0x40, 0x44);
@@ -313,7 +316,7 @@ private:
     struct Plot {
         bool shown = false;
         int stretch = 0;
-        QRect band, area;
+        QRect band, card, area;
         std::vector<int> axes;  // indexes into axes_, innermost first
     };
     struct Trace {
@@ -499,12 +502,13 @@ private:
         for (int c = 1; c <= kChartPlots; ++c) {
             Plot& pl = plots_[size_t(c - 1)];
             if (!pl.shown || stretches == 0) {
-                pl.band = pl.area = QRect();
+                pl.band = pl.card = pl.area = QRect();
                 continue;
             }
             used += pl.stretch;
             const int bottom = c == lastShown ? h : h * used / stretches;
             pl.band = QRect(0, y, w, bottom - y);
+            pl.card = pl.band.adjusted(kCardX, kCardY, -kCardX, -kCardY);
             y = bottom;
         }
         // Heights first: the Y ticks hang on them, the widths on the Y labels.
@@ -513,12 +517,12 @@ private:
             Plot& pl = plots_[size_t(c - 1)];
             if (!pl.shown) continue;
             Axis& t = time_[size_t(c - 1)];
-            const int top = pl.band.top() + kMargin + lfm.height() / 2;
+            const int top = pl.card.top() + kMargin + lfm.height() / 2;
             int below = kTickLength + kGap + lfm.height() + kMargin;
             // The time title fitted to the chart's width less a guess of its axes.
-            FitTitle(t.title, t.ownTitleFont, std::max(40, w - 2 * kMargin), t.titleFont, t.titleLines);
+            FitTitle(t.title, t.ownTitleFont, std::max(40, pl.card.width() - 2 * kMargin), t.titleFont, t.titleLines);
             if (!t.titleLines.isEmpty()) below += kGap + int(t.titleLines.size()) * QFontMetrics(t.titleFont).height();
-            const int high = std::max(10, pl.band.bottom() + 1 - below - top);
+            const int high = std::max(10, pl.card.bottom() + 1 - below - top);
             pl.area = QRect(0, top, 0, high);
             int across = 0;
             for (int i : pl.axes) {
@@ -535,7 +539,7 @@ private:
             left = std::max(left, across);
         }
         // One left edge for every plot, so that they share the time axis.
-        const int x0 = kMargin + left, wide = std::max(10, w - x0 - right);
+        const int x0 = kCardX + kMargin + left, wide = std::max(10, w - kCardX - x0 - right);
         for (int c = 1; c <= kChartPlots; ++c) {
             Plot& pl = plots_[size_t(c - 1)];
             if (!pl.shown) continue;
@@ -550,7 +554,7 @@ private:
             Axis& t = time_[size_t(c - 1)];
             FitTicks(t, wide, false);
             FitTitle(t.title, t.ownTitleFont, wide, t.titleFont, t.titleLines);
-            t.box = QRect(x0, pl.area.bottom() + 1, wide, pl.band.bottom() - pl.area.bottom());
+            t.box = QRect(x0, pl.area.bottom() + 1, wide, pl.card.bottom() - pl.area.bottom());
         }
     }
 
@@ -637,6 +641,9 @@ private:
         return {r.left() + std::clamp(fx, -10.0, 11.0) * r.width(), r.top() + r.height() - std::clamp(fy, -10.0, 11.0) * r.height()};
     }
 
+    // Where trace t is drawn: its plot area, and a line along an edge whole.
+    QRect Clip(const Trace& t) const { return plots_[size_t(t.plot - 1)].area.adjusted(-2, -2, 2, 2); }
+
     // Points of trace t from `from` on, continuing its last run; the pixels they cover.
     QRect PaintPoints(QPainter& g, Trace& t, const ChartModel& m, int p, size_t from) {
         const auto& v = m.Points[size_t(p)];
@@ -685,7 +692,7 @@ private:
         if (x1 < x0) return {};
         const double grow = std::max(t.pen.widthF(), dots ? t.marker.width() / 2.0 : 0.0) + 2;
         return QRectF(QPointF(x0 - grow, y0 - grow), QPointF(x1 + grow, y1 + grow)).toAlignedRect() &
-               plots_[size_t(t.plot - 1)].area.adjusted(-1, -1, 1, 1);
+               Clip(t);
     }
 
     // The last n points of profile p onto the picture; the strip they cover.
@@ -696,7 +703,7 @@ private:
         const size_t from = v.size() - std::min<size_t>(v.size(), size_t(n));
         QPainter g(&picture_);
         g.setRenderHint(QPainter::Antialiasing, true);
-        g.setClipRect(plots_[size_t(t.plot - 1)].area);
+        g.setClipRect(Clip(t));
         return PaintPoints(g, t, m, p, from);
     }
 
@@ -779,11 +786,12 @@ private:
             picture_ = QImage(px, QImage::Format_RGB32);
             picture_.setDevicePixelRatio(dpr_);
         }
-        picture_.fill(Qt::white);
+        picture_.fill(host_->palette().color(host_->backgroundRole()));
         QPainter g(&picture_);
         for (int c = 1; c <= kChartPlots; ++c) {
             const Plot& pl = plots_[size_t(c - 1)];
             if (!pl.shown) continue;
+            g.fillRect(pl.card, Qt::white);
             // The grids below every axis line and label.
             bool first = true;
             for (int i : pl.axes) {
@@ -797,7 +805,7 @@ private:
             Trace& t = traces_[size_t(p)];
             t.broken = true;
             if (t.plot == 0) continue;
-            g.setClipRect(plots_[size_t(t.plot - 1)].area);
+            g.setClipRect(Clip(t));
             PaintPoints(g, t, m, p, 0);
         }
         stale_ = false;
