@@ -10,6 +10,7 @@
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <QHash>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -100,6 +101,17 @@ std::vector<double> TickValues(const Ticks& t) {
 
 QString LabelOf(double v, int decimals) { return QString::number(v, 'f', decimals); }
 
+// The width of a tick label, remembered: the same labels come back at every layout.
+int Advance(const QFont& font, const QString& text) {
+    static QHash<QString, int> widths;
+    const QString key = font.key() + QLatin1Char('\n') + text;
+    if (auto it = widths.constFind(key); it != widths.constEnd()) return *it;
+    if (widths.size() >= 4096) widths.clear();
+    const int w = QFontMetrics(font).horizontalAdvance(text);
+    widths.insert(key, w);
+    return w;
+}
+
 // The words of `text` in lines no longer than `length`; a word longer stays whole.
 QStringList Wrapped(const QString& text, const QFontMetrics& fm, int length) {
     QStringList lines;
@@ -119,7 +131,7 @@ bool AllFit(const QStringList& lines, const QFontMetrics& fm, int length) {
 // A title whole in `length` pixels: its own type on one line, else a smaller
 // type or two lines (smaller by at most 1.5 points on one line before it
 // wraps), at worst 6 points in as many lines as it takes.
-void FitTitle(const QString& text, QFont base, int length, QFont& font, QStringList& lines) {
+void FitTitleAnew(const QString& text, const QFont& base, int length, QFont& font, QStringList& lines) {
     font = base;
     lines = text.isEmpty() ? QStringList{} : QStringList{text};
     if (text.isEmpty()) return;
@@ -144,6 +156,27 @@ void FitTitle(const QString& text, QFont base, int length, QFont& font, QStringL
     }
     font.setPointSizeF(6);
     lines = Wrapped(text, QFontMetrics(font), length);
+}
+
+void FitTitle(const QString& text, const QFont& base, int length, QFont& font, QStringList& lines) {
+    // The last fits, as a new layout mostly asks for the same again.
+    struct Fit {
+        QString text;
+        QFont base;
+        int length;
+        QFont font;
+        QStringList lines;
+    };
+    static std::vector<Fit> fits;
+    for (const Fit& f : fits)
+        if (f.length == length && f.text == text && f.base == base) {
+            font = f.font;
+            lines = f.lines;
+            return;
+        }
+    FitTitleAnew(text, base, length, font, lines);
+    if (fits.size() >= 64) fits.erase(fits.begin());
+    fits.push_back({text, base, length, font, lines});
 }
 
 int16_t ButtonOfQt(Qt::MouseButton b) {
@@ -478,7 +511,7 @@ private:
                 return;
             }
             const QFontMetrics fm(a.labelsFont);
-            const int label = std::max(fm.horizontalAdvance(LabelOf(lo, 0)), fm.horizontalAdvance(LabelOf(hi, 0))) +
+            const int label = std::max(Advance(a.labelsFont, LabelOf(lo, 0)), Advance(a.labelsFont, LabelOf(hi, 0))) +
                               fm.averageCharWidth() * 3;
             const int most = std::max(2, pixels / std::max(1, label) + 1);
             a.ticks = a.tick > 0 ? SpacedTicks(lo, hi, a.tick, most) : RoundTicks(lo, hi, 0, most, false);
@@ -529,9 +562,8 @@ private:
                 Axis& a = axes_[size_t(i)];
                 FitTicks(a, high, true);
                 FitTitle(a.title, a.ownTitleFont, high, a.titleFont, a.titleLines);
-                const QFontMetrics fm(a.labelsFont);
                 int labels = 0;
-                for (const QString& l : a.labels) labels = std::max(labels, fm.horizontalAdvance(l));
+                for (const QString& l : a.labels) labels = std::max(labels, Advance(a.labelsFont, l));
                 a.width = kTickLength + kGap + labels + kGap;
                 if (!a.titleLines.isEmpty()) a.width += int(a.titleLines.size()) * QFontMetrics(a.titleFont).height() + kGap;
                 across += a.width;
@@ -590,11 +622,9 @@ private:
             const Ticks before = a.ticks;
             LaidOut();
             FitTicks(a, plots_[size_t(a.plot - 1)].area.height(), true);
-            if (!(a.ticks == before)) {
-                changed = true;
-                Layout(m);
-            }
+            if (!(a.ticks == before)) changed = true;
         }
+        if (changed) Layout(m);
         return changed;
     }
 
