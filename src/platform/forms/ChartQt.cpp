@@ -67,8 +67,14 @@ struct Ticks {
 // Ticks from lo to hi at a round step that the labels' decimals print apart
 // and at most `most` of them; `widen` takes the range out to whole steps.
 Ticks RoundTicks(double lo, double hi, int decimals, int most, bool widen) {
-    const double step = std::max(RoundStep((hi - lo) / std::max(1, most - 1)), std::pow(10.0, -decimals));
+    double step = std::max(RoundStep((hi - lo) / std::max(1, most - 1)), std::pow(10.0, -decimals));
     if (widen) {
+        // Taken out to whole steps the range may hold more ticks: a longer step then.
+        for (int i = 0; i < 8; ++i) {
+            const double a = std::floor(lo / step + 1e-9) * step, b = std::ceil(hi / step - 1e-9) * step;
+            if ((b - a) / step + 1 <= std::max(2, most) + 1e-9) break;
+            step = RoundStep(step * (1 + 1e-6));
+        }
         lo = std::floor(lo / step + 1e-9) * step;
         hi = std::ceil(hi / step - 1e-9) * step;
         if (hi <= lo) hi = lo + step;
@@ -546,6 +552,14 @@ private:
         }
         // Heights first: the Y ticks hang on them, the widths on the Y labels.
         int left = 0, right = kMargin + lfm.horizontalAdvance(LabelOf(m.Time.Maximum, 0)) / 2;
+        // The Y axes take at most 60 % of the width: many of them a smaller type.
+        const int most = (w - 2 * kCardX - 2 * kMargin - right) * 3 / 5;
+        for (double pt = 9;; pt -= 0.5) {
+        left = 0;
+        for (Axis& a : axes_) {
+            a.labelsFont.setPointSizeF(pt);
+            a.ownTitleFont.setPointSizeF(pt);
+        }
         for (int c = 1; c <= kChartPlots; ++c) {
             Plot& pl = plots_[size_t(c - 1)];
             if (!pl.shown) continue;
@@ -569,6 +583,8 @@ private:
                 across += a.width;
             }
             left = std::max(left, across);
+        }
+        if (left <= most || pt <= 6) break;
         }
         // One left edge for every plot, so that they share the time axis.
         const int x0 = kCardX + kMargin + left, wide = std::max(10, w - kCardX - x0 - right);

@@ -12,6 +12,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -168,52 +169,57 @@ TEST(ChartPaintedRedraw, GridLinesLieOnTheTicks) {
     }
 }
 
-// Ten scales on a window of 800 x 600 with long titles: every title whole,
-// in lines that fit the plot's height, and every axis numbered apart.
-TEST(ChartPaintedRedraw, TenScalesKeepTheirTitlesWhole) {
-    PaginaTraccia p;
-    Chart& g = p.Grafico;
-    g.Move(0, 0, 12000, 9000);
-    g.SetNumberOfProfiles(10);
-    g.SetNumberOfPlots(3);
-    g.Plot(1).Scales = 4;
-    g.Plot(2).Scales = 3;
-    g.Plot(3).Scales = 3;
-    for (int s = 1; s <= 10; ++s) {
-        g.Scale(s).Visible = true;
-        g.Scale(s).Title = QStringLiteral("Gas injection time bank %1 [ms]").arg(s);
-        g.Scale(s).Format = QStringLiteral("#0.0");
-        g.Profile(s).Visible = g.Profile(s).Shown = true;
-        g.Profile(s).Scale = int16_t(s);
-        g.Append(s, PuntiTraccia({{0, 0.1 * s}, {10, 1000.0 * s}}));
-    }
-    g.SetTimeRange(0, 30);
-    g.TimeScale().Title = QStringLiteral("Time [s]");
-    g.Redraw();
-    p.Show();
-    QCoreApplication::processEvents();
-    const detail::DrawnChart d = detail::DrawnOf(g);
-    int assi = 0;
-    for (const detail::DrawnPlot& pl : d.Plots) {
-        ASSERT_TRUE(pl.Shown);
-        EXPECT_GT(pl.Area.width(), 100);
-        for (const detail::DrawnAxis& a : pl.Axes) {
-            ++assi;
-            SCOPED_TRACE(a.Title.toStdString());
-            EXPECT_EQ(a.TitleLines.join(' '), a.Title);
-            for (const QString& riga : a.TitleLines)
-                EXPECT_LE(QFontMetrics(a.TitleFont).horizontalAdvance(riga), pl.Area.height());
-            QStringList etichette = a.Labels;
-            EXPECT_EQ(etichette.removeDuplicates(), 0);
-            EXPECT_GE(a.Labels.size(), 2);
-            // Each axis beside the next, none over another or the plot.
-            EXPECT_LE(a.Box.right(), pl.Area.left());
-            EXPECT_GE(a.Box.left(), 0);
+// Ten scales on a window of 800 x 600 with long titles, on three plots or
+// all on one: every title whole, in lines that fit the plot's height, every
+// axis numbered apart, and room left for the plot.
+TEST(ChartPaintedRedraw, TenScalesKeepTheirTitlesWholeAndThePlotItsRoom) {
+    for (const std::array<int16_t, 3> piani : {std::array<int16_t, 3>{4, 3, 3}, std::array<int16_t, 3>{10, 0, 0}}) {
+        SCOPED_TRACE(piani[0]);
+        PaginaTraccia p;
+        Chart& g = p.Grafico;
+        g.Move(0, 0, 12000, 9000);
+        g.SetNumberOfProfiles(10);
+        g.SetNumberOfPlots(piani[1] ? 3 : 1);
+        for (int c = 0; c < 3; ++c) g.Plot(c + 1).Scales = piani[size_t(c)];
+        for (int s = 1; s <= 10; ++s) {
+            g.Scale(s).Visible = true;
+            g.Scale(s).Title = QStringLiteral("Gas injection time bank %1 [ms]").arg(s);
+            g.Scale(s).Format = QStringLiteral("#0.0");
+            g.Profile(s).Visible = g.Profile(s).Shown = true;
+            g.Profile(s).Scale = int16_t(s);
+            g.Append(s, PuntiTraccia({{0, 0.1 * s}, {10, 1000.0 * s}}));
         }
+        g.SetTimeRange(0, 30);
+        g.TimeScale().Title = QStringLiteral("Time [s]");
+        g.Redraw();
+        p.Show();
+        QCoreApplication::processEvents();
+        const detail::DrawnChart d = detail::DrawnOf(g);
+        int assi = 0, ultimo = 0;
+        for (int c = 0; c < 3; ++c) {
+            const detail::DrawnPlot& pl = d.Plots[size_t(c)];
+            if (!pl.Shown) continue;
+            ultimo = c;
+            EXPECT_GT(pl.Area.width(), 800 / 4);
+            for (const detail::DrawnAxis& a : pl.Axes) {
+                ++assi;
+                SCOPED_TRACE(a.Title.toStdString());
+                EXPECT_EQ(a.TitleLines.join(' '), a.Title);
+                for (const QString& riga : a.TitleLines)
+                    EXPECT_LE(QFontMetrics(a.TitleFont).horizontalAdvance(riga), pl.Area.height());
+                QStringList etichette = a.Labels;
+                EXPECT_EQ(etichette.removeDuplicates(), 0);
+                EXPECT_GE(a.Labels.size(), 2);
+                for (const QString& l : a.Labels) EXPECT_LE(QFontMetrics(a.LabelsFont).horizontalAdvance(l), a.Box.width());
+                // Each axis beside the next, none over another or the plot.
+                EXPECT_LE(a.Box.right(), pl.Area.left());
+                EXPECT_GE(a.Box.left(), 0);
+            }
+        }
+        EXPECT_EQ(assi, 10);
+        EXPECT_EQ(d.Plots[size_t(ultimo)].Time.TitleLines.join(' '), QStringLiteral("Time [s]"));
+        if (ultimo > 0) EXPECT_TRUE(d.Plots[0].Time.TitleLines.isEmpty());
     }
-    EXPECT_EQ(assi, 10);
-    EXPECT_EQ(d.Plots[2].Time.TitleLines.join(' '), QStringLiteral("Time [s]"));
-    EXPECT_TRUE(d.Plots[0].Time.TitleLines.isEmpty());
 }
 
 }  // namespace
