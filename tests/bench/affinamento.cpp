@@ -1,6 +1,6 @@
 // Cost of the fine-tuning page's gas redraw: 5000 stored working points
 // drawn again through the current line in batches of 10, one batch per turn
-// of the event loop (Qt Charts, offscreen); the counter "pause_ms" is the
+// of the event loop (painted, offscreen); the counter "pause_ms" is the
 // longest turn, the time the event loop waited.
 #include "bench/support/Pagina.h"
 

@@ -1,7 +1,7 @@
 // Cost of one step of the automatic calibration on its page: the 0xA8
 // record decoded with the views refreshed and the chart point drawn, then
 // the 0xA9 record decoded and the phase machine's step in a regulation
-// window (Qt Charts, offscreen).
+// window (painted, offscreen).
 #include "bench/support/Pagina.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 // Cost of one live-data reply on its way to the screen in the live-data
 // window: the 0xA1 record decoded, the value boxes refreshed, and, once per
-// batch, ten traces appended and the charts drawn (Qt Charts, offscreen).
+// batch, ten traces appended and the charts drawn (painted, offscreen).
 #include "bench/support/Pagina.h"
 
 #include <QApplication>

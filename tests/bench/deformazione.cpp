@@ -1,6 +1,6 @@
 // Cost of one deformation live record 0x61 0xA5 onto the open deformation
 // page: the value labels, the operating point moved on both axes and marked
-// on both maps, two chart points on each chart (Qt Charts, offscreen),
+// on both maps, two chart points on each chart (painted, offscreen),
 // against the page's 250 ms poll.
 #include "bench/support/Pagina.h"
 

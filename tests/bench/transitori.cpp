@@ -1,6 +1,6 @@
 // Cost of one transients live record 0x61 0xA3 onto the open transients page:
 // the cells, the value labels, the indicators, the advance-map block and the
-// three charts (Qt Charts, offscreen), against the page's 250 ms poll.
+// three charts (painted, offscreen), against the page's 250 ms poll.
 #include "bench/support/Pagina.h"
 
 #include "calibration/Stato.h"

@@ -1,5 +1,5 @@
 // Cost of one mouse move while a point of the open-loop curve is dragged on
-// the transients page's lambda chart (Qt Charts, offscreen): the position
+// the transients page's lambda chart (painted, offscreen): the position
 // turned into a value, clamped, written into the dragged sample and the
 // marker, the light redraw and the coordinate label, then the chart painted;
 // against a screen frame (16.7 ms).

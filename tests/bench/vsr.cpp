@@ -1,6 +1,6 @@
 // Cost of one VSR live record 0x61 0xAA onto the open VSR page: the cells,
 // the value labels, the injector shapes, the working-cell mark and one
-// point on each chart (Qt Charts, offscreen), against the page's 250 ms poll.
+// point on each chart (painted, offscreen), against the page's 250 ms poll.
 #include "bench/support/Pagina.h"
 
 #include "calibration/Stato.h"

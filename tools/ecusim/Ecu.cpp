@@ -316,13 +316,18 @@ void Ecu::reply(const QByteArray& request, QByteArray service) {
     if (keep >= 0) frame = frame.left(keep);
     frame.prepend(noise);
     if (twice) frame += frame;
+    // onReply once the reply's last byte is written.
     if (holding_) {
         held_ += frame;
     } else if (split && frame.size() > 1) {
         const int half = int(frame.size() / 2);
         send(frame.left(half));
         QByteArray rest = frame.mid(half);
-        QTimer::singleShot(line_.chunkGapMs(), this, [this, rest] { send(rest); });
+        QTimer::singleShot(line_.chunkGapMs(), this, [this, rest, frame] {
+            send(rest);
+            if (onReply) onReply(frame);
+        });
+        return;
     } else {
         send(frame);
     }

@@ -201,7 +201,7 @@ public:
     std::function<void(const QString&)> log;
     void say(const QString& s);
     std::function<void(const Request&)> onRequest;  // each well-formed frame, before it is answered
-    std::function<void(const QByteArray&)> onReply;  // each reply frame, as it goes out
+    std::function<void(const QByteArray&)> onReply;  // each reply frame, once its last byte is written
 
     static QByteArray negative(uint8_t sid, uint8_t code);
 

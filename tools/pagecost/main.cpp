@@ -4,11 +4,11 @@
 //   pagecost --page VSR --seconds 60 --trace <test ECU's --trace --times output> [--edition NRK]
 //            [--paints]
 //
-// With the test ECU's times it also gives the program's own share of a
-// request-reply cycle while the page opens: the median, over the replies of
-// the opening sequence, of the time from a reply to the next request less the
-// pause the link requires before it (polls, sent on the scheduler's tick,
-// left out). --paints lists the widgets painted during the run.
+// It also gives the program's own share of a request-reply cycle while the
+// page opens, timed at the port: the median, over the replies of the opening
+// sequence, of the time from the reply's last bytes reaching the program to
+// the next request written, less the pause the link requires before it
+// (polls, sent on the scheduler's tick, left out). --paints lists the widgets painted during the run.
 //
 // Runs in the program folder of its executable, as the program does.
 #include "guida/Guida.h"
@@ -20,6 +20,7 @@
 #include "base/Stato.h"
 #include "link/Stato.h"
 #include "platform/forms/Form.h"
+#include "platform/serial/CommControl.h"
 #include "shell/SceltaOpzioni.h"
 #include "shell/SeqFasato.h"
 #include "shell/TastiMenu.h"
@@ -140,32 +141,62 @@ void Interrogati(std::vector<QByteArray>& servizi) {
         if (t.size() > 4) servizi.push_back(t.mid(3, t.size() - 4));
 }
 
-// The median over the replies between `da` and `a` (monotonic ms) of the time
-// to the next request less `pausa` ms; requests of `interrogati` are left
-// out. n is how many there were; -1 without the test ECU's times.
-std::pair<double, int> QuotaProgramma(const QString& traccia, double da, double a,
-                                      const std::vector<QByteArray>& interrogati, double pausa) {
-    QFile f(traccia);
-    if (!f.open(QIODevice::ReadOnly)) return {-1, 0};
-    std::vector<double> tempi;
-    double risposta = -1;
-    bool conTempi = false;
-    for (const QByteArray& riga : f.readAll().split('\n')) {
-        const qsizetype at = riga.lastIndexOf(" at ");
-        if (!riga.startsWith("ecusim: ") || at < 0) continue;
-        const double t = riga.mid(at + 4).toDouble();
-        if (riga.startsWith("ecusim: -> ")) {
-            conTempi = true;
-            risposta = t >= da && t <= a ? t : -1;
-        } else if (riga.startsWith("ecusim: <- ")) {
-            const QByteArray servizio = QByteArray::fromHex(riga.mid(11, riga.indexOf(" (") - 11));
-            const bool interrogato =
-                std::find(interrogati.begin(), interrogati.end(), servizio) != interrogati.end();
-            if (risposta >= 0 && t <= a && !interrogato) tempi.push_back(t - risposta - pausa);
-            risposta = -1;
-        }
+// The port as the program drives it, with the times it takes: when bytes
+// reach the program (from its event loop) and when it writes a frame.
+class Cronometro : public SerialBackend {
+public:
+    struct Scrittura {
+        double ora;     // ms
+        double ultimo;  // the last bytes in before it, ms; -1 none since the write before
+        QByteArray trama;
+    };
+    static std::vector<Scrittura>& Scritture() {
+        static std::vector<Scrittura> v;
+        return v;
     }
-    if (!conTempi) return {-1, 0};
+
+    explicit Cronometro(std::unique_ptr<SerialBackend> b) : b_(std::move(b)) {}
+    bool open() override {
+        b_->onBytes = [this](const QByteArray& bytes) {
+            ultimo_ = OraMs();
+            if (onBytes) onBytes(bytes);
+        };
+        b_->onLost = [this] {
+            if (onLost) onLost();
+        };
+        return b_->open();
+    }
+    void close() override { b_->close(); }
+    bool write(const QByteArray& bytes) override {
+        Scritture().push_back({OraMs(), ultimo_, bytes});
+        ultimo_ = -1;
+        return b_->write(bytes);
+    }
+    bool setState(const DeviceControlBlock& dcb) override { return b_->setState(dcb); }
+    bool setBreak(bool on) override { return b_->setBreak(on); }
+    void discardInput() override { b_->discardInput(); }
+    void poll() override { b_->poll(); }
+    QByteArray takeUnread() override { return b_->takeUnread(); }
+    QString errorText() const override { return b_->errorText(); }
+
+private:
+    std::unique_ptr<SerialBackend> b_;
+    double ultimo_ = -1;
+};
+
+// The program's own share of a request-reply cycle: the median, over the
+// requests written between `da` and `a` (ms) right after a reply, of the
+// time from the reply's last bytes reaching the program to the request
+// written, less the `pausa` ms the link requires; requests of `interrogati`
+// (polls) are left out. n is how many there were.
+std::pair<double, int> QuotaProgramma(double da, double a, const std::vector<QByteArray>& interrogati, double pausa) {
+    std::vector<double> tempi;
+    for (const Cronometro::Scrittura& w : Cronometro::Scritture()) {
+        if (w.ora < da || w.ora > a || w.ultimo < 0 || w.trama.size() <= 4) continue;
+        const QByteArray servizio = w.trama.mid(3, w.trama.size() - 4);
+        if (std::find(interrogati.begin(), interrogati.end(), servizio) != interrogati.end()) continue;
+        tempi.push_back(w.ora - w.ultimo - pausa);
+    }
     if (tempi.empty()) return {0, 0};
     std::sort(tempi.begin(), tempi.end());
     const size_t m = tempi.size() / 2;
@@ -207,6 +238,10 @@ int main(int argc, char** argv) {
     const int durata = p.value(c.secondi).toInt();
     const QString fileTraccia = p.value(traccia);
 
+    // The port timed: when a reply's last bytes reach the program, when a request leaves.
+    serial::SetBackendFactory([](int n) -> std::unique_ptr<SerialBackend> {
+        return std::make_unique<Cronometro>(serial::MakeDeviceBackend(serial::PortDevicePath(n)));
+    });
     auto errore = [&](const char* cosa) {
         std::printf("%-14s %s\n", scelta->nome, cosa);
         return Esco(1);  // no exit questions, no saving: the run only measured
@@ -234,7 +269,7 @@ int main(int argc, char** argv) {
     Pompo(2000);  // the page's opening requests
     Interrogati(interrogati);
     const auto [quota, cicli] =
-        QuotaProgramma(fileTraccia, apro, OraMs(), interrogati, 1000.0 * double(ParametriCollegamento.MsgSuccessivi));
+        QuotaProgramma(apro, OraMs(), interrogati, 1000.0 * double(ParametriCollegamento.MsgSuccessivi));
     if (scelta->azione) {
         scelta->azione(*forms::FindForm(finestra));
         Pompo(2000);
@@ -270,7 +305,7 @@ int main(int argc, char** argv) {
     if (p.isSet(foto))
         if (QWidget* w = QApplication::activeWindow() ? QApplication::activeWindow() : QApplication::topLevelWidgets().value(0))
             w->grab().save(p.value(foto));
-    const QString proprio = quota < 0 ? QStringLiteral("-") : QStringLiteral("%1 (%2)").arg(quota, 0, 'f', 1).arg(cicli);
+    const QString proprio = QStringLiteral("%1 (%2)").arg(quota, 0, 'f', 2).arg(cicli);
     std::printf("%-14s %7.1f %7.2f %9.1f %9.1f %+10.2f %+10.2f %12s%s\n", scelta->nome, rq, uso, rss0, RssMB(),
                 Pendenza(t, cpu), Pendenza(t, rss), qPrintable(proprio), ancoraAperta ? "" : "  (page closed)");
     if (p.isSet(pitture))

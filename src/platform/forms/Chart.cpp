@@ -95,15 +95,17 @@ void Chart::SetTimeRange(double minimum, double maximum) {
     change_.TimeRange = true;
 }
 
-void Chart::Trim(int i) {
+bool Chart::Trim(int i) {
     auto& v = model_.Points[size_t(i)];
     const auto cap = static_cast<size_t>(std::max<int32_t>(0, model_.Capacity[size_t(i)]));
+    const bool dropped = v.size() > cap;
     while (v.size() > cap) v.pop_front();
     // Over time: what the time axis has left behind goes, but the last point
     // before it (the line into the window).
-    if (model_.Profile[size_t(i)].XAxis == 2) return;
+    if (model_.Profile[size_t(i)].XAxis == 2) return dropped;
     const double da = model_.Time.Minimum;
     while (v.size() > 1 && v[1].X < da && v[0].X <= v[1].X) v.pop_front();
+    return dropped;
 }
 
 void Chart::Append(int p, std::span<const ChartPoint> points) {
@@ -113,7 +115,7 @@ void Chart::Append(int p, std::span<const ChartPoint> points) {
     v.insert(v.end(), points.begin(), points.end());
     change_.Appended[size_t(i)] += static_cast<int32_t>(points.size());
     const size_t prima = v.size();
-    Trim(i);
+    if (Trim(i)) change_.Dropped[size_t(i)] = true;
     if (v.size() < prima) {
         // Points dropped at the front: the renderer sees the appended ones only.
         change_.Appended[size_t(i)] = std::min<int32_t>(change_.Appended[size_t(i)], int32_t(v.size()));

@@ -6,8 +6,9 @@
 //   the plots in order: plot 1 shows the first Scales of plot 1 scales, plot
 //   2 the next ones, and so on; a profile is drawn on the plot of its scale.
 // - Properties change the model. Redraw hands the model and the points
-//   appended since the last redraw to the renderer: Qt Charts on screen, or a
-//   recording fake that tests put in place (SetChartRendererFactory).
+//   appended since the last redraw to the renderer: painted on the control's
+//   widget on screen, or a recording fake that tests put in place
+//   (SetChartRendererFactory).
 // - A y value of kNoValue (1.79E+308, or above 1E+308) is no point: the trace
 //   breaks there. A profile keeps at most its Capacity points (10000), the
 //   oldest going first; a profile over time keeps no more than the points
@@ -126,6 +127,7 @@ struct ChartChange {
     bool TimeRange = false;
     std::array<int32_t, kChartProfiles> Appended{};  // points appended per profile
     std::array<bool, kChartProfiles> Replaced{};      // profiles whose points were replaced
+    std::array<bool, kChartProfiles> Dropped{};       // profiles that lost their oldest points to their capacity
 };
 
 class Chart;
@@ -145,7 +147,7 @@ public:
 
 // Makes the renderer of a new chart inside `host` (the control's widget).
 using ChartRendererFactory = std::function<std::unique_ptr<ChartRenderer>(Chart& chart, QWidget* host)>;
-// Tests: charts built from now on use this factory; nullptr gives Qt Charts back.
+// Tests: charts built from now on use this factory; nullptr gives the painted chart back.
 void SetChartRendererFactory(ChartRendererFactory factory);
 
 class Chart : public Control {
@@ -217,7 +219,7 @@ public:
 
 private:
     static int Index(int n, int count);
-    void Trim(int i);
+    bool Trim(int i);  // true when the capacity dropped points
 
     // The parts of the model a new layout depends on, as last drawn.
     struct Aspetto {
@@ -278,7 +280,7 @@ struct RecordingCharts {
     RecordingCharts& operator=(const RecordingCharts&) = delete;
 };
 
-// The recording renderer of a chart; nullptr when it draws with Qt Charts.
+// The recording renderer of a chart; nullptr when it is painted on screen.
 RecordingChartRenderer* RecordingOf(const Chart& chart);
 
 }  // namespace cadrix::forms

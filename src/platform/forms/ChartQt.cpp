@@ -1,20 +1,22 @@
-// The chart drawn with Qt Charts: one chart view per plot, stacked in the
-// control; a profile is one line series per unbroken run of points (Qt Charts
-// draws no gap itself); only the points from one time span before the time
-// axis on are kept in the series, the model keeps the rest.
+// The chart painted with QPainter on one widget: the plots stacked in the
+// control, each with its Y axes on the left and the time axis below. Axes,
+// ticks, grid, labels and traces are painted on one picture, made anew only
+// when the layout, the time range or an axis range changes; points appended
+// since are drawn onto the picture as they come and only their strip is
+// repainted.
 #include "platform/forms/Chart.h"
 #include "platform/forms/Keys.h"
 #include "platform/forms/internal/ChartQt.h"
 
-#include <QChart>
-#include <QChartView>
 #include <QEvent>
 #include <QFontMetrics>
-#include <QLineSeries>
+#include <QHash>
+#include <QImage>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QPen>
-#include <QValueAxis>
-#include <QVBoxLayout>
+#include <QPolygonF>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
@@ -22,6 +24,16 @@
 namespace cadrix::forms::detail {
 
 namespace {
+
+constexpr int kTickLength = 5;
+constexpr int kGap = 3;     // between an axis' title, labels and ticks
+constexpr int kMargin = 4;  // round the chart, inside its card
+// Each plot is a white card on the control's colour, this far in from its band.
+constexpr int kCardX = 10;
+constexpr int kCardY = 9;
+const QColor kAxisLine(0xd6, 0xd6, 0xd6);
+const QColor kGridLine(0xe2, 0xe2, 0xe2);
+const QColor kText(0x40, 0x40, 0x44);
 
 Qt::PenStyle StyleOf(int16_t code) {
     switch (code) {
@@ -38,30 +50,6 @@ int Decimals(const QString& pattern) {
     return dot < 0 ? 0 : int(pattern.size() - dot - 1);
 }
 
-// "#0.00" -> "%.2f".
-QString LabelFormat(const QString& pattern) { return QStringLiteral("%.%1f").arg(Decimals(pattern)); }
-
-// Ticks from `anchor` every `step`, set only when they change (a change lays the chart out).
-void SetTicks(QValueAxis* a, double anchor, double step) {
-    if (a->tickType() != QValueAxis::TicksDynamic) a->setTickType(QValueAxis::TicksDynamic);
-    if (a->tickAnchor() != anchor) a->setTickAnchor(anchor);
-    if (a->tickInterval() != step) a->setTickInterval(step);
-}
-
-// Lines one pixel wide drawn with the zero-width pen: the same pixels (both
-// take the raster engine's one-pixel path), but the scene finds the bounds of
-// a zero-width line without stroking its outline at every repaint.
-QPen Thin(QPen p) {
-    if (p.widthF() == 1 && !p.isCosmetic()) p.setWidthF(0);
-    return p;
-}
-
-void ThinLines(QAbstractAxis* a) {
-    a->setLinePen(Thin(a->linePen()));
-    a->setGridLinePen(Thin(a->gridLinePen()));
-    a->setMinorGridLinePen(Thin(a->minorGridLinePen()));
-}
-
 // A round step, 1, 2 or 5 times a power of ten, of at least `raw`.
 double RoundStep(double raw) {
     if (!(raw > 0) || !std::isfinite(raw)) return 1;
@@ -71,24 +59,130 @@ double RoundStep(double raw) {
     return 10 * p;
 }
 
+struct Ticks {
+    double lo = 0, hi = 1, anchor = 0, step = 1;
+    bool operator==(const Ticks&) const = default;
+};
+
 // Ticks from lo to hi at a round step that the labels' decimals print apart
 // and at most `most` of them; `widen` takes the range out to whole steps.
-void RoundTicks(QValueAxis* a, double lo, double hi, int decimals, int most, bool widen) {
-    const double step = std::max(RoundStep((hi - lo) / std::max(1, most - 1)), std::pow(10.0, -decimals));
+Ticks RoundTicks(double lo, double hi, int decimals, int most, bool widen) {
+    double step = std::max(RoundStep((hi - lo) / std::max(1, most - 1)), std::pow(10.0, -decimals));
     if (widen) {
+        // Taken out to whole steps the range may hold more ticks: a longer step then.
+        for (int i = 0; i < 8; ++i) {
+            const double a = std::floor(lo / step + 1e-9) * step, b = std::ceil(hi / step - 1e-9) * step;
+            if ((b - a) / step + 1 <= std::max(2, most) + 1e-9) break;
+            step = RoundStep(step * (1 + 1e-6));
+        }
         lo = std::floor(lo / step + 1e-9) * step;
         hi = std::ceil(hi / step - 1e-9) * step;
         if (hi <= lo) hi = lo + step;
-        if (a->min() != lo || a->max() != hi) a->setRange(lo, hi);
     }
-    SetTicks(a, std::ceil(lo / step - 1e-9) * step, step);
+    return {lo, hi, std::ceil(lo / step - 1e-9) * step, step};
 }
 
 // A page's own tick spacing, in multiples when its labels would not fit.
-void SpacedTicks(QValueAxis* a, double lo, double hi, double tick, int most) {
+Ticks SpacedTicks(double lo, double hi, double tick, int most) {
     const double n = (hi - lo) / tick;
     const double k = n + 1 > most ? std::ceil(n / std::max(1, most - 1)) : 1;
-    SetTicks(a, lo, tick * k);
+    return {lo, hi, lo, tick * k};
+}
+
+// The tick values of t.
+std::vector<double> TickValues(const Ticks& t) {
+    std::vector<double> v;
+    if (!(t.step > 0) || !(t.hi > t.lo) || (t.hi - t.lo) / t.step > 1000) return v;
+    const double eps = t.step * 1e-9;
+    double first = t.anchor - std::floor((t.anchor - t.lo) / t.step + 1e-9) * t.step;
+    for (int k = 0;; ++k) {
+        double x = first + k * t.step;
+        if (x > t.hi + eps) break;
+        if (x < t.lo - eps) continue;
+        if (std::abs(x) < eps) x = 0;
+        v.push_back(x);
+    }
+    return v;
+}
+
+QString LabelOf(double v, int decimals) { return QString::number(v, 'f', decimals); }
+
+// The width of a tick label, remembered: the same labels come back at every layout.
+int Advance(const QFont& font, const QString& text) {
+    static QHash<QString, int> widths;
+    const QString key = font.key() + QLatin1Char('\n') + text;
+    if (auto it = widths.constFind(key); it != widths.constEnd()) return *it;
+    if (widths.size() >= 4096) widths.clear();
+    const int w = QFontMetrics(font).horizontalAdvance(text);
+    widths.insert(key, w);
+    return w;
+}
+
+// The words of `text` in lines no longer than `length`; a word longer stays whole.
+QStringList Wrapped(const QString& text, const QFontMetrics& fm, int length) {
+    QStringList lines;
+    for (const QString& w : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (!lines.isEmpty() && fm.horizontalAdvance(lines.back() + QLatin1Char(' ') + w) <= length)
+            lines.back() += QLatin1Char(' ') + w;
+        else
+            lines.push_back(w);
+    }
+    return lines;
+}
+
+bool AllFit(const QStringList& lines, const QFontMetrics& fm, int length) {
+    return std::all_of(lines.begin(), lines.end(), [&](const QString& l) { return fm.horizontalAdvance(l) <= length; });
+}
+
+// A title whole in `length` pixels: its own type on one line, else a smaller
+// type or two lines (smaller by at most 1.5 points on one line before it
+// wraps), at worst 6 points in as many lines as it takes.
+void FitTitleAnew(const QString& text, const QFont& base, int length, QFont& font, QStringList& lines) {
+    font = base;
+    lines = text.isEmpty() ? QStringList{} : QStringList{text};
+    if (text.isEmpty()) return;
+    const double own = base.pointSizeF() > 0 ? base.pointSizeF() : 9;
+    for (double pt = own; pt >= 6 - 1e-9; pt -= 0.5) {
+        QFont f = base;
+        f.setPointSizeF(pt);
+        const QFontMetrics fm(f);
+        if (fm.horizontalAdvance(text) <= length) {
+            font = f;
+            lines = {text};
+            return;
+        }
+        if (pt <= own - 1.5) {
+            const QStringList two = Wrapped(text, fm, length);
+            if (two.size() <= 2 && AllFit(two, fm, length)) {
+                font = f;
+                lines = two;
+                return;
+            }
+        }
+    }
+    font.setPointSizeF(6);
+    lines = Wrapped(text, QFontMetrics(font), length);
+}
+
+void FitTitle(const QString& text, const QFont& base, int length, QFont& font, QStringList& lines) {
+    // The last fits, as a new layout mostly asks for the same again.
+    struct Fit {
+        QString text;
+        QFont base;
+        int length;
+        QFont font;
+        QStringList lines;
+    };
+    static std::vector<Fit> fits;
+    for (const Fit& f : fits)
+        if (f.length == length && f.text == text && f.base == base) {
+            font = f.font;
+            lines = f.lines;
+            return;
+        }
+    FitTitleAnew(text, base, length, font, lines);
+    if (fits.size() >= 64) fits.erase(fits.begin());
+    fits.push_back({text, base, length, font, lines});
 }
 
 int16_t ButtonOfQt(Qt::MouseButton b) {
@@ -100,416 +194,435 @@ int16_t ButtonOfQt(Qt::MouseButton b) {
     }
 }
 
-class QtChartRenderer;
+int16_t ButtonsOfQt(Qt::MouseButtons b) {
+    return static_cast<int16_t>((b & Qt::LeftButton ? vbLeftButton : 0) | (b & Qt::RightButton ? vbRightButton : 0) |
+                                (b & Qt::MiddleButton ? vbMiddleButton : 0));
+}
 
-class PlotWatcher : public QObject {
+class PaintedRenderer;
+
+class Canvas : public QWidget {
 public:
-    PlotWatcher(QtChartRenderer* r, int plot) : renderer_(r), plot_(plot) {}
-    bool eventFilter(QObject* watched, QEvent* e) override;
+    Canvas(PaintedRenderer& r, QWidget* parent) : QWidget(parent), renderer_(r) {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setMouseTracking(true);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
 
 private:
-    QtChartRenderer* renderer_;
-    int plot_;
+    PaintedRenderer& renderer_;
 };
 
-class QtChartRenderer : public ChartRenderer {
+// Keeps the canvas over the whole control.
+class HostWatcher : public QObject {
 public:
-    QtChartRenderer(Chart& chart, QWidget* host) : chart_(chart), host_(host) {
-        layout_ = new QVBoxLayout(host);
-        layout_->setContentsMargins(0, 0, 0, 0);
-        layout_->setSpacing(0);
-        for (int c = 0; c < kChartPlots; ++c) {
-            View& v = views_[size_t(c)];
-            v.chart = new QChart();
-            v.chart->legend()->hide();
-            v.chart->setMargins(QMargins(2, 2, 2, 2));
-            v.chart->setBackgroundRoundness(0);
-            v.time = new QValueAxis();
-            v.chart->addAxis(v.time, Qt::AlignBottom);
-            v.unit = new QValueAxis();
-            v.unit->setRange(0, 1);
-            v.unit->setVisible(false);
-            v.chart->addAxis(v.unit, Qt::AlignTop);
-            ThinLines(v.time);
-            ThinLines(v.unit);
-            v.view = new QChartView(v.chart, host);
-            // A plot laid out anew fits its ticks and titles again.
-            QObject::connect(v.chart, &QChart::plotAreaChanged, host, [this] { Resized(); });
-            v.view->setRenderHint(QPainter::Antialiasing, true);
-            v.view->setRubberBand(QChartView::NoRubberBand);
-            v.view->setFocusPolicy(Qt::NoFocus);
-            v.watcher = std::make_unique<PlotWatcher>(this, c + 1);
-            v.view->viewport()->installEventFilter(v.watcher.get());
-            v.view->viewport()->setMouseTracking(true);
-            layout_->addWidget(v.view, 1);
-            v.view->setVisible(c == 0);
-        }
+    HostWatcher(QWidget* host, QWidget* canvas) : canvas_(canvas) { host->installEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::Resize) canvas_->setGeometry(static_cast<QWidget*>(watched)->rect());
+        return false;
+    }
+
+private:
+    QWidget* canvas_;
+};
+
+class PaintedRenderer : public ChartRenderer {
+public:
+    PaintedRenderer(Chart& chart, QWidget* host) : chart_(chart), host_(host) {
+        canvas_ = new Canvas(*this, host);
+        canvas_->setGeometry(host->rect());
+        watcher_ = std::make_unique<HostWatcher>(host, canvas_);
     }
 
     void Draw(const ChartModel& m, const ChartChange& c) override {
-        if (c.Layout) {
-            Rebuild(m);
-        } else {
-            for (int p = 0; p < kChartProfiles; ++p) {
-                if (c.Replaced[size_t(p)]) Redraw(m, p);
-                else if (c.Appended[size_t(p)] > 0) AppendLast(m, p, c.Appended[size_t(p)]);
+        if (c.Layout) Build(m);
+        bool whole = c.Layout || c.TimeRange;
+        for (int p = 0; p < kChartProfiles; ++p) {
+            Trace& t = traces_[size_t(p)];
+            if (c.Replaced[size_t(p)]) {
+                // The same points again change nothing.
+                const auto& v = m.Points[size_t(p)];
+                const bool same = t.replaced && t.copy.size() == v.size() &&
+                                  std::equal(v.begin(), v.end(), t.copy.begin(), [](const ChartPoint& a, const ChartPoint& b) {
+                                      return a.X == b.X && (a.Y == b.Y || (IsNoValue(a.Y) && IsNoValue(b.Y)));
+                                  });
+                if (!same) {
+                    t.copy.assign(v.begin(), v.end());
+                    t.replaced = true;
+                    if (t.plot > 0) whole = true;
+                }
+            } else if (c.Appended[size_t(p)] > 0 || c.Dropped[size_t(p)]) {
+                t.replaced = false;
+                t.copy.clear();
             }
+            if (c.Dropped[size_t(p)] && t.plot > 0) whole = true;
         }
-        if (c.Layout || c.TimeRange) ApplyTimeRange(m);
-        DropOld(m);
-        AutoScales(m);
+        if (AutoScales(m)) whole = true;
+        if (size_ != host_->size()) whole = true;
+        if (whole) {
+            stale_ = true;
+            if (canvas_->isVisible()) {
+                PaintWhole(m);
+                Update(canvas_->rect());
+            }
+            return;
+        }
+        if (stale_) return;  // painted whole at the next paint
+        QRect dirty;
+        for (int p = 0; p < kChartProfiles; ++p)
+            if (c.Appended[size_t(p)] > 0) dirty |= PaintAppended(m, p, c.Appended[size_t(p)]);
+        if (!dirty.isEmpty()) Update(dirty);
     }
 
-    int32_t PlotLeft(int p) const override { return PlotArea(p).x(); }
-    int32_t PlotTop(int p) const override { return PlotArea(p).y(); }
+    int32_t PlotLeft(int p) const override { return ToTwips(Area(p).left()); }
+    int32_t PlotTop(int p) const override { return ToTwips(Area(p).top()); }
+    int32_t PlotWidth(int p) const override { return ToTwips(Area(p).width()); }
+    int32_t PlotHeight(int p) const override { return ToTwips(Area(p).height()); }
 
-    void Pressed(int plot, QMouseEvent* e) {
-        const QPoint in = views_[size_t(plot - 1)].view->viewport()->mapTo(host_, e->position().toPoint());
-        chart_.PlotMouseDown(ButtonOfQt(e->button()), ShiftOf(e->modifiers()), static_cast<int16_t>(plot),
-                             float(ToTwips(in.x())), float(ToTwips(in.y())));
+    void Paint(QPaintEvent* e) {
+        const ChartModel& m = chart_.Model();
+        if (stale_ || picture_.size() != canvas_->size() * canvas_->devicePixelRatio()) {
+            AutoScales(m);
+            PaintWhole(m);
+        }
+        QPainter g(canvas_);
+        for (const QRect& r : e->region()) g.drawImage(r, picture_, QRectF(r.topLeft() * dpr_, r.size() * dpr_));
     }
 
-    // ---- Dragging on a plot ----
-    int32_t PlotWidth(int p) const override { return PlotSize(p).width(); }
-    int32_t PlotHeight(int p) const override { return PlotSize(p).height(); }
+    void Mouse(QMouseEvent* e, int kind) {
+        const QPoint at = e->position().toPoint();
+        int plot = 0;
+        LaidOut();
+        for (int c = 1; c <= kChartPlots; ++c)
+            if (plots_[size_t(c - 1)].shown && plots_[size_t(c - 1)].band.contains(at)) plot = c;
+        if (plot == 0) return;
+        const QPoint in = canvas_->mapTo(host_, at);
+        const int16_t shift = ShiftOf(e->modifiers());
+        const float x = float(ToTwips(in.x())), y = float(ToTwips(in.y()));
+        const auto n = static_cast<int16_t>(plot);
+        if (kind == 0) chart_.PlotMouseDown(ButtonOfQt(e->button()), shift, n, x, y);
+        if (kind == 1) chart_.PlotMouseMove(ButtonsOfQt(e->buttons()), shift, n, x, y);
+        if (kind == 2) chart_.PlotMouseUp(ButtonOfQt(e->button()), shift, n, x, y);
+    }
 
-    void Moved(int plot, QMouseEvent* e) { Report(chart_.PlotMouseMove, plot, e, ButtonsOfQt(e->buttons())); }
-    void Released(int plot, QMouseEvent* e) { Report(chart_.PlotMouseUp, plot, e, ButtonOfQt(e->button())); }
+    DrawnChart Drawn() const {
+        LaidOut();
+        DrawnChart d;
+        d.Canvas = canvas_;
+        const ChartModel& m = chart_.Model();
+        for (int c = 0; c < kChartPlots; ++c) {
+            const Plot& pl = plots_[size_t(c)];
+            DrawnPlot& o = d.Plots[size_t(c)];
+            o.Shown = pl.shown;
+            o.Area = pl.area;
+            o.Time = DrawnOfAxis(time_[size_t(c)]);
+            for (int a : pl.axes) o.Axes.push_back(DrawnOfAxis(axes_[size_t(a)]));
+        }
+        for (int p = 0; p < kChartProfiles; ++p)
+            for (const auto& run : Runs(m, p)) d.Runs[size_t(p)].push_back(int(run.size()));
+        d.WholePaints = wholePaints_;
+        d.LastUpdate = lastUpdate_;
+        return d;
+    }
 
 private:
-    static int16_t ButtonsOfQt(Qt::MouseButtons b) {
-        return static_cast<int16_t>((b & Qt::LeftButton ? vbLeftButton : 0) | (b & Qt::RightButton ? vbRightButton : 0) |
-                                    (b & Qt::MiddleButton ? vbMiddleButton : 0));
-    }
-    void Report(Event<int16_t, int16_t, int16_t, float, float>& ev, int plot, QMouseEvent* e, int16_t button) {
-        const QPoint in = views_[size_t(plot - 1)].view->viewport()->mapTo(host_, e->position().toPoint());
-        ev(button, ShiftOf(e->modifiers()), static_cast<int16_t>(plot), float(ToTwips(in.x())), float(ToTwips(in.y())));
-    }
-    QSize PlotSize(int p) const {
-        if (p < 1 || p > kChartPlots) return {};
-        const View& v = views_[size_t(p - 1)];
-        const QRectF r = v.chart->plotArea();
-        const QPoint a = v.view->mapFromScene(v.chart->mapToScene(r.topLeft()));
-        const QPoint b = v.view->mapFromScene(v.chart->mapToScene(r.bottomRight()));
-        return {ToTwips(b.x() - a.x()), ToTwips(b.y() - a.y())};
-    }
-
-    struct View {
-        QChartView* view = nullptr;
-        QChart* chart = nullptr;
-        QValueAxis* time = nullptr;
-        QValueAxis* unit = nullptr;  // the hidden 0..1 axis
-        std::unique_ptr<PlotWatcher> watcher;
+    struct Axis {
+        int scale = 0;  // 1..10, 0 time
+        int plot = 0;   // 1..3
+        bool fixed = false;
+        double tick = 0;  // the page's own spacing, 0 round steps
+        int decimals = 0;
+        bool grid = false;
+        double autoLo = 0, autoHi = 1;  // the points' range, automatic scales
+        Ticks ticks;
+        std::vector<double> values;
+        QStringList labels;
+        QFont labelsFont;
+        QColor labelsColour = kText;
+        QString title;
+        QFont ownTitleFont, titleFont;
+        QStringList titleLines;
+        QColor titleColour = kText;
+        int width = 0;  // labels, ticks and title across
+        QRect box;
+    };
+    struct Plot {
+        bool shown = false;
+        int stretch = 0;
+        QRect band, card, area;
+        std::vector<int> axes;  // indexes into axes_, innermost first
     };
     struct Trace {
-        std::vector<QXYSeries*> runs;
-        bool broken = true;  // the next point starts a new run
-        int plot = 0;            // 1..3, 0 not drawn
-        QValueAxis* axis = nullptr;
-        bool unit = false;       // on the hidden 0..1 axis
+        int plot = 0;  // 1..3, 0 not drawn
+        int axis = -1;
+        bool unit = false;  // on the hidden 0..1 axis
         QPen pen;
-        bool markers = false;
-        bool noLine = false;
-        double markerSize = 4;
+        bool markers = false, noLine = false;
+        double radius = 2;
+        QImage marker;
+        bool broken = true;  // the next point drawn starts a new run
+        QPointF last;        // the last point drawn, pixels
+        // Replaced points as last drawn, to let the same ones again pass.
+        bool replaced = false;
+        std::vector<ChartPoint> copy;
     };
 
-    QPoint PlotArea(int p) const {
-        if (p < 1 || p > kChartPlots) return {};
-        const View& v = views_[size_t(p - 1)];
-        const QPointF a = v.view->mapFromScene(v.chart->mapToScene(v.chart->plotArea().topLeft()));
-        const QPoint in = v.view->mapTo(host_, a.toPoint());
-        return {ToTwips(in.x()), ToTwips(in.y())};
+    void Update(const QRect& r) {
+        lastUpdate_ = r;
+        canvas_->update(r);
     }
 
-    void Rebuild(const ChartModel& m) {
-        for (View& v : views_) {
-            v.chart->removeAllSeries();
-            for (QAbstractAxis* a : v.chart->axes(Qt::Vertical)) {
-                v.chart->removeAxis(a);
-                delete a;
-            }
-        }
-        axes_.fill(nullptr);
-        autoRange_.fill({0, 0});
-        for (Trace& t : traces_) t = Trace{};
+    static DrawnAxis DrawnOfAxis(const Axis& a) {
+        DrawnAxis d;
+        d.Scale = a.scale;
+        d.Minimum = a.ticks.lo;
+        d.Maximum = a.ticks.hi;
+        d.Anchor = a.ticks.anchor;
+        d.Step = a.ticks.step;
+        d.Labels = a.labels;
+        d.LabelsFont = a.labelsFont;
+        d.Title = a.title;
+        d.TitleLines = a.titleLines;
+        d.TitleFont = a.titleFont;
+        d.Box = a.box;
+        return d;
+    }
 
+    QRect Area(int p) const {
+        if (p < 1 || p > kChartPlots) return {};
+        LaidOut();
+        return plots_[size_t(p - 1)].area;
+    }
+
+    void LaidOut() const {
+        if (size_ != host_->size()) const_cast<PaintedRenderer*>(this)->Layout(chart_.Model());
+    }
+
+    // The axes, plots and traces of a new layout.
+    void Build(const ChartModel& m) {
+        const QFont base = canvas_->font();
+        QFont labels = base;
+        labels.setPointSizeF(9);
+        QFont title = labels;
+        title.setBold(true);
+        axes_.clear();
+        for (int c = 1; c <= kChartPlots; ++c) {
+            Plot& pl = plots_[size_t(c - 1)];
+            pl = Plot{};
+            pl.shown = c <= m.Plots && m.Plot[size_t(c - 1)].Visible;
+            pl.stretch = pl.shown ? std::max(1, int(std::lround(m.Plot[size_t(c - 1)].HeightPercent * 10))) : 0;
+        }
         int last = 0;
+        for (int c = 1; c <= kChartPlots; ++c)
+            if (plots_[size_t(c - 1)].shown) last = c;
         for (int c = 1; c <= kChartPlots; ++c) {
-            const bool shown = c <= m.Plots && m.Plot[size_t(c - 1)].Visible;
-            views_[size_t(c - 1)].view->setVisible(shown);
-            layout_->setStretch(c - 1, shown ? std::max(1, int(std::lround(m.Plot[size_t(c - 1)].HeightPercent * 10))) : 0);
-            if (shown) last = c;
+            Axis& t = time_[size_t(c - 1)];
+            t = Axis{};
+            t.plot = c;
+            t.grid = m.Time.Grid;
+            t.tick = m.Time.Tick;
+            t.fixed = true;
+            t.labelsFont = labels;
+            t.ownTitleFont = t.titleFont = title;
+            t.title = c == last ? m.Time.Title : QString();
         }
-        for (int c = 1; c <= kChartPlots; ++c) {
-            QValueAxis* t = views_[size_t(c - 1)].time;
-            t->setGridLineVisible(m.Time.Grid);
-            t->setLabelsVisible(c <= m.Plots && m.Plot[size_t(c - 1)].Visible);
-            t->setTitleText(c == last ? m.Time.Title : QString());
-            t->setLabelFormat(QStringLiteral("%.0f"));
-        }
+        scaleAxis_.fill(-1);
         for (int s = 1; s <= kChartScales; ++s) {
             const ChartScale& sc = m.Scale[size_t(s - 1)];
             const int c = m.PlotOfScale(s);
             if (c < 1 || c > m.Plots || !sc.Visible) continue;
-            auto* a = new QValueAxis();
-            a->setTitleText(sc.Title.isEmpty() ? sc.VerticalTitle : sc.Title);
-            if (titlePoints_ <= 0) titlePoints_ = a->titleFont().pointSizeF();
-            a->setTitleBrush(ToQColor(sc.TitleColour));
-            QFont ft = a->titleFont();
-            ft.setBold(sc.TitleBold);
-            a->setTitleFont(ft);
-            a->setLabelsColor(ToQColor(sc.TickColour));
-            QFont fl = a->labelsFont();
-            fl.setBold(sc.TickBold);
-            a->setLabelsFont(fl);
-            a->setLabelFormat(LabelFormat(sc.Format));
-            a->setGridLineVisible(sc.Grid);
-            if (sc.Mode == 1 && sc.Maximum > sc.Minimum) a->setRange(sc.Minimum, sc.Maximum);
-            views_[size_t(c - 1)].chart->addAxis(a, Qt::AlignLeft);
-            ThinLines(a);
-            axes_[size_t(s - 1)] = a;
-            FitScale(m, s);
+            Axis a;
+            a.scale = s;
+            a.plot = c;
+            a.fixed = sc.Mode == 1 && sc.Maximum > sc.Minimum;
+            a.tick = sc.Tick;
+            a.decimals = Decimals(sc.Format);
+            a.grid = sc.Grid;
+            a.title = sc.Title.isEmpty() ? sc.VerticalTitle : sc.Title;
+            a.titleColour = ToQColor(sc.TitleColour);
+            a.ownTitleFont = title;
+            a.ownTitleFont.setBold(sc.TitleBold);
+            a.labelsColour = ToQColor(sc.TickColour);
+            a.labelsFont = labels;
+            a.labelsFont.setBold(sc.TickBold);
+            if (a.fixed) {
+                a.autoLo = sc.Minimum;
+                a.autoHi = sc.Maximum;
+            }
+            scaleAxis_[size_t(s - 1)] = int(axes_.size());
+            if (plots_[size_t(c - 1)].shown) plots_[size_t(c - 1)].axes.push_back(int(axes_.size()));
+            axes_.push_back(std::move(a));
         }
-        for (int p = 0; p < m.Profiles && p < kChartProfiles; ++p) {
-            const ChartProfile& pr = m.Profile[size_t(p)];
+        for (int p = 0; p < kChartProfiles; ++p) {
             Trace& t = traces_[size_t(p)];
-            if (!pr.Visible || pr.Scale < 1 || pr.Scale > kChartScales) continue;
-            t.axis = axes_[size_t(pr.Scale - 1)];
-            if (!t.axis) continue;
+            t = Trace{};
+            const ChartProfile& pr = m.Profile[size_t(p)];
+            if (p >= m.Profiles || !pr.Visible || pr.Scale < 1 || pr.Scale > kChartScales) continue;
+            t.axis = scaleAxis_[size_t(pr.Scale - 1)];
+            if (t.axis < 0) continue;
             t.plot = m.PlotOfScale(pr.Scale);
+            if (!plots_[size_t(t.plot - 1)].shown) t.plot = 0;
             t.unit = pr.XAxis == 2;
             t.pen = QPen(ToQColor(pr.Colour));
             t.pen.setWidth(std::clamp<int>(pr.LineWidth, 1, 3));
             t.pen.setStyle(StyleOf(pr.LineStyle));
+            t.pen.setCapStyle(Qt::FlatCap);
             t.markers = pr.Markers;
             t.noLine = pr.NoLine;
-            t.markerSize = 3.0 + 2.0 * std::max<int>(1, pr.MarkerSize);
-            const auto& points = m.Points[size_t(p)];
-            AppendLast(m, p, int32_t(points.size()));
+            // Markers only are half the size of those on a line.
+            const double size = 3.0 + 2.0 * std::max<int>(1, pr.MarkerSize);
+            t.radius = t.noLine ? size / 2 : size;
+            if (t.markers || t.noLine) t.marker = Marker(t.pen, t.radius);
         }
+        size_ = QSize();  // laid out at the next look
     }
 
-    QXYSeries* NewRun(Trace& t) {
-        // Markers only: a line series without its line paints its points
-        // itself; a scatter series would keep one graphics item a point.
-        QXYSeries* s = new QLineSeries();
-        QPen pen = t.pen;
-        if (t.noLine) pen.setStyle(Qt::NoPen);
-        s->setPen(pen);
-        if (t.noLine) s->setBrush(t.pen.color());
-        if (t.markers || t.noLine) {
-            s->setPointsVisible(true);
-            // A line series' markers take the size as their radius, a
-            // scatter's as their width: markers only keep their old size.
-            s->setMarkerSize(t.noLine ? t.markerSize / 2 : t.markerSize);
-        }
-        QChart* g = views_[size_t(t.plot - 1)].chart;
-        g->addSeries(s);
-        s->attachAxis(t.unit ? views_[size_t(t.plot - 1)].unit : views_[size_t(t.plot - 1)].time);
-        s->attachAxis(t.axis);
-        t.runs.push_back(s);
-        return s;
+    // A marker: a disc of the trace's colour, edged with its pen.
+    static QImage Marker(const QPen& pen, double radius) {
+        const int side = int(std::ceil(2 * radius + pen.widthF() + 2));
+        QImage img(side, side, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        QPainter g(&img);
+        g.setRenderHint(QPainter::Antialiasing, true);
+        QPen edge = pen;
+        edge.setStyle(Qt::SolidLine);
+        g.setPen(edge);
+        g.setBrush(pen.color());
+        g.drawEllipse(QPointF(side / 2.0, side / 2.0), radius, radius);
+        return img;
     }
 
-    // The runs of points p would draw: broken at the no-value points, from one
-    // span before the time axis on.
-    std::vector<QList<QPointF>> Runs(const ChartModel& m, int p, bool& brokenAtEnd) const {
-        const Trace& t = traces_[size_t(p)];
-        const double from = m.Time.Minimum - (m.Time.Maximum - m.Time.Minimum);
-        std::vector<QList<QPointF>> runs;
-        bool broken = true;
-        for (const ChartPoint& q : m.Points[size_t(p)]) {
-            if (IsNoValue(q.Y) || !std::isfinite(q.Y)) {
-                broken = true;
-                continue;
-            }
-            if (!t.unit && q.X < from) continue;
-            if (broken || runs.empty()) runs.emplace_back();
-            runs.back().append(QPointF(q.X, q.Y));
-            broken = false;
-        }
-        brokenAtEnd = broken;
-        return runs;
-    }
-
-    // Profile p's series from all its points. The series it has are kept
-    // and refilled (a series added or removed lays the whole chart out again,
-    // axes and labels); a run that did not change is not touched.
-    void Redraw(const ChartModel& m, int p) {
-        Trace& t = traces_[size_t(p)];
-        if (t.plot == 0 || !t.axis) return;
-        bool brokenAtEnd = true;
-        const std::vector<QList<QPointF>> runs = Runs(m, p, brokenAtEnd);
-        while (t.runs.size() > runs.size()) {
-            views_[size_t(t.plot - 1)].chart->removeSeries(t.runs.back());
-            delete t.runs.back();
-            t.runs.pop_back();
-        }
-        for (size_t i = 0; i < runs.size(); ++i) {
-            if (i < t.runs.size()) {
-                QXYSeries* s = t.runs[i];
-                if (s->points() != runs[i]) s->replace(runs[i]);
-            } else {
-                NewRun(t)->replace(runs[i]);
-            }
-        }
-        t.broken = brokenAtEnd || t.runs.empty();
-    }
-
-    // The last n points of profile p go onto its series.
-    void AppendLast(const ChartModel& m, int p, int32_t n) {
-        Trace& t = traces_[size_t(p)];
-        if (t.plot == 0 || !t.axis) return;
-        const auto& points = m.Points[size_t(p)];
-        const double from = m.Time.Minimum - (m.Time.Maximum - m.Time.Minimum);
-        QList<QPointF> run;
-        auto flush = [&] {
-            if (run.isEmpty()) return;
-            QXYSeries* s = t.broken || t.runs.empty() ? NewRun(t) : t.runs.back();
-            // One replace: an append updates the series' item once per point.
-            s->replace(s->points() + run);
-            run.clear();
-            t.broken = false;
-        };
-        const size_t da = points.size() - std::min<size_t>(points.size(), size_t(std::max<int32_t>(0, n)));
-        for (size_t i = da; i < points.size(); ++i) {
-            const ChartPoint& q = points[i];
-            if (IsNoValue(q.Y) || !std::isfinite(q.Y)) {
-                flush();
-                t.broken = true;
-                continue;
-            }
-            if (!t.unit && q.X < from) continue;
-            run.append(QPointF(q.X, q.Y));
-        }
-        flush();
-    }
-
-    void ApplyTimeRange(const ChartModel& m) {
-        for (View& v : views_) v.time->setRange(m.Time.Minimum, m.Time.Maximum);
-        FitTime(m);
-    }
-
-    // ---- Ticks and titles that fit ----
-    // The plot's length in pixels, along the axis.
-    int Pixels(int c, bool vertical) const {
-        const View& v = views_[size_t(c - 1)];
-        const QRectF r = v.chart->plotArea();
-        double n = vertical ? r.height() : r.width();
-        if (n < 20) n = vertical ? v.view->height() - 40 : v.view->width() - 80;
-        return std::max(20, int(n));
-    }
-
-    void FitScale(const ChartModel& m, int s) {
-        QValueAxis* a = axes_[size_t(s - 1)];
-        const int c = m.PlotOfScale(s);
-        if (!a || c < 1) return;
-        const ChartScale& sc = m.Scale[size_t(s - 1)];
-        const int high = Pixels(c, true);
-        const int most = std::max(2, high / (2 * QFontMetrics(a->labelsFont()).height()) + 1);
-        if (sc.Mode == 1 && sc.Maximum > sc.Minimum) {
-            if (sc.Tick > 0)
-                SpacedTicks(a, sc.Minimum, sc.Maximum, sc.Tick, most);
+    // The range and ticks of an axis at `pixels` along it.
+    void FitTicks(Axis& a, int pixels, bool vertical) {
+        if (vertical) {
+            const int most = std::max(2, pixels / (2 * QFontMetrics(a.labelsFont).height()) + 1);
+            if (a.fixed)
+                a.ticks = a.tick > 0 ? SpacedTicks(a.autoLo, a.autoHi, a.tick, most)
+                                     : RoundTicks(a.autoLo, a.autoHi, a.decimals, most, false);
             else
-                RoundTicks(a, sc.Minimum, sc.Maximum, Decimals(sc.Format), most, false);
+                a.ticks = RoundTicks(a.autoLo, a.autoHi, a.decimals, most, true);
         } else {
-            const auto [lo, hi] = autoRange_[size_t(s - 1)];
-            RoundTicks(a, lo, hi, Decimals(sc.Format), most, true);
+            const ChartModel& m = chart_.Model();
+            const double lo = m.Time.Minimum, hi = m.Time.Maximum;
+            if (!(hi > lo)) {
+                a.ticks = {lo, lo + 1, lo, 1};
+                a.values.clear();
+                a.labels.clear();
+                return;
+            }
+            const QFontMetrics fm(a.labelsFont);
+            const int label = std::max(Advance(a.labelsFont, LabelOf(lo, 0)), Advance(a.labelsFont, LabelOf(hi, 0))) +
+                              fm.averageCharWidth() * 3;
+            const int most = std::max(2, pixels / std::max(1, label) + 1);
+            a.ticks = a.tick > 0 ? SpacedTicks(lo, hi, a.tick, most) : RoundTicks(lo, hi, 0, most, false);
         }
-        // The title whole along the axis: a smaller type where it is long.
-        QFont f = a->titleFont();
-        if (titlePoints_ > 0) f.setPointSizeF(titlePoints_);
-        while (f.pointSizeF() > 6 && QFontMetrics(f).horizontalAdvance(a->titleText()) > high)
-            f.setPointSizeF(f.pointSizeF() - 0.5);
-        if (f != a->titleFont()) a->setTitleFont(f);
+        a.values = TickValues(a.ticks);
+        a.labels.clear();
+        for (double v : a.values) a.labels.push_back(LabelOf(v, a.decimals));
     }
 
-    void FitTime(const ChartModel& m) {
-        const double lo = m.Time.Minimum, hi = m.Time.Maximum;
+    // Where everything goes at the control's size.
+    void Layout(const ChartModel& m) {
+        size_ = host_->size();
+        const int w = size_.width(), h = size_.height();
+        const QFontMetrics lfm(time_[0].labelsFont);
+        int stretches = 0;
+        for (const Plot& pl : plots_) stretches += pl.stretch;
+        int y = 0, used = 0;
+        int lastShown = 0;
+        for (int c = 1; c <= kChartPlots; ++c)
+            if (plots_[size_t(c - 1)].shown) lastShown = c;
         for (int c = 1; c <= kChartPlots; ++c) {
-            QValueAxis* t = views_[size_t(c - 1)].time;
-            if (!(hi > lo)) continue;
-            const QFontMetrics fm(t->labelsFont());
-            const int label = std::max(fm.horizontalAdvance(QString::number(lo, 'f', 0)),
-                                       fm.horizontalAdvance(QString::number(hi, 'f', 0))) + fm.averageCharWidth() * 3;
-            const int most = std::max(2, Pixels(c, false) / std::max(1, label) + 1);
-            if (m.Time.Tick > 0)
-                SpacedTicks(t, lo, hi, m.Time.Tick, most);
-            else
-                RoundTicks(t, lo, hi, 0, most, false);
-        }
-    }
-
-public:
-    // The plots took a new size: the ticks and titles again.
-    void Resized() {
-        if (fitting_) return;
-        fitting_ = true;
-        const ChartModel& m = chart_.Model();
-        for (int s = 1; s <= kChartScales; ++s) FitScale(m, s);
-        FitTime(m);
-        fitting_ = false;
-    }
-
-private:
-
-    // Points more than a span before the time axis leave the series.
-    void DropOld(const ChartModel& m) {
-        const double from = m.Time.Minimum - (m.Time.Maximum - m.Time.Minimum);
-        for (Trace& t : traces_) {
-            if (t.unit) continue;
-            while (!t.runs.empty()) {
-                QXYSeries* s = t.runs.front();
-                const int n = s->count();
-                if (n > 0 && s->at(n - 1).x() >= from) {
-                    int k = 0;
-                    while (k < n - 1 && s->at(k + 1).x() < from) ++k;
-                    if (k > 0) s->removePoints(0, k);
-                    break;
-                }
-                views_[size_t(t.plot - 1)].chart->removeSeries(s);
-                delete s;
-                t.runs.erase(t.runs.begin());
-                if (t.runs.empty()) t.broken = true;
+            Plot& pl = plots_[size_t(c - 1)];
+            if (!pl.shown || stretches == 0) {
+                pl.band = pl.card = pl.area = QRect();
+                continue;
             }
+            used += pl.stretch;
+            const int bottom = c == lastShown ? h : h * used / stretches;
+            pl.band = QRect(0, y, w, bottom - y);
+            pl.card = pl.band.adjusted(kCardX, kCardY, -kCardX, -kCardY);
+            y = bottom;
         }
-        // No trace holds more points than its profile keeps (its capacity).
-        for (size_t p = 0; p < traces_.size(); ++p) {
-            Trace& t = traces_[p];
-            qsizetype tenuti = 0;
-            for (QXYSeries* r : t.runs) tenuti += r->count();
-            qsizetype oltre = tenuti - qsizetype(m.Points[p].size());
-            while (oltre > 0 && !t.runs.empty()) {
-                QXYSeries* r = t.runs.front();
-                if (r->count() > oltre) {
-                    r->removePoints(0, int(oltre));
-                    break;
-                }
-                oltre -= r->count();
-                views_[size_t(t.plot - 1)].chart->removeSeries(r);
-                delete r;
-                t.runs.erase(t.runs.begin());
-                if (t.runs.empty()) t.broken = true;
+        // Heights first: the Y ticks hang on them, the widths on the Y labels.
+        int left = 0, right = kMargin + lfm.horizontalAdvance(LabelOf(m.Time.Maximum, 0)) / 2;
+        // The Y axes take at most 60 % of the width: many of them a smaller type.
+        const int most = (w - 2 * kCardX - 2 * kMargin - right) * 3 / 5;
+        for (double pt = 9;; pt -= 0.5) {
+        left = 0;
+        for (Axis& a : axes_) {
+            a.labelsFont.setPointSizeF(pt);
+            a.ownTitleFont.setPointSizeF(pt);
+        }
+        for (int c = 1; c <= kChartPlots; ++c) {
+            Plot& pl = plots_[size_t(c - 1)];
+            if (!pl.shown) continue;
+            Axis& t = time_[size_t(c - 1)];
+            const int top = pl.card.top() + kMargin + lfm.height() / 2;
+            int below = kTickLength + kGap + lfm.height() + kMargin;
+            // The time title fitted to the chart's width less a guess of its axes.
+            FitTitle(t.title, t.ownTitleFont, std::max(40, pl.card.width() - 2 * kMargin), t.titleFont, t.titleLines);
+            if (!t.titleLines.isEmpty()) below += kGap + int(t.titleLines.size()) * QFontMetrics(t.titleFont).height();
+            const int high = std::max(10, pl.card.bottom() + 1 - below - top);
+            pl.area = QRect(0, top, 0, high);
+            int across = 0;
+            for (int i : pl.axes) {
+                Axis& a = axes_[size_t(i)];
+                FitTicks(a, high, true);
+                FitTitle(a.title, a.ownTitleFont, high, a.titleFont, a.titleLines);
+                int labels = 0;
+                for (const QString& l : a.labels) labels = std::max(labels, Advance(a.labelsFont, l));
+                a.width = kTickLength + kGap + labels + kGap;
+                if (!a.titleLines.isEmpty()) a.width += int(a.titleLines.size()) * QFontMetrics(a.titleFont).height() + kGap;
+                across += a.width;
             }
+            left = std::max(left, across);
+        }
+        if (left <= most || pt <= 6) break;
+        }
+        // One left edge for every plot, so that they share the time axis.
+        const int x0 = kCardX + kMargin + left, wide = std::max(10, w - kCardX - x0 - right);
+        for (int c = 1; c <= kChartPlots; ++c) {
+            Plot& pl = plots_[size_t(c - 1)];
+            if (!pl.shown) continue;
+            pl.area.setLeft(x0);
+            pl.area.setWidth(wide);
+            int x = x0;
+            for (int i : pl.axes) {
+                Axis& a = axes_[size_t(i)];
+                a.box = QRect(x - a.width, pl.area.top(), a.width, pl.area.height());
+                x -= a.width;
+            }
+            Axis& t = time_[size_t(c - 1)];
+            FitTicks(t, wide, false);
+            FitTitle(t.title, t.ownTitleFont, wide, t.titleFont, t.titleLines);
+            t.box = QRect(x0, pl.area.bottom() + 1, wide, pl.card.bottom() - pl.area.bottom());
         }
     }
 
-    void AutoScales(const ChartModel& m) {
-        for (int s = 1; s <= kChartScales; ++s) {
-            QValueAxis* a = axes_[size_t(s - 1)];
-            const ChartScale& sc = m.Scale[size_t(s - 1)];
-            if (!a || (sc.Mode == 1 && sc.Maximum > sc.Minimum)) continue;
+    // The automatic scales' ranges from the points in the time window; true
+    // when an axis changed (and so the layout).
+    bool AutoScales(const ChartModel& m) {
+        bool changed = false;
+        for (Axis& a : axes_) {
+            if (a.fixed) continue;
             double lo = 0, hi = 0;
             bool found = false;
-            for (const Trace& t : traces_) {
-                if (t.axis != a) continue;
-                for (QXYSeries* l : t.runs) {
-                    for (const QPointF& q : l->points()) {
-                        if (!t.unit && (q.x() < m.Time.Minimum || q.x() > m.Time.Maximum)) continue;
-                        lo = found ? std::min(lo, q.y()) : q.y();
-                        hi = found ? std::max(hi, q.y()) : q.y();
-                        found = true;
-                    }
+            for (int p = 0; p < kChartProfiles; ++p) {
+                const Trace& t = traces_[size_t(p)];
+                if (t.axis < 0 || &axes_[size_t(t.axis)] != &a) continue;
+                for (const ChartPoint& q : m.Points[size_t(p)]) {
+                    if (IsNoValue(q.Y) || !std::isfinite(q.Y)) continue;
+                    if (!t.unit && (q.X < m.Time.Minimum || q.X > m.Time.Maximum)) continue;
+                    lo = found ? std::min(lo, q.Y) : q.Y;
+                    hi = found ? std::max(hi, q.Y) : q.Y;
+                    found = true;
                 }
             }
             if (!found) {
@@ -519,36 +632,263 @@ private:
                 lo -= 1;
                 hi += 1;
             }
-            auto& last = autoRange_[size_t(s - 1)];
-            if (last.first != lo || last.second != hi) {
-                last = {lo, hi};
-                FitScale(m, s);
+            if (lo == a.autoLo && hi == a.autoHi) continue;
+            a.autoLo = lo;
+            a.autoHi = hi;
+            const Ticks before = a.ticks;
+            LaidOut();
+            FitTicks(a, plots_[size_t(a.plot - 1)].area.height(), true);
+            if (!(a.ticks == before)) changed = true;
+        }
+        if (changed) Layout(m);
+        return changed;
+    }
+
+    static bool NoPoint(const ChartPoint& q) { return IsNoValue(q.Y) || !std::isfinite(q.Y); }
+
+    // Whether point i of a time trace is left out: more than a span before
+    // the time axis, and no line from it into what is drawn.
+    bool Early(const ChartModel& m, const Trace& t, const std::deque<ChartPoint>& v, size_t i) const {
+        if (t.unit) return false;
+        const double from = m.Time.Minimum - (m.Time.Maximum - m.Time.Minimum);
+        if (v[i].X >= from) return false;
+        return !(i + 1 < v.size() && !NoPoint(v[i + 1]) && v[i + 1].X >= from);
+    }
+
+    // The runs of points p draws, broken at the no-value points.
+    std::vector<std::vector<ChartPoint>> Runs(const ChartModel& m, int p) const {
+        std::vector<std::vector<ChartPoint>> runs;
+        const Trace& t = traces_[size_t(p)];
+        if (t.plot == 0) return runs;
+        bool broken = true;
+        const auto& v = m.Points[size_t(p)];
+        for (size_t i = 0; i < v.size(); ++i) {
+            const ChartPoint& q = v[i];
+            if (NoPoint(q)) {
+                broken = true;
+                continue;
+            }
+            if (Early(m, t, v, i)) continue;
+            if (broken) runs.emplace_back();
+            runs.back().push_back(q);
+            broken = false;
+        }
+        return runs;
+    }
+
+    QPointF Pixel(const Trace& t, const ChartPoint& q) const {
+        const ChartModel& m = chart_.Model();
+        const QRect& r = plots_[size_t(t.plot - 1)].area;
+        const Ticks& y = axes_[size_t(t.axis)].ticks;
+        const double x0 = t.unit ? 0 : m.Time.Minimum, x1 = t.unit ? 1 : m.Time.Maximum;
+        const double fx = x1 > x0 ? (q.X - x0) / (x1 - x0) : 0;
+        const double fy = y.hi > y.lo ? (q.Y - y.lo) / (y.hi - y.lo) : 0;
+        // Far outside the plot the clip takes over; keep the numbers tame.
+        return {r.left() + std::clamp(fx, -10.0, 11.0) * r.width(), r.top() + r.height() - std::clamp(fy, -10.0, 11.0) * r.height()};
+    }
+
+    // Where trace t is drawn: its plot area, and a line along an edge whole.
+    QRect Clip(const Trace& t) const { return plots_[size_t(t.plot - 1)].area.adjusted(-2, -2, 2, 2); }
+
+    // Points of trace t from `from` on, continuing its last run; the pixels they cover.
+    QRect PaintPoints(QPainter& g, Trace& t, const ChartModel& m, int p, size_t from) {
+        const auto& v = m.Points[size_t(p)];
+        QPolygonF line;
+        double x0 = 0, y0 = 0, x1 = -1, y1 = -1;  // what was drawn, empty while x1 < x0
+        auto cover = [&](const QPointF& q) {
+            if (x1 < x0) {
+                x0 = x1 = q.x();
+                y0 = y1 = q.y();
+            }
+            x0 = std::min(x0, q.x());
+            x1 = std::max(x1, q.x());
+            y0 = std::min(y0, q.y());
+            y1 = std::max(y1, q.y());
+        };
+        auto flush = [&] {
+            if (line.size() > 1 && !t.noLine) {
+                g.setPen(t.pen);
+                g.setBrush(Qt::NoBrush);
+                g.drawPolyline(line);
+                for (const QPointF& q : line) cover(q);
+            }
+            line.clear();
+        };
+        if (!t.broken) line.append(t.last);
+        const bool dots = t.markers || t.noLine;
+        const QPointF half(t.marker.width() / 2.0, t.marker.height() / 2.0);
+        for (size_t i = from; i < v.size(); ++i) {
+            const ChartPoint& q = v[i];
+            if (NoPoint(q)) {
+                flush();
+                t.broken = true;
+                continue;
+            }
+            if (Early(m, t, v, i)) continue;
+            const QPointF at = Pixel(t, q);
+            line.append(at);
+            if (dots) {
+                g.drawImage(at - half, t.marker);
+                cover(at);
+            }
+            t.last = at;
+            t.broken = false;
+        }
+        flush();
+        if (x1 < x0) return {};
+        const double grow = std::max(t.pen.widthF(), dots ? t.marker.width() / 2.0 : 0.0) + 2;
+        return QRectF(QPointF(x0 - grow, y0 - grow), QPointF(x1 + grow, y1 + grow)).toAlignedRect() &
+               Clip(t);
+    }
+
+    // The last n points of profile p onto the picture; the strip they cover.
+    QRect PaintAppended(const ChartModel& m, int p, int32_t n) {
+        Trace& t = traces_[size_t(p)];
+        if (t.plot == 0 || picture_.isNull()) return {};
+        const auto& v = m.Points[size_t(p)];
+        const size_t from = v.size() - std::min<size_t>(v.size(), size_t(n));
+        QPainter g(&picture_);
+        g.setRenderHint(QPainter::Antialiasing, true);
+        g.setClipRect(Clip(t));
+        return PaintPoints(g, t, m, p, from);
+    }
+
+    void PaintAxis(QPainter& g, const Axis& a, const Plot& pl, bool vertical, bool innermost) {
+        const QRect& r = pl.area;
+        const QFontMetrics fm(a.labelsFont);
+        const Ticks& k = a.ticks;
+        const double span = k.hi - k.lo;
+        auto along = [&](double v) {
+            const double f = span > 0 ? (v - k.lo) / span : 0;
+            return vertical ? r.top() + r.height() - f * r.height() : r.left() + f * r.width();
+        };
+        g.setRenderHint(QPainter::Antialiasing, false);
+        if (a.grid) {
+            g.setPen(QPen(kGridLine, 0));
+            for (double v : a.values) {
+                const int at = int(std::lround(along(v)));
+                if (vertical) g.drawLine(r.left(), at, r.right(), at);
+                else g.drawLine(at, r.top(), at, r.bottom());
+            }
+        }
+        g.setPen(QPen(kAxisLine, 0));
+        if (vertical) {
+            const int x = a.box.right();
+            g.drawLine(x, r.top(), x, r.bottom());
+            for (double v : a.values) {
+                const int at = int(std::lround(along(v)));
+                g.drawLine(x - kTickLength, at, x, at);
+            }
+            g.setFont(a.labelsFont);
+            g.setPen(a.labelsColour);
+            for (qsizetype i = 0; i < a.labels.size(); ++i) {
+                const int at = int(std::lround(along(a.values[size_t(i)])));
+                const QRect box(a.box.left(), at - fm.height() / 2, a.box.width() - kTickLength - kGap, fm.height());
+                g.drawText(box, Qt::AlignRight | Qt::AlignVCenter, a.labels[i]);
+            }
+            if (!a.titleLines.isEmpty()) {
+                // Along the axis, read from below.
+                g.save();
+                g.setFont(a.titleFont);
+                g.setPen(a.titleColour);
+                g.translate(a.box.left(), r.bottom() + 1);
+                g.rotate(-90);
+                const QFontMetrics tf(a.titleFont);
+                const QRect lines(0, 0, r.height(), int(a.titleLines.size()) * tf.height());
+                g.drawText(lines, Qt::AlignHCenter | Qt::AlignTop, a.titleLines.join(QLatin1Char('\n')));
+                g.restore();
+            }
+            (void)innermost;
+        } else {
+            const int y = r.bottom() + 1;
+            g.drawLine(r.left(), y, r.right(), y);
+            for (double v : a.values) {
+                const int at = int(std::lround(along(v)));
+                g.drawLine(at, y, at, y + kTickLength);
+            }
+            g.setFont(a.labelsFont);
+            g.setPen(a.labelsColour);
+            for (qsizetype i = 0; i < a.labels.size(); ++i) {
+                const int at = int(std::lround(along(a.values[size_t(i)])));
+                const int wide = fm.horizontalAdvance(a.labels[i]) + 2;
+                g.drawText(QRect(at - wide / 2, y + kTickLength + kGap, wide, fm.height()), Qt::AlignCenter, a.labels[i]);
+            }
+            if (!a.titleLines.isEmpty()) {
+                const QFontMetrics tf(a.titleFont);
+                g.setFont(a.titleFont);
+                g.setPen(a.titleColour);
+                const int top = y + kTickLength + kGap + fm.height() + kGap;
+                g.drawText(QRect(r.left(), top, r.width(), int(a.titleLines.size()) * tf.height()), Qt::AlignHCenter | Qt::AlignTop,
+                           a.titleLines.join(QLatin1Char('\n')));
             }
         }
     }
 
+    void PaintWhole(const ChartModel& m) {
+        LaidOut();
+        dpr_ = canvas_->devicePixelRatio();
+        const QSize px = canvas_->size() * dpr_;
+        if (picture_.size() != px) {
+            picture_ = QImage(px, QImage::Format_RGB32);
+            picture_.setDevicePixelRatio(dpr_);
+        }
+        picture_.fill(host_->palette().color(host_->backgroundRole()));
+        QPainter g(&picture_);
+        for (int c = 1; c <= kChartPlots; ++c) {
+            const Plot& pl = plots_[size_t(c - 1)];
+            if (!pl.shown) continue;
+            g.fillRect(pl.card, Qt::white);
+            // The grids below every axis line and label.
+            bool first = true;
+            for (int i : pl.axes) {
+                PaintAxis(g, axes_[size_t(i)], pl, true, first);
+                first = false;
+            }
+            PaintAxis(g, time_[size_t(c - 1)], pl, false, false);
+        }
+        g.setRenderHint(QPainter::Antialiasing, true);
+        for (int p = 0; p < kChartProfiles; ++p) {
+            Trace& t = traces_[size_t(p)];
+            t.broken = true;
+            if (t.plot == 0) continue;
+            g.setClipRect(Clip(t));
+            PaintPoints(g, t, m, p, 0);
+        }
+        stale_ = false;
+        ++wholePaints_;
+    }
+
     Chart& chart_;
     QWidget* host_;
-    QVBoxLayout* layout_;
-    std::array<View, kChartPlots> views_;
-    std::array<QValueAxis*, kChartScales> axes_{};
-    std::array<std::pair<double, double>, kChartScales> autoRange_{};
-    double titlePoints_ = 0;  // the axis titles' own size
-    bool fitting_ = false;
+    Canvas* canvas_;
+    std::unique_ptr<HostWatcher> watcher_;
+    std::vector<Axis> axes_;
+    std::array<int, kChartScales> scaleAxis_{};
+    std::array<Axis, kChartPlots> time_;
+    std::array<Plot, kChartPlots> plots_;
     std::array<Trace, kChartProfiles> traces_;
+    QSize size_;  // the control's size laid out for
+    QImage picture_;
+    qreal dpr_ = 1;
+    bool stale_ = true;  // the picture waits to be painted whole
+    int wholePaints_ = 0;
+    QRect lastUpdate_;
 };
 
-bool PlotWatcher::eventFilter(QObject*, QEvent* e) {
-    if (e->type() == QEvent::MouseButtonPress) renderer_->Pressed(plot_, static_cast<QMouseEvent*>(e));
-    if (e->type() == QEvent::MouseMove) renderer_->Moved(plot_, static_cast<QMouseEvent*>(e));
-    if (e->type() == QEvent::MouseButtonRelease) renderer_->Released(plot_, static_cast<QMouseEvent*>(e));
-    return false;
-}
+void Canvas::paintEvent(QPaintEvent* e) { renderer_.Paint(e); }
+void Canvas::mousePressEvent(QMouseEvent* e) { renderer_.Mouse(e, 0); }
+void Canvas::mouseMoveEvent(QMouseEvent* e) { renderer_.Mouse(e, 1); }
+void Canvas::mouseReleaseEvent(QMouseEvent* e) { renderer_.Mouse(e, 2); }
 
 }  // namespace
 
 std::unique_ptr<ChartRenderer> MakeQtChartRenderer(Chart& chart, QWidget* host) {
-    return std::make_unique<QtChartRenderer>(chart, host);
+    return std::make_unique<PaintedRenderer>(chart, host);
+}
+
+DrawnChart DrawnOf(const Chart& chart) {
+    if (const auto* r = dynamic_cast<const PaintedRenderer*>(&chart.Renderer())) return r->Drawn();
+    return {};
 }
 
 }  // namespace cadrix::forms::detail

@@ -1,16 +1,20 @@
 // What dragging a point on a chart relies on: the sample cursor written in
 // place, the light redraw that hands over only those profiles, the plot
-// area's size, and on Qt Charts a press whose twips land on the value drawn
-// under it, with the move and the release reported alike.
+// area's size, and on the painted chart a press whose twips land on the value
+// drawn under it, with the move and the release reported alike.
 #include "platform/forms/Chart.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/Keys.h"
 
-#include <QChartView>
+#include "platform/forms/internal/ChartQt.h"
+
 #include <QCoreApplication>
+#include <QImage>
 #include <QMouseEvent>
-#include <QXYSeries>
+#include <QWidget>
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace cadrix::forms::trascino {
 
@@ -87,6 +91,7 @@ TEST(ChartDragQt, APressLandsOnTheValueDrawnThereAndMovesAndReleasesAreReported)
     g.Move(300, 300, 8000, 5000);
     g.Profile(1).Scale = 1;
     g.Profile(1).Visible = g.Profile(1).Shown = true;
+    g.Profile(1).Colour = vbRed;
     ChartScale& s = g.Scale(1);
     s.Visible = true;
     s.Mode = 1;
@@ -99,16 +104,20 @@ TEST(ChartDragQt, APressLandsOnTheValueDrawnThereAndMovesAndReleasesAreReported)
     g.Redraw();
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
 
-    QChartView* vista = nullptr;
-    for (QChartView* v : g.Widget()->findChildren<QChartView*>())
-        if (v->isVisible()) vista = v;
-    ASSERT_NE(vista, nullptr);
-    ASSERT_FALSE(vista->chart()->series().isEmpty());
-    auto* serie = static_cast<QXYSeries*>(vista->chart()->series().first());
-    // Where Qt draws (3000, 100), in the viewport.
-    const QPointF scena = vista->chart()->mapToScene(vista->chart()->mapToPosition(QPointF(3000, 100), serie));
-    const QPoint in = vista->mapFromScene(scena);
-
+    const detail::DrawnChart d = detail::DrawnOf(g);
+    ASSERT_NE(d.Canvas, nullptr);
+    // Where (3000, 100) is painted: the red line's pixels in the column of 3000.
+    const QRect area = d.Plots[0].Area;
+    ASSERT_GT(area.width(), 0);
+    const int colonna = area.left() + int(std::lround(3000.0 / 8000 * area.width()));
+    const QImage quadro = d.Canvas->grab().toImage();
+    int somma = 0, rossi = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const QColor c = quadro.pixelColor(colonna, y);
+        if (c.red() > 200 && c.green() < 120 && c.blue() < 120) somma += y, ++rossi;
+    }
+    ASSERT_GT(rossi, 0);
+    const QPoint in(colonna, (somma + rossi / 2) / rossi);
     struct Evento {
         int16_t pulsante = -1, piano = 0;
         float x = 0, y = 0;
@@ -119,7 +128,7 @@ TEST(ChartDragQt, APressLandsOnTheValueDrawnThereAndMovesAndReleasesAreReported)
     g.PlotMouseDown = registro(premuto);
     g.PlotMouseMove = registro(mosso);
     g.PlotMouseUp = registro(lasciato);
-    QWidget* vp = vista->viewport();
+    QWidget* vp = d.Canvas;
     auto manda = [vp](QEvent::Type t, QPoint p, Qt::MouseButton b, Qt::MouseButtons tenuti) {
         QMouseEvent e(t, QPointF(p), vp->mapToGlobal(QPointF(p)), b, tenuti, Qt::NoModifier);
         QCoreApplication::sendEvent(vp, &e);

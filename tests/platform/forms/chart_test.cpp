@@ -1,17 +1,16 @@
-// The chart control's model on the recording renderer, the Qt Charts
-// renderer run through a layout, gaps and scrolling, the toolbar, the line
-// and menu shortcuts.
+// The chart control's model on the recording renderer, the painted chart run
+// through a layout, gaps and scrolling, the toolbar, the line and menu
+// shortcuts.
 #include "platform/forms/Chart.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/Line.h"
 #include "platform/forms/Toolbar.h"
 
+#include "platform/forms/internal/ChartQt.h"
+
 #include <QCoreApplication>
-#include <QLineSeries>
-#include <QXYSeries>
-#include <QChartView>
 #include <QFontMetrics>
-#include <QValueAxis>
+#include <QMouseEvent>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -194,10 +193,10 @@ TEST(Chart, PlotAreaAndMouseComeFromTheRenderer) {
     EXPECT_EQ(premuto, 23);
 }
 
-// The Qt Charts renderer: a run of points broken by no-value points becomes
-// one series per run, old points leave the series as the time axis moves,
-// and a mouse press on a plot is reported with its number.
-TEST(ChartQt, GapsBreakTheTraceAndOldPointsLeave) {
+// The painted chart: a run of points broken by no-value points is drawn as
+// runs apart, old points are no longer drawn as the time axis moves, and a
+// mouse press on a plot is reported with its number.
+TEST(ChartPainted, GapsBreakTheTraceAndOldPointsLeave) {
     PaginaGrafico p;
     Chart& g = p.Grafico;
     ASSERT_EQ(RecordingOf(g), nullptr);
@@ -225,13 +224,7 @@ TEST(ChartQt, GapsBreakTheTraceAndOldPointsLeave) {
     g.Append(1, Punti({{1, 1}, {2, 2}, {3, kNoValue}, {4, 4}, {5, 5}}));
     g.Append(2, Punti({{1, 100}, {2, 200}}));
     g.Redraw();
-    auto series = [&](int plot) {
-        auto viste = p.Grafico.Widget()->findChildren<QChartView*>();
-        std::vector<int> n;
-        for (QAbstractSeries* s : viste.at(plot - 1)->chart()->series())
-            n.push_back(int(static_cast<QLineSeries*>(s)->count()));
-        return n;
-    };
+    auto series = [&](int profile) { return detail::DrawnOf(g).Runs[size_t(profile - 1)]; };
     EXPECT_EQ(series(1), (std::vector<int>{2, 2}));
     EXPECT_EQ(series(2), (std::vector<int>{2}));
 
@@ -247,17 +240,20 @@ TEST(ChartQt, GapsBreakTheTraceAndOldPointsLeave) {
 
     int16_t piano = 0;
     g.PlotMouseDown = [&](int16_t, int16_t, int16_t plot, float, float) { piano = plot; };
-    auto viste = p.Grafico.Widget()->findChildren<QChartView*>();
-    QWidget* vp = viste.at(1)->viewport();
-    QMouseEvent e(QEvent::MouseButtonPress, QPointF(10, 10), vp->mapToGlobal(QPointF(10, 10)), Qt::RightButton,
-                  Qt::RightButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(vp, &e);
-    EXPECT_EQ(piano, 2);
+    const detail::DrawnChart d = detail::DrawnOf(g);
+    QWidget* vp = d.Canvas;
+    ASSERT_NE(vp, nullptr);
+    for (int plot : {2, 1}) {
+        const QPointF at = d.Plots[size_t(plot - 1)].Area.topLeft() + QPointF(10, 10);
+        QMouseEvent e(QEvent::MouseButtonPress, at, vp->mapToGlobal(at), Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(vp, &e);
+        EXPECT_EQ(piano, plot);
+    }
     EXPECT_GE(g.PlotTop(2), g.PlotTop(1));
 }
 
 // A trace drawn holds no more points than its profile keeps, whatever its X.
-TEST(ChartQt, ASeriesKeepsNoMoreThanTheCapacity) {
+TEST(ChartPainted, ASeriesKeepsNoMoreThanTheCapacity) {
     PaginaGrafico p;
     Chart& g = p.Grafico;
     g.Move(0, 0, 6000, 3000);
@@ -273,9 +269,9 @@ TEST(ChartQt, ASeriesKeepsNoMoreThanTheCapacity) {
         g.Append(1, {&q, 1});
         g.Redraw();
     }
-    qsizetype punti = 0;
-    for (QAbstractSeries* s : p.Grafico.Widget()->findChildren<QChartView*>().at(0)->chart()->series())
-        punti += static_cast<QXYSeries*>(s)->count();
+    int punti = 0;
+    const detail::DrawnChart d = detail::DrawnOf(g);
+    for (int n : d.Runs[0]) punti += n;
     EXPECT_EQ(punti, 5);
 }
 
@@ -283,7 +279,7 @@ TEST(ChartQt, ASeriesKeepsNoMoreThanTheCapacity) {
 // are whole: an automatic scale whose format has no decimals never steps by
 // less than 1, the time ticks of a narrow chart space out, a long title
 // takes a smaller type.
-TEST(ChartQt, AxesStepRoundAndDistinctAndTitlesFit) {
+TEST(ChartPainted, AxesStepRoundAndDistinctAndTitlesFit) {
     PaginaGrafico p;
     Chart& g = p.Grafico;
     g.Move(0, 0, 3000, 4800);  // 200 x 320 pixels, two plots
@@ -305,15 +301,13 @@ TEST(ChartQt, AxesStepRoundAndDistinctAndTitlesFit) {
     g.TimeScale().Tick = 5;
     p.Show();
     QCoreApplication::processEvents();
-    auto vista = [&](int i = 0) { return p.Grafico.Widget()->findChildren<QChartView*>().at(i); };
-    auto asseY = [&](int i = 0) { return static_cast<QValueAxis*>(vista(i)->chart()->axes(Qt::Vertical).at(0)); };
+    auto piano = [&](int i = 0) { return detail::DrawnOf(g).Plots[size_t(i)]; };
+    auto asseY = [&](int i = 0) { return piano(i).Axes.at(0); };
     // As many ticks as fit the plot's height, two label heights apart.
     auto entrano = [&](int i) {
-        QValueAxis* y = asseY(i);
-        // (one more: the plot was measured before its own ticks laid it out)
-        return vista(i)->chart()->plotArea().height() / (2 * QFontMetrics(y->labelsFont()).height()) + 2;
+        return piano(i).Area.height() / (2 * QFontMetrics(asseY(i).LabelsFont).height()) + 1;
     };
-    auto asseT = [&] { return static_cast<QValueAxis*>(vista()->chart()->axes(Qt::Horizontal).at(0)); };
+    auto asseT = [&] { return piano().Time; };
     auto tondo = [](double passo) {
         const double e = std::pow(10.0, std::floor(std::log10(passo)));
         const double k = passo / e;
@@ -332,29 +326,32 @@ TEST(ChartQt, AxesStepRoundAndDistinctAndTitlesFit) {
         g.Append(1, v);
         g.Redraw();
         QCoreApplication::processEvents();
-        QValueAxis* y = asseY();
-        ASSERT_EQ(y->tickType(), QValueAxis::TicksDynamic);
-        EXPECT_GE(y->tickInterval(), 1);  // "#0" prints no two ticks alike
-        EXPECT_TRUE(tondo(y->tickInterval())) << y->tickInterval();
-        EXPECT_LE(y->min(), c.da);
-        EXPECT_GE(y->max(), c.a);
-        EXPECT_LE((y->max() - y->min()) / y->tickInterval() + 1, entrano(0));
+        const detail::DrawnAxis y = asseY();
+        EXPECT_GE(y.Step, 1);  // "#0" prints no two ticks alike
+        EXPECT_TRUE(tondo(y.Step)) << y.Step;
+        EXPECT_LE(y.Minimum, c.da);
+        EXPECT_GE(y.Maximum, c.a);
+        EXPECT_LE((y.Maximum - y.Minimum) / y.Step + 1, entrano(0));
+        QStringList etichette = y.Labels;
+        EXPECT_EQ(etichette.removeDuplicates(), 0) << y.Labels.join(' ').toStdString();
     }
     // The lower plot's fixed 0..24 is numbered too, in steps that fit it.
-    QValueAxis* basso = asseY(1);
-    EXPECT_TRUE(tondo(basso->tickInterval())) << basso->tickInterval();
-    EXPECT_GE(24 / basso->tickInterval(), 2);
-    EXPECT_LE(24 / basso->tickInterval() + 1, entrano(1));
+    const detail::DrawnAxis basso = asseY(1);
+    EXPECT_TRUE(tondo(basso.Step)) << basso.Step;
+    EXPECT_GE(24 / basso.Step, 2);
+    EXPECT_LE(24 / basso.Step + 1, entrano(1));
     // Time: 5 s ticks over 60 s would crowd 200 pixels; a multiple of 5 fits.
-    QValueAxis* t = asseT();
-    const double passo = t->tickInterval();
+    const detail::DrawnAxis t = asseT();
+    const double passo = t.Step;
     EXPECT_EQ(std::fmod(passo, 5), 0);
-    const QFontMetrics fm(t->labelsFont());
-    EXPECT_LE((60 / passo + 1) * fm.horizontalAdvance(QStringLiteral("60")), vista()->chart()->plotArea().width());
-    // The title whole along the plot.
-    QValueAxis* y = asseY();
-    EXPECT_LE(QFontMetrics(y->titleFont()).horizontalAdvance(y->titleText()),
-              vista()->chart()->plotArea().height() + 1);
+    const QFontMetrics fm(t.LabelsFont);
+    EXPECT_LE((60 / passo + 1) * fm.horizontalAdvance(QStringLiteral("60")), piano().Area.width());
+    // The title whole along the plot, every word of it.
+    const detail::DrawnAxis y = asseY();
+    EXPECT_EQ(y.TitleLines.join(' '), y.Title);
+    for (const QString& riga : y.TitleLines)
+        EXPECT_LE(QFontMetrics(y.TitleFont).horizontalAdvance(riga), piano().Area.height() + 1) << riga.toStdString();
+    EXPECT_GE(y.TitleFont.pointSizeF(), 6);
 }
 
 TEST(Toolbar, ButtonsByKeyTwoStateAndClicksOnlyWhenUsable) {
