@@ -1,7 +1,10 @@
 // QSerialPort on a device path (a tty, or a symlink to one such as a pty).
 #include "platform/serial/CommControl.h"
 
+#include <QElapsedTimer>
 #include <QSerialPort>
+
+#include <algorithm>
 
 namespace cadrix::serial {
 namespace {
@@ -81,15 +84,26 @@ public:
 
     QByteArray takeUnread() override {
         if (!port_.isOpen()) return {};
-        // A pty or an adapter may hand on bytes already sent a little later:
-        // a short wait, paid only when a reply is late anyway.
-        if (!port_.waitForReadyRead(20)) port_.clearError();  // nothing there: no error
-        return port_.readAll();
+        // A pty or an adapter may hand on bytes already sent a little later,
+        // and on a loaded machine in pieces: up to 100 ms for the first, then
+        // as long as more follow within 20 ms. Paid only when a reply is late anyway.
+        QElapsedTimer t;
+        t.start();
+        QByteArray letti = port_.readAll();
+        while (t.elapsed() < kAttesaMassima) {
+            const int resto = int(kAttesaMassima - t.elapsed());
+            if (!port_.waitForReadyRead(letti.isEmpty() ? resto : std::min(resto, kPausaTraPezzi))) break;
+            letti += port_.readAll();
+        }
+        port_.clearError();  // a wait that ended with nothing is no error
+        return letti;
     }
 
     QString errorText() const override { return error_; }
 
 private:
+    static constexpr qint64 kAttesaMassima = 100;  // ms
+    static constexpr int kPausaTraPezzi = 20;      // ms
     QString path_;
     QSerialPort port_;
     QString error_;
