@@ -81,7 +81,13 @@ void ProseguoSessione() {
         v->Prosecuzione();
         return;
     }
-    if (PaginaAttiva == IdPagina::Menu) menuPrincipale();
+    if (PaginaAttiva == IdPagina::Menu) {
+        menuPrincipale();
+        return;
+    }
+    // An open page with no flow of its own to resume: the link's set-up
+    // codes are answered, nothing is awaited any more.
+    if (!CodiceDiFlusso(CodiceAtteso)) CodiceAtteso = codice::Nessuno;
 }
 
 }  // namespace cadrix

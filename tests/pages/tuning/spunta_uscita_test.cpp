@@ -231,11 +231,11 @@ TEST_F(SpuntaUscita, WritesRefusedOrLostLeaveNoTickAndTheWarning) {
     });
 }
 
-// The pressure-sensor pages each on a bench of its own: after one of them
-// was left with its write lost the next link set-up here does not complete.
+// The pressure-sensor pages read on opening with a single request, not a read
+// sequence: each twice in a row, the second visit on the link its lost write
+// set up again.
 TEST_F(SpuntaUscita, OnThePetrolPressurePageToo) {
-    Verifico({
-        {"petrol pressure", kT_PressBenz, "T_PressBenz",
+    const Pagina benzina{"petrol pressure", kT_PressBenz, "T_PressBenz",
          [this] {
              Pressioni();
              Memoria({{163, 0x38}, {164, 0x23}, {161, 0}, {412, 0}, {413, 0}, {414, 0}, {415, 0}});
@@ -244,13 +244,12 @@ TEST_F(SpuntaUscita, OnThePetrolPressurePageToo) {
              ParametriPressBenz.El0.Valore = 200;
              ParametriPressBenz.El1.Valore = 800;
          },
-         [](forms::Form& f) { static_cast<PaginaSensore&>(f).Esci_Click(); }},
-    });
+         [](forms::Form& f) { static_cast<PaginaSensore&>(f).Esci_Click(); }};
+    Verifico({benzina, benzina});
 }
 
 TEST_F(SpuntaUscita, OnTheMapPageToo) {
-    Verifico({
-        {"MAP", kT_MAP, "T_MAP",
+    const Pagina map{"MAP", kT_MAP, "T_MAP",
          [this] {
              Pressioni();
              // No points in the ECU: the page's defaults.
@@ -260,8 +259,8 @@ TEST_F(SpuntaUscita, OnTheMapPageToo) {
              ParametriMAP.El0.Valore = 200;
              ParametriMAP.El1.Valore = 800;
          },
-         [](forms::Form& f) { static_cast<PaginaSensore&>(f).Esci_Click(); }},
-    });
+         [](forms::Form& f) { static_cast<PaginaSensore&>(f).Esci_Click(); }};
+    Verifico({map, map});
 }
 
 }  // namespace
