@@ -160,4 +160,9 @@ void TimeOutVisualDati(ContestoTimeOut& contesto);
 // The framed Alpha read 0x21 0x20 0x29 0x02 0x04.
 QByteArray RichiestaAlpha();
 
+// A value's caption: its name, then its unit in brackets where it has one.
+QString DidascaliaValore(const QString& nome, const QString& unita);
+// A label made at run time takes what its model has beyond geometry and colours.
+void ComeModello(forms::Label& l, const forms::Label& modello);
+
 }  // namespace cadrix

@@ -162,6 +162,9 @@ private:
     bool HandleEvent(QObject* watched, QEvent* e);
     bool HandleKey(QEvent* e);
     void ApplyToolTip();
+    // Enables or shows the widget (`set`): a control that held the focus and
+    // goes off parks it; one that comes on may take it back.
+    void SwitchWidget(bool on, void (QWidget::*set)(bool));
 
     Form* form_;
     Container* container_;
