@@ -88,10 +88,7 @@ void MostroPaginaInizio() {
 }
 
 void ChiudoPaginaInizio() {
-    auto& p = istanza();
-    if (!p) return;
-    if (p->Loaded()) forms::Unload(*p);
-    forms::Release(p);
+    forms::UnloadAndRelease(istanza());
 }
 
 }  // namespace cadrix

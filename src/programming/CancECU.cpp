@@ -150,10 +150,7 @@ void prosecuzioneCancellazione() {
     const int16_t c = codice::CancellazioneAccesso;
     switch (CodiceAtteso) {
     case codice::CancellazioneAccesso:
-        if (!PossoRichiedereSeme()) break;
-        AttesaAccesso();
-        MessaggioPagina(c, testoCancellazione("SEGNALAZIONI", "SEGNALAZIONE_84"));
-        InvioRichiestaSeme();
+        RichiedoSeme([&] { MessaggioPagina(c, testoCancellazione("SEGNALAZIONI", "SEGNALAZIONE_84")); });
         break;
     case codice::CancellazioneFine:
         CodiceAtteso = codice::Nessuno;

@@ -750,10 +750,7 @@ void fineRunSalvataggio() {
 void prosecuzioneSalvataggio() {
     switch (CodiceAtteso) {
     case codice::SalvataggioAccesso:
-        if (!PossoRichiedereSeme()) break;
-        AttesaAccesso();
-        Messaggio1Pagina(kCodiceSalvataggio, testoSalvataggio("SEGNALAZIONI", "SEGNALAZIONE_82"));
-        InvioRichiestaSeme();
+        RichiedoSeme([] { Messaggio1Pagina(kCodiceSalvataggio, testoSalvataggio("SEGNALAZIONI", "SEGNALAZIONE_82")); });
         break;
     case codice::SalvataggioFine:
         fineRunSalvataggio();

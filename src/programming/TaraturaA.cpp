@@ -814,10 +814,7 @@ void prosecuzioneTaratura() {
     const int16_t c = codice::ProgrammazioneAccesso;
     switch (CodiceAtteso) {
     case codice::ProgrammazioneAccesso:
-        if (!PossoRichiedereSeme()) break;
-        AttesaAccesso();
-        Messaggio1Pagina(c, testoTaratura("SEGNALAZIONI", "SEGNALAZIONE_82"));
-        InvioRichiestaSeme();
+        RichiedoSeme([&] { Messaggio1Pagina(c, testoTaratura("SEGNALAZIONI", "SEGNALAZIONE_82")); });
         break;
     case codice::ProgrammazioneFine:
         ImmagineLetta = false;
@@ -828,11 +825,10 @@ void prosecuzioneTaratura() {
         break;
     case codice::CaricatoreAccesso:
     case codice::CaricatoreRipresa:
-        if (!PossoRichiedereSeme()) break;
-        AttesaAccesso();
-        ContatoreRipetizioni = 0;
-        CodiceAtteso = codice::CaricatoreAccesso;
-        InvioRichiestaSeme();
+        RichiedoSeme([] {
+            ContatoreRipetizioni = 0;
+            CodiceAtteso = codice::CaricatoreAccesso;
+        });
         break;
     default: {
         AbilitoFinestraAttiva(true);

@@ -316,10 +316,7 @@ void CaricoMenuPrincipale() {
 }
 
 void ScaricoMenuPrincipale() {
-    auto& p = istanza();
-    if (!p) return;
-    if (p->Loaded()) forms::Unload(*p);
-    forms::Release(p);
+    forms::UnloadAndRelease(istanza());
 }
 
 void AbilitoMenuPrincipale(bool abilitato) {
