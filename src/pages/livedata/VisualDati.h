@@ -137,6 +137,8 @@ private:
     void CaricoMenu();
     void AggiungoCanale(int16_t c, int16_t canale);
     void RimuovoCanale(int16_t c, int16_t canale, bool obd);
+    // The pop-up's channel `voce` (ticked: on the chart) taken off the chosen chart or put on it.
+    void CommutoCanaleGrafico(const forms::Menu& voce, int16_t canale, bool obd);
     void ChiudoGrafico(int16_t c);
     void LayoutSlot(int16_t k, int16_t grafico, int16_t scala);
     void SpostoLabRegistro();
