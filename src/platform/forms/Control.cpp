@@ -139,6 +139,13 @@ void Control::ApplyColours() {
     w->setAutoFillBackground(backSet_ && Opaque());
 }
 
+void Control::ApplyColoursTo(QWidget* w, QPalette::ColorRole back, QPalette::ColorRole fore, bool always) {
+    QPalette p = w->palette();
+    if (always || backSet_) p.setColor(back, ToQColor(back_));
+    if (always || foreSet_) p.setColor(fore, ToQColor(fore_));
+    w->setPalette(p);
+}
+
 void Control::ApplyFont() {
     QFont f(font_.Name);
     f.setPointSizeF(font_.Size > 0 ? font_.Size : 8.25);
