@@ -10,6 +10,7 @@
 #include "link/Scheduler.h"
 #include "link/Servizi.h"
 #include "link/Stato.h"
+#include "platform/forms/KeptForm.h"
 #include "platform/forms/Units.h"
 #include "programming/Stato.h"
 
@@ -22,10 +23,7 @@ namespace {
 const QString kSezione = QStringLiteral("LeggoCdx");
 
 // Kept here only while no keeper of instances is registered.
-std::unique_ptr<LeggoCdx>& istanzaLocale() {
-    static std::unique_ptr<LeggoCdx> f;
-    return f;
-}
+constexpr auto istanzaLocale = forms::KeptForm<LeggoCdx>;
 
 }  // namespace
 
