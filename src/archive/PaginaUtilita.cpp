@@ -43,9 +43,8 @@ void PaginaUtilita::Preparo(const QString& didascalia) {
 }
 
 void PaginaUtilita::DisponoBase() {
-    Servizio(Servizi().ImpostoSfondo, SfondoFinestre);
+    StendoSfondo(*this, SfondoFinestre);
     const int32_t w = ScaleWidth(), h = ScaleHeight();
-    SfondoFinestre.Move(0, 0, w, h);
     SfondoFinestre.ZOrder(1);
     Esci.Move(w / 2 - Esci.Width() / 2, h - 2 * Esci.Height() - 250);
     Esci.SetVisible(true);

@@ -242,9 +242,8 @@ void SalvaCDX::Form_Load() {
 }
 
 void SalvaCDX::Form_Resize() {
-    Servizio(Servizi().ImpostoSfondo, SfondoFinestre);
+    StendoSfondo(*this, SfondoFinestre);
     const int32_t w = ScaleWidth(), h = ScaleHeight();
-    SfondoFinestre.Move(0, 0, w, h);
     constexpr int32_t margine = 240, altoTasto = 400, largoTasto = 1500;
     const int32_t largo = std::max<int32_t>(w - 2 * margine, 4000);
     const int32_t altoAlbero = Guidato() ? 3000 * 12 / 10 : 3000;

@@ -214,9 +214,8 @@ void TaraturaA::Form_Load() {
 }
 
 void TaraturaA::Form_Resize() {
-    Servizio(Servizi().ImpostoSfondo, SfondoFinestre);
+    StendoSfondo(*this, SfondoFinestre);
     const int32_t w = ScaleWidth(), h = ScaleHeight();
-    SfondoFinestre.Move(0, 0, w, h);
     cmbSWVariatore.Clear();
     constexpr int32_t margine = 120, altoTasto = 400;
     const int32_t larghezza = std::max<int32_t>(std::min<int32_t>(w - 2 * margine, 11000), 6000);

@@ -133,9 +133,8 @@ void UpLoad::Form_Load() {
 }
 
 void UpLoad::Form_Resize() {
-    Servizio(Servizi().ImpostoSfondo, SfondoFinestre);
+    StendoSfondo(*this, SfondoFinestre);
     const int32_t w = ScaleWidth(), h = ScaleHeight();
-    SfondoFinestre.Move(0, 0, w, h);
     constexpr int32_t margine = 240, altoTasto = 400, largoTasto = 1500;
     Esci.Move((w - largoTasto) / 2, h - altoTasto - margine, largoTasto, altoTasto);
     Salva.Move(Esci.Left() + largoTasto * 12 / 10, Esci.Top(), largoTasto, altoTasto);

@@ -74,8 +74,7 @@ void EsportaFile::Form_Load() {
 }
 
 void EsportaFile::Form_Resize() {
-    Servizio(Servizi().ImpostoSfondo, SfondoFinestre);
-    SfondoFinestre.Move(0, 0, ScaleWidth(), ScaleHeight());
+    StendoSfondo(*this, SfondoFinestre);
     SfondoFinestre.ZOrder(1);
 }
 
