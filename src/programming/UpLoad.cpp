@@ -87,10 +87,7 @@ UpLoad::UpLoad() : Form(QStringLiteral("UpLoad"), forms::FormKind::MdiChild) {
 
 UpLoad::~UpLoad() = default;
 
-CampiArchivio UpLoad::Campi() {
-    return {LMappe,    NomeMarca,          NomeModello, NomeCentralina, NomeCdxMod,
-            ListaFXW1, CartellaCarburante, MarcaAlbero, ModelloAlbero,  CentralinaAlbero};
-}
+CampiArchivio UpLoad::Campi() { return CampiDellaPagina(*this); }
 
 void UpLoad::RiempioAlbero(const QString& selezione, int32_t& indice) {
     TimeOutSospeso fermo;
@@ -199,13 +196,8 @@ void UpLoad::Salva_Click() {
         NomeCdxMod.SetFocus();
         return;
     }
-    SequenzaRichieste& s = SequenzaScrittura;
-    s.Messaggi[0] = QByteArray("\x3B\xCE\x00", 3);
-    s.Codici[0] = codice::LetturaMemoriaCopia;
-    s.TimeOut[0] = 2000;
-    s.Codici[1] = -1;
-    s.Indice = 0;
-    AccodoRichiesta(s.Messaggi[0], codice::LetturaMemoriaCopia, 2000, 100);
+    ImpostoRichiestaSingola(SequenzaScrittura, QByteArray("\x3B\xCE\x00", 3), codice::LetturaMemoriaCopia);
+    AccodoRichiesta(SequenzaScrittura.Messaggi[0], codice::LetturaMemoriaCopia, 2000, 100);
 }
 
 void UpLoad::Converto_Timer() {
