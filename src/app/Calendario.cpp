@@ -31,12 +31,7 @@ bool soloCifre(const QString& t) {
 }  // namespace
 
 Calendario::Calendario() : Form(QStringLiteral("Calendario")) {
-    SetBorderStyle(forms::vbFixedDialog);
-    SetControlBox(false);
-    SetMinButton(false);
-    SetMaxButton(false);
-    SetShowInTaskbar(false);
-    SetStartUpPosition(forms::vbStartUpScreen);
+    PreparoDialogo(*this);
     Move(0, 0, 6210, 1800);
 
     lblCal[0].SetCaption(QStringLiteral("La data di sistema non è impostata correttamente. "));
@@ -167,8 +162,7 @@ int16_t ControlloOrologio(const QDate& riferimento) {
     forms::Load(*dialogo);
     dialogo->Show(forms::vbModal);
     const int16_t tasto = dialogo->Tasto_Premuto();
-    if (dialogo->Loaded()) forms::Unload(*dialogo);
-    forms::Release(dialogo);
+    forms::UnloadAndRelease(dialogo);
     return tasto;
 }
 

@@ -2,6 +2,7 @@
 
 #include "base/Disegni.h"
 #include "base/Stato.h"
+#include "platform/forms/KeptForm.h"
 #include "platform/forms/Screen.h"
 
 #include <QFont>
@@ -14,10 +15,7 @@ namespace cadrix {
 
 namespace {
 
-std::unique_ptr<PaginaInizio>& istanza() {
-    static std::unique_ptr<PaginaInizio> p;
-    return p;
-}
+constexpr auto istanza = forms::KeptForm<PaginaInizio>;
 
 }  // namespace
 
@@ -88,10 +86,7 @@ void MostroPaginaInizio() {
 }
 
 void ChiudoPaginaInizio() {
-    auto& p = istanza();
-    if (!p) return;
-    if (p->Loaded()) forms::Unload(*p);
-    forms::Release(p);
+    forms::UnloadAndRelease(istanza());
 }
 
 }  // namespace cadrix

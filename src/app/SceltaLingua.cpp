@@ -4,6 +4,7 @@
 #include "base/Ini.h"
 #include "base/Lingua.h"
 #include "base/Stato.h"
+#include "pages/comune/Pagina.h"
 #include "base/TabellaCanali.h"
 #include "platform/forms/Beep.h"
 #include "platform/forms/Keys.h"
@@ -26,10 +27,7 @@ QString senzaEstensione(const QString& nome) { return nome.left(nome.size() - 4)
 }  // namespace
 
 SceltaLingua::SceltaLingua() : Form(QStringLiteral("SceltaLingua"), forms::FormKind::MdiChild) {
-    SetBorderStyle(forms::vbBSNone);
-    SetControlBox(false);
-    SetMoveable(false);
-    SetKeyPreview(true);
+    PreparoPagina(*this);
 
     SfondoFinestre.SetStretch(true);
     LabLingua[0].SetBackStyle(0);

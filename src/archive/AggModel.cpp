@@ -110,12 +110,7 @@ void AggModel::Form_Load() {
 
 void AggModel::Form_Resize() {
     DisponoBase();
-    const int32_t w = ScaleWidth();
-    Aggiorna.Move(int32_t(Esci.Left() + 1.2 * Esci.Width()), Esci.Top());
-    Aggiorna.SetVisible(true);
-    Aggiorna.SetEnabled(true);
-    Segnalazione.Move(Segnalazione.Left(), Aggiorna.Top() - Segnalazione.Height() - int32_t(0.2 * Aggiorna.Height()),
-                      std::max<int32_t>(w - 3 * Segnalazione.Left(), 100));
+    DisponoTasto(Aggiorna, true, Segnalazione);
     const int32_t alto = Segnalazione.Top() - Treefolder1.Top() - int32_t(0.1 * Treefolder1.Height());
     if (alto > 0) Treefolder1.Move(Treefolder1.Left(), Treefolder1.Top(), 10000, alto);
 }

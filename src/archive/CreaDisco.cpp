@@ -76,11 +76,7 @@ void CreaDisco::Form_Load() {
 void CreaDisco::Form_Resize() {
     DisponoBase();
     const int32_t w = ScaleWidth();
-    Salva.Move(int32_t(Esci.Left() + 1.2 * Esci.Width()), Esci.Top());
-    Salva.SetVisible(true);
-    Salva.SetEnabled(false);
-    Segnalazione.Move(Segnalazione.Left(), Esci.Top() - Segnalazione.Height() - int32_t(0.2 * Esci.Height()),
-                      std::max<int32_t>(w - 3 * Segnalazione.Left(), 100));
+    DisponoTasto(Salva, false, Segnalazione);
     LMappe.SetWidth(int32_t(0.61 * w));
     ListaFile.Move(int32_t(0.65 * w), ListaFile.Top(), int32_t(0.33 * w), LMappe.Height());
     LabDisco[0].SetLeft(LMappe.Left());

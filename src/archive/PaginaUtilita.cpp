@@ -8,6 +8,8 @@
 #include "platform/forms/Keys.h"
 #include "platform/forms/MDIForm.h"
 
+#include <algorithm>
+
 namespace cadrix {
 
 QString Tasto(const char* chiave) { return LeggoTestoLingua(QStringLiteral("TASTI"), QLatin1String(chiave)); }
@@ -41,13 +43,20 @@ void PaginaUtilita::Preparo(const QString& didascalia) {
 }
 
 void PaginaUtilita::DisponoBase() {
-    Servizio(Servizi().ImpostoSfondo, SfondoFinestre);
+    StendoSfondo(*this, SfondoFinestre);
     const int32_t w = ScaleWidth(), h = ScaleHeight();
-    SfondoFinestre.Move(0, 0, w, h);
     SfondoFinestre.ZOrder(1);
     Esci.Move(w / 2 - Esci.Width() / 2, h - 2 * Esci.Height() - 250);
     Esci.SetVisible(true);
     Esci.SetEnabled(true);
+}
+
+void PaginaUtilita::DisponoTasto(forms::CommandButton& tasto, bool abilitato, forms::Label& riga) {
+    tasto.Move(int32_t(Esci.Left() + 1.2 * Esci.Width()), Esci.Top());
+    tasto.SetVisible(true);
+    tasto.SetEnabled(abilitato);
+    riga.Move(riga.Left(), Esci.Top() - riga.Height() - int32_t(0.2 * Esci.Height()),
+              std::max<int32_t>(ScaleWidth() - 3 * riga.Left(), 100));
 }
 
 bool PaginaUtilita::TastoEsci(int16_t& tasto, int16_t maiuscole) {

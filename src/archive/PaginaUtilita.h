@@ -6,6 +6,7 @@
 #include "platform/forms/CommandButton.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Image.h"
+#include "platform/forms/Label.h"
 
 #include <functional>
 
@@ -25,6 +26,9 @@ protected:
     void Preparo(const QString& didascalia);
     // Background picture over the page; Esci centred at the bottom, shown and enabled.
     void DisponoBase();
+    // After it: the page's own key right of Esci, shown and enabled as
+    // `abilitato`; `riga` just above the keys, as wide as the page allows.
+    void DisponoTasto(forms::CommandButton& tasto, bool abilitato, forms::Label& riga);
     // Esc without Shift, Ctrl or Alt while Esci is enabled: true when it closed the page.
     bool TastoEsci(int16_t& tasto, int16_t maiuscole);
 

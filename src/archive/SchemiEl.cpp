@@ -80,11 +80,7 @@ void SchemiEl::Form_Load() {
 void SchemiEl::Form_Resize() {
     DisponoBase();
     const int32_t w = ScaleWidth(), h = ScaleHeight();
-    Visualizza.Move(int32_t(Esci.Left() + 1.2 * Esci.Width()), Esci.Top());
-    Visualizza.SetVisible(true);
-    Visualizza.SetEnabled(true);
-    Segnalazione1.Move(Segnalazione1.Left(), Visualizza.Top() - Segnalazione1.Height() - int32_t(0.2 * Esci.Height()),
-                       std::max<int32_t>(w - 3 * Segnalazione1.Left(), 100));
+    DisponoTasto(Visualizza, true, Segnalazione1);
     LMappe.Move(LMappe.Left(), LMappe.Top(), std::max<int32_t>(w - 2 * LMappe.Left(), 100), int32_t(0.28 * h));
     const int32_t cima = int32_t(0.35 * h);
     const int32_t destra = LMappe.Left() + LMappe.Width();

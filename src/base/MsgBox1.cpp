@@ -17,14 +17,18 @@ void Prepara(forms::CommandButton& b, int32_t sinistra, const char* chiave) {
 
 }  // namespace
 
+void PreparoDialogo(forms::Form& dialogo) {
+    dialogo.SetBorderStyle(forms::vbFixedDialog);
+    dialogo.SetControlBox(false);
+    dialogo.SetMinButton(false);
+    dialogo.SetMaxButton(false);
+    dialogo.SetShowInTaskbar(false);
+    dialogo.SetStartUpPosition(forms::vbStartUpScreen);
+}
+
 MsgBox1::MsgBox1() : Form(QStringLiteral("MsgBox1")) {
     SetCaption(QStringLiteral("ATTENZIONE!"));
-    SetBorderStyle(forms::vbFixedDialog);
-    SetControlBox(false);
-    SetMinButton(false);
-    SetMaxButton(false);
-    SetStartUpPosition(forms::vbStartUpScreen);
-    SetShowInTaskbar(false);
+    PreparoDialogo(*this);
     SetClientSize(4755, 2205);
 
     Segnalazione.Move(120, 240, 4455, 1215);

@@ -11,6 +11,11 @@
 
 namespace cadrix {
 
+// A dialog's frame as the message box's: a fixed dialog border without
+// control box, minimise or maximise buttons, out of the taskbar, in the
+// middle of the screen.
+void PreparoDialogo(forms::Form& dialogo);
+
 class MsgBox1 : public forms::Form {
 public:
     MsgBox1();

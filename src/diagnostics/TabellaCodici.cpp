@@ -1,8 +1,12 @@
 #include "diagnostics/TabellaCodici.h"
 
+#include "base/Conversioni.h"
 #include "base/Lingua.h"
+#include "base/Stato.h"
+#include "calibration/ImmagineMappa.h"
 #include "diagnostics/DatabaseDiagnosi.h"
 #include "diagnostics/ParametriAggiuntivi.h"
+#include "link/Stato.h"
 
 namespace cadrix {
 namespace {
@@ -162,5 +166,18 @@ int16_t VersioneMinimaCodice(int16_t k) {
 }
 
 bool CodicePrevisto(int16_t k) { return k >= 0 && k < kCodiciDiagnosi && TabellaCodiciDiagnosi[k].Previsto; }
+
+bool DisabilitoCodiceDiagnosi(FileImmagine& f, int16_t k) {
+    if (!ModoFuoriLinea) {
+        const RecordCodiceDiagnosi& c = TabellaCodiciDiagnosi[k];
+        if (!c.Previsto || NumeroVersioneCentralina < c.VerSW_Min) return true;
+    }
+    // A mask that is no whole number stays as it is: all its bits would go.
+    const int16_t record = RecordAbilitazione(k);
+    const QString testo = ControlloTestoIntero(f.Testo(record));
+    if (testo.isEmpty()) return false;
+    const auto valore = static_cast<int32_t>(ConvertoTestoInNumero(testo));
+    return f.Scrivo(record, valore & ~(int32_t(1) << BitAbilitazione(k)));
+}
 
 }  // namespace cadrix

@@ -10,6 +10,8 @@
 
 namespace cadrix {
 
+class FileImmagine;
+
 // Image records of the diagnostic model.
 inline constexpr int16_t kRecordAbilitazione = 481;    // 481..483, the enable masks
 inline constexpr int16_t kRecordRicommutazione = 484;  // 484..486
@@ -34,6 +36,12 @@ int PuntatoreDiagnosi(const QString& codice);
 // The enable bit of entry k: record 481 + k div 16, bit k mod 16.
 inline int16_t RecordAbilitazione(int k) { return int16_t(kRecordAbilitazione + k / 16); }
 inline uint8_t BitAbilitazione(int k) { return uint8_t(k % 16); }
+// Clears the enable bit of entry k in the open image when the code applies
+// (offline always; online when the code is foreseen and the ECU's software
+// version reaches its minimum); the other bits, the sign included, stay.
+// False when the record is no whole number (it stays as it was) or cannot
+// be written; true otherwise, also when the code does not apply.
+bool DisabilitoCodiceDiagnosi(FileImmagine& immagine, int16_t k);
 
 // Rebuilds the table in place: built-in entries, positions, additional
 // parameters and their texts, then the database rows. True when every step

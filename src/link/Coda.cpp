@@ -26,12 +26,16 @@ void AccodoRichiesta(const QByteArray& servizio, int16_t codice, int16_t timeOut
     if (attivo) invio.SetEnabled(true);
 }
 
+void ImpostoRichiestaSingola(SequenzaRichieste& s, const QByteArray& richiesta, int16_t codice, int32_t timeOut) {
+    s.Messaggi[0] = richiesta;
+    s.Codici[0] = codice;
+    s.TimeOut[0] = timeOut;
+    s.Codici[1] = -1;
+    s.Indice = 0;
+}
+
 void ImpostoLetturaSingola(const QByteArray& richiesta, int16_t codice, int32_t timeOut) {
-    SequenzaLettura.Messaggi[0] = richiesta;
-    SequenzaLettura.Codici[0] = codice;
-    SequenzaLettura.TimeOut[0] = timeOut;
-    SequenzaLettura.Codici[1] = -1;
-    SequenzaLettura.Indice = 0;
+    ImpostoRichiestaSingola(SequenzaLettura, richiesta, codice, timeOut);
 }
 
 bool VoceValida(const SequenzaRichieste& s, int indice) {

@@ -16,8 +16,11 @@ void AccodoRichiesta(const QByteArray& servizio, int16_t codice, int16_t timeOut
 // sequence is idle or has reached its end mark (or its last entry).
 bool InvioProssimaRichiesta(SequenzaRichieste& sequenza);
 
-// The read sequence holds `richiesta` alone, under `codice` with a reply
-// within `timeOut` ms, ready at its first entry.
+// `sequenza` holds `richiesta` alone, under `codice` with a reply within
+// `timeOut` ms, ready at its first entry.
+void ImpostoRichiestaSingola(SequenzaRichieste& sequenza, const QByteArray& richiesta, int16_t codice,
+                             int32_t timeOut = 2000);
+// The same for the read sequence.
 void ImpostoLetturaSingola(const QByteArray& richiesta, int16_t codice, int32_t timeOut = 2000);
 
 // Entry `indice` is a request (inside the arrays, code not -1).

@@ -5,6 +5,8 @@
 #pragma once
 #include "link/Risposta.h"
 
+#include <functional>
+
 namespace cadrix {
 
 using Gestore = void (*)(const Risposta&);
@@ -59,6 +61,9 @@ void ProseguoSessione();
 bool PossoRichiedereSeme();
 void InvioRichiestaSeme();
 void AttesaAccesso();
+// The three in turn, `prima` run just before the request is sent: false when
+// the seed may not be asked again.
+bool RichiedoSeme(const std::function<void()>& prima);
 // Forgets the ECU family and its capabilities.
 void AzzeroFamigliaCentralina();
 

@@ -75,6 +75,14 @@ bool PossoRichiedereSeme() { return possoRichiedereSeme(); }
 void InvioRichiestaSeme() { invioRichiestaSeme(); }
 void AttesaAccesso() { attesaAccesso(); }
 
+bool RichiedoSeme(const std::function<void()>& prima) {
+    if (!possoRichiedereSeme()) return false;
+    attesaAccesso();
+    prima();
+    invioRichiestaSeme();
+    return true;
+}
+
 void ProseguoSessione() {
     PossoInviare = true;
     if (const VoceFinestra* v = PaginaAperta(); v && v->Prosecuzione) {

@@ -41,4 +41,8 @@ private:
 // on the status line.
 void FallimentoRisposta(int16_t codiceIngresso);
 
+// The reply's byte 2 (its sub-function, mode or local id); a reply too short
+// to hold it is a failed reply (FallimentoRisposta(codiceIngresso)): nothing.
+std::optional<uint8_t> LeggoOFallisco(const Risposta& risposta, int16_t codiceIngresso);
+
 }  // namespace cadrix

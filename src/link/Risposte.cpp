@@ -132,6 +132,12 @@ void FallimentoRisposta(int16_t codiceIngresso) {
     t.SetEnabled(true);
 }
 
+std::optional<uint8_t> LeggoOFallisco(const Risposta& risposta, int16_t codiceIngresso) {
+    const std::optional<uint8_t> b = risposta.Leggo(2);
+    if (!b) FallimentoRisposta(codiceIngresso);
+    return b;
+}
+
 TabellaGestori& Gestori() {
     static TabellaGestori tabella;
     return tabella;

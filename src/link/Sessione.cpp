@@ -45,11 +45,8 @@ bool RiaproPortaSeriale(double velocita) {
 void RicevoAvvioSessione(const Risposta& risposta) {
     const int16_t codice = CodiceAtteso;
     const Risposta& r = risposta;
-    const std::optional<uint8_t> sessione = r.Leggo(2);
-    if (!sessione) {
-        FallimentoRisposta(codice);
-        return;
-    }
+    const std::optional<uint8_t> sessione = LeggoOFallisco(r, codice);
+    if (!sessione) return;
     if (*sessione != 0x81 && *sessione != 0x85 && *sessione != 0x86) return;
 
     ControlliPrincipale& m = Principale();

@@ -75,11 +75,8 @@ bool protocolloUsabile() { return ProtocolloOBDTrovato >= 1 && ProtocolloOBDTrov
 
 // ---- Replies ----
 
-bool rispostaE0(const Risposta& r) {
-    if (CodiceAtteso != codice::LetturaParOBD) return true;
-    fermoTimeOut();
-    if (!DecodificoConfigurazioneOBD(r)) return false;
-    AttendoSecondi(ParametriCollegamento.MsgSuccessivi);
+// The read sequence's next request; at its end the page is released and shown.
+bool prossimaLettura() {
     if (InvioProssimaRichiesta(SequenzaLettura)) return true;
     PossoInviare = true;
     ImpostoPuntatore(forms::vbDefault);
@@ -88,6 +85,14 @@ bool rispostaE0(const Risposta& r) {
     aggiorno();
     CodiceAtteso = codice::Nessuno;
     return true;
+}
+
+bool rispostaE0(const Risposta& r) {
+    if (CodiceAtteso != codice::LetturaParOBD) return true;
+    fermoTimeOut();
+    if (!DecodificoConfigurazioneOBD(r)) return false;
+    AttendoSecondi(ParametriCollegamento.MsgSuccessivi);
+    return prossimaLettura();
 }
 
 bool rispostaDE(const Risposta& r) {
@@ -102,14 +107,7 @@ bool rispostaDE(const Risposta& r) {
         InvioDiretto(QByteArray::fromHex("21DC"), ParametriCollegamento.Tempo_TP > 0 ? ParametriCollegamento.Tempo_TP : 400);
         return true;
     }
-    if (InvioProssimaRichiesta(SequenzaLettura)) return true;
-    PossoInviare = true;
-    ImpostoPuntatore(forms::vbDefault);
-    SequenzaLettura.Indice = -1;
-    rilascio();
-    aggiorno();
-    CodiceAtteso = codice::Nessuno;
-    return true;
+    return prossimaLettura();
 }
 
 bool rispostaDC(const Risposta& r) {

@@ -29,6 +29,14 @@ struct CampiArchivio {
     QString& CentralinaAlbero;
 };
 
+// The fields of a page that names its controls and names as the save and
+// upload pages do.
+template <class P>
+CampiArchivio CampiDellaPagina(P& p) {
+    return {p.LMappe,    p.NomeMarca,          p.NomeModello, p.NomeCentralina, p.NomeCdxMod,
+            p.ListaFXW1, p.CartellaCarburante, p.MarcaAlbero, p.ModelloAlbero,  p.CentralinaAlbero};
+}
+
 // The fields' keys and focus events: Enter moves to the next field (after the
 // name to `dopoNome`, nowhere when null), other keys only as names take them;
 // leaving make or model empties the fields after it and the list; leaving the

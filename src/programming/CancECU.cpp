@@ -89,9 +89,8 @@ void CancECU::Form_Load() {
 }
 
 void CancECU::Form_Resize() {
-    Servizio(Servizi().ImpostoSfondo, SfondoFinestre);
+    StendoSfondo(*this, SfondoFinestre);
     const int32_t w = ScaleWidth(), h = ScaleHeight();
-    SfondoFinestre.Move(0, 0, w, h);
     const int32_t larghezza = std::min<int32_t>(std::max<int32_t>(w - 2000, 5000), 9000);
     BoxCancella.Move((w - larghezza) / 2, std::max<int32_t>(h / 6, 300), larghezza, 2600);
     Segnalazione1.Move(240, 400, larghezza - 480, 1200);
@@ -150,10 +149,7 @@ void prosecuzioneCancellazione() {
     const int16_t c = codice::CancellazioneAccesso;
     switch (CodiceAtteso) {
     case codice::CancellazioneAccesso:
-        if (!PossoRichiedereSeme()) break;
-        AttesaAccesso();
-        MessaggioPagina(c, testoCancellazione("SEGNALAZIONI", "SEGNALAZIONE_84"));
-        InvioRichiestaSeme();
+        RichiedoSeme([&] { MessaggioPagina(c, testoCancellazione("SEGNALAZIONI", "SEGNALAZIONE_84")); });
         break;
     case codice::CancellazioneFine:
         CodiceAtteso = codice::Nessuno;

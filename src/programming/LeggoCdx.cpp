@@ -10,6 +10,7 @@
 #include "link/Scheduler.h"
 #include "link/Servizi.h"
 #include "link/Stato.h"
+#include "platform/forms/KeptForm.h"
 #include "platform/forms/Units.h"
 #include "programming/Stato.h"
 
@@ -22,10 +23,7 @@ namespace {
 const QString kSezione = QStringLiteral("LeggoCdx");
 
 // Kept here only while no keeper of instances is registered.
-std::unique_ptr<LeggoCdx>& istanzaLocale() {
-    static std::unique_ptr<LeggoCdx> f;
-    return f;
-}
+constexpr auto istanzaLocale = forms::KeptForm<LeggoCdx>;
 
 }  // namespace
 
@@ -70,13 +68,9 @@ void LeggoCdx::Form_Load() {
     BarraLettura.SetMax(passi);
     BarraLettura.SetValue(0);
 
-    SequenzaRichieste& s = SequenzaScrittura;
-    s.Indice = 0;
-    s.Messaggi[0] = RichiestaLetturaMemoria(IndirizzoInizioProgrammazione);
-    s.Codici[0] = codice::LetturaMemoria;
-    s.TimeOut[0] = 2000;
-    s.Codici[1] = -1;
-    AccodoRichiesta(s.Messaggi[0], codice::LetturaMemoria, 2000, 100);
+    ImpostoRichiestaSingola(SequenzaScrittura, RichiestaLetturaMemoria(IndirizzoInizioProgrammazione),
+                            codice::LetturaMemoria);
+    AccodoRichiesta(SequenzaScrittura.Messaggi[0], codice::LetturaMemoria, 2000, 100);
 }
 
 void LeggoCdx::Form_Unload() { Servizio(Servizi().AbilitoMenuPrincipale, true); }

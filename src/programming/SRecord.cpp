@@ -324,6 +324,16 @@ bool troppoGrande(const QString& percorso, qint64 massimo, EsitoControlloFile& e
     return true;
 }
 
+// The lines of a file to check: refused when larger than `massimo` (no
+// bound when negative); a name that is blank, no file or one that cannot be
+// read: unreadable.
+bool righeDaControllare(const QString& percorso, qint64 massimo, QStringList& righe, EsitoControlloFile& e) {
+    if (massimo >= 0 && troppoGrande(percorso, massimo, e)) return false;
+    if (!percorso.trimmed().isEmpty() && VerificoEsistenzaFile(percorso) && LeggoRigheFile(percorso, righe)) return true;
+    e.Risultato = EsitoControlloFile::Esito::Illeggibile;
+    return false;
+}
+
 }  // namespace
 
 AreaProgrammazione AreaFileUnito(const QString& secondoFile, bool variatore) {
@@ -370,12 +380,8 @@ qint64 DimensioneMassimaSRecord(const AreaProgrammazione& area) {
 EsitoControlloFile ControlloFileSRecord(const QString& percorso, bool soloTipiInviati, const AreaProgrammazione& area) {
     EsitoControlloFile e;
     const bool conArea = area.Fine >= area.Inizio;
-    if (conArea && troppoGrande(percorso, DimensioneMassimaSRecord(area), e)) return e;
     QStringList righe;
-    if (percorso.trimmed().isEmpty() || !VerificoEsistenzaFile(percorso) || !LeggoRigheFile(percorso, righe)) {
-        e.Risultato = EsitoControlloFile::Esito::Illeggibile;
-        return e;
-    }
+    if (!righeDaControllare(percorso, conArea ? DimensioneMassimaSRecord(area) : -1, righe, e)) return e;
     bool qualcuna = false;
     for (qsizetype i = 0; i < righe.size(); ++i) {
         const QString& riga = righe[i];
@@ -398,12 +404,8 @@ EsitoControlloFile ControlloFileSRecord(const QString& percorso, bool soloTipiIn
 
 EsitoControlloFile ControlloFileHex(const QString& percorso) {
     EsitoControlloFile e;
-    if (troppoGrande(percorso, kDimensioneMassimaHex, e)) return e;
     QStringList righe;
-    if (percorso.trimmed().isEmpty() || !VerificoEsistenzaFile(percorso) || !LeggoRigheFile(percorso, righe)) {
-        e.Risultato = EsitoControlloFile::Esito::Illeggibile;
-        return e;
-    }
+    if (!righeDaControllare(percorso, kDimensioneMassimaHex, righe, e)) return e;
     if (righe.isEmpty() || (righe.size() == 1 && righe[0].isEmpty())) {
         e.Risultato = EsitoControlloFile::Esito::Vuoto;
         return e;
@@ -427,12 +429,8 @@ EsitoControlloFile ControlloFileHex(const QString& percorso) {
 
 EsitoControlloFile ControlloFileVariatore(const QString& percorso) {
     EsitoControlloFile e;
-    if (troppoGrande(percorso, kDimensioneMassimaVariatore, e)) return e;
     QStringList righe;
-    if (percorso.trimmed().isEmpty() || !VerificoEsistenzaFile(percorso) || !LeggoRigheFile(percorso, righe)) {
-        e.Risultato = EsitoControlloFile::Esito::Illeggibile;
-        return e;
-    }
+    if (!righeDaControllare(percorso, kDimensioneMassimaVariatore, righe, e)) return e;
     if (righe.isEmpty() || righe[0].size() < 22 || !tuttoHex(righe[0].left(22))) {
         e.Risultato = righe.isEmpty() ? EsitoControlloFile::Esito::Vuoto : EsitoControlloFile::Esito::RigaErrata;
         e.Riga = righe.isEmpty() ? 0 : 1;

@@ -146,10 +146,7 @@ SalvaCDX::SalvaCDX() : Form(QStringLiteral("SalvaCDX"), forms::FormKind::MdiChil
 
 SalvaCDX::~SalvaCDX() = default;
 
-CampiArchivio SalvaCDX::Campi() {
-    return {LMappe,    NomeMarca,          NomeModello, NomeCentralina, NomeCdxMod,
-            ListaFXW1, CartellaCarburante, MarcaAlbero, ModelloAlbero,  CentralinaAlbero};
-}
+CampiArchivio SalvaCDX::Campi() { return CampiDellaPagina(*this); }
 
 bool SalvaCDX::Guidato() const { return ModoGuidato; }
 bool SalvaCDX::SecondoSalvataggio() const { return ModoGuidato && CodicePaginaPasso == 8; }
@@ -242,9 +239,8 @@ void SalvaCDX::Form_Load() {
 }
 
 void SalvaCDX::Form_Resize() {
-    Servizio(Servizi().ImpostoSfondo, SfondoFinestre);
+    StendoSfondo(*this, SfondoFinestre);
     const int32_t w = ScaleWidth(), h = ScaleHeight();
-    SfondoFinestre.Move(0, 0, w, h);
     constexpr int32_t margine = 240, altoTasto = 400, largoTasto = 1500;
     const int32_t largo = std::max<int32_t>(w - 2 * margine, 4000);
     const int32_t altoAlbero = Guidato() ? 3000 * 12 / 10 : 3000;
@@ -532,14 +528,9 @@ void SalvaCDX::NoF_Click() {
     Esci.SetVisible(true);
     ProgrammazioneRifiutata = true;
     Stato = Fase::Programmazione;
-    SequenzaRichieste& s = SequenzaLettura;
-    s.Messaggi[0] = QByteArray("\x3B\xCE\x00", 3);
-    s.Codici[0] = codice::SalvataggioReset;
-    s.TimeOut[0] = 2000;
-    s.Codici[1] = -1;
-    s.Indice = 0;
+    ImpostoLetturaSingola(QByteArray("\x3B\xCE\x00", 3), codice::SalvataggioReset);
     Segnalazione1.SetCaption(testoSalvaCDX(QStringLiteral("SEGNALAZIONE1.4")));
-    AccodoRichiesta(s.Messaggi[0], codice::SalvataggioReset, 2000, 100);
+    AccodoRichiesta(SequenzaLettura.Messaggi[0], codice::SalvataggioReset, 2000, 100);
 }
 
 void SalvaCDX::MostroBarra(bool mostra) {
@@ -750,10 +741,7 @@ void fineRunSalvataggio() {
 void prosecuzioneSalvataggio() {
     switch (CodiceAtteso) {
     case codice::SalvataggioAccesso:
-        if (!PossoRichiedereSeme()) break;
-        AttesaAccesso();
-        Messaggio1Pagina(kCodiceSalvataggio, testoSalvataggio("SEGNALAZIONI", "SEGNALAZIONE_82"));
-        InvioRichiestaSeme();
+        RichiedoSeme([] { Messaggio1Pagina(kCodiceSalvataggio, testoSalvataggio("SEGNALAZIONI", "SEGNALAZIONE_82")); });
         break;
     case codice::SalvataggioFine:
         fineRunSalvataggio();

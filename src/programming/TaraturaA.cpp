@@ -214,9 +214,8 @@ void TaraturaA::Form_Load() {
 }
 
 void TaraturaA::Form_Resize() {
-    Servizio(Servizi().ImpostoSfondo, SfondoFinestre);
+    StendoSfondo(*this, SfondoFinestre);
     const int32_t w = ScaleWidth(), h = ScaleHeight();
-    SfondoFinestre.Move(0, 0, w, h);
     cmbSWVariatore.Clear();
     constexpr int32_t margine = 120, altoTasto = 400;
     const int32_t larghezza = std::max<int32_t>(std::min<int32_t>(w - 2 * margine, 11000), 6000);
@@ -814,10 +813,7 @@ void prosecuzioneTaratura() {
     const int16_t c = codice::ProgrammazioneAccesso;
     switch (CodiceAtteso) {
     case codice::ProgrammazioneAccesso:
-        if (!PossoRichiedereSeme()) break;
-        AttesaAccesso();
-        Messaggio1Pagina(c, testoTaratura("SEGNALAZIONI", "SEGNALAZIONE_82"));
-        InvioRichiestaSeme();
+        RichiedoSeme([&] { Messaggio1Pagina(c, testoTaratura("SEGNALAZIONI", "SEGNALAZIONE_82")); });
         break;
     case codice::ProgrammazioneFine:
         ImmagineLetta = false;
@@ -828,11 +824,10 @@ void prosecuzioneTaratura() {
         break;
     case codice::CaricatoreAccesso:
     case codice::CaricatoreRipresa:
-        if (!PossoRichiedereSeme()) break;
-        AttesaAccesso();
-        ContatoreRipetizioni = 0;
-        CodiceAtteso = codice::CaricatoreAccesso;
-        InvioRichiestaSeme();
+        RichiedoSeme([] {
+            ContatoreRipetizioni = 0;
+            CodiceAtteso = codice::CaricatoreAccesso;
+        });
         break;
     default: {
         AbilitoFinestraAttiva(true);

@@ -87,10 +87,7 @@ UpLoad::UpLoad() : Form(QStringLiteral("UpLoad"), forms::FormKind::MdiChild) {
 
 UpLoad::~UpLoad() = default;
 
-CampiArchivio UpLoad::Campi() {
-    return {LMappe,    NomeMarca,          NomeModello, NomeCentralina, NomeCdxMod,
-            ListaFXW1, CartellaCarburante, MarcaAlbero, ModelloAlbero,  CentralinaAlbero};
-}
+CampiArchivio UpLoad::Campi() { return CampiDellaPagina(*this); }
 
 void UpLoad::RiempioAlbero(const QString& selezione, int32_t& indice) {
     TimeOutSospeso fermo;
@@ -133,9 +130,8 @@ void UpLoad::Form_Load() {
 }
 
 void UpLoad::Form_Resize() {
-    Servizio(Servizi().ImpostoSfondo, SfondoFinestre);
+    StendoSfondo(*this, SfondoFinestre);
     const int32_t w = ScaleWidth(), h = ScaleHeight();
-    SfondoFinestre.Move(0, 0, w, h);
     constexpr int32_t margine = 240, altoTasto = 400, largoTasto = 1500;
     Esci.Move((w - largoTasto) / 2, h - altoTasto - margine, largoTasto, altoTasto);
     Salva.Move(Esci.Left() + largoTasto * 12 / 10, Esci.Top(), largoTasto, altoTasto);
@@ -200,13 +196,8 @@ void UpLoad::Salva_Click() {
         NomeCdxMod.SetFocus();
         return;
     }
-    SequenzaRichieste& s = SequenzaScrittura;
-    s.Messaggi[0] = QByteArray("\x3B\xCE\x00", 3);
-    s.Codici[0] = codice::LetturaMemoriaCopia;
-    s.TimeOut[0] = 2000;
-    s.Codici[1] = -1;
-    s.Indice = 0;
-    AccodoRichiesta(s.Messaggi[0], codice::LetturaMemoriaCopia, 2000, 100);
+    ImpostoRichiestaSingola(SequenzaScrittura, QByteArray("\x3B\xCE\x00", 3), codice::LetturaMemoriaCopia);
+    AccodoRichiesta(SequenzaScrittura.Messaggi[0], codice::LetturaMemoriaCopia, 2000, 100);
 }
 
 void UpLoad::Converto_Timer() {

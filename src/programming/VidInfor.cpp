@@ -72,9 +72,8 @@ void VidInfor::Form_Load() {
 }
 
 void VidInfor::Form_Resize() {
-    Servizio(Servizi().ImpostoSfondo, SfondoFinestre);
+    StendoSfondo(*this, SfondoFinestre);
     const int32_t w = ScaleWidth(), h = ScaleHeight();
-    SfondoFinestre.Move(0, 0, w, h);
     const int32_t alto = 450;
     Esci.Move((w - 1800) / 2, h - 2 * alto - 250, 1800, alto);
     Esci.SetVisible(true);

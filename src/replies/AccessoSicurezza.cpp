@@ -55,11 +55,8 @@ QString CostruiscoIdentificazioneTester() {
 
 void RicevoAccessoSicurezza(const Risposta& risposta) {
     const int16_t ingresso = CodiceAtteso;
-    const std::optional<uint8_t> sotto = risposta.Leggo(2);
-    if (!sotto) {
-        FallimentoRisposta(ingresso);
-        return;
-    }
+    const std::optional<uint8_t> sotto = LeggoOFallisco(risposta, ingresso);
+    if (!sotto) return;
     if (*sotto == 0x01 &&
         Tra(ingresso, {codice::ProgrammazioneAccesso, codice::CaricatoreAccesso, codice::SalvataggioAccesso,
                        codice::GuidatoAccesso, codice::LetturaCalibrazione, codice::CancellazioneAccesso})) {

@@ -41,11 +41,8 @@ void Ricollego() {
 
 void RicevoResetCentralina(const Risposta& risposta) {
     const int16_t ingresso = CodiceAtteso;
-    const std::optional<uint8_t> modo = risposta.Leggo(2);
-    if (!modo) {
-        FallimentoRisposta(ingresso);
-        return;
-    }
+    const std::optional<uint8_t> modo = LeggoOFallisco(risposta, ingresso);
+    if (!modo) return;
     if (*modo != 0x01) return;
     // The row of the page that owns the code, else the shared rows.
     if (const VoceFinestra* v = PaginaDelCodice(ingresso);

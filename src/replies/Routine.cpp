@@ -26,11 +26,8 @@ using namespace risposte;
 
 void RicevoAvvioRoutine(const Risposta& risposta) {
     const int16_t ingresso = CodiceAtteso;
-    const std::optional<uint8_t> routine = risposta.Leggo(2);
-    if (!routine) {
-        FallimentoRisposta(ingresso);
-        return;
-    }
+    const std::optional<uint8_t> routine = LeggoOFallisco(risposta, ingresso);
+    if (!routine) return;
     if (*routine == 0x01 && Tra(ingresso, {codice::ProgrammazioneControllo, codice::ProgrammazioneControlloSecondo,
                                            codice::CaricatoreControllo, codice::SalvataggioControllo,
                                            codice::GuidatoControllo, codice::GuidatoControlloSecondo})) {
@@ -66,11 +63,8 @@ EsitoRiga rigaPagina(const Risposta& risposta, int16_t codice) {
 
 void RicevoRisultatiRoutine(const Risposta& risposta) {
     const int16_t ingresso = CodiceAtteso;
-    const std::optional<uint8_t> routine = risposta.Leggo(2);
-    if (!routine) {
-        FallimentoRisposta(ingresso);
-        return;
-    }
+    const std::optional<uint8_t> routine = LeggoOFallisco(risposta, ingresso);
+    if (!routine) return;
     const std::optional<uint8_t> esito = risposta.Leggo(3);
     if (*routine == 0x01 &&
         Tra(ingresso, {codice::ProgrammazioneEsitoControllo, codice::ProgrammazioneEsitoControlloSecondo,

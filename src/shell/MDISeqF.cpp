@@ -4,6 +4,7 @@
 #include "base/Lingua.h"
 #include "base/Stato.h"
 #include "link/Principale.h"
+#include "platform/forms/KeptForm.h"
 #include "platform/forms/Label.h"
 #include "platform/forms/MDIForm.h"
 #include "platform/forms/Timer.h"
@@ -23,10 +24,7 @@ namespace cadrix {
 
 namespace {
 
-std::unique_ptr<MDISeqF>& Istanza() {
-    static std::unique_ptr<MDISeqF> p;
-    return p;
-}
+constexpr auto Istanza = forms::KeptForm<MDISeqF>;
 
 }  // namespace
 

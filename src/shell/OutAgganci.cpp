@@ -6,14 +6,12 @@
 #include "shell/MDISeqF.h"
 #include "link/Stato.h"
 #include "platform/basic/Basic.h"
+#include "platform/forms/KeptForm.h"
 
 namespace cadrix {
 namespace {
 
-std::unique_ptr<OutAgganci>& istanza() {
-    static std::unique_ptr<OutAgganci> f;
-    return f;
-}
+constexpr auto istanza = forms::KeptForm<OutAgganci>;
 
 }  // namespace
 

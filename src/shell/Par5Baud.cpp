@@ -5,6 +5,7 @@
 #include "base/Ini.h"
 #include "base/Lingua.h"
 #include "base/Stato.h"
+#include "pages/comune/Pagina.h"
 #include "platform/basic/Basic.h"
 #include "platform/forms/Beep.h"
 #include "platform/forms/Keys.h"
@@ -63,10 +64,7 @@ void filtroTasti(forms::TextBox& box, int16_t& tasto, bool esadecimale) {
 bool CasellaEsadecimale(int16_t i) { return i == 0 || i == 1 || i == 3 || i == 5; }
 
 Par5Baud::Par5Baud() : Form(QStringLiteral("Par5Baud"), forms::FormKind::MdiChild) {
-    SetBorderStyle(forms::vbBSNone);
-    SetControlBox(false);
-    SetMoveable(false);
-    SetKeyPreview(true);
+    PreparoPagina(*this);
     SfondoFinestre.SetStretch(true);
 
     // BoxI: port, rate, kind of initialisation, pause and polling period.

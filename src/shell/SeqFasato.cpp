@@ -6,6 +6,7 @@
 #include "link/ParametriCollegamento.h"
 #include "link/Stato.h"
 #include "platform/basic/Basic.h"
+#include "platform/forms/KeptForm.h"
 #include "platform/forms/MenuKeyFace.h"
 #include "platform/system/VersionInfo.h"
 #include "shell/AbilitazioneMenu.h"
@@ -33,10 +34,7 @@ constexpr int32_t kAltezzaUscita = 540;
 constexpr int32_t kLatoSpunto = 480;
 constexpr int32_t kLatoLogo = 4800;
 
-std::unique_ptr<SeqFasato>& istanza() {
-    static std::unique_ptr<SeqFasato> p;
-    return p;
-}
+constexpr auto istanza = forms::KeptForm<SeqFasato>;
 
 // Key faces for the edition: light keys with dark captions in the RVK
 // edition, else a deep shade of the window colour under white captions.
@@ -316,10 +314,7 @@ void CaricoMenuPrincipale() {
 }
 
 void ScaricoMenuPrincipale() {
-    auto& p = istanza();
-    if (!p) return;
-    if (p->Loaded()) forms::Unload(*p);
-    forms::Release(p);
+    forms::UnloadAndRelease(istanza());
 }
 
 void AbilitoMenuPrincipale(bool abilitato) {

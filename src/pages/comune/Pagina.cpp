@@ -5,6 +5,7 @@
 #include "link/Scheduler.h"
 #include "link/Stato.h"
 #include "link/Trama.h"
+#include "platform/forms/Image.h"
 #include "platform/forms/MenuKeyFace.h"
 
 namespace cadrix {
@@ -38,6 +39,10 @@ void PreparoPaginaRiquadrata(forms::Form& pagina) {
     pagina.SetKeyPreview(true);
 }
 
+void StendoSfondo(forms::Form& pagina, forms::Image& sfondo) {
+    Servizio(Servizi().ImpostoSfondo, sfondo);
+    sfondo.Move(0, 0, pagina.ScaleWidth(), pagina.ScaleHeight());
+}
 void PreparoPagina(forms::Form& pagina, int32_t larghezza, int32_t altezza) {
     PreparoPagina(pagina);
     pagina.Move(0, 0, larghezza, altezza);

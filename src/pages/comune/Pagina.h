@@ -13,6 +13,10 @@
 #include "platform/forms/Keys.h"
 #include "platform/forms/Form.h"
 
+namespace cadrix::forms {
+class Image;
+}
+
 namespace cadrix {
 
 // How a window is shown once the shell keeps it: as it is, with the keys
@@ -49,6 +53,8 @@ void PreparoPagina(forms::Form& pagina, int32_t larghezza, int32_t altezza);
 // A page in a frame of its own: a fixed single border without control box,
 // minimise or maximise buttons, not moveable, the keys seen by the window first.
 void PreparoPaginaRiquadrata(forms::Form& pagina);
+// The edition's background picture in `sfondo`, over the whole client area.
+void StendoSfondo(forms::Form& pagina, forms::Image& sfondo);
 
 // The question on leaving a page with unsaved changes (save them? yes, no,
 // cancel), under the title `titolo` of SEGNALAZIONI: the answer. `testo`

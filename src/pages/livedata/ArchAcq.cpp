@@ -137,9 +137,8 @@ void ArchAcq::Form_Load() {
 }
 
 void ArchAcq::Form_Resize() {
-    Servizio(Servizi().ImpostoSfondo, SfondoFinestre);
+    StendoSfondo(*this, SfondoFinestre);
     const int32_t w = ScaleWidth(), h = ScaleHeight();
-    SfondoFinestre.Move(0, 0, w, h);
     SfondoFinestre.ZOrder(1);
     const int32_t lb = Esci.Width(), hb = Esci.Height();
     Esci.Move(w / 2 - lb / 2, h - 2 * hb - 250);

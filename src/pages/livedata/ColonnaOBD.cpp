@@ -18,20 +18,6 @@ constexpr int32_t kArancioOBD = 0x0080FF;
 
 bool mostrato(int i) { return TabellaValoriOBD[size_t(i)].Visualizzato != 0; }
 
-QString didascalia(const RecordValoreOBD& s) {
-    QString t = s.Nome.trimmed();
-    if (!s.Unita.trimmed().isEmpty()) t += QStringLiteral(" [") + s.Unita.trimmed() + QStringLiteral("]");
-    return t;
-}
-
-void comeModello(forms::Label& l, const forms::Label& modello) {
-    l.SetAutoSize(modello.AutoSize());
-    l.SetAlignment(modello.Alignment());
-    l.SetBackStyle(modello.BackStyle());
-    l.SetBorderStyle(modello.BorderStyle());
-    l.SetUseMnemonic(false);
-}
-
 void colori(forms::Label& d, int32_t testo, int32_t sfondo) {
     d.SetForeColor(testo);
     d.SetBackColor(sfondo);
@@ -58,8 +44,8 @@ void VisualDati::DispongoValoriOBD() {
             forms::Label& l = LabOBD.Load(i);
             forms::Label& d = DatiOBD.Load(i);
             if (nuovo) {
-                comeModello(l, LabOBD[0]);
-                comeModello(d, DatiOBD[0]);
+                ComeModello(l, LabOBD[0]);
+                ComeModello(d, DatiOBD[0]);
             }
             colori(d, kGiallo, kNero);
             for (forms::Label* x : {&l, &d}) {
@@ -75,7 +61,7 @@ void VisualDati::DispongoValoriOBD() {
         const RecordValoreOBD& s = TabellaValoriOBD[size_t(i)];
         forms::Label& l = LabOBD[i];
         forms::Label& d = DatiOBD[i];
-        l.SetCaption(didascalia(s));
+        l.SetCaption(DidascaliaValore(s.Nome, s.Unita));
         l.SetTop(int32_t(std::lround(y)));
         l.SetLeft(int32_t(std::lround(c - l.Width() / 2.0)));
         d.SetTop(l.Top() + l.Height());

@@ -2,6 +2,7 @@
 
 #include "base/Colori.h"
 #include "base/Lingua.h"
+#include "base/MsgBox1.h"
 #include "base/Stato.h"
 #include "link/Principale.h"
 #include "link/Servizi.h"
@@ -22,12 +23,7 @@ bool rifiutatoInCartella(QChar c) { return c == QLatin1Char(',') || c == QLatin1
 }  // namespace
 
 EsportaFile::EsportaFile() : Form(QStringLiteral("EsportaFile")) {
-    SetBorderStyle(forms::vbFixedDialog);
-    SetControlBox(false);
-    SetMinButton(false);
-    SetMaxButton(false);
-    SetShowInTaskbar(false);
-    SetStartUpPosition(forms::vbStartUpScreen);
+    PreparoDialogo(*this);
     SetKeyPreview(true);
     SetClientSize(6600, 5400);
     SfondoFinestre.SetStretch(true);
@@ -78,8 +74,7 @@ void EsportaFile::Form_Load() {
 }
 
 void EsportaFile::Form_Resize() {
-    Servizio(Servizi().ImpostoSfondo, SfondoFinestre);
-    SfondoFinestre.Move(0, 0, ScaleWidth(), ScaleHeight());
+    StendoSfondo(*this, SfondoFinestre);
     SfondoFinestre.ZOrder(1);
 }
 
@@ -161,8 +156,7 @@ void EsportaFile::Form_Unload(int16_t&) {
 void MostroEsportaFile() {
     auto d = std::make_unique<EsportaFile>();
     d->Show(forms::vbModal);
-    if (d->Loaded()) forms::Unload(*d);
-    forms::Release(d);
+    forms::UnloadAndRelease(d);
 }
 
 }  // namespace cadrix

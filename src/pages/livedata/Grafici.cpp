@@ -341,21 +341,20 @@ void VisualDati::RimuovoCanale(int16_t c, int16_t canale, bool daOBD) {
 }
 
 void VisualDati::chgrafico_Click(int16_t indice) {
-    if (GraficoBloccato || GraficoSelezionato == -1 || indice < 0 || indice >= kCanaliRecord) return;
-    const int16_t c = GraficoSelezionato;
-    if (chgrafico[size_t(indice)]->Checked())
-        RimuovoCanale(c, indice, false);
-    else
-        AggiungoCanale(c, indice);
-    GraficoSelezionato = -1;
+    if (indice < 0 || indice >= kCanaliRecord) return;
+    CommutoCanaleGrafico(*chgrafico[size_t(indice)], indice, false);
 }
 
 void VisualDati::chgraficoOBD_Click(int16_t indice) {
-    if (GraficoBloccato || GraficoSelezionato == -1 || indice < 0 || indice >= kSlotOBD) return;
+    if (indice < 0 || indice >= kSlotOBD) return;
+    CommutoCanaleGrafico(*chgraficoOBD[size_t(indice)], int16_t(indice + 100), true);
+}
+
+void VisualDati::CommutoCanaleGrafico(const forms::Menu& voce, int16_t canale, bool obd) {
+    if (GraficoBloccato || GraficoSelezionato == -1) return;
     const int16_t c = GraficoSelezionato;
-    const int16_t canale = int16_t(indice + 100);
-    if (chgraficoOBD[size_t(indice)]->Checked())
-        RimuovoCanale(c, canale, true);
+    if (voce.Checked())
+        RimuovoCanale(c, canale, obd);
     else
         AggiungoCanale(c, canale);
     GraficoSelezionato = -1;

@@ -402,21 +402,18 @@ void VisualDati::MenuPrinc_ButtonClick(forms::ToolbarButton& tasto) {
             if (StatoRegistrazione == 1) ScrivoCampioniFinestra();
             FermoRegistrazione();
         }
-    } else if (k == QLatin1String("BLOCCA")) {
-        bottone("Blocca").SetVisible(false);
-        bottone("Blocca").SetEnabled(false);
-        bottone("Sblocca").SetVisible(true);
-        bottone("Sblocca").SetEnabled(true);
+    } else if (k == QLatin1String("BLOCCA") || k == QLatin1String("SBLOCCA")) {
+        // Lock and unlock take turns: the one pressed goes, the other comes.
+        const bool blocco = k == QLatin1String("BLOCCA");
+        forms::ToolbarButton& premuto = bottone(blocco ? "Blocca" : "Sblocca");
+        forms::ToolbarButton& altro = bottone(blocco ? "Sblocca" : "Blocca");
+        premuto.SetVisible(false);
+        premuto.SetEnabled(false);
+        altro.SetVisible(true);
+        altro.SetEnabled(true);
         GraficoDati.Redraw();
-        GraficoBloccato = true;
-    } else if (k == QLatin1String("SBLOCCA")) {
-        bottone("Sblocca").SetVisible(false);
-        bottone("Sblocca").SetEnabled(false);
-        bottone("Blocca").SetVisible(true);
-        bottone("Blocca").SetEnabled(true);
-        GraficoDati.Redraw();
-        GraficoBloccato = false;
-        SvuotoVettore();
+        GraficoBloccato = blocco;
+        if (!blocco) SvuotoVettore();
     } else if (k == QLatin1String("ALPHA")) {
         const QByteArray obd = obdNellaLista();
         const bool premuto = tasto.Value() == 1;

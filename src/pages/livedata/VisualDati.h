@@ -137,6 +137,8 @@ private:
     void CaricoMenu();
     void AggiungoCanale(int16_t c, int16_t canale);
     void RimuovoCanale(int16_t c, int16_t canale, bool obd);
+    // The pop-up's channel `voce` (ticked: on the chart) taken off the chosen chart or put on it.
+    void CommutoCanaleGrafico(const forms::Menu& voce, int16_t canale, bool obd);
     void ChiudoGrafico(int16_t c);
     void LayoutSlot(int16_t k, int16_t grafico, int16_t scala);
     void SpostoLabRegistro();
@@ -159,5 +161,10 @@ struct ContestoTimeOut;
 void TimeOutVisualDati(ContestoTimeOut& contesto);
 // The framed Alpha read 0x21 0x20 0x29 0x02 0x04.
 QByteArray RichiestaAlpha();
+
+// A value's caption: its name, then its unit in brackets where it has one.
+QString DidascaliaValore(const QString& nome, const QString& unita);
+// A label made at run time takes what its model has beyond geometry and colours.
+void ComeModello(forms::Label& l, const forms::Label& modello);
 
 }  // namespace cadrix

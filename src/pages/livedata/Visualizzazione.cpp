@@ -25,23 +25,21 @@ const QString kVisualizzazione = QStringLiteral("VISUALIZZAZIONE");
 
 QString chiaveCanale(int i) { return QStringLiteral("CanaleV") + basic::Format(i + 1, QStringLiteral("#0")); }
 
-QString didascaliaCanale(int c) {
-    const DescrittoreCanale& d = TabellaCanali[size_t(c)];
-    QString t = d.Nome.trimmed();
-    if (!d.Unita.trimmed().isEmpty()) t += QStringLiteral(" [") + d.Unita.trimmed() + QStringLiteral("]");
+}  // namespace
+
+QString DidascaliaValore(const QString& nome, const QString& unita) {
+    QString t = nome.trimmed();
+    if (!unita.trimmed().isEmpty()) t += QStringLiteral(" [") + unita.trimmed() + QStringLiteral("]");
     return t;
 }
 
-// A label made at run time takes what its model has beyond geometry and colours.
-void comeModello(forms::Label& l, const forms::Label& modello) {
+void ComeModello(forms::Label& l, const forms::Label& modello) {
     l.SetAutoSize(modello.AutoSize());
     l.SetAlignment(modello.Alignment());
     l.SetBackStyle(modello.BackStyle());
     l.SetBorderStyle(modello.BorderStyle());
     l.SetUseMnemonic(false);
 }
-
-}  // namespace
 
 void VisualDati::ConfigMenuVisualizzabili() {
     for (int i = 0; i < kCanaliRecord; ++i) {
@@ -88,15 +86,16 @@ void VisualDati::VisualizzoCanaliVisualizzati(bool aggiungo, int16_t chiAggiungo
         if (aggiungo && c != 0 && (c == chiAggiungo || chiAggiungo == -1)) {
             forms::Label& l = LabMot.Load(c);
             forms::Label& d = DatiMot.Load(c);
-            comeModello(l, LabMot[0]);
-            comeModello(d, DatiMot[0]);
+            ComeModello(l, LabMot[0]);
+            ComeModello(d, DatiMot[0]);
             l.SetToolTipText(BoxDati.ToolTipText());
             d.SetToolTipText(BoxDati.ToolTipText());
         }
         if (!LabMot.Exists(c) || !DatiMot.Exists(c)) continue;
         forms::Label& l = LabMot[c];
         forms::Label& d = DatiMot[c];
-        l.SetCaption(didascaliaCanale(c));
+        const DescrittoreCanale& canale = TabellaCanali[size_t(c)];
+        l.SetCaption(DidascaliaValore(canale.Nome, canale.Unita));
         l.SetTop(int32_t(std::lround(y)));
         l.SetLeft(int32_t(std::lround(w / 2 - l.Width() / 2.0)));
         d.SetTop(l.Top() + l.Height());

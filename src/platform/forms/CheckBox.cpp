@@ -34,10 +34,7 @@ void CheckBox::SetValue(int16_t v) {
 void CheckBox::SetAlignment(int16_t a) { box_->setLayoutDirection(a == 1 ? Qt::RightToLeft : Qt::LeftToRight); }
 
 void CheckBox::ApplyColours() {
-    QPalette p = box_->palette();
-    if (backSet_) p.setColor(QPalette::Window, ToQColor(BackColor()));
-    if (foreSet_) p.setColor(QPalette::WindowText, ToQColor(ForeColor()));
-    box_->setPalette(p);
+    ApplyColoursTo(box_, QPalette::Window, QPalette::WindowText);
     box_->setAutoFillBackground(backSet_);
 }
 

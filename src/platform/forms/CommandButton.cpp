@@ -27,10 +27,7 @@ void CommandButton::SetPicture(const QPixmap& p) {
 }
 
 void CommandButton::ApplyColours() {
-    QPalette p = button_->palette();
-    if (backSet_) p.setColor(QPalette::Button, ToQColor(BackColor()));
-    if (foreSet_) p.setColor(QPalette::ButtonText, ToQColor(ForeColor()));
-    button_->setPalette(p);
+    ApplyColoursTo(button_, QPalette::Button, QPalette::ButtonText);
 }
 
 }  // namespace cadrix::forms

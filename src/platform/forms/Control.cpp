@@ -85,28 +85,25 @@ void Control::Move(int32_t left, int32_t top, int32_t width, int32_t height) {
     widget_->setGeometry(ToPixels(left), ToPixels(top), w, h);
 }
 
-void Control::SetEnabled(bool on) {
-    enabled_ = on;
+void Control::SwitchWidget(bool on, void (QWidget::*set)(bool)) {
     QWidget* focus = widget_->window()->focusWidget();
     const bool hadFocus = !on && focus && (focus == widget_ || widget_->isAncestorOf(focus));
     {
         const detail::MuteFocus mute;
-        widget_->setEnabled(on);
+        (widget_.data()->*set)(on);
         if (hadFocus) form_->ParkFocus(this);
     }
     if (on) form_->RestoreFocus(this);
 }
 
+void Control::SetEnabled(bool on) {
+    enabled_ = on;
+    SwitchWidget(on, &QWidget::setEnabled);
+}
+
 void Control::SetVisible(bool on) {
     visible_ = on;
-    QWidget* focus = widget_->window()->focusWidget();
-    const bool hadFocus = !on && focus && (focus == widget_ || widget_->isAncestorOf(focus));
-    {
-        const detail::MuteFocus mute;
-        widget_->setVisible(on);
-        if (hadFocus) form_->ParkFocus(this);
-    }
-    if (on) form_->RestoreFocus(this);
+    SwitchWidget(on, &QWidget::setVisible);
 }
 
 void Control::SetBackColor(int32_t c) {
@@ -140,6 +137,13 @@ void Control::ApplyColours() {
     }
     w->setPalette(p);
     w->setAutoFillBackground(backSet_ && Opaque());
+}
+
+void Control::ApplyColoursTo(QWidget* w, QPalette::ColorRole back, QPalette::ColorRole fore, bool always) {
+    QPalette p = w->palette();
+    if (always || backSet_) p.setColor(back, ToQColor(back_));
+    if (always || foreSet_) p.setColor(fore, ToQColor(fore_));
+    w->setPalette(p);
 }
 
 void Control::ApplyFont() {

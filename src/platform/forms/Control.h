@@ -21,6 +21,7 @@
 #include "platform/forms/Event.h"
 #include "platform/forms/Units.h"
 
+#include <QPalette>
 #include <QPointer>
 #include <QString>
 #include <cstdint>
@@ -142,6 +143,9 @@ protected:
     // Colours and font are applied through these; controls with other
     // palette roles override ApplyColours.
     virtual void ApplyColours();
+    // The back and fore colours into the palette roles `back` and `fore` of
+    // `w`: each where it was set, or both as they are with `always`.
+    void ApplyColoursTo(QWidget* w, QPalette::ColorRole back, QPalette::ColorRole fore, bool always = false);
     void ApplyFont();
     // The back colour is painted (labels, shapes and images may be transparent).
     virtual bool Opaque() const { return true; }
@@ -162,6 +166,9 @@ private:
     bool HandleEvent(QObject* watched, QEvent* e);
     bool HandleKey(QEvent* e);
     void ApplyToolTip();
+    // Enables or shows the widget (`set`): a control that held the focus and
+    // goes off parks it; one that comes on may take it back.
+    void SwitchWidget(bool on, void (QWidget::*set)(bool));
 
     Form* form_;
     Container* container_;

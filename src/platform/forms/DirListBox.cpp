@@ -101,10 +101,7 @@ void DirListBox::SetListIndex(int32_t index) {
 }
 
 void DirListBox::ApplyColours() {
-    QPalette p = list_->palette();
-    if (backSet_) p.setColor(QPalette::Base, ToQColor(BackColor()));
-    if (foreSet_) p.setColor(QPalette::Text, ToQColor(ForeColor()));
-    list_->setPalette(p);
+    ApplyColoursTo(list_, QPalette::Base, QPalette::Text);
 }
 
 }  // namespace cadrix::forms

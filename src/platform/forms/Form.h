@@ -269,6 +269,13 @@ template <class T>
 void Release(std::unique_ptr<T>& form) {
     if (form) Release(std::unique_ptr<Form>(form.release()));
 }
+// A kept form unloaded where it is still loaded, then released.
+template <class T>
+void UnloadAndRelease(std::unique_ptr<T>& form) {
+    if (!form) return;
+    if (form->Loaded()) Unload(*form);
+    Release(form);
+}
 
 // Called when a form is shown modally, after it is on screen and before the
 // modal loop runs; a test answers the window here (click a button, unload

@@ -102,10 +102,7 @@ Grid::Grid(Container& parent) : Control(parent, new QTableWidget(parent.ClientWi
 }
 
 void Grid::ApplyColours() {
-    QPalette p = table_->palette();
-    p.setColor(QPalette::Base, ToQColor(BackColor()));
-    p.setColor(QPalette::Text, ToQColor(ForeColor()));
-    table_->setPalette(p);
+    ApplyColoursTo(table_, QPalette::Base, QPalette::Text, true);
     for (int32_t r = 0; r < Rows(); ++r)
         for (int32_t c = 0; c < cols_; ++c) paintCell(r, c);
 }

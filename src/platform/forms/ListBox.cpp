@@ -167,10 +167,7 @@ void ListBox::SetTopIndex(int32_t index) {
 }
 
 void ListBox::ApplyColours() {
-    QPalette p = list_->palette();
-    if (backSet_) p.setColor(QPalette::Base, ToQColor(BackColor()));
-    if (foreSet_) p.setColor(QPalette::Text, ToQColor(ForeColor()));
-    list_->setPalette(p);
+    ApplyColoursTo(list_, QPalette::Base, QPalette::Text);
 }
 
 }  // namespace cadrix::forms

@@ -31,10 +31,7 @@ void OptionButton::SetValue(bool on) {
 }
 
 void OptionButton::ApplyColours() {
-    QPalette p = button_->palette();
-    if (backSet_) p.setColor(QPalette::Window, ToQColor(BackColor()));
-    if (foreSet_) p.setColor(QPalette::WindowText, ToQColor(ForeColor()));
-    button_->setPalette(p);
+    ApplyColoursTo(button_, QPalette::Window, QPalette::WindowText);
     button_->setAutoFillBackground(backSet_);
 }
 

@@ -108,10 +108,7 @@ int32_t PictureBox::ScaleWidth() const { return ToTwips(client_->width()); }
 int32_t PictureBox::ScaleHeight() const { return ToTwips(client_->height()); }
 
 void PictureBox::ApplyColours() {
-    QPalette p = client_->palette();
-    p.setColor(QPalette::Window, ToQColor(BackColor()));
-    p.setColor(QPalette::WindowText, ToQColor(ForeColor()));
-    client_->setPalette(p);
+    ApplyColoursTo(client_, QPalette::Window, QPalette::WindowText, true);
     client_->update();
 }
 

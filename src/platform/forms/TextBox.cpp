@@ -86,10 +86,7 @@ void TextBox::SetBorderStyle(int16_t s) {
 }
 
 void TextBox::ApplyColours() {
-    QPalette p = Widget()->palette();
-    if (backSet_) p.setColor(QPalette::Base, ToQColor(BackColor()));
-    if (foreSet_) p.setColor(QPalette::Text, ToQColor(ForeColor()));
-    Widget()->setPalette(p);
+    ApplyColoursTo(Widget(), QPalette::Base, QPalette::Text);
 }
 
 int32_t TextBox::SelStart() const {

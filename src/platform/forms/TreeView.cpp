@@ -58,10 +58,7 @@ TreeView::TreeView(Container& parent) : Control(parent, new QTreeWidget(parent.C
 }
 
 void TreeView::ApplyColours() {
-    QPalette p = tree_->palette();
-    p.setColor(QPalette::Base, ToQColor(BackColor()));
-    p.setColor(QPalette::Text, ToQColor(ForeColor()));
-    tree_->setPalette(p);
+    ApplyColoursTo(tree_, QPalette::Base, QPalette::Text, true);
 }
 
 int32_t TreeView::indexOf(QTreeWidgetItem* item) const { return item ? item->data(0, kIndexRole).toInt() : 0; }

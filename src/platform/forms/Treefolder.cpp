@@ -59,10 +59,7 @@ Treefolder::Treefolder(Container& parent) : Control(parent, new QTreeWidget(pare
 }
 
 void Treefolder::ApplyColours() {
-    QPalette p = tree_->palette();
-    p.setColor(QPalette::Base, ToQColor(BackColor()));
-    p.setColor(QPalette::Text, ToQColor(ForeColor()));
-    tree_->setPalette(p);
+    ApplyColoursTo(tree_, QPalette::Base, QPalette::Text, true);
 }
 
 QTreeWidgetItem* Treefolder::addFolder(QTreeWidgetItem* parent, const QString& folder, const QString& text) {
