@@ -15,9 +15,9 @@ void RegistroModiLight();
 
 namespace cadrix::codice {
 
-// The automatic gas calibration (T_TPS); its reads, LetturaAutomappatura
-// (290), are in link/Codici.h.
+// The automatic gas calibration (T_TPS).
 inline constexpr IntervalloCodici IntervalloAutomappatura{290, 299};
+inline constexpr int16_t LetturaAutomappatura = 290;     // its reads
 inline constexpr int16_t UscitaAutomappatura = 292;      // the exit's 0xCC and 0xD0 writes
 inline constexpr int16_t FinestraAutomappatura = 294;    // 0xD0 after each regulation window
 inline constexpr int16_t PassoAutomappatura = 295;       // a step: mode, 0xC0, 0xCD, 0xDC writes

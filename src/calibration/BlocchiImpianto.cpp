@@ -1,73 +1,26 @@
 #include "calibration/BlocchiImpianto.h"
 
 #include "base/Conversioni.h"
-#include "calibration/CaratteristicheImpianto.h"
 #include "calibration/LettoreBlocco.h"
 #include "calibration/LimitiGiriMAP.h"
 #include "calibration/Stato.h"
 #include "calibration/CalibrazioneGas.h"
 #include "calibration/Riletture.h"
 #include "calibration/SensoriImpianto.h"
-#include "calibration/RisposteBlocchi.h"
 #include "base/Stato.h"
-#include "link/Attese.h"
-#include "link/Codici.h"
-#include "link/Coda.h"
-#include "link/ParametriCollegamento.h"
-#include "link/Principale.h"
-#include "link/Servizi.h"
 #include "link/Stato.h"
-#include "platform/forms/Form.h"
-#include "platform/forms/Timer.h"
-
-#include <functional>
-#include <vector>
 
 namespace cadrix {
 
 namespace {
-
-void FermoTimeOut() { Principale().TimeOutReq.SetEnabled(false); }
-
-// Not the awaited reply: the time-out fires 200 ms later and the page's reads
-// start over after the re-link.
-void ArmoTimeOut() {
-    forms::Timer& t = Principale().TimeOutReq;
-    t.SetEnabled(false);
-    t.SetInterval(200);
-    t.SetEnabled(true);
-}
-
-// The pause between messages, then the next read of the page's sequence;
-// false when the sequence is at its end.
-bool ProssimaLettura() {
-    AttendoSecondi(ParametriCollegamento.MsgSuccessivi);
-    return InvioProssimaRichiesta(SequenzaLettura);
-}
-
-// The end of the installation page's reads, `blocco` the last one stored:
-// capabilities, the page's own step, the page enabled and the scheduler free.
-void FineLetturaImpianto(uint8_t blocco) {
-    ApplicoCaratteristicheCentralina();
-    ImpostoPuntatore(forms::vbDefault);
-    DopoBlocco(blocco);
-    CodiceAtteso = codice::Nessuno;
-    SequenzaLettura.Indice = -1;
-    AbilitoPaginaAperta();
-    PossoInviare = true;
-}
-
-void ProseguoImpianto(uint8_t blocco) {
-    if (!ProssimaLettura()) FineLetturaImpianto(blocco);
-}
-
-bool LetturaImpianto() { return PaginaAttiva == IdPagina::T_Impianto && CodiceAtteso == codice::LetturaImpianto; }
 
 // The families whose installation block carries the two ignition words.
 bool ConAccensione() {
     const QString& f = FamigliaCentralina;
     return f == QLatin1String("VLS") || f == QLatin1String("VLA") || f == QLatin1String("VLN");
 }
+
+}  // namespace
 
 bool DecodificoBloccoC5(const Risposta& r) {
     LettoreBlocco l(r);
@@ -101,7 +54,9 @@ bool DecodificoBloccoC5(const Risposta& r) {
         l.Metto(p.ConfigurazioneFonica, l.Grezzo(p.ConfigurazioneFonica.NumByte));
         l.Metto(p.ConfigurazioneBobine, l.Grezzo(p.ConfigurazioneBobine.NumByte));
     }
-    return l.Applico();
+    if (!l.Applico()) return false;
+    LeggoTaraturaSensoriP1TGAS(SensoreP1TGAS.Valore);
+    return true;
 }
 
 bool DecodificoBloccoC6(const Risposta& r) {
@@ -130,13 +85,13 @@ bool DecodificoBloccoB4(const Risposta& r) {
     LettoreBlocco l(r);
     for (auto* tabella : {&TabellaPuntiGiri, &TabellaPuntiMAP})
         for (RecordParametro& x : *tabella) l.Metto(x, Arrotondo(l.ConSegno(x.NumByte), 0));
-    return l.Applico();
+    if (!l.Applico()) return false;
+    CalcoloCentriLimiti(TabellaPuntiGiri, CentriPuntiGiri, true, false);
+    CalcoloCentriLimiti(TabellaPuntiMAP, CentriPuntiMAP, true, false);
+    return true;
 }
 
 
-// The open-loop correction for the installation page: the curve, the two
-// switches and the percentage as current value and value as read, the
-// option byte as its one value.
 bool DecodificoBloccoDB(const Risposta& r) {
     LettoreBlocco l(r);
     for (RecordParametroLimiti& x : CurvaCorrezioneOL) l.Metto(x, Arrotondo(l.ConSegno(x.NumByte) * 100 / 1024, 0));
@@ -147,6 +102,8 @@ bool DecodificoBloccoDB(const Risposta& r) {
     l.Metto(PercentualeOL, Arrotondo(l.ConSegno(PercentualeOL.NumByte) * 100 / 1024, 0));
     return l.Applico();
 }
+
+namespace {
 
 // The injectors of each step of the automatic calibration's check.
 void CalcoloGruppiIniettori() {
@@ -214,91 +171,6 @@ bool DecodificoParametriCalibrazione(const Risposta& r, bool copiaLetti) {
     metto(g.OpzioniGas, l.Grezzo(g.OpzioniGas.NumByte), false);
     if (!l.Applico()) return false;
     CalcoloGruppiIniettori();
-    return true;
-}
-
-bool GestoreBloccoC5(const Risposta& r) {
-    const bool impianto = PaginaAttiva == IdPagina::T_Impianto;
-    const bool diagnostica = PaginaAttiva == IdPagina::Diagnostica;
-    FermoTimeOut();
-    if (impianto && CodiceAtteso != codice::LetturaImpianto) {
-        ArmoTimeOut();
-        return true;
-    }
-    if (diagnostica && CodiceAtteso != codice::LetturaDiagnostica) {
-        PossoInviare = true;
-        return true;
-    }
-    if (!impianto && !diagnostica) {
-        ArmoTimeOut();
-        return true;
-    }
-    if (!DecodificoBloccoC5(r)) return false;
-    LeggoTaraturaSensoriP1TGAS(SensoreP1TGAS.Valore);
-    if (impianto) {
-        ProseguoImpianto(0xC5);
-        return true;
-    }
-    Servizio(Servizi().CaricoCaratteristicheSensori);
-    if (ProssimaLettura()) return true;
-    ImpostoPuntatore(forms::vbDefault);
-    CodiceAtteso = codice::Nessuno;
-    SequenzaLettura.Indice = -1;
-    AbilitoPaginaAperta();
-    PossoInviare = true;
-    return true;
-}
-
-bool GestoreBloccoC6(const Risposta& r) {
-    FermoTimeOut();
-    if (!LetturaImpianto()) {
-        ArmoTimeOut();
-        return true;
-    }
-    if (!DecodificoBloccoC6(r)) return false;
-    ProseguoImpianto(0xC6);
-    return true;
-}
-
-bool GestoreBloccoB4(const Risposta& r) {
-    FermoTimeOut();
-    if (!LetturaImpianto()) {
-        ArmoTimeOut();
-        return true;
-    }
-    if (!DecodificoBloccoB4(r)) return false;
-    CalcoloCentriLimiti(TabellaPuntiGiri, CentriPuntiGiri, true, false);
-    CalcoloCentriLimiti(TabellaPuntiMAP, CentriPuntiMAP, true, false);
-    ProseguoImpianto(0xB4);
-    return true;
-}
-
-bool GestoreBloccoD0(const Risposta& r) {
-    // Other pages and codes: nothing happens and the awaited reply's time-out runs.
-    if (!LetturaImpianto()) return true;
-    FermoTimeOut();
-    if (!DecodificoParametriCalibrazione(r, true)) return false;
-    ProseguoImpianto(0xD0);
-    return true;
-}
-
-bool GestoreBloccoCC(const Risposta& r) {
-    FermoTimeOut();
-    if (!LetturaImpianto()) {
-        ArmoTimeOut();
-        return true;
-    }
-    if (!DecodificoBloccoCC(r)) return false;
-    ProseguoImpianto(0xCC);
-    return true;
-}
-
-bool GestoreBloccoDB(const Risposta& r) {
-    // Other pages and codes (the transients page's reads among them) are not this handler's.
-    if (!LetturaImpianto()) return true;
-    FermoTimeOut();
-    if (!DecodificoBloccoDB(r)) return false;
-    ProseguoImpianto(0xDB);
     return true;
 }
 

@@ -1,14 +1,9 @@
-// The installation page's blocks read from the ECU (0xC5 installation, 0xB4
+// The installation blocks read from the ECU (0xC5 installation, 0xB4
 // breakpoints, 0xC6 injector, 0xD0 gas calibration, 0xDB open-loop
-// correction, 0xCC TPS block) and the handlers of their replies 61 lid.
-//
-// A handler fills the model only for the page and request code that asked:
-// the installation page (10) with code 420; 0xC5 also the diagnostics page
-// (31) with code 700. Any other reply leaves the model alone. A reply shorter
-// than the fields its handler reads gives false (the frame fails the reply);
-// the MAF byte of 0xC5 and Phi of 0xC6 are optional.
+// correction, 0xCC TPS block): the decoders of their replies 61 lid into the
+// models. A reply shorter than the fields a decoder reads gives false and
+// changes nothing; the MAF byte of 0xC5 and Phi of 0xC6 are optional.
 #pragma once
-#include "link/Codici.h"
 #include "link/Risposta.h"
 
 #include <cstdint>
@@ -31,12 +26,17 @@ bool DecodificoParametriCalibrazione(const Risposta& risposta, bool copiaLetti);
 // and nothing changed, when the reply is too short.
 bool DecodificoBloccoCC(const Risposta& risposta);
 
-// The handlers (the frame's signature: false when the reply could not be used).
-bool GestoreBloccoC5(const Risposta& risposta);
-bool GestoreBloccoC6(const Risposta& risposta);
-bool GestoreBloccoB4(const Risposta& risposta);
-bool GestoreBloccoD0(const Risposta& risposta);
-bool GestoreBloccoCC(const Risposta& risposta);
-bool GestoreBloccoDB(const Risposta& risposta);
+// Block 0xC5 into the installation model (the two ignition words for
+// families VLS, VLA, VLN), then the gas-pressure and gas-temperature sensors'
+// calibration of the pair it names.
+bool DecodificoBloccoC5(const Risposta& risposta);
+// Block 0xC6 into ParametriIniettore (PhiPresente: the reply carries Phi).
+bool DecodificoBloccoC6(const Risposta& risposta);
+// Block 0xB4 into the RPM and MAP breakpoints, then the centres between them.
+bool DecodificoBloccoB4(const Risposta& risposta);
+// Block 0xDB for the installation page: the curve, the two switches and the
+// percentage as current value and value as read, the option byte as its one
+// value.
+bool DecodificoBloccoDB(const Risposta& risposta);
 
 }  // namespace cadrix

@@ -48,7 +48,6 @@ void DescrittoriImpianto() {
 
     for (auto* r : {&TaraturaSensoreP1.OffsetC, &TaraturaSensoreP1.Amplificazione,
                     &TaraturaSensoreP1.OffsetF, &TaraturaSensoreP1.P1Saturazione,
-                    &ParametriMAP.El0, &ParametriMAP.El1, &ParametriMAP.Fis0, &ParametriMAP.Fis1,
                     &TaraturaSensoreMAP.OffsetC, &TaraturaSensoreMAP.Amplificazione,
                     &TaraturaSensoreMAP.OffsetF, &TaraturaSensoreAggiuntivo.OffsetC,
                     &TaraturaSensoreAggiuntivo.Amplificazione, &TaraturaSensoreAggiuntivo.OffsetF})
@@ -77,38 +76,6 @@ void DescrittoriIniettore() {
     imposto(WarmUpIniettore, WarmUpIniettore, F0, 0, 60);
 }
 
-void DescrittoriGiri() {
-    auto& g = ParametriGiri;
-    ImpostoDescrittore(g.NumeroCilindri, F0, 1);
-    ImpostoTutti(g.FasiIniezione, F0, 2);
-    for (auto* r : {&g.ConfigurazioneGiri, &g.SorgenteGiri, &g.ConfigurazioneImpiantoGiri,
-                    &g.ConfigurazioneSensoriGiri})
-        ImpostoDescrittore(*r, SenzaFormato, 1);
-    ImpostoDescrittore(g.ImpulsiRPM, F0, 1);
-    ImpostoDescrittore(g.TOut_Safety, F0, 2, 10, 2000);
-    ImpostoDescrittore(g.PercWinDP, F0, 2, 0, 100);
-    ImpostoDescrittore(g.TOnMaxExtraInj, F3, 2, 0, 4);
-    ImpostoDescrittore(g.TOnMinCutoff, F3, 2, 0, 4);
-    ImpostoDescrittore(g.PercWinTON, F3, 2, 0, 100);
-    ImpostoDescrittore(g.GiriMaxAttendibilita, F0, 2, 3000, 15000);
-    ImpostoDescrittore(g.PercSafetyTOn, F3, 2, 0, 50);
-    ImpostoDescrittore(g.OpzioniGiri, F0, 1, 0, 255);
-    ImpostoDescrittore(g.ConfigurazioneFonica, F0, 2, 0, 65535);
-    ImpostoDescrittore(g.ConfigurazioneBobine, F0, 2, 0, 65535);
-}
-
-void DescrittoriSonde() {
-    for (auto* r : {&NumeroSondaLetta, &ConfigurazioneImpiantoLambda, &ConfigurazioneSensoriLambda,
-                    &SorgenteGiriLambda})
-        ImpostoDescrittore(*r, SenzaFormato, 1);
-    for (auto& s : ParametriSonde) {
-        ImpostoDescrittore(s.OpzioniSonda, SenzaFormato, 1);
-        for (auto* r : {&s.LambdaMinSonda, &s.LambdaMaxSonda, &s.SogliaInferioreSonda,
-                        &s.SogliaSuperioreSonda})
-            ImpostoDescrittore(*r, F0, 2);
-    }
-}
-
 void DescrittoriOBD() {
     ImpostoDescrittore(ModoMemory6, F0, 1);
     ImpostoDescrittore(TipoCollegamentoOBD, F0, 1);
@@ -121,8 +88,6 @@ void ImpostoDescrittoriModelli() {
     DescrittoriOL();
     DescrittoriImpianto();
     DescrittoriIniettore();
-    DescrittoriGiri();
-    DescrittoriSonde();
     DescrittoriOBD();
     // The models that own their record (CADRIX_RECORD_STATO_DESCRITTORI).
     for (const RecordStato& r : RecordStatoRegistrati())

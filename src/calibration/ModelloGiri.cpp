@@ -3,23 +3,17 @@
 #include "base/Conversioni.h"
 #include "base/File.h"
 #include "base/Stato.h"
+#include "calibration/Descrittori.h"
 #include "calibration/ImmagineMappa.h"
 #include "calibration/LettoreBlocco.h"
 #include "calibration/ParoleImpianto.h"
 #include "calibration/Riletture.h"
 #include "calibration/ScritturaBlocchi.h"
 #include "calibration/Stato.h"
-#include "calibration/RisposteBlocchi.h"
-#include "link/Attese.h"
-#include "link/Codici.h"
 #include "link/Coda.h"
-#include "link/ParametriCollegamento.h"
-#include "link/Principale.h"
 #include "link/Servizi.h"
 #include "link/Stato.h"
 #include "platform/basic/Basic.h"
-#include "platform/forms/Form.h"
-#include "platform/forms/Timer.h"
 #include "platform/system/Testo1252.h"
 
 #include <cmath>
@@ -212,17 +206,6 @@ void MandoParametriGiri(int16_t slot, uint8_t uso, int16_t codice) {
     MemorizzoBloccoScrittura(0xC8, blocco, static_cast<int16_t>(slot + 1), false, codice);
 }
 
-namespace {
-
-void ArmoTimeOutGiri() {
-    forms::Timer& t = Principale().TimeOutReq;
-    t.SetEnabled(false);
-    t.SetInterval(200);
-    t.SetEnabled(true);
-}
-
-// Decodes bytes 3 on into the model; false, and the model unchanged, on a
-// short reply or a safety exponent without an entry.
 bool DecodificoBloccoC8(const Risposta& r) {
     if (r.Lunghezza() < 28) return false;
     ModelloParametriGiri& g = ParametriGiri;
@@ -283,29 +266,25 @@ bool DecodificoBloccoC8(const Risposta& r) {
     return l.Applico();
 }
 
-}  // namespace
-
-bool GestoreBloccoC8(const Risposta& r) {
-    if (PaginaAttiva != IdPagina::T_Giri || CodiceAtteso != codice::LetturaGiri) {
-        ArmoTimeOutGiri();
-        return true;
-    }
-    Principale().TimeOutReq.SetEnabled(false);
-    if (!DecodificoBloccoC8(r)) return false;
-    DopoBlocco(0xC8);
-    AttendoSecondi(ParametriCollegamento.MsgSuccessivi);
-    if (InvioProssimaRichiesta(SequenzaLettura)) return true;
-    ImpostoPuntatore(forms::vbDefault);
-    CodiceAtteso = codice::Nessuno;
-    SequenzaLettura.Codici[0] = -1;
-    SequenzaLettura.Indice = -1;
-    AbilitoPaginaAperta();
-    PossoInviare = true;
-    if (ModoGuidato) {
-        const double s = ParametriGiri.SorgenteGiri.Valore;
-        MandoParametriGiri(0, 0, s == 1 || s == 2 ? codice::SorgenteGiriScelta : codice::ScritturaGiri);
-    }
-    return true;
+void DescrittoriGiri() {
+    using namespace descrittori;
+    auto& g = ParametriGiri;
+    ImpostoDescrittore(g.NumeroCilindri, F0, 1);
+    ImpostoTutti(g.FasiIniezione, F0, 2);
+    for (auto* r : {&g.ConfigurazioneGiri, &g.SorgenteGiri, &g.ConfigurazioneImpiantoGiri,
+                    &g.ConfigurazioneSensoriGiri})
+        ImpostoDescrittore(*r, SenzaFormato, 1);
+    ImpostoDescrittore(g.ImpulsiRPM, F0, 1);
+    ImpostoDescrittore(g.TOut_Safety, F0, 2, 10, 2000);
+    ImpostoDescrittore(g.PercWinDP, F0, 2, 0, 100);
+    ImpostoDescrittore(g.TOnMaxExtraInj, F3, 2, 0, 4);
+    ImpostoDescrittore(g.TOnMinCutoff, F3, 2, 0, 4);
+    ImpostoDescrittore(g.PercWinTON, F3, 2, 0, 100);
+    ImpostoDescrittore(g.GiriMaxAttendibilita, F0, 2, 3000, 15000);
+    ImpostoDescrittore(g.PercSafetyTOn, F3, 2, 0, 50);
+    ImpostoDescrittore(g.OpzioniGiri, F0, 1, 0, 255);
+    ImpostoDescrittore(g.ConfigurazioneFonica, F0, 2, 0, 65535);
+    ImpostoDescrittore(g.ConfigurazioneBobine, F0, 2, 0, 65535);
 }
 
 }  // namespace cadrix

@@ -1,20 +1,63 @@
-// The RPM-signal page model (ParametriGiri, block 0xC8): the working-image
-// loader and saver, the period conversions, the change test, the phase words,
-// the writer of the block and the handler of its reply 61 C8.
+// The RPM-signal page model (ParametriGiri, block 0xC8): its record, the
+// working-image loader and saver, the period conversions, the change test,
+// the phase words, the writer of the block and the decoder of its reply 61 C8.
 //
 // Records 373 and 381 keep their members: 381 is TOnMaxExtraInj, 373
 // TOnMinCutoff; bit 1 of record 317 follows record 381.
 #pragma once
-#include "link/Codici.h"
+#include "base/Azzeramento.h"
+#include "base/RecordParametro.h"
 #include "link/Risposta.h"
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <cstdint>
 
 namespace cadrix {
+
+// Block 0xC8, values in page units.
+struct ModelloParametriGiri {
+    RecordParametroLimiti ConfigurazioneGiri;          // 161, copy of TipoImpianto
+    RecordParametroLimiti SorgenteGiri;                // 162
+    RecordParametroLimiti ConfigurazioneImpiantoGiri;  // 163
+    RecordParametroLimiti ConfigurazioneSensoriGiri;   // 164
+    RecordParametroLimiti ImpulsiRPM;                  // 370, pulses per engine cycle
+    RecordParametroLimiti TOut_Safety;                 // 371, ms
+    RecordParametroLimiti PercWinDP;                   // 372, index 0..12 of the DP window list
+    RecordParametroLimiti TOnMaxExtraInj;              // 381, ms
+    RecordParametroLimiti PercWinTON;                  // 374, percent
+    RecordParametroLimiti GiriMaxAttendibilita;        // 375, rpm
+    RecordParametroLimiti PercSafetyTOn;               // 376, percent
+    RecordParametroLimiti TOnMinCutoff;                // 373, ms
+    std::array<RecordParametroLimiti, 4> FasiIniezione;  // 377-380; (3) = -1: block has none
+    RecordParametroLimiti OpzioniGiri;                 // 317
+    RecordParametroLimiti NumeroCilindri;              // 167
+    RecordParametroLimiti ConfigurazioneFonica;        // 170
+    RecordParametroLimiti ConfigurazioneBobine;        // 171
+    bool operator==(const ModelloParametriGiri&) const = default;
+};
+
+// The model's record.
+struct StatoModelloGiri {
+    ModelloParametriGiri ParametriGiri;
+    uint8_t FasiNonStandard = 0;      // phase words other than 4352 / 13090
+    uint8_t LunghezzaBloccoGiri = 0;  // bytes of the last 61 C8 reply; 0 before one
+    QStringList CodiciVariatoreSegnaleGiri{QString()};  // per entry of the signal-type list
+    bool operator==(const StatoModelloGiri&) const = default;
+};
+
+// The formats and widths of the record's values.
+void DescrittoriGiri();
+
+inline StatoModelloGiri ModelloGiri_;
+CADRIX_RECORD_STATO_DESCRITTORI(ModelloGiri_, &DescrittoriGiri);
+inline ModelloParametriGiri& ParametriGiri = ModelloGiri_.ParametriGiri;
+inline uint8_t& FasiNonStandard = ModelloGiri_.FasiNonStandard;
+inline uint8_t& LunghezzaBloccoGiri = ModelloGiri_.LunghezzaBloccoGiri;
+inline QStringList& CodiciVariatoreSegnaleGiri = ModelloGiri_.CodiciVariatoreSegnaleGiri;
 
 
 inline constexpr double kFasiStandard0 = 4352;   // 0x1100
@@ -62,9 +105,9 @@ QByteArray BloccoGiri(uint8_t usoOriginale);
 // sequence started.
 void MandoParametriGiri(int16_t slot, uint8_t usoOriginale, int16_t codice);
 
-// Reply 61 C8. Only the page's read (page 13, code 520) loads it: any other
-// reply arms the 200 ms time-out. A reply under 28 bytes, or a safety
-// exponent outside 0..5, fails the read and changes nothing.
-bool GestoreBloccoC8(const Risposta& risposta);
+// Reply 61 C8 into the model (in the guided session the source chosen there
+// stays). A reply under 28 bytes, or a safety exponent outside 0..5, gives
+// false and changes nothing.
+bool DecodificoBloccoC8(const Risposta& risposta);
 
 }  // namespace cadrix

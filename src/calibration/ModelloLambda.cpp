@@ -2,22 +2,14 @@
 
 #include "base/Conversioni.h"
 #include "base/File.h"
-#include "calibration/CaratteristicheImpianto.h"
+#include "base/Stato.h"
+#include "calibration/Descrittori.h"
 #include "calibration/ImmagineMappa.h"
 #include "calibration/ParoleImpianto.h"
 #include "calibration/ScritturaBlocchi.h"
-#include "calibration/Stato.h"
-#include "calibration/RisposteBlocchi.h"
-#include "link/Attese.h"
-#include "link/Codici.h"
 #include "link/Coda.h"
-#include "link/ParametriCollegamento.h"
-#include "link/Principale.h"
 #include "link/Servizi.h"
 #include "link/Stato.h"
-#include "platform/forms/Form.h"
-#include "platform/forms/Timer.h"
-#include "base/Stato.h"
 
 #include <vector>
 
@@ -38,30 +30,6 @@ std::array<RecordParametroTaratura*, 5> campiSonda(SondaLambda& s) {
 void lettoLambda(RecordParametroTaratura& r, double v) {
     r.Valore = v;
     r.ValoreLetto = v;
-}
-
-void armoTimeOutLambda() {
-    forms::Timer& t = Principale().TimeOutReq;
-    t.SetEnabled(false);
-    t.SetInterval(200);
-    t.SetEnabled(true);
-}
-
-// The end of the lambda page's reads.
-void fineLettureLambda() {
-    ImpostoPuntatore(forms::vbDefault);
-    CodiceAtteso = codice::Nessuno;
-    SequenzaScrittura.Indice = -1;
-    ApplicoCaratteristicheLambda();
-    AbilitoPaginaAperta();
-    SondaCorrente = 0;
-    if (ModoGuidato) {
-        if (BitParola(ConfigurazioneImpianto.Valore, kBitLambda1)) SondaCorrente = 0;
-        else if (BitParola(ConfigurazioneImpianto.Valore, kBitLambda2)) SondaCorrente = 1;
-    }
-    PossoInviare = true;
-    // The page shows the probe read (and in the guided session goes on).
-    DopoBlocco(0xBA);
 }
 
 }  // namespace
@@ -131,22 +99,6 @@ int16_t MandoParametriLambda(uint8_t uso, int16_t slot, bool differito, int16_t 
     return voce;
 }
 
-bool PreparoLettureLambda() {
-    SequenzaRichieste& s = SequenzaScrittura;
-    size_t i = 0;
-    for (int p = 0; p < 2; ++p) {
-        const bool presente = p == 0 ? CaratteristicheCentralina.Lambda1 : CaratteristicheCentralina.Lambda2;
-        if (!presente) continue;
-        s.Messaggi[i] = QByteArray::fromHex("21BA") + char(p);
-        s.Codici[i] = codice::LetturaLambda;
-        s.TimeOut[i] = 2000;
-        ++i;
-    }
-    s.Codici[i] = -1;
-    s.Indice = 0;
-    return i > 0;
-}
-
 bool DecodificoBloccoSonda(const Risposta& r) {
     if (!r.Contiene(kLunghezzaBloccoLambda)) return false;
 
@@ -168,17 +120,17 @@ bool DecodificoBloccoSonda(const Risposta& r) {
     return true;
 }
 
-bool GestoreBloccoBA(const Risposta& r) {
-    Principale().TimeOutReq.SetEnabled(false);
-    if (PaginaAttiva != IdPagina::T_Lambda || CodiceAtteso != codice::LetturaLambda) {
-        armoTimeOutLambda();
-        return true;
+void DescrittoriSonde() {
+    using namespace descrittori;
+    for (auto* r : {&NumeroSondaLetta, &ConfigurazioneImpiantoLambda, &ConfigurazioneSensoriLambda,
+                    &SorgenteGiriLambda})
+        ImpostoDescrittore(*r, SenzaFormato, 1);
+    for (auto& s : ParametriSonde) {
+        ImpostoDescrittore(s.OpzioniSonda, SenzaFormato, 1);
+        for (auto* r : {&s.LambdaMinSonda, &s.LambdaMaxSonda, &s.SogliaInferioreSonda,
+                        &s.SogliaSuperioreSonda})
+            ImpostoDescrittore(*r, F0, 2);
     }
-    if (!DecodificoBloccoSonda(r)) return false;
-    AttendoSecondi(ParametriCollegamento.MsgSuccessivi);
-    if (InvioProssimaRichiesta(SequenzaScrittura)) return true;
-    fineLettureLambda();
-    return true;
 }
 
 }  // namespace cadrix

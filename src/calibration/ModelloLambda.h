@@ -1,18 +1,53 @@
-// The lambda-probe page's model (block 0xBA): the loader from the working
-// image, the saver back into it, the block writer and the handler of the
-// reply 61 BA. The model itself is in calibration/Stato.h (header words
+// The lambda-probe model (block 0xBA), read by the lambda page and the
+// transients and deformation pages: its record (the header words
 // NumeroSondaLetta, ConfigurazioneImpiantoLambda, ConfigurazioneSensoriLambda,
 // SorgenteGiriLambda and the two ParametriSonde, probe p in records
-// 260 + 6p to 264 + 6p).
+// 260 + 6p to 264 + 6p), the loader from the working image, the saver back
+// into it, the block writer and the decoder of the reply 61 BA.
 #pragma once
-#include "link/Codici.h"
+#include "base/Azzeramento.h"
+#include "base/RecordParametro.h"
 #include "link/Risposta.h"
 
 #include <QString>
+
+#include <array>
 #include <cstdint>
 
 namespace cadrix {
 
+// Probe p lives in image records 260 + 6p to 264 + 6p.
+struct SondaLambda {
+    RecordParametroTaratura OpzioniSonda;  // bit 0 current, 1 single-ended, 2 emulated, 3 inverted
+    RecordParametroTaratura LambdaMinSonda;
+    RecordParametroTaratura LambdaMaxSonda;
+    RecordParametroTaratura SogliaInferioreSonda;
+    RecordParametroTaratura SogliaSuperioreSonda;
+    bool operator==(const SondaLambda&) const = default;
+};
+
+// The model's record: a header sent with every probe's block, and the two probes.
+struct StatoModelloLambda {
+    RecordParametroTaratura NumeroSondaLetta;              // probe of the last 0xBA reply
+    RecordParametroTaratura ConfigurazioneImpiantoLambda;  // 163
+    RecordParametroTaratura ConfigurazioneSensoriLambda;   // 164
+    RecordParametroTaratura SorgenteGiriLambda;            // 162
+    std::array<SondaLambda, 2> ParametriSonde;
+    uint8_t SondaCorrente = 0;  // the probe the lambda page shows (0 or 1)
+    bool operator==(const StatoModelloLambda&) const = default;
+};
+
+// The formats and widths of the record's values.
+void DescrittoriSonde();
+
+inline StatoModelloLambda ModelloLambda_;
+CADRIX_RECORD_STATO_DESCRITTORI(ModelloLambda_, &DescrittoriSonde);
+inline RecordParametroTaratura& NumeroSondaLetta = ModelloLambda_.NumeroSondaLetta;
+inline RecordParametroTaratura& ConfigurazioneImpiantoLambda = ModelloLambda_.ConfigurazioneImpiantoLambda;
+inline RecordParametroTaratura& ConfigurazioneSensoriLambda = ModelloLambda_.ConfigurazioneSensoriLambda;
+inline RecordParametroTaratura& SorgenteGiriLambda = ModelloLambda_.SorgenteGiriLambda;
+inline std::array<SondaLambda, 2>& ParametriSonde = ModelloLambda_.ParametriSonde;
+inline uint8_t& SondaCorrente = ModelloLambda_.SondaCorrente;
 
 // The use bit of probe p in ConfigurazioneImpiantoLambda: 0x10, 0x20.
 inline constexpr int BitUsoSonda(int sonda) { return 4 + sonda; }
@@ -35,19 +70,9 @@ void SalvoParametriLambda(const QString& percorsoImmagine, bool disabilitaDiagno
 // Returns the entry after the blocks, where a later writer goes on.
 int16_t MandoParametriLambda(uint8_t usoOriginale, int16_t slot, bool differito, int16_t codice);
 
-// The reply 61 BA p + 12 bytes. It fills the model only for the lambda page
-// with code 250 (pages that read the probe block themselves use
-// DecodificoBloccoSonda from their own handler); any other reply arms the
-// 200 ms time-out and changes nothing.
-bool GestoreBloccoBA(const Risposta& risposta);
 // The header words and probe of a reply 61 BA into the model. A reply under
 // 15 bytes fails before anything is stored; a probe byte other than 0 or 1
 // fails after the header words are stored.
 bool DecodificoBloccoSonda(const Risposta& risposta);
-
-// The lambda page's reads: 21 BA 00 when the ECU has Lambda1, 21 BA 01 when
-// it has Lambda2 (code 250), into SequenzaScrittura from entry 0, then the
-// end mark. True when there is at least one.
-bool PreparoLettureLambda();
 
 }  // namespace cadrix

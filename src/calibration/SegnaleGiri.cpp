@@ -3,6 +3,7 @@
 #include "base/Conversioni.h"
 #include "base/Lingua.h"
 #include "calibration/AccessoSensori.h"
+#include "calibration/ModelloGiri.h"
 #include "calibration/Riletture.h"
 #include "calibration/Stato.h"
 #include "database/Stato.h"

@@ -3,6 +3,7 @@
 // settings row into ParametriGiri.
 #pragma once
 #include "calibration/SensoriImpianto.h"
+#include "calibration/ModelloGiri.h"
 
 #include <QStringList>
 

@@ -8,7 +8,6 @@
 #include "base/RecordParametro.h"
 
 #include <QString>
-#include <QStringList>
 
 #include <array>
 #include <cstdint>
@@ -66,63 +65,6 @@ enum : int {
 };
 }  // namespace Iniettore
 
-// MAP-sensor page model. Its sensor line is TaraturaSensoreMAP itself.
-struct ModelloSensorePressione {
-    RecordParametroTaratura ConfigurazioneImpianto;  // low byte of 163
-    RecordParametroTaratura ConfigurazioneSensori;   // low byte of 164
-    RecordParametroTaratura TipoImpianto;            // low byte of 161
-    RecordParametroTaratura El0;                     // idle point, electrical (408)
-    RecordParametroTaratura El1;                     // engine-off point, electrical (409)
-    RecordParametroTaratura Fis0;                    // idle point, mbar (410)
-    RecordParametroTaratura Fis1;                    // engine-off point, mbar (411)
-    int16_t CollegamentoOBD = 0;                     // 3075
-    bool operator==(const ModelloSensorePressione&) const = default;
-};
-
-// Petrol-pressure page model: the same points (412, 413, 414, 415; bar for
-// family TDX) and the engine speed of each acquisition (406, 407, TDX only).
-// Its sensor line is TaraturaPressioneBenzina.
-struct ModelloPressioneBenzina : ModelloSensorePressione {
-    RecordParametroTaratura Giri0;
-    RecordParametroTaratura Giri1;
-    bool operator==(const ModelloPressioneBenzina&) const = default;
-};
-
-// ---- RPM-signal page (block 0xC8), values in page units ---------------------------
-
-struct ModelloParametriGiri {
-    RecordParametroLimiti ConfigurazioneGiri;          // 161, copy of TipoImpianto
-    RecordParametroLimiti SorgenteGiri;                // 162
-    RecordParametroLimiti ConfigurazioneImpiantoGiri;  // 163
-    RecordParametroLimiti ConfigurazioneSensoriGiri;   // 164
-    RecordParametroLimiti ImpulsiRPM;                  // 370, pulses per engine cycle
-    RecordParametroLimiti TOut_Safety;                 // 371, ms
-    RecordParametroLimiti PercWinDP;                   // 372, index 0..12 of the DP window list
-    RecordParametroLimiti TOnMaxExtraInj;              // 381, ms
-    RecordParametroLimiti PercWinTON;                  // 374, percent
-    RecordParametroLimiti GiriMaxAttendibilita;        // 375, rpm
-    RecordParametroLimiti PercSafetyTOn;               // 376, percent
-    RecordParametroLimiti TOnMinCutoff;                // 373, ms
-    std::array<RecordParametroLimiti, 4> FasiIniezione;  // 377-380; (3) = -1: block has none
-    RecordParametroLimiti OpzioniGiri;                 // 317
-    RecordParametroLimiti NumeroCilindri;              // 167
-    RecordParametroLimiti ConfigurazioneFonica;        // 170
-    RecordParametroLimiti ConfigurazioneBobine;        // 171
-    bool operator==(const ModelloParametriGiri&) const = default;
-};
-
-// ---- Lambda-probe page (block 0xBA) -------------------------------------------------
-
-// Probe p lives in image records 260 + 6p to 264 + 6p.
-struct SondaLambda {
-    RecordParametroTaratura OpzioniSonda;  // bit 0 current, 1 single-ended, 2 emulated, 3 inverted
-    RecordParametroTaratura LambdaMinSonda;
-    RecordParametroTaratura LambdaMaxSonda;
-    RecordParametroTaratura SogliaInferioreSonda;
-    RecordParametroTaratura SogliaSuperioreSonda;
-    bool operator==(const SondaLambda&) const = default;
-};
-
 // ---- The record ------------------------------------------------------------------------------
 
 struct StatoCalibrazione {
@@ -147,24 +89,6 @@ struct StatoCalibrazione {
     std::array<RecordParametro, 17> TabellaPuntiMAP;
     std::array<RecordParametroTaratura, 16> CentriPuntiGiri;
     std::array<RecordParametroTaratura, 16> CentriPuntiMAP;
-    ModelloSensorePressione ParametriMAP;
-    // ---- Petrol-pressure page ----
-    LineaSensore TaraturaPressioneBenzina;  // 149, 150, 151
-    ModelloPressioneBenzina ParametriPressBenz;
-
-    // ---- RPM-signal page ----
-    ModelloParametriGiri ParametriGiri;
-    uint8_t FasiNonStandard = 0;      // phase words other than 4352 / 13090
-    uint8_t LunghezzaBloccoGiri = 0;  // bytes of the last 61 C8 reply; 0 before one
-    QStringList CodiciVariatoreSegnaleGiri{QString()};  // per entry of the signal-type list
-
-    // ---- Lambda-probe page: a header sent with every probe's block, and the two probes ----
-    RecordParametroTaratura NumeroSondaLetta;              // probe of the last 0xBA reply
-    RecordParametroTaratura ConfigurazioneImpiantoLambda;  // 163
-    RecordParametroTaratura ConfigurazioneSensoriLambda;   // 164
-    RecordParametroTaratura SorgenteGiriLambda;            // 162
-    std::array<SondaLambda, 2> ParametriSonde;
-    uint8_t SondaCorrente = 0;  // the probe the lambda page shows (0 or 1)
 
     // ---- Open-loop correction (block 0xDB): the transients page's tab 3 and
     // the installation page's block ----
@@ -207,19 +131,6 @@ inline std::array<RecordParametroTaratura, 16>& CentriPuntiGiri = Calibrazione_.
 inline std::array<RecordParametroTaratura, 16>& CentriPuntiMAP = Calibrazione_.CentriPuntiMAP;
 inline std::array<RecordParametroTaratura, 16>& CentriGiri = Calibrazione_.CentriPuntiGiri;
 inline std::array<RecordParametroTaratura, 16>& CentriMAP = Calibrazione_.CentriPuntiMAP;
-inline ModelloSensorePressione& ParametriMAP = Calibrazione_.ParametriMAP;
-inline LineaSensore& TaraturaPressioneBenzina = Calibrazione_.TaraturaPressioneBenzina;
-inline ModelloPressioneBenzina& ParametriPressBenz = Calibrazione_.ParametriPressBenz;
-inline ModelloParametriGiri& ParametriGiri = Calibrazione_.ParametriGiri;
-inline uint8_t& FasiNonStandard = Calibrazione_.FasiNonStandard;
-inline uint8_t& LunghezzaBloccoGiri = Calibrazione_.LunghezzaBloccoGiri;
-inline QStringList& CodiciVariatoreSegnaleGiri = Calibrazione_.CodiciVariatoreSegnaleGiri;
-inline RecordParametroTaratura& NumeroSondaLetta = Calibrazione_.NumeroSondaLetta;
-inline RecordParametroTaratura& ConfigurazioneImpiantoLambda = Calibrazione_.ConfigurazioneImpiantoLambda;
-inline RecordParametroTaratura& ConfigurazioneSensoriLambda = Calibrazione_.ConfigurazioneSensoriLambda;
-inline RecordParametroTaratura& SorgenteGiriLambda = Calibrazione_.SorgenteGiriLambda;
-inline std::array<SondaLambda, 2>& ParametriSonde = Calibrazione_.ParametriSonde;
-inline uint8_t& SondaCorrente = Calibrazione_.SondaCorrente;
 inline RecordParametroSemplice& OpzioniOL = Calibrazione_.OpzioniOL;
 inline RecordParametroLimiti& AbilitazioneOL = Calibrazione_.AbilitazioneOL;
 inline RecordParametroLimiti& CorrezioneTAria = Calibrazione_.CorrezioneTAria;

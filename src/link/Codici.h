@@ -140,24 +140,4 @@ inline constexpr int16_t ConfigurazioneParOBD = 1401;  // 0x3B 0xDE with the con
 inline constexpr int16_t CollegamentoParOBD = 1405;    // link-type write, the reads after it, list restore
 inline constexpr int16_t UscitaParOBD = 1410;          // the exit's writes
 
-// The automatic gas calibration's reads (the installation decoders leave its
-// 0xCC to it).
-inline constexpr int16_t LetturaAutomappatura = 290;
-
-// Reads of the guided pages and the diagnostics page, which the
-// installation, lambda, RPM and pressure-sensor models answer.
-inline constexpr int16_t LetturaLambda = 250;       // the lambda page's probe reads
-inline constexpr int16_t LetturaImpianto = 420;     // the installation page's reads
-inline constexpr int16_t LetturaGiri = 520;         // the RPM page's read of 0xC8
-inline constexpr int16_t ScritturaGiri = 522;       // a write of the block
-inline constexpr int16_t SorgenteGiriScelta = 524;  // a source 1 or 2 chosen: measuring panel
-inline constexpr int16_t LetturaMAP = 550;          // the MAP sensor's read of 0xD9
-inline constexpr int16_t LetturaDiagnostica = 700;  // the diagnostics page's read of 0xC5
-inline constexpr int16_t LetturaPressBenz = 750;    // the petrol-pressure sensor's read of 0xDA
-
-// The transients page's two read passes (its model's read sequence): 300
-// fills the current and acknowledged values, 303 the values as read.
-inline constexpr int16_t LetturaTranRil = 300;
-inline constexpr int16_t RiletturaTranRil = 303;
-
 }  // namespace cadrix::codice

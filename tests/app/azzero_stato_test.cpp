@@ -8,6 +8,9 @@
 #include "base/Database.h"
 #include "base/Stato.h"
 #include "calibration/CalibrazioneGas.h"
+#include "calibration/ModelloGiri.h"
+#include "calibration/ModelloLambda.h"
+#include "pages/guided/SensoriPressione.h"
 #include "calibration/Stato.h"
 #include "database/DatabaseCentraline.h"
 #include "database/DatabaseSensori.h"
@@ -74,6 +77,9 @@ void Sporco() {
     ParametriFreddo[2].ValoreLetto = 5;
     ParametriSerbatoio.Tempo.Valore = 6;
     ParametriCalibrazioneGas.M.ValoreLetto = 7;
+    ParametriGiri.PercWinDP.Valore = 3;
+    ParametriSonde[1].LambdaMaxSonda.ValoreLetto = 2;
+    ParametriPressBenz.Giri1.Valore = 5;
     GrezziVSR[15] = 8;
 
     ListaCanali[52] = {7, 1};
@@ -117,7 +123,7 @@ constexpr const char* kRecordAttesi[] = {
     "Risposte_", "Diagnosi_", "DatiLive_", "ValoriOBD_", "OBD_", "ModelloDiagnosi_", "DatabaseDiagnosi_",
     "Programmazione_", "Autocal_", "Guidata_", "PaginaDiagnostica_", "Shell_", "Archivio_",
     "CalibrazioneGas_", "ModelloTranRil_", "ModelloSerbatoio_", "ModelloCommutazione_", "ModelloVSR_",
-    "ModelloDeformazione_"};
+    "ModelloDeformazione_", "ModelloGiri_", "ModelloLambda_", "SensoriPressione_"};
 
 TEST_F(AzzeroStatoTest, EveryRecordComesBackFresh) {
     Sporco();
@@ -128,7 +134,8 @@ TEST_F(AzzeroStatoTest, EveryRecordComesBackFresh) {
     for (const char* n : {"Base_", "Sessione_", "Collegamento_", "Calibrazione_", "Risposte_", "Diagnosi_",
                           "DatiLive_", "ValoriOBD_", "OBD_", "ModelloDiagnosi_", "Programmazione_", "Autocal_", "Guidata_",
                           "PaginaDiagnostica_", "Shell_", "Archivio_", "CalibrazioneGas_", "ModelloTranRil_",
-                          "ModelloSerbatoio_", "ModelloCommutazione_", "ModelloVSR_", "ModelloDeformazione_"})
+                          "ModelloSerbatoio_", "ModelloCommutazione_", "ModelloVSR_", "ModelloDeformazione_",
+                          "ModelloGiri_", "ModelloLambda_", "SensoriPressione_"})
         for (const RecordStato& r : records)
             if (r.Predefinito && std::string(r.Nome) == n) {
                 EXPECT_FALSE(r.Predefinito()) << n << " was not dirtied";

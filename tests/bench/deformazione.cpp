@@ -4,6 +4,7 @@
 // against the page's 250 ms poll.
 #include "bench/support/Pagina.h"
 
+#include "calibration/ModelloLambda.h"
 #include "calibration/RisposteBlocchi.h"
 #include "calibration/Stato.h"
 #include "pages/tuning/PaginaDeformazione.h"

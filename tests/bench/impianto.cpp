@@ -6,7 +6,7 @@
 
 #include "base/Edizione.h"
 #include "base/Stato.h"
-#include "calibration/ElenchiImpianto.h"
+#include "pages/guided/ElenchiImpianto.h"
 #include "calibration/SensoriImpianto.h"
 #include "campione/Campione.h"
 #include "link/Stato.h"

@@ -6,6 +6,7 @@
 #include "calibration/BlocchiImpianto.h"
 #include "calibration/Stato.h"
 #include "calibration/CalibrazioneGas.h"
+#include "pages/guided/Registrazione.h"
 
 using namespace cadrix;
 using test::Esa;
@@ -38,7 +39,12 @@ const std::pair<uint8_t, Gestore> kGestori[] = {
     {0xD0, &GestoreBloccoD0}, {0xDB, &GestoreBloccoDB}, {0xCC, &GestoreBloccoCC},
 };
 
+// The installation page's handler; the diagnostics page, open, reads 0xC5
+// with its own.
 Gestore GestoreDelle(uint8_t lid) {
+    if (const VoceFinestra* v = PaginaAperta(); v && PaginaAttiva == IdPagina::Diagnostica)
+        for (const auto& [l, g] : v->Blocchi)
+            if (l == lid && g) return g;
     for (auto [l, g] : kGestori)
         if (l == lid) return g;
     return nullptr;
@@ -331,7 +337,7 @@ TEST_F(BlocchiImpianto, TheDiagnosticsPageReadsTheInstallationBlockToo) {
     Servizi().CaricoCaratteristicheSensori = [&] { ++caricamenti; };
     LetturaPagina(0, IdPagina::Diagnostica, 700);
     SequenzaLettura.Codici[1] = -1;
-    ASSERT_TRUE(GestoreBloccoC5(Blocco(0xC5)));
+    ASSERT_TRUE(GestoreDelle(0xC5)(Blocco(0xC5)));
     EXPECT_EQ(caricamenti, 1);
     EXPECT_EQ(TipoImpianto.Valore, 0x01);
     EXPECT_EQ(CodiceAtteso, -1);
@@ -340,7 +346,7 @@ TEST_F(BlocchiImpianto, TheDiagnosticsPageReadsTheInstallationBlockToo) {
     EXPECT_TRUE(aggiornamenti.isEmpty());  // not the installation page's refresh
 
     LetturaPagina(0, IdPagina::Diagnostica, 700);
-    ASSERT_TRUE(GestoreBloccoC5(Blocco(0xC5)));
+    ASSERT_TRUE(GestoreDelle(0xC5)(Blocco(0xC5)));
     EXPECT_EQ(caricamenti, 2);
     EXPECT_EQ(Inviati(), QList<QByteArray>{Esa("21b4")});
 }

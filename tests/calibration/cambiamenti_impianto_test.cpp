@@ -1,7 +1,7 @@
 // The installation page's change test.
 #include "ImpiantoFixture.h"
 
-#include "calibration/CambiamentiImpianto.h"
+#include "pages/guided/CambiamentiImpianto.h"
 
 using namespace cadrix;
 

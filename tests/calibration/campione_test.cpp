@@ -4,7 +4,8 @@
 
 #include "base/Impostazioni.h"
 #include "base/Ini.h"
-#include "calibration/ElenchiImpianto.h"
+#include "pages/guided/ElenchiImpianto.h"
+#include "calibration/ModelloGiri.h"
 #include "calibration/ParoleImpianto.h"
 #include "calibration/SegnaleGiri.h"
 #include "calibration/SensoriImpianto.h"

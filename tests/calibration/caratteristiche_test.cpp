@@ -1,7 +1,7 @@
 // The ECU's capabilities applied to the installation model.
 #include "ImpiantoFixture.h"
 
-#include "calibration/CaratteristicheImpianto.h"
+#include "pages/guided/CaratteristicheImpianto.h"
 
 using namespace cadrix;
 

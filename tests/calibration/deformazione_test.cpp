@@ -2,6 +2,7 @@
 // change test, the axis, row and live-record decoders (short replies fail
 // before anything is stored) and the writer of all 64 rows.
 #include "BancoImpianto.h"
+#include "calibration/ModelloLambda.h"
 #include "support/app/RecordImmagine.h"
 
 #include "base/Stato.h"

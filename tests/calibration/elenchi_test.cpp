@@ -2,7 +2,7 @@
 // engine-change test.
 #include "ImpiantoFixture.h"
 
-#include "calibration/ElenchiImpianto.h"
+#include "pages/guided/ElenchiImpianto.h"
 #include "platform/forms/ComboBox.h"
 #include "platform/forms/Form.h"
 

@@ -3,9 +3,9 @@
 #include "ImpiantoFixture.h"
 
 #include "base/Conversioni.h"
-#include "calibration/AbilitazioneDiagnosi.h"
-#include "calibration/CambiamentiImpianto.h"
-#include "calibration/ImmagineImpianto.h"
+#include "pages/guided/AbilitazioneDiagnosi.h"
+#include "pages/guided/CambiamentiImpianto.h"
+#include "pages/guided/ImmagineImpianto.h"
 #include "calibration/ImmagineMappa.h"
 #include "calibration/Stato.h"
 #include "calibration/CalibrazioneGas.h"

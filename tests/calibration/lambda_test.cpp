@@ -4,7 +4,7 @@
 #include "support/app/RecordImmagine.h"
 
 #include "base/Stato.h"
-#include "calibration/CambiamentiLambda.h"
+#include "pages/guided/CambiamentiLambda.h"
 #include "calibration/ImmagineMappa.h"
 #include "calibration/ModelloLambda.h"
 #include "calibration/RisposteBlocchi.h"
@@ -40,6 +40,7 @@ protected:
     // The model fresh between the cases of a table.
     void AzzeroStatoPerTest() {
         Calibrazione_ = {};
+        ModelloLambda_ = {};
         ModelloDeformazione_ = {};
         ImpostoDescrittoriModelli();
         TimeOutReq().SetEnabled(false);

@@ -3,6 +3,7 @@
 // after one change sends 3B CE 00, then the block with every other field as
 // the ECU had it, which the ECU reads back.
 #include "Banco.h"
+#include "pages/guided/Registrazione.h"
 #include "support/app/RecordImmagine.h"
 
 #include "calibration/Descrittori.h"

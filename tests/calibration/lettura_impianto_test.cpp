@@ -5,10 +5,10 @@
 #include "Banco.h"
 #include "support/app/RecordImmagine.h"
 
-#include "calibration/CambiamentiImpianto.h"
-#include "calibration/CaratteristicheImpianto.h"
+#include "pages/guided/CambiamentiImpianto.h"
+#include "pages/guided/CaratteristicheImpianto.h"
 #include "calibration/Descrittori.h"
-#include "calibration/ImmagineImpianto.h"
+#include "pages/guided/ImmagineImpianto.h"
 #include "calibration/ScritturaImpianto.h"
 #include "calibration/Stato.h"
 #include "calibration/CalibrazioneGas.h"

@@ -9,6 +9,7 @@
 #include "calibration/Stato.h"
 #include "ecusim/SegnaleGiri.h"
 #include "link/Coda.h"
+#include "pages/guided/Registrazione.h"
 
 using namespace cadrix;
 

@@ -2,6 +2,7 @@
 // the copy of the recognised (or the generic) row into the model.
 #include "ImpiantoFixture.h"
 
+#include "calibration/ModelloGiri.h"
 #include "calibration/SegnaleGiri.h"
 #include "calibration/Stato.h"
 

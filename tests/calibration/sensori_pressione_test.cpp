@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "calibration/ImmagineMappa.h"
-#include "calibration/SensoriPressione.h"
+#include "pages/guided/SensoriPressione.h"
 #include "calibration/Stato.h"
 #include "link/Stato.h"
 #include "pages/guided/Registrazione.h"

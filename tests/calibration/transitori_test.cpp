@@ -8,7 +8,9 @@
 #include "base/Stato.h"
 #include "pages/tuning/BlocchiTranRil.h"
 #include "calibration/ImmagineMappa.h"
+#include "calibration/ModelloLambda.h"
 #include "pages/tuning/ModelloTranRil.h"
+#include "pages/tuning/Pagine.h"
 #include "calibration/RisposteBlocchi.h"
 #include "calibration/ScritturaImpianto.h"
 #include "calibration/Stato.h"
@@ -108,6 +110,7 @@ TEST_F(Transitori, EachPassFillsItsOwnCopies) {
     EXPECT_TRUE(PossoInviare);
 
     Calibrazione_ = {};
+    ModelloLambda_ = {};
     ModelloTranRil_ = {};
     ImpostoDescrittoriModelli();
     InLettura(codice::RiletturaTranRil, H("21d8"));
@@ -168,8 +171,10 @@ TEST_F(Transitori, ShortStrayOrLateRepliesChangeNothing) {
         if (uint8_t(r[1]) == 0xB5) lettura += char(0x60);
         InLettura(codice::LetturaTranRil, lettura);
         const auto prima = Calibrazione_;
+        const auto primaSonde = ModelloLambda_;
         DecodificoRispostaBlocchi(r);
         EXPECT_TRUE(Calibrazione_ == prima);
+        EXPECT_TRUE(ModelloLambda_ == primaSonde);
         EXPECT_EQ(CodiceAtteso, codice::LetturaTranRil);
         EXPECT_TRUE(TimeOutReq().Enabled());
         EXPECT_EQ(TimeOutReq().Interval(), 200);

@@ -11,6 +11,7 @@
 #include "autocal/Stato.h"
 #include "base/Lingua.h"
 #include "base/Stato.h"
+#include "calibration/ModelloGiri.h"
 #include "replies/Stato.h"
 #include "calibration/Stato.h"
 #include "pages/tuning/ModelloVSR.h"

@@ -1,13 +1,19 @@
 #include "pages/diagnostics/Registrazione.h"
 
 #include "base/Stato.h"
+#include "calibration/BlocchiImpianto.h"
+#include "calibration/RisposteBlocchi.h"
+#include "link/Coda.h"
 #include "link/Gestori.h"
+#include "link/Principale.h"
 #include "link/Registro.h"
+#include "link/Servizi.h"
 #include "link/Stato.h"
 #include "pages/diagnostics/Diagnostica.h"
 #include "pages/diagnostics/PaginaAttuatori.h"
 #include "pages/diagnostics/TestAttuatori.h"
 #include "pages/diagnostics/VisInf.h"
+#include "platform/forms/Form.h"
 #include "replies/Passi.h"
 
 namespace cadrix {
@@ -18,6 +24,26 @@ namespace {
 // of its "Bloc Diag": the page usable again.
 void paginaUsabile() { risposte::Abilito("Diagnostica"); }
 
+// The installation block under the page's read: the sensors' characteristics,
+// then the fault list's read. Under another code only the scheduler is freed.
+bool bloccoC5(const Risposta& r) {
+    risposte::Fermo();
+    if (CodiceAtteso != codice::LetturaDiagnostica) {
+        PossoInviare = true;
+        return true;
+    }
+    if (!DecodificoBloccoC5(r)) return false;
+    Servizio(Servizi().CaricoCaratteristicheSensori);
+    risposte::Pausa();
+    if (InvioProssimaRichiesta(SequenzaLettura)) return true;
+    ImpostoPuntatore(forms::vbDefault);
+    CodiceAtteso = codice::Nessuno;
+    SequenzaLettura.Indice = -1;
+    AbilitoPaginaAperta();
+    PossoInviare = true;
+    return true;
+}
+
 }  // namespace
 
 void RegistroPagineDiagnostica() {
@@ -26,6 +52,7 @@ void RegistroPagineDiagnostica() {
                                                      .Pagina = IdPagina::Diagnostica,
                                                      .Codici = {codice::IntervalloDiagnostica},
                                                      .Rifiuto = [](int16_t, const RifiutoRichiesta&) { paginaUsabile(); },
+                                                     .Blocchi = {{0xC5, &bloccoC5}},
                                                      .AccessoRifiutato = &paginaUsabile});
     TabellaGestori& g = Gestori();
     g.DecodificoElencoErrori = &DecodificoElencoErrori;

@@ -14,9 +14,9 @@ void RegistroPagineDiagnostica();
 // The request codes of the pages of this folder.
 namespace cadrix::codice {
 
-// Diagnostics (Diagnostica); its read, LetturaDiagnostica (700), is in
-// link/Codici.h.
+// Diagnostics (Diagnostica).
 inline constexpr IntervalloCodici IntervalloDiagnostica{700, 709};
+inline constexpr int16_t LetturaDiagnostica = 700;        // its reads: 0xC5, then the fault list
 inline constexpr int16_t StatoErroreDiagnostica = 701;    // one fault's freeze frame, no report
 inline constexpr int16_t CancellazioneDiagnostica = 702;  // the clear (button Cancella)
 inline constexpr int16_t RapportoDiagnostica = 703;       // every fault's freeze frame, for the report

@@ -6,7 +6,7 @@
 #include "base/MsgBox1.h"
 #include "base/Stato.h"
 #include "calibration/ImmagineMappa.h"
-#include "calibration/SensoriPressione.h"
+#include "pages/guided/SensoriPressione.h"
 #include "calibration/Stato.h"
 #include "link/Coda.h"
 #include "link/Principale.h"

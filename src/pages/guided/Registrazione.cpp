@@ -2,22 +2,26 @@
 
 #include "base/Stato.h"
 #include "calibration/BlocchiImpianto.h"
-#include "calibration/CaratteristicheImpianto.h"
 #include "calibration/ModelloGiri.h"
 #include "calibration/ModelloLambda.h"
+#include "calibration/ParoleImpianto.h"
+#include "calibration/RisposteBlocchi.h"
 #include "calibration/Stato.h"
 #include "link/Coda.h"
 #include "link/Codici.h"
 #include "link/Principale.h"
 #include "link/Registro.h"
 #include "link/Stato.h"
+#include "pages/guided/CaratteristicheImpianto.h"
 #include "pages/guided/InizioTunnel.h"
 #include "pages/guided/PagineSensori.h"
 #include "pages/guided/RecordLive.h"
+#include "pages/guided/SensoriPressione.h"
 #include "pages/guided/T_Giri.h"
 #include "pages/guided/T_Impianto.h"
 #include "pages/guided/T_Lambda.h"
 #include "platform/forms/Form.h"
+#include "platform/forms/Timer.h"
 #include "replies/Passi.h"
 #include "replies/Stato.h"
 
@@ -30,6 +34,97 @@ namespace {
 template <class F>
 void conLambda(F f) {
     if (T_Lambda* t = FinestraT_Lambda()) f(*t);
+}
+
+// ---- The blocks of the pages' reads ----
+
+// Not the awaited reply: the time-out fires 200 ms later and the page's reads
+// start over after the re-link.
+void armoTimeOut() {
+    forms::Timer& t = Principale().TimeOutReq;
+    t.SetEnabled(false);
+    t.SetInterval(200);
+    t.SetEnabled(true);
+}
+
+// The pause between messages, then the next read of the page's sequence;
+// false when the sequence is at its end.
+bool prossimaLettura() {
+    Pausa();
+    return InvioProssimaRichiesta(SequenzaLettura);
+}
+
+// The end of the installation page's reads, `blocco` the last one stored:
+// capabilities, the page's own step, the page enabled and the scheduler free.
+void fineLetturaImpianto(uint8_t blocco) {
+    ApplicoCaratteristicheCentralina();
+    ImpostoPuntatore(forms::vbDefault);
+    DopoBlocco(blocco);
+    CodiceAtteso = codice::Nessuno;
+    SequenzaLettura.Indice = -1;
+    AbilitoPaginaAperta();
+    PossoInviare = true;
+}
+
+bool letturaImpianto() { return PaginaAttiva == IdPagina::T_Impianto && CodiceAtteso == codice::LetturaImpianto; }
+
+// An installation block under the page's read: decoded, then the next read
+// or the end of the reads. `sempreArmato`: a reply under another page or
+// code arms the 200 ms time-out, else it leaves the running one alone.
+bool bloccoImpianto(uint8_t blocco, const Risposta& r, bool (*decodifico)(const Risposta&), bool sempreArmato) {
+    if (!letturaImpianto()) {
+        if (sempreArmato) {
+            Fermo();
+            armoTimeOut();
+        }
+        return true;
+    }
+    Fermo();
+    if (!decodifico(r)) return false;
+    if (!prossimaLettura()) fineLetturaImpianto(blocco);
+    return true;
+}
+
+bool decodificoD0(const Risposta& r) { return DecodificoParametriCalibrazione(r, true); }
+
+// The end of the lambda page's reads.
+void fineLettureLambda() {
+    ImpostoPuntatore(forms::vbDefault);
+    CodiceAtteso = codice::Nessuno;
+    SequenzaScrittura.Indice = -1;
+    ApplicoCaratteristicheLambda();
+    AbilitoPaginaAperta();
+    SondaCorrente = 0;
+    if (ModoGuidato) {
+        if (BitParola(ConfigurazioneImpianto.Valore, kBitLambda1)) SondaCorrente = 0;
+        else if (BitParola(ConfigurazioneImpianto.Valore, kBitLambda2)) SondaCorrente = 1;
+    }
+    PossoInviare = true;
+    // The page shows the probe read (and in the guided session goes on).
+    DopoBlocco(0xBA);
+}
+
+// The end of a pressure-sensor page's one read: the page refreshed and usable again.
+void fineLetturaSensore(uint8_t blocco) {
+    AbilitoPaginaAperta();
+    ImpostoPuntatore(forms::vbDefault);
+    DopoBlocco(blocco);
+    SequenzaScrittura.Indice = -1;
+    CodiceAtteso = -1;
+    PossoInviare = true;
+}
+
+// A pressure-sensor page's block under its read: decoded, then the next
+// request or the end of the read.
+bool bloccoSensore(uint8_t blocco, IdPagina pagina, int16_t lettura, const Risposta& r,
+                   bool (*decodifico)(const Risposta&)) {
+    if (PaginaAttiva != pagina || CodiceAtteso != lettura) return true;
+    if (!r.Contiene(19)) return false;
+    Fermo();
+    decodifico(r);
+    if (InvioProssimaRichiesta(SequenzaScrittura)) return true;
+    fineLetturaSensore(blocco);
+    return true;
 }
 
 // ---- T_Impianto (page 10, codes 420-459) ----
@@ -164,7 +259,85 @@ void bloccoSonda() {
 
 }  // namespace
 
+bool GestoreBloccoC5(const Risposta& r) {
+    // The diagnostics page reads the block with its own handler.
+    return bloccoImpianto(0xC5, r, &DecodificoBloccoC5, true);
+}
+bool GestoreBloccoB4(const Risposta& r) { return bloccoImpianto(0xB4, r, &DecodificoBloccoB4, true); }
+bool GestoreBloccoC6(const Risposta& r) { return bloccoImpianto(0xC6, r, &DecodificoBloccoC6, true); }
+bool GestoreBloccoCC(const Risposta& r) { return bloccoImpianto(0xCC, r, &DecodificoBloccoCC, true); }
+// Other pages and codes (the transients page's reads among them): nothing
+// happens and the awaited reply's time-out runs.
+bool GestoreBloccoD0(const Risposta& r) { return bloccoImpianto(0xD0, r, &decodificoD0, false); }
+bool GestoreBloccoDB(const Risposta& r) { return bloccoImpianto(0xDB, r, &DecodificoBloccoDB, false); }
+
+bool GestoreBloccoC8(const Risposta& r) {
+    if (PaginaAttiva != IdPagina::T_Giri || CodiceAtteso != codice::LetturaGiri) {
+        armoTimeOut();
+        return true;
+    }
+    Fermo();
+    if (!DecodificoBloccoC8(r)) return false;
+    DopoBlocco(0xC8);
+    Pausa();
+    if (InvioProssimaRichiesta(SequenzaLettura)) return true;
+    ImpostoPuntatore(forms::vbDefault);
+    CodiceAtteso = codice::Nessuno;
+    SequenzaLettura.Codici[0] = -1;
+    SequenzaLettura.Indice = -1;
+    AbilitoPaginaAperta();
+    PossoInviare = true;
+    if (ModoGuidato) {
+        const double s = ParametriGiri.SorgenteGiri.Valore;
+        MandoParametriGiri(0, 0, s == 1 || s == 2 ? codice::SorgenteGiriScelta : codice::ScritturaGiri);
+    }
+    return true;
+}
+
+bool GestoreBloccoBA(const Risposta& r) {
+    Fermo();
+    if (PaginaAttiva != IdPagina::T_Lambda || CodiceAtteso != codice::LetturaLambda) {
+        armoTimeOut();
+        return true;
+    }
+    if (!DecodificoBloccoSonda(r)) return false;
+    Pausa();
+    if (InvioProssimaRichiesta(SequenzaScrittura)) return true;
+    fineLettureLambda();
+    return true;
+}
+
+bool GestoreBloccoD9(const Risposta& r) {
+    return bloccoSensore(0xD9, IdPagina::T_MAP, codice::LetturaMAP, r, &DecodificoBloccoMAP);
+}
+bool GestoreBloccoDA(const Risposta& r) {
+    return bloccoSensore(0xDA, IdPagina::T_PressBenz, codice::LetturaPressBenz, r, &DecodificoBloccoPressBenz);
+}
+
+bool PreparoLettureLambda() {
+    SequenzaRichieste& s = SequenzaScrittura;
+    size_t i = 0;
+    for (int p = 0; p < 2; ++p) {
+        const bool presente = p == 0 ? CaratteristicheCentralina.Lambda1 : CaratteristicheCentralina.Lambda2;
+        if (!presente) continue;
+        s.Messaggi[i] = QByteArray::fromHex("21BA") + char(p);
+        s.Codici[i] = codice::LetturaLambda;
+        s.TimeOut[i] = 2000;
+        ++i;
+    }
+    s.Codici[i] = -1;
+    s.Indice = 0;
+    return i > 0;
+}
+
 void RegistroPagineGuidate() {
+    // The blocks of the installation, RPM and lambda pages' reads, whatever
+    // page is open.
+    for (auto [lid, gestore] : {std::pair{uint8_t(0xC5), &GestoreBloccoC5}, {uint8_t(0xB4), &GestoreBloccoB4},
+                                {uint8_t(0xC6), &GestoreBloccoC6}, {uint8_t(0xD0), &GestoreBloccoD0},
+                                {uint8_t(0xDB), &GestoreBloccoDB}, {uint8_t(0xCC), &GestoreBloccoCC},
+                                {uint8_t(0xC8), &GestoreBloccoC8}, {uint8_t(0xBA), &GestoreBloccoBA}})
+        RegistroBlocco(lid, gestore);
     VoceFinestra impianto{.Apri = [] { MostroT_Impianto(); },
                           .TimeOut = &TimeOutT_Impianto,
                           .Pagina = IdPagina::T_Impianto,

@@ -5,7 +5,7 @@
 #include "base/Lingua.h"
 #include "base/MsgBox1.h"
 #include "base/Stato.h"
-#include "calibration/AbilitazioneDiagnosi.h"
+#include "pages/guided/AbilitazioneDiagnosi.h"
 #include "calibration/ImmagineMappa.h"
 #include "calibration/ModelloGiri.h"
 #include "calibration/SegnaleGiri.h"

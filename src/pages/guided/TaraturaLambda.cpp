@@ -4,6 +4,7 @@
 #include "base/Lingua.h"
 #include "base/Stato.h"
 #include "base/TabellaCanali.h"
+#include "calibration/ModelloLambda.h"
 #include "calibration/ParoleImpianto.h"
 #include "calibration/Stato.h"
 #include "link/Attese.h"

@@ -6,6 +6,7 @@
 #include "calibration/Descrittori.h"
 #include "calibration/ImmagineMappa.h"
 #include "calibration/LimitiGiriMAP.h"
+#include "calibration/ModelloLambda.h"
 #include "calibration/ScritturaBlocchi.h"
 #include "calibration/Stato.h"
 

@@ -10,6 +10,7 @@
 #pragma once
 #include "base/Azzeramento.h"
 #include "base/RecordParametro.h"
+#include "calibration/ModelloLambda.h"
 #include "link/Risposta.h"
 
 #include <QByteArray>

@@ -5,6 +5,7 @@
 #pragma once
 #include "base/Azzeramento.h"
 #include "base/RecordParametro.h"
+#include "calibration/ModelloLambda.h"
 
 #include <QString>
 #include <array>

@@ -31,9 +31,11 @@ void ProsecuzioneLetturaVSR();
 
 namespace cadrix::codice {
 
-// Transients (TranRil); its two read passes, LetturaTranRil (300) and
-// RiletturaTranRil (303), are in link/Codici.h.
+// Transients (TranRil); its two read passes (its model's read sequence):
+// 300 fills the current and acknowledged values, 303 the values as read.
 inline constexpr IntervalloCodici IntervalloTranRil{300, 309};
+inline constexpr int16_t LetturaTranRil = 300;
+inline constexpr int16_t RiletturaTranRil = 303;
 inline constexpr int16_t ModificaTranRil = 301;  // a tab's whole block after an edit
 inline constexpr int16_t UscitaTranRil = 302;    // the revert on leaving
 inline constexpr int16_t ComandoTranRil = 309;   // the changeover command 3B CE

@@ -3,6 +3,7 @@
 // option goes out at once as the whole block; the automatic calibration
 // counts the ECU's pulses; leaving asks, saves and writes, or writes back.
 #include "BancoImpianto.h"
+#include "pages/guided/Registrazione.h"
 #include "support/app/RecordImmagine.h"
 
 #include "base/Ini.h"

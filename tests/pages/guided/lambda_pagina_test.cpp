@@ -3,6 +3,7 @@
 // live record; an option goes out at once as the blocks of the ECU's probes;
 // leaving asks, saves and writes, or writes the values as read back.
 #include "support/app/BancoPagina.h"
+#include "calibration/ModelloLambda.h"
 #include "support/app/RecordImmagine.h"
 
 #include "base/Conversioni.h"

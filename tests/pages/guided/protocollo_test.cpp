@@ -5,6 +5,8 @@
 #include "BancoImpianto.h"
 
 #include "base/AzzeroStato.h"
+#include "calibration/ModelloLambda.h"
+#include "pages/guided/SensoriPressione.h"
 #include "calibration/Stato.h"
 #include "ecusim/Lambda.h"
 #include "ecusim/SegnaleGiri.h"

@@ -6,6 +6,7 @@
 #include "base/Lingua.h"
 #include "base/Stato.h"
 #include "base/TabellaCanali.h"
+#include "calibration/ModelloLambda.h"
 #include "calibration/Stato.h"
 #include "link/Gestori.h"
 #include "link/Stato.h"

@@ -3,7 +3,7 @@
 #include "BancoImpianto.h"
 
 #include "base/Stato.h"
-#include "calibration/ElenchiImpianto.h"
+#include "pages/guided/ElenchiImpianto.h"
 #include "calibration/Stato.h"
 #include "link/Stato.h"
 #include "link/Gestori.h"

@@ -6,7 +6,7 @@
 #include "autocal/PaginaModiLight.h"
 #include "autocal/PaginaTPS.h"
 #include "base/Stato.h"
-#include "calibration/SensoriPressione.h"
+#include "pages/guided/SensoriPressione.h"
 #include "campione/CampioneEOBD.h"
 #include "ecusim/Automappatura.h"
 #include "ecusim/Iniettori.h"

@@ -1,19 +1,13 @@
-#include "calibration/SensoriPressione.h"
+#include "pages/guided/SensoriPressione.h"
 
 #include "base/Conversioni.h"
 #include "base/File.h"
+#include "calibration/Descrittori.h"
 #include "calibration/ImmagineMappa.h"
 #include "calibration/ScritturaBlocchi.h"
 #include "calibration/Stato.h"
-#include "calibration/RisposteBlocchi.h"
-#include "link/Coda.h"
-#include "link/Principale.h"
-#include "link/Servizi.h"
 #include "link/Stato.h"
 #include "platform/basic/Basic.h"
-#include "platform/forms/Form.h"
-#include "platform/forms/Timer.h"
-#include "platform/forms/Units.h"
 #include "base/Stato.h"
 
 #include <cmath>
@@ -90,16 +84,6 @@ void decodifico(const Risposta& r, LineaSensore& l, ModelloSensorePressione& m, 
     letto(m.Fis0, conDefault(parola(r, 14) / k, difetto0));
     letto(m.El1, parola(r, 16));
     letto(m.Fis1, conDefault(parola(r, 18) / k, difetto1));
-}
-
-// The end of the page's one read: the page refreshed and usable again.
-void fineLettura(uint8_t blocco) {
-    AbilitoPaginaAperta();
-    ImpostoPuntatore(forms::vbDefault);
-    DopoBlocco(blocco);
-    SequenzaScrittura.Indice = -1;
-    CodiceAtteso = -1;
-    PossoInviare = true;
 }
 
 }  // namespace
@@ -269,25 +253,22 @@ void MandoParametriPressBenz(uint8_t usoOriginale, int16_t slot, bool differito,
 
 // ---- Replies ----------------------------------------------------------------------------
 
-bool GestoreBloccoD9(const Risposta& r) {
-    if (PaginaAttiva != IdPagina::T_MAP || CodiceAtteso != codice::LetturaMAP) return true;
+bool DecodificoBloccoMAP(const Risposta& r) {
     if (!r.Contiene(19)) return false;
-    Principale().TimeOutReq.SetEnabled(false);
     decodifico(r, TaraturaSensoreMAP, ParametriMAP, 1, 350, 1000);
-    if (InvioProssimaRichiesta(SequenzaScrittura)) return true;
-    fineLettura(0xD9);
     return true;
 }
 
-bool GestoreBloccoDA(const Risposta& r) {
-    if (PaginaAttiva != IdPagina::T_PressBenz || CodiceAtteso != codice::LetturaPressBenz) return true;
+bool DecodificoBloccoPressBenz(const Risposta& r) {
     if (!r.Contiene(19)) return false;
-    Principale().TimeOutReq.SetEnabled(false);
     const bool tdx = FamigliaTDX();
     decodifico(r, TaraturaPressioneBenzina, ParametriPressBenz, tdx ? 10 : 1, tdx ? 50 : 3000, tdx ? 100 : 4500);
-    if (InvioProssimaRichiesta(SequenzaScrittura)) return true;
-    fineLettura(0xDA);
     return true;
+}
+
+void DescrittoriSensoriPressione() {
+    for (auto* r : {&ParametriMAP.El0, &ParametriMAP.El1, &ParametriMAP.Fis0, &ParametriMAP.Fis1})
+        ImpostoDescrittore(*r, descrittori::F0, 2);
 }
 
 }  // namespace cadrix

@@ -1,4 +1,4 @@
-#include "calibration/AbilitazioneDiagnosi.h"
+#include "pages/guided/AbilitazioneDiagnosi.h"
 
 #include "base/File.h"
 #include "calibration/ImmagineMappa.h"

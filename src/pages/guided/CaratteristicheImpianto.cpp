@@ -1,4 +1,4 @@
-#include "calibration/CaratteristicheImpianto.h"
+#include "pages/guided/CaratteristicheImpianto.h"
 
 #include "calibration/Stato.h"
 #include "calibration/ParoleImpianto.h"

@@ -4,17 +4,59 @@
 // Each is loaded from and saved to the working image, compared with its
 // values as read, turned into a sensor line from its two points and written
 // to the ECU as block 0xD9 or 0xDA; the replies 61 D9 / 61 DA fill it.
+// TaraturaSensoreMAP is the installation page's too (calibration/Stato.h).
 //
 // Family TDX (FamigliaCentralina "TDX" when a service runs): the petrol
 // pressures are bar in the model and tenths of bar in the image and the ECU.
 #pragma once
-#include "link/Codici.h"
+#include "base/Azzeramento.h"
+#include "base/RecordParametro.h"
+#include "calibration/Stato.h"
 #include "link/Risposta.h"
 
 #include <QString>
 #include <cstdint>
 
 namespace cadrix {
+
+// MAP-sensor page model. Its sensor line is TaraturaSensoreMAP itself.
+struct ModelloSensorePressione {
+    RecordParametroTaratura ConfigurazioneImpianto;  // low byte of 163
+    RecordParametroTaratura ConfigurazioneSensori;   // low byte of 164
+    RecordParametroTaratura TipoImpianto;            // low byte of 161
+    RecordParametroTaratura El0;                     // idle point, electrical (408)
+    RecordParametroTaratura El1;                     // engine-off point, electrical (409)
+    RecordParametroTaratura Fis0;                    // idle point, mbar (410)
+    RecordParametroTaratura Fis1;                    // engine-off point, mbar (411)
+    int16_t CollegamentoOBD = 0;                     // 3075
+    bool operator==(const ModelloSensorePressione&) const = default;
+};
+
+// Petrol-pressure page model: the same points (412, 413, 414, 415; bar for
+// family TDX) and the engine speed of each acquisition (406, 407, TDX only).
+// Its sensor line is TaraturaPressioneBenzina.
+struct ModelloPressioneBenzina : ModelloSensorePressione {
+    RecordParametroTaratura Giri0;
+    RecordParametroTaratura Giri1;
+    bool operator==(const ModelloPressioneBenzina&) const = default;
+};
+
+// The models' record.
+struct StatoSensoriPressione {
+    ModelloSensorePressione ParametriMAP;
+    LineaSensore TaraturaPressioneBenzina;  // 149, 150, 151
+    ModelloPressioneBenzina ParametriPressBenz;
+    bool operator==(const StatoSensoriPressione&) const = default;
+};
+
+// The formats and widths of the record's values.
+void DescrittoriSensoriPressione();
+
+inline StatoSensoriPressione SensoriPressione_;
+CADRIX_RECORD_STATO_DESCRITTORI(SensoriPressione_, &DescrittoriSensoriPressione);
+inline ModelloSensorePressione& ParametriMAP = SensoriPressione_.ParametriMAP;
+inline LineaSensore& TaraturaPressioneBenzina = SensoriPressione_.TaraturaPressioneBenzina;
+inline ModelloPressioneBenzina& ParametriPressBenz = SensoriPressione_.ParametriPressBenz;
 
 
 bool FamigliaTDX();
@@ -66,9 +108,10 @@ EsitoBloccoSensore ControlloBloccoPressBenz(bool retta);
 void MandoParametriMAP(uint8_t usoOriginale, int16_t slot, bool differito, int16_t codice);
 void MandoParametriPressBenz(uint8_t usoOriginale, int16_t slot, bool differito, int16_t codice);
 
-// The replies 61 D9 (page 11, code 550) and 61 DA (page 12, code 750); any
-// other is left alone. False for a reply shorter than its 17 data bytes.
-bool GestoreBloccoD9(const Risposta& risposta);
-bool GestoreBloccoDA(const Risposta& risposta);
+// The replies 61 D9 / 61 DA into the model and its line; zero physical
+// values take the defaults. False, and nothing changed, for a reply shorter
+// than its 17 data bytes.
+bool DecodificoBloccoMAP(const Risposta& risposta);
+bool DecodificoBloccoPressBenz(const Risposta& risposta);
 
 }  // namespace cadrix

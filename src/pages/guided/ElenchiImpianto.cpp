@@ -1,4 +1,4 @@
-#include "calibration/ElenchiImpianto.h"
+#include "pages/guided/ElenchiImpianto.h"
 
 #include "calibration/AccessoSensori.h"
 #include "calibration/Stato.h"

@@ -1,6 +1,7 @@
-#include "calibration/CambiamentiLambda.h"
+#include "pages/guided/CambiamentiLambda.h"
 
 #include "base/Stato.h"
+#include "calibration/ModelloLambda.h"
 #include "calibration/ParoleImpianto.h"
 #include "calibration/Stato.h"
 

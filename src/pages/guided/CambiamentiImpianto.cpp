@@ -1,4 +1,4 @@
-#include "calibration/CambiamentiImpianto.h"
+#include "pages/guided/CambiamentiImpianto.h"
 
 #include "calibration/Stato.h"
 #include "link/Stato.h"

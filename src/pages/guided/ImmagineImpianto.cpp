@@ -1,4 +1,4 @@
-#include "calibration/ImmagineImpianto.h"
+#include "pages/guided/ImmagineImpianto.h"
 
 #include "base/Conversioni.h"
 #include "base/File.h"
