@@ -91,10 +91,9 @@ public:
     void Valore_LostFocus(forms::TextBox& box, int campo);
     bool ControlloDati();
     void Esci_Click();
-    // Guided forward and back: the other probe shown instead of a step
-    // change when it is the next one to set (false), else true.
-    bool AvantiSonda();
-    bool IndietroSonda();
+    // Guided forward (probe 0 to 1) and back (1 to 0): the other probe shown
+    // instead of a step change when it is the next one to set (false), else true.
+    bool PassoSonda(int16_t da, int16_t a);
 
     // ---- Self-calibration ----
     void IniTarLambda_Click();

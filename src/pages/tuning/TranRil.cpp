@@ -207,19 +207,13 @@ bool condiviso(uint8_t lid, const Risposta& r) {
     return g ? g(r) : true;
 }
 
-// The breakpoints, first pass only.
-bool bloccoB4(const Risposta& r) {
-    if (CodiceAtteso != codice::LetturaTranRil) return condiviso(0xB4, r);
+// The breakpoints (first pass only) and the probe block: while another code
+// is awaited, the block's shared handler has it.
+template <uint8_t Lid, bool (*Decodifico)(const Risposta&)>
+bool bloccoCondiviso(const Risposta& r) {
+    if (CodiceAtteso != codice::LetturaTranRil) return condiviso(Lid, r);
     Principale().TimeOutReq.SetEnabled(false);
-    if (!DecodificoBloccoB4TranRil(r)) return false;
-    prosecuzione();
-    return true;
-}
-
-bool bloccoBA(const Risposta& r) {
-    if (CodiceAtteso != codice::LetturaTranRil) return condiviso(0xBA, r);
-    Principale().TimeOutReq.SetEnabled(false);
-    if (!DecodificoBloccoSonda(r)) return false;
+    if (!Decodifico(r)) return false;
     prosecuzione();
     return true;
 }
@@ -269,8 +263,8 @@ void RegistroTranRil() {
                       .Codici = {codice::IntervalloTranRil},
                       .Scrittura = &scrittura,
                       .Rifiuto = &rifiuto,
-                      .Blocchi = {{0xB4, &bloccoB4},
-                                  {0xBA, &bloccoBA},
+                      .Blocchi = {{0xB4, &bloccoCondiviso<0xB4, &DecodificoBloccoB4TranRil>},
+                                  {0xBA, &bloccoCondiviso<0xBA, &DecodificoBloccoSonda>},
                                   {0xC9, &blocco<&DecodificoBloccoC9>},
                                   {0xD1, &blocco<&DecodificoBloccoD1>},
                                   {0xD2, &blocco<&DecodificoBloccoD2>},

@@ -11,6 +11,7 @@
 #include "calibration/Stato.h"
 #include "link/Stato.h"
 #include "pages/tuning/Stato.h"
+#include "pages/comune/Pagina.h"
 #include "pages/tuning/TranRilComune.h"
 #include "platform/forms/Beep.h"
 #include "platform/forms/Keys.h"
@@ -29,23 +30,6 @@ int32_t opzioniVariatore() { return intero(ParametriAnticipi[1].Valore); }
 void bitOpzioni(int bit, bool acceso) {
     const int32_t o = opzioniVariatore();
     ParametriAnticipi[1].Valore = double(acceso ? o | (1 << bit) : o & ~(1 << bit));
-}
-
-// Keys of a cell editor: Space empties, digits and Backspace pass; Enter
-// runs `invio`; the rest is swallowed.
-void tastiEditore(forms::TextBox& b, int16_t& k, const std::function<void()>& invio) {
-    if (k == forms::vbKeyReturn) {
-        k = 0;
-        invio();
-        return;
-    }
-    if (k == ' ') {
-        b.SetText(QString());
-        k = 0;
-        return;
-    }
-    if (k == forms::vbKeyBack || (k >= '0' && k <= '9')) return;
-    k = 0;
 }
 
 // An editor laid exactly over the grid's current cell, with its text and range.
@@ -95,7 +79,7 @@ void TranRil::CollegoAnticipi() {
             TranRil_.ValoreIngresso = ConvertoTestoInNumero(b.Text().trimmed());
             b.SetText(b.Text().trimmed());
         };
-        b.KeyPress = [&b](int16_t& k) { FiltroTasto(b, k, true, 1); };
+        b.KeyPress = [&b](int16_t& k) { FiltroTastoNumero(b, k, true, 1); };
         b.LostFocus = [&b, i] {
             // The leading numeric part: an empty field is 0; out of range stays as typed.
             const double v = basic::Val(b.Text());

@@ -191,11 +191,6 @@ public:
     void SalvaCondizione(int16_t scheda);
     void RipristinaCondizione(int16_t scheda);
 
-    // Key filter of a value box: digits and Backspace pass; Space empties;
-    // Enter moves the focus on; `segno`: one "-"; `decimale`: 1 the PC's
-    // separator once, 2 a full stop always.
-    static void FiltroTasto(forms::TextBox& box, int16_t& tasto, bool segno, int decimale);
-
     int32_t Ridimensionamenti = 0;
     // What the last failed check stopped on: the field's caption and its range.
     QString ScartoCampo;
