@@ -100,69 +100,10 @@ void TranRil::CollegoAnticipi() {
             b->SetSelLength(b->MaxLength());
         };
 
-    // The RPM axis.
-    auto apriGiri = [this] {
-        if (!VettoreGiri.Enabled()) return;
-        TranRil_.ColonnaGiriInModifica = VettoreGiri.Col();
-        VettoreGiri.SetColSel(VettoreGiri.Col());
-        aproSopra(VettoreGiri, ModifGiri, VettoriAnticipi.Giri[size_t(VettoreGiri.Col())]);
-    };
-    auto chiudiGiri = [this] {
-        const int32_t k = TranRil_.ColonnaGiriInModifica;
-        if (!ModifGiri.Enabled() || k == -1) return;
-        VettoreGiri.SetColSel(VettoreGiri.Col());
-        chiudoEditore(ModifGiri);
-        const RecordParametroLimiti& r = VettoriAnticipi.Giri[size_t(k)];
-        if (r.Valore != r.ValoreConfermato && ControlloDatiAnticipi(false, true, false))
-            MandoVettoriAnticipi(codice::ModificaTranRil, 0, 0, true);
-    };
-    VettoreGiri.GotFocus = apriGiri;
-    VettoreGiri.Click = [apriGiri, chiudiGiri] {
-        chiudiGiri();
-        apriGiri();
-    };
-    VettoreGiri.SelChange = [this] {
-        if (VettoreGiri.ColSel() != VettoreGiri.Col()) VettoreGiri.SetColSel(VettoreGiri.Col());
-    };
-    ModifGiri.KeyPress = [this, chiudiGiri](int16_t& k) {
-        tastiEditore(ModifGiri, k, [this, chiudiGiri] {
-            ModificoParametriGiri();
-            chiudiGiri();
-        });
-    };
-    ModifGiri.LostFocus = chiudiGiri;
-
-    // The MAP axis.
-    auto apriMAP = [this] {
-        if (!VettoreMAP.Enabled()) return;
-        TranRil_.RigaMAPInModifica = VettoreMAP.Row();
-        VettoreMAP.SetRowSel(VettoreMAP.Row());
-        aproSopra(VettoreMAP, ModifMAP, VettoriAnticipi.MAP[size_t(VettoreMAP.Row())]);
-    };
-    auto chiudiMAP = [this] {
-        const int32_t k = TranRil_.RigaMAPInModifica;
-        if (!ModifMAP.Enabled() || k == -1) return;
-        VettoreMAP.SetRowSel(VettoreMAP.Row());
-        chiudoEditore(ModifMAP);
-        const RecordParametroLimiti& r = VettoriAnticipi.MAP[size_t(k)];
-        if (r.Valore != r.ValoreConfermato && ControlloDatiAnticipi(false, true, false))
-            MandoVettoriAnticipi(codice::ModificaTranRil, 0, 0, true);
-    };
-    VettoreMAP.GotFocus = apriMAP;
-    VettoreMAP.Click = [apriMAP, chiudiMAP] {
-        chiudiMAP();
-        apriMAP();
-    };
-    VettoreMAP.SelChange = [this] {
-        if (VettoreMAP.RowSel() != VettoreMAP.Row()) VettoreMAP.SetRowSel(VettoreMAP.Row());
-    };
-    ModifMAP.KeyPress = [this, chiudiMAP](int16_t& k) {
-        tastiEditore(ModifMAP, k, [this, chiudiMAP] {
-            ModificoParametriMAP();
-            chiudiMAP();
-        });
-    };
-    ModifMAP.LostFocus = chiudiMAP;
+    CollegoAsse(VettoreGiri, ModifGiri, true, TranRil_.ColonnaGiriInModifica, VettoriAnticipi.Giri,
+                &TranRil::ModificoParametriGiri);
+    CollegoAsse(VettoreMAP, ModifMAP, false, TranRil_.RigaMAPInModifica, VettoriAnticipi.MAP,
+                &TranRil::ModificoParametriMAP);
 
     // The map: the editor opens on the pressed cell, a drag from there
     // extends the block while the editor keeps the focus.
@@ -239,6 +180,45 @@ double puntoAsse(std::span<RecordParametroLimiti> asse, int32_t k, const QString
 }
 
 }  // namespace
+
+void TranRil::CollegoAsse(forms::Grid& g, forms::TextBox& e, bool colonne, int32_t& inModifica,
+                          std::span<RecordParametroLimiti> asse, void (TranRil::*modifico)()) {
+    auto cella = [&g, colonne] { return colonne ? g.Col() : g.Row(); };
+    auto seleziono = [&g, colonne, cella] {
+        if (colonne) g.SetColSel(cella());
+        else g.SetRowSel(cella());
+    };
+    auto apri = [&g, &e, &inModifica, asse, cella, seleziono] {
+        if (!g.Enabled()) return;
+        inModifica = cella();
+        seleziono();
+        aproSopra(g, e, asse[size_t(cella())]);
+    };
+    auto chiudi = [this, &e, &inModifica, asse, seleziono] {
+        const int32_t k = inModifica;
+        if (!e.Enabled() || k == -1) return;
+        seleziono();
+        chiudoEditore(e);
+        const RecordParametroLimiti& r = asse[size_t(k)];
+        if (r.Valore != r.ValoreConfermato && ControlloDatiAnticipi(false, true, false))
+            MandoVettoriAnticipi(codice::ModificaTranRil, 0, 0, true);
+    };
+    g.GotFocus = apri;
+    g.Click = [apri, chiudi] {
+        chiudi();
+        apri();
+    };
+    g.SelChange = [&g, colonne, cella, seleziono] {
+        if ((colonne ? g.ColSel() : g.RowSel()) != cella()) seleziono();
+    };
+    e.KeyPress = [this, &e, chiudi, modifico](int16_t& k) {
+        tastiEditore(e, k, [this, chiudi, modifico] {
+            (this->*modifico)();
+            chiudi();
+        });
+    };
+    e.LostFocus = chiudi;
+}
 
 void TranRil::ModificoParametriGiri() {
     const int32_t k = TranRil_.ColonnaGiriInModifica;
