@@ -41,7 +41,7 @@ bool finito(double x) { return std::isfinite(x); }
 
 template <class F>
 void conPagina(F f) {
-    if (T_TPS* p = PaginaTPS()) f(*p);
+    if (T_TPS* p = PaginaT_TPS()) f(*p);
 }
 
 void messaggio(const QString& chiave, const QString& seconda = {}) {

@@ -65,7 +65,7 @@ bool valido(int16_t i, double v) {
 
 }  // namespace
 
-T_TPS* PaginaTPS() { return forms::FindLoadedForm<T_TPS>(QStringLiteral("T_TPS")); }
+T_TPS* PaginaT_TPS() { return forms::FindLoadedForm<T_TPS>(QStringLiteral("T_TPS")); }
 
 T_TPS::T_TPS() : Form(QStringLiteral("T_TPS"), forms::FormKind::MdiChild) {
     PreparoPagina(*this, 11500, 8200);
@@ -764,7 +764,7 @@ bool RecordLiveT_TPS(const Risposta& r) {
         return true;
     }
     StatoBlu();
-    T_TPS* p = PaginaTPS();
+    T_TPS* p = PaginaT_TPS();
     if (lid == 0xA8) {
         CorrettoriA8 correttori;
         if (!DecodificoBloccoA8(r, correttori)) return false;

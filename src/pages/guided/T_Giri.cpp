@@ -37,7 +37,7 @@ bool semiSequenzialeGiri() { return (basic::CLng(ParametriGiri.ConfigurazioneGir
 
 }  // namespace
 
-T_Giri* PaginaGiri() {
+T_Giri* PaginaT_Giri() {
     return forms::FindLoadedForm<T_Giri>(QStringLiteral("T_Giri"));
 }
 
@@ -449,7 +449,7 @@ void T_Giri::RipristinoComandi() {
 
 void TimeOutT_Giri(ContestoTimeOut&) {
     AbilitoFinestraAttiva(true);
-    T_Giri* p = PaginaGiri();
+    T_Giri* p = PaginaT_Giri();
     TimeOutTaratura(p, codice::LetturaGiri, codice::ConfermaTaraturaGiri, codice::UscitaGiri,
                     [p] { p->RipristinoComandi(); });
 }

@@ -134,7 +134,7 @@ void filtroCifre(forms::Form& f, forms::TextBox& t, int16_t& tasto, int massimo)
 
 }  // namespace
 
-T_Impianto* PaginaImpianto() {
+T_Impianto* PaginaT_Impianto() {
     return forms::FindLoadedForm<T_Impianto>(QStringLiteral("T_Impianto"));
 }
 
@@ -1286,7 +1286,7 @@ void MostroT_Impianto() {
 
 void TimeOutT_Impianto(ContestoTimeOut&) {
     AbilitoFinestraAttiva(true);
-    T_Impianto* p = PaginaImpianto();
+    T_Impianto* p = PaginaT_Impianto();
     if (CodiceAtteso >= codice::IntervalloImpianto.Da && CodiceAtteso <= codice::IntervalloImpianto.A) {
         SequenzaLettura.Indice = -1;
         if (p) p->Esci.SetEnabled(!ModoGuidato);

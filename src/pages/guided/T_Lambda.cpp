@@ -68,7 +68,7 @@ constexpr int16_t kCanaliLambda[] = {13, 32, 21, 22, 0, 1, 23, 2, 47, 3, 7, 8, 6
 
 QString TestoValoreLambda(double valore) { return TestoCella(basic::Format(valore, QStringLiteral("#0"))); }
 
-T_Lambda* FinestraT_Lambda() {
+T_Lambda* PaginaT_Lambda() {
     return forms::FindLoadedForm<T_Lambda>(QStringLiteral("T_Lambda"));
 }
 
@@ -560,7 +560,7 @@ bool T_Lambda::PassoSonda(int16_t da, int16_t a) {
 // ---- Time-out row -------------------------------------------------------------------
 
 void TimeOutT_Lambda(ContestoTimeOut&) {
-    T_Lambda* t = FinestraT_Lambda();
+    T_Lambda* t = PaginaT_Lambda();
     const bool scelta = CodiceAtteso == codice::ModificaLambda;
     TimeOutTaratura(t, 250, 259, codice::UscitaLambda, [t] { t->Esci.SetEnabled(true); });
     if (scelta && t) t->SceltaNonScritta();

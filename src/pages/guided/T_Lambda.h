@@ -119,7 +119,7 @@ private:
 };
 
 // The open page (nullptr when none).
-T_Lambda* FinestraT_Lambda();
+T_Lambda* PaginaT_Lambda();
 // Opens the page afresh (calibration function, option 10).
 void MostroT_Lambda();
 // Its row of the reply time-out.

@@ -38,7 +38,7 @@ namespace cadrix {
 namespace {
 
 const QString kNome = QStringLiteral("Commutazione");
-const TestiSezione testo(kNome);
+const TestiSezione testoComm(kNome);
 constexpr int kEtichette = 29;
 constexpr int kUnita = 25;
 
@@ -239,16 +239,16 @@ void Commutazione::testi() {
     TastoOKR.SetCaption(LeggoTestoLingua(tasti, QStringLiteral("OK")));
     Avanzate.SetCaption(LeggoTestoLingua(tasti, QStringLiteral("AVANZATE")));
     TastoAnnullaR.SetCaption(LeggoTestoLingua(tasti, QStringLiteral("ANNULLA1")));
-    BoxSvpBG.SetCaption(testo("BOXSVPBG.CAPTION"));
-    BoxSvpGB.SetCaption(testo("BOXSVPGB.CAPTION"));
-    BoxCommPotenza.SetCaption(testo("BOXCOMMPOTENZA.CAPTION"));
-    BoxBG.SetCaption(testo("BOXBG.CAPTION"));
-    BoxRicomm.SetCaption(testo("BOXRICOMM.CAPTION"));
-    for (int16_t k = 0; k < 3; ++k) BoxCom[k].SetCaption(testo(QStringLiteral("BOXCOM.") + QString::number(k)));
+    BoxSvpBG.SetCaption(testoComm("BOXSVPBG.CAPTION"));
+    BoxSvpGB.SetCaption(testoComm("BOXSVPGB.CAPTION"));
+    BoxCommPotenza.SetCaption(testoComm("BOXCOMMPOTENZA.CAPTION"));
+    BoxBG.SetCaption(testoComm("BOXBG.CAPTION"));
+    BoxRicomm.SetCaption(testoComm("BOXRICOMM.CAPTION"));
+    for (int16_t k = 0; k < 3; ++k) BoxCom[k].SetCaption(testoComm(QStringLiteral("BOXCOM.") + QString::number(k)));
     for (int16_t k = 0; k < 2; ++k)
-        BoxMacchina[k].SetCaption(testo(QStringLiteral("BOXMACCHINA.") + QString::number(k)));
-    for (int i = 0; i < kEtichette; ++i) LabComm(i).SetCaption(testo(QStringLiteral("LABCOMM.") + QString::number(i)));
-    for (int i = 0; i < kUnita; ++i) MisComm(i).SetCaption(testo(QStringLiteral("MISCOMM.") + QString::number(i)));
+        BoxMacchina[k].SetCaption(testoComm(QStringLiteral("BOXMACCHINA.") + QString::number(k)));
+    for (int i = 0; i < kEtichette; ++i) LabComm(i).SetCaption(testoComm(QStringLiteral("LABCOMM.") + QString::number(i)));
+    for (int i = 0; i < kUnita; ++i) MisComm(i).SetCaption(testoComm(QStringLiteral("MISCOMM.") + QString::number(i)));
 }
 
 void Commutazione::Form_Load() {
@@ -272,7 +272,7 @@ void Commutazione::Form_Load() {
     // 2.
     PaginaAttiva = IdPagina::Commutazione;
     Servizio(Servizi().PosizionoPagina, static_cast<forms::Form&>(*this), 0);
-    Principale().Finestra.SetCaption(testo("CAPTION.0"));
+    Principale().Finestra.SetCaption(testoComm("CAPTION.0"));
     BoxCom[2].SetEnabled(false);
     BoxCom[2].SetVisible(false);
     // The main view first.
@@ -601,7 +601,7 @@ void Commutazione::Esci_Click() {
         const int16_t opzione = PosizioneMenu.Opzione;
         risposte::SpuntaScrittureConfermate(opzione);
         if (!SalvoParametriCommutazione(PercorsoImmagineMappa(), conVSR()))
-            SegnaloAvvisoPagina(testo("AVVISO_IMMAGINE"));
+            SegnaloAvvisoPagina(testoComm("AVVISO_IMMAGINE"));
         Servizio(Servizi().ChiudoPagina, false);
     } else if (r == forms::vbNo) {
         // The values as read; the last acknowledgement closes the page.
@@ -624,9 +624,9 @@ void TimeOutCommutazione(ContestoTimeOut&) {
         AvvisoScritturaCommutazione();
 }
 
-void AvvisoScritturaCommutazione() { SegnaloAvvisoScrittura(AvvisoCommutazione, testo("AVVISO_SCRITTURA")); }
+void AvvisoScritturaCommutazione() { SegnaloAvvisoScrittura(AvvisoCommutazione, testoComm("AVVISO_SCRITTURA")); }
 
-void CancelloAvvisoCommutazione() { CancelloAvvisoScrittura(AvvisoCommutazione, testo("AVVISO_SCRITTURA")); }
+void CancelloAvvisoCommutazione() { CancelloAvvisoScrittura(AvvisoCommutazione, testoComm("AVVISO_SCRITTURA")); }
 
 void MostroCommutazione() {
     AproPagina<Commutazione>(Apertura::Intera);

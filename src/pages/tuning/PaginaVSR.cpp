@@ -87,7 +87,7 @@ void listaCiclicaVSR() {
 
 }  // namespace
 
-PagVSR* PaginaVSR() { return forms::FindLoadedForm<PagVSR>(kNomeVSR); }
+PagVSR* PaginaPagVSR() { return forms::FindLoadedForm<PagVSR>(kNomeVSR); }
 
 PagVSR::PagVSR() : Form(kNomeVSR, forms::FormKind::MdiChild) {
     PreparoPagina(*this, 15360, 10800);

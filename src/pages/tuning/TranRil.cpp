@@ -27,7 +27,7 @@
 #include "obd/TabellaPID.h"
 #include "pages/tuning/Stato.h"
 #include "pages/tuning/TranRilLive.h"
-#include "pages/tuning/TranRilPagina.h"
+#include "pages/tuning/PaginaTranRil.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Timer.h"
 #include "replies/Passi.h"
@@ -177,7 +177,7 @@ bool PrimaPassataTranRil() { return CodiceAtteso == codice::LetturaTranRil; }
 
 void fineLetture() {
     TaglioLettureTranRil();
-    if (TranRil* t = FinestraTranRil()) t->FineLetture();
+    if (TranRil* t = PaginaTranRil()) t->FineLetture();
     CodiceAtteso = -1;
     SequenzaLettura.Indice = -1;
     Abilito(kFinestra);
@@ -231,7 +231,7 @@ bool statoOBD(const Risposta& r) {
     Principale().TimeOutReq.SetEnabled(false);
     TipoCollegamentoOBD.Valore = r.Byte(3);
     ProtocolloOBDTrovato = protocollo;
-    TranRil* t = FinestraTranRil();
+    TranRil* t = PaginaTranRil();
     if (protocollo == 0 || pronto) {
         // The air-temperature slot's PID, supported and handled.
         TranRil_.StatoSegnaleTAria = pronto ? int16_t(ControlloPIDSupportato(r, kSlotTAria)) : int16_t(0);

@@ -15,7 +15,7 @@
 #include "pages/tuning/Pagine.h"
 #include "pages/tuning/Stato.h"
 #include "replies/Stato.h"
-#include "pages/tuning/TranRilPagina.h"
+#include "pages/tuning/PaginaTranRil.h"
 #include "platform/basic/Basic.h"
 
 #include <functional>
@@ -140,7 +140,7 @@ bool RecordLiveTranRil(const Risposta& r) {
     bool indici = false;
     if (!DecodificoRecordTranRil(r, indici)) return false;
     if (r.Contiene(40)) AggiornoIndicatoreDiagnosi(Risposta(QByteArray(1, '\0') + char(r.Byte(40))));
-    if (TranRil* t = FinestraTranRil()) t->MostroRecordLive(indici);
+    if (TranRil* t = PaginaTranRil()) t->MostroRecordLive(indici);
     return PassoCommutazione(codice::ComandoTranRil);
 }
 

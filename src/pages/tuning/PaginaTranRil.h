@@ -239,7 +239,7 @@ private:
 };
 
 // The open page (nullptr when none).
-TranRil* FinestraTranRil();
+TranRil* PaginaTranRil();
 // Opens the page afresh (calibration function, option 3).
 void MostroTranRil();
 

@@ -1,4 +1,4 @@
-#include "pages/tuning/TranRilPagina.h"
+#include "pages/tuning/PaginaTranRil.h"
 
 #include "base/Colori.h"
 #include "base/Conversioni.h"
@@ -48,7 +48,7 @@ constexpr int16_t kCanali[] = {6, 1, 15, 16, 4, 5, 27, 35, 36, 37, 22, 21, 47, 2
 
 }  // namespace
 
-TranRil* FinestraTranRil() { return forms::FindLoadedForm<TranRil>(kSezione); }
+TranRil* PaginaTranRil() { return forms::FindLoadedForm<TranRil>(kSezione); }
 
 TranRil::TranRil() : Form(kSezione, forms::FormKind::MdiChild) {
     PreparoPagina(*this, 15285, 11000);
