@@ -21,6 +21,7 @@
 #include "livedata/Stato.h"
 #include "obd/Stato.h"
 #include "obd/ValoriOBD.h"
+#include "pages/comune/Pagina.h"
 #include "replies/Passi.h"
 #include "platform/basic/Basic.h"
 #include "platform/system/Clock.h"
@@ -40,7 +41,7 @@ bool finito(double x) { return std::isfinite(x); }
 
 template <class F>
 void conPagina(F f) {
-    if (T_TPS* p = PaginaTPS()) f(*p);
+    if (T_TPS* p = PaginaT_TPS()) f(*p);
 }
 
 void messaggio(const QString& chiave, const QString& seconda = {}) {
@@ -49,6 +50,18 @@ void messaggio(const QString& chiave, const QString& seconda = {}) {
 
 void debug(int i, double v, const char* formato) {
     conPagina([&](T_TPS& p) { p.DatoDebug[int16_t(i)].SetCaption(basic::Format(v, QLatin1String(formato))); });
+}
+
+// The MAP sensor's step: on with bit 1 of `configurazione`, the phase `acceso`;
+// else the page's question SEGNALAZIONEMAP.`domanda` shown, the phase `chiesto`.
+int16_t passoMAP(double configurazione, int domanda, int16_t acceso, int16_t chiesto) {
+    if (BitParola(configurazione, 1)) return acceso;
+    conPagina([domanda](T_TPS& p) {
+        p.SegnalazioneMAP.SetCaption(testoMacchina(QStringLiteral("SEGNALAZIONEMAP.") + QString::number(domanda)));
+        p.BoxMAP.SetEnabled(true);
+        p.BoxMAP.SetVisible(true);
+    });
+    return chiesto;
 }
 
 void mostroRisultato() {
@@ -354,8 +367,7 @@ void AvvioAutomappatura() {
     FaseAutomappatura = 1;
     conPagina([](T_TPS& p) {
         for (forms::CommandButton* b : {&p.Esci, &p.EsciTar, &p.AvantiTar, &p.IndietroTar}) b->SetEnabled(false);
-        p.AnnullaTPS.SetVisible(true);
-        p.AnnullaTPS.SetEnabled(true);
+        MostroAttivo(p.AnnullaTPS, true);
         p.IniTarTPS.SetEnabled(false);
         p.IniTarTPS.SetVisible(false);
         p.StatoScrittura.SetCaption(QString());
@@ -445,18 +457,7 @@ bool EseguoAutomappatura() {
         singola(servizio(0xDC) + QByteArray(8, '\0'), codice::PassoAutomappatura);
         f = 4;
     }
-    if (f == 5) {
-        if (BitParola(g.ConfigurazioneSensori.Valore, 1)) {
-            f = 20;
-        } else {
-            conPagina([](T_TPS& p) {
-                p.SegnalazioneMAP.SetCaption(testoMacchina(QStringLiteral("SEGNALAZIONEMAP.0")));
-                p.BoxMAP.SetEnabled(true);
-                p.BoxMAP.SetVisible(true);
-            });
-            f = 6;
-        }
-    }
+    if (f == 5) f = passoMAP(g.ConfigurazioneSensori.Valore, 0, 20, 6);
     if (f == 7) {
         RecordParametroTaratura& s = g.ConfigurazioneSensori;
         s.Valore = (InteroParola(s.Valore) | 0x02) & ~0x20;
@@ -695,18 +696,7 @@ bool EseguoAutomappatura() {
         sequenza({bloccoC0Letto(), modo(0x01)}, codice::PassoAutomappatura, 50);
         f = 351;
     }
-    if (f == 352) {
-        if (BitParola(g.ConfigurazioneSensori.ValoreLetto, 1)) {
-            f = 900;
-        } else {
-            conPagina([](T_TPS& p) {
-                p.SegnalazioneMAP.SetCaption(testoMacchina(QStringLiteral("SEGNALAZIONEMAP.1")));
-                p.BoxMAP.SetEnabled(true);
-                p.BoxMAP.SetVisible(true);
-            });
-            f = 353;
-        }
-    }
+    if (f == 352) f = passoMAP(g.ConfigurazioneSensori.ValoreLetto, 1, 900, 353);
     if (f == 354) {
         RecordParametroTaratura& s = g.ConfigurazioneSensori;
         s.Valore = InteroParola(s.Valore) & ~0x22;
@@ -752,8 +742,7 @@ bool EseguoAutomappatura() {
         const bool senzaRisultato = f == 1021;
         TaraturaInCorso = -1;
         conPagina([senzaRisultato](T_TPS& p) {
-            p.IniTarTPS.SetVisible(true);
-            p.IniTarTPS.SetEnabled(true);
+            MostroAttivo(p.IniTarTPS, true);
             p.AnnullaTPS.SetEnabled(false);
             p.AnnullaTPS.SetVisible(false);
             p.OkProseguo.SetEnabled(false);

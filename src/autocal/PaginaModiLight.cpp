@@ -54,10 +54,6 @@ const TestiSezione testoPaginaML(kSezioneML);
 constexpr int16_t kOpzioneML = 2;  // menu option of the page (PagineModificate)
 
 QString tastoML(const char* chiave) { return LeggoTestoLingua(QStringLiteral("TASTI"), QLatin1String(chiave)); }
-void attivoML(forms::Control& c, bool acceso) {
-    c.SetVisible(acceso);
-    c.SetEnabled(acceso);
-}
 QString formatoML(double v, const QString& f) { return basic::Format(v, f); }
 QString percorsoML(const char* nome) { return CartellaApplicazione + QLatin1Char('/') + QLatin1String(nome); }
 void cancelloML(const char* nome) {
@@ -197,7 +193,7 @@ ModiLight::ModiLight() : Form(QStringLiteral("ModiLight"), forms::FormKind::MdiC
 
     // "ALTRO": M, Q, the minimum flow and time, the changeover conditions.
     BoxMolt.Move(0, 0, 4200, 4400);
-    attivoML(BoxMolt, false);
+    MostroAttivo(BoxMolt, false);
     for (int16_t i = 0; i < 12; ++i) {
         LabB[i].Move(120, 240 + 290 * i, 2200, 260);
         LabB[i].SetVisible(i != 4);
@@ -231,12 +227,12 @@ ModiLight::ModiLight() : Form(QStringLiteral("ModiLight"), forms::FormKind::MdiC
 
     // Easy tuning.
     BoxAffi.Move(0, 0, 10000, 5600);
-    attivoML(BoxAffi, false);
+    MostroAttivo(BoxAffi, false);
     GraficoAffinamento.Move(120, 240, 6800, 4600);
     GraficoLambdaAff.Move(7000, 240, 2880, 2600);
     StartAcq.Move(7200, 3000, 1300, 400);
     StopAcq.Move(7200, 3000, 1300, 400);
-    attivoML(StopAcq, false);
+    MostroAttivo(StopAcq, false);
     CancellaG.Move(8600, 3000, 1300, 400);
     Chiudi.Move(8600, 3600, 1300, 400);
     for (int16_t i = 0; i < 2; ++i) {
@@ -246,7 +242,7 @@ ModiLight::ModiLight() : Form(QStringLiteral("ModiLight"), forms::FormKind::MdiC
 
     // Idle adjustment.
     BoxMinimo.Move(0, 0, 6000, 2600);
-    attivoML(BoxMinimo, false);
+    MostroAttivo(BoxMinimo, false);
     LabIniettori.Move(120, 420, 900, 260);
     for (int16_t i = 0; i < 8; ++i) {
         Cilindro[i].Move(1100 + 405 * i, 420, 300, 300);
@@ -267,7 +263,7 @@ ModiLight::ModiLight() : Form(QStringLiteral("ModiLight"), forms::FormKind::MdiC
     SegnalazioneMinimo.SetBackStyle(0);
     TastoStartM.Move(1200, 1900, 1500, 400);
     TastoStopM.Move(1200, 1900, 1500, 400);
-    attivoML(TastoStopM, false);
+    MostroAttivo(TastoStopM, false);
     TastoChiudiM.Move(3300, 1900, 1500, 400);
 
     ModiQD.Change = [this] { ModiQD_Change(); };
@@ -374,7 +370,7 @@ void ModiLight::Form_Load() {
     // 5-6.
     Servizio(Servizi().AdattoImmagineComm, Commutatore);
     Servizio(Servizi().ImpostoImmagineComm, Commutatore, int16_t(0));
-    attivoML(Commutatore, true);
+    MostroAttivo(Commutatore, true);
     CursoriAttivi = true;
     TempoCampione = -1;
     RichiestaCommutazione = -1;
@@ -466,11 +462,8 @@ void ModiLight::Form_Load() {
 }
 
 void ModiLight::Form_Resize() {
-    const int32_t w = ScaleWidth();
-    const int32_t h = ScaleHeight();
-    if (w <= 0 || h <= 0) return;
-    Servizio(Servizi().ImpostoSfondo, SfondoFinestre);
-    SfondoFinestre.Move(0, 0, w, h);
+    if (!StendoSfondoSeAperta(*this, SfondoFinestre)) return;
+    const int32_t w = ScaleWidth(), h = ScaleHeight();
     const int32_t centro = w / 2;
     // The live values in two rows of three.
     for (int16_t i = 0; i < 6; ++i) {
@@ -769,7 +762,7 @@ void ModiLight::Avanzate_Click() {
         }
     Avanzate.SetEnabled(false);
     DatoTOn.SetLocked(RegolazioneMinimoInCorso);
-    attivoML(BoxMolt, true);
+    MostroAttivo(BoxMolt, true);
     Form_Resize();
 }
 
@@ -781,7 +774,7 @@ void ModiLight::OKErr_Click() {
             break;
         }
     ListaCiclica.Indice = 0;
-    attivoML(BoxMolt, false);
+    MostroAttivo(BoxMolt, false);
     Avanzate.SetEnabled(true);
 }
 
@@ -807,6 +800,17 @@ void ModiLight::Esci_Click() {
         for (const RecordParametroTaratura* r : {&c.OpzioniOLC0, &c.SecondoByteC0, &c.TerzoByteC0})
             m.append(char(InteroParola(r->ValoreLetto) & 0xFF));
         return m;
+    };
+    // The exit sequence with the C0 block as read at step `passo`, the last;
+    // sent from its first step.
+    auto mandoConC0 = [&s, &c0Letto](size_t passo) {
+        s.Indice = 0;
+        s.Messaggi[passo] = c0Letto();
+        s.Codici[passo] = codice::UscitaAffinamento;
+        s.TimeOut[passo] = 2000;
+        s.Messaggi[passo + 1].clear();
+        s.Codici[passo + 1] = -1;
+        AccodoRichiesta(s.Messaggi[0], codice::UscitaAffinamento, 2000, 100);
     };
     auto chiudoSenzaLinea = [this] {
         SegnaloUscitaNonScritta();
@@ -847,13 +851,7 @@ void ModiLight::Esci_Click() {
                 SegnaloUscitaNonScritta();
                 return;
             }
-            s.Indice = 0;
-            s.Messaggi[1] = c0Letto();
-            s.Codici[1] = codice::UscitaAffinamento;
-            s.TimeOut[1] = 2000;
-            s.Messaggi[2].clear();
-            s.Codici[2] = -1;
-            AccodoRichiesta(s.Messaggi[0], codice::UscitaAffinamento, 2000, 100);
+            mandoConC0(1);
             return;
         }
     }
@@ -862,13 +860,7 @@ void ModiLight::Esci_Click() {
         return;
     }
     SetEnabled(false);
-    s.Indice = 0;
-    s.Messaggi[0] = c0Letto();
-    s.Codici[0] = codice::UscitaAffinamento;
-    s.TimeOut[0] = 2000;
-    s.Messaggi[1].clear();
-    s.Codici[1] = -1;
-    AccodoRichiesta(s.Messaggi[0], codice::UscitaAffinamento, 2000, 100);
+    mandoConC0(0);
 }
 
 // ---- Entry points -------------------------------------------------------------------------

@@ -51,11 +51,6 @@ QString segnalazione(const char* chiave) {
     return LeggoTestoLingua(QStringLiteral("SEGNALAZIONI"), QLatin1String(chiave));
 }
 
-void mostroAttivoTPS(forms::Control& c, bool acceso) {
-    c.SetVisible(acceso);
-    c.SetEnabled(acceso);
-}
-
 // A scale's top as drawn (reading through Scale() would ask for a new layout).
 double massimoScala(const forms::Chart& c, int s) { return c.Model().Scale[size_t(s - 1)].Maximum; }
 
@@ -70,7 +65,7 @@ bool valido(int16_t i, double v) {
 
 }  // namespace
 
-T_TPS* PaginaTPS() { return forms::FindLoadedForm<T_TPS>(QStringLiteral("T_TPS")); }
+T_TPS* PaginaT_TPS() { return forms::FindLoadedForm<T_TPS>(QStringLiteral("T_TPS")); }
 
 T_TPS::T_TPS() : Form(QStringLiteral("T_TPS"), forms::FormKind::MdiChild) {
     PreparoPagina(*this, 11500, 8200);
@@ -96,7 +91,7 @@ T_TPS::T_TPS() : Form(QStringLiteral("T_TPS"), forms::FormKind::MdiChild) {
     AnnullaTPS.Move(6000, 5300, 2000, 400);
     OkProseguo.Move(6000, 4820, 2000, 400);
     Avanzate.Move(6700, 0, 1400, 300);
-    for (forms::CommandButton* b : {&AnnullaTPS, &OkProseguo}) mostroAttivoTPS(*b, false);
+    for (forms::CommandButton* b : {&AnnullaTPS, &OkProseguo}) MostroAttivo(*b, false);
 
     BoxIniettori.Move(120, 4500, 7960, 520);
     BoxIniettori.SetBorderStyle(0);
@@ -133,7 +128,7 @@ T_TPS::T_TPS() : Form(QStringLiteral("T_TPS"), forms::FormKind::MdiChild) {
 
     // The advanced panel: live conditions, results, edits and settings, in rows.
     BoxMolt.Move(8400, 1350, 3400, 6400);
-    mostroAttivoTPS(BoxMolt, false);
+    MostroAttivo(BoxMolt, false);
     for (int16_t i = 0; i < 20; ++i) {
         LabTT[i].Move(60, 0, 2000, 260);
         LabTT[i].SetVisible(false);
@@ -196,7 +191,7 @@ T_TPS::T_TPS() : Form(QStringLiteral("T_TPS"), forms::FormKind::MdiChild) {
     AnnullaErr.Move(1800, 6000, 1400, 320);
 
     BoxMAP.Move(3000, 3000, 5200, 1600);
-    mostroAttivoTPS(BoxMAP, false);
+    MostroAttivo(BoxMAP, false);
     SegnalazioneMAP.Move(120, 300, 4960, 700);
     TastoOKMAP.Move(1200, 1100, 1300, 380);
     TastoAnnullaMAP.Move(2700, 1100, 1300, 380);
@@ -328,20 +323,17 @@ void T_TPS::Form_Load() {
 }
 
 void T_TPS::Form_Resize() {
-    const int32_t w = ScaleWidth();
-    const int32_t h = ScaleHeight();
-    if (w <= 0 || h <= 0) return;
-    Servizio(Servizi().ImpostoSfondo, SfondoFinestre);
-    SfondoFinestre.Move(0, 0, w, h);
+    if (!StendoSfondoSeAperta(*this, SfondoFinestre)) return;
+    const int32_t w = ScaleWidth(), h = ScaleHeight();
     const int32_t bw = Esci.Width();
     const int32_t top = int32_t(h - 1.2 * Esci.Height());
     Esci.Move(w / 2 - bw / 2, top, bw, Esci.Height());
     EsciTar.Move(Esci.Left(), top, bw, Esci.Height());
     IndietroTar.Move(int32_t(Esci.Left() - 1.2 * bw), top, bw, Esci.Height());
     AvantiTar.Move(int32_t(Esci.Left() + 1.2 * bw), top, bw, Esci.Height());
-    mostroAttivoTPS(Esci, !ModoGuidato);
-    mostroAttivoTPS(EsciTar, ModoGuidato);
-    mostroAttivoTPS(IndietroTar, ModoGuidato);
+    MostroAttivo(Esci, !ModoGuidato);
+    MostroAttivo(EsciTar, ModoGuidato);
+    MostroAttivo(IndietroTar, ModoGuidato);
     AvantiTar.SetVisible(ModoGuidato);
     AvantiTar.SetEnabled(ModoGuidato && !Automappatura.DaEseguire);
     // While a run holds the ECU in its mapping mode the page cannot be left.
@@ -571,13 +563,13 @@ void T_TPS::IniTarTPS_Click() {
 void T_TPS::AnnullaTPS_Click() { InterrompoAutomappatura(true); }
 
 void T_TPS::TastoOKMAP_Click() {
-    mostroAttivoTPS(BoxMAP, false);
+    MostroAttivo(BoxMAP, false);
     ++FaseAutomappatura;
 }
 
 void T_TPS::OkProseguo_Click() {
     FaseAutomappatura = 30;
-    mostroAttivoTPS(OkProseguo, false);
+    MostroAttivo(OkProseguo, false);
 }
 
 void T_TPS::Impostazione_Change(int16_t i) {
@@ -603,15 +595,14 @@ void T_TPS::Avanzate_Click() {
     AggiornoPaginaTPS();
     const bool nrk = FlagEdizione.EdizioneNRK;
     for (int16_t i = 0; i < 3; ++i) {
-        DatoCal[i].SetVisible(nrk);
-        DatoCal[i].SetEnabled(nrk);
+        MostroAttivo(DatoCal[i], nrk);
         DatoCal[i].SetLocked(!nrk);
         DatoCal[i].SetBackColor(kBianco);
         LabTT[int16_t(13 + i)].SetVisible(nrk);
     }
-    mostroAttivoTPS(BoxMolt, true);
+    MostroAttivo(BoxMolt, true);
     if (AnnullaErr.Enabled()) AnnullaErr.SetFocus();
-    mostroAttivoTPS(Avanzate, false);
+    MostroAttivo(Avanzate, false);
     Form_Resize();
 }
 
@@ -640,8 +631,8 @@ void T_TPS::OKErr_Click() {
         g.Tb0.Valore = letti[1];
         g.MAP0.Valore = letti[2];
     }
-    mostroAttivoTPS(BoxMolt, false);
-    mostroAttivoTPS(Avanzate, true);
+    MostroAttivo(BoxMolt, false);
+    MostroAttivo(Avanzate, true);
     Form_Resize();
 }
 
@@ -650,8 +641,8 @@ void T_TPS::AnnullaErr_Click() {
     a.ErroreMassimo = copie_[0];
     a.CorrezioneIniziale = copie_[1];
     a.VelocitaCorrezione = copie_[2];
-    mostroAttivoTPS(BoxMolt, false);
-    mostroAttivoTPS(Avanzate, true);
+    MostroAttivo(BoxMolt, false);
+    MostroAttivo(Avanzate, true);
     Form_Resize();
 }
 
@@ -728,20 +719,14 @@ void T_TPS::Esci_Click() {
         ScrivoUscita(true);
         return;
     }
-    if (!ControlloCambiamentiCalibrazione()) {
-        Servizio(Servizi().ChiudoPagina, false);
-        return;
-    }
-    const int16_t r = ChiedoUscita();
-    if (r == forms::vbYes) {
-        const int16_t opzione = PosizioneMenu.Opzione;
-        risposte::SpuntaDopoScrittura(opzione);
-        SalvoParametriTPS(PercorsoImmagineMappa());
-        ScrivoUscita(true);
-    } else if (r == forms::vbNo) {
-        if (!CollegamentoAttivo) Servizio(Servizi().ChiudoPagina, false);
-        else ScrivoUscita(false);
-    }
+    UscitaConDomanda(
+        ControlloCambiamentiCalibrazione(),
+        [this] {
+            risposte::SpuntaDopoScrittura(PosizioneMenu.Opzione);
+            SalvoParametriTPS(PercorsoImmagineMappa());
+            ScrivoUscita(true);
+        },
+        [this] { ScrivoUscita(false); });
 }
 
 void T_TPS::AvantiTar_Click() {
@@ -779,7 +764,7 @@ bool RecordLiveT_TPS(const Risposta& r) {
         return true;
     }
     StatoBlu();
-    T_TPS* p = PaginaTPS();
+    T_TPS* p = PaginaT_TPS();
     if (lid == 0xA8) {
         CorrettoriA8 correttori;
         if (!DecodificoBloccoA8(r, correttori)) return false;

@@ -134,7 +134,7 @@ private:
 };
 
 // The open page (nullptr when none).
-T_TPS* PaginaTPS();
+T_TPS* PaginaT_TPS();
 // Opens the page afresh (tuning function option 1, guided step 7).
 void MostroT_TPS();
 // The page's live records 0xA8 / 0xA9: the cells, the views, the run's step.

@@ -103,12 +103,12 @@ EsitoRiga scrittura(uint8_t lid, int16_t c) {
 
 // A refused exit write leaves the page with the ECU perhaps not holding it.
 void uscitaNonScritta() {
-    if (T_TPS* p = PaginaTPS()) p->SegnaloUscitaNonScritta();
+    if (T_TPS* p = PaginaT_TPS()) p->SegnaloUscitaNonScritta();
 }
 
 // The restore writes of an ended run refused or lost: the ECU was not put back.
 void ripristinoNonScritto() {
-    if (T_TPS* p = PaginaTPS()) p->SegnaloRipristinoNonScritto();
+    if (T_TPS* p = PaginaT_TPS()) p->SegnaloRipristinoNonScritto();
 }
 
 // A run ended by a failed request: the restore writes go out (and the exits
@@ -129,7 +129,7 @@ bool ripristinoDopo(int16_t c) { return TaraturaInCorso != -1 && c != OBDAutomap
 void rifiuto(int16_t c, const RifiutoRichiesta&) {
     Abilito(kFinestra);
     // A run's restore writes give the exit back on their last acknowledgement.
-    if (T_TPS* p = PaginaTPS(); p && !ripristinoDopo(c)) p->Esci.SetEnabled(!ModoGuidato);
+    if (T_TPS* p = PaginaT_TPS(); p && !ripristinoDopo(c)) p->Esci.SetEnabled(!ModoGuidato);
     AzzeroSequenzaScrittura();
     if (TaraturaInCorso != -1 || c == RipristinoAutomappatura) {
         fineRunFallito(c);
@@ -161,7 +161,7 @@ void prossimaLettura(bool attesa) {
     ImpostoPuntatore(forms::vbDefault);
     CodiceAtteso = -1;
     SequenzaScrittura.Indice = -1;
-    if (T_TPS* p = PaginaTPS()) p->AggiornoPaginaTPS();
+    if (T_TPS* p = PaginaT_TPS()) p->AggiornoPaginaTPS();
     Abilito(kFinestra);
     PossoInviare = true;
     Automappatura.AvvioPendente = ModoGuidato;
@@ -276,7 +276,7 @@ bool bloccoDF(const Risposta& r) {
 // Any lost request, a lost poll (-1) too: a run ends with the ECU put back,
 // as the restarted ECU may not hold the run's state any more.
 void timeOut(ContestoTimeOut&) {
-    T_TPS* p = PaginaTPS();
+    T_TPS* p = PaginaT_TPS();
     if (p) p->SetEnabled(true);
     const int16_t c = CodiceAtteso;
     SequenzaScrittura.Indice = -1;

@@ -44,19 +44,8 @@ QString testoDecimale(int32_t valore) { return QString::number(valore).rightJust
 // Key filter shared by the boxes: blank empties, Enter moves on, digits and
 // backspace pass, letters A-F only where allowed.
 void filtroTasti(forms::TextBox& box, int16_t& tasto, bool esadecimale) {
-    if (tasto == forms::vbKeySpace) {
-        box.SetText(QString());
-        tasto = 0;
-        return;
-    }
-    if (tasto == forms::vbKeyReturn) {
-        tasto = 0;
-        box.Parent().FocusNext();
-        return;
-    }
-    if (tasto == forms::vbKeyBack || (tasto >= '0' && tasto <= '9')) return;
     if (esadecimale && ((tasto >= 'A' && tasto <= 'F') || (tasto >= 'a' && tasto <= 'f'))) return;
-    tasto = 0;
+    FiltroTastoNumero(box, tasto);
 }
 
 }  // namespace

@@ -64,7 +64,7 @@ protected:
         ecu.clearRequests();
         ScelgoOpzione(kT_TPS);
         Giro();
-        T_TPS* p = PaginaTPS();
+        T_TPS* p = PaginaT_TPS();
         if (!p || !Aspetto([] { return SequenzaScrittura.Indice == -1 && CodiceAtteso == -1 && PossoInviare; }, 2000)) {
             ADD_FAILURE() << "reads not finished";
             return nullptr;
@@ -108,7 +108,7 @@ protected:
         AproPassoGuidato(PassoGuidato);
         Giro();
         Nuove();
-        return PaginaTPS();
+        return PaginaT_TPS();
     }
     // The three accelerations, then the run to its end (phase -1).
     bool Accelerazioni(T_TPS& p) {
@@ -342,7 +342,7 @@ TEST_F(PaginaTPSTest, AWriteFailedMidRunKeepsTheExitOffUntilTheRestoreIsAnswered
     const Caso casi[] = {{"lost", true, false}, {"refused", false, false}, {"refused, restore refused", false, true}};
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.nome);
-        T_TPS* p = PaginaTPS() ? PaginaTPS() : Apro();
+        T_TPS* p = PaginaT_TPS() ? PaginaT_TPS() : Apro();
         ASSERT_NE(p, nullptr);
         CancelloAvvisoPagina();
         p->IniTarTPS_Click();
@@ -421,7 +421,7 @@ TEST_F(PaginaTPSTest, AnImplausibleMeasurementStopsTheRunUntilAbort) {
     };
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.messaggio);
-        T_TPS* p = PaginaTPS() ? PaginaTPS() : Apro();
+        T_TPS* p = PaginaT_TPS() ? PaginaT_TPS() : Apro();
         ASSERT_NE(p, nullptr);
         c.prima(ParametriCalibrazioneGas);
         p->IniTarTPS_Click();
@@ -460,7 +460,7 @@ TEST_F(PaginaTPSTest, TheMenuExitKeepsOrRevertsTheChange) {
     const Caso casi[] = {{forms::vbCancel, false, false}, {forms::vbNo, true, false}, {forms::vbYes, true, true}};
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.risposta);
-        T_TPS* p = PaginaTPS() ? PaginaTPS() : Apro();
+        T_TPS* p = PaginaT_TPS() ? PaginaT_TPS() : Apro();
         ASSERT_NE(p, nullptr);
         ModelloCalibrazioneGas& g = ParametriCalibrazioneGas;
         const double letto = g.Q.ValoreLetto;
@@ -474,8 +474,8 @@ TEST_F(PaginaTPSTest, TheMenuExitKeepsOrRevertsTheChange) {
         p->Esci_Click();
         ASSERT_EQ(domande.size(), 1);
         EXPECT_EQ(domande[0], Testo("SEGNALAZIONI", "SEGNALAZIONE_55"));
-        Avanti([] { return PaginaTPS() == nullptr; }, 3);
-        EXPECT_EQ(PaginaTPS() == nullptr, c.chiusa);
+        Avanti([] { return PaginaT_TPS() == nullptr; }, 3);
+        EXPECT_EQ(PaginaT_TPS() == nullptr, c.chiusa);
         const auto w = Scritture();
         if (!c.chiusa) {
             EXPECT_TRUE(w.empty());
@@ -516,7 +516,7 @@ TEST_F(PaginaTPSTest, LeavingWithoutChangesWritesNothing) {
     Avanti([] { return false; }, 1);
     const auto w = Nuove();
     EXPECT_TRUE(w.empty()) << (w.empty() ? "" : w[0].toStdString());
-    EXPECT_EQ(PaginaTPS(), nullptr);
+    EXPECT_EQ(PaginaT_TPS(), nullptr);
 }
 
 TEST_F(PaginaTPSTest, AReadyLinkReadsTheConfiguringPidsThenBuildsTheDefaultList) {
@@ -612,7 +612,7 @@ TEST_F(PaginaTPSTest, TheGuidedStepStartsByItselfAndMovesOnOnlyAfterARun) {
     EXPECT_FALSE(p->EsciTar.Enabled());
     // AVANTI saves the line and the default PIDs, writes 0xCC then 0xD0, and opens the next step.
     p->AvantiTar_Click();
-    ASSERT_TRUE(Avanti([] { return PaginaTPS() == nullptr; }, 5));
+    ASSERT_TRUE(Avanti([] { return PaginaT_TPS() == nullptr; }, 5));
     const auto u = Nuove();
     ASSERT_GE(u.size(), 2u);
     EXPECT_EQ(u[0].left(4), "3BCC");
@@ -633,7 +633,7 @@ TEST_F(PaginaTPSTest, TheGuidedStepBackOpensThePreviousStep) {
     ASSERT_NE(p, nullptr);
     const int16_t passo = PassoGuidato;
     p->IndietroTar_Click();
-    EXPECT_EQ(PaginaTPS(), nullptr);
+    EXPECT_EQ(PaginaT_TPS(), nullptr);
     EXPECT_EQ(PassoGuidato, passo - 1);
     EXPECT_TRUE(ModoGuidato);
     EXPECT_TRUE(Nuove().empty());
@@ -656,7 +656,7 @@ TEST_F(PaginaTPSTest, TheGuidedStepOutNotesTheEobdAndWritesTheValuesAsRead) {
     EXPECT_FALSE(p->AvantiTar.Enabled());  // no run has reached its end
     Nuove();
     p->EsciTar_Click();
-    ASSERT_TRUE(Avanti([] { return PaginaTPS() == nullptr; }, 5));
+    ASSERT_TRUE(Avanti([] { return PaginaT_TPS() == nullptr; }, 5));
     ASSERT_EQ(testi.size(), 2);
     EXPECT_EQ(testi[0], LeggoTestoLingua(QStringLiteral("SEGNALAZIONI"), QStringLiteral("SEGNALAZIONE_54")));
     EXPECT_EQ(testi[1], LeggoTestoLingua(QStringLiteral("T_TPS"), QStringLiteral("SEGNALAZIONE.1")));

@@ -53,7 +53,7 @@ struct Ambiente {
         CreoIniImpostazioni();
         bench::FinestraPrincipale();
         bench::AproPagina("T_TPS", false);
-        p = PaginaTPS();
+        p = PaginaT_TPS();
         ModelloCalibrazioneGas& g = ParametriCalibrazioneGas;
         g.M.Valore = 1.1;
         g.Q.Valore = -1.0;

@@ -7,7 +7,7 @@
 #include "pages/tuning/ModelloTranRil.h"
 #include "link/Registro.h"
 #include "livedata/DatiLive.h"
-#include "pages/tuning/TranRilPagina.h"
+#include "pages/tuning/PaginaTranRil.h"
 #include "support/app/ProgramFolder.h"
 
 #include <cmath>
@@ -37,7 +37,7 @@ struct Ambiente {
         CaratteristicheCentralina.SparkAdv = 1;
         ConfigurazioneImpiantoTranRil.Valore = 0x10;
         bench::AproPagina("TranRil");
-        t = FinestraTranRil();
+        t = PaginaTranRil();
         for (int i = 0; i <= 16; ++i) TabellaPuntiGiri[size_t(i)].Valore = 500 + 400 * i;
         for (int i = 0; i < 16; ++i) {
             CentriPuntiGiri[size_t(i)].Valore = 700 + 400 * i;

@@ -15,7 +15,7 @@
 #include "link/Registro.h"
 #include "link/Stato.h"
 #include "pages/tuning/Stato.h"
-#include "pages/tuning/TranRilPagina.h"
+#include "pages/tuning/PaginaTranRil.h"
 #include "platform/forms/CheckBox.h"
 #include "shell/Finestre.h"
 #include "shell/MDISeqF.h"
@@ -41,7 +41,7 @@ struct Pagina {
         FamigliaCentralina = QStringLiteral("VLA");
         NumeroVersioneCentralina = 11;
         AproFinestra(QStringLiteral("TranRil"));
-        t = FinestraTranRil();
+        t = PaginaTranRil();
         CodiceAtteso = -1;
         SequenzaLettura.Indice = -1;
         for (int i = 0; i <= 16; ++i) TabellaPuntiGiri[size_t(i)].Valore = 500 + 400 * i;

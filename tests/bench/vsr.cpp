@@ -34,7 +34,7 @@ struct Ambiente {
         bench::FinestraPrincipale();
         FamigliaCentralina = QStringLiteral("TDX");
         bench::AproPagina("PagVSR");
-        p = PaginaVSR();
+        p = PaginaPagVSR();
         ParametriVSR.FlagVSR.Valore = 1;
         ParametriVSR.ConfigurazioneImpianto = 0x30;  // both lambda probes
         p->AggiornoPaginaVSR();

@@ -17,7 +17,7 @@
 #include "pages/tuning/PaginaCommutazione.h"
 #include "pages/tuning/PaginaDeformazione.h"
 #include "pages/tuning/PaginaVSR.h"
-#include "pages/tuning/TranRilPagina.h"
+#include "pages/tuning/PaginaTranRil.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Keys.h"
 #include "platform/forms/MsgBox.h"

@@ -2,11 +2,13 @@
 
 #include "base/Lingua.h"
 #include "base/MsgBox1.h"
+#include "base/Stato.h"
 #include "link/Scheduler.h"
 #include "link/Stato.h"
 #include "link/Trama.h"
 #include "platform/forms/Image.h"
 #include "platform/forms/MenuKeyFace.h"
+#include "platform/forms/MsgBox.h"
 
 namespace cadrix {
 
@@ -48,10 +50,59 @@ void PreparoPagina(forms::Form& pagina, int32_t larghezza, int32_t altezza) {
     pagina.Move(0, 0, larghezza, altezza);
 }
 
+void StendoSfondo(forms::Form& pagina, forms::Image& sfondo) {
+    Servizio(Servizi().ImpostoSfondo, sfondo);
+    sfondo.Move(0, 0, pagina.ScaleWidth(), pagina.ScaleHeight());
+}
+
+bool StendoSfondoSeAperta(forms::Form& pagina, forms::Image& sfondo) {
+    if (pagina.ScaleWidth() <= 0 || pagina.ScaleHeight() <= 0) return false;
+    StendoSfondo(pagina, sfondo);
+    return true;
+}
+
+void MostroAttivo(forms::Control& c, bool acceso) {
+    c.SetVisible(acceso);
+    c.SetEnabled(acceso);
+}
+
+void FiltroTastoNumero(forms::TextBox& box, int16_t& tasto, bool segno, int decimale) {
+    if (tasto == ' ') {
+        box.SetText(QString());
+        tasto = 0;
+        return;
+    }
+    if (tasto == forms::vbKeyReturn) {
+        tasto = 0;
+        box.Parent().FocusNext();
+        return;
+    }
+    if (tasto == forms::vbKeyBack || (tasto >= '0' && tasto <= '9')) return;
+    const QString t = box.Text();
+    if (segno && tasto == '-' && !t.contains(QLatin1Char('-'))) return;
+    if (decimale == 1 && tasto == SeparatoreDecimale && !t.contains(QChar(SeparatoreDecimale))) return;
+    if (decimale == 2 && tasto == '.') return;
+    tasto = 0;
+}
+
 int16_t ChiedoUscita(const char* titolo, const char* testo) {
     const QString sezione = QStringLiteral("SEGNALAZIONI");
     return VisualizzoMessaggio(LeggoTestoLingua(sezione, QLatin1String(testo)), 35,
                                LeggoTestoLingua(sezione, QLatin1String(titolo)), 0);
+}
+
+void UscitaConDomanda(bool cambiata, const std::function<void()>& salvo, const std::function<void()>& ripristino) {
+    if (!cambiata) {
+        Servizio(Servizi().ChiudoPagina, false);
+        return;
+    }
+    const int16_t r = ChiedoUscita();
+    if (r == forms::vbYes) {
+        salvo();
+    } else if (r == forms::vbNo) {
+        if (CollegamentoAttivo) ripristino();
+        else Servizio(Servizi().ChiudoPagina, false);
+    }
 }
 
 QByteArray RichiestaStatoCentralina() {

@@ -12,6 +12,8 @@
 #include "platform/forms/Control.h"
 #include "platform/forms/Keys.h"
 #include "platform/forms/Form.h"
+#include "platform/forms/Image.h"
+#include "platform/forms/TextBox.h"
 
 namespace cadrix::forms {
 class Image;
@@ -56,10 +58,28 @@ void PreparoPaginaRiquadrata(forms::Form& pagina);
 // The edition's background picture in `sfondo`, over the whole client area.
 void StendoSfondo(forms::Form& pagina, forms::Image& sfondo);
 
+// The background image set and stretched over the page's inside.
+void StendoSfondo(forms::Form& pagina, forms::Image& sfondo);
+// The same while the page has an inside to cover; false, nothing done, when
+// it has none (a page laid out only then).
+bool StendoSfondoSeAperta(forms::Form& pagina, forms::Image& sfondo);
+
+// Shown and enabled together.
+void MostroAttivo(forms::Control& c, bool acceso);
+
+// The keys of a number box: Space empties it, Enter moves on to the next
+// control, digits and Backspace pass; with `segno` one '-', with `decimale`
+// 1 one decimal separator of the locale, with 2 a '.'; every other key is dropped.
+void FiltroTastoNumero(forms::TextBox& box, int16_t& tasto, bool segno = false, int decimale = 0);
+
 // The question on leaving a page with unsaved changes (save them? yes, no,
 // cancel), under the title `titolo` of SEGNALAZIONI: the answer. `testo`
 // names the question's own text there where a page asks it in its words.
 int16_t ChiedoUscita(const char* titolo = "TITOLO_2", const char* testo = "SEGNALAZIONE_55");
+// A page's exit: unchanged (`cambiata` false) the page closes; else the
+// question, Yes runs `salvo`, No runs `ripristino` (the values as read back
+// to the ECU) while the link is up and closes the page without it.
+void UscitaConDomanda(bool cambiata, const std::function<void()>& salvo, const std::function<void()>& ripristino);
 
 // The ECU status record: 0x21 0xCE for an "MY" calibration code, else 0x21 0xA7.
 QByteArray RichiestaStatoCentralina();

@@ -108,8 +108,7 @@ void Diagnostica::costruisco() {
                                     &cmdExportCSV})
         b->Move(0, 0, 1335, 495);
     for (int16_t i = 4; i <= 19; ++i) DuePunti.Place(i, PicDis).SetVisible(false);
-    BoxCal.SetVisible(false);
-    BoxCal.SetEnabled(false);
+    MostroAttivo(BoxCal, false);
     BoxDati.SetVisible(false);
     BoxAggiuntivi.SetVisible(false);
     costruiscoPannelloCalibrazione();
@@ -185,8 +184,7 @@ void Diagnostica::Form_Load() {
     testiPannelloDettaglio();
     testiPannelloAggiuntivi();
 
-    cmdExportCSV.SetVisible(e.EdizioneNRK);
-    cmdExportCSV.SetEnabled(e.EdizioneNRK);
+    MostroAttivo(cmdExportCSV, e.EdizioneNRK);
     cmdBloccoDiagnosi.SetEnabled(ErroriMemorizzati != 255);
 
     for (int32_t c = 0; c < 4; ++c) {
@@ -229,9 +227,8 @@ void Diagnostica::Form_Load() {
 }
 
 void Diagnostica::Form_Resize() {
-    Servizio(Servizi().ImpostoSfondo, SfondoFinestre);
+    StendoSfondo(*this, SfondoFinestre);
     const int32_t w = ScaleWidth(), h = ScaleHeight();
-    SfondoFinestre.Move(0, 0, w, h);
     // Seven keys in a row, each 1.2 of its width from the next: narrower on a small page.
     const int32_t kw = std::min<int32_t>(1335, int32_t(w / 8.6));
     for (forms::CommandButton* b : {&Rileggi, &Cancella, &cmdBloccoDiagnosi, &Esci, &Calibrazione, &MemErrori,

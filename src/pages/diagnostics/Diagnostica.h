@@ -134,6 +134,7 @@ private:
     void costruiscoPannelloCalibrazione();
     void collegoPannelloCalibrazione();
     void testiPannelloCalibrazione();
+    void abilitoPannelloCalibrazione(bool stato);
     void costruiscoPannelloDettaglio();
     void collegoPannelloDettaglio();
     void testiPannelloDettaglio();

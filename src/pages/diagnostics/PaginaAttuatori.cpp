@@ -252,12 +252,10 @@ void TestAttuatori::Form_Load() {
 }
 
 void TestAttuatori::Form_Resize() {
-    Servizio(Servizi().ImpostoSfondo, SfondoFinestre);
+    StendoSfondo(*this, SfondoFinestre);
     const int32_t w = ScaleWidth(), h = ScaleHeight();
-    SfondoFinestre.Move(0, 0, w, h);
     Esci.Move((w - Esci.Width()) / 2, h - int32_t(1.2 * Esci.Height()));
-    Esci.SetVisible(true);
-    Esci.SetEnabled(true);
+    MostroAttivo(Esci, true);
     const int32_t sinistra = std::max<int32_t>(0, (w - BoxAttuatori[0].Width()) / 2);
     const int32_t totale = BoxAttuatori[0].Height() + BoxAttuatori[1].Height() + Segnalazione.Height() + 100;
     const int32_t alto = std::max<int32_t>(60, (Esci.Top() - totale) / 2);
@@ -268,16 +266,13 @@ void TestAttuatori::Form_Resize() {
 
 void TestAttuatori::impostoIniettori() {
     const bool famigliaQ31 = q31();
-    IniettoriQ31MY07.SetVisible(famigliaQ31);
-    IniettoriQ31MY07.SetEnabled(famigliaQ31);
-    IniettoriVLK.SetVisible(!famigliaQ31);
-    IniettoriVLK.SetEnabled(!famigliaQ31);
+    MostroAttivo(IniettoriQ31MY07, famigliaQ31);
+    MostroAttivo(IniettoriVLK, !famigliaQ31);
     for (int16_t i = 0; i < kTest; ++i) {
         bool mostra = true;
         if (i == 1 || i == 24) mostra = !famigliaQ31;
         if (i >= 8 && i <= 23) mostra = false;
-        TestAttua[i].SetVisible(mostra);
-        TestAttua[i].SetEnabled(mostra);
+        MostroAttivo(TestAttua[i], mostra);
     }
     if (FlagEdizione.EdizioneDiag) TestAttua[1].SetEnabled(false);
     for (int16_t k = 0; k < 8; ++k) {

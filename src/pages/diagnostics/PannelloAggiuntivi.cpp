@@ -8,6 +8,7 @@
 #include "calibration/Stato.h"
 #include "diagnostics/ImmagineDiagnosi.h"
 #include "diagnostics/Stato.h"
+#include "pages/comune/Pagina.h"
 #include "pages/diagnostics/TastoIntero.h"
 #include "platform/basic/Basic.h"
 #include "platform/forms/Beep.h"
@@ -110,15 +111,12 @@ void Diagnostica::PAggiuntivi_Click() {
     if (FlagEdizione.EdizioneNRK) {
         TastoOKA.Move(twipAggiuntivi(w / 2 - 1.5 * TastoOKA.Width()), tasti);
         TastoAnnullaA.Move(twipAggiuntivi(w / 2 + 0.5 * TastoOKA.Width()), tasti);
-        TastoAnnullaA.SetVisible(true);
-        TastoAnnullaA.SetEnabled(true);
+        MostroAttivo(TastoAnnullaA, true);
     } else {
         TastoOKA.Move(twipAggiuntivi(w / 2 - TastoOKA.Width() / 2.0), tasti);
-        TastoAnnullaA.SetVisible(false);
-        TastoAnnullaA.SetEnabled(false);
+        MostroAttivo(TastoAnnullaA, false);
     }
-    TastoOKA.SetVisible(true);
-    TastoOKA.SetEnabled(true);
+    MostroAttivo(TastoOKA, true);
     BoxAggiuntivi.SetEnabled(true);
     BoxAggiuntivi.SetVisible(true);
     BloccoPannelloCalibrazione();

@@ -298,22 +298,23 @@ bool Diagnostica::ControlloDati(QString& dettaglio) {
     return true;
 }
 
-void Diagnostica::BloccoPannelloCalibrazione() {
+// The list panel's keys taken or given back, OK shown with them.
+void Diagnostica::abilitoPannelloCalibrazione(bool stato) {
     for (forms::Control* c : std::initializer_list<forms::Control*>{&CalibraErrori, &Avanzate, &PAggiuntivi,
                                                                      &TastoOK1})
-        c->SetEnabled(false);
-    AbilitoDisabilito.Each([](forms::CommandButton& b, int16_t) { b.SetEnabled(false); });
-    TastoOK1.SetVisible(false);
+        c->SetEnabled(stato);
+    AbilitoDisabilito.Each([stato](forms::CommandButton& b, int16_t) { b.SetEnabled(stato); });
+    TastoOK1.SetVisible(stato);
+}
+
+void Diagnostica::BloccoPannelloCalibrazione() {
+    abilitoPannelloCalibrazione(false);
     // The list panel's message line lies over its frame: not over a sub-panel's keys.
     Segnalazione.SetVisible(false);
 }
 
 void Diagnostica::SbloccoPannelloCalibrazione() {
-    for (forms::Control* c : std::initializer_list<forms::Control*>{&CalibraErrori, &Avanzate, &PAggiuntivi,
-                                                                     &TastoOK1})
-        c->SetEnabled(true);
-    AbilitoDisabilito.Each([](forms::CommandButton& b, int16_t) { b.SetEnabled(true); });
-    TastoOK1.SetVisible(true);
+    abilitoPannelloCalibrazione(true);
     Segnalazione.SetVisible(BoxCal.Visible());
     CalibraErrori.SetFocus();
 }

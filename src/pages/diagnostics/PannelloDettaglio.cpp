@@ -1,6 +1,7 @@
 // The device detail panel: one device's counts, limits, additional
 // parameters, fault actions and detection time.
 #include "base/Colori.h"
+#include "pages/comune/Pagina.h"
 #include "pages/diagnostics/Diagnostica.h"
 
 #include "base/Conversioni.h"
@@ -215,8 +216,7 @@ void Diagnostica::Avanzate_Click() {
         DuePunti[int16_t(4 + i)].SetVisible(g.Visibile);
         if (const int16_t u = kDettaglioUnitaBox[size_t(i)]; u >= 0) {
             Umi[u].SetCaption(u >= 2 ? r.U_MISC : r.U_MIS);
-            Umi[u].SetVisible(g.Visibile);
-            Umi[u].SetEnabled(g.Visibile);
+            MostroAttivo(Umi[u], g.Visibile);
         }
     }
 
@@ -273,8 +273,7 @@ void Diagnostica::Avanzate_Click() {
     } else {
         TastoOK.SetLeft(w / 2 - TastoOK.Width() / 2);
     }
-    TastoAnnulla.SetVisible(modifica);
-    TastoAnnulla.SetEnabled(modifica);
+    MostroAttivo(TastoAnnulla, modifica);
 
     BoxDati.SetEnabled(true);
     BoxDati.SetVisible(true);

@@ -299,8 +299,7 @@ void VisInf::costruisco() {
         b->Move(0, 0, 3600, 495);
     TastoOK.Move(0, 0, 1335, 495);
     DisabCOMOBD.Move(0, 0, 6000, 2400);
-    DisabCOMOBD.SetVisible(false);
-    DisabCOMOBD.SetEnabled(false);
+    MostroAttivo(DisabCOMOBD, false);
     SegnaloDisab.Move(240, 360, 5520, 1200);
     SegnaloDisab.SetForeColor(forms::vbRed);
     SegnaloDisab.SetAlignment(2);
@@ -353,8 +352,7 @@ void VisInf::Form_Load() {
         l.SetCaption(testoVI(QStringLiteral("LABINFC.%1").arg(n)));
         l.SetForeColor(kBluScuro);
     });
-    CancellaContatori.SetVisible(FlagEdizione.EdizioneNRK);
-    CancellaContatori.SetEnabled(FlagEdizione.EdizioneNRK);
+    MostroAttivo(CancellaContatori, FlagEdizione.EdizioneNRK);
     lblVersioneTaratura.SetCaption(LeggoVersioneTaratura(CartellaApplicazione + QStringLiteral("/CDXMAPPA.TMP")));
 
     PaginaDiagnostica_.ConfigurazioneOBDLetta = false;
@@ -370,13 +368,11 @@ void VisInf::Form_Load() {
 }
 
 void VisInf::Form_Resize() {
-    Servizio(Servizi().ImpostoSfondo, SfondoFinestre);
+    StendoSfondo(*this, SfondoFinestre);
     const int32_t w = ScaleWidth(), h = ScaleHeight();
-    SfondoFinestre.Move(0, 0, w, h);
     const int32_t okTop = h - int32_t(1.2 * TastoOK.Height());
     TastoOK.Move((w - TastoOK.Width()) / 2, okTop);
-    TastoOK.SetVisible(true);
-    TastoOK.SetEnabled(true);
+    MostroAttivo(TastoOK, true);
     const bool variatore = FamigliaCentralina == QLatin1String("VLA");
     int32_t top = std::max<int32_t>(60, okTop / 2 - 17 * 240);
     const int32_t passo = std::min<int32_t>(480, std::max<int32_t>(300, (okTop - 120 - top) / 18));

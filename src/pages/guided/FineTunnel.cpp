@@ -76,14 +76,10 @@ void FineTunnel::Form_Load() {
 }
 
 void FineTunnel::Form_Resize() {
-    const int32_t w = ScaleWidth();
-    const int32_t h = ScaleHeight();
-    if (w <= 0 || h <= 0) return;
-    Servizio(Servizi().ImpostoSfondo, SfondoFinestre);
-    SfondoFinestre.Move(0, 0, w, h);
+    if (!StendoSfondoSeAperta(*this, SfondoFinestre)) return;
+    const int32_t w = ScaleWidth(), h = ScaleHeight();
     EsciTar.Move((w - EsciTar.Width()) / 2, int32_t(h - 1.2 * EsciTar.Height()));
-    EsciTar.SetVisible(true);
-    EsciTar.SetEnabled(true);
+    MostroAttivo(EsciTar, true);
     Segnalazione.Move(100, h / 2 - Segnalazione.Height(), w - 200);
 }
 

@@ -100,8 +100,7 @@ InizioTunnel::InizioTunnel() : Form(QStringLiteral("InizioTunnel"), forms::FormK
     GPLMetano[1].SetCaption(QStringLiteral("METANO"));
     for (int16_t i = 0; i < 2; ++i) {
         GPLMetano[i].Move(600 + 2600 * i, 500, 2200, 400);
-        GPLMetano[i].SetVisible(false);
-        GPLMetano[i].SetEnabled(false);
+        MostroAttivo(GPLMetano[i], false);
     }
     for (int16_t i = 0; i < 3; ++i) {
         for (forms::Label* l : {&Versione[i], &VersioneS[i]}) {
@@ -115,14 +114,12 @@ InizioTunnel::InizioTunnel() : Form(QStringLiteral("InizioTunnel"), forms::FormK
 
     BoxSW.SetCaption(QStringLiteral("SOFTWARE"));
     BoxSW.Move(0, 0, 6000, 4200);
-    BoxSW.SetVisible(false);
-    BoxSW.SetEnabled(false);
+    MostroAttivo(BoxSW, false);
     TipoSW[0].SetCaption(QStringLiteral("Standard"));
     TipoSW[1].SetCaption(QStringLiteral("Particolare"));
     for (int16_t i = 0; i < 2; ++i) TipoSW[i].Move(600 + 2600 * i, 400, 2200, 400);
     ListaSW.Move(600, 900, 4800, 1500);
-    ListaSW.SetVisible(false);
-    ListaSW.SetEnabled(false);
+    MostroAttivo(ListaSW, false);
     ListaLab.SetVisible(false);
     for (int16_t i = 0; i < 3; ++i) VersioneS[i].SetTop(2500);
     Segnalazione2.Move(300, 2950, 5400, 500);
@@ -256,11 +253,8 @@ void InizioTunnel::FineCaricamento() {
 }
 
 void InizioTunnel::Form_Resize() {
-    const int32_t w = ScaleWidth();
-    const int32_t h = ScaleHeight();
-    if (w <= 0 || h <= 0) return;
-    Servizio(Servizi().ImpostoSfondo, SfondoFinestre);
-    SfondoFinestre.Move(0, 0, w, h);
+    if (!StendoSfondoSeAperta(*this, SfondoFinestre)) return;
+    const int32_t w = ScaleWidth(), h = ScaleHeight();
     BoxTipo.SetLeft((w - BoxTipo.Width()) / 2);
     const int32_t sottoTipo = BoxTipo.Top() + BoxTipo.Height() + Versione[0].Height();
     for (int16_t i = 0; i < 3; ++i) Versione[i].SetTop(sottoTipo);
@@ -268,8 +262,7 @@ void InizioTunnel::Form_Resize() {
     BoxSW.Move(BoxTipo.Left(), BoxTipo.Top() + 50);
     const int32_t bh = EsciTar.Height();
     EsciTar.Move((w - EsciTar.Width()) / 2, int32_t(h - 1.2 * bh));
-    EsciTar.SetVisible(true);
-    EsciTar.SetEnabled(true);
+    MostroAttivo(EsciTar, true);
     InviaTar.Move(EsciTar.Left() + int32_t(1.2 * EsciTar.Width()), EsciTar.Top());
     InviaTar.SetVisible(true);
     BarraLettura.SetHeight(495);
@@ -359,8 +352,7 @@ void InizioTunnel::TipoSW_Click(int16_t i) {
                                             QStringLiteral("STANDARD"), QString()).trimmed();
     s.SoftwareScelto = NomeSoftwareValido(standard) ? standard : QString();
     s.ChiaveVersione = QStringLiteral("STANDARD");
-    ListaSW.SetVisible(false);
-    ListaSW.SetEnabled(false);
+    MostroAttivo(ListaSW, false);
     MostroIdentificazione(s.SoftwareScelto.isEmpty() ? QString()
                                                      : LeggoIdentificazioneFileHex(PercorsoSoftware(s.SoftwareScelto)));
 }

@@ -201,9 +201,8 @@ void PaginaSensore::Form_Load() {
 }
 
 void PaginaSensore::Form_Resize() {
-    Servizio(Servizi().ImpostoSfondo, SfondoFinestre);
+    StendoSfondo(*this, SfondoFinestre);
     const int32_t w = ScaleWidth(), h = ScaleHeight();
-    SfondoFinestre.Move(0, 0, w, h);
     const int32_t alto = h - int32_t(1.2 * Esci.Height());
     Tasti.Disponi(w, alto, Esci.Width(), Esci.Height());
     LabTar.SetLeft((w - (DatiTar.Width() + LabTar.Width())) / 3);
@@ -444,26 +443,32 @@ void lettoSensore(bool benzina) {
 }  // namespace
 
 void RegistroPagineSensori() {
-    RegistroFinestra(QStringLiteral("T_MAP"),
-                     {.Apri = [] { MostroT_MAP(); },
-                      .TimeOut = &TimeOutT_MAP,
-                      .Pagina = IdPagina::T_MAP,
-                      .Codici = {codice::IntervalloMAP},
-                      .Scrittura = [](uint8_t lid, int16_t c) { return scritturaSensore(lid, c, false); },
-                      .RifiutoAltroCodice = &rifiutoSensore,
-                      .Blocchi = {{0xD9, &GestoreBloccoD9}},
-                      .RecordLive = [](const Risposta& r) { return RecordLiveSensore(r, false); },
-                      .DopoBlocco = {{0xD9, [] { lettoSensore(false); }}}});
-    RegistroFinestra(QStringLiteral("T_PressBenz"),
-                     {.Apri = [] { MostroT_PressBenz(); },
-                      .TimeOut = &TimeOutT_PressBenz,
-                      .Pagina = IdPagina::T_PressBenz,
-                      .Codici = {codice::IntervalloPressBenz},
-                      .Scrittura = [](uint8_t lid, int16_t c) { return scritturaSensore(lid, c, true); },
-                      .RifiutoAltroCodice = &rifiutoSensore,
-                      .Blocchi = {{0xDA, &GestoreBloccoDA}},
-                      .RecordLive = [](const Risposta& r) { return RecordLiveSensore(r, true); },
-                      .DopoBlocco = {{0xDA, [] { lettoSensore(true); }}}});
+    struct Sensore {
+        const char* Nome;
+        void (*Apri)();
+        RigaTimeOut TimeOut;
+        IdPagina Pagina;
+        IntervalloCodici Codici;
+        uint8_t Blocco;
+        GestoreBlocco Gestore;
+        bool Benzina;
+    };
+    for (const Sensore& x : {Sensore{"T_MAP", &MostroT_MAP, &TimeOutT_MAP, IdPagina::T_MAP, codice::IntervalloMAP,
+                                     0xD9, &GestoreBloccoD9, false},
+                             Sensore{"T_PressBenz", &MostroT_PressBenz, &TimeOutT_PressBenz, IdPagina::T_PressBenz,
+                                     codice::IntervalloPressBenz, 0xDA, &GestoreBloccoDA, true}}) {
+        const bool benzina = x.Benzina;
+        RegistroFinestra(QLatin1String(x.Nome),
+                         {.Apri = x.Apri,
+                          .TimeOut = x.TimeOut,
+                          .Pagina = x.Pagina,
+                          .Codici = {x.Codici},
+                          .Scrittura = [benzina](uint8_t lid, int16_t c) { return scritturaSensore(lid, c, benzina); },
+                          .RifiutoAltroCodice = &rifiutoSensore,
+                          .Blocchi = {{x.Blocco, x.Gestore}},
+                          .RecordLive = [benzina](const Risposta& r) { return RecordLiveSensore(r, benzina); },
+                          .DopoBlocco = {{x.Blocco, [benzina] { lettoSensore(benzina); }}}});
+    }
 }
 
 }  // namespace cadrix

@@ -15,11 +15,6 @@
 
 namespace cadrix {
 
-void MostroAttivo(forms::Control& c, bool acceso) {
-    c.SetVisible(acceso);
-    c.SetEnabled(acceso);
-}
-
 void ImpostoListaCiclicaTaratura(const QByteArray& blocco) {
     ImpostoInterrogazione({blocco, RichiestaStatoCentralina()}, 250, 2000);
 }

@@ -1,6 +1,6 @@
 // What the RPM-signal and lambda pages share: the polling list, the menu
-// exit's question on changed settings and its answer, the reply time-out row,
-// the opener and a control shown and enabled together.
+// exit's question on changed settings and its answer, the reply time-out row
+// and the opener.
 #pragma once
 #include <QByteArray>
 #include <cstdint>
@@ -11,12 +11,8 @@
 namespace cadrix {
 
 namespace forms {
-class Control;
 class Form;
 }
-
-// Shown and enabled together.
-void MostroAttivo(forms::Control& c, bool acceso);
 
 // Polls the page's live block `blocco` (service bytes), then 21CE on an MY
 // calibration, else 21A7; every 250 ms, 2 s time-out.

@@ -33,7 +33,7 @@ bool RecordLiveLambda(const Risposta& r) {
     DecodificoListaCanali(r);
     // As the record found it: the step that ends a calibration still moves the chart on.
     const bool taratura = TaraturaInCorso == 4 || TaraturaInCorso == 5;
-    if (T_Lambda* t = FinestraT_Lambda()) t->RecordLive();
+    if (T_Lambda* t = PaginaT_Lambda()) t->RecordLive();
     if (taratura) TempoCampione += 2.0 * ListaCiclica.Intervallo / 1000.0;
     PossoInviare = true;
     return true;
@@ -70,7 +70,7 @@ RecordGiri DecodificoRecordGiri(const Risposta& r) {
 bool RecordLiveGiri(const Risposta& r) {
     if (r.Byte(2) != 0xA4) return altroRecordLive();
     const RecordGiri g = DecodificoRecordGiri(r);
-    if (T_Giri* p = PaginaGiri()) p->RecordLive(g.Cilindri, g.Sequenza, g.Modo);
+    if (T_Giri* p = PaginaT_Giri()) p->RecordLive(g.Cilindri, g.Sequenza, g.Modo);
     PossoInviare = true;
     return true;
 }
@@ -98,7 +98,7 @@ int16_t DecodificoRecordImpianto(const Risposta& r) {
 bool RecordLiveImpianto(const Risposta& r) {
     if (r.Byte(2) != 0xA6) return altroRecordLive();
     const int16_t blocco = DecodificoRecordImpianto(r);
-    if (T_Impianto* t = PaginaImpianto()) t->RecordLive(blocco);
+    if (T_Impianto* t = PaginaT_Impianto()) t->RecordLive(blocco);
     PossoInviare = true;
     return true;
 }

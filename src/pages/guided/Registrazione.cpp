@@ -33,7 +33,7 @@ namespace {
 
 template <class F>
 void conLambda(F f) {
-    if (T_Lambda* t = FinestraT_Lambda()) f(*t);
+    if (T_Lambda* t = PaginaT_Lambda()) f(*t);
 }
 
 // ---- The blocks of the pages' reads ----
@@ -134,7 +134,7 @@ bool bloccoSensore(uint8_t blocco, IdPagina pagina, int16_t lettura, const Rispo
 constexpr uint8_t kBlocchiImpianto[] = {0xC5, 0xB4, 0xC6, 0xD0, 0xDB, 0xCC};
 
 void aggiornoImpianto() {
-    if (T_Impianto* p = PaginaImpianto()) p->AggiornoPaginaImpianto();
+    if (T_Impianto* p = PaginaT_Impianto()) p->AggiornoPaginaImpianto();
 }
 
 EsitoRiga scritturaImpianto(uint8_t lid, int16_t c) {
@@ -160,7 +160,7 @@ EsitoRiga scritturaImpianto(uint8_t lid, int16_t c) {
 // The frame and the exit usable again (the exit only outside the guided
 // session, where it is hidden and Escape belongs to EsciTar).
 void rifiutoImpianto(int16_t c, const RifiutoRichiesta&) {
-    if (T_Impianto* p = PaginaImpianto()) {
+    if (T_Impianto* p = PaginaT_Impianto()) {
         p->BoxImpianto.SetEnabled(true);
         p->Esci.SetEnabled(!ModoGuidato);
     }
@@ -177,7 +177,7 @@ void fineLettureImpianto() {
 
 // What an acknowledged write of block 0xC8 does on the page.
 void dopoScritturaGiri(int16_t c) {
-    T_Giri* p = PaginaGiri();
+    T_Giri* p = PaginaT_Giri();
     if (c == codice::ScritturaGiri && ParametriGiri.SorgenteGiri.Valore != 1 && p) p->Avanzate.SetEnabled(true);
     if (c == codice::UscitaGiri) {
         ApplicoSpunta();
@@ -206,7 +206,7 @@ EsitoRiga scritturaGiri(uint8_t lid, int16_t c) {
 
 void rifiutoGiri(int16_t c, const RifiutoRichiesta&) {
     Abilito("T_Giri");
-    if (T_Giri* p = PaginaGiri()) p->RipristinoComandi();
+    if (T_Giri* p = PaginaT_Giri()) p->RipristinoComandi();
     // The exit's changeover status write refused: its block still goes out
     // (the exit counts as not written; its acknowledgement closes the page).
     const SequenzaRichieste& s = SequenzaScrittura;
@@ -224,8 +224,8 @@ void rifiutoGiri(int16_t c, const RifiutoRichiesta&) {
 // Block 0xC8 stored: the RPM-signal check, then the type lists and the page.
 void bloccoGiri() {
     if (PaginaAttiva != IdPagina::T_Giri) return;
-    if (T_Giri* p = PaginaGiri()) p->ControlloSegnaleGiri();
-    if (T_Giri* p = PaginaGiri()) p->FineLettura();
+    if (T_Giri* p = PaginaT_Giri()) p->ControlloSegnaleGiri();
+    if (T_Giri* p = PaginaT_Giri()) p->FineLettura();
 }
 
 // ---- T_Lambda (page 14, codes 250-259) ----

@@ -37,7 +37,7 @@ bool semiSequenzialeGiri() { return (basic::CLng(ParametriGiri.ConfigurazioneGir
 
 }  // namespace
 
-T_Giri* PaginaGiri() {
+T_Giri* PaginaT_Giri() {
     return forms::FindLoadedForm<T_Giri>(QStringLiteral("T_Giri"));
 }
 
@@ -198,11 +198,8 @@ void T_Giri::Form_Load() {
 }
 
 void T_Giri::Form_Resize() {
-    const int32_t w = ScaleWidth();
-    const int32_t h = ScaleHeight();
-    if (w <= 0 || h <= 0) return;
-    Servizio(Servizi().ImpostoSfondo, SfondoFinestre);
-    SfondoFinestre.Move(0, 0, w, h);
+    if (!StendoSfondoSeAperta(*this, SfondoFinestre)) return;
+    const int32_t w = ScaleWidth(), h = ScaleHeight();
     const int32_t bw = Esci.Width();
     const int32_t bh = Esci.Height();
     BoxGiri.SetLeft(std::max(0, (w - BoxGiri.Width()) / 2));
@@ -452,7 +449,7 @@ void T_Giri::RipristinoComandi() {
 
 void TimeOutT_Giri(ContestoTimeOut&) {
     AbilitoFinestraAttiva(true);
-    T_Giri* p = PaginaGiri();
+    T_Giri* p = PaginaT_Giri();
     TimeOutTaratura(p, codice::LetturaGiri, codice::ConfermaTaraturaGiri, codice::UscitaGiri,
                     [p] { p->RipristinoComandi(); });
 }

@@ -156,7 +156,7 @@ private:
 };
 
 // The open page (nullptr when none).
-T_Giri* PaginaGiri();
+T_Giri* PaginaT_Giri();
 // Opens the page afresh (calibration function, option 6; guided step 3).
 void MostroT_Giri();
 // Its row of the reply time-out.

@@ -134,7 +134,7 @@ void filtroCifre(forms::Form& f, forms::TextBox& t, int16_t& tasto, int massimo)
 
 }  // namespace
 
-T_Impianto* PaginaImpianto() {
+T_Impianto* PaginaT_Impianto() {
     return forms::FindLoadedForm<T_Impianto>(QStringLiteral("T_Impianto"));
 }
 
@@ -672,9 +672,8 @@ void T_Impianto::righeCentralina() {
 }
 
 void T_Impianto::Form_Resize() {
-    Servizio(Servizi().ImpostoSfondo, SfondoFinestre);
+    StendoSfondo(*this, SfondoFinestre);
     const int32_t W = ScaleWidth(), H = ScaleHeight();
-    SfondoFinestre.Move(0, 0, W, H);
     const int32_t w = Esci.Width(), h = Esci.Height();
     // Every resize starts from the frame's design height: a frame shrunk by a
     // small window grows back, and a second resize places the same way.
@@ -703,10 +702,8 @@ void T_Impianto::Form_Resize() {
     Segnalazione.SetWidth(BoxImpianto.Width());
     Tasti.Disponi(W, altoEsci, w, h);
     const bool nrk = FlagEdizione.EdizioneNRK;
-    TastoTarature.SetVisible(nrk);
-    TastoTarature.SetEnabled(nrk);
-    AvanzateIniettore.SetVisible(true);
-    AvanzateIniettore.SetEnabled(true);
+    MostroAttivo(TastoTarature, nrk);
+    MostroAttivo(AvanzateIniettore, true);
     ListaSensAcqua.SetLocked(false);
 }
 
@@ -1289,7 +1286,7 @@ void MostroT_Impianto() {
 
 void TimeOutT_Impianto(ContestoTimeOut&) {
     AbilitoFinestraAttiva(true);
-    T_Impianto* p = PaginaImpianto();
+    T_Impianto* p = PaginaT_Impianto();
     if (CodiceAtteso >= codice::IntervalloImpianto.Da && CodiceAtteso <= codice::IntervalloImpianto.A) {
         SequenzaLettura.Indice = -1;
         if (p) p->Esci.SetEnabled(!ModoGuidato);

@@ -132,7 +132,7 @@ private:
     bool controlloRiga(forms::ControlArray<forms::TextBox>& riga);
 };
 
-T_Impianto* PaginaImpianto();
+T_Impianto* PaginaT_Impianto();
 void MostroT_Impianto();
 void TimeOutT_Impianto(ContestoTimeOut& contesto);
 

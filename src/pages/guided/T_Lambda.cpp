@@ -68,7 +68,7 @@ constexpr int16_t kCanaliLambda[] = {13, 32, 21, 22, 0, 1, 23, 2, 47, 3, 7, 8, 6
 
 QString TestoValoreLambda(double valore) { return TestoCella(basic::Format(valore, QStringLiteral("#0"))); }
 
-T_Lambda* FinestraT_Lambda() {
+T_Lambda* PaginaT_Lambda() {
     return forms::FindLoadedForm<T_Lambda>(QStringLiteral("T_Lambda"));
 }
 
@@ -89,8 +89,7 @@ T_Lambda::T_Lambda() : Form(QStringLiteral("T_Lambda"), forms::FormKind::MdiChil
                 .Each([](forms::OptionButton& o, int16_t e) { o.Move(100, 260 + 360 * e, 2500, 300); });
         }
         // The differential pair is never shown.
-        BoxS[int16_t(4 * p + 3)].SetVisible(false);
-        BoxS[int16_t(4 * p + 3)].SetEnabled(false);
+        MostroAttivo(BoxS[int16_t(4 * p + 3)], false);
     }
     BoxInfLambda.Move(120, 3000, 3000, 2100);
     for (int16_t i = 0; i < 4; ++i) {
@@ -160,8 +159,8 @@ T_Lambda::T_Lambda() : Form(QStringLiteral("T_Lambda"), forms::FormKind::MdiChil
     AvantiLambda.Click = [this] { AvantiLambda_Click(); };
     AnnullaLambda.Click = [this] { AnnullaLambda_Click(); };
     Tasti.EsciPagina = [this] { Esci_Click(); };
-    Tasti.PrimaAvanti = [this] { return AvantiSonda(); };
-    Tasti.PrimaIndietro = [this] { return IndietroSonda(); };
+    Tasti.PrimaAvanti = [this] { return PassoSonda(0, 1); };
+    Tasti.PrimaIndietro = [this] { return PassoSonda(1, 0); };
 
     Load = [this] { Form_Load(); };
     Resize = [this] { Form_Resize(); };
@@ -232,10 +231,8 @@ void T_Lambda::Form_Load() {
             Coppia(p, kBitSingleEnded)[e].SetCaption(testoLambda(QStringLiteral("DIFFERENZIALEPRE") + n + x));
         }
     }
-    AvantiLambda.SetVisible(false);
-    AvantiLambda.SetEnabled(false);
-    AnnullaLambda.SetVisible(false);
-    AnnullaLambda.SetEnabled(false);
+    MostroAttivo(AvantiLambda, false);
+    MostroAttivo(AnnullaLambda, false);
     InformoS.SetVisible(false);
 
     // 5-6.
@@ -293,11 +290,8 @@ void T_Lambda::Form_Load() {
 }
 
 void T_Lambda::Form_Resize() {
-    const int32_t w = ScaleWidth();
-    const int32_t h = ScaleHeight();
-    if (w <= 0 || h <= 0) return;
-    Servizio(Servizi().ImpostoSfondo, SfondoFinestre);
-    SfondoFinestre.Move(0, 0, w, h);
+    if (!StendoSfondoSeAperta(*this, SfondoFinestre)) return;
+    const int32_t w = ScaleWidth(), h = ScaleHeight();
     Tasti.Disponi(w, int32_t(h - 1.2 * Esci.Height()), Esci.Width(), Esci.Height());
     BoxSonda.SetLeft((w - BoxSonda.Width()) / 2);
     // The frames under it and the page's message go along, as designed under it.
@@ -492,17 +486,7 @@ bool T_Lambda::AbilitoTaratura() {
 
 void T_Lambda::Valore_GotFocus(forms::TextBox& box) { box.SetText(box.Text().trimmed()); }
 
-void T_Lambda::Valore_KeyPress(forms::TextBox& box, int16_t& tasto) {
-    if (tasto == ' ') {
-        box.SetText(QString());
-        tasto = 0;
-    } else if (tasto == forms::vbKeyReturn) {
-        tasto = 0;
-        box.Parent().FocusNext();
-    } else if (tasto != forms::vbKeyBack && (tasto < '0' || tasto > '9')) {
-        tasto = 0;
-    }
-}
+void T_Lambda::Valore_KeyPress(forms::TextBox& box, int16_t& tasto) { FiltroTastoNumero(box, tasto); }
 
 void T_Lambda::Valore_LostFocus(forms::TextBox& box, int campo) {
     const QString t = box.Text().trimmed();
@@ -565,26 +549,18 @@ void T_Lambda::Esci_Click() {
     if (!fatto) PassoGuidato = PosizionePasso;
 }
 
-bool T_Lambda::AvantiSonda() {
-    if (!ModoGuidato || SondaCorrente != 0 || !Sonda[1].Enabled()) return true;
-    SondaCorrente = 1;
-    AggiornoPaginaLambda(1);
-    Sonda_Click(1);
-    return false;
-}
-
-bool T_Lambda::IndietroSonda() {
-    if (!ModoGuidato || SondaCorrente != 1 || !Sonda[0].Enabled()) return true;
-    SondaCorrente = 0;
-    AggiornoPaginaLambda(0);
-    Sonda_Click(0);
+bool T_Lambda::PassoSonda(int16_t da, int16_t a) {
+    if (!ModoGuidato || SondaCorrente != da || !Sonda[a].Enabled()) return true;
+    SondaCorrente = a;
+    AggiornoPaginaLambda(a);
+    Sonda_Click(a);
     return false;
 }
 
 // ---- Time-out row -------------------------------------------------------------------
 
 void TimeOutT_Lambda(ContestoTimeOut&) {
-    T_Lambda* t = FinestraT_Lambda();
+    T_Lambda* t = PaginaT_Lambda();
     const bool scelta = CodiceAtteso == codice::ModificaLambda;
     TimeOutTaratura(t, 250, 259, codice::UscitaLambda, [t] { t->Esci.SetEnabled(true); });
     if (scelta && t) t->SceltaNonScritta();

@@ -91,10 +91,9 @@ public:
     void Valore_LostFocus(forms::TextBox& box, int campo);
     bool ControlloDati();
     void Esci_Click();
-    // Guided forward and back: the other probe shown instead of a step
-    // change when it is the next one to set (false), else true.
-    bool AvantiSonda();
-    bool IndietroSonda();
+    // Guided forward (probe 0 to 1) and back (1 to 0): the other probe shown
+    // instead of a step change when it is the next one to set (false), else true.
+    bool PassoSonda(int16_t da, int16_t a);
 
     // ---- Self-calibration ----
     void IniTarLambda_Click();
@@ -120,7 +119,7 @@ private:
 };
 
 // The open page (nullptr when none).
-T_Lambda* FinestraT_Lambda();
+T_Lambda* PaginaT_Lambda();
 // Opens the page afresh (calibration function, option 10).
 void MostroT_Lambda();
 // Its row of the reply time-out.

@@ -105,15 +105,9 @@ void statoCentralina(const Risposta&, int16_t codiceIngresso) {
 // The page's reads (400): 0xC3, then 0xD3 with VSR; the page refreshed
 // after the last. A reply the decoder refuses is left to the time-out.
 bool fineLettura() {
-    Pausa();
-    if (InvioProssimaRichiesta(SequenzaLettura)) return true;
-    Abilito(kFinestra);
-    if (Commutazione* p = PaginaCommutazione()) p->AggiornoPaginaCommutazione();
-    ImpostoPuntatore(forms::vbDefault);
-    SequenzaLettura.Indice = -1;
-    CodiceAtteso = -1;
-    PossoInviare = true;
-    return true;
+    return ProssimaLettura(kFinestra, [] {
+        if (Commutazione* p = PaginaCommutazione()) p->AggiornoPaginaCommutazione();
+    });
 }
 
 bool bloccoC3(const Risposta& r) {

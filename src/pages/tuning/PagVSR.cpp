@@ -101,7 +101,7 @@ void timeOut(ContestoTimeOut&) {
 // ---- Reads (350): 0xD3, then the rows 0x70-0x73 ----
 
 void fineLetture() {
-    if (PagVSR* p = PaginaVSR()) p->FineLetture();
+    if (PagVSR* p = PaginaPagVSR()) p->FineLetture();
     CodiceAtteso = -1;
     SequenzaLettura.Indice = -1;
     Abilito(kFinestra);

@@ -38,7 +38,7 @@ namespace cadrix {
 namespace {
 
 const QString kNome = QStringLiteral("Commutazione");
-const TestiSezione testo(kNome);
+const TestiSezione testoComm(kNome);
 constexpr int kEtichette = 29;
 constexpr int kUnita = 25;
 
@@ -239,16 +239,16 @@ void Commutazione::testi() {
     TastoOKR.SetCaption(LeggoTestoLingua(tasti, QStringLiteral("OK")));
     Avanzate.SetCaption(LeggoTestoLingua(tasti, QStringLiteral("AVANZATE")));
     TastoAnnullaR.SetCaption(LeggoTestoLingua(tasti, QStringLiteral("ANNULLA1")));
-    BoxSvpBG.SetCaption(testo("BOXSVPBG.CAPTION"));
-    BoxSvpGB.SetCaption(testo("BOXSVPGB.CAPTION"));
-    BoxCommPotenza.SetCaption(testo("BOXCOMMPOTENZA.CAPTION"));
-    BoxBG.SetCaption(testo("BOXBG.CAPTION"));
-    BoxRicomm.SetCaption(testo("BOXRICOMM.CAPTION"));
-    for (int16_t k = 0; k < 3; ++k) BoxCom[k].SetCaption(testo(QStringLiteral("BOXCOM.") + QString::number(k)));
+    BoxSvpBG.SetCaption(testoComm("BOXSVPBG.CAPTION"));
+    BoxSvpGB.SetCaption(testoComm("BOXSVPGB.CAPTION"));
+    BoxCommPotenza.SetCaption(testoComm("BOXCOMMPOTENZA.CAPTION"));
+    BoxBG.SetCaption(testoComm("BOXBG.CAPTION"));
+    BoxRicomm.SetCaption(testoComm("BOXRICOMM.CAPTION"));
+    for (int16_t k = 0; k < 3; ++k) BoxCom[k].SetCaption(testoComm(QStringLiteral("BOXCOM.") + QString::number(k)));
     for (int16_t k = 0; k < 2; ++k)
-        BoxMacchina[k].SetCaption(testo(QStringLiteral("BOXMACCHINA.") + QString::number(k)));
-    for (int i = 0; i < kEtichette; ++i) LabComm(i).SetCaption(testo(QStringLiteral("LABCOMM.") + QString::number(i)));
-    for (int i = 0; i < kUnita; ++i) MisComm(i).SetCaption(testo(QStringLiteral("MISCOMM.") + QString::number(i)));
+        BoxMacchina[k].SetCaption(testoComm(QStringLiteral("BOXMACCHINA.") + QString::number(k)));
+    for (int i = 0; i < kEtichette; ++i) LabComm(i).SetCaption(testoComm(QStringLiteral("LABCOMM.") + QString::number(i)));
+    for (int i = 0; i < kUnita; ++i) MisComm(i).SetCaption(testoComm(QStringLiteral("MISCOMM.") + QString::number(i)));
 }
 
 void Commutazione::Form_Load() {
@@ -272,12 +272,11 @@ void Commutazione::Form_Load() {
     // 2.
     PaginaAttiva = IdPagina::Commutazione;
     Servizio(Servizi().PosizionoPagina, static_cast<forms::Form&>(*this), 0);
-    Principale().Finestra.SetCaption(testo("CAPTION.0"));
+    Principale().Finestra.SetCaption(testoComm("CAPTION.0"));
     BoxCom[2].SetEnabled(false);
     BoxCom[2].SetVisible(false);
     // The main view first.
-    BoxCom[1].SetVisible(false);
-    BoxCom[1].SetEnabled(false);
+    MostroAttivo(BoxCom[1], false);
     testi();
 
     // 3. The sliders' ranges.
@@ -328,21 +327,16 @@ void Commutazione::Form_Load() {
 }
 
 void Commutazione::Form_Resize() {
-    const int32_t w = ScaleWidth();
-    const int32_t h = ScaleHeight();
-    if (w <= 0 || h <= 0) return;
-    Servizio(Servizi().ImpostoSfondo, SfondoFinestre);
-    SfondoFinestre.Move(0, 0, w, h);
-    Esci.SetVisible(true);
-    Esci.SetEnabled(true);
+    if (!StendoSfondoSeAperta(*this, SfondoFinestre)) return;
+    const int32_t w = ScaleWidth(), h = ScaleHeight();
+    MostroAttivo(Esci, true);
     Esci.Move(std::max(0, (w - Esci.Width()) / 2), static_cast<int32_t>(h - 1.2 * Esci.Height()));
     Commutatore.Move(std::max(0, (w - Commutatore.Width()) / 2), Esci.Top() - Commutatore.Height() - 80);
     BoxCom[0].SetLeft(std::max(0, (w - BoxCom[0].Width()) / 2));
     BoxCom[1].Move(BoxCom[0].Left(), static_cast<int32_t>(0.03 * h));
     BoxCom[2].Move(std::max(0, (w - BoxCom[2].Width()) / 2),
                    static_cast<int32_t>(BoxCom[0].Top() + 1.02 * BoxCom[0].Height()));
-    Avanzate.SetVisible(true);
-    Avanzate.SetEnabled(true);
+    MostroAttivo(Avanzate, true);
     const bool sotto = NumeroParametriCommutazione >= 19 && (FlagEdizione.EdizioneVK || FlagEdizione.EdizioneNRK);
     const forms::Frame& f = sotto ? BoxCom[2] : BoxCom[0];
     Avanzate.Move(Esci.Left(), static_cast<int32_t>(f.Top() + f.Height() + 0.1 * Avanzate.Height()));
@@ -442,18 +436,15 @@ bool Commutazione::ControlloDati(bool mostra) {
 }
 
 void Commutazione::MostroAvanzate(bool avanzate) {
-    BoxCom[0].SetVisible(!avanzate);
-    BoxCom[0].SetEnabled(!avanzate);
-    BoxCom[1].SetVisible(avanzate);
-    BoxCom[1].SetEnabled(avanzate);
+    MostroAttivo(BoxCom[0], !avanzate);
+    MostroAttivo(BoxCom[1], avanzate);
     for (forms::Control* c : {static_cast<forms::Control*>(&Avanzate), static_cast<forms::Control*>(&Commutatore)}) {
         c->SetVisible(!avanzate);
         c->SetEnabled(!avanzate);
     }
     Esci.SetEnabled(!avanzate);
     const bool sovrapposizione = !avanzate && NumeroParametriCommutazione >= 19;
-    BoxCom[2].SetVisible(sovrapposizione);
-    BoxCom[2].SetEnabled(sovrapposizione);
+    MostroAttivo(BoxCom[2], sovrapposizione);
 }
 
 // ---- Fields, sliders, boxes ------------------------------------------------------------------
@@ -610,7 +601,7 @@ void Commutazione::Esci_Click() {
         const int16_t opzione = PosizioneMenu.Opzione;
         risposte::SpuntaScrittureConfermate(opzione);
         if (!SalvoParametriCommutazione(PercorsoImmagineMappa(), conVSR()))
-            SegnaloAvvisoPagina(testo("AVVISO_IMMAGINE"));
+            SegnaloAvvisoPagina(testoComm("AVVISO_IMMAGINE"));
         Servizio(Servizi().ChiudoPagina, false);
     } else if (r == forms::vbNo) {
         // The values as read; the last acknowledgement closes the page.
@@ -633,9 +624,9 @@ void TimeOutCommutazione(ContestoTimeOut&) {
         AvvisoScritturaCommutazione();
 }
 
-void AvvisoScritturaCommutazione() { SegnaloAvvisoScrittura(AvvisoCommutazione, testo("AVVISO_SCRITTURA")); }
+void AvvisoScritturaCommutazione() { SegnaloAvvisoScrittura(AvvisoCommutazione, testoComm("AVVISO_SCRITTURA")); }
 
-void CancelloAvvisoCommutazione() { CancelloAvvisoScrittura(AvvisoCommutazione, testo("AVVISO_SCRITTURA")); }
+void CancelloAvvisoCommutazione() { CancelloAvvisoScrittura(AvvisoCommutazione, testoComm("AVVISO_SCRITTURA")); }
 
 void MostroCommutazione() {
     AproPagina<Commutazione>(Apertura::Intera);

@@ -320,14 +320,10 @@ void Deformazione::Form_Load() {
 }
 
 void Deformazione::Layout() {
-    const int32_t w = ScaleWidth();
-    const int32_t h = ScaleHeight();
-    if (w <= 0 || h <= 0) return;
-    Servizio(Servizi().ImpostoSfondo, SfondoFinestre);
-    SfondoFinestre.Move(0, 0, w, h);
+    if (!StendoSfondoSeAperta(*this, SfondoFinestre)) return;
+    const int32_t w = ScaleWidth(), h = ScaleHeight();
     Esci.Move(w / 2 - Esci.Width() / 2, int32_t(h - 1.2 * Esci.Height()));
-    Esci.SetVisible(true);
-    Esci.SetEnabled(true);
+    MostroAttivo(Esci, true);
     Commutatore.Move(w / 2 - Commutatore.Width() / 2, Esci.Top() - Commutatore.Height() - 80);
     Cartelle.SetWidth(std::max(1, w - 2 * Cartelle.Left()));
     const int32_t tl = Cartelle.Left();
@@ -703,25 +699,18 @@ void Deformazione::MostroRecord(const RecordDeformazione& d) {
 // ---- Exit -----------------------------------------------------------------------------------
 
 void Deformazione::Esci_Click() {
-    if (!ControlloCambiamentiDeformazione()) {
-        Servizio(Servizi().ChiudoPagina, false);
-        return;
-    }
-    const int16_t r = ChiedoUscita();
-    if (r == forms::vbYes) {
-        const int16_t opzione = PosizioneMenu.Opzione;
-        risposte::SpuntaScrittureConfermate(opzione);
-        if (!SalvoParametriDeformazione(PercorsoImmagineMappa()))
-            DipingoSegnalazione(testoDef("AVVISO_IMMAGINE"), forms::vbRed);
-        Servizio(Servizi().ChiudoPagina, false);
-    } else if (r == forms::vbNo) {
-        if (CollegamentoAttivo) {
+    UscitaConDomanda(
+        ControlloCambiamentiDeformazione(),
+        [] {
+            risposte::SpuntaScrittureConfermate(PosizioneMenu.Opzione);
+            if (!SalvoParametriDeformazione(PercorsoImmagineMappa()))
+                DipingoSegnalazione(testoDef("AVVISO_IMMAGINE"), forms::vbRed);
+            Servizio(Servizi().ChiudoPagina, false);
+        },
+        [] {
             const int16_t righe = MandoParametriLambda(1, 0, true, codice::UscitaDeformazione);
             MandoParametriDeformazione(1, righe, false, codice::UscitaDeformazione);
-        } else {
-            Servizio(Servizi().ChiudoPagina, false);
-        }
-    }
+        });
 }
 
 // ---- Time-out row and opener -------------------------------------------------------------

@@ -216,23 +216,17 @@ void Serbatoio::Form_Load() {
 }
 
 void Serbatoio::Form_Resize() {
-    const int32_t w = ScaleWidth();
-    const int32_t h = ScaleHeight();
-    if (w <= 0 || h <= 0) return;
-    Servizio(Servizi().ImpostoSfondo, SfondoFinestre);
-    SfondoFinestre.Move(0, 0, w, h);
+    if (!StendoSfondoSeAperta(*this, SfondoFinestre)) return;
+    const int32_t w = ScaleWidth(), h = ScaleHeight();
     BoxSerbatoio.SetLeft(std::max(0, (w - BoxSerbatoio.Width()) / 2));
     const int32_t alto = static_cast<int32_t>(h - 1.2 * Esci.Height());
     Esci.Move(std::max(0, (w - Esci.Width()) / 2), alto);
-    Esci.SetVisible(!ModoGuidato);
-    Esci.SetEnabled(!ModoGuidato);
+    MostroAttivo(Esci, !ModoGuidato);
     UniTar[0].Move(static_cast<int32_t>(0.1 * UniTar[0].Width()), alto);
     UniTar[1].Move(UniTar[0].Left(), alto);
     // The toggle that shows is the one of the other unit.
-    UniTar[0].SetVisible(UnitaSoglie == 0);
-    UniTar[0].SetEnabled(UnitaSoglie == 0);
-    UniTar[1].SetVisible(UnitaSoglie == 1);
-    UniTar[1].SetEnabled(UnitaSoglie == 1);
+    MostroAttivo(UniTar[0], UnitaSoglie == 0);
+    MostroAttivo(UniTar[1], UnitaSoglie == 1);
 }
 
 // ---- Page from the model --------------------------------------------------------------
@@ -284,8 +278,7 @@ void Serbatoio::AggiornoPaginaSerbatoio() {
     const bool nrk = FlagEdizione.EdizioneNRK;
     LabSerb[0].SetVisible(nrk);
     DuePunti[0].SetVisible(nrk);
-    DatoTempo.SetVisible(nrk);
-    DatoTempo.SetEnabled(nrk);
+    MostroAttivo(DatoTempo, nrk);
     mostroPredefiniti();
 }
 
@@ -430,20 +423,7 @@ void Serbatoio::Acquisizione_Click(int16_t i) {
 
 // ---- Time, sensor kind, defaults, unit ------------------------------------------------
 
-void Serbatoio::DatoTempo_KeyPress(int16_t& k) {
-    if (k == ' ') {
-        k = 0;
-        DatoTempo.SetText(QString());
-        return;
-    }
-    if (k == forms::vbKeyReturn) {
-        k = 0;
-        DatoTempo.Parent().FocusNext();
-        return;
-    }
-    if (k == forms::vbKeyBack || (k >= '0' && k <= '9')) return;
-    k = 0;
-}
+void Serbatoio::DatoTempo_KeyPress(int16_t& k) { FiltroTastoNumero(DatoTempo, k); }
 
 void Serbatoio::DatoTempo_LostFocus() {
     ModelloSerbatoio& s = modello();
@@ -471,10 +451,8 @@ void Serbatoio::Predefiniti_Click(int16_t i) {
 }
 
 void Serbatoio::UniTar_Click(int16_t i) {
-    UniTar[i].SetVisible(false);
-    UniTar[i].SetEnabled(false);
-    UniTar[int16_t(1 - i)].SetVisible(true);
-    UniTar[int16_t(1 - i)].SetEnabled(true);
+    MostroAttivo(UniTar[i], false);
+    MostroAttivo(UniTar[int16_t(1 - i)], true);
     UnitaSoglie = uint8_t(1 - i);
     mostroSoglie();
 }

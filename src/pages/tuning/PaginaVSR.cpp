@@ -87,7 +87,7 @@ void listaCiclicaVSR() {
 
 }  // namespace
 
-PagVSR* PaginaVSR() { return forms::FindLoadedForm<PagVSR>(kNomeVSR); }
+PagVSR* PaginaPagVSR() { return forms::FindLoadedForm<PagVSR>(kNomeVSR); }
 
 PagVSR::PagVSR() : Form(kNomeVSR, forms::FormKind::MdiChild) {
     PreparoPagina(*this, 15360, 10800);
@@ -360,8 +360,7 @@ void PagVSR::Form_Load() {
     // 5-6. Edition and family.
     const bool nrk = FlagEdizione.EdizioneNRK;
     const bool semplice = !nrk && !FlagEdizione.EdizioneVK;
-    BoxVSRSempl.SetVisible(semplice);
-    BoxVSRSempl.SetEnabled(semplice);
+    MostroAttivo(BoxVSRSempl, semplice);
     for (forms::Control* c : std::initializer_list<forms::Control*>{
              &chkSmoothOff, &LabVSR(4), &chkVSRTonFisso, &LabVSR(3), &fraCompensazione, &LabVSR(0), &DatoVSR(0),
              &MisVSR[0]})
@@ -475,10 +474,8 @@ void PagVSR::Form_Resize() {
         w = ScaleWidth();
         h = ScaleHeight();
     }
-    Servizio(Servizi().ImpostoSfondo, SfondoFinestre);
-    SfondoFinestre.Move(0, 0, w, h);
-    Esci.SetVisible(true);
-    Esci.SetEnabled(true);
+    StendoSfondo(*this, SfondoFinestre);
+    MostroAttivo(Esci, true);
     Esci.Move(std::max(0, (w - Esci.Width()) / 2), static_cast<int32_t>(h - 1.2 * Esci.Height()));
     const int32_t vw = DatoVisVSR[0].Width();
     const int32_t l0 = std::max<int32_t>(
@@ -674,27 +671,20 @@ void PagVSR::Commutatore_Click() {
 
 void PagVSR::Esci_Click() {
     if (!Esci.Enabled()) return;
-    if (!ControlloCambiamentiVSR()) {
-        Servizio(Servizi().ChiudoPagina, false);
-        return;
-    }
-    const int16_t r = ChiedoUscita();
-    if (r == forms::vbYes) {
-        if (!ControlloDatiVSR(true, true)) return;
-        const int16_t opzione = PosizioneMenu.Opzione;
-        risposte::SpuntaScrittureConfermate(opzione);
-        if (!SalvoParametriVSR(PercorsoImmagineMappa()))
-            DipingoSegnalazione(testoVSR("AVVISO_IMMAGINE"), forms::vbRed);
-        Servizio(Servizi().ChiudoPagina, false);
-    } else if (r == forms::vbNo) {
-        if (!CollegamentoAttivo) {
+    UscitaConDomanda(
+        ControlloCambiamentiVSR(),
+        [this] {
+            if (!ControlloDatiVSR(true, true)) return;
+            risposte::SpuntaScrittureConfermate(PosizioneMenu.Opzione);
+            if (!SalvoParametriVSR(PercorsoImmagineMappa()))
+                DipingoSegnalazione(testoVSR("AVVISO_IMMAGINE"), forms::vbRed);
             Servizio(Servizi().ChiudoPagina, false);
-            return;
-        }
-        // The values as read; the last acknowledgement closes the page.
-        MandoParametriVSR(codice::UscitaVSR, 1, 0, false);
-        MandoTabellaVSR(codice::UscitaVSR, 1, 1, 0, kRigheVSR - 1, true);
-    }
+        },
+        [] {
+            // The values as read; the last acknowledgement closes the page.
+            MandoParametriVSR(codice::UscitaVSR, 1, 0, false);
+            MandoTabellaVSR(codice::UscitaVSR, 1, 1, 0, kRigheVSR - 1, true);
+        });
 }
 
 // ---- Value fields --------------------------------------------------------------------------------

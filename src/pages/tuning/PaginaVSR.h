@@ -146,7 +146,7 @@ private:
 };
 
 // The open page (nullptr when none).
-PagVSR* PaginaVSR();
+PagVSR* PaginaPagVSR();
 // Opens the page afresh (calibration function, option 12).
 void MostroPagVSR();
 // The live record 0x61 0xAA.

@@ -75,7 +75,7 @@ void DecodificoRispostaVSR(const Risposta& r) {
         return;
     }
     StatoBlu();
-    PagVSR* pagina = PaginaVSR();
+    PagVSR* pagina = PaginaPagVSR();
     if (pagina) pagina->MostroRecordLive(r);
     if (!PassoCommutazione(codice::ComandoVSR)) PossoInviare = true;
 }

@@ -2,6 +2,11 @@
 #include "pages/tuning/Stato.h"
 
 #include "pages/tuning/Pagine.h"
+#include "link/Coda.h"
+#include "link/Principale.h"
+#include "link/Stato.h"
+#include "platform/forms/Form.h"
+#include "replies/Passi.h"
 
 namespace cadrix {
 
@@ -11,6 +16,18 @@ void RegistroPagineTaratura() {
     taratura::RegistroSerbatoio();
     taratura::RegistroCommutazione();
     taratura::RegistroDeformazione();
+}
+
+bool ProssimaLettura(const char* finestra, const std::function<void()>& aggiorno) {
+    risposte::Pausa();
+    if (InvioProssimaRichiesta(SequenzaLettura)) return true;
+    risposte::Abilito(finestra);
+    aggiorno();
+    ImpostoPuntatore(forms::vbDefault);
+    SequenzaLettura.Indice = -1;
+    CodiceAtteso = -1;
+    PossoInviare = true;
+    return true;
 }
 
 }  // namespace cadrix

@@ -76,15 +76,9 @@ bool bloccoLetto(const Risposta& r) {
     if (CodiceAtteso != codice::LetturaSerbatoio) return true;
     Fermo();
     if (!DecodificoBloccoSerbatoio(r)) return false;
-    Pausa();
-    if (InvioProssimaRichiesta(SequenzaLettura)) return true;
-    Abilito(kFinestra);
-    if (Serbatoio* p = PaginaSerbatoio()) p->AggiornoPaginaSerbatoio();
-    ImpostoPuntatore(forms::vbDefault);
-    SequenzaLettura.Indice = -1;
-    CodiceAtteso = -1;
-    PossoInviare = true;
-    return true;
+    return ProssimaLettura(kFinestra, [] {
+        if (Serbatoio* p = PaginaSerbatoio()) p->AggiornoPaginaSerbatoio();
+    });
 }
 
 // Record 0x37: the cell of channel 3, the other channels skipped.

@@ -27,7 +27,7 @@
 #include "obd/TabellaPID.h"
 #include "pages/tuning/Stato.h"
 #include "pages/tuning/TranRilLive.h"
-#include "pages/tuning/TranRilPagina.h"
+#include "pages/tuning/PaginaTranRil.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Timer.h"
 #include "replies/Passi.h"
@@ -177,7 +177,7 @@ bool PrimaPassataTranRil() { return CodiceAtteso == codice::LetturaTranRil; }
 
 void fineLetture() {
     TaglioLettureTranRil();
-    if (TranRil* t = FinestraTranRil()) t->FineLetture();
+    if (TranRil* t = PaginaTranRil()) t->FineLetture();
     CodiceAtteso = -1;
     SequenzaLettura.Indice = -1;
     Abilito(kFinestra);
@@ -207,19 +207,13 @@ bool condiviso(uint8_t lid, const Risposta& r) {
     return g ? g(r) : true;
 }
 
-// The breakpoints, first pass only.
-bool bloccoB4(const Risposta& r) {
-    if (CodiceAtteso != codice::LetturaTranRil) return condiviso(0xB4, r);
+// The breakpoints (first pass only) and the probe block: while another code
+// is awaited, the block's shared handler has it.
+template <uint8_t Lid, bool (*Decodifico)(const Risposta&)>
+bool bloccoCondiviso(const Risposta& r) {
+    if (CodiceAtteso != codice::LetturaTranRil) return condiviso(Lid, r);
     Principale().TimeOutReq.SetEnabled(false);
-    if (!DecodificoBloccoB4TranRil(r)) return false;
-    prosecuzione();
-    return true;
-}
-
-bool bloccoBA(const Risposta& r) {
-    if (CodiceAtteso != codice::LetturaTranRil) return condiviso(0xBA, r);
-    Principale().TimeOutReq.SetEnabled(false);
-    if (!DecodificoBloccoSonda(r)) return false;
+    if (!Decodifico(r)) return false;
     prosecuzione();
     return true;
 }
@@ -237,7 +231,7 @@ bool statoOBD(const Risposta& r) {
     Principale().TimeOutReq.SetEnabled(false);
     TipoCollegamentoOBD.Valore = r.Byte(3);
     ProtocolloOBDTrovato = protocollo;
-    TranRil* t = FinestraTranRil();
+    TranRil* t = PaginaTranRil();
     if (protocollo == 0 || pronto) {
         // The air-temperature slot's PID, supported and handled.
         TranRil_.StatoSegnaleTAria = pronto ? int16_t(ControlloPIDSupportato(r, kSlotTAria)) : int16_t(0);
@@ -269,8 +263,8 @@ void RegistroTranRil() {
                       .Codici = {codice::IntervalloTranRil},
                       .Scrittura = &scrittura,
                       .Rifiuto = &rifiuto,
-                      .Blocchi = {{0xB4, &bloccoB4},
-                                  {0xBA, &bloccoBA},
+                      .Blocchi = {{0xB4, &bloccoCondiviso<0xB4, &DecodificoBloccoB4TranRil>},
+                                  {0xBA, &bloccoCondiviso<0xBA, &DecodificoBloccoSonda>},
                                   {0xC9, &blocco<&DecodificoBloccoC9>},
                                   {0xD1, &blocco<&DecodificoBloccoD1>},
                                   {0xD2, &blocco<&DecodificoBloccoD2>},

@@ -3,7 +3,7 @@
 // two minimums, the axis editors that keep each axis strictly increasing,
 // and the map editor that fills a block of cells; then the saved conditions
 // of every tab (MEMORIZZA, RIPRISTINA).
-#include "pages/tuning/TranRilPagina.h"
+#include "pages/tuning/PaginaTranRil.h"
 
 #include "base/Conversioni.h"
 #include "pages/tuning/ModelloTranRil.h"
@@ -11,6 +11,7 @@
 #include "calibration/Stato.h"
 #include "link/Stato.h"
 #include "pages/tuning/Stato.h"
+#include "pages/comune/Pagina.h"
 #include "pages/tuning/TranRilComune.h"
 #include "platform/forms/Beep.h"
 #include "platform/forms/Keys.h"
@@ -29,23 +30,6 @@ int32_t opzioniVariatore() { return intero(ParametriAnticipi[1].Valore); }
 void bitOpzioni(int bit, bool acceso) {
     const int32_t o = opzioniVariatore();
     ParametriAnticipi[1].Valore = double(acceso ? o | (1 << bit) : o & ~(1 << bit));
-}
-
-// Keys of a cell editor: Space empties, digits and Backspace pass; Enter
-// runs `invio`; the rest is swallowed.
-void tastiEditore(forms::TextBox& b, int16_t& k, const std::function<void()>& invio) {
-    if (k == forms::vbKeyReturn) {
-        k = 0;
-        invio();
-        return;
-    }
-    if (k == ' ') {
-        b.SetText(QString());
-        k = 0;
-        return;
-    }
-    if (k == forms::vbKeyBack || (k >= '0' && k <= '9')) return;
-    k = 0;
 }
 
 // An editor laid exactly over the grid's current cell, with its text and range.
@@ -95,7 +79,7 @@ void TranRil::CollegoAnticipi() {
             TranRil_.ValoreIngresso = ConvertoTestoInNumero(b.Text().trimmed());
             b.SetText(b.Text().trimmed());
         };
-        b.KeyPress = [&b](int16_t& k) { FiltroTasto(b, k, true, 1); };
+        b.KeyPress = [&b](int16_t& k) { FiltroTastoNumero(b, k, true, 1); };
         b.LostFocus = [&b, i] {
             // The leading numeric part: an empty field is 0; out of range stays as typed.
             const double v = basic::Val(b.Text());
@@ -116,69 +100,10 @@ void TranRil::CollegoAnticipi() {
             b->SetSelLength(b->MaxLength());
         };
 
-    // The RPM axis.
-    auto apriGiri = [this] {
-        if (!VettoreGiri.Enabled()) return;
-        TranRil_.ColonnaGiriInModifica = VettoreGiri.Col();
-        VettoreGiri.SetColSel(VettoreGiri.Col());
-        aproSopra(VettoreGiri, ModifGiri, VettoriAnticipi.Giri[size_t(VettoreGiri.Col())]);
-    };
-    auto chiudiGiri = [this] {
-        const int32_t k = TranRil_.ColonnaGiriInModifica;
-        if (!ModifGiri.Enabled() || k == -1) return;
-        VettoreGiri.SetColSel(VettoreGiri.Col());
-        chiudoEditore(ModifGiri);
-        const RecordParametroLimiti& r = VettoriAnticipi.Giri[size_t(k)];
-        if (r.Valore != r.ValoreConfermato && ControlloDatiAnticipi(false, true, false))
-            MandoVettoriAnticipi(codice::ModificaTranRil, 0, 0, true);
-    };
-    VettoreGiri.GotFocus = apriGiri;
-    VettoreGiri.Click = [apriGiri, chiudiGiri] {
-        chiudiGiri();
-        apriGiri();
-    };
-    VettoreGiri.SelChange = [this] {
-        if (VettoreGiri.ColSel() != VettoreGiri.Col()) VettoreGiri.SetColSel(VettoreGiri.Col());
-    };
-    ModifGiri.KeyPress = [this, chiudiGiri](int16_t& k) {
-        tastiEditore(ModifGiri, k, [this, chiudiGiri] {
-            ModificoParametriGiri();
-            chiudiGiri();
-        });
-    };
-    ModifGiri.LostFocus = chiudiGiri;
-
-    // The MAP axis.
-    auto apriMAP = [this] {
-        if (!VettoreMAP.Enabled()) return;
-        TranRil_.RigaMAPInModifica = VettoreMAP.Row();
-        VettoreMAP.SetRowSel(VettoreMAP.Row());
-        aproSopra(VettoreMAP, ModifMAP, VettoriAnticipi.MAP[size_t(VettoreMAP.Row())]);
-    };
-    auto chiudiMAP = [this] {
-        const int32_t k = TranRil_.RigaMAPInModifica;
-        if (!ModifMAP.Enabled() || k == -1) return;
-        VettoreMAP.SetRowSel(VettoreMAP.Row());
-        chiudoEditore(ModifMAP);
-        const RecordParametroLimiti& r = VettoriAnticipi.MAP[size_t(k)];
-        if (r.Valore != r.ValoreConfermato && ControlloDatiAnticipi(false, true, false))
-            MandoVettoriAnticipi(codice::ModificaTranRil, 0, 0, true);
-    };
-    VettoreMAP.GotFocus = apriMAP;
-    VettoreMAP.Click = [apriMAP, chiudiMAP] {
-        chiudiMAP();
-        apriMAP();
-    };
-    VettoreMAP.SelChange = [this] {
-        if (VettoreMAP.RowSel() != VettoreMAP.Row()) VettoreMAP.SetRowSel(VettoreMAP.Row());
-    };
-    ModifMAP.KeyPress = [this, chiudiMAP](int16_t& k) {
-        tastiEditore(ModifMAP, k, [this, chiudiMAP] {
-            ModificoParametriMAP();
-            chiudiMAP();
-        });
-    };
-    ModifMAP.LostFocus = chiudiMAP;
+    CollegoAsse(VettoreGiri, ModifGiri, true, TranRil_.ColonnaGiriInModifica, VettoriAnticipi.Giri,
+                &TranRil::ModificoParametriGiri);
+    CollegoAsse(VettoreMAP, ModifMAP, false, TranRil_.RigaMAPInModifica, VettoriAnticipi.MAP,
+                &TranRil::ModificoParametriMAP);
 
     // The map: the editor opens on the pressed cell, a drag from there
     // extends the block while the editor keeps the focus.
@@ -255,6 +180,45 @@ double puntoAsse(std::span<RecordParametroLimiti> asse, int32_t k, const QString
 }
 
 }  // namespace
+
+void TranRil::CollegoAsse(forms::Grid& g, forms::TextBox& e, bool colonne, int32_t& inModifica,
+                          std::span<RecordParametroLimiti> asse, void (TranRil::*modifico)()) {
+    auto cella = [&g, colonne] { return colonne ? g.Col() : g.Row(); };
+    auto seleziono = [&g, colonne, cella] {
+        if (colonne) g.SetColSel(cella());
+        else g.SetRowSel(cella());
+    };
+    auto apri = [&g, &e, &inModifica, asse, cella, seleziono] {
+        if (!g.Enabled()) return;
+        inModifica = cella();
+        seleziono();
+        aproSopra(g, e, asse[size_t(cella())]);
+    };
+    auto chiudi = [this, &e, &inModifica, asse, seleziono] {
+        const int32_t k = inModifica;
+        if (!e.Enabled() || k == -1) return;
+        seleziono();
+        chiudoEditore(e);
+        const RecordParametroLimiti& r = asse[size_t(k)];
+        if (r.Valore != r.ValoreConfermato && ControlloDatiAnticipi(false, true, false))
+            MandoVettoriAnticipi(codice::ModificaTranRil, 0, 0, true);
+    };
+    g.GotFocus = apri;
+    g.Click = [apri, chiudi] {
+        chiudi();
+        apri();
+    };
+    g.SelChange = [&g, colonne, cella, seleziono] {
+        if ((colonne ? g.ColSel() : g.RowSel()) != cella()) seleziono();
+    };
+    e.KeyPress = [this, &e, chiudi, modifico](int16_t& k) {
+        tastiEditore(e, k, [this, chiudi, modifico] {
+            (this->*modifico)();
+            chiudi();
+        });
+    };
+    e.LostFocus = chiudi;
+}
 
 void TranRil::ModificoParametriGiri() {
     const int32_t k = TranRil_.ColonnaGiriInModifica;

@@ -1,6 +1,6 @@
 // Helpers shared by the transients page's files: formats, ranges, film
-// percentages and setting a control from the model without its handler
-// writing.
+// percentages, setting a control from the model without its handler
+// writing, and the keys of a cell editor.
 #pragma once
 #include "base/Colori.h"
 #include "base/Lingua.h"
@@ -10,11 +10,14 @@
 #include "pages/tuning/Pagine.h"
 #include "platform/basic/Basic.h"
 #include "platform/forms/CheckBox.h"
+#include "platform/forms/Keys.h"
 #include "platform/forms/ScrollBar.h"
+#include "platform/forms/TextBox.h"
 
 #include <QString>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace cadrix::tranril {
 
@@ -54,6 +57,23 @@ inline void spunta(forms::CheckBox& c, double v, bool abilita) {
     c.SetEnabled(false);
     c.SetValue(v == 1 ? forms::vbChecked : forms::vbUnchecked);
     c.SetEnabled(abilita);
+}
+
+// Keys of a cell editor: Space empties, digits and Backspace pass; Enter
+// runs `invio`; the rest is swallowed.
+inline void tastiEditore(forms::TextBox& b, int16_t& k, const std::function<void()>& invio) {
+    if (k == forms::vbKeyReturn) {
+        k = 0;
+        invio();
+        return;
+    }
+    if (k == ' ') {
+        b.SetText(QString());
+        k = 0;
+        return;
+    }
+    if (k == forms::vbKeyBack || (k >= '0' && k <= '9')) return;
+    k = 0;
 }
 
 }  // namespace cadrix::tranril

@@ -15,8 +15,10 @@
 #include "pages/tuning/Pagine.h"
 #include "pages/tuning/Stato.h"
 #include "replies/Stato.h"
-#include "pages/tuning/TranRilPagina.h"
+#include "pages/tuning/PaginaTranRil.h"
 #include "platform/basic/Basic.h"
+
+#include <functional>
 
 namespace cadrix {
 
@@ -31,6 +33,20 @@ double numero(int canale, bool& ok) {
     const auto c = CellaCanale(canale);
     ok = c && CellaNumerica(c->trimmed());
     return ok ? ConvertoTestoInNumero(c->trimmed()) : 0;
+}
+
+// A channel worked out from two others, where it is shown: dashed without
+// either of them, empty until both read as numbers.
+void derivato(int canale, int x, int y, const std::function<double(double, double)>& calcolo) {
+    if (!PosizioneDi(canale)) return;
+    if (!PosizioneDi(x) || !PosizioneDi(y)) {
+        cella(canale, kCellaTratteggiata);
+        return;
+    }
+    cella(canale, kCellaVuota);
+    bool a = false, b = false;
+    const double vx = numero(x, a), vy = numero(y, b);
+    if (a && b) cella(canale, basic::Format(calcolo(vx, vy), FormatoCanale(canale)));
 }
 
 // Fixed widths of the record's fields (0: derived, no bytes).
@@ -101,27 +117,10 @@ bool DecodificoRecordTranRil(const Risposta& r, bool& conIndici) {
         p += n;
     }
     // DELTAP and DCINJG after the walk.
-    if (PosizioneDi(25)) {
-        if (!PosizioneDi(1) || !PosizioneDi(0)) {
-            cella(25, kCellaTratteggiata);
-        } else {
-            cella(25, kCellaVuota);
-            bool a = false, b = false;
-            const double p1 = numero(0, a), map = numero(1, b);
-            if (a && b) cella(25, basic::Format(p1 - map, FormatoCanale(25)));
-        }
-    }
-    if (PosizioneDi(29)) {
-        if (!PosizioneDi(8) || !PosizioneDi(6)) {
-            cella(29, kCellaTratteggiata);
-        } else {
-            cella(29, kCellaVuota);
-            bool a = false, b = false;
-            const double ton = numero(8, a), giri = numero(6, b);
-            if (a && b)
-                cella(29, basic::Format(CalcoloDCIniettori(TipoImpiantoTranRil.Valore, ton, giri), FormatoCanale(29)));
-        }
-    }
+    derivato(25, 0, 1, [](double p1, double map) { return p1 - map; });
+    derivato(29, 8, 6, [](double ton, double giri) {
+        return CalcoloDCIniettori(TipoImpiantoTranRil.Valore, ton, giri);
+    });
     // The OBD air-temperature signal state (byte 41).
     if (r.Contiene(41)) {
         const uint8_t s = r.Byte(41);
@@ -141,7 +140,7 @@ bool RecordLiveTranRil(const Risposta& r) {
     bool indici = false;
     if (!DecodificoRecordTranRil(r, indici)) return false;
     if (r.Contiene(40)) AggiornoIndicatoreDiagnosi(Risposta(QByteArray(1, '\0') + char(r.Byte(40))));
-    if (TranRil* t = FinestraTranRil()) t->MostroRecordLive(indici);
+    if (TranRil* t = PaginaTranRil()) t->MostroRecordLive(indici);
     return PassoCommutazione(codice::ComandoTranRil);
 }
 

@@ -2,12 +2,13 @@
 // air-temperature switches, the estimated-QB correction, the curve's grid
 // with its floating editor and step buttons, and the lambda chart whose
 // points the mouse drags.
-#include "pages/tuning/TranRilPagina.h"
+#include "pages/tuning/PaginaTranRil.h"
 
 #include "base/Colori.h"
 #include "base/Conversioni.h"
 #include "base/MsgBox1.h"
 #include "base/TabellaCanali.h"
+#include "pages/comune/Pagina.h"
 #include "pages/tuning/ModelloTranRil.h"
 #include "calibration/ParoleImpianto.h"
 #include "calibration/ScritturaImpianto.h"
@@ -48,7 +49,7 @@ void TranRil::CollegoOL() {
     AbilTAria.Click = [this] { AbilTAria_Click(); };
     DatoOL[0].SetMaxLength(3);
     DatoOL[0].GotFocus = [this] { DatoOL[0].SetText(DatoOL[0].Text().trimmed()); };
-    DatoOL[0].KeyPress = [this](int16_t& k) { FiltroTasto(DatoOL[0], k, false, 0); };
+    DatoOL[0].KeyPress = [this](int16_t& k) { FiltroTastoNumero(DatoOL[0], k); };
     DatoOL[0].LostFocus = [this] {
         forms::TextBox& b = DatoOL[0];
         b.SetBackColor(kBianco);
@@ -112,19 +113,10 @@ void TranRil::CollegoOL() {
         ParametroOL.SetSelLength(int32_t(ParametroOL.Text().size()));
     };
     ParametroOL.KeyPress = [this, chiudo](int16_t& k) {
-        if (k == forms::vbKeyReturn) {
-            k = 0;
+        tastiEditore(ParametroOL, k, [this, chiudo] {
             ModificoParametriOL();
             chiudo();
-            return;
-        }
-        if (k == ' ') {
-            ParametroOL.SetText(QString());
-            k = 0;
-            return;
-        }
-        if (k == forms::vbKeyBack || (k >= '0' && k <= '9')) return;
-        k = 0;
+        });
     };
     ParametroOL.KeyDown = [this](int16_t& k, int16_t) {
         if (k == forms::vbKeyShift) CancellaGraf_Click();
@@ -238,17 +230,14 @@ void TranRil::AddPerc_Click(int16_t indice) {
 }
 
 void TranRil::HideParametri_Click() {
-    VisParametri.SetVisible(true);
-    VisParametri.SetEnabled(true);
+    MostroAttivo(VisParametri, true);
     TolgoSelezioneCelle();
-    ParamOL.SetVisible(false);
-    ParamOL.SetEnabled(false);
+    MostroAttivo(ParamOL, false);
     LabOL[1].SetVisible(false);
     FrecciaOL.SetVisible(false);
     ParametroOL.SetEnabled(false);
     ParametroOL.SetVisible(false);
-    HideParametri.SetVisible(false);
-    HideParametri.SetEnabled(false);
+    MostroAttivo(HideParametri, false);
 }
 
 void TranRil::VisParametri_Click() {
@@ -256,10 +245,8 @@ void TranRil::VisParametri_Click() {
     ParamOL.SetVisible(true);
     ParamOL.SetEnabled(AbilStrOL.Value() == forms::vbChecked);
     LabOL[1].SetVisible(true);
-    HideParametri.SetVisible(true);
-    HideParametri.SetEnabled(true);
-    VisParametri.SetVisible(false);
-    VisParametri.SetEnabled(false);
+    MostroAttivo(HideParametri, true);
+    MostroAttivo(VisParametri, false);
 }
 
 void TranRil::TolgoSelezioneCelle() {

@@ -2,9 +2,10 @@
 // (block 0xC9), cold strategies (0xD7), transients and releases (0xD8). Each
 // accepted edit writes its tab's whole block at once (code 301); tabs 0 and
 // 1 check first, tab 2 writes without a check.
-#include "pages/tuning/TranRilPagina.h"
+#include "pages/tuning/PaginaTranRil.h"
 
 #include "base/Conversioni.h"
+#include "pages/comune/Pagina.h"
 #include "pages/tuning/ModelloTranRil.h"
 #include "calibration/Stato.h"
 #include "link/Stato.h"
@@ -49,25 +50,6 @@ double filmDaBarra(const forms::ScrollBar& b) { return 10 * Arrotondo(b.Value() 
 
 }  // namespace
 
-void TranRil::FiltroTasto(forms::TextBox& box, int16_t& tasto, bool segno, int decimale) {
-    if (tasto == ' ') {
-        box.SetText(QString());
-        tasto = 0;
-        return;
-    }
-    if (tasto == forms::vbKeyReturn) {
-        tasto = 0;
-        box.Parent().FocusNext();
-        return;
-    }
-    if (tasto == forms::vbKeyBack || (tasto >= '0' && tasto <= '9')) return;
-    const QString t = box.Text();
-    if (segno && tasto == '-' && !t.contains(QLatin1Char('-'))) return;
-    if (decimale == 1 && tasto == SeparatoreDecimale && !t.contains(QChar(SeparatoreDecimale))) return;
-    if (decimale == 2 && tasto == '.') return;
-    tasto = 0;
-}
-
 void TranRil::CollegoCampi() {
     CollegoRitorno();
     CollegoFreddo();
@@ -86,7 +68,7 @@ void TranRil::CollegoRitorno() {
         b.SetMaxLength(8);
         b.SetToolTipText(QLatin1String(suggerimenti[i]));
         b.GotFocus = [&b] { b.SetText(b.Text().trimmed()); };
-        b.KeyPress = [&b](int16_t& k) { FiltroTasto(b, k, false, 0); };
+        b.KeyPress = [&b](int16_t& k) { FiltroTastoNumero(b, k); };
         b.LostFocus = [this, &b, i] {
             const QString t = b.Text().trimmed();
             if (t.isEmpty() || !basic::IsNumeric(t)) return;
@@ -133,7 +115,7 @@ void TranRil::CollegoRitorno() {
     for (int16_t i = 0; i < 2; ++i) {
         forms::TextBox& b = DatoRC[i];
         ricordoIngresso(b);
-        b.KeyPress = [&b](int16_t& k) { FiltroTasto(b, k, true, 1); };
+        b.KeyPress = [&b](int16_t& k) { FiltroTastoNumero(b, k, true, 1); };
     }
     DatoRC[0].LostFocus = [this] {
         const auto p = numeroLimitato(DatoRC[0], -90, 90);
@@ -166,8 +148,7 @@ void TranRil::AvanzateCO_Click() {
 void TranRil::AnnullaAltroCo_Click() {
     AvanzateCO.SetEnabled(true);
     AvanzateCO.SetVisible(true);
-    AltroCO.SetVisible(false);
-    AltroCO.SetEnabled(false);
+    MostroAttivo(AltroCO, false);
 }
 
 bool TranRil::ControlloDatiRitorno() {
@@ -215,7 +196,7 @@ void TranRil::CollegoFreddo() {
         b.GotFocus = [&b] {
             if (!b.Text().isEmpty()) b.SetText(b.Text().trimmed());
         };
-        b.KeyPress = [&b](int16_t& k) { FiltroTasto(b, k, true, 2); };
+        b.KeyPress = [&b](int16_t& k) { FiltroTastoNumero(b, k, true, 2); };
         b.LostFocus = [this, &b, i] {
             const QString t = b.Text().trimmed();
             if (!basic::IsNumeric(t)) return;
@@ -253,7 +234,7 @@ void TranRil::CollegoFreddo() {
         };
         forms::TextBox& b = DatoF[k];
         ricordoIngresso(b);
-        b.KeyPress = [&b](int16_t& t) { FiltroTasto(b, t, true, 1); };
+        b.KeyPress = [&b](int16_t& t) { FiltroTastoNumero(b, t, true, 1); };
         b.LostFocus = [this, &b, &bar, k] {
             const auto p = numeroLimitato(b, -90, 90);
             if (!p) return;
@@ -364,7 +345,7 @@ void TranRil::CollegoTransitori() {
         b.SetMaxLength(i == 6 ? 4 : 3);
         if (i == 6) b.SetToolTipText(QStringLiteral("100...9000"));
         ricordoIngresso(b);
-        b.KeyPress = [&b](int16_t& k) { FiltroTasto(b, k, true, 1); };
+        b.KeyPress = [&b](int16_t& k) { FiltroTastoNumero(b, k, true, 1); };
         b.LostFocus = [this, &b, i, l = limiti[i]] {
             const auto v = numeroLimitato(b, l.lo, l.hi);
             if (!v) return;

@@ -68,7 +68,7 @@ protected:
     T_Impianto* Apro() {
         ecu.clearRequests();
         AproFinestra(QStringLiteral("T_Impianto"));
-        return PaginaImpianto();
+        return PaginaT_Impianto();
     }
     bool LettureFinite() {
         return Aspetto([] { return SequenzaLettura.Indice == -1 && CodiceAtteso == -1 && PossoInviare; }, 2000);

@@ -59,7 +59,7 @@ TEST_F(BloccoCortoImpianto, AShortBlockStopsAtTheThirdWithTheWarningAndTheLinkKe
 
         // Escape leaves the page (nothing changed: no question) and the menu comes back.
         forms::PressKey(*p, forms::vbKeyEscape);
-        ASSERT_TRUE(Scorro([] { return PaginaImpianto() == nullptr; }, 200));
+        ASSERT_TRUE(Scorro([] { return PaginaT_Impianto() == nullptr; }, 200));
         EXPECT_TRUE(domande.isEmpty());
         EXPECT_NE(MenuPrincipale(), nullptr);
         EXPECT_TRUE(CollegamentoAttivo);

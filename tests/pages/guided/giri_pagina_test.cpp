@@ -103,7 +103,7 @@ protected:
         if (ModoGuidato) AproFinestra(QStringLiteral("T_Giri"));
         else ScelgoOpzione(kT_Giri);
         Giro();
-        T_Giri* p = PaginaGiri();
+        T_Giri* p = PaginaT_Giri();
         if (!p || (letto && !LettureFinite())) {
             ADD_FAILURE() << "read not finished: page " << (p != nullptr) << " link " << CollegamentoAttivo << " active "
                           << int(PaginaAttiva) << " fn " << PosizioneMenu.Funzione << " code " << CodiceAtteso << " index "
@@ -436,8 +436,8 @@ TEST_F(BancoGiri, LeavingFromTheMenu) {
                 EXPECT_EQ(Record(483), c.diagnosiDopo ? QStringLiteral("000004") : QStringLiteral("000000"));
             }
         }
-        EXPECT_EQ(PaginaGiri() == nullptr, c.chiusa);
-        DopoCaso(PaginaGiri() != nullptr);
+        EXPECT_EQ(PaginaT_Giri() == nullptr, c.chiusa);
+        DopoCaso(PaginaT_Giri() != nullptr);
         Scorro([] { return false; }, 2);
     }
 }
@@ -491,7 +491,7 @@ TEST_F(BancoGiri, TheVariatorSoftwareIsListedAndSaved) {
     p->Esci_Click();
     Attendo();
     EXPECT_EQ(Record(11), QStringLiteral("018508"));  // "HL"
-    EXPECT_EQ(PaginaGiri(), nullptr);
+    EXPECT_EQ(PaginaT_Giri(), nullptr);
 }
 
 TEST_F(BancoGiri, ABlockWithASafetyExponentOutOfRangeLeavesThePageUsable) {
@@ -501,7 +501,7 @@ TEST_F(BancoGiri, ABlockWithASafetyExponentOutOfRangeLeavesThePageUsable) {
     Scorro([] { return false; }, 20);
     TimeOut();
     Giro();
-    p = PaginaGiri();
+    p = PaginaT_Giri();
     ASSERT_NE(p, nullptr);
     EXPECT_TRUE(p->Enabled());
     EXPECT_EQ(ParametriGiri.PercSafetyTOn.Valore, comeImmagine);  // the failed read changed nothing
@@ -629,7 +629,7 @@ TEST_F(BancoGiri, TheGuidedStepCalibratesThenSavesAndMovesOn) {
     EXPECT_TRUE(p->AvantiTar.Enabled());
     Blocchi();
     p->AvantiTar.Click();
-    ASSERT_TRUE(Scorro([] { return PaginaGiri() == nullptr; }, 200));
+    ASSERT_TRUE(Scorro([] { return PaginaT_Giri() == nullptr; }, 200));
     EXPECT_EQ(PassoGuidato, 3);
     EXPECT_EQ(Record(370), QStringLiteral("000001"));
     EXPECT_EQ(Record(483), QStringLiteral("000000"));  // the RPM-signal diagnosis off
@@ -692,7 +692,7 @@ TEST_F(BancoGiri, ARefusedWriteLeavesThePageUsableAndALostExitEndsTheGuidedSessi
     ecu.addFault(no);
     p->AbilSensGiri[0].SetValue(true);
     Attendo();
-    ASSERT_EQ(PaginaGiri(), p);
+    ASSERT_EQ(PaginaT_Giri(), p);
     EXPECT_TRUE(p->Enabled());
     EXPECT_TRUE(p->Esci.Enabled());
     EXPECT_TRUE(p->AbilSensGiri[1].Enabled());
@@ -709,7 +709,7 @@ TEST_F(BancoGiri, ARefusedWriteLeavesThePageUsableAndALostExitEndsTheGuidedSessi
     ecu.addFault(muta);
     p->Esci_Click();
     bool scaduto = false;
-    ASSERT_TRUE(Scorro([&] { return PaginaGiri() == nullptr || (scaduto = scaduto || TimeOut(), false); }, 200));
+    ASSERT_TRUE(Scorro([&] { return PaginaT_Giri() == nullptr || (scaduto = scaduto || TimeOut(), false); }, 200));
     EXPECT_FALSE(ModoGuidato);
 }
 

@@ -104,7 +104,7 @@ TEST_F(PaginaImpianto_, ARefusedReadGivesBackTheFrameAndTheExit) {
     p->BoxImpianto.SetEnabled(false);
     p->Esci.SetEnabled(false);
     ASSERT_TRUE(Scorro([this] { return Richieste().size() >= 2 && CodiceAtteso == -1 && PossoInviare; }, 400));
-    ASSERT_EQ(PaginaImpianto(), p);
+    ASSERT_EQ(PaginaT_Impianto(), p);
     EXPECT_TRUE(p->Enabled());
     EXPECT_TRUE(p->BoxImpianto.Enabled());
     EXPECT_TRUE(p->Esci.Enabled());
@@ -115,7 +115,7 @@ TEST_F(PaginaImpianto_, ARefusedReadGivesBackTheFrameAndTheExit) {
     CodiceAtteso = 430;
     Gestori().RicevoRispostaNegativa(Risposta(H("7F3B22")));
     ModoGuidato = false;
-    ASSERT_EQ(PaginaImpianto(), p);
+    ASSERT_EQ(PaginaT_Impianto(), p);
     EXPECT_TRUE(p->BoxImpianto.Enabled());
     EXPECT_FALSE(p->Esci.Enabled());
     EXPECT_EQ(CodiceAtteso, -1);
@@ -129,7 +129,7 @@ TEST_F(PaginaImpianto_, MenuExitWithNoChangeClosesWithoutAWrite) {
     ASSERT_TRUE(LettureFinite());
     ecu.clearRequests();
     p->Esci.Click();
-    EXPECT_EQ(PaginaImpianto(), nullptr);
+    EXPECT_EQ(PaginaT_Impianto(), nullptr);
     EXPECT_TRUE(domande.isEmpty());
     Scorro([] { return false; }, 20);
     EXPECT_TRUE(Scritture().empty());
@@ -160,13 +160,13 @@ TEST_F(PaginaImpianto_, ACylinderChangeAsksTheEngineQuestionAndYesWritesTheFiveB
         ASSERT_EQ(domande.size(), 1);
         EXPECT_EQ(domande[0], Testo("SEGNALAZIONI", "SEGNALAZIONE_92"));
         if (!c.scritture.empty()) {
-            ASSERT_TRUE(Scorro([] { return PaginaImpianto() == nullptr; }, 600));
+            ASSERT_TRUE(Scorro([] { return PaginaT_Impianto() == nullptr; }, 600));
             // The image holds what was saved.
             EXPECT_EQ(Immagine().mid(8 * 166, 6), QByteArray("00000") + QByteArray::number(int(ParametriImpianto.NumeroCilindri.Valore)));
         }
-        EXPECT_EQ(PaginaImpianto() == nullptr, c.chiusa);
+        EXPECT_EQ(PaginaT_Impianto() == nullptr, c.chiusa);
         EXPECT_EQ(Scritture(), c.scritture);
-        if (PaginaImpianto()) forms::Unload(*PaginaImpianto());
+        if (PaginaT_Impianto()) forms::Unload(*PaginaT_Impianto());
     }
 }
 

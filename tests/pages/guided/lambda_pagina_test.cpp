@@ -69,7 +69,7 @@ protected:
         Scritti();
         ScelgoOpzione(10);
         Giro();
-        return FinestraT_Lambda();
+        return PaginaT_Lambda();
     }
     // Every probe read answered.
     void Letture() {
@@ -117,7 +117,7 @@ TEST_P(LetturePagina, ReadsItsProbesOneAfterTheOtherThenPolls) {
         EXPECT_TRUE(t->BoxLambda.Visible());
         t->Esci_Click();
         Giro();
-        EXPECT_EQ(FinestraT_Lambda(), nullptr);
+        EXPECT_EQ(PaginaT_Lambda(), nullptr);
         EXPECT_TRUE(domande.empty());
     }
 }
@@ -145,7 +145,7 @@ TEST_F(PaginaLambda, AnOptionGoesOutAtOnceAsTheBlockOfTheEcusProbe) {
     ASSERT_EQ(blocchi.size(), 1u);
     EXPECT_TRUE(blocchi[0].startsWith("3BBA00"));
     EXPECT_EQ(Parola(ecu, 260), 0x0C);  // read back as written
-    EXPECT_NE(FinestraT_Lambda(), nullptr);
+    EXPECT_NE(PaginaT_Lambda(), nullptr);
 
     // A probe switch or a refresh writes nothing.
     t->Sonda_Click(0);
@@ -203,7 +203,7 @@ TEST_F(PaginaLambda, ARefusedOrLostOptionWriteSaysSoAndLeavingWritesAgain) {
         for (const QByteArray& x : Richieste())
             if (x.startsWith("3BBA")) blocchi.push_back(x);
         ASSERT_EQ(blocchi.size(), 1u);  // the one probe's block, not sent again
-        ASSERT_EQ(FinestraT_Lambda(), t);
+        ASSERT_EQ(PaginaT_Lambda(), t);
         EXPECT_TRUE(t->DirInvPre1[1].Value());
         EXPECT_TRUE(t->ScritturaPersa);
         EXPECT_EQ(AvvisoPagina, LeggoTestoLingua("T_Lambda", "SCELTA_NON_SCRITTA"));
@@ -231,7 +231,7 @@ TEST_F(PaginaLambda, ARefusedOrLostOptionWriteSaysSoAndLeavingWritesAgain) {
             if (x.startsWith("3BBA")) blocchi.push_back(x);
         ASSERT_EQ(blocchi.size(), 1u);
         EXPECT_TRUE(blocchi[0].startsWith("3BBA00"));
-        EXPECT_EQ(FinestraT_Lambda(), nullptr);
+        EXPECT_EQ(PaginaT_Lambda(), nullptr);
         EXPECT_EQ(Parola(ecu, 260), 0x04);
         EXPECT_TRUE(AvvisoPagina.isEmpty());  // the exit's writes taken: no stale warning
         Giro();
@@ -323,8 +323,8 @@ TEST_F(PaginaLambda, LeavingAsksThenSavesOrWritesBack) {
         if (c.diagnosi) {
             EXPECT_EQ(Record(481), c.nrk ? QStringLiteral("000008") : QStringLiteral("000000"));
         }
-        EXPECT_EQ(FinestraT_Lambda() == nullptr, c.chiusa);
-        DopoCaso(FinestraT_Lambda() != nullptr);
+        EXPECT_EQ(PaginaT_Lambda() == nullptr, c.chiusa);
+        DopoCaso(PaginaT_Lambda() != nullptr);
         Scorro(2);
         Richieste();
     }

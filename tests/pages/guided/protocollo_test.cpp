@@ -178,7 +178,7 @@ TEST_F(Protocollo, BackOpensThePreviousStepAndARefusedForwardStays) {
     forms::PressKey(*mappa, forms::vbKeyPageDown);
     EXPECT_EQ(PassoGuidato, 1);
     EXPECT_EQ(aperta("T_MAP"), nullptr);
-    EXPECT_NE(PaginaImpianto(), nullptr);
+    EXPECT_NE(PaginaT_Impianto(), nullptr);
     EXPECT_TRUE(Scritture().empty());
     Chiudo("T_Impianto");
 }

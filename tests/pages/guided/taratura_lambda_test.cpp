@@ -34,7 +34,7 @@ protected:
         m().Show();
         AproFinestra(QStringLiteral("T_Lambda"));
         Giro();
-        t = FinestraT_Lambda();
+        t = PaginaT_Lambda();
         ASSERT_NE(t, nullptr);
         // The model as read: both probes used, voltage probes.
         ConfigurazioneImpiantoLambda.Valore = ConfigurazioneImpiantoLambda.ValoreLetto = 0x30;

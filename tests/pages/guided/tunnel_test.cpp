@@ -343,7 +343,7 @@ TEST_F(Tunnel, AStartCalibrationLineOutsideItsWindowIsRefusedWithTheSoftware) {
     ASSERT_NE(p, nullptr);
     forms::PressKey(*p, forms::vbKeyPageUp);
     EXPECT_TRUE(p->Segnalazione1.Caption().isEmpty()) << p->Segnalazione1.Caption().toStdString();
-    ASSERT_TRUE(Scorro([] { return PaginaImpianto() != nullptr; }, 40000)) << CodiceAtteso;
+    ASSERT_TRUE(Scorro([] { return PaginaT_Impianto() != nullptr; }, 40000)) << CodiceAtteso;
     EXPECT_EQ(ecu.memory().read(0x0E3FF0 - 79, 80).toHex().toUpper(), dati.toLatin1());
 }
 
@@ -366,7 +366,7 @@ TEST_F(Tunnel, InviaProgramsReadsBackAndOpensTheInstallationPage) {
     QStringList unito;
     ASSERT_TRUE(LeggoRigheFile(folder.file(QStringLiteral("SOFTWARE/FILEULP.ULP")), unito));
     EXPECT_FALSE(unito.last().startsWith(QLatin1String("S8")));
-    ASSERT_TRUE(Scorro([] { return PaginaImpianto() != nullptr; }, 40000)) << CodiceAtteso;
+    ASSERT_TRUE(Scorro([] { return PaginaT_Impianto() != nullptr; }, 40000)) << CodiceAtteso;
     const V r = Richieste();
     ASSERT_GE(r.size(), 4u);
     EXPECT_EQ(r[0], "3BCE00");
@@ -390,8 +390,8 @@ TEST_F(Tunnel, InviaProgramsReadsBackAndOpensTheInstallationPage) {
     EXPECT_EQ(QFileInfo(folder.file(QStringLiteral("CDXMAPPA.TMP"))).size(), 4000 * 8);
 
     // Back: the start page again; the ECU now runs the software, so only the calibration goes.
-    ASSERT_TRUE(Scorro([] { return PaginaImpianto() && PaginaImpianto()->IndietroTar.Enabled() && CodiceAtteso == -1; }));
-    PaginaImpianto()->IndietroTar.Click();
+    ASSERT_TRUE(Scorro([] { return PaginaT_Impianto() && PaginaT_Impianto()->IndietroTar.Enabled() && CodiceAtteso == -1; }));
+    PaginaT_Impianto()->IndietroTar.Click();
     p = PaginaInizioTunnel();
     ASSERT_NE(p, nullptr);
     ASSERT_TRUE(Scorro([] { return CodiceAtteso == -1 && PossoInviare && CollegamentoAttivo; }));
@@ -401,7 +401,7 @@ TEST_F(Tunnel, InviaProgramsReadsBackAndOpensTheInstallationPage) {
     ASSERT_TRUE(LeggoRigheFile(folder.file(QStringLiteral("SOFTWARE/FILEULP.ULP")), unito));
     EXPECT_TRUE(unito.last().startsWith(QLatin1String("S805")));
     EXPECT_EQ(TotaleByteProgrammazione, QFileInfo(folder.file(QStringLiteral("SOFTWARE/FILEULP.ULP"))).size());
-    ASSERT_TRUE(Scorro([] { return PaginaImpianto() != nullptr; }, 40000));
+    ASSERT_TRUE(Scorro([] { return PaginaT_Impianto() != nullptr; }, 40000));
     const V r2 = Richieste();
     EXPECT_NE(std::find(r2.begin(), r2.end(), QByteArray("31020E00000E3FF0")), r2.end());
     EXPECT_NE(std::find(r2.begin(), r2.end(), QByteArray("340E0000000E3FF0")), r2.end());
@@ -492,7 +492,7 @@ TEST_F(Tunnel, AFailedReadAfterProgrammingNamesItsCause) {
         EXPECT_FALSE(QFile::exists(folder.file(QStringLiteral("CDXMAPPA.TMP"))));
         EXPECT_FALSE(QFile::exists(folder.file(QStringLiteral("CDXMAPPA.TMP.PART"))));
         EXPECT_EQ(PaginaInizioTunnel(), p);
-        EXPECT_EQ(PaginaImpianto(), nullptr);
+        EXPECT_EQ(PaginaT_Impianto(), nullptr);
         EXPECT_TRUE(p->Enabled());
         EXPECT_TRUE(p->EsciTar.Enabled());
         EXPECT_TRUE(p->InviaTar.Enabled());

@@ -48,7 +48,7 @@ TEST_F(UscitaImpianto, TheGuidedForwardExitWritesThreeBlocksThenTheNextStepOpens
     ASSERT_TRUE(LettureFinite());
     ecu.clearRequests();
     p->AvantiTar.Click();
-    ASSERT_TRUE(Scorro([] { return PaginaImpianto() == nullptr; }, 600)) << p->Segnalazione.Caption().toStdString();
+    ASSERT_TRUE(Scorro([] { return PaginaT_Impianto() == nullptr; }, 600)) << p->Segnalazione.Caption().toStdString();
     EXPECT_EQ(Scritture(), (std::vector<QByteArray>{"3BB4", "3BC5", "3BC6"}));
     EXPECT_EQ(PassoGuidato, 2);
     EXPECT_EQ(CodicePaginaPasso, ElencoPassiGuidati(2)[2]);
@@ -128,7 +128,7 @@ TEST_F(UscitaImpianto, RefusedExitsWriteNothing) {
         risposta = forms::vbYes;
         p->Esci.Click();
         EXPECT_EQ(domande.size(), 1);
-        ASSERT_EQ(PaginaImpianto(), p);
+        ASSERT_EQ(PaginaT_Impianto(), p);
         c.dopo(*p);
         EXPECT_TRUE(NienteScritto());
         forms::Unload(*p);
@@ -147,7 +147,7 @@ TEST_F(UscitaImpianto, AGuidedExitWithAnEmptyListOrStartStopOnTheWrongSignalStay
     ASSERT_TRUE(LettureFinite());
     ecu.clearRequests();
     p->AvantiTar.Click();
-    EXPECT_EQ(PaginaImpianto(), p);
+    EXPECT_EQ(PaginaT_Impianto(), p);
     EXPECT_EQ(PassoGuidato, 1);
     EXPECT_TRUE(NienteScritto());
     forms::Unload(*p);
@@ -161,7 +161,7 @@ TEST_F(UscitaImpianto, AGuidedExitWithAnEmptyListOrStartStopOnTheWrongSignalStay
     ParametriImpianto.SorgenteGiri.Valore = 2;
     EXPECT_TRUE(p->ControlloDati_ProcGuidata());
     p->AvantiTar.Click();
-    EXPECT_EQ(PaginaImpianto(), p);
+    EXPECT_EQ(PaginaT_Impianto(), p);
     EXPECT_EQ(p->Segnalazione.Caption(), Testo("T_Impianto", "SEGNALAZIONE.8"));
     EXPECT_EQ(PassoGuidato, 1);
     EXPECT_TRUE(NienteScritto());
@@ -181,7 +181,7 @@ TEST_F(UscitaImpianto, AfterASilentECUASecondExitWritesAgain) {
     bool scaduto = false;
     ASSERT_TRUE(Scorro([&] { return Scritture().size() >= 2 && (scaduto = scaduto || TimeOut()); }, 400));
     EXPECT_EQ(Scritture(), (std::vector<QByteArray>{"3BB4", "3BC5"}));
-    ASSERT_EQ(PaginaImpianto(), p);
+    ASSERT_EQ(PaginaT_Impianto(), p);
     EXPECT_TRUE(p->ScritturaPersa);
     EXPECT_EQ(p->Segnalazione.Caption(), Testo("T_Impianto", "SEGNALAZIONE.11"));
     // No tick, and the status line says the ECU may not hold the values.
@@ -194,7 +194,7 @@ TEST_F(UscitaImpianto, AfterASilentECUASecondExitWritesAgain) {
     domande.clear();
     p->Esci.Click();
     EXPECT_EQ(domande.size(), 1);
-    ASSERT_TRUE(Scorro([] { return PaginaImpianto() == nullptr; }, 600));
+    ASSERT_TRUE(Scorro([] { return PaginaT_Impianto() == nullptr; }, 600));
     EXPECT_EQ(Scritture(), (std::vector<QByteArray>{"3BB4", "3BC5", "3BC6"}));
     EXPECT_TRUE(PagineModificate[4]);  // the last acknowledgement set the tick
 }
@@ -210,7 +210,7 @@ TEST_F(UscitaImpianto, ARefusedC5SendsNoC6AndReturnsToTheMenu) {
     PosizioneMenu.Opzione = 4;
     PagineModificate.fill(false);
     p->Esci.Click();
-    ASSERT_TRUE(Scorro([] { return PaginaImpianto() == nullptr; }, 400));
+    ASSERT_TRUE(Scorro([] { return PaginaT_Impianto() == nullptr; }, 400));
     EXPECT_EQ(Scritture(), (std::vector<QByteArray>{"3BB4", "3BC5"}));
     EXPECT_FALSE(ModoGuidato);
     // Closed without the tick, the warning kept on the menu's status line.
@@ -250,7 +250,7 @@ TEST_F(UscitaImpianto, EachExitBlockRefusedOrLostLeavesNoTickAndTheWarning) {
             EXPECT_FALSE(PagineModificate[4]);
             const std::vector<QByteArray> fino(tutti.begin(), tutti.begin() + long(k) + 1);
             if (rifiutato) {
-                ASSERT_TRUE(Scorro([] { return PaginaImpianto() == nullptr; }, 600));
+                ASSERT_TRUE(Scorro([] { return PaginaT_Impianto() == nullptr; }, 600));
                 EXPECT_EQ(Scritture(), fino);
                 if (m().DurataNeg.Enabled()) Scatta(m().DurataNeg);
                 Giro(30);
@@ -259,7 +259,7 @@ TEST_F(UscitaImpianto, EachExitBlockRefusedOrLostLeavesNoTickAndTheWarning) {
                 ASSERT_TRUE(Scorro([&] { return Scritture().size() > k && (scaduto = scaduto || TimeOut()); }, 600));
                 Giro(10);
                 EXPECT_EQ(Scritture(), fino);
-                ASSERT_EQ(PaginaImpianto(), p);
+                ASSERT_EQ(PaginaT_Impianto(), p);
                 EXPECT_TRUE(p->ScritturaPersa);
             }
             EXPECT_FALSE(PagineModificate[4]);
@@ -274,7 +274,7 @@ TEST_F(UscitaImpianto, EachExitBlockRefusedOrLostLeavesNoTickAndTheWarning) {
             domande.clear();
             p->Esci.Click();
             EXPECT_EQ(domande.size(), 1);
-            ASSERT_TRUE(Scorro([] { return PaginaImpianto() == nullptr; }, 600));
+            ASSERT_TRUE(Scorro([] { return PaginaT_Impianto() == nullptr; }, 600));
             const std::vector<QByteArray> seconda = Scritture();
             ASSERT_GE(seconda.size(), 3u);
             EXPECT_EQ(std::vector<QByteArray>(seconda.begin(), seconda.begin() + 3),

@@ -33,7 +33,7 @@
 #include "pages/tuning/PaginaDeformazione.h"
 #include "pages/tuning/PaginaVSR.h"
 #include "pages/tuning/PaginaSerbatoio.h"
-#include "pages/tuning/TranRilPagina.h"
+#include "pages/tuning/PaginaTranRil.h"
 #include "platform/forms/Form.h"
 #include "shell/Pagine.h"
 #include "shell/SceltaOpzioni.h"

@@ -20,7 +20,7 @@
 #include "obd/Stato.h"
 #include "obd/TabellaPID.h"
 #include "pages/tuning/Stato.h"
-#include "pages/tuning/TranRilPagina.h"
+#include "pages/tuning/PaginaTranRil.h"
 #include "shell/SceltaOpzioni.h"
 #include "shell/TastiMenu.h"
 
@@ -87,10 +87,10 @@ protected:
         FlagEdizione.EdizioneNRK = c.nrk;
         ScelgoOpzione(3);
         Giro();
-        EXPECT_NE(FinestraTranRil(), nullptr) << NumeroPagina(PaginaAttiva);
+        EXPECT_NE(PaginaTranRil(), nullptr) << NumeroPagina(PaginaAttiva);
         for (int i = 0; i < 40 && CodiceAtteso != -1; ++i) Scorro(1);
         ecu.clearRequests();
-        return FinestraTranRil();
+        return PaginaTranRil();
     }
     std::shared_ptr<ecusim::Engine> motore;
     RispostaMsgBox box{forms::vbCancel};

@@ -22,7 +22,7 @@
 #include "link/Stato.h"
 #include "livedata/Canali.h"
 #include "livedata/Stato.h"
-#include "pages/tuning/TranRilPagina.h"
+#include "pages/tuning/PaginaTranRil.h"
 #include "platform/forms/Keys.h"
 #include "shell/SceltaOpzioni.h"
 #include "shell/TastiMenu.h"
@@ -63,7 +63,7 @@ protected:
         Scritti();
         ScelgoOpzione(3);
         Giro();
-        return FinestraTranRil();
+        return PaginaTranRil();
     }
     void Letture() {
         for (int i = 0; i < 40 && CodiceAtteso != -1; ++i) Scorro(1);
@@ -101,7 +101,7 @@ void PaginaTransitori::LettureEPoll(const char* famiglia, const V& attese, bool 
     // No change: Esci closes, nothing sent.
     t->Esci_Click();
     Giro();
-    EXPECT_EQ(FinestraTranRil(), nullptr);
+    EXPECT_EQ(PaginaTranRil(), nullptr);
     EXPECT_TRUE(domande.empty());
     Scorro(2);
     for (const QByteArray& x : Richieste()) EXPECT_FALSE(x.startsWith("3B")) << x.toStdString();
@@ -158,11 +158,11 @@ void PaginaTransitori::Ripristino(bool silenzio) {
     if (silenzio) ecu.addFault(ecusim::FaultRule::Silent(0x3B, -1).at(0xD8));
     risposte = {forms::vbNo};
     t->Esci_Click();
-    for (int i = 0; i < 40 && FinestraTranRil(); ++i) {
+    for (int i = 0; i < 40 && PaginaTranRil(); ++i) {
         Scorro(1);
         if (silenzio) TimeOut();
     }
-    EXPECT_EQ(FinestraTranRil(), nullptr);
+    EXPECT_EQ(PaginaTranRil(), nullptr);
     V scritture;
     for (const QByteArray& x : Richieste())
         if (x.startsWith("3B")) scritture.push_back(x.left(6));

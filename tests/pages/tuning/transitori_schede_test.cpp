@@ -25,7 +25,7 @@
 #include "link/Stato.h"
 #include "livedata/Stato.h"
 #include "pages/tuning/Stato.h"
-#include "pages/tuning/TranRilPagina.h"
+#include "pages/tuning/PaginaTranRil.h"
 #include "platform/forms/Beep.h"
 #include "platform/forms/Chart.h"
 #include "platform/forms/Keys.h"
@@ -87,7 +87,7 @@ protected:
         EXPECT_NE(CodiceAtteso, -1);
         for (int i = 0; i < 40 && CodiceAtteso != -1; ++i) Scorro(1);
         EXPECT_EQ(CodiceAtteso, -1);
-        TranRil* t = FinestraTranRil();
+        TranRil* t = PaginaTranRil();
         EXPECT_NE(t, nullptr);
         Scorro(2);
         Scritture();
@@ -622,7 +622,7 @@ TEST_F(SchedeTransitori, YesRunsTheChecksInOrderAndStaysOnTheFirstFailure) {
     t.Cartelle.SetTab(kTabOL);
     t.Esci_Click();
     Giro();
-    EXPECT_EQ(FinestraTranRil(), &t);
+    EXPECT_EQ(PaginaTranRil(), &t);
     EXPECT_EQ(t.Cartelle.Tab(), kTabRitorno);
     EXPECT_EQ(t.DatoRComm[1].BackColor(), kRosso);
     EXPECT_NE(t.DatoFreddo[1].BackColor(), kRosso);  // the cold check did not run
@@ -632,7 +632,7 @@ TEST_F(SchedeTransitori, YesRunsTheChecksInOrderAndStaysOnTheFirstFailure) {
     box.risposte = {forms::vbYes};
     t.Esci_Click();
     Giro();
-    EXPECT_EQ(FinestraTranRil(), nullptr);
+    EXPECT_EQ(PaginaTranRil(), nullptr);
 }
 
 // The open-loop grid in each edition: shown at once in NRK, else behind its
@@ -692,7 +692,7 @@ TEST_F(SchedeTransitori, AnEcuValueOutOfRangeIsRedAndNamedAtTheExit) {
     }();
     t.Esci_Click();
     Giro();
-    EXPECT_EQ(FinestraTranRil(), &t);
+    EXPECT_EQ(PaginaTranRil(), &t);
     ASSERT_EQ(box.testi.size(), 2);
     const QString atteso = LeggoTestoLingua(QStringLiteral("TranRil"), QStringLiteral("VALOREFUORILIMITI"))
                                .arg(t.LabOL[1].Caption() + QStringLiteral(" - ") + t.ParamOL.TextMatrix(0, 0).trimmed() +

@@ -75,7 +75,7 @@ protected:
         Scritti();
         ScelgoOpzione(kPagVSR);
         Giro();
-        return PaginaVSR();
+        return PaginaPagVSR();
     }
     void Letture() {
         for (int i = 0; i < 40 && CodiceAtteso != -1; ++i) Scorro(1);
@@ -129,8 +129,8 @@ protected:
     // No at the exit, until the page has closed.
     void EscoConNo() {
         risposte = {forms::vbNo};
-        PaginaVSR()->Esci_Click();
-        for (int i = 0; i < 30 && PaginaVSR(); ++i) Scorro(1);
+        PaginaPagVSR()->Esci_Click();
+        for (int i = 0; i < 30 && PaginaPagVSR(); ++i) Scorro(1);
     }
     static void Cella(PagVSR& p, int r, int c) {
         p.TabPercPetrol.SetRow(r);
@@ -610,7 +610,7 @@ TEST_F(PaginaVSRBanco, NothingChangedClosesAtOnce) {
     int16_t esc = forms::vbKeyEscape;
     p->KeyDown(esc, 0);
     Giro();
-    EXPECT_EQ(PaginaVSR(), nullptr);
+    EXPECT_EQ(PaginaPagVSR(), nullptr);
     EXPECT_TRUE(domande.empty());
     Scorro(2);
     for (const QByteArray& x : Richieste()) EXPECT_FALSE(x.startsWith("3B")) << x.toStdString();
@@ -628,7 +628,7 @@ TEST_F(PaginaVSRBanco, YesSavesTheImageAndSendsNothing) {
     risposte = {forms::vbYes};
     p->Esci_Click();
     Giro();
-    EXPECT_EQ(PaginaVSR(), nullptr);
+    EXPECT_EQ(PaginaPagVSR(), nullptr);
     EXPECT_EQ(domande.size(), 1);
     QFile f(PercorsoImmagineMappa());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -650,9 +650,9 @@ TEST_F(PaginaVSRBanco, NoRevertsWithFiveMessagesAndClosesOnTheLastAcknowledgemen
     Richieste();
     risposte = {forms::vbNo};
     p->Esci_Click();
-    EXPECT_NE(PaginaVSR(), nullptr);
-    for (int i = 0; i < 30 && PaginaVSR(); ++i) Scorro(1);
-    EXPECT_EQ(PaginaVSR(), nullptr);
+    EXPECT_NE(PaginaPagVSR(), nullptr);
+    for (int i = 0; i < 30 && PaginaPagVSR(); ++i) Scorro(1);
+    EXPECT_EQ(PaginaPagVSR(), nullptr);
     V teste;
     for (const QByteArray& x : Scritture()) teste.push_back(x.left(x.startsWith("3BB5") ? 6 : 4));
     EXPECT_EQ(teste, (V{"3BD3", "3BB570", "3BB571", "3BB572", "3BB573"}));
@@ -673,7 +673,7 @@ TEST_F(PaginaVSRBanco, ALostOrRefusedRevertLeavesThePageOpenAndChanged) {
         p->Esci_Click();
         for (int i = 0; i < 4; ++i) Scorro(1);
         if (silenzio) TimeOut();
-        ASSERT_NE(PaginaVSR(), nullptr) << silenzio;
+        ASSERT_NE(PaginaPagVSR(), nullptr) << silenzio;
         EXPECT_TRUE(ControlloCambiamentiVSR()) << silenzio;
         EXPECT_TRUE(PagVSR_.AvvisoVSR) << silenzio;
         EXPECT_EQ(AvvisoPagina, LeggoTestoLingua(QStringLiteral("PagVSR"), QStringLiteral("AVVISO_SCRITTURA")));
@@ -684,9 +684,9 @@ TEST_F(PaginaVSRBanco, ALostOrRefusedRevertLeavesThePageOpenAndChanged) {
         }
         Richieste();
         risposte = {forms::vbNo};
-        PaginaVSR()->Esci_Click();
-        for (int i = 0; i < 30 && PaginaVSR(); ++i) Scorro(1);
-        EXPECT_EQ(PaginaVSR(), nullptr) << silenzio;
+        PaginaPagVSR()->Esci_Click();
+        for (int i = 0; i < 30 && PaginaPagVSR(); ++i) Scorro(1);
+        EXPECT_EQ(PaginaPagVSR(), nullptr) << silenzio;
         // Refused: the ECU kept the edit, the revert goes out again. Lost:
         // the page read the ECU afresh after the re-link.
         if (!silenzio) {
@@ -722,7 +722,7 @@ TEST_F(PaginaVSRBanco, ALostSimplifiedWriteShowsWhatTheEcuHoldsAfterTheReread) {
         EXPECT_EQ(p->VettoreGiri.TextMatrix(0, 7), "8200");
         for (int i = 0; i < 4; ++i) Scorro(1);
         ASSERT_TRUE(Riletto()) << preso;
-        ASSERT_EQ(PaginaVSR(), p);
+        ASSERT_EQ(PaginaPagVSR(), p);
         EXPECT_TRUE(PagVSR_.AvvisoVSR);
         EXPECT_EQ(Parola(3358), preso ? 8200 : 4500);
         for (int c = 0; c < 8; ++c)
@@ -736,7 +736,7 @@ TEST_F(PaginaVSRBanco, ALostSimplifiedWriteShowsWhatTheEcuHoldsAfterTheReread) {
         EXPECT_EQ(ControlloCambiamentiVSR(), preso);
         domande.clear();
         EscoConNo();
-        EXPECT_EQ(PaginaVSR(), nullptr) << preso;
+        EXPECT_EQ(PaginaPagVSR(), nullptr) << preso;
         EXPECT_EQ(domande.size(), preso ? 1 : 0);
         EXPECT_EQ(Parola(3358), 4500);
         EXPECT_EQ(Parola(3363), 1200);
@@ -753,13 +753,13 @@ TEST_F(PaginaVSRBanco, ARevertLostHalfWayIsWrittenAgainAfterTheReread) {
     Scorro(1);
     const uint16_t letta = Parola(3366 + 8);
     ASSERT_TRUE(RevertPersoDopoModifica(*p));
-    ASSERT_EQ(PaginaVSR(), p);
+    ASSERT_EQ(PaginaPagVSR(), p);
     EXPECT_EQ(p->TabPercPetrol.TextMatrix(1, 0), "70");  // as the ECU holds it
     EXPECT_TRUE(ControlloCambiamentiVSR());
     EXPECT_TRUE(PagVSR_.AvvisoVSR);
     Richieste();
     EscoConNo();
-    EXPECT_EQ(PaginaVSR(), nullptr);
+    EXPECT_EQ(PaginaPagVSR(), nullptr);
     EXPECT_EQ(Scritture().size(), 5u);
     EXPECT_EQ(Parola(3366 + 8), letta);
     // Acknowledged to the last message: the warning goes with the page.
@@ -780,7 +780,7 @@ TEST_F(PaginaVSRBanco, AnAcknowledgedWriteLeavesAnotherWarningShown) {
     SegnaloAvvisoPagina(altro);
     Richieste();
     EscoConNo();
-    EXPECT_EQ(PaginaVSR(), nullptr);
+    EXPECT_EQ(PaginaPagVSR(), nullptr);
     EXPECT_FALSE(PagVSR_.AvvisoVSR);
     EXPECT_EQ(AvvisoPagina, altro);
 }

@@ -76,7 +76,7 @@ protected:
         Trame();
         trattengo_ = true;
         ScelgoOpzione(kPagVSR);
-        return PaginaVSR();
+        return PaginaPagVSR();
     }
 
     std::shared_ptr<ecusim::Engine> motore;

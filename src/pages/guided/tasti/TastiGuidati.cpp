@@ -77,8 +77,7 @@ void TastiGuidati::Disponi(int32_t larghezzaPagina, int32_t alto, int32_t larghe
 }
 
 void TastiGuidati::MostroPerModo() {
-    Esci.SetVisible(!ModoGuidato);
-    Esci.SetEnabled(!ModoGuidato);
+    MostroAttivo(Esci, !ModoGuidato);
     for (forms::CommandButton* b : {&IndietroTar, &EsciTar, &AvantiTar}) {
         b->SetVisible(ModoGuidato);
         b->SetEnabled(ModoGuidato);

@@ -22,6 +22,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <span>
 #include <functional>
 
 namespace cadrix {
@@ -183,6 +184,11 @@ public:
     // ---- Tab 4 ----
     void AttivaVar_Click();
     void TipoMappa_Click();
+    // An axis editor over grid `g`: its current column (`colonne`) or row
+    // opens editor `e`, the index edited in `inModifica`; Enter runs
+    // `modifico`, a close writes the axes when the value changed and they hold.
+    void CollegoAsse(forms::Grid& g, forms::TextBox& e, bool colonne, int32_t& inModifica,
+                     std::span<RecordParametroLimiti> asse, void (TranRil::*modifico)());
     void ModificoParametriGiri();
     void ModificoParametriMAP();
     void ModificoParametriAnticipi();
@@ -190,11 +196,6 @@ public:
     // ---- Saved conditions of a tab ----
     void SalvaCondizione(int16_t scheda);
     void RipristinaCondizione(int16_t scheda);
-
-    // Key filter of a value box: digits and Backspace pass; Space empties;
-    // Enter moves the focus on; `segno`: one "-"; `decimale`: 1 the PC's
-    // separator once, 2 a full stop always.
-    static void FiltroTasto(forms::TextBox& box, int16_t& tasto, bool segno, int decimale);
 
     int32_t Ridimensionamenti = 0;
     // What the last failed check stopped on: the field's caption and its range.
@@ -238,7 +239,7 @@ private:
 };
 
 // The open page (nullptr when none).
-TranRil* FinestraTranRil();
+TranRil* PaginaTranRil();
 // Opens the page afresh (calibration function, option 3).
 void MostroTranRil();
 

@@ -1,4 +1,4 @@
-#include "pages/tuning/TranRilPagina.h"
+#include "pages/tuning/PaginaTranRil.h"
 
 #include "base/Colori.h"
 #include "base/Conversioni.h"
@@ -48,7 +48,7 @@ constexpr int16_t kCanali[] = {6, 1, 15, 16, 4, 5, 27, 35, 36, 37, 22, 21, 47, 2
 
 }  // namespace
 
-TranRil* FinestraTranRil() { return forms::FindLoadedForm<TranRil>(kSezione); }
+TranRil* PaginaTranRil() { return forms::FindLoadedForm<TranRil>(kSezione); }
 
 TranRil::TranRil() : Form(kSezione, forms::FormKind::MdiChild) {
     PreparoPagina(*this, 15285, 11000);
@@ -505,8 +505,7 @@ void TranRil::Form_Load() {
 
     Cartelle.SetTabEnabled(kTabAnticipi, AnticipiDisponibili());
     VarInterno.SetCaption(testo(QStringLiteral("VARINTERNO.CAPTION")));
-    VarInterno.SetVisible(VariatoreInterno());
-    VarInterno.SetEnabled(VariatoreInterno());
+    MostroAttivo(VarInterno, VariatoreInterno());
     didascalie(LabAnticipi, QStringLiteral("LABANTICIPI"), testo);
     didascalie(MisAnticipi, QStringLiteral("MISANTICIPI"), testo);
 
@@ -612,17 +611,13 @@ void TranRil::Layout() {
         h = ScaleHeight();
     }
     ++Ridimensionamenti;
-    Servizio(Servizi().ImpostoSfondo, SfondoFinestre);
-    SfondoFinestre.Move(0, 0, w, h);
+    StendoSfondo(*this, SfondoFinestre);
     Esci.Move(w / 2 - Esci.Width() / 2, int32_t(h - 1.2 * Esci.Height()));
-    Esci.SetVisible(true);
-    Esci.SetEnabled(true);
+    MostroAttivo(Esci, true);
     // The curve's grid: shown in NRK, else behind its button.
     if (nrk()) {
-        VisParametri.SetVisible(false);
-        VisParametri.SetEnabled(false);
-        HideParametri.SetVisible(false);
-        HideParametri.SetEnabled(false);
+        MostroAttivo(VisParametri, false);
+        MostroAttivo(HideParametri, false);
         ParamOL.SetVisible(true);
         LabOL[1].SetVisible(true);
     } else {
@@ -645,8 +640,7 @@ void TranRil::Layout() {
     Ripristina.SetVisible(true);
     Ripristina.SetEnabled(false);
     SalvaConf.Move(Ripristina.Left(), int32_t(Ripristina.Top() - 1.1 * SalvaConf.Height()));
-    SalvaConf.SetVisible(true);
-    SalvaConf.SetEnabled(true);
+    MostroAttivo(SalvaConf, true);
     for (int16_t i = 9; i <= 12; ++i) {
         LabOL[i].SetVisible(nrk());
         DatoA5[i].SetVisible(nrk());
@@ -808,47 +802,41 @@ bool TranRil::Scarto(const QString& campo, const QString& limiti) {
 
 void TranRil::Esci_Click() {
     if (!Esci.Enabled()) return;
-    if (!ControlloCambiamentiTranRil()) {
-        Servizio(Servizi().ChiudoPagina, false);
-        return;
-    }
-    const QString sezione = QStringLiteral("SEGNALAZIONI");
-    const int16_t risposta = ChiedoUscita();
-    if (risposta == forms::vbYes) {
-        ScartoCampo.clear();
-        const bool buoni = ControlloDatiTransitori() && ControlloDatiOL() && ControlloDatiRitorno() &&
-                           ControlloDatiFreddo() && (!AnticipiDisponibili() || ControlloDatiAnticipi(true, true, true));
-        if (!buoni) {
-            // The field and the range it must be brought into, not only a beep.
-            VisualizzoMessaggio(testo(QStringLiteral("VALOREFUORILIMITI")).arg(ScartoCampo, ScartoLimiti), 48,
-                                LeggoTestoLingua(sezione, QStringLiteral("TITOLO_2")), 0);
-            return;
-        }
-        risposte::SpuntaScrittureConfermate(PosizioneMenu.Opzione);
-        const EsitoSalvataggio e = SalvoParametriTranRil(PercorsoImmagineMappa());
-        if (e == EsitoSalvataggio::ErroreScrittura) {
-            VisualizzoMessaggio(testo(QStringLiteral("IMMAGINENONSCRITTA")), 48,
-                                LeggoTestoLingua(sezione, QStringLiteral("TITOLO_2")), 0);
-            return;
-        }
-        Servizio(Servizi().ChiudoPagina, false);
-        return;
-    }
-    if (risposta != forms::vbNo) return;
-    if (!CollegamentoAttivo) {
-        Servizio(Servizi().ChiudoPagina, false);
-        return;
-    }
-    const bool anticipi = AnticipiDisponibili();
-    const bool variatore = anticipi && VariatoreInterno();
-    MandoParametriTransitori(codice::UscitaTranRil, 1, 0, false);
-    MandoParametriFreddo(codice::UscitaTranRil, 1, 1, false);
-    MandoParametriRitorno(codice::UscitaTranRil, 1, 2, false);
-    MandoParametriOL(codice::UscitaTranRil, 1, 3, !anticipi);
-    if (!anticipi) return;
-    MandoParametriAnticipi(codice::UscitaTranRil, 1, 4, false);
-    MandoVettoriAnticipi(codice::UscitaTranRil, 1, 5, !variatore);
-    if (variatore) MandoMappaAnticipi(codice::UscitaTranRil, 1, 6, 0, 7, true);
+    UscitaConDomanda(
+        ControlloCambiamentiTranRil(),
+        [this] {
+            const QString sezione = QStringLiteral("SEGNALAZIONI");
+            ScartoCampo.clear();
+            const bool buoni = ControlloDatiTransitori() && ControlloDatiOL() && ControlloDatiRitorno() &&
+                               ControlloDatiFreddo() &&
+                               (!AnticipiDisponibili() || ControlloDatiAnticipi(true, true, true));
+            if (!buoni) {
+                // The field and the range it must be brought into, not only a beep.
+                VisualizzoMessaggio(testo(QStringLiteral("VALOREFUORILIMITI")).arg(ScartoCampo, ScartoLimiti), 48,
+                                    LeggoTestoLingua(sezione, QStringLiteral("TITOLO_2")), 0);
+                return;
+            }
+            risposte::SpuntaScrittureConfermate(PosizioneMenu.Opzione);
+            const EsitoSalvataggio e = SalvoParametriTranRil(PercorsoImmagineMappa());
+            if (e == EsitoSalvataggio::ErroreScrittura) {
+                VisualizzoMessaggio(testo(QStringLiteral("IMMAGINENONSCRITTA")), 48,
+                                    LeggoTestoLingua(sezione, QStringLiteral("TITOLO_2")), 0);
+                return;
+            }
+            Servizio(Servizi().ChiudoPagina, false);
+        },
+        [] {
+            const bool anticipi = AnticipiDisponibili();
+            const bool variatore = anticipi && VariatoreInterno();
+            MandoParametriTransitori(codice::UscitaTranRil, 1, 0, false);
+            MandoParametriFreddo(codice::UscitaTranRil, 1, 1, false);
+            MandoParametriRitorno(codice::UscitaTranRil, 1, 2, false);
+            MandoParametriOL(codice::UscitaTranRil, 1, 3, !anticipi);
+            if (!anticipi) return;
+            MandoParametriAnticipi(codice::UscitaTranRil, 1, 4, false);
+            MandoVettoriAnticipi(codice::UscitaTranRil, 1, 5, !variatore);
+            if (variatore) MandoMappaAnticipi(codice::UscitaTranRil, 1, 6, 0, 7, true);
+        });
 }
 
 void MostroTranRil() {

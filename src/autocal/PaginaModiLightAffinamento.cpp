@@ -22,6 +22,7 @@
 #include "livedata/Canali.h"
 #include "autocal/RecordAutomappatura.h"
 #include "livedata/Stato.h"
+#include "pages/comune/Pagina.h"
 #include "platform/basic/Basic.h"
 #include "platform/system/Clock.h"
 #include "platform/system/RecordFile.h"
@@ -46,10 +47,6 @@ void cancelloMLA(const char* nome) {
 bool finitoMLA(double x) { return std::isfinite(x); }
 double oraMLA() { return clock::Timer(); }
 bool passatiMLA(double inizio, double secondi) { return ControlloTempoTrascorso(inizio, secondi); }
-void attivoMLA(forms::Control& c, bool acceso) {
-    c.SetVisible(acceso);
-    c.SetEnabled(acceso);
-}
 std::optional<double> numeroMLA(int canale) {
     const auto c = CellaCanale(canale);
     if (!c || !CellaNumerica(*c)) return std::nullopt;
@@ -59,6 +56,17 @@ bool regolaFacileMLA() { return FamigliaCentralina != QLatin1String("TDX") || Fl
 bool senzaMAPMLA() {
     const bool q31 = FamigliaCentralina == QLatin1String("Q31MY10") || FamigliaCentralina == QLatin1String("Q31MY07");
     return q31 && !BitParola(ParametriCalibrazioneGas.ConfigurazioneSensori.Valore, 1);
+}
+// An adjustment may start: the MAP sensor there (else SEGNALAZIONE_91 on the
+// page's message line) and the gas line known; the message line emptied.
+bool possoAffinareMLA(forms::Label& segnalazione) {
+    if (senzaMAPMLA()) {
+        segnalazione.SetCaption(LeggoTestoLingua(QStringLiteral("SEGNALAZIONI"), QStringLiteral("SEGNALAZIONE_91")));
+        return false;
+    }
+    if (ParametriCalibrazioneGas.M.Valore == 0) return false;
+    segnalazione.SetCaption(QString());
+    return true;
 }
 void svuotoTracciaMLA(forms::Chart& c, int p) {
     c.Clear(p);
@@ -104,12 +112,7 @@ void ModiLight::SalvoPuntiAffinamento(int kind) {
 }
 
 void ModiLight::Aff_Facile_Click() {
-    if (senzaMAPMLA()) {
-        Segnalazione.SetCaption(LeggoTestoLingua(QStringLiteral("SEGNALAZIONI"), QStringLiteral("SEGNALAZIONE_91")));
-        return;
-    }
-    if (ParametriCalibrazioneGas.M.Valore == 0) return;
-    Segnalazione.SetCaption(QString());
+    if (!possoAffinareMLA(Segnalazione)) return;
     ChiudoFileAffinamento();
     cancelloMLA("PUNTIAFF.TXT");
     Affinamento.Gas.Numero = -1;
@@ -118,7 +121,7 @@ void ModiLight::Aff_Facile_Click() {
     GraficoLambdaAff.SetTimeRange(0, 60);
     GraficoLambdaAff.Redraw();
     Affinamento.TempoCampioneLambda = -1;
-    attivoMLA(BoxAffi, true);
+    MostroAttivo(BoxAffi, true);
     for (forms::Control* c : {static_cast<forms::Control*>(&Aff_Facile), static_cast<forms::Control*>(&Aff_Minimo),
                               static_cast<forms::Control*>(&Avanzate), static_cast<forms::Control*>(&Esci)})
         c->SetEnabled(false);
@@ -142,8 +145,8 @@ void ModiLight::StartAcq_Click() {
     copiaM_ = g.M.Valore;
     Affinamento.RapportoQM = g.Q.Valore / g.M.Valore;
     Affinamento.DeltaVE = retta::CalcoloFattoreCorrezione(g.OpzioniGas.Valore, g.TipoImpianto.Valore);
-    attivoMLA(StopAcq, true);
-    attivoMLA(StartAcq, false);
+    MostroAttivo(StopAcq, true);
+    MostroAttivo(StartAcq, false);
     Chiudi.SetEnabled(false);
     AcquisizionePuntiAffinamento = true;
     for (int16_t i = 0; i < 2; ++i) BoxTar[i].SetEnabled(false);
@@ -153,8 +156,8 @@ void ModiLight::StopAcq_Click() {
     SalvoPuntiAffinamento(0);
     SalvoPuntiAffinamento(1);
     Chiudi.SetEnabled(true);
-    attivoMLA(StartAcq, true);
-    attivoMLA(StopAcq, false);
+    MostroAttivo(StartAcq, true);
+    MostroAttivo(StopAcq, false);
     TempoCampione = -1;
     AcquisizionePuntiAffinamento = false;
     svuotoTracciaMLA(GRAFICOTON, 1);
@@ -192,7 +195,7 @@ void ModiLight::Chiudi_Click() {
     Avanzate.SetEnabled(!BoxMolt.Visible());
     AcquisizionePuntiAffinamento = false;
     Esci.SetEnabled(true);
-    attivoMLA(BoxAffi, false);
+    MostroAttivo(BoxAffi, false);
 }
 
 void ModiLight::AvvioRidisegno() {
@@ -355,12 +358,7 @@ bool ModiLight::RaccolgoPunto() {
 // ---- Idle adjustment ----------------------------------------------------------------
 
 void ModiLight::Aff_Minimo_Click() {
-    if (senzaMAPMLA()) {
-        Segnalazione.SetCaption(LeggoTestoLingua(QStringLiteral("SEGNALAZIONI"), QStringLiteral("SEGNALAZIONE_91")));
-        return;
-    }
-    if (ParametriCalibrazioneGas.M.Valore == 0) return;
-    Segnalazione.SetCaption(QString());
+    if (!possoAffinareMLA(Segnalazione)) return;
     SegnalazioneMinimo.SetCaption(QString());
     const int n = std::clamp(int(std::lround(ParametriCalibrazioneGas.NumeroCilindri.Valore)), 0, 8);
     for (int16_t i = 0; i < 8; ++i) {
@@ -371,7 +369,7 @@ void ModiLight::Aff_Minimo_Click() {
     DatoErrore.SetBackColor(kBianco);
     DatoErrore.SetCaption(QString());
     BoxMinimo.Move(ScaleWidth() / 2 - BoxMinimo.Width() / 2, BoxTar[0].Top(), BoxMinimo.Width(), BoxMinimo.Height());
-    attivoMLA(BoxMinimo, true);
+    MostroAttivo(BoxMinimo, true);
     for (forms::CommandButton* b : {&Aff_Facile, &Aff_Minimo, &Esci}) b->SetEnabled(false);
 }
 
@@ -383,8 +381,8 @@ void ModiLight::TastoStartM_Click() {
     a.DeltaVE = retta::CalcoloFattoreCorrezione(g.OpzioniGas.Valore, g.TipoImpianto.Valore);
     DatoErrore.SetBackColor(kBianco);
     DatoErrore.SetCaption(QString());
-    attivoMLA(TastoStopM, true);
-    attivoMLA(TastoStartM, false);
+    MostroAttivo(TastoStopM, true);
+    MostroAttivo(TastoStartM, false);
     TastoChiudiM.SetEnabled(false);
     for (int16_t i = 0; i < 2; ++i) BoxTar[i].SetEnabled(false);
     DatoTOn.SetLocked(true);
@@ -402,7 +400,7 @@ void ModiLight::TastoChiudiM_Click() {
     Aff_Facile.SetEnabled(regolaFacileMLA());
     Esci.SetEnabled(true);
     Avanzate.SetEnabled(!BoxMolt.Visible());
-    attivoMLA(BoxMinimo, false);
+    MostroAttivo(BoxMinimo, false);
 }
 
 void ModiLight::FermoRegolazioneMinimo(bool ripristino) {
@@ -415,10 +413,10 @@ void ModiLight::FermoRegolazioneMinimo(bool ripristino) {
     if (!ripristino) {
         SequenzaScrittura.Indice = -1;
         SequenzaScrittura.Codici[0] = -1;
-        attivoMLA(TastoStartM, true);
+        MostroAttivo(TastoStartM, true);
         TastoChiudiM.SetEnabled(true);
         for (int16_t i = 0; i < 2; ++i) BoxTar[i].SetEnabled(true);
-        attivoMLA(TastoStopM, false);
+        MostroAttivo(TastoStopM, false);
         return;
     }
     ModelloAbilitazioneIniettori& b = AbilitazioneIniettori;
@@ -474,11 +472,11 @@ void ModiLight::FineRegolazione(int16_t fase) {
     FaseAutomappatura = -1;
     SequenzaScrittura.Indice = -1;
     SequenzaScrittura.Codici[0] = -1;
-    attivoMLA(TastoStartM, true);
+    MostroAttivo(TastoStartM, true);
     TastoChiudiM.SetEnabled(true);
     for (int16_t i = 0; i < 2; ++i) BoxTar[i].SetEnabled(true);
     DatoTOn.SetLocked(false);
-    attivoMLA(TastoStopM, false);
+    MostroAttivo(TastoStopM, false);
 }
 
 bool ModiLight::CicloGas(int16_t prossimo, int16_t codice) {
