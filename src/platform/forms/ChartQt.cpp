@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QPen>
 #include <QPolygonF>
+#include <QStaticText>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
@@ -109,13 +110,26 @@ QString LabelOf(double v, int decimals) { return QString::number(v, 'f', decimal
 
 // The width of a tick label, remembered: the same labels come back at every layout.
 int Advance(const QFont& font, const QString& text) {
-    static QHash<QString, int> widths;
-    const QString key = font.key() + QLatin1Char('\n') + text;
-    if (auto it = widths.constFind(key); it != widths.constEnd()) return *it;
-    if (widths.size() >= 4096) widths.clear();
+    static QHash<QFont, QHash<QString, int>> widths;
+    QHash<QString, int>& of = widths[font];
+    if (auto it = of.constFind(text); it != of.constEnd()) return *it;
+    if (of.size() >= 4096) of.clear();
     const int w = QFontMetrics(font).horizontalAdvance(text);
-    widths.insert(key, w);
+    of.insert(text, w);
     return w;
+}
+
+// A tick label laid out once: the same labels come back at every paint.
+const QStaticText& Laid(const QFont& font, const QString& text) {
+    static QHash<QFont, QHash<QString, QStaticText>> laid;
+    QHash<QString, QStaticText>& of = laid[font];
+    if (auto it = of.constFind(text); it != of.constEnd()) return *it;
+    if (of.size() >= 4096) of.clear();
+    QStaticText t(text);
+    t.setTextFormat(Qt::PlainText);
+    t.setPerformanceHint(QStaticText::AggressiveCaching);
+    t.prepare(QTransform(), font);
+    return *of.insert(text, t);
 }
 
 // The words of `text` in lines no longer than `length`; a word longer stays whole.
@@ -181,7 +195,8 @@ void FitTitle(const QString& text, const QFont& base, int length, QFont& font, Q
             return;
         }
     FitTitleAnew(text, base, length, font, lines);
-    if (fits.size() >= 64) fits.erase(fits.begin());
+    // Ten axes tried at seven sizes each come back at every layout.
+    if (fits.size() >= 256) fits.erase(fits.begin());
     fits.push_back({text, base, length, font, lines});
 }
 
@@ -243,6 +258,7 @@ public:
     void Draw(const ChartModel& m, const ChartChange& c) override {
         if (c.Layout) Build(m);
         bool whole = c.Layout || c.TimeRange;
+        if (whole) backgroundStale_ = true;
         for (int p = 0; p < kChartProfiles; ++p) {
             Trace& t = traces_[size_t(p)];
             if (c.Replaced[size_t(p)]) {
@@ -481,6 +497,7 @@ private:
             if (t.markers || t.noLine) t.marker = Marker(t.pen, t.radius);
         }
         size_ = QSize();  // laid out at the next look
+        backgroundStale_ = true;
     }
 
     // A marker: a disc of the trace's colour, edged with its pen.
@@ -514,6 +531,7 @@ private:
                 a.ticks = {lo, lo + 1, lo, 1};
                 a.values.clear();
                 a.labels.clear();
+                backgroundStale_ = true;
                 return;
             }
             const QFontMetrics fm(a.labelsFont);
@@ -522,14 +540,18 @@ private:
             const int most = std::max(2, pixels / std::max(1, label) + 1);
             a.ticks = a.tick > 0 ? SpacedTicks(lo, hi, a.tick, most) : RoundTicks(lo, hi, 0, most, false);
         }
-        a.values = TickValues(a.ticks);
-        a.labels.clear();
-        for (double v : a.values) a.labels.push_back(LabelOf(v, a.decimals));
+        std::vector<double> values = TickValues(a.ticks);
+        QStringList labels;
+        for (double v : values) labels.push_back(LabelOf(v, a.decimals));
+        if (values != a.values || labels != a.labels) backgroundStale_ = true;
+        a.values = std::move(values);
+        a.labels = std::move(labels);
     }
 
     // Where everything goes at the control's size.
     void Layout(const ChartModel& m) {
         size_ = host_->size();
+        backgroundStale_ = true;
         const int w = size_.width(), h = size_.height();
         const QFontMetrics lfm(time_[0].labelsFont);
         int stretches = 0;
@@ -783,8 +805,11 @@ private:
             g.setPen(a.labelsColour);
             for (qsizetype i = 0; i < a.labels.size(); ++i) {
                 const int at = int(std::lround(along(a.values[size_t(i)])));
+                // Right against the ticks, centred on its own.
                 const QRect box(a.box.left(), at - fm.height() / 2, a.box.width() - kTickLength - kGap, fm.height());
-                g.drawText(box, Qt::AlignRight | Qt::AlignVCenter, a.labels[i]);
+                const QStaticText& t = Laid(a.labelsFont, a.labels[i]);
+                const QSizeF sz = t.size();
+                g.drawStaticText(QPointF(box.left() + box.width() - sz.width(), box.top() + (box.height() - sz.height()) / 2), t);
             }
             if (!a.titleLines.isEmpty()) {
                 // Along the axis, read from below.
@@ -810,8 +835,11 @@ private:
             g.setPen(a.labelsColour);
             for (qsizetype i = 0; i < a.labels.size(); ++i) {
                 const int at = int(std::lround(along(a.values[size_t(i)])));
-                const int wide = fm.horizontalAdvance(a.labels[i]) + 2;
-                g.drawText(QRect(at - wide / 2, y + kTickLength + kGap, wide, fm.height()), Qt::AlignCenter, a.labels[i]);
+                const int wide = Advance(a.labelsFont, a.labels[i]) + 2;
+                const QRect box(at - wide / 2, y + kTickLength + kGap, wide, fm.height());
+                const QStaticText& t = Laid(a.labelsFont, a.labels[i]);
+                const QSizeF sz = t.size();
+                g.drawStaticText(QPointF(box.left() + (box.width() - sz.width()) / 2, box.top() + (box.height() - sz.height()) / 2), t);
             }
             if (!a.titleLines.isEmpty()) {
                 const QFontMetrics tf(a.titleFont);
@@ -824,16 +852,20 @@ private:
         }
     }
 
-    void PaintWhole(const ChartModel& m) {
-        LaidOut();
-        dpr_ = canvas_->devicePixelRatio();
+    // The cards, grids and axes: painted again only when the layout, a range
+    // or the size changed since.
+    void PaintBackground() {
         const QSize px = canvas_->size() * dpr_;
-        if (picture_.size() != px) {
-            picture_ = QImage(px, QImage::Format_RGB32);
-            picture_.setDevicePixelRatio(dpr_);
+        const QColor fill = host_->palette().color(host_->backgroundRole());
+        if (!backgroundStale_ && background_.size() == px && backgroundFill_ == fill) return;
+        if (background_.size() != px) {
+            background_ = QImage(px, QImage::Format_RGB32);
+            background_.setDevicePixelRatio(dpr_);
         }
-        picture_.fill(host_->palette().color(host_->backgroundRole()));
-        QPainter g(&picture_);
+        background_.fill(fill);
+        backgroundFill_ = fill;
+        backgroundStale_ = false;
+        QPainter g(&background_);
         for (int c = 1; c <= kChartPlots; ++c) {
             const Plot& pl = plots_[size_t(c - 1)];
             if (!pl.shown) continue;
@@ -846,6 +878,14 @@ private:
             }
             PaintAxis(g, time_[size_t(c - 1)], pl, false, false);
         }
+    }
+
+    void PaintWhole(const ChartModel& m) {
+        LaidOut();
+        dpr_ = canvas_->devicePixelRatio();
+        PaintBackground();
+        picture_ = background_.copy();
+        QPainter g(&picture_);
         g.setRenderHint(QPainter::Antialiasing, true);
         for (int p = 0; p < kChartProfiles; ++p) {
             Trace& t = traces_[size_t(p)];
@@ -869,6 +909,9 @@ private:
     std::array<Trace, kChartProfiles> traces_;
     QSize size_;  // the control's size laid out for
     QImage picture_;
+    QImage background_;  // picture_ without the traces
+    QColor backgroundFill_;
+    bool backgroundStale_ = true;
     qreal dpr_ = 1;
     bool stale_ = true;  // the picture waits to be painted whole
     int wholePaints_ = 0;
