@@ -173,8 +173,12 @@ bool IsNumeric(const QString& text) {
 QChar DecimalSeparator() {
     const QChar o = separatorOverride();
     if (!o.isNull()) return o;
-    const QString d = QLocale::system().decimalPoint();
-    return d.isEmpty() ? QChar('.') : d[0];
+    // The system's, read once: a QLocale made at every number read costs.
+    static const QChar sistema = [] {
+        const QString d = QLocale::system().decimalPoint();
+        return d.isEmpty() ? QChar('.') : d[0];
+    }();
+    return sistema;
 }
 
 void SetDecimalSeparator(QChar c) { separatorOverride() = c; }

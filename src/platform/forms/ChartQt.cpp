@@ -21,6 +21,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace cadrix::forms::detail {
 
@@ -365,6 +366,7 @@ private:
         QFont ownTitleFont, titleFont;
         QStringList titleLines;
         QColor titleColour = kText;
+        int tickLength = kTickLength, gap = kGap;  // shorter when the axes crowd the plot
         int width = 0;  // labels, ticks and title across
         QRect box;
     };
@@ -574,13 +576,17 @@ private:
         }
         // Heights first: the Y ticks hang on them, the widths on the Y labels.
         int left = 0, right = kMargin + lfm.horizontalAdvance(LabelOf(m.Time.Maximum, 0)) / 2;
-        // The Y axes take at most 60 % of the width: many of them a smaller type.
+        // The Y axes take at most 60 % of the width: many of them a smaller
+        // type, and at the smallest shorter ticks and gaps.
         const int most = (w - 2 * kCardX - 2 * kMargin - right) * 3 / 5;
-        for (double pt = 9;; pt -= 0.5) {
+        bool compact = false;
+        for (double pt = 9;;) {
         left = 0;
         for (Axis& a : axes_) {
             a.labelsFont.setPointSizeF(pt);
             a.ownTitleFont.setPointSizeF(pt);
+            a.tickLength = compact ? 3 : kTickLength;
+            a.gap = compact ? 1 : kGap;
         }
         for (int c = 1; c <= kChartPlots; ++c) {
             Plot& pl = plots_[size_t(c - 1)];
@@ -600,13 +606,15 @@ private:
                 FitTitle(a.title, a.ownTitleFont, high, a.titleFont, a.titleLines);
                 int labels = 0;
                 for (const QString& l : a.labels) labels = std::max(labels, Advance(a.labelsFont, l));
-                a.width = kTickLength + kGap + labels + kGap;
-                if (!a.titleLines.isEmpty()) a.width += int(a.titleLines.size()) * QFontMetrics(a.titleFont).height() + kGap;
+                a.width = a.tickLength + a.gap + labels + a.gap;
+                if (!a.titleLines.isEmpty()) a.width += int(a.titleLines.size()) * QFontMetrics(a.titleFont).height() + a.gap;
                 across += a.width;
             }
             left = std::max(left, across);
         }
-        if (left <= most || pt <= 6) break;
+        if (left <= most || compact) break;
+        if (pt > 6) pt -= 0.5;
+        else compact = true;
         }
         // One left edge for every plot, so that they share the time axis.
         const int x0 = kCardX + kMargin + left, wide = std::max(10, w - kCardX - x0 - right);
@@ -775,6 +783,16 @@ private:
         return PaintPoints(g, t, m, p, from);
     }
 
+    // A hairline across or along: where a pixel is a pixel a fill, far quicker than a stroke.
+    void Hair(QPainter& g, int x1, int y1, int x2, int y2, const QColor& c) const {
+        if (dpr_ == 1 && (x1 == x2 || y1 == y2)) {
+            g.fillRect(QRect(QPoint(std::min(x1, x2), std::min(y1, y2)), QPoint(std::max(x1, x2), std::max(y1, y2))), c);
+            return;
+        }
+        g.setPen(QPen(c, 0));
+        g.drawLine(x1, y1, x2, y2);
+    }
+
     void PaintAxis(QPainter& g, const Axis& a, const Plot& pl, bool vertical, bool innermost) {
         const QRect& r = pl.area;
         const QFontMetrics fm(a.labelsFont);
@@ -786,27 +804,25 @@ private:
         };
         g.setRenderHint(QPainter::Antialiasing, false);
         if (a.grid) {
-            g.setPen(QPen(kGridLine, 0));
             for (double v : a.values) {
                 const int at = int(std::lround(along(v)));
-                if (vertical) g.drawLine(r.left(), at, r.right(), at);
-                else g.drawLine(at, r.top(), at, r.bottom());
+                if (vertical) Hair(g, r.left(), at, r.right(), at, kGridLine);
+                else Hair(g, at, r.top(), at, r.bottom(), kGridLine);
             }
         }
-        g.setPen(QPen(kAxisLine, 0));
         if (vertical) {
             const int x = a.box.right();
-            g.drawLine(x, r.top(), x, r.bottom());
+            Hair(g, x, r.top(), x, r.bottom(), kAxisLine);
             for (double v : a.values) {
                 const int at = int(std::lround(along(v)));
-                g.drawLine(x - kTickLength, at, x, at);
+                Hair(g, x - a.tickLength, at, x, at, kAxisLine);
             }
             g.setFont(a.labelsFont);
             g.setPen(a.labelsColour);
             for (qsizetype i = 0; i < a.labels.size(); ++i) {
                 const int at = int(std::lround(along(a.values[size_t(i)])));
                 // Right against the ticks, centred on its own.
-                const QRect box(a.box.left(), at - fm.height() / 2, a.box.width() - kTickLength - kGap, fm.height());
+                const QRect box(a.box.left(), at - fm.height() / 2, a.box.width() - a.tickLength - a.gap, fm.height());
                 const QStaticText& t = Laid(a.labelsFont, a.labels[i]);
                 const QSizeF sz = t.size();
                 g.drawStaticText(QPointF(box.left() + box.width() - sz.width(), box.top() + (box.height() - sz.height()) / 2), t);
@@ -826,10 +842,10 @@ private:
             (void)innermost;
         } else {
             const int y = r.bottom() + 1;
-            g.drawLine(r.left(), y, r.right(), y);
+            Hair(g, r.left(), y, r.right(), y, kAxisLine);
             for (double v : a.values) {
                 const int at = int(std::lround(along(v)));
-                g.drawLine(at, y, at, y + kTickLength);
+                Hair(g, at, y, at, y + kTickLength, kAxisLine);
             }
             g.setFont(a.labelsFont);
             g.setPen(a.labelsColour);
@@ -854,18 +870,9 @@ private:
 
     // The cards, grids and axes: painted again only when the layout, a range
     // or the size changed since.
-    void PaintBackground() {
-        const QSize px = canvas_->size() * dpr_;
-        const QColor fill = host_->palette().color(host_->backgroundRole());
-        if (!backgroundStale_ && background_.size() == px && backgroundFill_ == fill) return;
-        if (background_.size() != px) {
-            background_ = QImage(px, QImage::Format_RGB32);
-            background_.setDevicePixelRatio(dpr_);
-        }
-        background_.fill(fill);
-        backgroundFill_ = fill;
-        backgroundStale_ = false;
-        QPainter g(&background_);
+    void PaintBackground(QImage& img, const QColor& fill) {
+        img.fill(fill);
+        QPainter g(&img);
         for (int c = 1; c <= kChartPlots; ++c) {
             const Plot& pl = plots_[size_t(c - 1)];
             if (!pl.shown) continue;
@@ -880,11 +887,35 @@ private:
         }
     }
 
+    // The picture of the size of the canvas.
+    void Sized(QImage& img) const {
+        const QSize px = canvas_->size() * dpr_;
+        if (img.size() == px) return;
+        img = QImage(px, QImage::Format_RGB32);
+        img.setDevicePixelRatio(dpr_);
+    }
+
     void PaintWhole(const ChartModel& m) {
         LaidOut();
         dpr_ = canvas_->devicePixelRatio();
-        PaintBackground();
-        picture_ = background_.copy();
+        const QSize px = canvas_->size() * dpr_;
+        const QColor fill = host_->palette().color(host_->backgroundRole());
+        if (backgroundStale_ || picture_.size() != px || backgroundFill_ != fill) {
+            // The axes changed: painted straight onto the picture; kept apart
+            // only once the traces alone change.
+            Sized(picture_);
+            PaintBackground(picture_, fill);
+            backgroundStale_ = false;
+            backgroundKept_ = false;
+            backgroundFill_ = fill;
+        } else {
+            if (!backgroundKept_) {
+                Sized(background_);
+                PaintBackground(background_, fill);
+                backgroundKept_ = true;
+            }
+            std::memcpy(picture_.bits(), background_.constBits(), size_t(background_.sizeInBytes()));
+        }
         QPainter g(&picture_);
         g.setRenderHint(QPainter::Antialiasing, true);
         for (int p = 0; p < kChartProfiles; ++p) {
@@ -912,6 +943,7 @@ private:
     QImage background_;  // picture_ without the traces
     QColor backgroundFill_;
     bool backgroundStale_ = true;
+    bool backgroundKept_ = false;  // background_ holds the axes of the picture
     qreal dpr_ = 1;
     bool stale_ = true;  // the picture waits to be painted whole
     int wholePaints_ = 0;
