@@ -189,6 +189,14 @@ QString Format(double v, const QString& pattern) {
     const int decimals = dot < 0 ? 0 : static_cast<int>(pattern.size() - dot - 1);
     const int minInt = static_cast<int>(intPart.count('0'));
     if (std::isnan(v) || std::isinf(v)) return generalText(v);
+    if (decimals == 0 && std::fabs(v) < 1e15) {
+        // Whole numbers: the rounding below is llround's, without the texts.
+        const long long n = std::llround(std::fabs(v));
+        QString ip = n == 0 && minInt == 0 ? QString() : QString::number(n);
+        if (ip.size() < minInt) ip.prepend(QString(minInt - ip.size(), QLatin1Char('0')));
+        if (v < 0 && n != 0) ip.prepend(QLatin1Char('-'));
+        return ip;
+    }
     // Halves away from zero on the shortest decimal text of the value, so
     // that 1.005 rounds as written rather than as its binary neighbour.
     QString text = QString::number(std::fabs(v), 'f', QLocale::FloatingPointShortest);
