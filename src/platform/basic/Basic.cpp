@@ -105,13 +105,17 @@ double Val(const QString& text) {
         return static_cast<double>(static_cast<int32_t>(static_cast<uint32_t>(acc)));
     }
     QString num;
+    const bool negative = i < n && t[i] == '-';
     if (i < n && (t[i] == '+' || t[i] == '-')) num += t[i++];
     bool digits = false, dot = false;
+    int64_t whole = 0;  // the digits as an integer, while there are few enough
+    int count = 0;
     while (i < n) {
         const QChar c = t[i];
         if (c.isDigit() && c.unicode() < 128) {
             num += c;
             digits = true;
+            if (++count <= 15) whole = whole * 10 + (c.unicode() - '0');
         } else if (c == '.' && !dot) {
             num += c;
             dot = true;
@@ -131,7 +135,10 @@ double Val(const QString& text) {
             expDigits = true;
         }
         if (expDigits) num += exp;
+        if (expDigits) count = 99;
     }
+    // A plain integer is exact as it is.
+    if (!dot && count <= 15) return negative ? -double(whole) : double(whole);
     bool ok = false;
     const double v = num.toDouble(&ok);
     return ok ? v : 0;

@@ -109,21 +109,34 @@ std::vector<double> TickValues(const Ticks& t) {
 
 QString LabelOf(double v, int decimals) { return QString::number(v, 'f', decimals); }
 
-// The width of a tick label, remembered: the same labels come back at every layout.
-int Advance(const QFont& font, const QString& text) {
-    static QHash<QFont, QHash<QString, int>> widths;
-    QHash<QString, int>& of = widths[font];
-    if (auto it = of.constFind(text); it != of.constEnd()) return *it;
-    if (of.size() >= 4096) of.clear();
-    const int w = QFontMetrics(font).horizontalAdvance(text);
-    of.insert(text, w);
+// Tick labels of one font, their widths and their layouts remembered: the
+// same labels come back at every layout and paint.
+struct Labels {
+    QFont font;
+    QHash<QString, int> widths;
+    QHash<QString, QStaticText> laid;
+};
+
+Labels& LabelsOf(const QFont& font) {
+    static QHash<QFont, Labels> all;
+    auto it = all.find(font);
+    if (it == all.end()) it = all.insert(font, Labels{font, {}, {}});
+    return *it;
+}
+
+int Advance(Labels& of, const QString& text) {
+    if (auto it = of.widths.constFind(text); it != of.widths.constEnd()) return *it;
+    if (of.widths.size() >= 4096) of.widths.clear();
+    const int w = QFontMetrics(of.font).horizontalAdvance(text);
+    of.widths.insert(text, w);
     return w;
 }
 
-// A tick label laid out once: the same labels come back at every paint.
-const QStaticText& Laid(const QFont& font, const QString& text) {
-    static QHash<QFont, QHash<QString, QStaticText>> laid;
-    QHash<QString, QStaticText>& of = laid[font];
+int Advance(const QFont& font, const QString& text) { return Advance(LabelsOf(font), text); }
+
+const QStaticText& Laid(Labels& labels, const QString& text) {
+    QHash<QString, QStaticText>& of = labels.laid;
+    const QFont& font = labels.font;
     if (auto it = of.constFind(text); it != of.constEnd()) return *it;
     if (of.size() >= 4096) of.clear();
     QStaticText t(text);
@@ -605,7 +618,8 @@ private:
                 FitTicks(a, high, true);
                 FitTitle(a.title, a.ownTitleFont, high, a.titleFont, a.titleLines);
                 int labels = 0;
-                for (const QString& l : a.labels) labels = std::max(labels, Advance(a.labelsFont, l));
+                Labels& of = LabelsOf(a.labelsFont);
+                for (const QString& l : a.labels) labels = std::max(labels, Advance(of, l));
                 a.width = a.tickLength + a.gap + labels + a.gap;
                 if (!a.titleLines.isEmpty()) a.width += int(a.titleLines.size()) * QFontMetrics(a.titleFont).height() + a.gap;
                 across += a.width;
@@ -819,11 +833,12 @@ private:
             }
             g.setFont(a.labelsFont);
             g.setPen(a.labelsColour);
+            Labels& of = LabelsOf(a.labelsFont);
             for (qsizetype i = 0; i < a.labels.size(); ++i) {
                 const int at = int(std::lround(along(a.values[size_t(i)])));
                 // Right against the ticks, centred on its own.
                 const QRect box(a.box.left(), at - fm.height() / 2, a.box.width() - a.tickLength - a.gap, fm.height());
-                const QStaticText& t = Laid(a.labelsFont, a.labels[i]);
+                const QStaticText& t = Laid(of, a.labels[i]);
                 const QSizeF sz = t.size();
                 g.drawStaticText(QPointF(box.left() + box.width() - sz.width(), box.top() + (box.height() - sz.height()) / 2), t);
             }
@@ -849,11 +864,12 @@ private:
             }
             g.setFont(a.labelsFont);
             g.setPen(a.labelsColour);
+            Labels& of = LabelsOf(a.labelsFont);
             for (qsizetype i = 0; i < a.labels.size(); ++i) {
                 const int at = int(std::lround(along(a.values[size_t(i)])));
-                const int wide = Advance(a.labelsFont, a.labels[i]) + 2;
+                const int wide = Advance(of, a.labels[i]) + 2;
                 const QRect box(at - wide / 2, y + kTickLength + kGap, wide, fm.height());
-                const QStaticText& t = Laid(a.labelsFont, a.labels[i]);
+                const QStaticText& t = Laid(of, a.labels[i]);
                 const QSizeF sz = t.size();
                 g.drawStaticText(QPointF(box.left() + (box.width() - sz.width()) / 2, box.top() + (box.height() - sz.height()) / 2), t);
             }
