@@ -751,7 +751,11 @@ private:
         };
         auto flush = [&] {
             if (line.size() > 1 && !t.noLine) {
-                g.setPen(t.pen);
+                // One pixel wide where a pixel is a pixel: the cosmetic
+                // stroker draws the same line many times quicker.
+                QPen pen = t.pen;
+                if (pen.width() == 1 && dpr_ == 1) pen.setCosmetic(true);
+                g.setPen(pen);
                 g.setBrush(Qt::NoBrush);
                 g.drawPolyline(line);
                 for (const QPointF& q : line) cover(q);
