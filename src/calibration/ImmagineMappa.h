@@ -34,6 +34,9 @@ public:
     bool Creo(const QString& percorso);
     // False when what was written could not be flushed and synced.
     bool Chiudo() { return file_.Close(); }
+    // Closed with its writes in the file system, not yet synced: the next
+    // Chiudo() or Sincronizzo() of this file takes them to the disk.
+    bool ChiudoSenzaSync() { return file_.CloseUnsynced(); }
     bool Aperto() const { return file_.IsOpen(); }
 
     int32_t NumeroRecord() const { return static_cast<int32_t>(file_.Count()); }

@@ -160,7 +160,8 @@ bool DecodificoLetturaMemoria(const Risposta& risposta) {
     if (parole > 0 && !parte.ScrivoRighe(base + 1, righe)) return nonMemorizzata(parte, parte.Errore());
 
     if (IndirizzoLetturaMemoria + 2 * kParoleBlocco < IndirizzoFineProgrammazione) {
-        if (!parte.Chiudo()) return nonMemorizzata(parte, parte.Errore());
+        // Synced once, with the last block, before it goes over the image.
+        if (!parte.ChiudoSenzaSync()) return nonMemorizzata(parte, parte.Errore());
         IndirizzoLetturaMemoria += 2 * kParoleBlocco;
         avanzamento(static_cast<int16_t>((IndirizzoLetturaMemoria - IndirizzoInizioProgrammazione) /
                                          (2 * kParoleBlocco)));

@@ -3,8 +3,10 @@
 // codes of the pages that read it (240, 847, 900); its progress and its end
 // go to the page that owns the code. The records go into a part file beside
 // the image, which goes over CDXMAPPA.TMP in one step after the last block,
-// only when it holds all 4000 records and every write reached the disk: a
-// read cut short leaves no image. A part file that cannot be written (disk
+// only when it holds all 4000 records and every write reached the disk (each
+// block's write goes to the file system on its reply, the whole part file is
+// synced once after the last block, before the rename): a read cut short
+// leaves no image. A part file that cannot be written (disk
 // full, read-only folder) ends the read at that block: the part file is
 // removed, a message says why and no page opens.
 #pragma once

@@ -17,11 +17,14 @@ double trascorso(double inizio) {
 }  // namespace
 
 void AttendoSecondi(double secondi) {
-    const double inizio = clock::Timer();
+    // On the performance counter: the millisecond timer added up to 1 ms to each wait.
+    const int64_t freq = clock::PerformanceFrequency();
+    const int64_t durata = static_cast<int64_t>(std::ceil(secondi * double(freq) - 1e-6));
+    const int64_t inizio = clock::PerformanceCounter();
     for (;;) {
-        const double resto = secondi - trascorso(inizio);
+        const int64_t resto = durata - (clock::PerformanceCounter() - inizio);
         if (resto <= 0) return;
-        clock::Sleep(std::clamp<int64_t>(static_cast<int64_t>(resto * 1e6), 1, 1000));
+        clock::Sleep(std::clamp<int64_t>(resto * 1000000 / freq, 1, 1000));
     }
 }
 

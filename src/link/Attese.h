@@ -4,7 +4,7 @@
 
 namespace cadrix {
 
-// Waits `secondi` on the seconds-since-midnight clock without running events.
+// Waits `secondi` (to the microsecond) without running events.
 void AttendoSecondi(double secondi);
 
 // True when the clock is at least `limite` seconds past `inizio` (cut to

@@ -4,6 +4,8 @@
 #include "platform/system/Clock.h"
 #include "support/ClockTest.h"
 
+#include <cmath>
+
 namespace cadrix {
 namespace {
 
@@ -18,6 +20,22 @@ TEST(Attese, AttendoSecondiWaitsOnTheClockAcrossMidnight) {
     EXPECT_GE(passati, 500000);
     EXPECT_LT(passati, 510000);
     EXPECT_LT(clock::Timer(), 1.0);  // after midnight
+}
+
+TEST(Attese, AttendoSecondiWaitsThePauseWhateverTheMillisecondPhase) {
+    // Timed on the millisecond clock a wait that starts inside a millisecond
+    // ended up to 1 ms short (or long).
+    for (int64_t fase : {0, 1, 500, 999}) {
+        for (double pausa : {0.005, 0.010, 0.0255}) {
+            test::FakeClock fake(alle(10, 0, 0));
+            clock::Advance(fase);
+            const int64_t prima = clock::PerformanceCounter();
+            AttendoSecondi(pausa);
+            const int64_t passati = clock::PerformanceCounter() - prima;
+            EXPECT_GE(passati, int64_t(std::llround(pausa * 1e6))) << fase << " " << pausa;
+            EXPECT_LT(passati, int64_t(std::llround(pausa * 1e6)) + 50) << fase << " " << pausa;
+        }
+    }
 }
 
 TEST(Attese, WaitsEndOnAFrozenFakeClock) {

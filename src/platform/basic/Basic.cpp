@@ -105,13 +105,17 @@ double Val(const QString& text) {
         return static_cast<double>(static_cast<int32_t>(static_cast<uint32_t>(acc)));
     }
     QString num;
+    const bool negative = i < n && t[i] == '-';
     if (i < n && (t[i] == '+' || t[i] == '-')) num += t[i++];
     bool digits = false, dot = false;
+    int64_t whole = 0;  // the digits as an integer, while there are few enough
+    int count = 0;
     while (i < n) {
         const QChar c = t[i];
         if (c.isDigit() && c.unicode() < 128) {
             num += c;
             digits = true;
+            if (++count <= 15) whole = whole * 10 + (c.unicode() - '0');
         } else if (c == '.' && !dot) {
             num += c;
             dot = true;
@@ -131,7 +135,10 @@ double Val(const QString& text) {
             expDigits = true;
         }
         if (expDigits) num += exp;
+        if (expDigits) count = 99;
     }
+    // A plain integer is exact as it is.
+    if (!dot && count <= 15) return negative ? -double(whole) : double(whole);
     bool ok = false;
     const double v = num.toDouble(&ok);
     return ok ? v : 0;
@@ -173,8 +180,12 @@ bool IsNumeric(const QString& text) {
 QChar DecimalSeparator() {
     const QChar o = separatorOverride();
     if (!o.isNull()) return o;
-    const QString d = QLocale::system().decimalPoint();
-    return d.isEmpty() ? QChar('.') : d[0];
+    // The system's, read once: a QLocale made at every number read costs.
+    static const QChar sistema = [] {
+        const QString d = QLocale::system().decimalPoint();
+        return d.isEmpty() ? QChar('.') : d[0];
+    }();
+    return sistema;
 }
 
 void SetDecimalSeparator(QChar c) { separatorOverride() = c; }
@@ -185,6 +196,14 @@ QString Format(double v, const QString& pattern) {
     const int decimals = dot < 0 ? 0 : static_cast<int>(pattern.size() - dot - 1);
     const int minInt = static_cast<int>(intPart.count('0'));
     if (std::isnan(v) || std::isinf(v)) return generalText(v);
+    if (decimals == 0 && std::fabs(v) < 1e15) {
+        // Whole numbers: the rounding below is llround's, without the texts.
+        const long long n = std::llround(std::fabs(v));
+        QString ip = n == 0 && minInt == 0 ? QString() : QString::number(n);
+        if (ip.size() < minInt) ip.prepend(QString(minInt - ip.size(), QLatin1Char('0')));
+        if (v < 0 && n != 0) ip.prepend(QLatin1Char('-'));
+        return ip;
+    }
     // Halves away from zero on the shortest decimal text of the value, so
     // that 1.005 rounds as written rather than as its binary neighbour.
     QString text = QString::number(std::fabs(v), 'f', QLocale::FloatingPointShortest);

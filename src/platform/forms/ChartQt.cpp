@@ -17,9 +17,11 @@
 #include <QPainter>
 #include <QPen>
 #include <QPolygonF>
+#include <QStaticText>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace cadrix::forms::detail {
 
@@ -107,15 +109,41 @@ std::vector<double> TickValues(const Ticks& t) {
 
 QString LabelOf(double v, int decimals) { return QString::number(v, 'f', decimals); }
 
-// The width of a tick label, remembered: the same labels come back at every layout.
-int Advance(const QFont& font, const QString& text) {
-    static QHash<QString, int> widths;
-    const QString key = font.key() + QLatin1Char('\n') + text;
-    if (auto it = widths.constFind(key); it != widths.constEnd()) return *it;
-    if (widths.size() >= 4096) widths.clear();
-    const int w = QFontMetrics(font).horizontalAdvance(text);
-    widths.insert(key, w);
+// Tick labels of one font, their widths and their layouts remembered: the
+// same labels come back at every layout and paint.
+struct Labels {
+    QFont font;
+    QHash<QString, int> widths;
+    QHash<QString, QStaticText> laid;
+};
+
+Labels& LabelsOf(const QFont& font) {
+    static QHash<QFont, Labels> all;
+    auto it = all.find(font);
+    if (it == all.end()) it = all.insert(font, Labels{font, {}, {}});
+    return *it;
+}
+
+int Advance(Labels& of, const QString& text) {
+    if (auto it = of.widths.constFind(text); it != of.widths.constEnd()) return *it;
+    if (of.widths.size() >= 4096) of.widths.clear();
+    const int w = QFontMetrics(of.font).horizontalAdvance(text);
+    of.widths.insert(text, w);
     return w;
+}
+
+int Advance(const QFont& font, const QString& text) { return Advance(LabelsOf(font), text); }
+
+const QStaticText& Laid(Labels& labels, const QString& text) {
+    QHash<QString, QStaticText>& of = labels.laid;
+    const QFont& font = labels.font;
+    if (auto it = of.constFind(text); it != of.constEnd()) return *it;
+    if (of.size() >= 4096) of.clear();
+    QStaticText t(text);
+    t.setTextFormat(Qt::PlainText);
+    t.setPerformanceHint(QStaticText::AggressiveCaching);
+    t.prepare(QTransform(), font);
+    return *of.insert(text, t);
 }
 
 // The words of `text` in lines no longer than `length`; a word longer stays whole.
@@ -181,7 +209,8 @@ void FitTitle(const QString& text, const QFont& base, int length, QFont& font, Q
             return;
         }
     FitTitleAnew(text, base, length, font, lines);
-    if (fits.size() >= 64) fits.erase(fits.begin());
+    // Ten axes tried at seven sizes each come back at every layout.
+    if (fits.size() >= 256) fits.erase(fits.begin());
     fits.push_back({text, base, length, font, lines});
 }
 
@@ -243,6 +272,7 @@ public:
     void Draw(const ChartModel& m, const ChartChange& c) override {
         if (c.Layout) Build(m);
         bool whole = c.Layout || c.TimeRange;
+        if (whole) backgroundStale_ = true;
         for (int p = 0; p < kChartProfiles; ++p) {
             Trace& t = traces_[size_t(p)];
             if (c.Replaced[size_t(p)]) {
@@ -349,6 +379,7 @@ private:
         QFont ownTitleFont, titleFont;
         QStringList titleLines;
         QColor titleColour = kText;
+        int tickLength = kTickLength, gap = kGap;  // shorter when the axes crowd the plot
         int width = 0;  // labels, ticks and title across
         QRect box;
     };
@@ -481,6 +512,7 @@ private:
             if (t.markers || t.noLine) t.marker = Marker(t.pen, t.radius);
         }
         size_ = QSize();  // laid out at the next look
+        backgroundStale_ = true;
     }
 
     // A marker: a disc of the trace's colour, edged with its pen.
@@ -514,6 +546,7 @@ private:
                 a.ticks = {lo, lo + 1, lo, 1};
                 a.values.clear();
                 a.labels.clear();
+                backgroundStale_ = true;
                 return;
             }
             const QFontMetrics fm(a.labelsFont);
@@ -522,14 +555,18 @@ private:
             const int most = std::max(2, pixels / std::max(1, label) + 1);
             a.ticks = a.tick > 0 ? SpacedTicks(lo, hi, a.tick, most) : RoundTicks(lo, hi, 0, most, false);
         }
-        a.values = TickValues(a.ticks);
-        a.labels.clear();
-        for (double v : a.values) a.labels.push_back(LabelOf(v, a.decimals));
+        std::vector<double> values = TickValues(a.ticks);
+        QStringList labels;
+        for (double v : values) labels.push_back(LabelOf(v, a.decimals));
+        if (values != a.values || labels != a.labels) backgroundStale_ = true;
+        a.values = std::move(values);
+        a.labels = std::move(labels);
     }
 
     // Where everything goes at the control's size.
     void Layout(const ChartModel& m) {
         size_ = host_->size();
+        backgroundStale_ = true;
         const int w = size_.width(), h = size_.height();
         const QFontMetrics lfm(time_[0].labelsFont);
         int stretches = 0;
@@ -552,13 +589,17 @@ private:
         }
         // Heights first: the Y ticks hang on them, the widths on the Y labels.
         int left = 0, right = kMargin + lfm.horizontalAdvance(LabelOf(m.Time.Maximum, 0)) / 2;
-        // The Y axes take at most 60 % of the width: many of them a smaller type.
+        // The Y axes take at most 60 % of the width: many of them a smaller
+        // type, and at the smallest shorter ticks and gaps.
         const int most = (w - 2 * kCardX - 2 * kMargin - right) * 3 / 5;
-        for (double pt = 9;; pt -= 0.5) {
+        bool compact = false;
+        for (double pt = 9;;) {
         left = 0;
         for (Axis& a : axes_) {
             a.labelsFont.setPointSizeF(pt);
             a.ownTitleFont.setPointSizeF(pt);
+            a.tickLength = compact ? 3 : kTickLength;
+            a.gap = compact ? 1 : kGap;
         }
         for (int c = 1; c <= kChartPlots; ++c) {
             Plot& pl = plots_[size_t(c - 1)];
@@ -577,14 +618,17 @@ private:
                 FitTicks(a, high, true);
                 FitTitle(a.title, a.ownTitleFont, high, a.titleFont, a.titleLines);
                 int labels = 0;
-                for (const QString& l : a.labels) labels = std::max(labels, Advance(a.labelsFont, l));
-                a.width = kTickLength + kGap + labels + kGap;
-                if (!a.titleLines.isEmpty()) a.width += int(a.titleLines.size()) * QFontMetrics(a.titleFont).height() + kGap;
+                Labels& of = LabelsOf(a.labelsFont);
+                for (const QString& l : a.labels) labels = std::max(labels, Advance(of, l));
+                a.width = a.tickLength + a.gap + labels + a.gap;
+                if (!a.titleLines.isEmpty()) a.width += int(a.titleLines.size()) * QFontMetrics(a.titleFont).height() + a.gap;
                 across += a.width;
             }
             left = std::max(left, across);
         }
-        if (left <= most || pt <= 6) break;
+        if (left <= most || compact) break;
+        if (pt > 6) pt -= 0.5;
+        else compact = true;
         }
         // One left edge for every plot, so that they share the time axis.
         const int x0 = kCardX + kMargin + left, wide = std::max(10, w - kCardX - x0 - right);
@@ -707,7 +751,11 @@ private:
         };
         auto flush = [&] {
             if (line.size() > 1 && !t.noLine) {
-                g.setPen(t.pen);
+                // One pixel wide where a pixel is a pixel: the cosmetic
+                // stroker draws the same line many times quicker.
+                QPen pen = t.pen;
+                if (pen.width() == 1 && dpr_ == 1) pen.setCosmetic(true);
+                g.setPen(pen);
                 g.setBrush(Qt::NoBrush);
                 g.drawPolyline(line);
                 for (const QPointF& q : line) cover(q);
@@ -753,6 +801,16 @@ private:
         return PaintPoints(g, t, m, p, from);
     }
 
+    // A hairline across or along: where a pixel is a pixel a fill, far quicker than a stroke.
+    void Hair(QPainter& g, int x1, int y1, int x2, int y2, const QColor& c) const {
+        if (dpr_ == 1 && (x1 == x2 || y1 == y2)) {
+            g.fillRect(QRect(QPoint(std::min(x1, x2), std::min(y1, y2)), QPoint(std::max(x1, x2), std::max(y1, y2))), c);
+            return;
+        }
+        g.setPen(QPen(c, 0));
+        g.drawLine(x1, y1, x2, y2);
+    }
+
     void PaintAxis(QPainter& g, const Axis& a, const Plot& pl, bool vertical, bool innermost) {
         const QRect& r = pl.area;
         const QFontMetrics fm(a.labelsFont);
@@ -764,27 +822,29 @@ private:
         };
         g.setRenderHint(QPainter::Antialiasing, false);
         if (a.grid) {
-            g.setPen(QPen(kGridLine, 0));
             for (double v : a.values) {
                 const int at = int(std::lround(along(v)));
-                if (vertical) g.drawLine(r.left(), at, r.right(), at);
-                else g.drawLine(at, r.top(), at, r.bottom());
+                if (vertical) Hair(g, r.left(), at, r.right(), at, kGridLine);
+                else Hair(g, at, r.top(), at, r.bottom(), kGridLine);
             }
         }
-        g.setPen(QPen(kAxisLine, 0));
         if (vertical) {
             const int x = a.box.right();
-            g.drawLine(x, r.top(), x, r.bottom());
+            Hair(g, x, r.top(), x, r.bottom(), kAxisLine);
             for (double v : a.values) {
                 const int at = int(std::lround(along(v)));
-                g.drawLine(x - kTickLength, at, x, at);
+                Hair(g, x - a.tickLength, at, x, at, kAxisLine);
             }
             g.setFont(a.labelsFont);
             g.setPen(a.labelsColour);
+            Labels& of = LabelsOf(a.labelsFont);
             for (qsizetype i = 0; i < a.labels.size(); ++i) {
                 const int at = int(std::lround(along(a.values[size_t(i)])));
-                const QRect box(a.box.left(), at - fm.height() / 2, a.box.width() - kTickLength - kGap, fm.height());
-                g.drawText(box, Qt::AlignRight | Qt::AlignVCenter, a.labels[i]);
+                // Right against the ticks, centred on its own.
+                const QRect box(a.box.left(), at - fm.height() / 2, a.box.width() - a.tickLength - a.gap, fm.height());
+                const QStaticText& t = Laid(of, a.labels[i]);
+                const QSizeF sz = t.size();
+                g.drawStaticText(QPointF(box.left() + box.width() - sz.width(), box.top() + (box.height() - sz.height()) / 2), t);
             }
             if (!a.titleLines.isEmpty()) {
                 // Along the axis, read from below.
@@ -801,17 +861,21 @@ private:
             (void)innermost;
         } else {
             const int y = r.bottom() + 1;
-            g.drawLine(r.left(), y, r.right(), y);
+            Hair(g, r.left(), y, r.right(), y, kAxisLine);
             for (double v : a.values) {
                 const int at = int(std::lround(along(v)));
-                g.drawLine(at, y, at, y + kTickLength);
+                Hair(g, at, y, at, y + kTickLength, kAxisLine);
             }
             g.setFont(a.labelsFont);
             g.setPen(a.labelsColour);
+            Labels& of = LabelsOf(a.labelsFont);
             for (qsizetype i = 0; i < a.labels.size(); ++i) {
                 const int at = int(std::lround(along(a.values[size_t(i)])));
-                const int wide = fm.horizontalAdvance(a.labels[i]) + 2;
-                g.drawText(QRect(at - wide / 2, y + kTickLength + kGap, wide, fm.height()), Qt::AlignCenter, a.labels[i]);
+                const int wide = Advance(of, a.labels[i]) + 2;
+                const QRect box(at - wide / 2, y + kTickLength + kGap, wide, fm.height());
+                const QStaticText& t = Laid(of, a.labels[i]);
+                const QSizeF sz = t.size();
+                g.drawStaticText(QPointF(box.left() + (box.width() - sz.width()) / 2, box.top() + (box.height() - sz.height()) / 2), t);
             }
             if (!a.titleLines.isEmpty()) {
                 const QFontMetrics tf(a.titleFont);
@@ -824,16 +888,11 @@ private:
         }
     }
 
-    void PaintWhole(const ChartModel& m) {
-        LaidOut();
-        dpr_ = canvas_->devicePixelRatio();
-        const QSize px = canvas_->size() * dpr_;
-        if (picture_.size() != px) {
-            picture_ = QImage(px, QImage::Format_RGB32);
-            picture_.setDevicePixelRatio(dpr_);
-        }
-        picture_.fill(host_->palette().color(host_->backgroundRole()));
-        QPainter g(&picture_);
+    // The cards, grids and axes: painted again only when the layout, a range
+    // or the size changed since.
+    void PaintBackground(QImage& img, const QColor& fill) {
+        img.fill(fill);
+        QPainter g(&img);
         for (int c = 1; c <= kChartPlots; ++c) {
             const Plot& pl = plots_[size_t(c - 1)];
             if (!pl.shown) continue;
@@ -846,6 +905,38 @@ private:
             }
             PaintAxis(g, time_[size_t(c - 1)], pl, false, false);
         }
+    }
+
+    // The picture of the size of the canvas.
+    void Sized(QImage& img) const {
+        const QSize px = canvas_->size() * dpr_;
+        if (img.size() == px) return;
+        img = QImage(px, QImage::Format_RGB32);
+        img.setDevicePixelRatio(dpr_);
+    }
+
+    void PaintWhole(const ChartModel& m) {
+        LaidOut();
+        dpr_ = canvas_->devicePixelRatio();
+        const QSize px = canvas_->size() * dpr_;
+        const QColor fill = host_->palette().color(host_->backgroundRole());
+        if (backgroundStale_ || picture_.size() != px || backgroundFill_ != fill) {
+            // The axes changed: painted straight onto the picture; kept apart
+            // only once the traces alone change.
+            Sized(picture_);
+            PaintBackground(picture_, fill);
+            backgroundStale_ = false;
+            backgroundKept_ = false;
+            backgroundFill_ = fill;
+        } else {
+            if (!backgroundKept_) {
+                Sized(background_);
+                PaintBackground(background_, fill);
+                backgroundKept_ = true;
+            }
+            std::memcpy(picture_.bits(), background_.constBits(), size_t(background_.sizeInBytes()));
+        }
+        QPainter g(&picture_);
         g.setRenderHint(QPainter::Antialiasing, true);
         for (int p = 0; p < kChartProfiles; ++p) {
             Trace& t = traces_[size_t(p)];
@@ -869,6 +960,10 @@ private:
     std::array<Trace, kChartProfiles> traces_;
     QSize size_;  // the control's size laid out for
     QImage picture_;
+    QImage background_;  // picture_ without the traces
+    QColor backgroundFill_;
+    bool backgroundStale_ = true;
+    bool backgroundKept_ = false;  // background_ holds the axes of the picture
     qreal dpr_ = 1;
     bool stale_ = true;  // the picture waits to be painted whole
     int wholePaints_ = 0;

@@ -81,10 +81,18 @@ bool RecordFile::Open(const QString& path, int recordLength, Mode mode) {
     return true;
 }
 
-bool RecordFile::Close() {
+bool RecordFile::Close() { return close(true); }
+
+bool RecordFile::CloseUnsynced() { return close(false); }
+
+bool RecordFile::close(bool sync) {
     bool ok = true;
     if (file_.isOpen()) {
-        if (dirty_ && !Sync()) ok = false;
+        if (sync && dirty_ && !Sync()) ok = false;
+        if (!sync) {
+            errno = 0;
+            if (!file_.flush()) ok = failed(perche());
+        }
         file_.close();
         if (ok && file_.error() != QFileDevice::NoError) ok = failed(file_.errorString());
     }

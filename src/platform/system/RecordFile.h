@@ -32,6 +32,10 @@ public:
     // Flushes and syncs what was written, then closes. False when any of it
     // failed; the file is closed all the same.
     bool Close();
+    // Closes without the sync: what was written is in the file system (each
+    // put was flushed) and reaches the disk at the next Sync() or Close() of
+    // this file, whatever handle makes it (a sync takes the whole file).
+    bool CloseUnsynced();
     bool IsOpen() const { return file_.isOpen(); }
     int RecordLength() const { return length_; }
     QString Path() const { return file_.fileName(); }
@@ -64,6 +68,7 @@ public:
 private:
     QByteArray fit(const QByteArray& r) const;
     bool failed(const QString& why);
+    bool close(bool sync);
     QString perche() const;
     QFile file_;
     int length_ = 0;
