@@ -45,14 +45,10 @@ void StendoSfondo(forms::Form& pagina, forms::Image& sfondo) {
     Servizio(Servizi().ImpostoSfondo, sfondo);
     sfondo.Move(0, 0, pagina.ScaleWidth(), pagina.ScaleHeight());
 }
+
 void PreparoPagina(forms::Form& pagina, int32_t larghezza, int32_t altezza) {
     PreparoPagina(pagina);
     pagina.Move(0, 0, larghezza, altezza);
-}
-
-void StendoSfondo(forms::Form& pagina, forms::Image& sfondo) {
-    Servizio(Servizi().ImpostoSfondo, sfondo);
-    sfondo.Move(0, 0, pagina.ScaleWidth(), pagina.ScaleHeight());
 }
 
 bool StendoSfondoSeAperta(forms::Form& pagina, forms::Image& sfondo) {

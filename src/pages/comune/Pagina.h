@@ -57,9 +57,6 @@ void PreparoPagina(forms::Form& pagina, int32_t larghezza, int32_t altezza);
 void PreparoPaginaRiquadrata(forms::Form& pagina);
 // The edition's background picture in `sfondo`, over the whole client area.
 void StendoSfondo(forms::Form& pagina, forms::Image& sfondo);
-
-// The background image set and stretched over the page's inside.
-void StendoSfondo(forms::Form& pagina, forms::Image& sfondo);
 // The same while the page has an inside to cover; false, nothing done, when
 // it has none (a page laid out only then).
 bool StendoSfondoSeAperta(forms::Form& pagina, forms::Image& sfondo);
