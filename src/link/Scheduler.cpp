@@ -205,12 +205,22 @@ void DisponoSegnalazione1() {
     s1.ZOrder(0);
 }
 
+namespace {
+QString testoUscitaNonScritta() {
+    return TestoAvvisi("USCITA_NON_SCRITTA",
+                       "The ECU did not take the values written on leaving the page: it may not hold what the page "
+                       "and the calibration image show. Open the page again and leave it with Yes to write them "
+                       "again.");
+}
+}  // namespace
+
 void UscitaNonScritta() {
     SpuntaInAttesa = -1;
-    SegnaloAvvisoPagina(TestoAvvisi("USCITA_NON_SCRITTA",
-                                    "The ECU did not take the values written on leaving the page: it may not hold "
-                                    "what the page and the calibration image show. Open the page again and leave it "
-                                    "with Yes to write them again."));
+    SegnaloAvvisoPagina(testoUscitaNonScritta());
+}
+
+void CancelloUscitaNonScritta() {
+    if (!AvvisoPagina.isEmpty() && AvvisoPagina == testoUscitaNonScritta()) CancelloAvvisoPagina();
 }
 
 void CancelloAvvisoPagina() {

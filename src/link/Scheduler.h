@@ -25,6 +25,8 @@ void CancelloAvvisoPagina();
 // An exit's writes refused or lost while its tick waited: no tick, and the
 // warning that the ECU may not hold what the image holds (red, until the next page).
 void UscitaNonScritta();
+// That warning gone, when it stands: the exit's writes were taken since.
+void CancelloUscitaNonScritta();
 // Empties the identification line, which then shows the warning when there is one.
 void SvuotoSegnalazione1();
 // The middle pane of the status bar: while it shows the page's warning, the

@@ -57,7 +57,11 @@ void SpuntaDopoScrittura(int16_t opzione) {
 }
 
 void ApplicoSpunta() {
-    if (SpuntaInAttesa >= 0 && SpuntaInAttesa < kPagineTaratura) PagineModificate[size_t(SpuntaInAttesa)] = true;
+    if (SpuntaInAttesa >= 0 && SpuntaInAttesa < kPagineTaratura) {
+        PagineModificate[size_t(SpuntaInAttesa)] = true;
+        // The exit writes were taken this time: the warning of the last try no longer holds.
+        CancelloUscitaNonScritta();
+    }
     SpuntaInAttesa = -1;
 }
 

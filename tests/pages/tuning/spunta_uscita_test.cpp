@@ -263,5 +263,40 @@ TEST_F(SpuntaUscita, OnTheMapPageToo) {
     Verifico({map, map});
 }
 
+// The MAP page's exit write lost once: the page stays, with the warning. Left
+// again with Yes once the ECU answers: the tick, and that warning gone.
+TEST_F(SpuntaUscita, AnExitWrittenAgainTicksAndClearsTheWarning) {
+    ASSERT_TRUE(Centralina("VLA"));
+    Pressioni();
+    Memoria({{163, 0x38}, {164, 0x23}, {161, 0}, {408, 0}, {409, 0}, {410, 0}, {411, 0}});
+    ASSERT_TRUE(ImmagineDallaMemoria());
+    PagineModificate.fill(false);
+    CancelloAvvisoPagina();
+    ScelgoOpzione(kT_MAP);
+    auto* f = static_cast<PaginaSensore*>(forms::FindForm(QStringLiteral("T_MAP")));
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(LettureFinite());
+    ASSERT_TRUE(Scorro([&] { return SequenzaScrittura.Indice == -1 && CodiceAtteso == -1 && PossoInviare && f->Enabled(); }));
+    ParametriMAP.El0.Valore = 200;
+    ParametriMAP.El1.Valore = 800;
+    ecu.addFault(ecusim::FaultRule::Silent(0x3B, 1));
+    risposta = forms::vbYes;
+    f->Esci_Click();
+    ASSERT_TRUE(Scorro(
+        [&] {
+            if (ScritturaSenzaRisposta()) TimeOut();
+            return !AvvisoPagina.isEmpty() && CollegamentoAttivo && CodiceAtteso == -1 && PossoInviare;
+        },
+        600));
+    EXPECT_FALSE(PagineModificate[size_t(kT_MAP)]);
+    ASSERT_EQ(forms::FindForm(QStringLiteral("T_MAP")), f);
+    EXPECT_EQ(m().Segnalazione1.Caption(), AvvisoPagina);
+
+    f->Esci_Click();
+    ASSERT_TRUE(Scorro([] { return PagineModificate[size_t(kT_MAP)]; }, 600));
+    EXPECT_TRUE(AvvisoPagina.isEmpty()) << AvvisoPagina.toStdString();
+    EXPECT_NE(m().Segnalazione1.Caption(), LeggoTestoLingua("AVVISI", "USCITA_NON_SCRITTA"));
+}
+
 }  // namespace
 }  // namespace cadrix::test
