@@ -38,7 +38,6 @@ struct TabellaGestori {
     Gestore RicevoFineTrasferimento = nullptr;     // 0x77
     // Read data by local identifier.
     Gestore DecodificoRispostaDatiLive = nullptr;  // 0x61 live records
-    Gestore DecodificoRispostaVSR = nullptr;       // 0x61 0xAA
     Gestore DecodificoRispostaOBD = nullptr;       // 0x61 0xDC/DE/DF/E0
     Gestore DecodificoRispostaBlocchi = nullptr;   // 0x61 other
     Gestore DecodificoConfermaOBD = nullptr;       // 0x7B 0xDE/0xE0

@@ -186,7 +186,6 @@ GestoreRisposta GestoreDi(const Risposta& s) {
         switch (*secondo) {
         case 0x20: case 0x37: case 0xA1: case 0xA3: case 0xA4: case 0xA6: case 0xA8: case 0xA9: case 0xC7:
             return T(DecodificoRispostaDatiLive);
-        case 0xAA: return T(DecodificoRispostaVSR);
         case 0xDC: case 0xDE: case 0xDF: case 0xE0:
             // The open page's own handler of an OBD read, else the OBD replies.
             if (apertaDecodifica(*secondo)) return T(DecodificoRispostaBlocchi);

@@ -38,7 +38,7 @@ TEST(Smistamento, HandlerByResponseAndSecondByte) {
         {"5086", "RicevoAvvioSessione"},
         {"6120", "DecodificoRispostaDatiLive"},
         {"61C7", "DecodificoRispostaDatiLive"},
-        {"61AA", "DecodificoRispostaVSR"},
+        {"61AA", "DecodificoRispostaBlocchi"},
         {"61DF", "DecodificoRispostaOBD"},
         {"61B6", "DecodificoRispostaBlocchi"},
         {"C1E98F", "RicevoAvvioFineComunicazione"},

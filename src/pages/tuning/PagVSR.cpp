@@ -8,9 +8,9 @@
 #include "base/Stato.h"
 #include "pages/tuning/ModelloVSR.h"
 #include "calibration/RigheMappa.h"
+#include "calibration/RisposteBlocchi.h"
 #include "calibration/Stato.h"
 #include "link/Coda.h"
-#include "link/Gestori.h"
 #include "link/Principale.h"
 #include "link/Registro.h"
 #include "link/Risposta.h"
@@ -135,7 +135,12 @@ void RegistroPagVSR() {
                            .Codici = {codice::LetturaVSR},
                            .Decodifico = &vsr::rigaVSR,
                            .Dopo = &vsr::prosecuzione});
-    Gestori().DecodificoRispostaVSR = &DecodificoRispostaVSR;
+    // The live record goes by its identifier, also when the page has closed
+    // (the time-out stopped, the scheduler released).
+    RegistroBlocco(0xAA, [](const Risposta& r) {
+        DecodificoRispostaVSR(r);
+        return true;
+    });
 }
 
 }  // namespace cadrix::taratura
