@@ -18,12 +18,12 @@ namespace cadrix {
 struct TipoRigaMappa {
     uint8_t Tipo = 0;  // the row byte's high nibble x 16
     IdPagina Pagina = IdPagina::Menu;
-    std::vector<int16_t> Codici;
+    std::vector<int16_t> Codici{};
     // Decodes row `riga` into the model; false when it cannot (short reply,
     // a row beyond the map): the reply fails.
-    std::function<bool(const Risposta& r, int riga)> Decodifico;
+    std::function<bool(const Risposta& r, int riga)> Decodifico{};
     // After a row stored: the page's next read or the end of its reads.
-    std::function<void()> Dopo;
+    std::function<void()> Dopo{};
 };
 
 // Registers a kind for its page, replacing the page's kind of the same byte;

@@ -102,7 +102,9 @@ TEST_F(Protocollo, EverySetUpPageInBothModes) {
 
             // The OBD page has no control to take the focus at load (its boxes
             // wait for the replies): the technician clicks its exit row first.
-            if (p.id == IdPagina::T_ParOBD) EXPECT_TRUE((guidato ? t.AvantiTar : t.Esci).SetFocus());
+            if (p.id == IdPagina::T_ParOBD) {
+                EXPECT_TRUE((guidato ? t.AvantiTar : t.Esci).SetFocus());
+            }
             // With a modifier, or (from the menu) PgUp and PgDn: nothing.
             const std::pair<int16_t, int16_t> nulli[] = {{forms::vbKeyPageUp, forms::vbShiftMask},
                                                           {forms::vbKeyPageDown, forms::vbCtrlMask},
@@ -148,7 +150,9 @@ TEST_F(Protocollo, EverySetUpPageInBothModes) {
             // Only the RPM page drops the chosen variator software.
             EXPECT_EQ(SoftwareVariatoreScelto.isEmpty(), std::string(p.nome) == "T_Giri");
             EXPECT_EQ(Scritture().size(), scritture);
-            if (p.id != IdPagina::T_ParOBD) EXPECT_EQ(scritture, 0u);
+            if (p.id != IdPagina::T_ParOBD) {
+                EXPECT_EQ(scritture, 0u);
+            }
         }
     }
 }

@@ -137,7 +137,7 @@ protected:
         for (QChar ch : testo) {
             QWidget* w = QApplication::focusWidget();
             ASSERT_NE(w, nullptr);
-            const int key = ch == QLatin1Char('\r') ? Qt::Key_Return : ch == QLatin1Char(' ') ? Qt::Key_Space : ch.unicode();
+            const int key = ch == QLatin1Char('\r') ? int(Qt::Key_Return) : ch == QLatin1Char(' ') ? int(Qt::Key_Space) : int(ch.unicode());
             QKeyEvent giu(QEvent::KeyPress, key, Qt::NoModifier, QString(ch));
             QApplication::sendEvent(w, &giu);
             QKeyEvent su(QEvent::KeyRelease, key, Qt::NoModifier, QString(ch));

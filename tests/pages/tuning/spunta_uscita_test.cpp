@@ -134,7 +134,9 @@ void SpuntaUscita::Verifico(const std::vector<Pagina>& pagine) {
             if (aperta()) dopo([&] { pg.esco(*f); });
             // The exit asked and Yes was answered (a lost edit is read back from
             // the ECU on the new link: nothing left to ask).
-            if (rifiutate) EXPECT_EQ(domande.size(), 1) << domande.join(QStringLiteral(" / ")).toStdString();
+            if (rifiutate) {
+                EXPECT_EQ(domande.size(), 1) << domande.join(QStringLiteral(" / ")).toStdString();
+            }
             NessunaSpuntaEChiudo(pg.opzione, pg.finestra, f);
         }
     }

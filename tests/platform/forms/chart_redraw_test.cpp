@@ -218,7 +218,9 @@ TEST(ChartPaintedRedraw, TenScalesKeepTheirTitlesWholeAndThePlotItsRoom) {
         }
         EXPECT_EQ(assi, 10);
         EXPECT_EQ(d.Plots[size_t(ultimo)].Time.TitleLines.join(' '), QStringLiteral("Time [s]"));
-        if (ultimo > 0) EXPECT_TRUE(d.Plots[0].Time.TitleLines.isEmpty());
+        if (ultimo > 0) {
+            EXPECT_TRUE(d.Plots[0].Time.TitleLines.isEmpty());
+        }
     }
 }
 

@@ -108,7 +108,9 @@ TEST(Chart, ReadingAPartIsNoNewLayoutChangingOneIs) {
         g.Redraw();
         const ChartChange& d = r->Log().back().Change;
         EXPECT_EQ(d.Layout, c.layout);
-        if (!c.layout) EXPECT_EQ(d.Appended[0], 1);
+        if (!c.layout) {
+            EXPECT_EQ(d.Appended[0], 1);
+        }
     }
     EXPECT_TRUE(r->Log()[3].Change.TimeRange);
     (void)letto;
