@@ -368,17 +368,25 @@ QVariant Recordset::Fields(int i) const {
 
 namespace {
 
-int Writable(const RecordsetImpl& r) {
-    if (int e = r.check()) return e;
-    if (!r.table || r.db->readOnly) return Fail(err::ReadOnly, QStringLiteral("cannot update; database or object is read-only"));
+// The recordset is open and can be changed.
+int Writable(const RecordsetImpl* r) {
+    if (!r) return Closed();
+    if (int e = r->check()) return e;
+    if (!r->table || r->db->readOnly) return Fail(err::ReadOnly, QStringLiteral("cannot update; database or object is read-only"));
+    return err::Ok;
+}
+
+// SetField, Update and CancelUpdate need an AddNew or an Edit first.
+int Editing(const RecordsetImpl& r) {
+    if (r.mode == RecordsetImpl::Mode::None)
+        return Fail(err::UpdateWithoutEdit, QStringLiteral("update or CancelUpdate without AddNew or Edit"));
     return err::Ok;
 }
 
 }  // namespace
 
 int Recordset::AddNew() {
-    if (!d) return Closed();
-    if (int e = Writable(*d)) return e;
+    if (int e = Writable(d.get())) return e;
     d->mode = RecordsetImpl::Mode::Adding;
     d->buffer.assign(d->fields.size(), QVariant());
     d->editId = -1;
@@ -386,8 +394,7 @@ int Recordset::AddNew() {
 }
 
 int Recordset::Edit() {
-    if (!d) return Closed();
-    if (int e = Writable(*d)) return e;
+    if (int e = Writable(d.get())) return e;
     d->mode = RecordsetImpl::Mode::None;
     if (int e = d->loadRow()) return e;
     d->buffer.resize(d->fields.size());
@@ -400,8 +407,7 @@ int Recordset::Edit() {
 int Recordset::SetField(const QString& name, const QVariant& value) {
     if (!d) return Closed();
     if (int e = d->check()) return e;
-    if (d->mode == RecordsetImpl::Mode::None)
-        return Fail(err::UpdateWithoutEdit, QStringLiteral("update or CancelUpdate without AddNew or Edit"));
+    if (int e = Editing(*d)) return e;
     const int c = d->field(name);
     if (c < 0) return Fail(err::ItemNotFound, QStringLiteral("item not found in this collection: %1").arg(name));
     QVariant v;
@@ -412,17 +418,14 @@ int Recordset::SetField(const QString& name, const QVariant& value) {
 
 int Recordset::CancelUpdate() {
     if (!d) return Closed();
-    if (d->mode == RecordsetImpl::Mode::None)
-        return Fail(err::UpdateWithoutEdit, QStringLiteral("update or CancelUpdate without AddNew or Edit"));
+    if (int e = Editing(*d)) return e;
     d->mode = RecordsetImpl::Mode::None;
     return err::Ok;
 }
 
 int Recordset::Update() {
-    if (!d) return Closed();
-    if (int e = Writable(*d)) return e;
-    if (d->mode == RecordsetImpl::Mode::None)
-        return Fail(err::UpdateWithoutEdit, QStringLiteral("update or CancelUpdate without AddNew or Edit"));
+    if (int e = Writable(d.get())) return e;
+    if (int e = Editing(*d)) return e;
     for (const dao::Index& ix : d->indexes) {
         if (!ix.Primary) continue;
         for (const QString& f : ix.Fields) {
@@ -470,8 +473,7 @@ int Recordset::Update() {
 }
 
 int Recordset::Delete() {
-    if (!d) return Closed();
-    if (int e = Writable(*d)) return e;
+    if (int e = Writable(d.get())) return e;
     d->mode = RecordsetImpl::Mode::None;
     if (int e = d->current()) return e;
     const qint64 id = d->order[size_t(d->pos)];

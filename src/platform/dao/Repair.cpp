@@ -182,73 +182,81 @@ private:
     std::set<qint64> copied_;
 };
 
-// The source must exist and the destination must not; the source is locked for the copy.
-int PrepareCopy(const QString& source, const QString& destination, QString& src, QString& dst,
-                std::shared_ptr<FileLock>& lock) {
-    src = FilePath(source);
-    dst = FilePath(destination);
-    if (QFileInfo::exists(dst)) return Fail(err::DatabaseExists, QStringLiteral("database already exists: ") + dst);
+// A database copied into a new file: the source, locked and open, and the
+// destination's path with the key it gets (the source's, where it had one).
+struct CopyEnds {
+    QString dst;
+    QString key;
+    std::shared_ptr<FileLock> lock;
+    Conn in;
+};
+
+// The source must exist and the destination must not; the source is locked for
+// the copy and opened (with `check`, checked first).
+int OpenCopy(const QString& source, const QString& destination, const QString& connect, bool check, CopyEnds& ends) {
+    const QString src = FilePath(source);
+    ends.dst = FilePath(destination);
+    if (QFileInfo::exists(ends.dst))
+        return Fail(err::DatabaseExists, QStringLiteral("database already exists: ") + ends.dst);
     if (!QFileInfo::exists(src)) return Fail(err::FileNotFound, QStringLiteral("could not find file ") + src);
-    return AcquireLock(src, true, lock);
+    if (int e = AcquireLock(src, true, ends.lock)) return e;
+    bool encrypted = false;
+    if (int e = Connect(src, PasswordOf(connect), false, false, check, ends.in.db, &encrypted)) return e;
+    ends.key = encrypted ? PasswordOf(connect) : QString();
+    return err::Ok;
+}
+
+// Creates the destination with the copy's key; one that fails is removed.
+int CreateCopy(const CopyEnds& ends, Conn& out) {
+    if (int e = Connect(ends.dst, ends.key, true, false, false, out.db)) {
+        RemoveFile(ends.dst);
+        return e;
+    }
+    return err::Ok;
 }
 
 }  // namespace
 
 int CompactDatabase(const QString& source, const QString& destination, const QString& connect) {
-    QString src, dst;
-    std::shared_ptr<FileLock> lock;
-    if (int e = PrepareCopy(source, destination, src, dst, lock)) return e;
-    Conn c;
-    bool encrypted = false;
-    if (int e = Connect(src, PasswordOf(connect), false, false, true, c.db, &encrypted)) return e;
-    const QString key = encrypted ? PasswordOf(connect) : QString();
+    CopyEnds ends;
+    if (int e = OpenCopy(source, destination, connect, true, ends)) return e;
     {
         Conn made;  // the new file with its key, for the copy to go into
-        if (int e = Connect(dst, key, true, false, false, made.db)) {
-            RemoveFile(dst);
-            return e;
-        }
+        if (int e = CreateCopy(ends, made)) return e;
     }
-    int e = Exec(c.db, QStringLiteral("ATTACH DATABASE ? AS compacted KEY ?"), {dst, key});
+    int e = Exec(ends.in.db, QStringLiteral("ATTACH DATABASE ? AS compacted KEY ?"), {ends.dst, ends.key});
     if (!e) {
-        e = Exec(c.db, QStringLiteral("SELECT sqlcipher_export('compacted')"));
+        e = Exec(ends.in.db, QStringLiteral("SELECT sqlcipher_export('compacted')"));
         const QString msg = LastErrorMessage();
-        Exec(c.db, QStringLiteral("DETACH DATABASE compacted"));
+        Exec(ends.in.db, QStringLiteral("DETACH DATABASE compacted"));
         if (e) Fail(e, msg);
     }
-    c.close();
+    ends.in.close();
     if (e) {
-        RemoveFile(dst);
+        RemoveFile(ends.dst);
         return e;
     }
     return err::Ok;
 }
 
 int RepairDatabase(const QString& source, const QString& destination, const QString& connect) {
-    QString src, dst;
-    std::shared_ptr<FileLock> lock;
-    if (int e = PrepareCopy(source, destination, src, dst, lock)) return e;
-    Conn in;
-    bool encrypted = false;
-    if (int e = Connect(src, PasswordOf(connect), false, false, false, in.db, &encrypted)) return e;
+    CopyEnds ends;
+    if (int e = OpenCopy(source, destination, connect, false, ends)) return e;
     std::vector<SchemaEntry> schema;
-    if (int e = ReadSchema(in.db, schema)) return e == err::Damaged ? e : Fail(err::Damaged, LastErrorMessage());
+    if (int e = ReadSchema(ends.in.db, schema)) return e == err::Damaged ? e : Fail(err::Damaged, LastErrorMessage());
     int userVersion = 1;
     {
         Statement s;
-        if (!Prepare(in.db, QStringLiteral("PRAGMA user_version"), s) && sqlite3_step(s.st) == SQLITE_ROW)
+        if (!Prepare(ends.in.db, QStringLiteral("PRAGMA user_version"), s) && sqlite3_step(s.st) == SQLITE_ROW)
             userVersion = sqlite3_column_int(s.st, 0);
     }
 
     Conn out;
-    if (int e = Connect(dst, encrypted ? PasswordOf(connect) : QString(), true, false, false, out.db)) {
-        RemoveFile(dst);
-        return e;
-    }
+    if (int e = CreateCopy(ends, out)) return e;
     auto failed = [&](int e) {
         const QString msg = LastErrorMessage();
         out.close();
-        RemoveFile(dst);
+        RemoveFile(ends.dst);
         return Fail(e, msg);
     };
     if (int e = Exec(out.db, QStringLiteral("BEGIN"))) return failed(e);
@@ -261,7 +269,7 @@ int RepairDatabase(const QString& source, const QString& destination, const QStr
         std::vector<QString> indexes;
         for (const SchemaEntry& i : schema)
             if (i.type == QLatin1String("index") && i.table.compare(t.name, Qt::CaseInsensitive) == 0) indexes.push_back(i.name);
-        TableSalvage copy(in.db, out.db, t, indexes);
+        TableSalvage copy(ends.in.db, out.db, t, indexes);
         if (int e = copy.run()) return failed(e);
     }
     // Indexes, then anything else; one that cannot be rebuilt is left out.

@@ -4,16 +4,9 @@
 
 namespace cadrix::forms {
 
-CheckBox::CheckBox(Container& parent) : Control(parent, new QCheckBox(parent.ClientWidget())) {
+CheckBox::CheckBox(Container& parent) : ToggleButton(parent, new QCheckBox(parent.ClientWidget())) {
     box_ = static_cast<QCheckBox*>(Widget());
     box_->setTristate(false);
-    box_->setFocusPolicy(Qt::StrongFocus);
-    QObject::connect(box_, &QCheckBox::clicked, box_, [this] { Click(); });
-}
-
-void CheckBox::SetCaption(const QString& c) {
-    caption_ = c;
-    box_->setText(c);
 }
 
 int16_t CheckBox::Value() const {
@@ -32,10 +25,5 @@ void CheckBox::SetValue(int16_t v) {
 }
 
 void CheckBox::SetAlignment(int16_t a) { box_->setLayoutDirection(a == 1 ? Qt::RightToLeft : Qt::LeftToRight); }
-
-void CheckBox::ApplyColours() {
-    ApplyColoursTo(box_, QPalette::Window, QPalette::WindowText);
-    box_->setAutoFillBackground(backSet_);
-}
 
 }  // namespace cadrix::forms

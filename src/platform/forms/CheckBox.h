@@ -2,7 +2,7 @@
 // toggles it and when code changes Value (also while disabled); setting the
 // value it already has raises nothing.
 #pragma once
-#include "platform/forms/Control.h"
+#include "platform/forms/ToggleButton.h"
 
 class QCheckBox;
 
@@ -12,22 +12,16 @@ inline constexpr int16_t vbUnchecked = 0;
 inline constexpr int16_t vbChecked = 1;
 inline constexpr int16_t vbGrayed = 2;
 
-class CheckBox : public Control {
+class CheckBox : public ToggleButton {
 public:
     explicit CheckBox(Container& parent);
 
-    QString Caption() const { return caption_; }
-    void SetCaption(const QString& c);
     int16_t Value() const;
     void SetValue(int16_t v);
     void SetAlignment(int16_t a);  // 0 box on the left, 1 box on the right
 
-protected:
-    void ApplyColours() override;
-
 private:
     QCheckBox* box_;
-    QString caption_;
 };
 
 }  // namespace cadrix::forms

@@ -1,7 +1,5 @@
 #include "platform/forms/ComboBox.h"
 
-#include "platform/forms/internal/ListOrder.h"
-
 #include <QComboBox>
 #include <QEvent>
 #include <QKeyEvent>
@@ -10,7 +8,7 @@
 namespace cadrix::forms {
 
 ComboBox::ComboBox(Container& parent, int16_t style)
-    : Control(parent, new QComboBox(parent.ClientWidget())), style_(style) {
+    : ListControl(parent, new QComboBox(parent.ClientWidget())), style_(style) {
     combo_ = static_cast<QComboBox*>(Widget());
     combo_->setFocusPolicy(Qt::StrongFocus);
     combo_->setMaxVisibleItems(8);
@@ -28,11 +26,7 @@ ComboBox::ComboBox(Container& parent, int16_t style)
 void ComboBox::AddItem(const QString& item, int32_t index) {
     const QString keep = style_ != vbComboDropdownList ? combo_->currentText() : QString();
     const int current = combo_->currentIndex();
-    int at = index;
-    if (at < 0 || at > combo_->count()) {
-        at = sorted_ ? detail::SortedPosition(combo_->count(), [this](int i) { return combo_->itemText(i); }, item)
-                     : combo_->count();
-    }
+    const int at = PlaceOf(index, item);
     combo_->insertItem(at, item);
     newIndex_ = at;
     // Qt selects the first item added to an empty list; the original does not.
@@ -43,25 +37,13 @@ void ComboBox::AddItem(const QString& item, int32_t index) {
 }
 
 void ComboBox::RemoveItem(int32_t index) {
-    if (index < 0 || index >= combo_->count()) return;
+    if (!IsItem(index)) return;
     combo_->removeItem(index);
 }
 
 void ComboBox::Clear() {
     combo_->clear();
     if (style_ != vbComboDropdownList) combo_->setEditText(QString());
-}
-
-int32_t ComboBox::ListCount() const { return combo_->count(); }
-
-QString ComboBox::List(int32_t index) const {
-    if (index < 0 || index >= combo_->count()) return {};
-    return combo_->itemText(index);
-}
-
-void ComboBox::SetList(int32_t index, const QString& text) {
-    if (index < 0 || index >= combo_->count()) return;
-    combo_->setItemText(index, text);
 }
 
 int32_t ComboBox::ListIndex() const { return combo_->currentIndex(); }
@@ -72,16 +54,6 @@ void ComboBox::SetListIndex(int32_t index) {
     combo_->setCurrentIndex(index);
     if (index == -1 && style_ != vbComboDropdownList) combo_->setEditText(QString());
     if (index >= 0 || before >= 0) Click();
-}
-
-int32_t ComboBox::ItemData(int32_t index) const {
-    if (index < 0 || index >= combo_->count()) return 0;
-    return combo_->itemData(index, Qt::UserRole).toInt();
-}
-
-void ComboBox::SetItemData(int32_t index, int32_t value) {
-    if (index < 0 || index >= combo_->count()) return;
-    combo_->setItemData(index, value, Qt::UserRole);
 }
 
 QString ComboBox::Text() const {

@@ -23,6 +23,13 @@ bool Hook::eventFilter(QObject* watched, QEvent* e) {
 
 int g_focusMute = 0;
 
+void ShowPointer(QWidget* w, int16_t p) {
+    if (p == vbHourglass)
+        w->setCursor(Qt::WaitCursor);
+    else
+        w->unsetCursor();
+}
+
 }  // namespace detail
 
 namespace {
@@ -208,10 +215,7 @@ void Control::SetTabStop(bool on) {
 
 void Control::SetMousePointer(int16_t p) {
     pointer_ = p;
-    if (p == vbHourglass)
-        widget_->setCursor(Qt::WaitCursor);
-    else
-        widget_->unsetCursor();
+    detail::ShowPointer(widget_, p);
 }
 
 bool Control::SetFocus() {

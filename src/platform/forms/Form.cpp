@@ -309,10 +309,7 @@ void Form::SetVisible(bool on) {
 
 void Form::SetMousePointer(int16_t p) {
     pointer_ = p;
-    if (p == vbHourglass)
-        widget_->setCursor(Qt::WaitCursor);
-    else
-        widget_->unsetCursor();
+    detail::ShowPointer(widget_, p);
 }
 
 int32_t Form::Left() const { return ToTwips(HostWidget()->pos().x()); }

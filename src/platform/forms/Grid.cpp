@@ -314,22 +314,14 @@ int32_t Grid::CellForeColorAt(int32_t row, int32_t col) const {
     return valid(row, col) ? cells_[size_t(row)][size_t(col)].fore : -1;
 }
 
-void Grid::SetCellForeColor(int32_t c) {
-    if (!valid(row_, col_)) return;
-    cells_[size_t(row_)][size_t(col_)].fore = c;
-    paintCell(row_, col_);
-}
+void Grid::SetCellForeColor(int32_t c) { setCurrentCell(&Cell::fore, c); }
 
 int32_t Grid::CellBackColor() const { return CellBackColorAt(row_, col_); }
 int32_t Grid::CellBackColorAt(int32_t row, int32_t col) const {
     return valid(row, col) ? cells_[size_t(row)][size_t(col)].back : -1;
 }
 
-void Grid::SetCellBackColor(int32_t c) {
-    if (!valid(row_, col_)) return;
-    cells_[size_t(row_)][size_t(col_)].back = c;
-    paintCell(row_, col_);
-}
+void Grid::SetCellBackColor(int32_t c) { setCurrentCell(&Cell::back, c); }
 
 int16_t Grid::CellAlignment() const { return CellAlignmentAt(row_, col_); }
 
@@ -342,11 +334,7 @@ int16_t Grid::CellAlignmentAt(int32_t row, int32_t col) const {
     return colAlign_[size_t(col)];
 }
 
-void Grid::SetCellAlignment(int16_t a) {
-    if (!valid(row_, col_)) return;
-    cells_[size_t(row_)][size_t(col_)].align = a;
-    paintCell(row_, col_);
-}
+void Grid::SetCellAlignment(int16_t a) { setCurrentCell(&Cell::align, a); }
 
 int32_t Grid::ColWidth(int32_t col) const { return col >= 0 && col < cols_ ? colWidth_[size_t(col)] : -1; }
 

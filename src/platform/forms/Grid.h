@@ -110,6 +110,13 @@ private:
         int16_t align = -1;
     };
     bool valid(int32_t r, int32_t c) const { return r >= 0 && r < Rows() && c >= 0 && c < cols_; }
+    // One format field of the current cell, drawn anew.
+    template <typename T>
+    void setCurrentCell(T Cell::*field, T value) {
+        if (!valid(row_, col_)) return;
+        cells_[size_t(row_)][size_t(col_)].*field = value;
+        paintCell(row_, col_);
+    }
     void rebuild();                       // whole widget from the model
     void paintCell(int32_t r, int32_t c);
     void paintSelection();

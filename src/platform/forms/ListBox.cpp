@@ -1,7 +1,5 @@
 #include "platform/forms/ListBox.h"
 
-#include "platform/forms/internal/ListOrder.h"
-
 #include <QListWidget>
 
 namespace cadrix::forms {
@@ -32,7 +30,7 @@ private:
 }  // namespace
 
 ListBox::ListBox(Container& parent, int16_t multiSelect, int16_t style)
-    : Control(parent, new ListWidget(parent.ClientWidget())),
+    : ListControl(parent, new ListWidget(parent.ClientWidget())),
       multiSelect_(style == vbListBoxCheckbox ? 0 : multiSelect),
       style_(style) {
     list_ = static_cast<QListWidget*>(Widget());
@@ -53,11 +51,7 @@ ListBox::ListBox(Container& parent, int16_t multiSelect, int16_t style)
 }
 
 void ListBox::AddItem(const QString& item, int32_t index) {
-    int at = index;
-    if (at < 0 || at > list_->count()) {
-        at = sorted_ ? detail::SortedPosition(list_->count(), [this](int i) { return list_->item(i)->text(); }, item)
-                     : list_->count();
-    }
+    const int at = PlaceOf(index, item);
     fromCode_ = true;
     list_->insertItem(at, item);
     if (style_ == vbListBoxCheckbox) {
@@ -70,7 +64,7 @@ void ListBox::AddItem(const QString& item, int32_t index) {
 }
 
 void ListBox::RemoveItem(int32_t index) {
-    if (index < 0 || index >= list_->count()) return;
+    if (!IsItem(index)) return;
     fromCode_ = true;
     delete list_->takeItem(index);
     fromCode_ = false;
@@ -80,18 +74,6 @@ void ListBox::Clear() {
     fromCode_ = true;
     list_->clear();
     fromCode_ = false;
-}
-
-int32_t ListBox::ListCount() const { return list_->count(); }
-
-QString ListBox::List(int32_t index) const {
-    if (index < 0 || index >= list_->count()) return {};
-    return list_->item(index)->text();
-}
-
-void ListBox::SetList(int32_t index, const QString& text) {
-    if (index < 0 || index >= list_->count()) return;
-    list_->item(index)->setText(text);
 }
 
 int32_t ListBox::ListIndex() const { return list_->currentRow(); }
@@ -106,29 +88,19 @@ void ListBox::SetListIndex(int32_t index) {
     Click();
 }
 
-int32_t ListBox::ItemData(int32_t index) const {
-    if (index < 0 || index >= list_->count()) return 0;
-    return list_->item(index)->data(Qt::UserRole).toInt();
-}
-
-void ListBox::SetItemData(int32_t index, int32_t value) {
-    if (index < 0 || index >= list_->count()) return;
-    list_->item(index)->setData(Qt::UserRole, value);
-}
-
 QString ListBox::Text() const {
     const int r = list_->currentRow();
     return r < 0 ? QString() : list_->item(r)->text();
 }
 
 bool ListBox::Selected(int32_t index) const {
-    if (index < 0 || index >= list_->count()) return false;
+    if (!IsItem(index)) return false;
     if (style_ == vbListBoxCheckbox) return list_->item(index)->checkState() == Qt::Checked;
     return list_->item(index)->isSelected();
 }
 
 void ListBox::SetSelected(int32_t index, bool on) {
-    if (index < 0 || index >= list_->count()) return;
+    if (!IsItem(index)) return;
     if (style_ == vbListBoxCheckbox) {
         QListWidgetItem* it = list_->item(index);
         if ((it->checkState() == Qt::Checked) == on) return;
@@ -162,7 +134,7 @@ int32_t ListBox::TopIndex() const {
 }
 
 void ListBox::SetTopIndex(int32_t index) {
-    if (index < 0 || index >= list_->count()) return;
+    if (!IsItem(index)) return;
     list_->scrollToItem(list_->item(index), QAbstractItemView::PositionAtTop);
 }
 

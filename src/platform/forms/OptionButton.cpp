@@ -4,35 +4,23 @@
 
 namespace cadrix::forms {
 
-OptionButton::OptionButton(Container& parent) : Control(parent, new QRadioButton(parent.ClientWidget())) {
-    button_ = static_cast<QRadioButton*>(Widget());
-    button_->setAutoExclusive(true);
-    button_->setFocusPolicy(Qt::StrongFocus);
-    QObject::connect(button_, &QRadioButton::clicked, button_, [this] { Click(); });
+OptionButton::OptionButton(Container& parent) : ToggleButton(parent, new QRadioButton(parent.ClientWidget())) {
+    radio_ = static_cast<QRadioButton*>(Widget());
+    radio_->setAutoExclusive(true);
 }
 
-void OptionButton::SetCaption(const QString& c) {
-    caption_ = c;
-    button_->setText(c);
-}
-
-bool OptionButton::Value() const { return button_->isChecked(); }
+bool OptionButton::Value() const { return radio_->isChecked(); }
 
 void OptionButton::SetValue(bool on) {
     if (on) {
-        button_->setChecked(true);
+        radio_->setChecked(true);
         Click();
         return;
     }
     // An exclusive group refuses to clear its checked button.
-    button_->setAutoExclusive(false);
-    button_->setChecked(false);
-    button_->setAutoExclusive(true);
-}
-
-void OptionButton::ApplyColours() {
-    ApplyColoursTo(button_, QPalette::Window, QPalette::WindowText);
-    button_->setAutoFillBackground(backSet_);
+    radio_->setAutoExclusive(false);
+    radio_->setChecked(false);
+    radio_->setAutoExclusive(true);
 }
 
 }  // namespace cadrix::forms

@@ -3,27 +3,21 @@
 // disabled, also when it was already true); Value false clears it without an
 // event, leaving none chosen. A user click raises Click.
 #pragma once
-#include "platform/forms/Control.h"
+#include "platform/forms/ToggleButton.h"
 
 class QRadioButton;
 
 namespace cadrix::forms {
 
-class OptionButton : public Control {
+class OptionButton : public ToggleButton {
 public:
     explicit OptionButton(Container& parent);
 
-    QString Caption() const { return caption_; }
-    void SetCaption(const QString& c);
     bool Value() const;
     void SetValue(bool on);
 
-protected:
-    void ApplyColours() override;
-
 private:
-    QRadioButton* button_;
-    QString caption_;
+    QRadioButton* radio_;
 };
 
 }  // namespace cadrix::forms

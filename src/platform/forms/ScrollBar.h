@@ -4,38 +4,16 @@
 // drag; Scroll runs while the thumb is dragged. Values outside the range are
 // clamped.
 #pragma once
-#include "platform/forms/Control.h"
-
-class QScrollBar;
+#include "platform/forms/RangeControl.h"
 
 namespace cadrix::forms {
 
-class ScrollBar : public Control {
+class ScrollBar : public RangeControl {
 public:
-    int32_t Min() const { return min_; }
-    void SetMin(int32_t v);
-    int32_t Max() const { return max_; }
-    void SetMax(int32_t v);
-    int32_t Value() const;
-    void SetValue(int32_t v);
-    int32_t SmallChange() const;
-    void SetSmallChange(int32_t v);
-    int32_t LargeChange() const;
-    void SetLargeChange(int32_t v);
-
-    Event<> Change;
     Event<> Scroll;
 
 protected:
     ScrollBar(Container& parent, bool vertical);
-
-private:
-    bool Reversed() const;
-    void ApplyRange(int32_t value);
-    QScrollBar* bar_;
-    bool vertical_;
-    int32_t min_ = 0;
-    int32_t max_ = 32767;
 };
 
 class HScrollBar : public ScrollBar {

@@ -1,11 +1,11 @@
 #include "platform/forms/TreeView.h"
 
 #include "platform/forms/ImageList.h"
+#include "platform/forms/internal/TreeWidget.h"
 
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QStyledItemDelegate>
-#include <QTreeWidget>
 
 #include <functional>
 
@@ -31,10 +31,7 @@ private:
 
 TreeView::TreeView(Container& parent) : Control(parent, new QTreeWidget(parent.ClientWidget())) {
     tree_ = static_cast<QTreeWidget*>(Widget());
-    tree_->setHeaderHidden(true);
-    tree_->setColumnCount(1);
-    tree_->setFocusPolicy(Qt::StrongFocus);
-    tree_->setSelectionMode(QAbstractItemView::SingleSelection);
+    detail::SetUpTree(tree_);
     tree_->setIconSize(QSize(16, 16));
     SetBackColor(vbWindowBackground);
     SetForeColor(vbWindowText);

@@ -1,10 +1,10 @@
 #include "platform/forms/Treefolder.h"
 
+#include "platform/forms/internal/TreeWidget.h"
 #include "platform/system/Paths.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QTreeWidget>
 
 namespace cadrix::forms {
 namespace {
@@ -40,10 +40,7 @@ void Treefolder::SetRootsSource(std::function<QStringList()> source) { rootsSour
 
 Treefolder::Treefolder(Container& parent) : Control(parent, new QTreeWidget(parent.ClientWidget())) {
     tree_ = static_cast<QTreeWidget*>(Widget());
-    tree_->setHeaderHidden(true);
-    tree_->setColumnCount(1);
-    tree_->setFocusPolicy(Qt::StrongFocus);
-    tree_->setSelectionMode(QAbstractItemView::SingleSelection);
+    detail::SetUpTree(tree_);
     SetBackColor(vbWindowBackground);
     SetForeColor(vbWindowText);
     AlsoWatch(tree_->viewport());

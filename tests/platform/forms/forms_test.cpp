@@ -2,6 +2,7 @@
 // pages rely on, key preview, focus rules, timers, modal windows, MDI.
 #include "platform/forms/Forms.h"
 
+#include <QAbstractSlider>
 #include <QAction>
 #include <QCoreApplication>
 #include <QMenu>
@@ -114,6 +115,35 @@ TEST(Forms, ListsKeepItemDataSortingAndNewIndex) {
     s.Combo.AddItem("x");
     EXPECT_EQ(s.Combo.ListIndex(), -1);  // adding does not choose an item
     EXPECT_EQ(s.Combo.Text(), "");
+}
+
+TEST(Forms, ListBoxAndComboBoxKeepTheirItemsAlike) {
+    Sample s;
+    auto check = [](auto& list, const char* name) {
+        SCOPED_TRACE(name);
+        list.SetSorted(true);
+        for (const char* t : {"beta", "Alfa", "gamma"}) list.AddItem(t);
+        list.AddItem("ALFA", 9);  // past the end: in its order, after its equal
+        EXPECT_EQ(list.NewIndex(), 1);
+        list.AddItem("omega", 2);  // a place in the list beats the order
+        EXPECT_EQ(list.NewIndex(), 2);
+        const std::vector<QString> want{"Alfa", "ALFA", "omega", "beta", "gamma"};
+        ASSERT_EQ(list.ListCount(), 5);
+        for (int i = 0; i < 5; ++i) EXPECT_EQ(list.List(i), want[size_t(i)]);
+        list.SetItemData(2, 42);
+        list.SetItemData(5, 7);  // out of range: ignored
+        list.SetList(-1, "x");
+        EXPECT_EQ(list.ItemData(2), 42);
+        EXPECT_EQ(list.ItemData(5), 0);
+        EXPECT_EQ(list.List(5), "");
+        list.SetList(2, "Omega");
+        EXPECT_EQ(list.List(2), "Omega");
+        EXPECT_EQ(list.ItemData(2), 42);  // the data stays with its item
+        list.SetListIndex(2);
+        EXPECT_EQ(list.Text(), "Omega");
+    };
+    check(s.Lista, "ListBox");
+    check(s.Combo, "ComboBox");
 }
 
 TEST(Forms, OptionButtonsOfAContainerExcludeEachOther) {
@@ -507,6 +537,20 @@ TEST(Forms, DisabledMainWindowLeavesItsDialogsUsable) {
     Unload(before);
     Unload(after);
     Unload(main);
+}
+
+TEST(Forms, ASliderWithMinAboveMaxRunsFromItsLowerEnd) {
+    Sample s;
+    Slider cursore{s};
+    cursore.SetMin(10);
+    cursore.SetMax(0);
+    cursore.SetValue(3);
+    EXPECT_EQ(cursore.Value(), 3);
+    // Unlike a scroll bar's, the track is not turned round: the thumb stands
+    // at 3 counted from the left end.
+    EXPECT_EQ(static_cast<QAbstractSlider*>(cursore.Widget())->value(), 3);
+    cursore.SetValue(20);
+    EXPECT_EQ(cursore.Value(), 10);
 }
 
 TEST(Forms, SliderFiresChangeOnEveryChangeAlsoWhileDisabled) {

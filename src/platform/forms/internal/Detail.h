@@ -21,6 +21,10 @@ private:
     Control* control_;
 };
 
+// The cursor of MousePointer `p` (a control's or a form's) on `w`: the
+// hourglass, else the one `w` has of its own.
+void ShowPointer(QWidget* w, int16_t p);
+
 // While alive, focus changes made by the layer raise no focus events.
 extern int g_focusMute;
 struct MuteFocus {
