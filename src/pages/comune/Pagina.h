@@ -16,7 +16,10 @@
 #include "platform/forms/TextBox.h"
 
 namespace cadrix::forms {
+class Chart;
 class Image;
+class Label;
+struct ChartScale;
 }
 
 namespace cadrix {
@@ -63,6 +66,13 @@ bool StendoSfondoSeAperta(forms::Form& pagina, forms::Image& sfondo);
 
 // Shown and enabled together.
 void MostroAttivo(forms::Control& c, bool acceso);
+
+// A live value's box: framed, right-aligned, `colore` on black.
+void StiloValoreVivo(forms::Label& valore, int32_t colore);
+
+// Profile `p` of the chart shown on Y scale `p`, that scale shown and fixed
+// from `minimo` to `massimo`: the scale, for the rest of its look.
+forms::ChartScale& ProfiloSuScala(forms::Chart& grafico, int p, double minimo, double massimo);
 
 // The keys of a number box: Space empties it, Enter moves on to the next
 // control, digits and Backspace pass; with `segno` one '-', with `decimale`

@@ -208,15 +208,9 @@ void Deformazione::grafici() {
     auto profilo = [](forms::Chart& g, int p, int canale) {
         const DescrittoreCanale& c = TabellaCanali[size_t(canale)];
         forms::ChartProfile& pr = g.Profile(p);
-        pr.Scale = int16_t(p);
         pr.Colour = c.Colore;
         pr.LineStyle = std::max<int16_t>(1, c.StileA);
-        pr.Visible = pr.Shown = true;
-        forms::ChartScale& s = g.Scale(p);
-        s.Visible = true;
-        s.Mode = 1;
-        s.Minimum = 0;
-        s.Maximum = 1000;
+        forms::ChartScale& s = ProfiloSuScala(g, p, 0, 1000);
         s.Title = c.Nome.trimmed();
         s.TitleColour = c.Colore;
         s.TitleBold = c.StileA == 1;

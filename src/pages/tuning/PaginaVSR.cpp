@@ -292,30 +292,13 @@ void PagVSR::costruisco() {
 
 void PagVSR::impostoGrafici() {
     GraficoLambda.SetNumberOfProfiles(2);
-    for (int p = 1; p <= 2; ++p) {
-        forms::ChartProfile& pr = GraficoLambda.Profile(p);
-        pr.Scale = int16_t(p);
-        pr.Visible = pr.Shown = true;
-        forms::ChartScale& s = GraficoLambda.Scale(p);
-        s.Visible = true;
-        s.Mode = 1;
-        s.Minimum = 0;
-        s.Maximum = 1000;
-    }
+    for (int p = 1; p <= 2; ++p) ProfiloSuScala(GraficoLambda, p, 0, 1000);
     GraficoLambda.Plot(1).Scales = 2;
     // 25 s of points at the 250 ms poll cover the 20 s window.
     GraficoLambda.SetCapacity(1, 100);
     GraficoLambda.SetCapacity(2, 100);
     GraficoLambda.SetTimeRange(0, 20);
-    forms::ChartProfile& d = GraficoDC.Profile(1);
-    d.Scale = 1;
-    d.Visible = d.Shown = true;
-    forms::ChartScale& s = GraficoDC.Scale(1);
-    s.Visible = true;
-    s.Mode = 1;
-    s.Minimum = -100;
-    s.Maximum = 100;
-    s.Format = kF0VSR;
+    ProfiloSuScala(GraficoDC, 1, -100, 100).Format = kF0VSR;
     GraficoDC.Plot(1).Scales = 1;
     GraficoDC.SetCapacity(1, 100);
     GraficoDC.SetTimeRange(0, 20);
