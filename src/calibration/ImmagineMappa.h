@@ -6,6 +6,7 @@
 // Reading or writing a record never makes a missing image: only the memory
 // read and the writers of a whole image create one (FileImmagine::Creo).
 #pragma once
+#include "calibration/Stato.h"
 #include "platform/system/RecordFile.h"
 
 #include <QByteArray>
@@ -25,6 +26,14 @@ QString PercorsoImmagineDiagnosi();  // <program folder>/CDXDIAGNOSI.TMP
 QByteArray RigaImmagineMappa(double valore);
 // The record put into gaps: 000000 CR LF.
 QByteArray RigaVuotaImmagine();
+
+// A sensor line from an image, its three words from record `primo` on, as
+// current value and value as read.
+template <class Immagine>
+void LeggoLineaSensore(Immagine& immagine, LineaSensore& linea, int32_t primo) {
+    for (RecordParametroTaratura* r : {&linea.OffsetC, &linea.Amplificazione, &linea.OffsetF})
+        r->Valore = r->ValoreLetto = immagine.Valore(primo++);
+}
 
 class FileImmagine {
 public:

@@ -110,9 +110,7 @@ bool CaricoParametriMAP(const QString& percorso) {
     letto(m.El1, f.Valore(409));
     letto(m.Fis0, conDefault(f.Valore(410), 350));
     letto(m.Fis1, conDefault(f.Valore(411), 1000));
-    letto(TaraturaSensoreMAP.OffsetC, f.Valore(119));
-    letto(TaraturaSensoreMAP.Amplificazione, f.Valore(120));
-    letto(TaraturaSensoreMAP.OffsetF, f.Valore(121));
+    LeggoLineaSensore(f, TaraturaSensoreMAP, 119);
     m.CollegamentoOBD = basic::CInt(f.Valore(3075));
     return true;
 }
@@ -133,9 +131,7 @@ bool CaricoParametriPressBenz(const QString& percorso) {
     const double k = tdx ? 10 : 1;
     letto(m.Fis0, conDefault(f.Valore(414) / k, tdx ? 50 : 3000));
     letto(m.Fis1, conDefault(f.Valore(415) / k, tdx ? 100 : 4500));
-    letto(TaraturaPressioneBenzina.OffsetC, f.Valore(149));
-    letto(TaraturaPressioneBenzina.Amplificazione, f.Valore(150));
-    letto(TaraturaPressioneBenzina.OffsetF, f.Valore(151));
+    LeggoLineaSensore(f, TaraturaPressioneBenzina, 149);
     return true;
 }
 
