@@ -8,6 +8,7 @@
 #include "link/Stato.h"
 #include "link/Trama.h"
 #include "platform/forms/Chart.h"
+#include "platform/forms/Grid.h"
 #include "platform/forms/Image.h"
 #include "platform/forms/Label.h"
 #include "platform/forms/MenuKeyFace.h"
@@ -82,6 +83,14 @@ forms::ChartScale& ProfiloSuScala(forms::Chart& grafico, int p, double minimo, d
     s.Minimum = minimo;
     s.Maximum = massimo;
     return s;
+}
+
+void RimettoCursore(forms::Grid& griglia, int32_t riga, int32_t colonna, int32_t rigaSel, int32_t colonnaSel) {
+    griglia.SetRow(riga);
+    griglia.SetCol(colonna);
+    if (rigaSel == -1 || colonnaSel == -1) return;
+    griglia.SetRowSel(rigaSel);
+    griglia.SetColSel(colonnaSel);
 }
 
 void FiltroTastoNumero(forms::TextBox& box, int16_t& tasto, bool segno, int decimale) {
