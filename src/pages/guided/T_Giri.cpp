@@ -111,9 +111,7 @@ void T_Giri::costruisco() {
 
 void T_Giri::testi() {
     BoxGiri.SetCaption(testoGiri(QStringLiteral("BOXGIRI.CAPTION")));
-    auto serie = [](auto& a, const QString& prefisso) {
-        a.Each([&prefisso](auto& c, int16_t n) { c.SetCaption(testoGiri(prefisso + QString::number(n))); });
-    };
+    auto serie = [](auto& a, const QString& prefisso) { DidascalieSerie(a, testoGiri, prefisso); };
     serie(LTarGiri, QStringLiteral("LTARGIRI."));
     serie(LabTarGiri, QStringLiteral("LABTARGIRI."));
     serie(LParGiri, QStringLiteral("LPARGIRI."));

@@ -253,9 +253,8 @@ void Deformazione::Form_Load() {
     Esci.SetCaption(LeggoTestoLingua(QStringLiteral("TASTI"), QStringLiteral("ESCI")));
     AbilDef.SetCaption(testoDef("ABILDEF.CAPTION"));
     for (int16_t n = 0; n < 2; ++n) Cartelle.SetTabCaption(n, testoDef(QStringLiteral("CARTELLE.") + QString::number(n)));
-    LabAnt.Each([](forms::Label& l, int16_t n) { l.SetCaption(testoDef(QStringLiteral("LABANT.") + QString::number(n))); });
-    SondaInMem.Each(
-        [](forms::OptionButton& o, int16_t n) { o.SetCaption(testoDef(QStringLiteral("SONDAINMEM.") + QString::number(n))); });
+    DidascalieSerie(LabAnt, testoDef, QStringLiteral("LABANT."));
+    DidascalieSerie(SondaInMem, testoDef, QStringLiteral("SONDAINMEM."));
     Segnalazione.SetForeColor(kNero);
     Segnalazione.SetCaption(QString());
 
