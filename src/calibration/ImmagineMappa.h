@@ -39,6 +39,9 @@ class FileImmagine {
 public:
     // An image that is there; false when it is missing (nothing is made).
     bool Apro(const QString& percorso, bool soloLettura = false);
+    // The same for an image the folder lists as a normal file
+    // (VerificoEsistenzaFile); false when it does not or the open fails.
+    bool AproSeEsiste(const QString& percorso, bool soloLettura = false);
     // A new, empty image (an old one at that path is emptied).
     bool Creo(const QString& percorso);
     // False when what was written could not be flushed and synced.

@@ -39,9 +39,8 @@ bool ValoreIntero(FileImmagine& f, int32_t n, double& v) {
 }  // namespace
 
 bool CaricoParametriImpianto(const QString& percorso) {
-    if (!VerificoEsistenzaFile(percorso, kSoloFile)) return false;
     FileImmagine f;
-    if (!f.Apro(percorso, true)) return false;
+    if (!f.AproSeEsiste(percorso, true)) return false;
     ModelloParametriImpianto& p = ParametriImpianto;
 
     for (size_t i = 0; i <= 16; ++i) {

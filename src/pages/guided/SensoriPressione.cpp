@@ -1,7 +1,6 @@
 #include "pages/guided/SensoriPressione.h"
 
 #include "base/Conversioni.h"
-#include "base/File.h"
 #include "calibration/Descrittori.h"
 #include "calibration/ImmagineMappa.h"
 #include "calibration/ScritturaBlocchi.h"
@@ -101,9 +100,8 @@ bool RettaPressBenzAmmessa() { return (basic::CLng(ParametriPressBenz.Configuraz
 // ---- Image ------------------------------------------------------------------------
 
 bool CaricoParametriMAP(const QString& percorso) {
-    if (!VerificoEsistenzaFile(percorso, kSoloFile)) return false;
     FileImmagine f;
-    if (!f.Apro(percorso, true)) return false;
+    if (!f.AproSeEsiste(percorso, true)) return false;
     ModelloSensorePressione& m = ParametriMAP;
     caricoCopie(f, m);
     letto(m.El0, f.Valore(408));
@@ -116,9 +114,8 @@ bool CaricoParametriMAP(const QString& percorso) {
 }
 
 bool CaricoParametriPressBenz(const QString& percorso) {
-    if (!VerificoEsistenzaFile(percorso, kSoloFile)) return false;
     FileImmagine f;
-    if (!f.Apro(percorso, true)) return false;
+    if (!f.AproSeEsiste(percorso, true)) return false;
     ModelloPressioneBenzina& m = ParametriPressBenz;
     const bool tdx = FamigliaTDX();
     caricoCopie(f, m);
@@ -173,9 +170,8 @@ bool salvo(FileImmagine& f, std::initializer_list<Voce> voci) {
 }  // namespace
 
 bool SalvoParametriMAP(const QString& percorso, bool modificato) {
-    if (!VerificoEsistenzaFile(percorso, kSoloFile)) return false;
     FileImmagine f;
-    if (!f.Apro(percorso)) return false;
+    if (!f.AproSeEsiste(percorso)) return false;
     ModelloSensorePressione& m = ParametriMAP;
     LineaSensore& l = TaraturaSensoreMAP;
     const bool fatto = salvo(f, {{408, &m.El0}, {409, &m.El1}, {410, &m.Fis0}, {411, &m.Fis1},
@@ -189,9 +185,8 @@ bool SalvoParametriMAP(const QString& percorso, bool modificato) {
 }
 
 bool SalvoParametriPressBenz(const QString& percorso) {
-    if (!VerificoEsistenzaFile(percorso, kSoloFile)) return false;
     FileImmagine f;
-    if (!f.Apro(percorso)) return false;
+    if (!f.AproSeEsiste(percorso)) return false;
     ModelloPressioneBenzina& m = ParametriPressBenz;
     LineaSensore& l = TaraturaPressioneBenzina;
     bool fatto = true;
