@@ -90,21 +90,15 @@ void impostoTracciaML(forms::Chart& c, int canale, const QString& formatoScala) 
     c.ClearAll();
     c.SetNumberOfProfiles(1);
     forms::ChartProfile& p = c.Profile(1);
-    p.Scale = 1;
     p.XAxis = 1;
     p.Colour = d.Colore;
     p.LineStyle = std::max<int16_t>(1, d.StileA);
-    p.Visible = p.Shown = true;
     p.Label = d.Nome.trimmed();
     c.SetCapacity(1, forms::kProfileCapacity);
-    forms::ChartScale& s = c.Scale(1);
+    forms::ChartScale& s = ProfiloSuScala(c, 1, 0, canale == 7 ? 25 : 1000);
     s.Title = d.Nome.trimmed();
     s.TitleColour = d.Colore;
-    s.Visible = true;
     s.Format = formatoScala;
-    s.Minimum = 0;
-    s.Maximum = canale == 7 ? 25 : 1000;
-    s.Mode = 1;
     c.Plot(1).Scales = 1;
     c.SetStream(true, 60);
     const DescrittoreCanale& t = TabellaCanali[49];
@@ -146,10 +140,7 @@ ModiLight::ModiLight() : Form(QStringLiteral("ModiLight"), forms::FormKind::MdiC
     for (int16_t i = 0; i < 6; ++i) {
         Labdc[i].Move(0, 0, 1500, 260);
         DatoM[i].Move(0, 0, 1000, 300);
-        DatoM[i].SetBorderStyle(1);
-        DatoM[i].SetAlignment(1);
-        DatoM[i].SetBackColor(kNero);
-        DatoM[i].SetForeColor(kVerde);
+        StiloValoreVivo(DatoM[i], kVerde);
     }
     for (int16_t i = 0; i < 20; ++i) {
         LabTT[i].Move(0, 0, 600, 260);

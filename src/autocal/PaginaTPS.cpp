@@ -73,10 +73,7 @@ T_TPS::T_TPS() : Form(QStringLiteral("T_TPS"), forms::FormKind::MdiChild) {
     for (int16_t i = 0; i < 6; ++i) {
         LabDati[i].Move(0, 0, 1500, 300);
         DatiTPS[i].Move(0, 0, 1100, 330);
-        DatiTPS[i].SetBorderStyle(1);
-        DatiTPS[i].SetAlignment(1);
-        DatiTPS[i].SetBackColor(kNero);
-        DatiTPS[i].SetForeColor(kVerde);
+        StiloValoreVivo(DatiTPS[i], kVerde);
     }
     for (int16_t i = 0; i < 2; ++i) MisAuto[i].Move(0, 0, 400, 300);
 

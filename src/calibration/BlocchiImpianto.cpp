@@ -81,11 +81,15 @@ bool DecodificoBloccoC6(const Risposta& r) {
     return l.Applico();
 }
 
-bool DecodificoBloccoB4(const Risposta& r) {
+bool DecodificoPuntiB4(const Risposta& r) {
     LettoreBlocco l(r);
     for (auto* tabella : {&TabellaPuntiGiri, &TabellaPuntiMAP})
         for (RecordParametro& x : *tabella) l.Metto(x, Arrotondo(l.ConSegno(x.NumByte), 0));
-    if (!l.Applico()) return false;
+    return l.Applico();
+}
+
+bool DecodificoBloccoB4(const Risposta& r) {
+    if (!DecodificoPuntiB4(r)) return false;
     CalcoloCentriLimiti(TabellaPuntiGiri, CentriPuntiGiri, true, false);
     CalcoloCentriLimiti(TabellaPuntiMAP, CentriPuntiMAP, true, false);
     return true;

@@ -32,6 +32,8 @@ bool DecodificoBloccoCC(const Risposta& risposta);
 bool DecodificoBloccoC5(const Risposta& risposta);
 // Block 0xC6 into ParametriIniettore (PhiPresente: the reply carries Phi).
 bool DecodificoBloccoC6(const Risposta& risposta);
+// Block 0xB4 into the RPM and MAP breakpoints, rounded, and nothing more.
+bool DecodificoPuntiB4(const Risposta& risposta);
 // Block 0xB4 into the RPM and MAP breakpoints, then the centres between them.
 bool DecodificoBloccoB4(const Risposta& risposta);
 // Block 0xDB for the installation page: the curve, the two switches and the

@@ -1,6 +1,7 @@
 #include "calibration/ImmagineMappa.h"
 
 #include "base/Conversioni.h"
+#include "base/File.h"
 #include "base/Stato.h"
 
 namespace cadrix {
@@ -21,6 +22,10 @@ QByteArray RigaVuotaImmagine() { return QByteArrayLiteral("000000\r\n"); }
 bool FileImmagine::Apro(const QString& percorso, bool soloLettura) {
     using M = system::RecordFile::Mode;
     return file_.Open(percorso, kLunghezzaRigaImmagine, soloLettura ? M::ReadOnly : M::Existing);
+}
+
+bool FileImmagine::AproSeEsiste(const QString& percorso, bool soloLettura) {
+    return VerificoEsistenzaFile(percorso, kSoloFile) && Apro(percorso, soloLettura);
 }
 
 bool FileImmagine::Creo(const QString& percorso) {

@@ -6,6 +6,7 @@
 // Reading or writing a record never makes a missing image: only the memory
 // read and the writers of a whole image create one (FileImmagine::Creo).
 #pragma once
+#include "calibration/Stato.h"
 #include "platform/system/RecordFile.h"
 
 #include <QByteArray>
@@ -26,10 +27,21 @@ QByteArray RigaImmagineMappa(double valore);
 // The record put into gaps: 000000 CR LF.
 QByteArray RigaVuotaImmagine();
 
+// A sensor line from an image, its three words from record `primo` on, as
+// current value and value as read.
+template <class Immagine>
+void LeggoLineaSensore(Immagine& immagine, LineaSensore& linea, int32_t primo) {
+    for (RecordParametroTaratura* r : {&linea.OffsetC, &linea.Amplificazione, &linea.OffsetF})
+        r->Valore = r->ValoreLetto = immagine.Valore(primo++);
+}
+
 class FileImmagine {
 public:
     // An image that is there; false when it is missing (nothing is made).
     bool Apro(const QString& percorso, bool soloLettura = false);
+    // The same for an image the folder lists as a normal file
+    // (VerificoEsistenzaFile); false when it does not or the open fails.
+    bool AproSeEsiste(const QString& percorso, bool soloLettura = false);
     // A new, empty image (an old one at that path is emptied).
     bool Creo(const QString& percorso);
     // False when what was written could not be flushed and synced.

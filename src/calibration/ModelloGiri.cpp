@@ -60,9 +60,8 @@ int EsponenteSafetyTOn(double percento) {
 }
 
 bool CaricoParametriGiri(const QString& percorso) {
-    if (!VerificoEsistenzaFile(percorso, kSoloFile)) return false;
     FileImmagine f;
-    if (!f.Apro(percorso, true)) return false;
+    if (!f.AproSeEsiste(percorso, true)) return false;
     ModelloParametriGiri& g = ParametriGiri;
     TreCopie(g.ConfigurazioneGiri, f.Valore(161));
     TreCopie(g.SorgenteGiri, f.Valore(162));

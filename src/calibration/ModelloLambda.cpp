@@ -35,9 +35,8 @@ void lettoLambda(RecordParametroTaratura& r, double v) {
 }  // namespace
 
 bool CaricoParametriLambda(const QString& percorso) {
-    if (!VerificoEsistenzaFile(percorso, kSoloFile)) return false;
     FileImmagine f;
-    if (!f.Apro(percorso, true)) return false;
+    if (!f.AproSeEsiste(percorso, true)) return false;
     lettoLambda(ConfigurazioneImpiantoLambda, f.Valore(163));
     lettoLambda(ConfigurazioneSensoriLambda, f.Valore(164));
     lettoLambda(SorgenteGiriLambda, f.Valore(162));

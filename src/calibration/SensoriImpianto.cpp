@@ -20,6 +20,20 @@ void RiempioElenco(forms::ComboBox& lista, const std::vector<VoceElenco>& voci) 
     lista.SetListIndex(-1);
 }
 
+std::vector<VoceElenco> VociDaQuery(const QString& sql, const char* testo, const char* dato) {
+    std::vector<VoceElenco> voci;
+    dao::Recordset rs;
+    if (DatabaseSensori.OpenQuery(sql, {}, rs) != dao::err::Ok) return voci;
+    for (; !rs.Eof(); rs.MoveNext()) {
+        const QVariant t = rs.Fields(QLatin1String(testo));
+        const QVariant d = rs.Fields(QLatin1String(dato));
+        if (!t.isValid() || t.isNull() || !Numerico(d)) continue;
+        voci.push_back({t.toString(), InteroParola(Numero(d))});
+    }
+    rs.Close();
+    return voci;
+}
+
 TabelleFamiglia TabelleDellaFamiglia(const QString& f) {
     auto e = [&](const char* nome) { return f == QLatin1String(nome); };
     const bool qvr = e("VLS") || e("VLA") || e("VLN") || e("Q31MY10");
@@ -172,18 +186,11 @@ int16_t LeggoSensoreP1TGASPredefinito(double tipoImpianto) {
 }
 
 std::vector<VoceElenco> ElencoSensoriAcqua() {
-    std::vector<VoceElenco> voci;
     SessioneSensori db;
-    if (!db.Aperto() || !TabellaAcquaPresente()) return voci;
-    dao::Recordset rs;
-    if (DatabaseSensori.OpenQuery(QStringLiteral("SELECT * FROM TEMPERATURA_ACQUA"), {}, rs) != dao::err::Ok) return voci;
-    for (; !rs.Eof(); rs.MoveNext()) {
-        const QVariant nome = rs.Fields(QStringLiteral("NOME"));
-        const QVariant tipo = rs.Fields(QStringLiteral("Tipoprodotto"));
-        if (!nome.isValid() || nome.isNull() || !Numerico(tipo)) continue;
-        voci.push_back({nome.toString(), static_cast<int16_t>(InteroParola(Numero(tipo)))});
-    }
-    rs.Close();
+    if (!db.Aperto() || !TabellaAcquaPresente()) return {};
+    std::vector<VoceElenco> voci = VociDaQuery(QStringLiteral("SELECT * FROM TEMPERATURA_ACQUA"), "NOME", "Tipoprodotto");
+    // The product type is a word.
+    for (VoceElenco& v : voci) v.Dato = static_cast<int16_t>(v.Dato);
     return voci;
 }
 

@@ -23,6 +23,11 @@ struct VoceElenco {
 // Replaces the list's entries with these (no entry selected).
 void RiempioElenco(forms::ComboBox& lista, const std::vector<VoceElenco>& voci);
 
+// The rows of a query on the open sensor database as entries: the text of
+// column `testo`, the number of column `dato`; a row without either is left
+// out, a query that fails gives none.
+std::vector<VoceElenco> VociDaQuery(const QString& sql, const char* testo, const char* dato);
+
 // Tables and the P1_TGAS column of the connected ECU's family; the column
 // is empty for a family the table does not know.
 struct TabelleFamiglia {

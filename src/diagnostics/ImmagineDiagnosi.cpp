@@ -193,12 +193,8 @@ bool PrendoDatiFile() {
     caricoImpianto(TipoImpianto, mappa.Valore(161));
     caricoImpianto(ParametriImpianto.SorgenteGiri, mappa.Valore(162));
     caricoImpianto(ParametriImpianto.NumeroCilindri, mappa.Valore(167));
-    caricoImpianto(TaraturaSensoreP1.OffsetC, mappa.Valore(113));
-    caricoImpianto(TaraturaSensoreP1.Amplificazione, mappa.Valore(114));
-    caricoImpianto(TaraturaSensoreP1.OffsetF, mappa.Valore(115));
-    caricoImpianto(TaraturaSensoreMAP.OffsetC, mappa.Valore(119));
-    caricoImpianto(TaraturaSensoreMAP.Amplificazione, mappa.Valore(120));
-    caricoImpianto(TaraturaSensoreMAP.OffsetF, mappa.Valore(121));
+    LeggoLineaSensore(mappa, TaraturaSensoreP1, 113);
+    LeggoLineaSensore(mappa, TaraturaSensoreMAP, 119);
     caricoImpianto(ParametriImpianto.ProdottoSensoreAcqua,
                    mappa.Valore(FamigliaCentralina == QLatin1String("S&R") ? 316 : 209));
 

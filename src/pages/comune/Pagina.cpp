@@ -1,12 +1,16 @@
 #include "pages/comune/Pagina.h"
 
+#include "base/Colori.h"
 #include "base/Lingua.h"
 #include "base/MsgBox1.h"
 #include "base/Stato.h"
 #include "link/Scheduler.h"
 #include "link/Stato.h"
 #include "link/Trama.h"
+#include "platform/forms/Chart.h"
+#include "platform/forms/Grid.h"
 #include "platform/forms/Image.h"
+#include "platform/forms/Label.h"
 #include "platform/forms/MenuKeyFace.h"
 #include "platform/forms/MsgBox.h"
 
@@ -60,6 +64,33 @@ bool StendoSfondoSeAperta(forms::Form& pagina, forms::Image& sfondo) {
 void MostroAttivo(forms::Control& c, bool acceso) {
     c.SetVisible(acceso);
     c.SetEnabled(acceso);
+}
+
+void StiloValoreVivo(forms::Label& valore, int32_t colore) {
+    valore.SetBorderStyle(1);
+    valore.SetAlignment(1);
+    valore.SetBackColor(kNero);
+    valore.SetForeColor(colore);
+}
+
+forms::ChartScale& ProfiloSuScala(forms::Chart& grafico, int p, double minimo, double massimo) {
+    forms::ChartProfile& profilo = grafico.Profile(p);
+    profilo.Scale = int16_t(p);
+    profilo.Visible = profilo.Shown = true;
+    forms::ChartScale& s = grafico.Scale(p);
+    s.Visible = true;
+    s.Mode = 1;
+    s.Minimum = minimo;
+    s.Maximum = massimo;
+    return s;
+}
+
+void RimettoCursore(forms::Grid& griglia, int32_t riga, int32_t colonna, int32_t rigaSel, int32_t colonnaSel) {
+    griglia.SetRow(riga);
+    griglia.SetCol(colonna);
+    if (rigaSel == -1 || colonnaSel == -1) return;
+    griglia.SetRowSel(rigaSel);
+    griglia.SetColSel(colonnaSel);
 }
 
 void FiltroTastoNumero(forms::TextBox& box, int16_t& tasto, bool segno, int decimale) {

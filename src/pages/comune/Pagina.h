@@ -8,6 +8,7 @@
 #include <memory>
 #include <utility>
 
+#include "base/Lingua.h"
 #include "link/Servizi.h"
 #include "platform/forms/Control.h"
 #include "platform/forms/Keys.h"
@@ -16,7 +17,11 @@
 #include "platform/forms/TextBox.h"
 
 namespace cadrix::forms {
+class Chart;
+class Grid;
 class Image;
+class Label;
+struct ChartScale;
 }
 
 namespace cadrix {
@@ -63,6 +68,23 @@ bool StendoSfondoSeAperta(forms::Form& pagina, forms::Image& sfondo);
 
 // Shown and enabled together.
 void MostroAttivo(forms::Control& c, bool acceso);
+
+// A live value's box: framed, right-aligned, `colore` on black.
+void StiloValoreVivo(forms::Label& valore, int32_t colore);
+
+// Profile `p` of the chart shown on Y scale `p`, that scale shown and fixed
+// from `minimo` to `massimo`: the scale, for the rest of its look.
+forms::ChartScale& ProfiloSuScala(forms::Chart& grafico, int p, double minimo, double massimo);
+
+// A grid's current cell put back at (`riga`, `colonna`) after cells were
+// painted, and the user's selection to (`rigaSel`, `colonnaSel`) where there is one.
+void RimettoCursore(forms::Grid& griglia, int32_t riga, int32_t colonna, int32_t rigaSel, int32_t colonnaSel);
+
+// Each control of array `a` captioned with the text `prefisso` + its index.
+template <class A>
+void DidascalieSerie(A& a, const TestiSezione& testi, const QString& prefisso) {
+    a.Each([&testi, &prefisso](auto& c, int16_t n) { c.SetCaption(testi(prefisso + QString::number(n))); });
+}
 
 // The keys of a number box: Space empties it, Enter moves on to the next
 // control, digits and Backspace pass; with `segno` one '-', with `decimale`

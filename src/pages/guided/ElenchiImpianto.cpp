@@ -64,20 +64,9 @@ void RiempioListaCommutatori(forms::ComboBox& lista) {
 }
 
 std::vector<VoceElenco> ElencoBobine() {
-    std::vector<VoceElenco> voci;
     SessioneSensori db;
-    if (!db.Aperto()) return voci;
-    dao::Recordset rs;
-    if (DatabaseSensori.OpenQuery(QStringLiteral("SELECT * FROM BOBINE ORDER BY ID"), {}, rs) != dao::err::Ok)
-        return voci;
-    for (; !rs.Eof(); rs.MoveNext()) {
-        const QVariant testo = rs.Fields(QStringLiteral("DESCRIZIONE_INTERFACCIA"));
-        const QVariant valore = rs.Fields(QStringLiteral("Valore"));
-        if (!testo.isValid() || testo.isNull() || !Numerico(valore)) continue;
-        voci.push_back({testo.toString(), InteroParola(Numero(valore))});
-    }
-    rs.Close();
-    return voci;
+    if (!db.Aperto()) return {};
+    return VociDaQuery(QStringLiteral("SELECT * FROM BOBINE ORDER BY ID"), "DESCRIZIONE_INTERFACCIA", "Valore");
 }
 
 void RiempioElencoBobine(forms::ComboBox& lista) {

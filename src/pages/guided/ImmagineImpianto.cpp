@@ -39,9 +39,8 @@ bool ValoreIntero(FileImmagine& f, int32_t n, double& v) {
 }  // namespace
 
 bool CaricoParametriImpianto(const QString& percorso) {
-    if (!VerificoEsistenzaFile(percorso, kSoloFile)) return false;
     FileImmagine f;
-    if (!f.Apro(percorso, true)) return false;
+    if (!f.AproSeEsiste(percorso, true)) return false;
     ModelloParametriImpianto& p = ParametriImpianto;
 
     for (size_t i = 0; i <= 16; ++i) {
@@ -88,16 +87,10 @@ bool CaricoParametriImpianto(const QString& percorso) {
         Letto(CurvaTemperaturaGas.VOffset[i], f.Valore(49 + int32_t(i)));
     }
     Letto(TaraturaSensoreP1.P1Saturazione, f.Valore(251));
-    Letto(TaraturaSensoreP1.OffsetC, f.Valore(113));
-    Letto(TaraturaSensoreP1.Amplificazione, f.Valore(114));
-    Letto(TaraturaSensoreP1.OffsetF, f.Valore(115));
+    LeggoLineaSensore(f, TaraturaSensoreP1, 113);
     LeggoTaraturaSensoriP1TGAS(SensoreP1TGAS.Valore);
-    Letto(TaraturaSensoreMAP.OffsetC, f.Valore(119));
-    Letto(TaraturaSensoreMAP.Amplificazione, f.Valore(120));
-    Letto(TaraturaSensoreMAP.OffsetF, f.Valore(121));
-    Letto(TaraturaSensoreAggiuntivo.OffsetC, f.Valore(140));
-    Letto(TaraturaSensoreAggiuntivo.Amplificazione, f.Valore(141));
-    Letto(TaraturaSensoreAggiuntivo.OffsetF, f.Valore(142));
+    LeggoLineaSensore(f, TaraturaSensoreMAP, 119);
+    LeggoLineaSensore(f, TaraturaSensoreAggiuntivo, 140);
     for (int k = Iniettore::AlphaInjG; k <= Iniettore::DelayGasInjection; ++k) {
         RecordParametroTaratura& x = ParametriIniettore[size_t(k)];
         const double v = f.Valore(230 + k);

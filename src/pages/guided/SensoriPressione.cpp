@@ -1,7 +1,6 @@
 #include "pages/guided/SensoriPressione.h"
 
 #include "base/Conversioni.h"
-#include "base/File.h"
 #include "calibration/Descrittori.h"
 #include "calibration/ImmagineMappa.h"
 #include "calibration/ScritturaBlocchi.h"
@@ -101,26 +100,22 @@ bool RettaPressBenzAmmessa() { return (basic::CLng(ParametriPressBenz.Configuraz
 // ---- Image ------------------------------------------------------------------------
 
 bool CaricoParametriMAP(const QString& percorso) {
-    if (!VerificoEsistenzaFile(percorso, kSoloFile)) return false;
     FileImmagine f;
-    if (!f.Apro(percorso, true)) return false;
+    if (!f.AproSeEsiste(percorso, true)) return false;
     ModelloSensorePressione& m = ParametriMAP;
     caricoCopie(f, m);
     letto(m.El0, f.Valore(408));
     letto(m.El1, f.Valore(409));
     letto(m.Fis0, conDefault(f.Valore(410), 350));
     letto(m.Fis1, conDefault(f.Valore(411), 1000));
-    letto(TaraturaSensoreMAP.OffsetC, f.Valore(119));
-    letto(TaraturaSensoreMAP.Amplificazione, f.Valore(120));
-    letto(TaraturaSensoreMAP.OffsetF, f.Valore(121));
+    LeggoLineaSensore(f, TaraturaSensoreMAP, 119);
     m.CollegamentoOBD = basic::CInt(f.Valore(3075));
     return true;
 }
 
 bool CaricoParametriPressBenz(const QString& percorso) {
-    if (!VerificoEsistenzaFile(percorso, kSoloFile)) return false;
     FileImmagine f;
-    if (!f.Apro(percorso, true)) return false;
+    if (!f.AproSeEsiste(percorso, true)) return false;
     ModelloPressioneBenzina& m = ParametriPressBenz;
     const bool tdx = FamigliaTDX();
     caricoCopie(f, m);
@@ -133,9 +128,7 @@ bool CaricoParametriPressBenz(const QString& percorso) {
     const double k = tdx ? 10 : 1;
     letto(m.Fis0, conDefault(f.Valore(414) / k, tdx ? 50 : 3000));
     letto(m.Fis1, conDefault(f.Valore(415) / k, tdx ? 100 : 4500));
-    letto(TaraturaPressioneBenzina.OffsetC, f.Valore(149));
-    letto(TaraturaPressioneBenzina.Amplificazione, f.Valore(150));
-    letto(TaraturaPressioneBenzina.OffsetF, f.Valore(151));
+    LeggoLineaSensore(f, TaraturaPressioneBenzina, 149);
     return true;
 }
 
@@ -177,9 +170,8 @@ bool salvo(FileImmagine& f, std::initializer_list<Voce> voci) {
 }  // namespace
 
 bool SalvoParametriMAP(const QString& percorso, bool modificato) {
-    if (!VerificoEsistenzaFile(percorso, kSoloFile)) return false;
     FileImmagine f;
-    if (!f.Apro(percorso)) return false;
+    if (!f.AproSeEsiste(percorso)) return false;
     ModelloSensorePressione& m = ParametriMAP;
     LineaSensore& l = TaraturaSensoreMAP;
     const bool fatto = salvo(f, {{408, &m.El0}, {409, &m.El1}, {410, &m.Fis0}, {411, &m.Fis1},
@@ -193,9 +185,8 @@ bool SalvoParametriMAP(const QString& percorso, bool modificato) {
 }
 
 bool SalvoParametriPressBenz(const QString& percorso) {
-    if (!VerificoEsistenzaFile(percorso, kSoloFile)) return false;
     FileImmagine f;
-    if (!f.Apro(percorso)) return false;
+    if (!f.AproSeEsiste(percorso)) return false;
     ModelloPressioneBenzina& m = ParametriPressBenz;
     LineaSensore& l = TaraturaPressioneBenzina;
     bool fatto = true;

@@ -86,12 +86,7 @@ void T_Giri::costruisco() {
         LabTarGiri[k].SetAlignment(2);
         DatiTarGiri[int16_t(k + 1)].Move(1500 + 900 * (k - 1), 1250, 800, 450);
     }
-    DatiTarGiri.Each([](forms::Label& l, int16_t) {
-        l.SetBorderStyle(1);
-        l.SetAlignment(1);
-        l.SetBackColor(kNero);
-        l.SetForeColor(kGiallo);
-    });
+    DatiTarGiri.Each([](forms::Label& l, int16_t) { StiloValoreVivo(l, kGiallo); });
     DatiTarGiri[0].SetFontSize(18);
     BoxAbil.Move(120, 2000, 3600, 1400);
     BoxAbil.SetBorderStyle(0);
@@ -116,9 +111,7 @@ void T_Giri::costruisco() {
 
 void T_Giri::testi() {
     BoxGiri.SetCaption(testoGiri(QStringLiteral("BOXGIRI.CAPTION")));
-    auto serie = [](auto& a, const QString& prefisso) {
-        a.Each([&prefisso](auto& c, int16_t n) { c.SetCaption(testoGiri(prefisso + QString::number(n))); });
-    };
+    auto serie = [](auto& a, const QString& prefisso) { DidascalieSerie(a, testoGiri, prefisso); };
     serie(LTarGiri, QStringLiteral("LTARGIRI."));
     serie(LabTarGiri, QStringLiteral("LABTARGIRI."));
     serie(LParGiri, QStringLiteral("LPARGIRI."));

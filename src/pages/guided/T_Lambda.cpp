@@ -115,10 +115,7 @@ T_Lambda::T_Lambda() : Form(QStringLiteral("T_Lambda"), forms::FormKind::MdiChil
     for (int16_t i = 0; i < 2; ++i) {
         LabTarLambda[i].Move(3850, 300 + 800 * i, 1900, 300);
         DatiTarLambda[i].Move(3850, 600 + 800 * i, 1900, 330);
-        DatiTarLambda[i].SetBorderStyle(1);
-        DatiTarLambda[i].SetAlignment(1);
-        DatiTarLambda[i].SetBackColor(kNero);
-        DatiTarLambda[i].SetForeColor(kGiallo);
+        StiloValoreVivo(DatiTarLambda[i], kGiallo);
     }
     IniTarLambda.Move(3850, 1950, 1900, 400);
     AvantiLambda.Move(3850, 1950, 1900, 400);

@@ -2,6 +2,7 @@
 
 #include "base/Conversioni.h"
 #include "base/Stato.h"
+#include "calibration/BlocchiImpianto.h"
 #include "calibration/LettoreBlocco.h"
 #include "calibration/LimitiGiriMAP.h"
 #include "calibration/Riletture.h"
@@ -97,10 +98,7 @@ bool DecodificoRigaAnticipi(const Risposta& r, int riga, bool prima) {
 }
 
 bool DecodificoBloccoB4TranRil(const Risposta& r) {
-    LettoreBlocco l(r);
-    for (auto* tabella : {&TabellaPuntiGiri, &TabellaPuntiMAP})
-        for (RecordParametro& x : *tabella) l.Metto(x, Arrotondo(l.ConSegno(x.NumByte), 0));
-    if (!l.Applico()) return false;
+    if (!DecodificoPuntiB4(r)) return false;
     CalcoloCentriLimiti(TabellaPuntiGiri, CentriPuntiGiri, true, true);
     ControlloVettoreCrescente(TabellaPuntiGiri);
     return true;

@@ -1,7 +1,6 @@
 #include "pages/tuning/ModelloCommutazione.h"
 
 #include "base/Conversioni.h"
-#include "base/File.h"
 #include "base/Stato.h"
 #include "calibration/Descrittori.h"
 #include "calibration/ImmagineMappa.h"
@@ -191,18 +190,16 @@ QByteArray BloccoVSR(uint8_t uso) {
 }
 
 bool CaricoTabellaCommutazione(const QString& percorso) {
-    if (!VerificoEsistenzaFile(percorso, kSoloFile)) return false;
     FileImmagine f;
-    if (!f.Apro(percorso, true)) return false;
+    if (!f.AproSeEsiste(percorso, true)) return false;
     for (int i = 0; i < kParametriCommutazione; ++i) parametro(i, f.Valore(RecordCommutazione(i)));
     f.Chiudo();
     return true;
 }
 
 bool CaricoParametriCommutazione(const QString& percorso) {
-    if (!VerificoEsistenzaFile(percorso, kSoloFile)) return false;
     FileImmagine f;
-    if (!f.Apro(percorso, true)) return false;
+    if (!f.AproSeEsiste(percorso, true)) return false;
     ModelloVSR& v = ParametriVSR;
     v.TipoImpianto = f.Valore(161);
     v.ConfigurazioneImpianto = static_cast<int32_t>(f.Valore(163));
@@ -232,9 +229,8 @@ bool CaricoParametriCommutazione(const QString& percorso) {
 }
 
 bool SalvoParametriCommutazione(const QString& percorso, bool vsr) {
-    if (!VerificoEsistenzaFile(percorso, kSoloFile)) return false;
     FileImmagine f;
-    if (!f.Apro(percorso)) return false;
+    if (!f.AproSeEsiste(percorso)) return false;
     bool scritto = true;
     const int n = std::min<int>(NumeroParametriCommutazione, kParametriCommutazione - 1);
     for (int i = 0; i <= n; ++i) {

@@ -1,7 +1,6 @@
 #include "pages/tuning/ModelloDeformazione.h"
 
 #include "base/Conversioni.h"
-#include "base/File.h"
 #include "base/Stato.h"
 #include "calibration/Descrittori.h"
 #include "calibration/ImmagineMappa.h"
@@ -54,9 +53,8 @@ int32_t RecordCellaDeformazione(int sonda, int m, int riga, int colonna) {
 }
 
 bool CaricoParametriDeformazione(const QString& percorso) {
-    if (!VerificoEsistenzaFile(percorso, kSoloFile)) return false;
     FileImmagine f;
-    if (!f.Apro(percorso, true)) return false;
+    if (!f.AproSeEsiste(percorso, true)) return false;
     for (size_t i = 0; i <= 16; ++i) {
         RecordParametro& g = PuntiGiriDeformazione[i];
         g.Valore = g.ValoreLetto = f.Valore(kPuntiGiri + int32_t(i));
@@ -83,9 +81,8 @@ bool CaricoParametriDeformazione(const QString& percorso) {
 }
 
 bool SalvoParametriDeformazione(const QString& percorso) {
-    if (!VerificoEsistenzaFile(percorso, kSoloFile)) return false;
     FileImmagine f;
-    if (!f.Apro(percorso)) return false;
+    if (!f.AproSeEsiste(percorso)) return false;
     bool ok = true;
     for (int p = 0; p < 2 && ok; ++p) {
         ok = f.Scrivo(kOpzioni + 6 * p, MappeDeformazione[size_t(p)].Opzioni);

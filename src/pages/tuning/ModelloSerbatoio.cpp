@@ -1,7 +1,6 @@
 #include "pages/tuning/ModelloSerbatoio.h"
 
 #include "base/Conversioni.h"
-#include "base/File.h"
 #include "base/Stato.h"
 #include "calibration/AccessoSensori.h"
 #include "calibration/Descrittori.h"
@@ -94,9 +93,8 @@ uint8_t ConvertoElettricoInPercentuale(double e) {
 }
 
 bool CaricoParametriSerbatoio(const QString& percorso) {
-    if (!VerificoEsistenzaFile(percorso, kSoloFile)) return false;
     FileImmagine f;
-    if (!f.Apro(percorso, true)) return false;
+    if (!f.AproSeEsiste(percorso, true)) return false;
     ModelloSerbatoio& m = serbatoio();
     for (size_t k = 0; k < 7; ++k) ladoMemorizzato(m.Livelli[k], k).Valore = f.Valore(kRecordLivelli[k]);
     dueCopieSerbatoio(m.Tempo, f.Valore(360));
@@ -118,9 +116,8 @@ bool CaricoParametriSerbatoio(const QString& percorso) {
 }
 
 bool SalvoParametriSerbatoio(const QString& percorso) {
-    if (!VerificoEsistenzaFile(percorso, kSoloFile)) return false;
     FileImmagine f;
-    if (!f.Apro(percorso)) return false;
+    if (!f.AproSeEsiste(percorso)) return false;
     ModelloSerbatoio& m = serbatoio();
     bool scritto = true;
     auto livello = [&](size_t k) {

@@ -134,9 +134,8 @@ bool AnticipiDisponibili() { return FamigliaConAnticipi() && NumeroVersioneCentr
 bool VariatoreInterno() { return CaratteristicheCentralina.SparkAdv > 0; }
 
 bool CaricoParametriTranRil(const QString& percorso) {
-    if (!VerificoEsistenzaFile(percorso, kSoloFile)) return false;
     FileImmagine f;
-    if (!f.Apro(percorso, true)) return false;
+    if (!f.AproSeEsiste(percorso, true)) return false;
     LettoreImmagine l(f);
 
     for (size_t i = 0; i <= 16; ++i) Due(TabellaPuntiGiri[i], l.Numero(3124 + int32_t(i)));

@@ -1,7 +1,6 @@
 #include "pages/tuning/ModelloVSR.h"
 
 #include "base/Conversioni.h"
-#include "base/File.h"
 #include "base/Stato.h"
 #include "calibration/Descrittori.h"
 #include "calibration/ImmagineMappa.h"
@@ -73,9 +72,8 @@ void MandoTabellaVSR(int16_t codice, uint8_t uso, int16_t slot, int primaRiga, i
 }
 
 bool SalvoParametriVSR(const QString& percorso) {
-    if (!VerificoEsistenzaFile(percorso, kSoloFile)) return false;
     FileImmagine f;
-    if (!f.Apro(percorso)) return false;
+    if (!f.AproSeEsiste(percorso)) return false;
     ModelloVSR& v = ParametriVSR;
     auto& s = v.ParametriSemplificati;
     int32_t n = 3346;

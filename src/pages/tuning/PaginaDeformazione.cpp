@@ -208,15 +208,9 @@ void Deformazione::grafici() {
     auto profilo = [](forms::Chart& g, int p, int canale) {
         const DescrittoreCanale& c = TabellaCanali[size_t(canale)];
         forms::ChartProfile& pr = g.Profile(p);
-        pr.Scale = int16_t(p);
         pr.Colour = c.Colore;
         pr.LineStyle = std::max<int16_t>(1, c.StileA);
-        pr.Visible = pr.Shown = true;
-        forms::ChartScale& s = g.Scale(p);
-        s.Visible = true;
-        s.Mode = 1;
-        s.Minimum = 0;
-        s.Maximum = 1000;
+        forms::ChartScale& s = ProfiloSuScala(g, p, 0, 1000);
         s.Title = c.Nome.trimmed();
         s.TitleColour = c.Colore;
         s.TitleBold = c.StileA == 1;
@@ -259,9 +253,8 @@ void Deformazione::Form_Load() {
     Esci.SetCaption(LeggoTestoLingua(QStringLiteral("TASTI"), QStringLiteral("ESCI")));
     AbilDef.SetCaption(testoDef("ABILDEF.CAPTION"));
     for (int16_t n = 0; n < 2; ++n) Cartelle.SetTabCaption(n, testoDef(QStringLiteral("CARTELLE.") + QString::number(n)));
-    LabAnt.Each([](forms::Label& l, int16_t n) { l.SetCaption(testoDef(QStringLiteral("LABANT.") + QString::number(n))); });
-    SondaInMem.Each(
-        [](forms::OptionButton& o, int16_t n) { o.SetCaption(testoDef(QStringLiteral("SONDAINMEM.") + QString::number(n))); });
+    DidascalieSerie(LabAnt, testoDef, QStringLiteral("LABANT."));
+    DidascalieSerie(SondaInMem, testoDef, QStringLiteral("SONDAINMEM."));
     Segnalazione.SetForeColor(kNero);
     Segnalazione.SetCaption(QString());
 

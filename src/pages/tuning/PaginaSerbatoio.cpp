@@ -149,9 +149,7 @@ void Serbatoio::costruisco() {
 
 void Serbatoio::testi() {
     BoxSens.SetCaption(testoSerbatoio("BOXSENS.CAPTION"));
-    auto serie = [](auto& a, const QString& prefisso) {
-        a.Each([&prefisso](auto& c, int16_t n) { c.SetCaption(testoSerbatoio(prefisso + QString::number(n))); });
-    };
+    auto serie = [](auto& a, const QString& prefisso) { DidascalieSerie(a, testoSerbatoio, prefisso); };
     serie(SceltaSens, QStringLiteral("SCELTASENS."));
     serie(Acquisizione, QStringLiteral("ACQUISIZIONE."));
     serie(UniTar, QStringLiteral("UNITAR."));

@@ -99,12 +99,7 @@ TranRil::TranRil() : Form(kSezione, forms::FormKind::MdiChild) {
     LabDatoTR[1].Move(6000, 240, 3255, 495);
     DatoM[1].Move(9360, 240, 1335, 495);
     MisComm[5].Move(10920, 360, 360, 300);
-    for (int16_t i = 0; i < 2; ++i) {
-        DatoM[i].SetBorderStyle(1);
-        DatoM[i].SetAlignment(1);
-        DatoM[i].SetBackColor(kNero);
-        DatoM[i].SetForeColor(kGiallo);
-    }
+    for (int16_t i = 0; i < 2; ++i) StiloValoreVivo(DatoM[i], kGiallo);
     Cartelle.Move(120, 840, 15045, 6495);
     GraficoTON.Move(120, 7800, 4815, 2715);
     Grafico.Move(9000, 7800, 4815, 2715);
@@ -123,10 +118,7 @@ TranRil::TranRil() : Form(kSezione, forms::FormKind::MdiChild) {
     auto mis = [&](int g) { return val(g) + 1160; };
     auto valore = [](forms::Label& l, int32_t left, int32_t top, int32_t largo = 1100) {
         l.Move(left, top, largo, 285);
-        l.SetBorderStyle(1);
-        l.SetAlignment(1);
-        l.SetBackColor(kNero);
-        l.SetForeColor(kGiallo);
+        StiloValoreVivo(l, kGiallo);
     };
     auto gruppo = [&](forms::Label& c, forms::Label* v, forms::Label* u, int g, int32_t top) {
         c.Move(cap(g), top, 1800, 285);
@@ -394,27 +386,11 @@ TranRil::~TranRil() = default;
 void TranRil::ImpostoGrafici() {
     // Injection times over time: petrol and gas, 0..25 ms.
     GraficoTON.SetNumberOfProfiles(2);
-    for (int p = 1; p <= 2; ++p) {
-        forms::ChartProfile& pr = GraficoTON.Profile(p);
-        pr.Scale = p;
-        pr.Visible = pr.Shown = true;
-        forms::ChartScale& s = GraficoTON.Scale(p);
-        s.Visible = true;
-        s.Mode = 1;
-        s.Minimum = 0;
-        s.Maximum = 25;
-        s.Format = kF0;
-    }
+    for (int p = 1; p <= 2; ++p) ProfiloSuScala(GraficoTON, p, 0, 25).Format = kF0;
     GraficoTON.Plot(1).Scales = 2;
     GraficoTON.SetTimeRange(0, 20);
     // Lambda 1 over time.
-    forms::ChartProfile& l = Grafico.Profile(1);
-    l.Scale = 1;
-    l.Visible = l.Shown = true;
-    Grafico.Scale(1).Visible = true;
-    Grafico.Scale(1).Mode = 1;
-    Grafico.Scale(1).Minimum = 0;
-    Grafico.Scale(1).Maximum = 1000;
+    ProfiloSuScala(Grafico, 1, 0, 1000);
     Grafico.Plot(1).Scales = 1;
     Grafico.SetTimeRange(0, 20);
     ImpostoGraficoLambda();

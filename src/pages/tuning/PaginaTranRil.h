@@ -185,12 +185,10 @@ public:
     void AttivaVar_Click();
     void TipoMappa_Click();
     // An axis editor over grid `g`: its current column (`colonne`) or row
-    // opens editor `e`, the index edited in `inModifica`; Enter runs
-    // `modifico`, a close writes the axes when the value changed and they hold.
+    // opens editor `e`, the index edited in `inModifica`; Enter takes the
+    // point, a close writes the axes when the value changed and they hold.
     void CollegoAsse(forms::Grid& g, forms::TextBox& e, bool colonne, int32_t& inModifica,
-                     std::span<RecordParametroLimiti> asse, void (TranRil::*modifico)());
-    void ModificoParametriGiri();
-    void ModificoParametriMAP();
+                     std::span<RecordParametroLimiti> asse);
     void ModificoParametriAnticipi();
 
     // ---- Saved conditions of a tab ----

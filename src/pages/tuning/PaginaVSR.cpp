@@ -292,30 +292,13 @@ void PagVSR::costruisco() {
 
 void PagVSR::impostoGrafici() {
     GraficoLambda.SetNumberOfProfiles(2);
-    for (int p = 1; p <= 2; ++p) {
-        forms::ChartProfile& pr = GraficoLambda.Profile(p);
-        pr.Scale = int16_t(p);
-        pr.Visible = pr.Shown = true;
-        forms::ChartScale& s = GraficoLambda.Scale(p);
-        s.Visible = true;
-        s.Mode = 1;
-        s.Minimum = 0;
-        s.Maximum = 1000;
-    }
+    for (int p = 1; p <= 2; ++p) ProfiloSuScala(GraficoLambda, p, 0, 1000);
     GraficoLambda.Plot(1).Scales = 2;
     // 25 s of points at the 250 ms poll cover the 20 s window.
     GraficoLambda.SetCapacity(1, 100);
     GraficoLambda.SetCapacity(2, 100);
     GraficoLambda.SetTimeRange(0, 20);
-    forms::ChartProfile& d = GraficoDC.Profile(1);
-    d.Scale = 1;
-    d.Visible = d.Shown = true;
-    forms::ChartScale& s = GraficoDC.Scale(1);
-    s.Visible = true;
-    s.Mode = 1;
-    s.Minimum = -100;
-    s.Maximum = 100;
-    s.Format = kF0VSR;
+    ProfiloSuScala(GraficoDC, 1, -100, 100).Format = kF0VSR;
     GraficoDC.Plot(1).Scales = 1;
     GraficoDC.SetCapacity(1, 100);
     GraficoDC.SetTimeRange(0, 20);
@@ -840,22 +823,23 @@ void PagVSR::sopraCella(forms::Grid& g, forms::TextBox& e) {
     e.SetSelLength(int32_t(e.Text().size()));
 }
 
+void PagVSR::aproAsse(forms::Grid& g, forms::TextBox& e, bool colonne, int32_t& inModifica,
+                      std::span<const RecordParametroTaratura> asse) {
+    if (!g.Enabled()) return;
+    const int k = colonne ? g.Col() : g.Row();
+    inModifica = k;
+    if (colonne) g.SetColSel(k);
+    else g.SetRowSel(k);
+    e.SetToolTipText(limitiVSR(asse[size_t(k)]));
+    sopraCella(g, e);
+}
+
 void PagVSR::VettoreGiri_GotFocus() {
-    if (!VettoreGiri.Enabled()) return;
-    const int c = VettoreGiri.Col();
-    ColonnaGiriInModifica = c;
-    VettoreGiri.SetColSel(c);
-    ModifGiri.SetToolTipText(limitiVSR(ParametriVSR.PuntiGiriVSR[size_t(c)]));
-    sopraCella(VettoreGiri, ModifGiri);
+    aproAsse(VettoreGiri, ModifGiri, true, ColonnaGiriInModifica, ParametriVSR.PuntiGiriVSR);
 }
 
 void PagVSR::VettoreMAP_GotFocus() {
-    if (!VettoreMAP.Enabled()) return;
-    const int r = VettoreMAP.Row();
-    RigaMAPInModifica = r;
-    VettoreMAP.SetRowSel(r);
-    ModifMAP.SetToolTipText(limitiVSR(ParametriVSR.PuntiMAPVSR[size_t(r)]));
-    sopraCella(VettoreMAP, ModifMAP);
+    aproAsse(VettoreMAP, ModifMAP, false, RigaMAPInModifica, ParametriVSR.PuntiMAPVSR);
 }
 
 void PagVSR::TabPercPetrol_GotFocus() {
@@ -898,58 +882,56 @@ namespace {
 
 // A breakpoint typed in an editor: taken when it keeps the axis rising
 // (the ends within their limits), else the stored value comes back.
-template <size_t N>
-double puntoVSR(std::array<RecordParametroTaratura, N>& asse, int i, const QString& testo) {
+double puntoVSR(std::span<RecordParametroTaratura> asse, int i, const QString& testo) {
     RecordParametroTaratura& p = asse[size_t(i)];
     if (!numericoVSR(testo)) return p.Valore;
     const double v = valoreVSR(testo);
     const bool sopra = i == 0 ? v >= p.Minimo : v > asse[size_t(i - 1)].Valore;
-    const bool sotto = i == int(N) - 1 ? v <= p.Massimo : v < asse[size_t(i + 1)].Valore;
+    const bool sotto = i == int(asse.size()) - 1 ? v <= p.Massimo : v < asse[size_t(i + 1)].Valore;
     return sopra && sotto ? v : p.Valore;
+}
+
+// The breakpoint k in edit, when there is one, from the editor's text: shown
+// back in the editor and in the axis' grid (a row of columns or a column of rows).
+void modificoPuntoVSR(forms::Grid& g, forms::TextBox& e, bool colonne, int k, std::span<RecordParametroTaratura> asse) {
+    if (k < 0 || k >= int(asse.size())) return;
+    RecordParametroTaratura& p = asse[size_t(k)];
+    const double v = puntoVSR(asse, k, e.Text());
+    e.SetText(formatoVSR(p, v));
+    if (colonne) g.SetTextMatrix(0, k, e.Text());
+    else g.SetTextMatrix(k, 0, e.Text());
+    p.Valore = v;
 }
 
 }  // namespace
 
 void PagVSR::ModificoParametriGiri() {
-    const int c = ColonnaGiriInModifica;
-    if (c < 0 || c >= kColonneVSR) return;
-    RecordParametroTaratura& p = ParametriVSR.PuntiGiriVSR[size_t(c)];
-    const double v = puntoVSR(ParametriVSR.PuntiGiriVSR, c, ModifGiri.Text());
-    ModifGiri.SetText(formatoVSR(p, v));
-    VettoreGiri.SetTextMatrix(0, c, ModifGiri.Text());
-    p.Valore = v;
+    modificoPuntoVSR(VettoreGiri, ModifGiri, true, ColonnaGiriInModifica, ParametriVSR.PuntiGiriVSR);
 }
 
 void PagVSR::ModificoParametriMAP() {
-    const int r = RigaMAPInModifica;
-    if (r < 0 || r >= kRigheVSR) return;
-    RecordParametroTaratura& p = ParametriVSR.PuntiMAPVSR[size_t(r)];
-    const double v = puntoVSR(ParametriVSR.PuntiMAPVSR, r, ModifMAP.Text());
-    ModifMAP.SetText(formatoVSR(p, v));
-    VettoreMAP.SetTextMatrix(r, 0, ModifMAP.Text());
-    p.Valore = v;
+    modificoPuntoVSR(VettoreMAP, ModifMAP, false, RigaMAPInModifica, ParametriVSR.PuntiMAPVSR);
+}
+
+void PagVSR::chiudoAsse(forms::Grid& g, forms::TextBox& e, bool colonne, int32_t& inModifica,
+                        std::span<const RecordParametroTaratura> asse) {
+    const int k = inModifica;
+    if (!e.Enabled() || k < 0) return;
+    if (colonne) g.SetColSel(g.Col());
+    else g.SetRowSel(g.Row());
+    e.SetEnabled(false);
+    e.SetVisible(false);
+    inModifica = -1;
+    const RecordParametroTaratura& p = asse[size_t(k)];
+    if (p.Valore != p.TerzaCopia && ControlloDatiVSR(true, false)) scrivoBloccoVSR();
 }
 
 void PagVSR::ModifGiri_LostFocus() {
-    const int c = ColonnaGiriInModifica;
-    if (!ModifGiri.Enabled() || c < 0) return;
-    VettoreGiri.SetColSel(VettoreGiri.Col());
-    ModifGiri.SetEnabled(false);
-    ModifGiri.SetVisible(false);
-    ColonnaGiriInModifica = -1;
-    const RecordParametroTaratura& p = ParametriVSR.PuntiGiriVSR[size_t(c)];
-    if (p.Valore != p.TerzaCopia && ControlloDatiVSR(true, false)) scrivoBloccoVSR();
+    chiudoAsse(VettoreGiri, ModifGiri, true, ColonnaGiriInModifica, ParametriVSR.PuntiGiriVSR);
 }
 
 void PagVSR::ModifMAP_LostFocus() {
-    const int r = RigaMAPInModifica;
-    if (!ModifMAP.Enabled() || r < 0) return;
-    VettoreMAP.SetRowSel(VettoreMAP.Row());
-    ModifMAP.SetEnabled(false);
-    ModifMAP.SetVisible(false);
-    RigaMAPInModifica = -1;
-    const RecordParametroTaratura& p = ParametriVSR.PuntiMAPVSR[size_t(r)];
-    if (p.Valore != p.TerzaCopia && ControlloDatiVSR(true, false)) scrivoBloccoVSR();
+    chiudoAsse(VettoreMAP, ModifMAP, false, RigaMAPInModifica, ParametriVSR.PuntiMAPVSR);
 }
 
 void PagVSR::ModificoParametriVSR() {

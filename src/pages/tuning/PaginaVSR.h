@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace cadrix {
@@ -128,6 +129,13 @@ private:
     void fallisco(forms::TextBox& campo);
     bool tonFisso() const;
     void sopraCella(forms::Grid& g, forms::TextBox& editor);
+    // An axis' editor over grid `g` (`colonne`: the RPM row of columns, else
+    // the MAP column of rows), the index edited in `inModifica`: opened on the
+    // current cell; closed, the block written when the point changed and holds.
+    void aproAsse(forms::Grid& g, forms::TextBox& e, bool colonne, int32_t& inModifica,
+                  std::span<const RecordParametroTaratura> asse);
+    void chiudoAsse(forms::Grid& g, forms::TextBox& e, bool colonne, int32_t& inModifica,
+                    std::span<const RecordParametroTaratura> asse);
     static bool filtro(forms::TextBox& box, int16_t& tasto, bool decimali);
     RecordParametroTaratura& campo(int i);
     std::vector<std::unique_ptr<forms::Label>> etichette_;

@@ -17,6 +17,7 @@
 #include "livedata/Commutatore.h"
 #include "livedata/DatiLive.h"
 #include "livedata/Stato.h"
+#include "pages/comune/Pagina.h"
 #include "pages/tuning/Pagine.h"
 #include "pages/tuning/Registrazione.h"
 #include "pages/tuning/Stato.h"
@@ -184,12 +185,7 @@ void PagVSR::MostroRecordLive(const Risposta& r) {
             };
             coloro(vx, vy, TabPercPetrol.BackColor());
             coloro(x, y, kRosso);
-            TabPercPetrol.SetRow(riga);
-            TabPercPetrol.SetCol(colonna);
-            if (PagVSR_.RigaSelezioneVSR != -1 && PagVSR_.ColonnaSelezioneVSR != -1) {
-                TabPercPetrol.SetRowSel(PagVSR_.RigaSelezioneVSR);
-                TabPercPetrol.SetColSel(PagVSR_.ColonnaSelezioneVSR);
-            }
+            RimettoCursore(TabPercPetrol, riga, colonna, PagVSR_.RigaSelezioneVSR, PagVSR_.ColonnaSelezioneVSR);
             dipingo_ = false;
             for (int c : {10, 11})
                 if (auto q = PosizioneDi(c)) TabellaValoriCanali[1].Cella[size_t(*q)] = TabellaValoriCanali[0].Cella[size_t(*q)];

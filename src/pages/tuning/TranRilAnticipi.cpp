@@ -100,10 +100,8 @@ void TranRil::CollegoAnticipi() {
             b->SetSelLength(b->MaxLength());
         };
 
-    CollegoAsse(VettoreGiri, ModifGiri, true, TranRil_.ColonnaGiriInModifica, VettoriAnticipi.Giri,
-                &TranRil::ModificoParametriGiri);
-    CollegoAsse(VettoreMAP, ModifMAP, false, TranRil_.RigaMAPInModifica, VettoriAnticipi.MAP,
-                &TranRil::ModificoParametriMAP);
+    CollegoAsse(VettoreGiri, ModifGiri, true, TranRil_.ColonnaGiriInModifica, VettoriAnticipi.Giri);
+    CollegoAsse(VettoreMAP, ModifMAP, false, TranRil_.RigaMAPInModifica, VettoriAnticipi.MAP);
 
     // The map: the editor opens on the pressed cell, a drag from there
     // extends the block while the editor keeps the focus.
@@ -179,10 +177,23 @@ double puntoAsse(std::span<RecordParametroLimiti> asse, int32_t k, const QString
     return sopra && sotto ? v : r.Valore;
 }
 
+// The breakpoint k in edit, when there is one, from the editor's text: shown
+// back in the editor and in the axis' grid (a row of columns or a column of rows).
+void modificoPuntoAsse(forms::Grid& g, forms::TextBox& e, bool colonne, int32_t k,
+                       std::span<RecordParametroLimiti> asse) {
+    if (k == -1) return;
+    RecordParametroLimiti& r = asse[size_t(k)];
+    const double v = puntoAsse(asse, k, e.Text());
+    e.SetText(mostro(v, formato(r)));
+    if (colonne) g.SetTextMatrix(0, k, e.Text());
+    else g.SetTextMatrix(k, 0, e.Text());
+    r.Valore = v;
+}
+
 }  // namespace
 
 void TranRil::CollegoAsse(forms::Grid& g, forms::TextBox& e, bool colonne, int32_t& inModifica,
-                          std::span<RecordParametroLimiti> asse, void (TranRil::*modifico)()) {
+                          std::span<RecordParametroLimiti> asse) {
     auto cella = [&g, colonne] { return colonne ? g.Col() : g.Row(); };
     auto seleziono = [&g, colonne, cella] {
         if (colonne) g.SetColSel(cella());
@@ -211,33 +222,13 @@ void TranRil::CollegoAsse(forms::Grid& g, forms::TextBox& e, bool colonne, int32
     g.SelChange = [&g, colonne, cella, seleziono] {
         if ((colonne ? g.ColSel() : g.RowSel()) != cella()) seleziono();
     };
-    e.KeyPress = [this, &e, chiudi, modifico](int16_t& k) {
-        tastiEditore(e, k, [this, chiudi, modifico] {
-            (this->*modifico)();
+    e.KeyPress = [&g, &e, colonne, &inModifica, asse, chiudi](int16_t& k) {
+        tastiEditore(e, k, [&g, &e, colonne, &inModifica, asse, chiudi] {
+            modificoPuntoAsse(g, e, colonne, inModifica, asse);
             chiudi();
         });
     };
     e.LostFocus = chiudi;
-}
-
-void TranRil::ModificoParametriGiri() {
-    const int32_t k = TranRil_.ColonnaGiriInModifica;
-    if (k == -1) return;
-    RecordParametroLimiti& r = VettoriAnticipi.Giri[size_t(k)];
-    const double v = puntoAsse(VettoriAnticipi.Giri, k, ModifGiri.Text());
-    ModifGiri.SetText(mostro(v, formato(r)));
-    VettoreGiri.SetTextMatrix(0, k, ModifGiri.Text());
-    r.Valore = v;
-}
-
-void TranRil::ModificoParametriMAP() {
-    const int32_t k = TranRil_.RigaMAPInModifica;
-    if (k == -1) return;
-    RecordParametroLimiti& r = VettoriAnticipi.MAP[size_t(k)];
-    const double v = puntoAsse(VettoriAnticipi.MAP, k, ModifMAP.Text());
-    ModifMAP.SetText(mostro(v, formato(r)));
-    VettoreMAP.SetTextMatrix(k, 0, ModifMAP.Text());
-    r.Valore = v;
 }
 
 void TranRil::ModificoParametriAnticipi() {

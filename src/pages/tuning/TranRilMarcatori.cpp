@@ -14,6 +14,7 @@
 #include "livedata/Canali.h"
 #include "livedata/Commutatore.h"
 #include "livedata/Stato.h"
+#include "pages/comune/Pagina.h"
 #include "pages/tuning/Stato.h"
 #include "platform/basic/Basic.h"
 
@@ -186,12 +187,7 @@ void TranRil::PuntoAnticipi() {
         dipingo(*vr0, std::min(*vr1, ultimaRiga), *vc0, *vc1, TabAnticipi.BackColor());
     auto nei = [](int32_t x, int32_t hi) { return x >= 0 && x <= hi; };
     if (nei(rp, 7) && nei(ru, 7) && nei(cp, 15) && nei(cu, 15)) dipingo(rp, ru, cp, cu, kRosso);
-    TabAnticipi.SetRow(riga);
-    TabAnticipi.SetCol(colonna);
-    if (TranRil_.RigaSelezioneGriglia != -1 && TranRil_.ColonnaSelezioneGriglia != -1) {
-        TabAnticipi.SetRowSel(TranRil_.RigaSelezioneGriglia);
-        TabAnticipi.SetColSel(TranRil_.ColonnaSelezioneGriglia);
-    }
+    RimettoCursore(TabAnticipi, riga, colonna, TranRil_.RigaSelezioneGriglia, TranRil_.ColonnaSelezioneGriglia);
     dipingoMappa_ = false;
     prima.Cella[size_t(*pos10)] = nuovaR;
     prima.Cella[size_t(*pos11)] = nuovaC;
