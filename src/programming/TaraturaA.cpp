@@ -93,14 +93,11 @@ TaraturaA::TaraturaA() : Form(QStringLiteral("TaraturaA"), forms::FormKind::MdiC
     NomeFXW.SetLocked(true);
     NomeFXWSw.SetLocked(true);
     P_Software.SetVisible(false);
-    ElencoSW.SetVisible(false);
-    ElencoSW.SetEnabled(false);
+    MostroAttivo(ElencoSW, false);
     CosaProgrammo.SetVisible(false);
     ElencoCaricatori.SetVisible(false);
-    BoxProg[1].SetVisible(false);
-    BoxProg[1].SetEnabled(false);
-    BarraPercentuale.SetVisible(false);
-    BarraPercentuale.SetEnabled(false);
+    MostroAttivo(BoxProg[1], false);
+    MostroAttivo(BarraPercentuale, false);
     Segnalazione1.SetAlignment(2);
     Segnalazione1.SetWordWrap(true);
     Segnalazione1.SetBackStyle(0);
@@ -424,8 +421,7 @@ void TaraturaA::ProgCentralina_Click() {
 }
 
 void TaraturaA::Avanzate_Click() {
-    Avanzate.SetVisible(false);
-    Avanzate.SetEnabled(false);
+    MostroAttivo(Avanzate, false);
     ElencoSW.SetVisible(true);
     ElencoSW.SetEnabled(true);
     ElencoSW.SetFocus();
@@ -442,8 +438,7 @@ void TaraturaA::ElencoSW_DblClick() {
 }
 
 void TaraturaA::ElencoSW_LostFocus() {
-    ElencoSW.SetVisible(false);
-    ElencoSW.SetEnabled(false);
+    MostroAttivo(ElencoSW, false);
     Avanzate.SetVisible(true);
     Avanzate.SetEnabled(true);
 }

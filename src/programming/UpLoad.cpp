@@ -50,8 +50,7 @@ UpLoad::UpLoad() : Form(QStringLiteral("UpLoad"), forms::FormKind::MdiChild) {
     SfondoFinestre.SetStretch(true);
     LMappe.SetImageList(&Immagini);
     ListaFXW1.SetSorted(true);
-    BarraPercentuale.SetVisible(false);
-    BarraPercentuale.SetEnabled(false);
+    MostroAttivo(BarraPercentuale, false);
     Segnalazione1.SetAlignment(2);
     Segnalazione1.SetWordWrap(true);
     Segnalazione1.SetBackStyle(0);
