@@ -1,6 +1,7 @@
 #include "programming/LeggoCdx.h"
 
 #include "base/Lingua.h"
+#include "base/MsgBox1.h"
 #include "base/Stato.h"
 #include "calibration/LetturaMemoria.h"
 #include "link/Coda.h"
@@ -28,16 +29,11 @@ constexpr auto istanzaLocale = forms::KeptForm<LeggoCdx>;
 }  // namespace
 
 LeggoCdx::LeggoCdx() : Form(QStringLiteral("LeggoCdx"), forms::FormKind::MdiChild) {
-    SetBorderStyle(forms::vbFixedSingle);
-    SetControlBox(false);
-    SetMinButton(false);
-    SetMaxButton(false);
+    CorniceFissa(*this, forms::vbFixedSingle);
 
     Segnalazione.SetName(QStringLiteral("Segnalazione"));
     Segnalazione.Move(240, 240, 6570, 855);
-    Segnalazione.SetAlignment(2);
-    Segnalazione.SetWordWrap(true);
-    Segnalazione.SetBackStyle(0);
+    PreparoSegnalazione(Segnalazione);
     Segnalazione.SetFontSize(9.75);
     Segnalazione.SetFontBold(true);
     BarraLettura.SetName(QStringLiteral("BarraLettura"));

@@ -6,6 +6,7 @@
 #include "base/File.h"
 #include "base/Ini.h"
 #include "base/Lingua.h"
+#include "base/MsgBox1.h"
 #include "base/Stato.h"
 #include "link/Codici.h"
 #include "link/Coda.h"
@@ -98,9 +99,7 @@ TaraturaA::TaraturaA() : Form(QStringLiteral("TaraturaA"), forms::FormKind::MdiC
     ElencoCaricatori.SetVisible(false);
     MostroAttivo(BoxProg[1], false);
     MostroAttivo(BarraPercentuale, false);
-    Segnalazione1.SetAlignment(2);
-    Segnalazione1.SetWordWrap(true);
-    Segnalazione1.SetBackStyle(0);
+    PreparoSegnalazione(Segnalazione1);
     Segnalazione1.SetUseMnemonic(false);
     SegnalazioneCar.SetWordWrap(true);
     SegnalazioneCar.SetUseMnemonic(false);

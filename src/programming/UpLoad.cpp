@@ -4,6 +4,7 @@
 #include "base/Colori.h"
 #include "base/File.h"
 #include "base/Lingua.h"
+#include "base/MsgBox1.h"
 #include "base/Stato.h"
 #include "calibration/LetturaMemoria.h"
 #include "link/Coda.h"
@@ -51,9 +52,7 @@ UpLoad::UpLoad() : Form(QStringLiteral("UpLoad"), forms::FormKind::MdiChild) {
     LMappe.SetImageList(&Immagini);
     ListaFXW1.SetSorted(true);
     MostroAttivo(BarraPercentuale, false);
-    Segnalazione1.SetAlignment(2);
-    Segnalazione1.SetWordWrap(true);
-    Segnalazione1.SetBackStyle(0);
+    PreparoSegnalazione(Segnalazione1);
     Segnalazione1.SetUseMnemonic(false);
     LabEste.SetBackStyle(0);
     for (int16_t i = 0; i < 5; ++i) LabSF[i].SetBackStyle(0);

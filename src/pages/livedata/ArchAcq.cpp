@@ -89,9 +89,7 @@ ArchAcq::ArchAcq() : Form(QStringLiteral("ArchAcq"), forms::FormKind::MdiChild) 
         Inf_Scheda[i].SetLocked(i >= 2);
         Inf_Scheda[i].Change = [this, i] { Inf_Scheda_Change(i); };
     }
-    Segnalazione.SetAlignment(2);
-    Segnalazione.SetWordWrap(true);
-    Segnalazione.SetBackStyle(0);
+    PreparoSegnalazione(Segnalazione);
     Segnalazione.SetHeight(500);
     for (forms::CommandButton* b : {&Esporta, &Cancella, &Esci}) b->Move(0, 0, 1500, 450);
     ElencoEsi.Click = [this] { ElencoEsi_Click(); };
