@@ -14,6 +14,7 @@
 #include "platform/forms/KeptForm.h"
 #include "platform/forms/Units.h"
 #include "programming/Stato.h"
+#include "replies/Passi.h"
 
 #include <memory>
 
@@ -113,8 +114,7 @@ namespace {
 void fineLetturaLeggoCdx(int16_t) {
     ImpostoPuntatore(forms::vbDefault);
     CodiceAtteso = -1;
-    SequenzaScrittura.Indice = -1;
-    SequenzaScrittura.Codici[0] = -1;
+    risposte::AzzeroSequenzaScrittura();
     ScaricoLeggoCdx();
     PossoInviare = true;
     ImmagineLetta = true;

@@ -653,8 +653,7 @@ void TimeOutSalvaCDX(ContestoTimeOut&) {
     if (c < codice::SalvataggioPrimo || c > codice::SalvataggioUltimo) return;
     SalvaCDX* p = PaginaSalvaCDX();
     if (c == codice::SalvataggioFine) {
-        SequenzaScrittura.Indice = -1;
-        SequenzaScrittura.Codici[0] = -1;
+        risposte::AzzeroSequenzaScrittura();
         if (p) {
             p->Segnalazione.SetCaption(QString());
             p->MostroBarra(false);

@@ -754,8 +754,7 @@ void TimeOutTaraturaA(ContestoTimeOut&) {
                                    tra(CaricatoreCancellazione, CaricatoreEsitoControllo);
     if (dopoCancellazione) ImmagineLetta = false;
     ChiudoFileProgrammazione();
-    SequenzaScrittura.Indice = -1;
-    SequenzaScrittura.Codici[0] = -1;
+    risposte::AzzeroSequenzaScrittura();
     if (TaraturaA* p = PaginaTaraturaA()) {
         p->MostroBarra(false);
         p->Segnalazione1.SetCaption(TestoSegnalazione("SEGNALAZIONE_22"));

@@ -157,8 +157,7 @@ void barraInizio(int16_t massimo, bool mostra) {
 // A refused closing write: the rest dropped, the page usable, its text says so.
 void rifiutoFineTunnel(int16_t, const RifiutoRichiesta&) {
     risposte::Abilito("FineTunnel");
-    SequenzaScrittura.Indice = -1;
-    SequenzaScrittura.Codici[0] = -1;
+    risposte::AzzeroSequenzaScrittura();
     if (FineTunnel* p = PaginaFineTunnel()) p->FineNonConfermata();
 }
 
