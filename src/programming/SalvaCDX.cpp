@@ -578,20 +578,24 @@ void SalvaCDX::TastoOK_Click() {
     Servizio(Servizi().RilascioIstanza, *this);
 }
 
+void SalvaCDX::ChiedoUscitaGuidata(const std::function<void()>& lascio) {
+    const int16_t r = VisualizzoMessaggio(TestoSegnalazione("SEGNALAZIONE_54"), 36, TestoSegnalazione("TITOLO_1"), 1);
+    if (r != 6) {
+        SetEnabled(true);
+        EsciF.SetEnabled(true);
+        return;
+    }
+    lascio();
+    Servizio(Servizi().CancelloFileTemporanei);
+    ModoGuidato = false;
+    Servizio(Servizi().ChiudoPaginaDi, QStringLiteral("SalvaCDX"), false);
+}
+
 void SalvaCDX::EsciF_Click() {
     if (!EsciF.Enabled()) return;
     if (Guidato()) {
         EsciF.SetEnabled(false);
-        const int16_t r = VisualizzoMessaggio(TestoSegnalazione("SEGNALAZIONE_54"), 36, TestoSegnalazione("TITOLO_1"), 1);
-        if (r == 6) {
-            SoftwareVariatoreScelto.clear();
-            Servizio(Servizi().CancelloFileTemporanei);
-            ModoGuidato = false;
-            Servizio(Servizi().ChiudoPaginaDi, QStringLiteral("SalvaCDX"), false);
-        } else {
-            SetEnabled(true);
-            EsciF.SetEnabled(true);
-        }
+        ChiedoUscitaGuidata([] { SoftwareVariatoreScelto.clear(); });
         return;
     }
     soloTesterPresent();
@@ -612,16 +616,7 @@ void SalvaCDX::EsciF_Click() {
 void SalvaCDX::Esci_Click() {
     if (!Enabled() || !Esci.Enabled()) return;
     if (Guidato()) {
-        const int16_t r = VisualizzoMessaggio(TestoSegnalazione("SEGNALAZIONE_54"), 36, TestoSegnalazione("TITOLO_1"), 1);
-        if (r == 6) {
-            Servizio(Servizi().CancelloFileTemporanei);
-            ModoGuidato = false;
-            DirezioneGuidata = false;
-            Servizio(Servizi().ChiudoPaginaDi, QStringLiteral("SalvaCDX"), false);
-        } else {
-            SetEnabled(true);
-            EsciF.SetEnabled(true);
-        }
+        ChiedoUscitaGuidata([] { DirezioneGuidata = false; });
         return;
     }
     PossoProg.SetEnabled(false);
