@@ -779,10 +779,6 @@ bool stessaIdentitaTaratura(const QString& a, const QString& b, int lunghezza) {
     return TrimSpazi(TestoFisso(a, lunghezza)).toUpper() == TrimSpazi(TestoFisso(b, lunghezza)).toUpper();
 }
 
-QString testoTaratura(const char* sezione, const char* chiave) {
-    return LeggoTestoLingua(QLatin1String(sezione), QLatin1String(chiave));
-}
-
 // Another ECU is connected: the tree refilled, the file names emptied, the
 // options unchecked, the file list back at the program folder.
 void altraCentralinaTaratura(TaraturaA& p) {
@@ -806,11 +802,11 @@ void prosecuzioneTaratura() {
     const int16_t c = codice::ProgrammazioneAccesso;
     switch (CodiceAtteso) {
     case codice::ProgrammazioneAccesso:
-        RichiedoSeme([&] { Messaggio1Pagina(c, testoTaratura("SEGNALAZIONI", "SEGNALAZIONE_82")); });
+        RichiedoSeme([&] { Messaggio1Pagina(c, risposte::Testo("SEGNALAZIONI", "SEGNALAZIONE_82")); });
         break;
     case codice::ProgrammazioneFine:
         ImmagineLetta = false;
-        Messaggio1Pagina(c, testoTaratura("SEGNALAZIONI", "SEGNALAZIONE_70"));
+        Messaggio1Pagina(c, risposte::Testo("SEGNALAZIONI", "SEGNALAZIONE_70"));
         AbilitoFinestraAttiva(true);
         abilitoBoxProgTaratura();
         CodiceAtteso = codice::Nessuno;
