@@ -112,8 +112,7 @@ void Infor::Form_Load() {
 }
 
 void Infor::Form_Resize() {
-    ImpostoSfondo(SfondoFinestre);
-    SfondoFinestre.Move(0, 0, ScaleWidth(), ScaleHeight());
+    StendoSfondoFinestra(*this, SfondoFinestre);
     const MDISeqF& m = FormMDISeqF();
     SetLeft(m.Width() / 2 - Width() / 2);
     SetTop(m.Height() / 2 - Height() / 2);

@@ -73,8 +73,7 @@ void SceltaLingua::Form_Load() {
 void SceltaLingua::Form_Resize() {
     const int32_t w = ScaleWidth();
     const int32_t h = ScaleHeight();
-    ImpostoSfondo(SfondoFinestre);
-    SfondoFinestre.Move(0, 0, w, h);
+    StendoSfondoFinestra(*this, SfondoFinestre);
     ElencoLingue.SetLeft(w / 2 - ElencoLingue.Width() / 2);
     LabLingua[0].SetLeft(ElencoLingue.Left() - 60 - LabLingua[0].Width());
     Esci.SetLeft(w / 2 - Esci.Width() / 2);

@@ -188,12 +188,7 @@ void ArchMappe::Form_KeyDown(int16_t& tasto, int16_t maiuscole) {
 
 void ArchMappe::LMappe_NodeClick(int32_t nodo) {
     LMappe.SetLabelEdit(forms::TreeView::tvwManual);
-    IndiceCartella = -1;
-    IndiceDestinazione = -1;
-    PercorsoCartella.clear();
-    FileSelezionato.clear();
-    IndiceFile = -1;
-    ListaFile.Clear();
+    AzzeroSelezione();
     if (nodo < 1 || nodo > LMappe.Count()) return;
     // The path from the whole chain of nodes, at any depth.
     PercorsoCartella = CartellaApplicazione + QLatin1Char('/') + LMappe.FullPath(nodo);
@@ -202,6 +197,15 @@ void ArchMappe::LMappe_NodeClick(int32_t nodo) {
     if (LMappe.Parent(LMappe.Parent(nodo)) == 0) return;  // a fuel folder
     IndiceCartella = nodo;
     if (LMappe.Children(nodo) == 0) ElencoFile(PercorsoCartella);
+}
+
+void ArchMappe::AzzeroSelezione() {
+    IndiceCartella = -1;
+    IndiceDestinazione = -1;
+    PercorsoCartella.clear();
+    FileSelezionato.clear();
+    IndiceFile = -1;
+    ListaFile.Clear();
 }
 
 void ArchMappe::ElencoFile(const QString& cartella) {
@@ -431,12 +435,7 @@ void ArchMappe::Incolla_Click(int16_t i) {
         }
         RiempioAlbero();
         CartellaOrigine.clear();
-        IndiceCartella = -1;
-        IndiceDestinazione = -1;
-        PercorsoCartella.clear();
-        ListaFile.Clear();
-        IndiceFile = -1;
-        FileSelezionato.clear();
+        AzzeroSelezione();
         EscoIncolla(0);
         return;
     }

@@ -47,6 +47,8 @@ private:
     void Form_Resize();
     void Form_KeyDown(int16_t& tasto, int16_t maiuscole);
     void RiempioAlbero();
+    // No folder, destination or file chosen; the file list empty.
+    void AzzeroSelezione();
     void Mostro(forms::CommandButton& b, bool visibile, bool abilitato);
     int16_t Avviso(const char* chiave, uint8_t stile = 64);
     // A node renamed to `t` (path `nuovo`) by `rinomina`: false, the edit

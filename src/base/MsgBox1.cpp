@@ -17,13 +17,23 @@ void Prepara(forms::CommandButton& b, int32_t sinistra, const char* chiave) {
 
 }  // namespace
 
+void CorniceFissa(forms::Form& finestra, int16_t bordo) {
+    finestra.SetBorderStyle(bordo);
+    finestra.SetControlBox(false);
+    finestra.SetMinButton(false);
+    finestra.SetMaxButton(false);
+}
+
 void PreparoDialogo(forms::Form& dialogo) {
-    dialogo.SetBorderStyle(forms::vbFixedDialog);
-    dialogo.SetControlBox(false);
-    dialogo.SetMinButton(false);
-    dialogo.SetMaxButton(false);
+    CorniceFissa(dialogo, forms::vbFixedDialog);
     dialogo.SetShowInTaskbar(false);
     dialogo.SetStartUpPosition(forms::vbStartUpScreen);
+}
+
+void PreparoSegnalazione(forms::Label& segnalazione) {
+    segnalazione.SetAlignment(2);
+    segnalazione.SetWordWrap(true);
+    segnalazione.SetBackStyle(0);
 }
 
 MsgBox1::MsgBox1() : Form(QStringLiteral("MsgBox1")) {
@@ -32,9 +42,7 @@ MsgBox1::MsgBox1() : Form(QStringLiteral("MsgBox1")) {
     SetClientSize(4755, 2205);
 
     Segnalazione.Move(120, 240, 4455, 1215);
-    Segnalazione.SetAlignment(2);
-    Segnalazione.SetWordWrap(true);
-    Segnalazione.SetBackStyle(0);
+    PreparoSegnalazione(Segnalazione);
     Segnalazione.SetFontBold(true);
     Segnalazione.SetUseMnemonic(false);
 

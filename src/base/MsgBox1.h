@@ -11,10 +11,15 @@
 
 namespace cadrix {
 
+// A fixed frame: border style `bordo`, no control box, minimise or
+// maximise buttons.
+void CorniceFissa(forms::Form& finestra, int16_t bordo);
 // A dialog's frame as the message box's: a fixed dialog border without
 // control box, minimise or maximise buttons, out of the taskbar, in the
 // middle of the screen.
 void PreparoDialogo(forms::Form& dialogo);
+// A message line as the message box's: centred, wrapped, on a clear background.
+void PreparoSegnalazione(forms::Label& segnalazione);
 
 class MsgBox1 : public forms::Form {
 public:

@@ -290,8 +290,7 @@ void T_ParOBD::Form_Load() {
         SequenzaLettura.TimeOut[i] = 2000;
     }
     SequenzaLettura.Codici[3] = -1;
-    SequenzaScrittura.Indice = -1;
-    SequenzaScrittura.Codici[0] = -1;
+    risposte::AzzeroSequenzaScrittura();
     CaricoParametriOBD(PercorsoImmagineMappa());
     AccodoRichiesta(SequenzaLettura.Messaggi[0], codice::LetturaParOBD, 2000, 100);
 }
@@ -666,8 +665,7 @@ void TimeOutParOBD(ContestoTimeOut&) {
     if (CodiceAtteso < codice::IntervalloParOBD.Da || CodiceAtteso > codice::IntervalloParOBD.A) return;
     svuotoListe();
     if (p) p->BoxParOBD.SetEnabled(false);
-    SequenzaScrittura.Indice = -1;
-    SequenzaScrittura.Codici[0] = -1;
+    risposte::AzzeroSequenzaScrittura();
     if (CodiceAtteso == codice::UscitaParOBD) {
         ModoGuidato = false;
         Servizio(Servizi().ChiudoPagina, false);

@@ -133,27 +133,22 @@ void MostroCancECU() {
 
 void TimeOutCancECU(ContestoTimeOut&) {
     AbilitoFinestraAttiva(true);
-    SequenzaScrittura.Indice = -1;
-    SequenzaScrittura.Codici[0] = -1;
+    risposte::AzzeroSequenzaScrittura();
     if (CancECU* p = PaginaCancECU()) p->Segnalazione.SetCaption(testoCancECU("SEGNALAZIONE.2"));
 }
 
 namespace {
-
-QString testoCancellazione(const char* sezione, const char* chiave) {
-    return LeggoTestoLingua(QLatin1String(sezione), QLatin1String(chiave));
-}
 
 // The session is up again: the erase run goes on.
 void prosecuzioneCancellazione() {
     const int16_t c = codice::CancellazioneAccesso;
     switch (CodiceAtteso) {
     case codice::CancellazioneAccesso:
-        RichiedoSeme([&] { MessaggioPagina(c, testoCancellazione("SEGNALAZIONI", "SEGNALAZIONE_84")); });
+        RichiedoSeme([&] { MessaggioPagina(c, risposte::Testo("SEGNALAZIONI", "SEGNALAZIONE_84")); });
         break;
     case codice::CancellazioneFine:
         CodiceAtteso = codice::Nessuno;
-        MessaggioPagina(c, testoCancellazione("CancECU", "SEGNALAZIONE.0"));
+        MessaggioPagina(c, risposte::Testo("CancECU", "SEGNALAZIONE.0"));
         AbilitoFinestraAttiva(true);
         if (CancECU* p = PaginaCancECU()) p->Esci.SetFocus();
         break;

@@ -1,6 +1,7 @@
 #include "programming/LeggoCdx.h"
 
 #include "base/Lingua.h"
+#include "base/MsgBox1.h"
 #include "base/Stato.h"
 #include "calibration/LetturaMemoria.h"
 #include "link/Coda.h"
@@ -13,6 +14,7 @@
 #include "platform/forms/KeptForm.h"
 #include "platform/forms/Units.h"
 #include "programming/Stato.h"
+#include "replies/Passi.h"
 
 #include <memory>
 
@@ -28,16 +30,11 @@ constexpr auto istanzaLocale = forms::KeptForm<LeggoCdx>;
 }  // namespace
 
 LeggoCdx::LeggoCdx() : Form(QStringLiteral("LeggoCdx"), forms::FormKind::MdiChild) {
-    SetBorderStyle(forms::vbFixedSingle);
-    SetControlBox(false);
-    SetMinButton(false);
-    SetMaxButton(false);
+    CorniceFissa(*this, forms::vbFixedSingle);
 
     Segnalazione.SetName(QStringLiteral("Segnalazione"));
     Segnalazione.Move(240, 240, 6570, 855);
-    Segnalazione.SetAlignment(2);
-    Segnalazione.SetWordWrap(true);
-    Segnalazione.SetBackStyle(0);
+    PreparoSegnalazione(Segnalazione);
     Segnalazione.SetFontSize(9.75);
     Segnalazione.SetFontBold(true);
     BarraLettura.SetName(QStringLiteral("BarraLettura"));
@@ -117,8 +114,7 @@ namespace {
 void fineLetturaLeggoCdx(int16_t) {
     ImpostoPuntatore(forms::vbDefault);
     CodiceAtteso = -1;
-    SequenzaScrittura.Indice = -1;
-    SequenzaScrittura.Codici[0] = -1;
+    risposte::AzzeroSequenzaScrittura();
     ScaricoLeggoCdx();
     PossoInviare = true;
     ImmagineLetta = true;

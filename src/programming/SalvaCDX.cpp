@@ -578,20 +578,24 @@ void SalvaCDX::TastoOK_Click() {
     Servizio(Servizi().RilascioIstanza, *this);
 }
 
+void SalvaCDX::ChiedoUscitaGuidata(const std::function<void()>& lascio) {
+    const int16_t r = VisualizzoMessaggio(TestoSegnalazione("SEGNALAZIONE_54"), 36, TestoSegnalazione("TITOLO_1"), 1);
+    if (r != 6) {
+        SetEnabled(true);
+        EsciF.SetEnabled(true);
+        return;
+    }
+    lascio();
+    Servizio(Servizi().CancelloFileTemporanei);
+    ModoGuidato = false;
+    Servizio(Servizi().ChiudoPaginaDi, QStringLiteral("SalvaCDX"), false);
+}
+
 void SalvaCDX::EsciF_Click() {
     if (!EsciF.Enabled()) return;
     if (Guidato()) {
         EsciF.SetEnabled(false);
-        const int16_t r = VisualizzoMessaggio(TestoSegnalazione("SEGNALAZIONE_54"), 36, TestoSegnalazione("TITOLO_1"), 1);
-        if (r == 6) {
-            SoftwareVariatoreScelto.clear();
-            Servizio(Servizi().CancelloFileTemporanei);
-            ModoGuidato = false;
-            Servizio(Servizi().ChiudoPaginaDi, QStringLiteral("SalvaCDX"), false);
-        } else {
-            SetEnabled(true);
-            EsciF.SetEnabled(true);
-        }
+        ChiedoUscitaGuidata([] { SoftwareVariatoreScelto.clear(); });
         return;
     }
     soloTesterPresent();
@@ -612,16 +616,7 @@ void SalvaCDX::EsciF_Click() {
 void SalvaCDX::Esci_Click() {
     if (!Enabled() || !Esci.Enabled()) return;
     if (Guidato()) {
-        const int16_t r = VisualizzoMessaggio(TestoSegnalazione("SEGNALAZIONE_54"), 36, TestoSegnalazione("TITOLO_1"), 1);
-        if (r == 6) {
-            Servizio(Servizi().CancelloFileTemporanei);
-            ModoGuidato = false;
-            DirezioneGuidata = false;
-            Servizio(Servizi().ChiudoPaginaDi, QStringLiteral("SalvaCDX"), false);
-        } else {
-            SetEnabled(true);
-            EsciF.SetEnabled(true);
-        }
+        ChiedoUscitaGuidata([] { DirezioneGuidata = false; });
         return;
     }
     PossoProg.SetEnabled(false);
@@ -653,8 +648,7 @@ void TimeOutSalvaCDX(ContestoTimeOut&) {
     if (c < codice::SalvataggioPrimo || c > codice::SalvataggioUltimo) return;
     SalvaCDX* p = PaginaSalvaCDX();
     if (c == codice::SalvataggioFine) {
-        SequenzaScrittura.Indice = -1;
-        SequenzaScrittura.Codici[0] = -1;
+        risposte::AzzeroSequenzaScrittura();
         if (p) {
             p->Segnalazione.SetCaption(QString());
             p->MostroBarra(false);
@@ -694,10 +688,6 @@ void RifiutoSalvaCDX(int16_t codice) {
 
 namespace {
 
-QString testoSalvataggio(const char* sezione, const char* chiave) {
-    return LeggoTestoLingua(QLatin1String(sezione), QLatin1String(chiave));
-}
-
 constexpr int16_t kCodiceSalvataggio = codice::SalvataggioAccesso;
 
 // The run ended with the ECU back after programming.
@@ -710,14 +700,14 @@ void fineRunSalvataggio() {
         Servizio(Servizi().ChiudoPagina, false);
         ModoFuoriLinea = true;
         forms::MsgBox(LeggoTestoLingua(QStringLiteral("SeqFasato"), QStringLiteral("MODALITA.1")),
-                      forms::vbOKOnly | forms::vbInformation, testoSalvataggio("SEGNALAZIONI", "TITOLO_1"));
-        Principale().Finestra.SetCaption(testoSalvataggio("MDISEQF", "CAPTIONOFF"));
+                      forms::vbOKOnly | forms::vbInformation, risposte::Testo("SEGNALAZIONI", "TITOLO_1"));
+        Principale().Finestra.SetCaption(risposte::Testo("MDISEQF", "CAPTIONOFF"));
         Servizio(Servizi().AbilitoFunzioni);
         return;
     }
     SalvaCDX* p = PaginaSalvaCDX();
     if (ModoGuidato) {
-        MessaggioPagina(kCodiceSalvataggio, testoSalvataggio("SalvaCDX", "SEGNALAZIONE.8"));
+        MessaggioPagina(kCodiceSalvataggio, risposte::Testo("SalvaCDX", "SEGNALAZIONE.8"));
         Messaggio1Pagina(kCodiceSalvataggio, QString());
         AbilitoFinestraAttiva(true);
         if (p) p->TastiGuidati();
@@ -732,7 +722,7 @@ void fineRunSalvataggio() {
     SequenzaLettura.Indice = -1;
     SequenzaLettura.Codici[0] = -1;
     ImpostoTesterPresent();
-    MessaggioPagina(kCodiceSalvataggio, testoSalvataggio("SalvaCDX", ProgrammazioneRifiutata ? "SEGNALAZIONE.12" : "SEGNALAZIONE.9"));
+    MessaggioPagina(kCodiceSalvataggio, risposte::Testo("SalvaCDX", ProgrammazioneRifiutata ? "SEGNALAZIONE.12" : "SEGNALAZIONE.9"));
     Messaggio1Pagina(kCodiceSalvataggio, QString());
     if (p) p->TastiMenu();
 }
@@ -741,7 +731,7 @@ void fineRunSalvataggio() {
 void prosecuzioneSalvataggio() {
     switch (CodiceAtteso) {
     case codice::SalvataggioAccesso:
-        RichiedoSeme([] { Messaggio1Pagina(kCodiceSalvataggio, testoSalvataggio("SEGNALAZIONI", "SEGNALAZIONE_82")); });
+        RichiedoSeme([] { Messaggio1Pagina(kCodiceSalvataggio, risposte::Testo("SEGNALAZIONI", "SEGNALAZIONE_82")); });
         break;
     case codice::SalvataggioFine:
         fineRunSalvataggio();
@@ -758,7 +748,7 @@ void prosecuzioneSalvataggio() {
 // A final refusal under 600-699, after the shared restore.
 void rifiutoRunSalvataggio(int16_t c, const RifiutoRichiesta& r) {
     risposte::ChiudoFileProgrammazione();
-    MessaggioPagina(c, testoSalvataggio("SalvaCDX", "SEGNALAZIONE.11"));
+    MessaggioPagina(c, risposte::Testo("SalvaCDX", "SEGNALAZIONE.11"));
     ValoreBarraPagina(c, 0);
     BarraPagina(c, 100, false);
     Messaggio1Pagina(c, QString());

@@ -18,6 +18,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 namespace cadrix {
 
@@ -98,6 +99,10 @@ private:
     void Mostro(forms::CommandButton& b, bool si);
     void FineSenzaProgrammazione();
     void FuocoNome();
+    // The guided run left on a yes to its question: `lascio`, the temporary
+    // files deleted, guided mode off, the page closed; on a no the page and
+    // EsciF enabled again.
+    void ChiedoUscitaGuidata(const std::function<void()>& lascio);
 };
 
 // The open page, nullptr when it is not loaded.

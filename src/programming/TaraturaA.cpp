@@ -6,6 +6,7 @@
 #include "base/File.h"
 #include "base/Ini.h"
 #include "base/Lingua.h"
+#include "base/MsgBox1.h"
 #include "base/Stato.h"
 #include "link/Codici.h"
 #include "link/Coda.h"
@@ -93,17 +94,12 @@ TaraturaA::TaraturaA() : Form(QStringLiteral("TaraturaA"), forms::FormKind::MdiC
     NomeFXW.SetLocked(true);
     NomeFXWSw.SetLocked(true);
     P_Software.SetVisible(false);
-    ElencoSW.SetVisible(false);
-    ElencoSW.SetEnabled(false);
+    MostroAttivo(ElencoSW, false);
     CosaProgrammo.SetVisible(false);
     ElencoCaricatori.SetVisible(false);
-    BoxProg[1].SetVisible(false);
-    BoxProg[1].SetEnabled(false);
-    BarraPercentuale.SetVisible(false);
-    BarraPercentuale.SetEnabled(false);
-    Segnalazione1.SetAlignment(2);
-    Segnalazione1.SetWordWrap(true);
-    Segnalazione1.SetBackStyle(0);
+    MostroAttivo(BoxProg[1], false);
+    MostroAttivo(BarraPercentuale, false);
+    PreparoSegnalazione(Segnalazione1);
     Segnalazione1.SetUseMnemonic(false);
     SegnalazioneCar.SetWordWrap(true);
     SegnalazioneCar.SetUseMnemonic(false);
@@ -424,8 +420,7 @@ void TaraturaA::ProgCentralina_Click() {
 }
 
 void TaraturaA::Avanzate_Click() {
-    Avanzate.SetVisible(false);
-    Avanzate.SetEnabled(false);
+    MostroAttivo(Avanzate, false);
     ElencoSW.SetVisible(true);
     ElencoSW.SetEnabled(true);
     ElencoSW.SetFocus();
@@ -442,8 +437,7 @@ void TaraturaA::ElencoSW_DblClick() {
 }
 
 void TaraturaA::ElencoSW_LostFocus() {
-    ElencoSW.SetVisible(false);
-    ElencoSW.SetEnabled(false);
+    MostroAttivo(ElencoSW, false);
     Avanzate.SetVisible(true);
     Avanzate.SetEnabled(true);
 }
@@ -760,8 +754,7 @@ void TimeOutTaraturaA(ContestoTimeOut&) {
                                    tra(CaricatoreCancellazione, CaricatoreEsitoControllo);
     if (dopoCancellazione) ImmagineLetta = false;
     ChiudoFileProgrammazione();
-    SequenzaScrittura.Indice = -1;
-    SequenzaScrittura.Codici[0] = -1;
+    risposte::AzzeroSequenzaScrittura();
     if (TaraturaA* p = PaginaTaraturaA()) {
         p->MostroBarra(false);
         p->Segnalazione1.SetCaption(TestoSegnalazione("SEGNALAZIONE_22"));
@@ -784,10 +777,6 @@ namespace {
 
 bool stessaIdentitaTaratura(const QString& a, const QString& b, int lunghezza) {
     return TrimSpazi(TestoFisso(a, lunghezza)).toUpper() == TrimSpazi(TestoFisso(b, lunghezza)).toUpper();
-}
-
-QString testoTaratura(const char* sezione, const char* chiave) {
-    return LeggoTestoLingua(QLatin1String(sezione), QLatin1String(chiave));
 }
 
 // Another ECU is connected: the tree refilled, the file names emptied, the
@@ -813,11 +802,11 @@ void prosecuzioneTaratura() {
     const int16_t c = codice::ProgrammazioneAccesso;
     switch (CodiceAtteso) {
     case codice::ProgrammazioneAccesso:
-        RichiedoSeme([&] { Messaggio1Pagina(c, testoTaratura("SEGNALAZIONI", "SEGNALAZIONE_82")); });
+        RichiedoSeme([&] { Messaggio1Pagina(c, risposte::Testo("SEGNALAZIONI", "SEGNALAZIONE_82")); });
         break;
     case codice::ProgrammazioneFine:
         ImmagineLetta = false;
-        Messaggio1Pagina(c, testoTaratura("SEGNALAZIONI", "SEGNALAZIONE_70"));
+        Messaggio1Pagina(c, risposte::Testo("SEGNALAZIONI", "SEGNALAZIONE_70"));
         AbilitoFinestraAttiva(true);
         abilitoBoxProgTaratura();
         CodiceAtteso = codice::Nessuno;

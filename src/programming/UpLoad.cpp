@@ -4,6 +4,7 @@
 #include "base/Colori.h"
 #include "base/File.h"
 #include "base/Lingua.h"
+#include "base/MsgBox1.h"
 #include "base/Stato.h"
 #include "calibration/LetturaMemoria.h"
 #include "link/Coda.h"
@@ -50,11 +51,8 @@ UpLoad::UpLoad() : Form(QStringLiteral("UpLoad"), forms::FormKind::MdiChild) {
     SfondoFinestre.SetStretch(true);
     LMappe.SetImageList(&Immagini);
     ListaFXW1.SetSorted(true);
-    BarraPercentuale.SetVisible(false);
-    BarraPercentuale.SetEnabled(false);
-    Segnalazione1.SetAlignment(2);
-    Segnalazione1.SetWordWrap(true);
-    Segnalazione1.SetBackStyle(0);
+    MostroAttivo(BarraPercentuale, false);
+    PreparoSegnalazione(Segnalazione1);
     Segnalazione1.SetUseMnemonic(false);
     LabEste.SetBackStyle(0);
     for (int16_t i = 0; i < 5; ++i) LabSF[i].SetBackStyle(0);

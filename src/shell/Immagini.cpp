@@ -1,5 +1,6 @@
 #include "shell/Immagini.h"
 
+#include "platform/forms/Form.h"
 #include "platform/forms/Image.h"
 #include "platform/forms/Units.h"
 #include "shell/MDISeqF.h"
@@ -9,6 +10,11 @@ namespace cadrix {
 
 void ImpostoSfondo(forms::Image& immagine) {
     immagine.SetPicture(FormMDISeqF().SfondoFinestre.Picture());
+}
+
+void StendoSfondoFinestra(forms::Form& finestra, forms::Image& sfondo) {
+    ImpostoSfondo(sfondo);
+    sfondo.Move(0, 0, finestra.ScaleWidth(), finestra.ScaleHeight());
 }
 
 void ImpostoSfondoPrincipale() {

@@ -6,11 +6,14 @@
 namespace cadrix {
 
 namespace forms {
+class Form;
 class Image;
 }
 
 // The given image takes the shared background picture (SfondoFinestre).
 void ImpostoSfondo(forms::Image& immagine);
+// The same, `sfondo` over the whole client area of `finestra`.
+void StendoSfondoFinestra(forms::Form& finestra, forms::Image& sfondo);
 // The main window's own picture becomes that of SfondoFinestre, at its size.
 void ImpostoSfondoPrincipale();
 // The main window's icon becomes the picture of its Logo.

@@ -2,6 +2,7 @@
 
 #include "base/File.h"
 #include "base/Lingua.h"
+#include "base/MsgBox1.h"
 #include "base/Stato.h"
 #include "shell/MDISeqF.h"
 #include "link/Stato.h"
@@ -20,16 +21,11 @@ OutAgganci::OutAgganci() : Form(QStringLiteral("OutAgganci")) {
     SetWidth(6270);
     SetHeight(3135);
     SetStartUpPosition(forms::vbStartUpScreen);
-    SetBorderStyle(forms::vbFixedDialog);
-    SetControlBox(false);
-    SetMinButton(false);
-    SetMaxButton(false);
+    CorniceFissa(*this, forms::vbFixedDialog);
 
     Segnalazione.SetName(QStringLiteral("Segnalazione"));
     Segnalazione.Move(240, 240, 5895, 1935);
-    Segnalazione.SetAlignment(2);
-    Segnalazione.SetWordWrap(true);
-    Segnalazione.SetBackStyle(0);
+    PreparoSegnalazione(Segnalazione);
     forms::Font font;
     font.Name = QStringLiteral("MS Sans Serif");
     font.Size = 9.75;

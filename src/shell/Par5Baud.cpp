@@ -229,8 +229,7 @@ void Par5Baud::RiempioCaselleAvanzate() {
 void Par5Baud::Form_Resize() {
     const int32_t w = ScaleWidth();
     const int32_t h = ScaleHeight();
-    ImpostoSfondo(SfondoFinestre);
-    SfondoFinestre.Move(0, 0, w, h);
+    StendoSfondoFinestra(*this, SfondoFinestre);
     BoxI.SetLeft(w / 2 - BoxI.Width() / 2);
     if (BoxAvanzate.Visible()) BoxAvanzate.SetLeft(w / 2 - BoxAvanzate.Width() / 2);
     Esci.SetLeft(w / 2 - Esci.Width() / 2);

@@ -266,8 +266,7 @@ void RidisegnoMenu() {
     DisponoSegnalazioni();
 
     const int32_t larghezza = menu->ScaleWidth();
-    ImpostoSfondo(menu->SfondoFinestre);
-    menu->SfondoFinestre.Move(0, 0, larghezza, menu->ScaleHeight());
+    StendoSfondoFinestra(*menu, menu->SfondoFinestre);
 
     DisegnoFunzioni();
 

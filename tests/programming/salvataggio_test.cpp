@@ -555,6 +555,51 @@ TEST_F(Salvataggio, GuidedStepsSixAndEight) {
     ModoGuidato = false;
 }
 
+// EsciF and Esci of a guided step ask the same question: No keeps the page
+// usable, Yes ends the guided run and closes the page; EsciF also drops the
+// chosen variator software.
+TEST_F(Salvataggio, LeavingAGuidedStepAsksFirst) {
+    Collego("S&R");
+    m().Show();
+    folder.write(QStringLiteral("CDXMAPPA.TMP"), immagine());
+    QDir().mkpath(folder.file(QStringLiteral("USER_MAPS/CNG/X")));
+    for (const bool daEsciF : {true, false}) {
+        SCOPED_TRACE(daEsciF ? "EsciF" : "Esci");
+        ModoGuidato = true;
+        PassoGuidato = 3;
+        CodicePaginaPasso = 6;
+        TipoImpianto.Valore = 2;  // CNG
+        MostroSalvaCDXPasso();
+        SalvaCDX* p = PaginaSalvaCDX();
+        ASSERT_NE(p, nullptr);
+        ASSERT_TRUE(Scorro([p] { return p->SalvaF.Enabled(); }, 400));
+        p->Esci.SetEnabled(true);  // reached after a run; the question is the same
+        auto esco = [&] { daEsciF ? p->EsciF_Click() : p->Esci_Click(); };
+        domande.clear();
+        box.risposta = forms::vbNo;
+        esco();
+        EXPECT_EQ(domande, QStringList{t("SEGNALAZIONI", "SEGNALAZIONE_54")});
+        EXPECT_EQ(PaginaSalvaCDX(), p);
+        EXPECT_TRUE(ModoGuidato);
+        EXPECT_TRUE(p->Enabled() && p->EsciF.Enabled());
+
+        SoftwareVariatoreScelto = QStringLiteral("SW");
+        DirezioneGuidata = true;
+        folder.write(QStringLiteral("MAP_VAR.tmp"), "x");
+        box.risposta = forms::vbYes;
+        esco();
+        Giro();
+        EXPECT_EQ(PaginaSalvaCDX(), nullptr);
+        EXPECT_FALSE(ModoGuidato);
+        EXPECT_FALSE(QFileInfo::exists(folder.file(QStringLiteral("MAP_VAR.tmp"))));
+        EXPECT_EQ(SoftwareVariatoreScelto.isEmpty(), daEsciF);
+        EXPECT_FALSE(DirezioneGuidata);
+        RilascioIstanze();
+    }
+    SoftwareVariatoreScelto.clear();
+    DirezioneGuidata = false;
+}
+
 TEST_F(Salvataggio, UploadReadsTheMemoryIntoANewPairAndTheTreeShowsIt) {
     Collego("S&R");
     m().Show();

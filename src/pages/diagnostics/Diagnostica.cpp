@@ -30,6 +30,7 @@
 #include "platform/forms/Units.h"
 #include "platform/system/Paths.h"
 #include "diagnostics/Diagnosi.h"
+#include "replies/Passi.h"
 #include "replies/Stato.h"
 
 #include <QFile>
@@ -212,8 +213,7 @@ void Diagnostica::Form_Load() {
     Calibrazione.SetVisible(!e.EdizioneDiagV1 && !e.EdizioneMarevo && !e.EdizioneTLVA);
     Calibrazione.SetEnabled(CalibrazioneAbilitabile());
 
-    SequenzaScrittura.Indice = -1;
-    SequenzaScrittura.Codici[0] = -1;
+    risposte::AzzeroSequenzaScrittura();
     ImpostoInterrogazione(QByteArray(1, '\x3E'), 300, ParametriCollegamento.Tempo_TP);
     SelezioneAutomatica = false;
     RapportoDiagnosiAttivo = false;

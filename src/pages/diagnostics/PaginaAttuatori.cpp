@@ -229,8 +229,7 @@ void TestAttuatori::Form_Load() {
     TabellaValoriCanali[1].StatoCentralina[0] = -1;
     TabellaValoriCanali[1].StatoCentralina[1] = -1;
     RichiestaCommutazione = -1;
-    SequenzaScrittura.Indice = -1;
-    SequenzaScrittura.Codici[0] = -1;
+    risposte::AzzeroSequenzaScrittura();
 
     // The controls the shared rows reach.
     ControlliTestAttuatori& c = PaginaTestAttuatori();

@@ -357,8 +357,7 @@ void VisInf::Form_Load() {
 
     PaginaDiagnostica_.ConfigurazioneOBDLetta = false;
     PaginaDiagnostica_.RichiestaAzzeramento = 0;
-    SequenzaScrittura.Indice = -1;
-    SequenzaScrittura.Codici[0] = -1;
+    risposte::AzzeroSequenzaScrittura();
     ImpostoLetturaSingola(QByteArray::fromHex("21E0"), codice::LetturaOBDVisInf);
     ImpostoInterrogazione(QByteArray::fromHex("1A80"), 300, 2000);
     righe();

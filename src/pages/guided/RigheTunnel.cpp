@@ -42,17 +42,13 @@ namespace {
 
 constexpr int16_t kCodiceTunnel = codice::GuidatoAccesso;
 
-QString testoTunnel(const char* sezione, const char* chiave) {
-    return LeggoTestoLingua(QLatin1String(sezione), QLatin1String(chiave));
-}
-
 // The ECU is back after the guided session's programming: read the new calibration.
 void letturaTunnel() {
     // The images and the part file gone, the range and the failure cause set afresh.
     const int16_t passi = PreparoLetturaMemoria();
     AttendoSecondi(ParametriCollegamento.MsgSuccessivi);
     Messaggio1Pagina(kCodiceTunnel, QString());
-    QString segnalazione = testoTunnel("InizioTunnel", "SEGNALAZIONE.7");
+    QString segnalazione = risposte::Testo("InizioTunnel", "SEGNALAZIONE.7");
     if (Servizi().SostituiscoEstensione)
         segnalazione = Servizi().SostituiscoEstensione(segnalazione, QStringLiteral("Fxx"), EstensioneFileMappa);
     MessaggioPagina(kCodiceTunnel, segnalazione);
@@ -70,7 +66,7 @@ void prosecuzioneTunnel() {
         if (!PossoRichiedereSeme()) return;
         AttesaAccesso();
         Messaggio1Pagina(kCodiceTunnel, QString());
-        MessaggioPagina(kCodiceTunnel, testoTunnel("SEGNALAZIONI", "SEGNALAZIONE_82"));
+        MessaggioPagina(kCodiceTunnel, risposte::Testo("SEGNALAZIONI", "SEGNALAZIONE_82"));
         BarraPagina(kCodiceTunnel, 100, false);
         InvioRichiestaSeme();
         return;
@@ -93,10 +89,10 @@ void rifiutoTunnel(int16_t c, const RifiutoRichiesta& r) {
     // The read after programming names its block and the reason.
     const QString lettura = c == codice::LetturaMemoriaGuidata ? TestoLetturaInterrotta(r.Motivo) : QString();
     if (r.ServizioNonSupportato) {
-        MessaggioPagina(c, lettura.isEmpty() ? testoTunnel("InizioTunnel", "SEGNALAZIONE.15") : lettura);
+        MessaggioPagina(c, lettura.isEmpty() ? risposte::Testo("InizioTunnel", "SEGNALAZIONE.15") : lettura);
         CodiceAtteso = -1;
     } else {
-        MessaggioPagina(c, lettura.isEmpty() ? testoTunnel("InizioTunnel", "SEGNALAZIONE.17") : lettura);
+        MessaggioPagina(c, lettura.isEmpty() ? risposte::Testo("InizioTunnel", "SEGNALAZIONE.17") : lettura);
         risposte::RiavvioDopoRifiuto(codice::GuidatoRifiuto);
     }
 }
@@ -157,8 +153,7 @@ void barraInizio(int16_t massimo, bool mostra) {
 // A refused closing write: the rest dropped, the page usable, its text says so.
 void rifiutoFineTunnel(int16_t, const RifiutoRichiesta&) {
     risposte::Abilito("FineTunnel");
-    SequenzaScrittura.Indice = -1;
-    SequenzaScrittura.Codici[0] = -1;
+    risposte::AzzeroSequenzaScrittura();
     if (FineTunnel* p = PaginaFineTunnel()) p->FineNonConfermata();
 }
 

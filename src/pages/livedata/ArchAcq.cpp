@@ -22,6 +22,7 @@
 #include "platform/system/Paths.h"
 
 #include <QFileInfo>
+#include <functional>
 #include <memory>
 
 namespace cadrix {
@@ -65,6 +66,22 @@ QString testoCopia(const QString& origine) {
     return SostituiscoXXXTraSpazi(testoEsportaFile(QStringLiteral("SEGNALAZIONE.2")), origine.trimmed());
 }
 
+// The ticked lines of `elenco` (their files in `nomi`) in order, each to
+// `fai` while it returns true; a line whose names are no card names, or lead
+// out of the archive, is not passed on: its name goes to `scartati`.
+void ogniSpuntata(const forms::ListBox& elenco, const forms::ListBox& nomi, QStringList& scartati,
+                  const std::function<bool(const VoceSpuntata&)>& fai) {
+    for (int32_t i = 0; i < elenco.ListCount(); ++i) {
+        if (!elenco.Selected(i)) continue;
+        const VoceSpuntata r = rigaAcquisizione(elenco.List(i), nomi.List(i));
+        if (!r.valida) {
+            scartati << r.Nome();
+            continue;
+        }
+        if (!fai(r)) return;
+    }
+}
+
 bool erroreFileNoto(int n) { return n == 61 || n == 67 || n == 71 || n == 75 || n == 76; }
 
 }  // namespace
@@ -89,9 +106,7 @@ ArchAcq::ArchAcq() : Form(QStringLiteral("ArchAcq"), forms::FormKind::MdiChild) 
         Inf_Scheda[i].SetLocked(i >= 2);
         Inf_Scheda[i].Change = [this, i] { Inf_Scheda_Change(i); };
     }
-    Segnalazione.SetAlignment(2);
-    Segnalazione.SetWordWrap(true);
-    Segnalazione.SetBackStyle(0);
+    PreparoSegnalazione(Segnalazione);
     Segnalazione.SetHeight(500);
     for (forms::CommandButton* b : {&Esporta, &Cancella, &Esci}) b->Move(0, 0, 1500, 450);
     ElencoEsi.Click = [this] { ElencoEsi_Click(); };
@@ -176,22 +191,16 @@ void ArchAcq::Cancella_Click() {
     if (VisualizzoMessaggio(testoArchAcq(QStringLiteral("SEGNALAZIONE.2")), 36, titoloAvviso(), 0) != forms::vbYes) return;
     QStringList rimasti;  // lines whose card or file is still there
     const bool tabella = TabellaDati.IsOpen() && TabellaDati.SetIndex(QStringLiteral("PER_FILE")) == dao::err::Ok;
-    for (int32_t i = 0; i < ElencoEsi.ListCount(); ++i) {
-        if (!ElencoEsi.Selected(i)) continue;
-        const VoceSpuntata r = rigaAcquisizione(ElencoEsi.List(i), NomeEsi.List(i));
-        // A name that is no card name, or leads out of the archive, touches nothing.
-        if (!r.valida) {
-            rimasti << r.Nome();
-            continue;
-        }
+    ogniSpuntata(ElencoEsi, NomeEsi, rimasti, [&](const VoceSpuntata& r) {
         if (tabella && TabellaDati.Seek(QStringLiteral("="), {r.chiaveMarca, r.chiaveModello, r.file}) == dao::err::Ok &&
             !TabellaDati.NoMatch() && TabellaDati.Delete() != dao::err::Ok) {
             rimasti << r.Nome();
-            continue;
+            return true;
         }
         if (VerificoEsistenzaFile(r.acq, kSoloFile) && !system::DeleteOneFile(r.acq)) rimasti << r.Nome();
         CancelloDir(r.marca, r.modello);
-    }
+        return true;
+    });
     Aggiorno = false;
     for (int16_t i = 0; i < 9; ++i) Inf_Scheda[i].SetText(QString());
     Scheda.SetCaption(' ' + testoArchAcq(QStringLiteral("SCHEDA")) + ' ');
@@ -236,28 +245,21 @@ void ArchAcq::Esporta_Click() {
     const QString destinazione = system::ResolvePath(cartella);
     QStringList saltati;
     QString esito = testoEsportaFile(QStringLiteral("SEGNALAZIONE.0"));
-    for (int32_t i = 0; i < ElencoEsi.ListCount(); ++i) {
-        if (!ElencoEsi.Selected(i)) continue;
-        const VoceSpuntata r = rigaAcquisizione(ElencoEsi.List(i), NomeEsi.List(i));
-        if (!r.valida) {
-            saltati << r.Nome();
-            continue;
-        }
+    ogniSpuntata(ElencoEsi, NomeEsi, saltati, [&](const VoceSpuntata& r) {
         const QString bersaglio = destinazione + '/' + r.file + QStringLiteral(".ACQ");
         if (VerificoEsistenzaFile(bersaglio, kSoloFile)) system::DeleteOneFile(bersaglio);
         Segnalazione.SetCaption(testoCopia(r.acq));
         forms::DoEvents();
         // A missing source is passed over (53); any other failure ends the export.
-        if (!QFileInfo(r.acq).isFile()) continue;
-        if (!system::CopyOneFile(r.acq, bersaglio)) {
-            const int n = system::FileErrorNumber(bersaglio, true);
-            esito = erroreFileNoto(n)
-                        ? LeggoTestoLingua(QStringLiteral("ERRORI_GENERICI"), QStringLiteral("ERRORE.") + QString::number(n))
-                        : testoEsportaFile(QStringLiteral("SEGNALAZIONE.3"));
-            saltati.clear();
-            break;
-        }
-    }
+        if (!QFileInfo(r.acq).isFile()) return true;
+        if (system::CopyOneFile(r.acq, bersaglio)) return true;
+        const int n = system::FileErrorNumber(bersaglio, true);
+        esito = erroreFileNoto(n)
+                    ? LeggoTestoLingua(QStringLiteral("ERRORI_GENERICI"), QStringLiteral("ERRORE.") + QString::number(n))
+                    : testoEsportaFile(QStringLiteral("SEGNALAZIONE.3"));
+        saltati.clear();
+        return false;
+    });
     if (!saltati.isEmpty())
         esito += ' ' + testoEsportaFile(QStringLiteral("SEGNALAZIONE.5")) + ' ' + saltati.join(QStringLiteral(", "));
     Segnalazione.SetCaption(esito);

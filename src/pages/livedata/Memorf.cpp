@@ -43,8 +43,7 @@ Memorf* FinestraMemorf() {
 
 Memorf::Memorf() : Form(QStringLiteral("Memorf"), forms::FormKind::MdiChild) {
     PreparoPaginaRiquadrata(*this);
-    NomeEsi.SetVisible(false);
-    NomeEsi.SetEnabled(false);
+    MostroAttivo(NomeEsi, false);
     ElencoEsi.Move(300, 120, 9600, 2400);
     Scheda.Move(300, 2700, 9600, 3600);
     DisponoScheda(LabScheda, Inf_Scheda, 1500);

@@ -33,6 +33,7 @@
 #include "platform/forms/MenuKeyFace.h"
 #include "platform/forms/MsgBox.h"
 #include "platform/forms/Units.h"
+#include "replies/Passi.h"
 #include "replies/Stato.h"
 
 #include <QTimer>
@@ -330,8 +331,7 @@ void VisualDati::Form_Load() {
     for (int canale : {22, 21})
         if (const auto p = PosizioneDi(canale)) TabellaValoriCanali[1].Cella[size_t(*p)] = TestoCella(QStringLiteral("-1"));
     // 21-23: requests.
-    SequenzaScrittura.Indice = -1;
-    SequenzaScrittura.Codici[0] = -1;
+    risposte::AzzeroSequenzaScrittura();
     SequenzaLettura.Indice = 0;
     SequenzaLettura.Messaggi[0] = QByteArray::fromHex("21DE");
     SequenzaLettura.Codici[0] = codice::LetturaOBDDatiLive;
