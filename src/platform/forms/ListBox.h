@@ -1,8 +1,7 @@
 // ListBox: a list of items (ListControl); out-of-range sets are ignored.
-// Click runs when the user moves the
-// selection and when code sets ListIndex to another value (also while
-// disabled). MultiSelect 0 one item, 1 simple, 2 extended; Selected(i) then
-// tells each item.
+// Click runs when the user moves the selection and when code sets ListIndex
+// to another value (also while disabled). MultiSelect 0 one item, 1 simple,
+// 2 extended; Selected(i) then tells each item.
 // Taking the focus chooses nothing: ListIndex stays -1, no Click.
 // Style vbListBoxCheckbox puts a check box on every line: Selected(i) is then
 // the line's tick (SetSelected ticks it, SelCount counts the ticked lines),
