@@ -96,6 +96,20 @@ protected:
         Giro();
         BancoProgrammazione::TearDown();
     }
+    // Guided step 6 of a CNG run, shown and ready to save.
+    SalvaCDX* AproPassoSeiGuidato() {
+        ModoGuidato = true;
+        PassoGuidato = 3;
+        CodicePaginaPasso = 6;
+        TipoImpianto.Valore = 2;  // CNG
+        MostroSalvaCDXPasso();
+        SalvaCDX* p = PaginaSalvaCDX();
+        EXPECT_NE(p, nullptr);
+        if (p) {
+            EXPECT_TRUE(Scorro([p] { return p->SalvaF.Enabled(); }, 400));
+        }
+        return p;
+    }
     // The save page from the menu, ready once the ECU answered its status poll.
     SalvaCDX& Apro(const char* lab = "0", const char* opz = "", bool pronta = true) {
         if (!collegato_) {
@@ -502,17 +516,12 @@ TEST_F(Salvataggio, GuidedStepsSixAndEight) {
     m().Show();
     folder.write(QStringLiteral("CDXMAPPA.TMP"), immagine());
     QDir().mkpath(folder.file(QStringLiteral("USER_MAPS/CNG/X")));
-    ModoGuidato = true;
-    PassoGuidato = 3;
-    CodicePaginaPasso = 6;
-    TipoImpianto.Valore = 2;  // CNG
-    MostroSalvaCDXPasso();
-    SalvaCDX* p = PaginaSalvaCDX();
+    SalvaCDX* p = AproPassoSeiGuidato();
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->CartellaCarburante, "USER_MAPS\\CNG");
     EXPECT_EQ(Nodo(p->LMappe, QStringLiteral("USER_MAPS\\LPG")), 0);
     EXPECT_FALSE(p->NoF.Visible());
-    ASSERT_TRUE(Scorro([p] { return p->SalvaF.Enabled(); }, 400));
+    ASSERT_TRUE(p->SalvaF.Enabled());
     EXPECT_TRUE(p->IndietroTar.Enabled());
     forms::TypeText(p->NomeMarca, QStringLiteral("M"));
     forms::TypeText(p->NomeModello, QStringLiteral("N"));
@@ -565,14 +574,9 @@ TEST_F(Salvataggio, LeavingAGuidedStepAsksFirst) {
     QDir().mkpath(folder.file(QStringLiteral("USER_MAPS/CNG/X")));
     for (const bool daEsciF : {true, false}) {
         SCOPED_TRACE(daEsciF ? "EsciF" : "Esci");
-        ModoGuidato = true;
-        PassoGuidato = 3;
-        CodicePaginaPasso = 6;
-        TipoImpianto.Valore = 2;  // CNG
-        MostroSalvaCDXPasso();
-        SalvaCDX* p = PaginaSalvaCDX();
+        SalvaCDX* p = AproPassoSeiGuidato();
         ASSERT_NE(p, nullptr);
-        ASSERT_TRUE(Scorro([p] { return p->SalvaF.Enabled(); }, 400));
+        ASSERT_TRUE(p->SalvaF.Enabled());
         p->Esci.SetEnabled(true);  // reached after a run; the question is the same
         auto esco = [&] { daEsciF ? p->EsciF_Click() : p->Esci_Click(); };
         domande.clear();
