@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QMap>
 #include <QRegularExpression>
+#include <QStringDecoder>
 
 using namespace cadrix;
 
@@ -81,6 +82,31 @@ TEST_F(Lingua, ShippedFilesHoldTheSameSectionsAndKeys) {
         }
         EXPECT_EQ(keys["ENGLISH"], keys["ITALIANO"]) << kind;
         EXPECT_EQ(keys["ESPANOL"], keys["ITALIANO"]) << kind;
+    }
+}
+
+// Translators open these files in a Windows-1252 editor: a line of UTF-8 among
+// them shows as "Ã¬" there, and iconv cannot read the file whole.
+TEST_F(Lingua, ShippedFilesAreWindows1252WithNoUtf8Line) {
+    for (const char* kind : {"LSR", "DSR"}) {
+        for (const char* lang : {"ITALIANO", "ENGLISH", "ESPANOL"}) {
+            const QString name = QString("%1.%2").arg(lang, kind);
+            QFile f(QStringLiteral(CADRIX_DATI_DIR "/") + name);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
+            int numero = 0;
+            for (const QByteArray& line : f.readAll().split('\n')) {
+                ++numero;
+                bool alto = false;
+                for (char c : line) alto |= (static_cast<unsigned char>(c) & 0x80) != 0;
+                if (!alto) continue;
+                // Five bytes Windows-1252 leaves undefined.
+                for (unsigned char c : {0x81, 0x8D, 0x8F, 0x90, 0x9D})
+                    EXPECT_FALSE(line.contains(static_cast<char>(c))) << name.toStdString() << ":" << numero;
+                QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+                (void)utf8.decode(line);
+                EXPECT_TRUE(utf8.hasError()) << name.toStdString() << ":" << numero << " is UTF-8";
+            }
+        }
     }
 }
 
