@@ -12,7 +12,6 @@
 #include <QFile>
 #include <QMap>
 #include <QRegularExpression>
-#include <QStringDecoder>
 
 using namespace cadrix;
 
@@ -102,9 +101,8 @@ TEST_F(Lingua, ShippedFilesAreWindows1252WithNoUtf8Line) {
                 // Five bytes Windows-1252 leaves undefined.
                 for (unsigned char c : {0x81, 0x8D, 0x8F, 0x90, 0x9D})
                     EXPECT_FALSE(line.contains(static_cast<char>(c))) << name.toStdString() << ":" << numero;
-                QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-                (void)utf8.decode(line);
-                EXPECT_TRUE(utf8.hasError()) << name.toStdString() << ":" << numero << " is UTF-8";
+                // Valid UTF-8 survives the round trip; a Windows-1252 byte becomes U+FFFD.
+                EXPECT_NE(QString::fromUtf8(line).toUtf8(), line) << name.toStdString() << ":" << numero << " is UTF-8";
             }
         }
     }

@@ -10,6 +10,7 @@
 #include "platform/basic/Basic.h"
 #include "platform/system/Files.h"
 #include "platform/system/Program.h"
+#include "platform/system/Testo1252.h"
 #include "platform/system/VersionInfo.h"
 
 #include <QDir>
@@ -63,7 +64,13 @@ QString ProgramFolder::file(const QString& name) const { return dir_.path() + '/
 QString ProgramFolder::read(const QString& name) const {
     QFile f(file(name));
     if (!f.open(QIODevice::ReadOnly)) return {};
-    return QString::fromUtf8(f.readAll());
+    // Line by line as the program reads its text files: UTF-8 where valid, else Windows-1252.
+    QStringList righe;
+    for (const QByteArray& riga : f.readAll().split('\n')) {
+        const QString utf8 = QString::fromUtf8(riga);
+        righe << (utf8.toUtf8() == riga ? utf8 : system::FromWindows1252(riga));
+    }
+    return righe.join('\n');
 }
 
 void ProgramFolder::write(const QString& name, const QByteArray& bytes) const {
