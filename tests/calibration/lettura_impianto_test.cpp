@@ -161,7 +161,8 @@ TEST_P(BloccoCorto, AShortBlockChangesNothing) {
     EXPECT_TRUE(m().TimeOutReq.Enabled());
 }
 
-INSTANTIATE_TEST_SUITE_P(Famiglia, BloccoCorto, ::testing::Values("TDX"));
+INSTANTIATE_TEST_SUITE_P(Famiglia, BloccoCorto, ::testing::Values("TDX"),
+                         [](const auto& info) { return std::string(info.param); });
 
 }  // namespace
 }  // namespace cadrix::test

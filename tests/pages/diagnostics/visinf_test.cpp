@@ -187,7 +187,8 @@ TEST_P(UscitaFallita, ClosesThePageWithTheWarning) {
     EXPECT_EQ(AvvisoPagina, Testo("SEGNALAZIONE.0"));  // red on the status line until the next page
 }
 
-INSTANTIATE_TEST_SUITE_P(RifiutoOSilenzio, UscitaFallita, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(RifiutoOSilenzio, UscitaFallita, ::testing::Bool(),
+                         [](const auto& i) { return std::string(i.param ? "Lost" : "Refused"); });
 
 // A counter reset refused or lost: said in red, the page stays usable.
 class AzzeramentoFallito : public PaginaInformazioni, public ::testing::WithParamInterface<bool> {};
@@ -211,7 +212,8 @@ TEST_P(AzzeramentoFallito, SaysTheCountersAreNotCleared) {
     EXPECT_TRUE(p->CancellaContatoriF.Enabled());
 }
 
-INSTANTIATE_TEST_SUITE_P(RifiutoOSilenzio, AzzeramentoFallito, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(RifiutoOSilenzio, AzzeramentoFallito, ::testing::Bool(),
+                         [](const auto& i) { return std::string(i.param ? "Lost" : "Refused"); });
 
 TEST_F(PaginaInformazioni, WithoutAGoodReadNothingIsWrittenBack) {
     ASSERT_TRUE(Ecu("S&R"));

@@ -180,7 +180,12 @@ TEST_P(FamiglieGiri, ReadsTheBlockThenPollsAndWritesItBackByteForByte) {
 INSTANTIATE_TEST_SUITE_P(Lunghezze, FamiglieGiri,
                          ::testing::Values(CasoFamiglia{"TDX", 28, false, false},
                                            CasoFamiglia{"S&R", 31, true, false},
-                                           CasoFamiglia{"VLA", 35, true, true}));
+                                           CasoFamiglia{"VLA", 35, true, true}),
+                         [](const auto& i) {
+                             std::string n = i.param.famiglia;
+                             std::erase(n, '&');
+                             return n;
+                         });
 
 TEST_F(BancoGiri, EachWriteSendsTheStatusWordThenTheBlock) {
     T_Giri* p = Apro("S&R");

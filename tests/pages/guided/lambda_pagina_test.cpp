@@ -123,7 +123,12 @@ TEST_P(LetturePagina, ReadsItsProbesOneAfterTheOtherThenPolls) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Famiglie, LetturePagina,
-                         ::testing::Values(CasoLetture{"S&R", {"21BA00"}}, CasoLetture{"VLA", {"21BA00", "21BA01"}}));
+                         ::testing::Values(CasoLetture{"S&R", {"21BA00"}}, CasoLetture{"VLA", {"21BA00", "21BA01"}}),
+                         [](const auto& i) {
+                             std::string n = i.param.famiglia;
+                             std::erase(n, '&');
+                             return n;
+                         });
 
 // On this one-probe ECU only probe 0's block goes out: probe 1 was never read.
 TEST_F(PaginaLambda, AnOptionGoesOutAtOnceAsTheBlockOfTheEcusProbe) {

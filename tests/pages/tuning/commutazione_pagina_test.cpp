@@ -517,7 +517,12 @@ TEST_P(UscitaCommutazione, ExitKeepsRevertsOrStays) {
 
 INSTANTIATE_TEST_SUITE_P(Risposte, UscitaCommutazione,
                          ::testing::Values(CasoUscitaComm{forms::vbYes, 0, true}, CasoUscitaComm{forms::vbNo, 2, true},
-                                           CasoUscitaComm{forms::vbCancel, 0, false}));
+                                           CasoUscitaComm{forms::vbCancel, 0, false}),
+                         [](const auto& i) {
+                             return std::string(i.param.risposta == forms::vbYes  ? "Yes"
+                                                : i.param.risposta == forms::vbNo ? "No"
+                                                                                  : "Cancel");
+                         });
 
 // A refused or lost revert leaves the page open, usable and changed, with the
 // red status line; after a refusal the next exit writes again.
@@ -568,7 +573,8 @@ TEST_P(GuastoCommutazione, RefusedOrLostRevertLeavesThePageOpen) {
 
 INSTANTIATE_TEST_SUITE_P(Guasti, GuastoCommutazione,
                          ::testing::Values(CasoGuastoComm{ecusim::FaultRule::Negative(0x22, 0x3B), false},
-                                           CasoGuastoComm{ecusim::FaultRule::Silent(0x3B), true}));
+                                           CasoGuastoComm{ecusim::FaultRule::Silent(0x3B), true}),
+                         [](const auto& i) { return std::string(i.param.perso ? "Lost" : "Refused"); });
 
 }  // namespace
 }  // namespace cadrix::test

@@ -244,7 +244,12 @@ TEST_P(UscitaSerbatoio, ExitKeepsRevertsOrStays) {
 INSTANTIATE_TEST_SUITE_P(Risposte, UscitaSerbatoio,
                          ::testing::Values(CasoUscita{forms::vbYes, "3BB62D00DE0308001A002D003F00550000000000", true},
                                            CasoUscita{forms::vbNo, "3BB62D00DE0307001A002D003F00550000000000", true},
-                                           CasoUscita{forms::vbCancel, "", false}));
+                                           CasoUscita{forms::vbCancel, "", false}),
+                         [](const auto& i) {
+                             return std::string(i.param.risposta == forms::vbYes  ? "Yes"
+                                                : i.param.risposta == forms::vbNo ? "No"
+                                                                                  : "Cancel");
+                         });
 
 // The exit write refused or lost: the page closes with the red status line;
 // a lost second block leaves the page open and changed.
@@ -289,7 +294,12 @@ INSTANTIATE_TEST_SUITE_P(
     Guasti, GuastoSerbatoio,
     ::testing::Values(CasoGuasto{"S&R", ecusim::FaultRule::Negative(0x22, 0x3B), false, true},
                       CasoGuasto{"S&R", ecusim::FaultRule::Silent(0x3B), true, true},
-                      CasoGuasto{"VLA", ecusim::FaultRule::Silent(0x3B).at(0xB7), true, false}));
+                      CasoGuasto{"VLA", ecusim::FaultRule::Silent(0x3B).at(0xB7), true, false}),
+    [](const auto& i) {
+        std::string n = i.param.famiglia;
+        std::erase(n, '&');
+        return n + (!i.param.perso ? "_Refused" : i.param.chiusa ? "_Lost" : "_SecondBlockLost");
+    });
 
 }  // namespace
 }  // namespace cadrix::test

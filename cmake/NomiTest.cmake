@@ -1,0 +1,27 @@
+# Fails on a test name that changes from build to build: printed bytes or an
+# address where a parameterised case wants its generator's name.
+# cmake -DCTEST=<ctest> -DDIR=<build folder> -P NomiTest.cmake
+execute_process(COMMAND ${CTEST} --test-dir ${DIR} -N OUTPUT_VARIABLE out ERROR_QUIET
+                RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "ctest -N failed: ${rc}")
+endif()
+string(REPLACE ";" "," out "${out}")
+string(REGEX MATCHALL "Test +#[0-9]+: [^\n]*" righe "${out}")
+set(hex "[0-9a-fA-F]")
+set(cattivi)
+foreach(r IN LISTS righe)
+  string(REGEX REPLACE "^Test +#[0-9]+: " "" nome "${r}")
+  if(NOT nome MATCHES "^[A-Za-z0-9_./]+$" OR nome MATCHES "0x${hex}${hex}${hex}${hex}${hex}${hex}${hex}${hex}")
+    list(APPEND cattivi "${nome}")
+  endif()
+endforeach()
+list(LENGTH righe n)
+if(n EQUAL 0)
+  message(FATAL_ERROR "ctest -N listed no test in ${DIR}")
+endif()
+if(cattivi)
+  list(JOIN cattivi "\n  " elenco)
+  message(FATAL_ERROR "Test names with bytes or an address (name the cases with a generator):\n  ${elenco}")
+endif()
+message(STATUS "${n} test names, none with bytes or an address")
