@@ -1,5 +1,7 @@
 #include "archive/EsportaReport.h"
 
+#include "base/Colori.h"
+
 #include "archive/Nomi.h"
 #include "base/File.h"
 #include "base/Lingua.h"
@@ -109,8 +111,13 @@ void EsportaReport::Form_KeyDown(int16_t& tasto, int16_t maiuscole) {
 void EsportaReport::Esporta_Click() {
     const QString cartella = DirEsporta.Text().trimmed();
     if (cartella.isEmpty()) return;
+    // A refusal or a failure in red; the copy under way and done in blue.
+    auto mostro = [this](const QString& testo, bool buono) {
+        Segnalazione.SetForeColor(buono ? kBluScuro : forms::vbRed);
+        Segnalazione.SetCaption(testo);
+    };
     if (normaleReport(cartella) == normaleReport(CartellaReport()) || !CreoPercorso(cartella + QLatin1Char('/'))) {
-        Segnalazione.SetCaption(testoEsportaReport("SEGNALAZIONE.1"));
+        mostro(testoEsportaReport("SEGNALAZIONE.1"), false);
         return;
     }
     SetEnabled(false);
@@ -118,21 +125,22 @@ void EsportaReport::Esporta_Click() {
     const QString report = system::ResolvePath(FileReport());
     const QString bersaglio = system::ResolvePath(cartella) + QStringLiteral("/DIAGNOSTIC_REPORT.TXT");
     if (!VerificoEsistenzaFile(report, kSoloFile)) {
-        Segnalazione.SetCaption(testoEsportaReport("SEGNALAZIONE.4"));
+        mostro(testoEsportaReport("SEGNALAZIONE.4"), false);
     } else {
-        Segnalazione.SetCaption(TestoConPercorso(testoEsportaReport("SEGNALAZIONE.2"), report));
+        mostro(TestoConPercorso(testoEsportaReport("SEGNALAZIONE.2"), report), true);
         forms::DoEvents();
         const QFileInfo vecchio(bersaglio);
         // A read-only old copy is kept, as a delete would have failed on it.
         const bool protetto = vecchio.isFile() && !(vecchio.permissions() & QFileDevice::WriteOwner);
         if (!protetto && system::CopyKeepingTime(report, bersaglio)) {
-            Segnalazione.SetCaption(testoEsportaReport("SEGNALAZIONE.0"));
+            mostro(testoEsportaReport("SEGNALAZIONE.0"), true);
         } else {
             const int n = protetto ? 75 : !QFileInfo(report).isFile() ? 53 : system::FileErrorNumber(bersaglio, true);
-            Segnalazione.SetCaption(n == 53      ? testoEsportaReport("SEGNALAZIONE.4")
-                                    : erroreNoto(n) ? LeggoTestoLingua(QStringLiteral("ERRORI_GENERICI"),
-                                                                       QStringLiteral("ERRORE.") + QString::number(n))
-                                                    : testoEsportaReport("SEGNALAZIONE.3"));
+            mostro(n == 53        ? testoEsportaReport("SEGNALAZIONE.4")
+                   : erroreNoto(n) ? LeggoTestoLingua(QStringLiteral("ERRORI_GENERICI"),
+                                                      QStringLiteral("ERRORE.") + QString::number(n))
+                                   : testoEsportaReport("SEGNALAZIONE.3"),
+                   false);
         }
     }
     ImpostoPuntatore(forms::vbDefault);

@@ -197,12 +197,14 @@ void DisponoSegnalazione1() {
         s1.Move(s0.Left() + s0.Width() + 15, s0.Top(), s0.Width(), kAltezzaRiquadro);
         return;
     }
-    // Over the whole bar, as high as the wrapped text needs; the bar grows with it.
+    // Under the link state and the stored-error count, which stay in their
+    // places: across the whole bar, as high as the wrapped text needs; the bar
+    // grows with it.
     const int32_t larghezza = s2.Left() + s2.Width() - s0.Left();
     const int32_t alto = std::max(kAltezzaRiquadro, s1.HeightForWidth(larghezza));
-    altezzaBarra(std::max(kAltezzaBarra, alto + 2 * s0.Top() + 60));
-    s1.Move(s0.Left(), s0.Top(), larghezza, alto);
-    s1.ZOrder(0);
+    const int32_t sotto = s0.Top() + std::max(s0.Height(), s2.Height());
+    altezzaBarra(std::max(kAltezzaBarra, sotto + alto + s0.Top() + 60));
+    s1.Move(s0.Left(), sotto, larghezza, alto);
 }
 
 namespace {

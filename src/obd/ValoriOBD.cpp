@@ -76,12 +76,22 @@ void CaricoTestiPID() {
     for (int i = 0; i < kSlotOBD; ++i) {
         RecordValoreOBD& s = TabellaValoriOBD[size_t(i)];
         int p = s.PID;
+        // An oxygen-sensor slot with no PID is named by its own place: slots 13-20
+        // as the two-bank layout has them, 21-24 as banks 3 and 4 of the four-bank one.
+        bool quattroBanchi = PIDSupportato(0x1D);
         if (p == 0 && i == 7) p = 0x0A;
-        if (p == 0 && i >= 13 && i <= 20) p = 0x14 + (i - 13);
+        if (p == 0 && i >= 13 && i <= 20) {
+            p = 0x14 + (i - 13);
+            quattroBanchi = false;
+        }
+        if (p == 0 && i >= 21 && i <= 24) {
+            p = 0x18 + (i - 21);
+            quattroBanchi = true;
+        }
         const QString esa = QStringLiteral("%1").arg(p, 2, 16, QLatin1Char('0')).toUpper();
         QString chiave = esa;
         if ((p >= 0x14 && p <= 0x1B) || (p >= 0x24 && p <= 0x2B) || (p >= 0x34 && p <= 0x3B))
-            chiave += PIDSupportato(0x1D) ? QStringLiteral("_1D") : QStringLiteral("_13");
+            chiave += quattroBanchi ? QStringLiteral("_1D") : QStringLiteral("_13");
         s.Nome = fisso(LeggoTestoLingua(sezione, chiave + QStringLiteral(".NOME")), 50);
         s.Suggerimento = LeggoTestoLingua(sezione, chiave + QStringLiteral(".TOOLTIPTEXT"));
         if (!s.Nome.trimmed().isEmpty()) {

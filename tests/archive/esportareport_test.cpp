@@ -5,6 +5,7 @@
 #include "archive/Nomi.h"
 #include "archive/BancoUtilita.h"
 #include "platform/forms/Keys.h"
+#include "base/Colori.h"
 
 namespace cadrix::test {
 namespace {
@@ -25,6 +26,7 @@ TEST_F(Esportazione, CopiesTheReportIntoANewDeepFolder) {
     int16_t f1 = forms::vbKeyF1;
     p.KeyDown(f1, 0);
     EXPECT_EQ(p.Segnalazione.Caption(), E("SEGNALAZIONE.0"));
+    EXPECT_EQ(p.Segnalazione.ForeColor(), kBluScuro);  // done: not in the colour of a failure
     EXPECT_EQ(Leggo(dest + "/DIAGNOSTIC_REPORT.TXT"), report);
     EXPECT_EQ(Leggo(FileReport()), report);
     // A second export replaces the first without a question.
@@ -49,6 +51,7 @@ TEST_F(Esportazione, RefusalsAndFailures) {
         p.DirEsporta.SetText(c.cartella);
         p.Esporta_Click();
         EXPECT_EQ(p.Segnalazione.Caption(), E(c.messaggio)) << c.cartella.toStdString();
+        EXPECT_EQ(p.Segnalazione.ForeColor(), forms::vbRed);
     }
     EXPECT_EQ(Leggo(FileReport()), report);
     // An empty target does nothing.

@@ -176,6 +176,32 @@ TEST_F(Risposte, ASetUpsAnswerDropsTheBacklogOfEarlierSetUps) {
     EXPECT_TRUE(BufferRicezione.isEmpty());
 }
 
+// A corrupt reply is looked past, and the reply behind it on the line, a
+// stale one, is taken for what it is: a late TesterPresent reply while the
+// identification is awaited asks for it again, and the ECU's next answer
+// identifies it. Nothing of the corrupt reply is kept.
+TEST_F(Risposte, ACorruptReplyThenAStaleOne) {
+    ecu.addFault(ecusim::FaultRule::Silent(0x1A));  // the test gives the first answer
+    PossoInviare = true;
+    m().InvioMessaggio.SetEnabled(true);
+    ASSERT_TRUE(Invio());
+    Giro(20);
+    ASSERT_EQ(CodiceAtteso, 1);
+    ASSERT_TRUE(IdentificazioneInAttesa);
+    const QByteArray identificazione = CostruiscoTrama(H("1A80"));
+    ASSERT_EQ(Scritti().count(identificazione), 1);
+    QByteArray corrotta = ecusim::ReplyFrame(0x91, H("5A80") + QByteArray(30, 'Z'));
+    corrotta[corrotta.size() - 1] = char(uint8_t(corrotta.back()) + 1);
+    linea->ecuWrite(corrotta + ecusim::ReplyFrame(0x91, H("7E00")));
+    Giro(20);
+    EXPECT_TRUE(ChecksumErratoVisto);
+    EXPECT_EQ(Scritti().count(identificazione), 1);  // asked again
+    EXPECT_FALSE(IdentificazioneCentralina.CodiceHardware.contains('Z'));
+    EXPECT_FALSE(IdentificazioneCentralina.CodiceHardware.trimmed().isEmpty());
+    EXPECT_FALSE(IdentificazioneInAttesa);
+    EXPECT_TRUE(BufferRicezione.isEmpty());
+}
+
 TEST_F(Risposte, StopCommunicationOnlyWhileAwaited) {
     RichiestaSingola.Messaggio = H("82");
     RichiestaSingola.Codice = 21;

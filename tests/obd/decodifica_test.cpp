@@ -6,6 +6,9 @@
 #include "obd/ValoriOBD.h"
 #include "support/app/ProgramFolder.h"
 #include "obd/Tabella.h"
+#include "base/Stato.h"
+
+#include <QHash>
 
 namespace cadrix::test {
 namespace {
@@ -144,6 +147,41 @@ TEST(SensoriOssigeno, TheLayoutPidsPlaceTheSensorsInTheirSlots) {
     for (int p : {0x16, 0x26, 0x36}) EXPECT_EQ(SlotDelPID(p), -1);
     ASSERT_TRUE(DecodificoValoriPID(0x16, H("10")));
     EXPECT_EQ(TabellaValoriOBD[15].Valore, QStringLiteral("--------"));
+}
+
+// Every slot has a name of its own, whatever oxygen sensors the vehicle has,
+// in every language: the recording header names no column twice.
+TEST(SensoriOssigeno, EverySlotHasANameOfItsOwn) {
+    ProgramFolder cartella;
+    const QString prima = LinguaCorrente;
+    struct Caso {
+        const char* nome;
+        int disposizione;  // 0x13, 0x1D or none
+        const char* sensori;
+    };
+    const Caso casi[] = {{"none", 0, ""}, {"two banks", 0x13, "FF"}, {"four banks", 0x1D, "FF"}};
+    for (const char* lingua : {"ITALIANO", "ENGLISH", "ESPANOL"}) {
+        LinguaCorrente = QLatin1String(lingua);
+        for (const Caso& c : casi) {
+            SCOPED_TRACE(std::string(lingua) + " " + c.nome);
+            if (c.disposizione) {
+                PreparoTabella({c.disposizione, 0x14, 0x15, 0x16, 0x17, 0x18, 0x19, 0x1A, 0x1B});
+                AggiornoDisponibilitaOBD();
+                ASSERT_TRUE(ConfiguroPIDDipendenti(uint8_t(c.disposizione), H(c.sensori)));
+            } else {
+                PreparoTabella({0x01, 0x05});
+            }
+            CaricoTestiPID();
+            QHash<QString, int> visti;
+            for (int i = 0; i < kSlotOBD; ++i) {
+                const QString n = TabellaValoriOBD[size_t(i)].Nome.trimmed();
+                EXPECT_FALSE(n.isEmpty()) << i;
+                EXPECT_FALSE(visti.contains(n)) << "slots " << visti.value(n) << " and " << i << ": " << n.toStdString();
+                visti.insert(n, i);
+            }
+        }
+    }
+    LinguaCorrente = prima;
 }
 
 }  // namespace

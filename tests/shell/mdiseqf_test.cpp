@@ -101,7 +101,8 @@ TEST_F(MainWindow, StatusLineLaysThreeLabelsAcrossTheBar) {
 }
 
 // The longest warnings of each language, read whole at the smallest window the
-// pages are laid out for (12000 x 9000 twips, 800 x 600 pixels).
+// pages are laid out for (12000 x 9000 twips, 800 x 600 pixels), under the
+// link state and the stored-error count.
 TEST_F(MainWindow, AWarningIsReadWholeOnTheStatusLine) {
     MDISeqF& m = FormMDISeqF();
     m.SetWindowState(forms::vbNormal);
@@ -109,6 +110,7 @@ TEST_F(MainWindow, AWarningIsReadWholeOnTheStatusLine) {
     m.Show();
     DisponoSegnalazioni();
     const int32_t pannello = m.Segnalazione1.Width();
+    const int32_t stato2 = m.SegnalazioneDiagnosi.Left();
     for (const char* lingua : {"ITALIANO", "ENGLISH", "ESPANOL"}) {
         LinguaCorrente = QLatin1String(lingua);
         const QString causa = LeggoTestoLingua("AVVISI", "CAUSA_SILENZIO");
@@ -124,6 +126,13 @@ TEST_F(MainWindow, AWarningIsReadWholeOnTheStatusLine) {
             SegnaloAvvisoPagina(testo);
             const forms::Label& l = m.Segnalazione1;
             EXPECT_EQ(l.ShownText(), testo);
+            // The link state and the stored-error count stay in their places, uncovered.
+            for (const forms::Label* f : {&m.Segnalazione, &m.SegnalazioneDiagnosi}) {
+                EXPECT_TRUE(f->Visible());
+                EXPECT_EQ(f->Top(), 30);
+                EXPECT_LE(f->Top() + f->Height(), l.Top());
+            }
+            EXPECT_EQ(m.SegnalazioneDiagnosi.Left(), stato2);
             EXPECT_EQ(l.Left(), m.Segnalazione.Left());
             EXPECT_EQ(l.Left() + l.Width(), m.SegnalazioneDiagnosi.Left() + m.SegnalazioneDiagnosi.Width());
             const auto* q = qobject_cast<const QLabel*>(l.Widget());

@@ -155,7 +155,7 @@ void timeOut(ContestoTimeOut&) {
     VisInf* p = PaginaVisInf();
     if (!p) return;
     p->SetEnabled(true);
-    if (SequenzaLettura.Codici[0] == codice::LetturaOBDVisInf) SequenzaLettura.Codici[0] = -1;  // no second read
+    // A link read still unanswered goes again after the new link.
     if (CodiceAtteso == codice::UscitaVisInf || CodiceAtteso == codice::RiattivoVisInf) avvisoOBD();
     if (CodiceAtteso == codice::AzzeramentoVisInf) avvisoAzzeramento();
     if (CodiceAtteso == codice::UscitaVisInf) Chiudo("VisInf", false);

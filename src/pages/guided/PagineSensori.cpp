@@ -85,7 +85,7 @@ PaginaSensore::PaginaSensore(bool benzina)
         DatoFis(i).Move(2900, 700, 1600, 360);
         Mis(i).SetCaption(QStringLiteral("mbar"));
         Mis(i).Move(4600, 760, 700, 300);
-        Legenda(i).SetCaption(benzina ? QStringLiteral("mbar = KPa*10") : QStringLiteral("mbar = kPa * 10"));
+        Legenda(i).SetCaption(QStringLiteral("mbar = kPa * 10"));
         Legenda(i).Move(2900, 1120, 2600, 300);
         Acquisisci(i).SetCaption(QStringLiteral("&Acquisisci"));
         Acquisisci(i).Move(5400, 660, 1500, 450);

@@ -205,16 +205,12 @@ void Memorf::Memorizza_Click() {
     FileRegistrazione = system::ResolvePath(cartella + file + QStringLiteral(".ACQ"));
     if (VerificoEsistenzaFile(FileRegistrazione, kSoloFile)) system::DeleteOneFile(FileRegistrazione);
     ScrivoIni(IniImpostazioni(), QStringLiteral("MEMORIZZAZIONE"), QStringLiteral("FileMemor"), FileRegistrazione.trimmed());
-    VisualDati* v = FinestraVisualDati();
-    if (EsitoIni == 0) {
-        // Not stored: no file is chosen (never the one held before).
-        FileRegistrazione.clear();
-        if (v) v->MostroEsitoRegistrazione(0);
-    } else if (v) {
+    // The file is what the settings file holds: after a failed write, the one held before.
+    if (VisualDati* v = FinestraVisualDati())
         v->ImpostoFileRegistrazione();
-    } else {
-        FileRegistrazione = FileAcquisizioneAmmesso(FileRegistrazione);
-    }
+    else
+        FileRegistrazione = FileAcquisizioneAmmesso(
+            LeggoIni(IniImpostazioni(), QStringLiteral("MEMORIZZAZIONE"), QStringLiteral("FileMemor"), QString()));
     forms::Unload(*this);
 }
 

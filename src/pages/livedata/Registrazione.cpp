@@ -2,7 +2,6 @@
 
 #include "link/Codici.h"
 #include "link/Gestori.h"
-#include "link/Principale.h"
 #include "link/Registro.h"
 #include "link/Risposta.h"
 #include "link/Servizi.h"
@@ -23,17 +22,6 @@
 namespace cadrix {
 
 namespace {
-
-// The acknowledgement of the window's changeover command, while no service
-// reply library handles the write acknowledgements.
-void confermaCommutazione(const Risposta& r) {
-    if (r.Byte(2) != 0xCE || CodiceAtteso != codice::CommutazioneDatiLive) return;
-    Principale().TimeOutReq.SetEnabled(false);
-    RichiestaCommutazione = -1;
-    if (VisualDati* v = FinestraVisualDati()) v->SetEnabled(true);
-    CodiceAtteso = codice::Nessuno;
-    PossoInviare = true;
-}
 
 template <class F>
 void conFinestra(F f) {
@@ -110,7 +98,6 @@ void RegistroVisualDati() {
                                                 .Pagina = IdPagina::ImpReg,
                                                 .RecordLive = &recordLive});
     Gestori().DecodificoRispostaOBD = &DecodificoRispostaOBD;
-    if (!Gestori().RicevoScritturaDati) Gestori().RicevoScritturaDati = &confermaCommutazione;
 
     // ---- ArchAcq (utilities, no ECU) ----
     RegistroFinestra(QStringLiteral("ArchAcq"), {.Apri = [] { MostroArchAcq(); }});

@@ -143,16 +143,18 @@ void VisualDati::chvisual_Click(int16_t i) {
 
 void VisualDati::chvisualOBD_Click(int16_t i) {
     if (i < 0 || i >= kSlotOBD) return;
-    for (RecordValoreOBD& s : TabellaValoriOBD) s.DaVisualizzare = s.Visualizzato;
-    NumeroValoriOBDDaVisualizzare = NumeroValoriOBDVisualizzati;
     RecordValoreOBD& s = TabellaValoriOBD[size_t(i)];
+    // The air temperature and the monitor status stay.
+    if (s.Visualizzato != 0 && (i == 11 || i == 53)) return;
+    for (RecordValoreOBD& x : TabellaValoriOBD) x.DaVisualizzare = x.Visualizzato;
+    NumeroValoriOBDDaVisualizzare = NumeroValoriOBDVisualizzati;
+    // Past the maximum, or nothing to remove: the unchanged choice is asked all the same.
     if (s.Visualizzato == 0) {
-        if (NumeroValoriOBDDaVisualizzare >= MassimoValoriOBD) return;
-        s.DaVisualizzare = -1;
-        ++NumeroValoriOBDDaVisualizzare;
-    } else {
-        // The air temperature and the monitor status stay.
-        if (NumeroValoriOBDDaVisualizzare <= 0 || i == 11 || i == 53) return;
+        if (NumeroValoriOBDDaVisualizzare < MassimoValoriOBD) {
+            s.DaVisualizzare = -1;
+            ++NumeroValoriOBDDaVisualizzare;
+        }
+    } else if (NumeroValoriOBDDaVisualizzare > 0) {
         s.DaVisualizzare = 0;
         --NumeroValoriOBDDaVisualizzare;
     }

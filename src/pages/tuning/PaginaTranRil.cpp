@@ -789,14 +789,14 @@ void TranRil::Esci_Click() {
             if (!buoni) {
                 // The field and the range it must be brought into, not only a beep.
                 VisualizzoMessaggio(testo(QStringLiteral("VALOREFUORILIMITI")).arg(ScartoCampo, ScartoLimiti), 48,
-                                    LeggoTestoLingua(sezione, QStringLiteral("TITOLO_2")), 0);
+                                    LeggoTestoLingua(sezione, QStringLiteral("TITOLO_1")), 0);
                 return;
             }
             risposte::SpuntaScrittureConfermate(PosizioneMenu.Opzione);
             const EsitoSalvataggio e = SalvoParametriTranRil(PercorsoImmagineMappa());
             if (e == EsitoSalvataggio::ErroreScrittura) {
                 VisualizzoMessaggio(testo(QStringLiteral("IMMAGINENONSCRITTA")), 48,
-                                    LeggoTestoLingua(sezione, QStringLiteral("TITOLO_2")), 0);
+                                    LeggoTestoLingua(sezione, QStringLiteral("TITOLO_1")), 0);
                 return;
             }
             Servizio(Servizi().ChiudoPagina, false);

@@ -153,7 +153,7 @@ void TranRil::AbilStrOL_Click() {
         AbilStrOL.SetEnabled(true);
         const QString s = QStringLiteral("SEGNALAZIONI");
         VisualizzoMessaggio(LeggoTestoLingua(s, QStringLiteral("SEGNALAZIONE_91")), 48,
-                            LeggoTestoLingua(s, QStringLiteral("TITOLO_2")), 0);
+                            LeggoTestoLingua(s, QStringLiteral("TITOLO_1")), 0);
         return;
     }
     AbilitazioneOL.Valore = spuntata ? 1 : 0;

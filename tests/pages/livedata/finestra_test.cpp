@@ -19,7 +19,11 @@
 #include "platform/forms/MDIForm.h"
 #include "platform/forms/Menu.h"
 #include "platform/forms/MsgBox.h"
+#include "platform/profile/Profile.h"
 #include "shell/SeqFasato.h"
+#include "pages/livedata/Registrazione.h"
+#include "support/app/ConfermaCommutazione.h"
+#include "link/Codici.h"
 
 #include <QFontMetrics>
 #include <QWidget>
@@ -264,6 +268,36 @@ TEST_F(Finestra, EveryChannelCaptionFitsTheColumnOfTheSmallestWindow) {
     CostruiscoTabellaCanali();
 }
 
+// On the 1280 x 1024 screen every caption the OBD column can show (each PID's
+// name with its unit) fits the column, in every language.
+TEST_F(Finestra, EveryObdCaptionFitsTheColumnAt1280) {
+    m().HostWidget()->setMaximumSize(1280, 1024);
+    m().HostWidget()->resize(1280, 1024);
+    m().SetWindowState(forms::vbNormal);
+    m().SetWindowState(forms::vbMaximized);
+    Giro();
+    ASSERT_NE(Apro(), nullptr);
+    v().Ridimensiono.Fire();
+    const int colonna = v().BoxOBD.Widget()->contentsRect().width();
+    ASSERT_GT(colonna, 150);
+    const QFontMetrics fm(v().LabOBD[0].Widget()->font());
+    const QString prima = LinguaCorrente;
+    const QString sezione = QStringLiteral("PARAMETRIOBD");
+    for (const char* lingua : {"ITALIANO", "ENGLISH", "ESPANOL"}) {
+        LinguaCorrente = QLatin1String(lingua);
+        int nomi = 0;
+        for (const QString& k : profile::Keys(sezione, FileLingua())) {
+            if (!k.endsWith(QLatin1String(".NOME"))) continue;
+            ++nomi;
+            const QString t = DidascaliaValore(LeggoTestoLingua(sezione, k),
+                                               LeggoTestoLingua(sezione, k.left(2) + QStringLiteral(".UM")));
+            EXPECT_LE(fm.horizontalAdvance(t), colonna) << lingua << " " << k.toStdString() << ": " << t.toStdString();
+        }
+        EXPECT_GT(nomi, 50) << lingua;
+    }
+    LinguaCorrente = prima;
+}
+
 TEST_F(Finestra, TheResizePassRunsOnlyWithBothWindowsMaximised) {
     ASSERT_NE(Apro(), nullptr);
     for (auto [figlia, principale] : {std::pair{forms::vbNormal, forms::vbMaximized},
@@ -353,6 +387,22 @@ TEST_F(Finestra, RecordingCommandsKeysAndMenus) {
     f.Commutatore.SetEnabled(false);
     forms::PressKey(f, forms::vbKeyF1 + 4);
     EXPECT_EQ(RichiestaCommutazione, -1);
+}
+
+// The window binds no write acknowledgement of its own: the 0x7B slot is the
+// service replies'. A bench without them binds the support's stand-in.
+TEST_F(Finestra, TheWriteAcknowledgementIsLeftToTheServiceReplies) {
+    Gestori() = TabellaGestori{};
+    AzzeroRegistroFinestre();
+    RegistroVisualDati();
+    EXPECT_EQ(Gestori().RicevoScritturaDati, nullptr);
+    Gestori().RicevoScritturaDati = &ConfermaCommutazioneProva;
+    RichiestaCommutazione = 0;
+    CodiceAtteso = codice::CommutazioneDatiLive;
+    Gestori().RicevoScritturaDati(Risposta(H("7BCE")));
+    EXPECT_EQ(RichiestaCommutazione, -1);
+    EXPECT_EQ(CodiceAtteso, codice::Nessuno);
+    EXPECT_TRUE(PossoInviare);
 }
 
 TEST_F(Finestra, TheSettingsPageOpensOnceWhenStoppedAndIdle) {

@@ -5,6 +5,7 @@
 #include "pages/livedata/Banco.h"
 
 #include "database/ArchivioVeicoli.h"
+#include "base/Avvisi.h"
 #include "base/Lingua.h"
 #include "base/MsgBox1.h"
 #include "link/Principale.h"
@@ -18,7 +19,10 @@
 #include <QPalette>
 #include <QWidget>
 #include <QFile>
+#include <QFileInfo>
+#include <csignal>
 #include <deque>
+#include <sys/resource.h>
 
 namespace cadrix::test {
 namespace {
@@ -208,28 +212,54 @@ TEST_F(MemorfPagina, StoringMakesTheFoldersAndChoosesTheFile) {
     ChiudoArchivioVeicoli();
 }
 
-TEST_F(MemorfPagina, ASettingsFileThatCannotBeWrittenLeavesNoFileChosen) {
+// A settings write that fails is said, and the recording file is then what
+// the settings file holds: the one chosen before while the file still reads
+// (a file-size limit, as a full disk), none once it cannot be read at all.
+TEST_F(MemorfPagina, AFailedSettingsWriteLeavesTheFileTheSettingsHold) {
     const QString vecchio = Acq("X/Y/OLD.ACQ");
     QDir().mkpath(Acq("X/Y"));
-    ScrivoImpostazione("MEMORIZZAZIONE", QStringLiteral("FileMemor"), vecchio);
-    Memorf* p = AproPagina();
-    ASSERT_NE(p, nullptr);
-    ASSERT_EQ(FileRegistrazione, vecchio);
     std::vector<QString> avvisi;
     forms::SetMsgBoxSeam([&](const QString& testo, int32_t, const QString&) {
         avvisi.push_back(testo);
         return forms::vbOK;
     });
-    // The settings file becomes a folder: no write can go through.
-    QFile::remove(IniImpostazioni());
-    QDir().mkpath(IniImpostazioni());
-    Scrivo(*p, 0, "A");
-    Scrivo(*p, 1, "B");
-    Scrivo(*p, 8, "C");
-    p->Memorizza.Click();
-    Giro();
-    EXPECT_EQ(avvisi.size(), 1u);  // reported
-    EXPECT_EQ(FileRegistrazione, QString());
+    for (const bool cartella : {false, true}) {
+        SCOPED_TRACE(cartella ? "the settings file a folder" : "a file-size limit");
+        avvisi.clear();
+        AzzeroAvvisi();  // each cause said afresh
+        ScrivoImpostazione("MEMORIZZAZIONE", QStringLiteral("FileMemor"), vecchio);
+        Memorf* p = AproPagina();
+        ASSERT_NE(p, nullptr);
+        ASSERT_EQ(FileRegistrazione, vecchio);
+        Scrivo(*p, 0, "Marca lunga");
+        Scrivo(*p, 1, "Modello lungo");
+        Scrivo(*p, 8, cartella ? "TARGA2" : "TARGA1");  // a new card each time
+        rlimit prima{};
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &prima), 0);
+        void (*segnale)(int) = std::signal(SIGXFSZ, SIG_IGN);
+        if (cartella) {
+            // No write can go through, and nothing reads back.
+            QFile::remove(IniImpostazioni());
+            QDir().mkpath(IniImpostazioni());
+        } else {
+            // The file grows past the limit: it cannot be written, it still reads.
+            QFile f(IniImpostazioni());
+            ASSERT_TRUE(f.open(QIODevice::Append));
+            f.write("[RIEMPITIVO]\r\n;" + QByteArray(1 << 20, 'x') + "\r\n");
+            f.close();
+            rlimit limite = prima;
+            limite.rlim_cur = rlim_t(QFileInfo(IniImpostazioni()).size());
+            ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limite), 0);
+        }
+        p->Memorizza.Click();
+        ::setrlimit(RLIMIT_FSIZE, &prima);
+        std::signal(SIGXFSZ, segnale);
+        Giro();
+        EXPECT_EQ(avvisi.size(), 1u);  // said
+        EXPECT_EQ(FinestraMemorf(), nullptr);
+        EXPECT_EQ(FileRegistrazione, cartella ? QString() : vecchio);
+        EXPECT_TRUE(v().LabRegistro.Text().endsWith(' ' + FileRegistrazione)) << v().LabRegistro.Text().toStdString();
+    }
     forms::PressKey(v(), forms::vbKeyF1);
     EXPECT_EQ(StatoRegistrazione, 0);
 }

@@ -124,6 +124,32 @@ TEST_F(LineaOBD, TheMonitorAndFuelStatusAreShownDecoded) {
     }
 }
 
+// With eight values shown a ninth changes nothing, yet the unchanged choice
+// is asked; the air temperature and the monitor status, shown, ask nothing.
+TEST_F(LineaOBD, AChoiceAtTheMaximumIsStillAskedButTheFixedValuesAskNothing) {
+    Avvio();
+    FinoA(DE("02050C"));
+    Scorro(4);
+    ASSERT_EQ(MassimoValoriOBD, 8);
+    // Eight shown, as an acknowledged choice leaves them (PIDs in slot order).
+    for (RecordValoreOBD& s : TabellaValoriOBD) s.Visualizzato = 0;
+    for (int slot : {1, 2, 3, 4, 5, 9, 11, 53}) TabellaValoriOBD[size_t(slot)].Visualizzato = -1;
+    NumeroValoriOBDVisualizzati = 8;
+    const QByteArray otto = DE("0804050607080C0F01");
+    v().chvisualOBD_Click(10);
+    const Vr r = FinoA(otto);
+    ASSERT_FALSE(r.empty());
+    EXPECT_EQ(r.back(), otto);
+    Scorro(4);
+    EXPECT_EQ(NumeroValoriOBDVisualizzati, 8);
+    EXPECT_EQ(TabellaValoriOBD[10].Visualizzato, 0);
+    for (int16_t fisso : {int16_t(11), int16_t(53)}) {
+        v().chvisualOBD_Click(fisso);
+        for (const QByteArray& q : FinoA("none", 6)) EXPECT_FALSE(q.startsWith("3BDE")) << fisso << " " << q.toStdString();
+        EXPECT_NE(TabellaValoriOBD[size_t(fisso)].Visualizzato, 0);
+    }
+}
+
 TEST_F(LineaOBD, ALinkNotReadyIsAskedAgainUntilReady) {
     ecusim::VehicleOptions o;
     o.notReadyPolls = 2;

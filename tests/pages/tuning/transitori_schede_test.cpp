@@ -358,6 +358,8 @@ TEST_F(CurvaOL, WithoutAMapSensorTheStrategyStaysOffAndTheAirNoticeComesAndGoes)
     EXPECT_EQ(t.AbilStrOL.Value(), forms::vbUnchecked);
     ASSERT_FALSE(box.testi.isEmpty());
     EXPECT_EQ(box.testi.back(), LeggoTestoLingua(QStringLiteral("SEGNALAZIONI"), QStringLiteral("SEGNALAZIONE_91")));
+    // A notice with only OK is titled as one, not as a question.
+    EXPECT_EQ(box.titoli().back(), LeggoTestoLingua(QStringLiteral("SEGNALAZIONI"), QStringLiteral("TITOLO_1")));
     // The air-temperature box set by code (disabled): the notice only.
     CorrezioneTAria.ValoreLetto = 0;
     EXPECT_TRUE(Dopo([&] { t.AbilTAria.SetValue(forms::vbChecked); }).empty());
@@ -699,6 +701,7 @@ TEST_F(SchedeTransitori, AnEcuValueOutOfRangeIsRedAndNamedAtTheExit) {
                                         QStringLiteral(" rpm"),
                                     QStringLiteral("60...140"));
     EXPECT_EQ(box.testi.back(), atteso);
+    EXPECT_EQ(box.titoli().back(), LeggoTestoLingua(QStringLiteral("SEGNALAZIONI"), QStringLiteral("TITOLO_1")));
     EXPECT_FALSE(atteso.contains(QStringLiteral("%1")));
     EXPECT_EQ(t.Cartelle.Tab(), kTabOL);
     EXPECT_TRUE(t.ParamOL.Visible());
