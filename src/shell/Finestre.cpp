@@ -4,7 +4,7 @@
 #include "link/Scheduler.h"
 #include "link/Servizi.h"
 #include "pages/comune/Pagina.h"
-#include "programming/Stato.h"
+#include "pages/programming/Stato.h"
 
 #include "platform/forms/CommandButton.h"
 #include "platform/forms/Form.h"

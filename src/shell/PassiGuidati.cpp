@@ -2,7 +2,7 @@
 
 #include "calibration/Stato.h"
 #include "platform/basic/Basic.h"
-#include "programming/Stato.h"
+#include "pages/programming/Stato.h"
 #include "link/Servizi.h"
 #include "shell/Finestre.h"
 #include "shell/SeqFasato.h"

@@ -5,11 +5,11 @@
 #include "base/Ini.h"
 #include "base/Stato.h"
 #include "base/TabellaCanali.h"
-#include "autocal/Stato.h"
+#include "pages/autocal/Stato.h"
 #include "calibration/Stato.h"
 #include "link/Codici.h"
 #include "link/Stato.h"
-#include "programming/Stato.h"
+#include "pages/programming/Stato.h"
 #include "replies/Stato.h"
 #include "shell/Stato.h"
 

@@ -10,7 +10,7 @@
 #include "base/TabellaCanali.h"
 #include "calibration/Stato.h"
 #include "pages/tuning/ModelloCommutazione.h"
-#include "programming/Stato.h"
+#include "pages/programming/Stato.h"
 #include "replies/Stato.h"
 #include "shell/MDISeqF.h"
 #include "shell/Stato.h"

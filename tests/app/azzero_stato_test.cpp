@@ -3,8 +3,8 @@
 
 #include "base/Azzeramento.h"
 
-#include "archive/Stato.h"
-#include "autocal/Stato.h"
+#include "pages/archive/Stato.h"
+#include "pages/autocal/Stato.h"
 #include "base/Database.h"
 #include "base/Stato.h"
 #include "calibration/CalibrazioneGas.h"
@@ -25,7 +25,7 @@
 #include "pages/tuning/ModelloDeformazione.h"
 #include "pages/tuning/ModelloSerbatoio.h"
 #include "pages/tuning/ModelloTranRil.h"
-#include "programming/Stato.h"
+#include "pages/programming/Stato.h"
 #include "replies/Stato.h"
 #include "shell/Stato.h"
 #include "support/app/ProgramFolder.h"

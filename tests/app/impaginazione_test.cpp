@@ -5,7 +5,7 @@
 // shape or tab drawn behind it apart), none runs out of its container, no
 // caption is cut by its control or by the border of the frame it lies in,
 // and every scroll bar shows its thumb.
-#include "pages/guided/BancoImpianto.h"
+#include "support/app/BancoPaginaImpianto.h"
 
 #include "base/Impostazioni.h"
 #include "base/Stato.h"

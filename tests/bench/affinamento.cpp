@@ -8,9 +8,9 @@
 #include <QFile>
 #include <QWidget>
 
-#include "autocal/Affinamento.h"
-#include "autocal/PaginaModiLight.h"
-#include "autocal/Stato.h"
+#include "pages/autocal/Affinamento.h"
+#include "pages/autocal/PaginaModiLight.h"
+#include "pages/autocal/Stato.h"
 #include "base/Impostazioni.h"
 #include "base/Stato.h"
 #include "base/TabellaCanali.h"

@@ -4,7 +4,7 @@
 // folders per model.
 #include <benchmark/benchmark.h>
 
-#include "archive/ElenchiFile.h"
+#include "pages/archive/ElenchiFile.h"
 #include "base/Stato.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/ImageList.h"

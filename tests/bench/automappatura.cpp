@@ -7,9 +7,9 @@
 #include <QApplication>
 #include <QWidget>
 
-#include "autocal/Automappatura.h"
-#include "autocal/PaginaTPS.h"
-#include "autocal/Stato.h"
+#include "pages/autocal/Automappatura.h"
+#include "pages/autocal/PaginaTPS.h"
+#include "pages/autocal/Stato.h"
 #include "base/Impostazioni.h"
 #include "base/TabellaCanali.h"
 #include "calibration/Stato.h"

@@ -4,7 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/support/Demo.h"
-#include "programming/SRecord.h"
+#include "pages/programming/SRecord.h"
 #include "support/app/ProgramFolder.h"
 
 #include <QFile>

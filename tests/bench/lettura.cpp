@@ -19,8 +19,8 @@
 #include "link/Risposte.h"
 #include "link/Stato.h"
 #include "link/Trama.h"
-#include "programming/Stato.h"
-#include "programming/UpLoad.h"
+#include "pages/programming/Stato.h"
+#include "pages/programming/UpLoad.h"
 #include "replies/Stato.h"
 #include "support/app/ProgramFolder.h"
 

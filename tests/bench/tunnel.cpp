@@ -6,8 +6,8 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/support/Demo.h"
-#include "programming/FileProgrammazione.h"
-#include "programming/SRecord.h"
+#include "pages/programming/FileProgrammazione.h"
+#include "pages/programming/SRecord.h"
 #include "support/app/ProgramFolder.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The gas-calibration model of the automatic mapping: the 0xD0 write, the
 // image load and save (two-word M and Q), and the 0xCD / 0xC0 blocks.
-#include "BancoImpianto.h"
+#include "support/app/BancoImpianto.h"
 
 #include "base/Stato.h"
 #include "calibration/CalibrazioneGas.h"

@@ -2,7 +2,7 @@
 // the image word for word, the page and its bar, the chosen page at the end;
 // faults that strike one read; the guided and upload flows; the block-reply
 // decoder's frame.
-#include "Banco.h"
+#include "support/app/BancoLettura.h"
 
 #include "calibration/RisposteBlocchi.h"
 #include "ecusim/Identificazioni.h"
@@ -12,8 +12,8 @@
 #include "link/Trama.h"
 #include "platform/forms/MsgBox.h"
 #include "platform/system/RecordFile.h"
-#include "programming/Stato.h"
-#include "programming/UpLoad.h"
+#include "pages/programming/Stato.h"
+#include "pages/programming/UpLoad.h"
 #include "replies/Stato.h"
 #include "shell/SceltaOpzioni.h"
 #include "shell/TastiMenu.h"

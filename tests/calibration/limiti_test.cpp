@@ -1,6 +1,6 @@
 // Breakpoint tables: centres from bounds and back, and the defaults of the
 // sensor database.
-#include "ImpiantoFixture.h"
+#include "support/app/ImpiantoFixture.h"
 
 #include "base/Conversioni.h"
 #include "calibration/LimitiGiriMAP.h"

@@ -1,6 +1,6 @@
 // The installation page's write blocks: exact bytes, optional fields by the
 // model and the family, and the exit batch handed on in slot order.
-#include "BancoImpianto.h"
+#include "support/app/BancoImpianto.h"
 
 #include "calibration/ScritturaImpianto.h"
 #include "calibration/Stato.h"

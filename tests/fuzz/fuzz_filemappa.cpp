@@ -7,8 +7,8 @@
 
 #include "base/Stato.h"
 #include "calibration/ImmagineMappa.h"
-#include "programming/FileMappa.h"
-#include "programming/SRecord.h"
+#include "pages/programming/FileMappa.h"
+#include "pages/programming/SRecord.h"
 
 #include <QDir>
 #include <QFile>

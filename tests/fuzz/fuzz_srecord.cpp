@@ -7,7 +7,7 @@
 // refuses a file over its limit and otherwise gives back its bytes.
 #include "Ambiente.h"
 
-#include "programming/SRecord.h"
+#include "pages/programming/SRecord.h"
 
 #include <QFile>
 #include <QStringList>

@@ -6,8 +6,8 @@
 // staging file is left.
 #include "Ambiente.h"
 
-#include "programming/FileProgrammazione.h"
-#include "programming/SRecord.h"
+#include "pages/programming/FileProgrammazione.h"
+#include "pages/programming/SRecord.h"
 
 #include <QDir>
 #include <QFile>

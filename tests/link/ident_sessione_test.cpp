@@ -2,9 +2,9 @@
 // test ECU: each family's identification leads to its requests, an unknown
 // ECU to the diagnostics-only menu, and each kept flow code to its next step.
 #include "support/app/Banco.h"
-#include "programming/SalvaCDX.h"
-#include "programming/Stato.h"
-#include "programming/TaraturaA.h"
+#include "pages/programming/SalvaCDX.h"
+#include "pages/programming/Stato.h"
+#include "pages/programming/TaraturaA.h"
 #include "replies/Stato.h"
 #include "support/app/TabellaCentraline.h"
 #include "support/app/Voce.h"

@@ -7,7 +7,7 @@
 #include "calibration/Stato.h"
 #include "calibration/CalibrazioneGas.h"
 #include "link/Risposta.h"
-#include "autocal/RecordAutomappatura.h"
+#include "pages/autocal/RecordAutomappatura.h"
 
 #include <cmath>
 

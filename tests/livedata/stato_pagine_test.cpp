@@ -4,7 +4,7 @@
 #include "livedata/Banco.h"
 #include "support/app/Voce.h"
 
-#include "autocal/Registrazione.h"
+#include "pages/autocal/Registrazione.h"
 #include "pages/tuning/PaginaCommutazione.h"
 #include "pages/tuning/PaginaSerbatoio.h"
 #include "pages/tuning/Registrazione.h"

@@ -2,7 +2,7 @@
 // blocks, clearing the codes, and the actuator test's acknowledgements; on a
 // bare diagnostics page (loaded without its reads) and on the actuator test
 // page's controls.
-#include "Banco.h"
+#include "BancoRisposte.h"
 
 #include "base/Ini.h"
 #include "base/Lingua.h"

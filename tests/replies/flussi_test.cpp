@@ -1,7 +1,7 @@
 // The steps of the programming, erase, save and guided-start flows, one reply
 // at a time: what each reply sends, the code it leaves, the time-out it sets
 // and the waits it makes.
-#include "Banco.h"
+#include "BancoRisposte.h"
 
 #include "base/Lingua.h"
 #include "base/Stato.h"
@@ -9,9 +9,9 @@
 #include "link/ChiaveAccesso.h"
 #include "link/Stato.h"
 #include "platform/forms/CommandButton.h"
-#include "programming/SalvaCDX.h"
-#include "programming/Stato.h"
-#include "programming/TaraturaA.h"
+#include "pages/programming/SalvaCDX.h"
+#include "pages/programming/Stato.h"
+#include "pages/programming/TaraturaA.h"
 #include "replies/GestoriServizio.h"
 #include "replies/Stato.h"
 #include "shell/Stato.h"

@@ -1,8 +1,8 @@
 // Negative replies, one at a time: the reason shown, what is sent, the code
 // and the scheduler left behind, and the page services each row calls.
-#include "Banco.h"
+#include "BancoRisposte.h"
 
-#include "programming/TaraturaA.h"
+#include "pages/programming/TaraturaA.h"
 
 #include "base/Lingua.h"
 #include "link/ParametriCollegamento.h"
@@ -12,7 +12,7 @@
 #include "platform/forms/Form.h"
 #include "platform/forms/Label.h"
 #include "platform/forms/Timer.h"
-#include "programming/Stato.h"
+#include "pages/programming/Stato.h"
 #include "replies/GestoriServizio.h"
 #include "replies/Stato.h"
 #include "shell/Stato.h"

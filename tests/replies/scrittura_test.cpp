@@ -2,13 +2,13 @@
 // placeholder pages the navigation opens: each acknowledgement sends the next
 // message of the write or completes it (page enabled, scheduler released,
 // then the row's own action).
-#include "Banco.h"
+#include "BancoRisposte.h"
 
 #include "app/Registrazione.h"
-#include "autocal/Automappatura.h"
-#include "autocal/PaginaModiLight.h"
-#include "autocal/PaginaTPS.h"
-#include "autocal/Stato.h"
+#include "pages/autocal/Automappatura.h"
+#include "pages/autocal/PaginaModiLight.h"
+#include "pages/autocal/PaginaTPS.h"
+#include "pages/autocal/Stato.h"
 #include "base/Lingua.h"
 #include "base/Stato.h"
 #include "calibration/ModelloGiri.h"
@@ -26,8 +26,8 @@
 #include "shell/Finestre.h"
 #include "support/app/Segnaposto.h"
 #include "shell/SeqFasato.h"
-#include "programming/SalvaCDX.h"
-#include "programming/UpLoad.h"
+#include "pages/programming/SalvaCDX.h"
+#include "pages/programming/UpLoad.h"
 #include "shell/Stato.h"
 
 namespace cadrix::test {

@@ -8,7 +8,7 @@
 #include "link/Registro.h"
 #include "link/Stato.h"
 #include "platform/basic/Basic.h"
-#include "programming/Stato.h"
+#include "pages/programming/Stato.h"
 #include "replies/Stato.h"
 #include "shell/Finestre.h"
 #include "shell/Pagine.h"

@@ -12,7 +12,7 @@
 //
 // Runs in the program folder of its executable, as the program does.
 #include "guida/Guida.h"
-#include "autocal/PaginaTPS.h"
+#include "pages/autocal/PaginaTPS.h"
 #include "livedata/Stato.h"
 #include "pages/livedata/VisualDati.h"
 #include "platform/forms/Toolbar.h"

@@ -21,11 +21,11 @@
 #include "platform/forms/MDIForm.h"
 #include "platform/forms/MenuKeyFace.h"
 #include "platform/system/Paths.h"
-#include "programming/FileProgrammazione.h"
-#include "programming/GestoriDownload.h"
-#include "programming/Interrogazione.h"
-#include "programming/SRecord.h"
-#include "programming/Stato.h"
+#include "pages/programming/FileProgrammazione.h"
+#include "pages/programming/GestoriDownload.h"
+#include "pages/programming/Interrogazione.h"
+#include "pages/programming/SRecord.h"
+#include "pages/programming/Stato.h"
 #include "replies/Passi.h"
 
 #include <QDir>

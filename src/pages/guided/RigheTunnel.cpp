@@ -29,9 +29,9 @@
 #include "platform/forms/Units.h"
 #include "platform/system/Files.h"
 #include "platform/system/Paths.h"
-#include "programming/CatenaDownload.h"
-#include "programming/GestoriDownload.h"
-#include "programming/Stato.h"
+#include "pages/programming/CatenaDownload.h"
+#include "pages/programming/GestoriDownload.h"
+#include "pages/programming/Stato.h"
 #include "replies/Passi.h"
 #include "replies/Stato.h"
 

@@ -19,7 +19,7 @@
 #include "platform/forms/Beep.h"
 #include "platform/forms/Keys.h"
 #include "platform/forms/Timer.h"
-#include "programming/SRecord.h"
+#include "pages/programming/SRecord.h"
 
 #include <algorithm>
 #include <optional>

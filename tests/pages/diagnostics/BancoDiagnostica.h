@@ -3,7 +3,7 @@
 // memory as the working image, and the program's message box answered by
 // the test (RispostaMsgBox).
 #pragma once
-#include "calibration/Banco.h"
+#include "support/app/BancoLettura.h"
 
 #include "base/MsgBox1.h"
 #include "calibration/Descrittori.h"

@@ -5,7 +5,7 @@
 
 #include "diagnostics/ImmagineDiagnosi.h"
 #include "platform/forms/Keys.h"
-#include "programming/SalvaCDX.h"
+#include "pages/programming/SalvaCDX.h"
 #include "replies/Stato.h"
 
 #include <functional>

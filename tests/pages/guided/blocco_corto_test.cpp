@@ -1,7 +1,7 @@
 // The installation page when the ECU keeps answering one block short: the
 // reads stop at the third reply alike with the warning, the link and the
 // polling stay, and the page is still left with Escape.
-#include "BancoImpianto.h"
+#include "support/app/BancoPaginaImpianto.h"
 
 #include "base/Stato.h"
 #include "link/Scheduler.h"

@@ -2,7 +2,7 @@
 // from the main menu it reads block 0xC8 and polls the live record; every
 // option goes out at once as the whole block; the automatic calibration
 // counts the ECU's pulses; leaving asks, saves and writes, or writes back.
-#include "BancoImpianto.h"
+#include "support/app/BancoPaginaImpianto.h"
 #include "pages/guided/Registrazione.h"
 #include "support/app/RecordImmagine.h"
 

@@ -1,6 +1,6 @@
 // The installation page against the test ECU: its reads and poll, the
 // readings and the ECU's settings lock, a lost read, and the menu exit.
-#include "BancoImpianto.h"
+#include "support/app/BancoPaginaImpianto.h"
 
 #include "calibration/Stato.h"
 #include "livedata/Stato.h"

@@ -2,7 +2,7 @@
 // against the test ECU: the exit buttons by mode, the navigation keys only
 // with their button enabled and no modifier, the leave question, the pages'
 // departures, and the step lists with their step texts.
-#include "BancoImpianto.h"
+#include "support/app/BancoPaginaImpianto.h"
 
 #include "base/AzzeroStato.h"
 #include "calibration/ModelloLambda.h"
@@ -14,7 +14,7 @@
 #include "ecusim/Veicolo.h"
 #include "link/Trama.h"
 #include "obd/Stato.h"
-#include "obd/T_ParOBD.h"
+#include "pages/obd/T_ParOBD.h"
 #include "pages/guided/PagineSensori.h"
 #include "pages/guided/T_Giri.h"
 #include "pages/guided/T_Lambda.h"

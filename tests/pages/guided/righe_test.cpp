@@ -1,6 +1,6 @@
 // The installation page's rows and lists per ECU family and edition, the
 // forward guided entry, the three boxes' lock and the bits each control sets.
-#include "BancoImpianto.h"
+#include "support/app/BancoPaginaImpianto.h"
 
 #include "calibration/Stato.h"
 #include "shell/Finestre.h"

@@ -1,6 +1,6 @@
 // The menu tick of a guided calibration page, left with Yes while the ECU
 // refuses every write or answers none: no tick, the red warning.
-#include "BancoImpianto.h"
+#include "support/app/BancoPaginaImpianto.h"
 
 #include "base/Stato.h"
 #include "calibration/Stato.h"

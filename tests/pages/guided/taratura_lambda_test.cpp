@@ -12,7 +12,7 @@
 #include "link/Stato.h"
 #include "livedata/Stato.h"
 #include "livedata/Canali.h"
-#include "autocal/Stato.h"
+#include "pages/autocal/Stato.h"
 #include "pages/guided/Stato.h"
 #include "pages/guided/T_Lambda.h"
 #include "platform/system/Clock.h"

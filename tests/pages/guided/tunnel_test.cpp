@@ -24,8 +24,8 @@
 #include "platform/forms/Keys.h"
 #include "platform/profile/Profile.h"
 #include "platform/system/RecordFile.h"
-#include "programming/SRecord.h"
-#include "programming/Stato.h"
+#include "pages/programming/SRecord.h"
+#include "pages/programming/Stato.h"
 #include "shell/SeqFasato.h"
 #include "support/app/Banco.h"
 

@@ -1,6 +1,6 @@
 // The installation page's exit: the guided forward exit and its writes, the
 // refusals that write nothing, and the writes that fail.
-#include "BancoImpianto.h"
+#include "support/app/BancoPaginaImpianto.h"
 
 #include "base/Stato.h"
 #include "pages/guided/ElenchiImpianto.h"

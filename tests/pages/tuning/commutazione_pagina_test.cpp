@@ -2,7 +2,7 @@
 // it reads 0xC3 (and 0xD3 with VSR) and polls the status words; an accepted
 // edit writes 0xC3 then 0xD3 at once; a refused one writes nothing; the
 // switch asks for one changeover; leaving keeps, reverts or stays.
-#include "pages/guided/BancoImpianto.h"
+#include "support/app/BancoPaginaImpianto.h"
 
 #include "base/Conversioni.h"
 #include "pages/tuning/ModelloCommutazione.h"

@@ -1,7 +1,7 @@
 // The tank-level and changeover pages over a pty, the real serial path: the
 // exact frames the program puts on the line (header, service, checksum), as
 // the test ECU receives them.
-#include "pages/guided/BancoImpianto.h"
+#include "support/app/BancoPaginaImpianto.h"
 
 #include "pages/tuning/ModelloCommutazione.h"
 #include "pages/tuning/ModelloSerbatoio.h"

@@ -3,7 +3,7 @@
 // every accepted edit goes out at once (with the second block for the
 // extended families); a refused edit writes nothing; leaving keeps, reverts
 // or stays, and a refused or lost exit write is reported.
-#include "pages/guided/BancoImpianto.h"
+#include "support/app/BancoPaginaImpianto.h"
 
 #include "pages/tuning/ModelloSerbatoio.h"
 #include "calibration/Stato.h"

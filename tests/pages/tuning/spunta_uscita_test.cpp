@@ -1,10 +1,10 @@
 // The menu tick of a calibration page is set only once the ECU took the
 // page's writes. Every page that writes, left with Yes while the ECU refuses
 // every write or answers none: no tick, the red warning on the status line.
-#include "pages/guided/BancoImpianto.h"
+#include "support/app/BancoPaginaImpianto.h"
 
-#include "autocal/PaginaModiLight.h"
-#include "autocal/PaginaTPS.h"
+#include "pages/autocal/PaginaModiLight.h"
+#include "pages/autocal/PaginaTPS.h"
 #include "base/Stato.h"
 #include "pages/guided/SensoriPressione.h"
 #include "campione/CampioneEOBD.h"
@@ -12,7 +12,7 @@
 #include "ecusim/Iniettori.h"
 #include "ecusim/Sensori.h"
 #include "ecusim/Veicolo.h"
-#include "obd/T_ParOBD.h"
+#include "pages/obd/T_ParOBD.h"
 #include "obd/TabellaPID.h"
 #include "pages/guided/PagineSensori.h"
 #include "pages/guided/T_Lambda.h"

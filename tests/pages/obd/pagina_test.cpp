@@ -1,0 +1,241 @@
+// The OBD set-up page against the test ECU's vehicle, as a technician uses it:
+// opened from the calibration menu it reads the link settings, the polled
+// PIDs and the link status, reads the configuring PIDs and gives the ECU its
+// list back; a link type goes out at once; leaving unchanged writes the
+// settings as read back, leaving with Yes writes and saves the new ones.
+#include "BancoOBD.h"
+
+#include "base/Conversioni.h"
+#include "base/Stato.h"
+#include "campione/Campione.h"
+#include "base/Lingua.h"
+#include "link/Gestori.h"
+#include "link/Scheduler.h"
+#include "link/Servizi.h"
+#include "link/Stato.h"
+#include "pages/obd/T_ParOBD.h"
+#include "shell/SceltaOpzioni.h"
+
+#include <QFile>
+#include <algorithm>
+
+namespace cadrix::test {
+namespace {
+
+using V = std::vector<QByteArray>;
+
+class PaginaOBD : public BancoOBD<Banco> {
+protected:
+    T_ParOBD* Apro(bool conVeicolo = true) {
+        Vettura(0x10, conVeicolo);
+        for (int i = 0; i < 30 && !(CollegamentoAttivo && PossoInviare && CodiceAtteso == -1); ++i) Scorro(1);
+        EXPECT_TRUE(CollegamentoAttivo);
+        ImmagineLettaZero();
+        Richieste();
+        ScelgoOpzione(9);
+        Giro();
+        return PaginaParOBD();
+    }
+    // Ticks until nothing is awaited and TesterPresent polls.
+    V Fino(int massimo = 30) {
+        V r;
+        for (int i = 0; i < massimo; ++i) {
+            Scorro(1);
+            for (const QByteArray& q : Richieste()) r.push_back(q);
+            if (CodiceAtteso == -1 && !r.empty() && r.back() == "3E") break;
+        }
+        return r;
+    }
+
+    std::deque<int16_t>& risposte = box.risposte;
+};
+
+TEST_F(PaginaOBD, OpensReadsTheConfiguringPidsAndGivesTheListBack) {
+    T_ParOBD* p = Apro();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(PaginaAttiva, IdPagina::T_ParOBD);
+    ASSERT_NO_FATAL_FAILURE(LettureConfigurazione(Fino()));
+    EXPECT_EQ(p->ComImpostata.ListIndex(), 1);
+    EXPECT_EQ(p->ElencoPIDRichiesti.ListCount(), 2);
+    EXPECT_GT(p->ElencoPIDDefault.ListCount(), 0);
+    EXPECT_TRUE(p->BoxM6.Enabled());
+    EXPECT_EQ(p->AbilM6.Value(), 1);
+    EXPECT_TRUE(p->QuandoAbil[0].Value());  // 0x11: SOLO GAS
+
+    // Leaving unchanged writes the read bytes back and closes on the second acknowledgement.
+    p->Esci_Click();
+    Scorro(3);
+    const V uscita = Richieste();
+    ASSERT_GE(uscita.size(), 2u);
+    EXPECT_EQ(uscita[0], "3BE01011");
+    EXPECT_EQ(uscita[1], DE("020C05"));
+    EXPECT_EQ(PaginaParOBD(), nullptr);
+    EXPECT_TRUE(box.testi.isEmpty());
+}
+
+// The ECU with no vehicle behind its OBD link, as the program is usually run
+// against the test ECU: its status names the link type set and no protocol;
+// leaving untouched asks nothing and writes the settings as read back.
+TEST_F(PaginaOBD, WithoutAVehicleLeavingUntouchedAsksNothing) {
+    T_ParOBD* p = Apro(false);
+    ASSERT_NE(p, nullptr);
+    const V r = Fino();
+    ASSERT_GE(r.size(), 3u);
+    EXPECT_EQ(V(r.begin(), r.begin() + 3), (V{"21E0", "21DE", "21DC"}));
+    EXPECT_EQ(p->ComImpostata.ListIndex(), 1);  // K-LINE
+    EXPECT_TRUE(p->ComImpostata.Enabled());
+    p->Esci_Click();
+    Scorro(3);
+    EXPECT_TRUE(box.testi.isEmpty()) << box.testi.join(QLatin1Char('\n')).toStdString();
+    const V uscita = Richieste();
+    ASSERT_GE(uscita.size(), 2u);
+    EXPECT_EQ(uscita[0], "3BE01011");
+    EXPECT_EQ(uscita[1], DE("00"));
+    EXPECT_EQ(PaginaParOBD(), nullptr);
+}
+
+TEST_F(PaginaOBD, ALinkTypeGoesOutAtOnceAndYesWritesAndSavesIt) {
+    T_ParOBD* p = Apro();
+    ASSERT_NE(p, nullptr);
+    Fino();
+    p->ComImpostata.SetListIndex(2);  // CAN BUS
+    Scorro(1);
+    ASSERT_NO_FATAL_FAILURE(TipoScritto(Fino(), "3BE00F11", 0x0F));
+    V r;
+    Richieste();
+    risposte.push_back(forms::vbYes);
+    p->Esci_Click();
+    Scorro(3);
+    r = Richieste();
+    ASSERT_GE(r.size(), 2u);
+    EXPECT_EQ(r[0], "3BE00F11");
+    EXPECT_EQ(r[1], DE("030C0501"));  // MEMORY 6 on: 0x01 appended
+    EXPECT_EQ(PaginaParOBD(), nullptr);
+    EXPECT_EQ(LeggoValoreImmagine(PercorsoImmagineMappa(), 3075), 15);
+    EXPECT_EQ(LeggoValoreImmagine(PercorsoImmagineMappa(), 3076), 3);
+    EXPECT_EQ(LeggoValoreImmagine(PercorsoImmagineMappa(), 3079), 1);
+    EXPECT_EQ(LeggoValoreImmagine(PercorsoImmagineMappa(), 3093), 17);
+}
+
+// The ECU answers the link-status poll 21 DF short (61 DF) every time: the
+// poll stops at the third reply alike with the red warning, the link, its
+// TesterPresent and the page's keys stay, and leaving asks nothing (nothing
+// was changed) and gives the ECU the list as read back.
+TEST_F(PaginaOBD, AShortStatusReplyStopsThePollAtTheThirdAndLeavingAsksNothing) {
+    ecu.addFault(ecusim::FaultRule::Cut(2, 0x21, -1).at(0xDF));
+    T_ParOBD* p = Apro();
+    ASSERT_NE(p, nullptr);
+    CancelloAvvisoPagina();
+    V r;
+    auto poll = [&r] { return std::count(r.begin(), r.end(), QByteArray("21DF")); };
+    // Each short reply is a failed poll: its time-out, a new link, the reads again.
+    for (int i = 0; i < 600 && AvvisoPagina.isEmpty(); ++i) {
+        if (m().TimeOutReq.Enabled() && m().TimeOutReq.Interval() == 200) TimeOut();
+        Scorro(1);
+        for (const QByteArray& q : Richieste()) r.push_back(q);
+    }
+    ASSERT_FALSE(AvvisoPagina.isEmpty());
+    EXPECT_EQ(poll(), 3);
+    EXPECT_EQ(AvvisoPagina, LeggoTestoLingua("AVVISI", "BLOCCO_RIPETUTO").arg(QLatin1String("61 DF")).arg(2).arg(3));
+    EXPECT_EQ(m().Segnalazione1.Caption(), AvvisoPagina);
+    EXPECT_EQ(m().Segnalazione1.ForeColor(), forms::vbRed);
+
+    // No further poll of it and no new link set-up: TesterPresent keeps the link.
+    const int inizializzazioni = ecu.fastInits();
+    r.clear();
+    Scorro(30);
+    for (const QByteArray& q : Richieste()) r.push_back(q);
+    EXPECT_EQ(poll(), 0);
+    EXPECT_NE(std::find(r.begin(), r.end(), "3E"), r.end());
+    EXPECT_EQ(ecu.fastInits(), inizializzazioni);
+    EXPECT_TRUE(CollegamentoAttivo);
+    EXPECT_TRUE(p->Enabled());
+    EXPECT_TRUE(p->Esci.Enabled());
+
+    box.testi.clear();
+    p->Esci_Click();
+    Scorro(3);
+    EXPECT_TRUE(box.testi.isEmpty());
+    r = Richieste();
+    ASSERT_GE(r.size(), 2u);
+    EXPECT_EQ(r[0], "3BE01011");
+    EXPECT_EQ(r[1], DE("020C05"));
+    EXPECT_EQ(PaginaParOBD(), nullptr);
+}
+
+// Leaving with the default PIDs, 0x0F among them, over a protocol that gives
+// the air temperature: the NRK edition asks twice (the second about the OBD
+// air temperature), the others once; No to the second saves without it.
+TEST_F(PaginaOBD, TheAirTemperatureQuestionNrkAsksTwiceTheOthersOnce) {
+    struct Caso {
+        const char* nome;
+        bool nrk;
+        std::vector<int16_t> risposte;
+        std::vector<const char*> domande;
+        bool scritto;   // the exit writes went out and the page closed
+        int record190;  // -1: the image untouched
+    } casi[] = {
+        {"NRK, yes and yes", true, {forms::vbYes, forms::vbYes}, {"SEGNALAZIONE_55", "SEGNALAZIONE_94"}, true, 0x02},
+        {"NRK, yes and no", true, {forms::vbYes, forms::vbNo}, {"SEGNALAZIONE_55", "SEGNALAZIONE_94"}, true, 0},
+        {"NRK, yes and cancel", true, {forms::vbYes, forms::vbCancel}, {"SEGNALAZIONE_55", "SEGNALAZIONE_94"}, false, -1},
+        {"NRK, no", true, {forms::vbNo}, {"SEGNALAZIONE_55"}, true, -1},
+        {"other edition, yes", false, {forms::vbYes}, {"SEGNALAZIONE_92"}, true, 0x02},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        FlagEdizione.EdizioneNRK = c.nrk;
+        T_ParOBD* p = Apro();
+        ASSERT_NE(p, nullptr);
+        Fino();
+        ASSERT_TRUE(ScrivoValoreImmagine(PercorsoImmagineMappa(), 3076, 7));  // a mark the save overwrites
+        p->AbilDefault_Click();
+        box.testi.clear();
+        risposte.assign(c.risposte.begin(), c.risposte.end());
+        p->Esci_Click();
+        Scorro(4);
+        ASSERT_EQ(size_t(box.testi.size()), c.domande.size());
+        for (size_t i = 0; i < c.domande.size(); ++i)
+            EXPECT_EQ(box.testi[qsizetype(i)], LeggoTestoLingua("SEGNALAZIONI", QLatin1String(c.domande[i])));
+        const V r = Richieste();
+        EXPECT_EQ(std::find_if(r.begin(), r.end(), [](const QByteArray& q) { return q.startsWith("3BDE"); }) != r.end(),
+                  c.scritto);
+        EXPECT_EQ(PaginaParOBD() == nullptr, c.scritto);
+        if (c.record190 >= 0) {
+            EXPECT_EQ(LeggoValoreImmagine(PercorsoImmagineMappa(), 190), c.record190);
+            EXPECT_EQ(LeggoValoreImmagine(PercorsoImmagineMappa(), 3076), 9);  // the default list saved
+        } else {
+            EXPECT_EQ(LeggoValoreImmagine(PercorsoImmagineMappa(), 3076), 7);
+        }
+        if (PaginaParOBD()) Servizi().ChiudoPagina(false);
+        Giro();
+        m().Comunic.setPortOpen(false);
+        CollegamentoAttivo = false;
+        Scorro(2);
+        Richieste();
+    }
+    FlagEdizione.EdizioneNRK = false;
+}
+
+TEST(SalvataggioOBD, TheAirTemperatureAnswerLoadsTheDefaultTablesIntoTheImage) {
+    ProgramFolder cartella;
+    QString perche;
+    ASSERT_GE(campione::CreoDatabaseCampione(QStringLiteral(CADRIX_DATI_DIR "/CAMPIONE"), cartella.path(),
+                                             NomeDatabaseSensori, &perche),
+              0)
+        << perche.toStdString();
+    QByteArray righe;
+    for (int n = 1; n <= 3200; ++n) righe += RigaImmagineMappa(n == 190 ? 0x0109 : 0);
+    cartella.write(QStringLiteral("CDXMAPPA.TMP"), righe);
+    const QString immagine = PercorsoImmagineMappa();
+    SalvoParametriOBD(immagine, false);
+    EXPECT_EQ(LeggoValoreImmagine(immagine, 190), 0x0109);
+    EXPECT_EQ(LeggoValoreImmagine(immagine, 419), 0);
+    SalvoParametriOBD(immagine, true);
+    EXPECT_EQ(LeggoValoreImmagine(immagine, 190), 0x02);  // open loop off, OBD air temperature on
+    EXPECT_EQ(LeggoValoreImmagine(immagine, 419), 20);    // LPG curve, 2 % in base 1024
+    EXPECT_GT(LeggoValoreImmagine(immagine, 3140), LeggoValoreImmagine(immagine, 3124));
+    EXPECT_EQ(TabellaPuntiGiri[0].Valore, 0);  // the page model untouched
+}
+
+}  // namespace
+}  // namespace cadrix::test
