@@ -495,6 +495,8 @@ void TimeOutSerbatoio(ContestoTimeOut&) {
     if (c == codice::UscitaSerbatoio) {
         ModoGuidato = false;
         Servizio(Servizi().ChiudoPagina, false);
+        UscitaNonScritta();
+        return;
     }
     AvvisoScritturaSerbatoio();
 }
