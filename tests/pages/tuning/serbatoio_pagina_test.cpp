@@ -342,10 +342,11 @@ TEST_P(GuastoSerbatoio, RefusedOrLostExitWriteIsReported) {
         Scorro([] { return PaginaSerbatoio() == nullptr; }, 40);
     }
     EXPECT_EQ(PaginaSerbatoio() == nullptr, c.chiusa);
-    // The shared page warning: the polls' status refresh (page or menu) keeps it.
+    // Every page's exit warning, with what to do: the polls' status refresh
+    // (page or menu) keeps it.
     Scorro([] { return false; }, 12);
     EXPECT_EQ(PaginaSerbatoio() == nullptr, c.chiusa);
-    EXPECT_EQ(AvvisoPagina, LeggoTestoLingua(QStringLiteral("Serbatoio"), QStringLiteral("AVVISO_SCRITTURA")));
+    EXPECT_EQ(AvvisoPagina, LeggoTestoLingua(QStringLiteral("AVVISI"), QStringLiteral("USCITA_NON_SCRITTA")));
     // A refusal's reason has its while, then the warning shows.
     if (m().DurataNeg.Enabled()) Scatta(m().DurataNeg);
     EXPECT_EQ(Principale().Segnalazione1.Caption(), AvvisoPagina);
