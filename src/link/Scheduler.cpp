@@ -221,6 +221,8 @@ void UscitaNonScritta() {
     SegnaloAvvisoPagina(testoUscitaNonScritta());
 }
 
+bool UscitaNonScrittaInVista() { return !AvvisoPagina.isEmpty() && AvvisoPagina == testoUscitaNonScritta(); }
+
 void CancelloUscitaNonScritta() {
     if (!AvvisoPagina.isEmpty() && AvvisoPagina == testoUscitaNonScritta()) CancelloAvvisoPagina();
 }

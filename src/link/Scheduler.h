@@ -27,6 +27,8 @@ void CancelloAvvisoPagina();
 void UscitaNonScritta();
 // That warning gone, when it stands: the exit's writes were taken since.
 void CancelloUscitaNonScritta();
+// That warning is the one standing.
+bool UscitaNonScrittaInVista();
 // Empties the identification line, which then shows the warning when there is one.
 void SvuotoSegnalazione1();
 // The middle pane of the status bar: while it shows the page's warning, the

@@ -166,6 +166,7 @@ void DecodificoStatoCentralina(const Risposta& r, int16_t codiceIngresso) {
     RecordValoriCanali& cur = TabellaValoriCanali[0];
     auto& w = cur.StatoCentralina;
     const VoceFinestra* aperta = PaginaAperta();
+    bool conConteggio = true;
     if (r.Byte(2) == 0xCE) {
         w[0] = r.Byte(3);
         w[1] = r.Byte(4);
@@ -175,18 +176,20 @@ void DecodificoStatoCentralina(const Risposta& r, int16_t codiceIngresso) {
         w[5] = r.Byte(6);
         w[6] = 999;
     } else if (aperta && aperta->LetturaParoleStato) {
-        // The page reads the words itself.
+        // The page reads the words itself; its record carries no stored-error
+        // count, so the indicator keeps what it shows.
         if (!aperta->LetturaParoleStato(r)) {
             FallimentoRisposta(codiceIngresso);
             return;
         }
+        conConteggio = false;
     } else {
         for (int i = 0; i <= 6; ++i) {
             const std::optional<uint8_t> b = r.Leggo(3 + i);
             w[size_t(i)] = b ? int16_t(*b) : int16_t(999);
         }
     }
-    if (w[6] != 999) {
+    if (conConteggio && w[6] != 999) {
         QByteArray indicatore(2, '\0');
         indicatore[1] = char(uint8_t(w[6]));
         AggiornoIndicatoreDiagnosi(Risposta(indicatore));

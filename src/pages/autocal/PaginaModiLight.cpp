@@ -774,9 +774,8 @@ void ModiLight::Commutatore_Click() {
 }
 
 void ModiLight::SegnaloUscitaNonScritta() {
-    const QString t = testoPaginaML("SEGNALAZIONE.1");
-    StatoScrittura.SetCaption(t);
-    SegnaloAvvisoPagina(t);
+    StatoScrittura.SetCaption(testoPaginaML("SEGNALAZIONE.1"));
+    UscitaNonScritta();
 }
 
 void ModiLight::Esci_Click() {

@@ -682,9 +682,8 @@ void T_TPS::ScrivoUscita(bool correnti) {
 }
 
 void T_TPS::SegnaloUscitaNonScritta() {
-    SpuntaInAttesa = -1;
     StatoScrittura.SetCaption(testoPagina(QStringLiteral("MSG_TPS.13")));
-    SegnaloAvvisoPagina(testoPagina(QStringLiteral("MSG_TPS.13")));
+    UscitaNonScritta();
 }
 
 void T_TPS::SegnaloRipristinoNonScritto() {

@@ -183,6 +183,8 @@ bool PremoEsci(int16_t& codice, int16_t maiuscole, const std::function<void()>& 
 
 void SegnaloAvvisoScrittura(bool& avviso, const QString& testo) {
     avviso = true;
+    // A refused exit's warning says this and what to do: it stands.
+    if (UscitaNonScrittaInVista()) return;
     SegnaloAvvisoPagina(testo);
 }
 

@@ -17,10 +17,7 @@ constexpr const char* kFinestraParametri = "T_ParOBD";
 void rifiutoParametri(int16_t c, const RifiutoRichiesta&) {
     RifiutoParOBD(c);
     risposte::Abilito(kFinestraParametri);
-    if (c == codice::UscitaParOBD) {
-        risposte::ChiudoGuidatoRifiuto(kFinestraParametri);
-        MostroScritturaFallitaOBD();
-    }
+    if (c == codice::UscitaParOBD) risposte::ChiudoGuidatoRifiuto(kFinestraParametri);
 }
 
 }  // namespace

@@ -657,8 +657,6 @@ void RifiutoParOBD(int16_t) {
     }
 }
 
-void MostroScritturaFallitaOBD() { SegnaloAvvisoPagina(testo("SEGNALAZIONE.2")); }
-
 void TimeOutParOBD(ContestoTimeOut&) {
     T_ParOBD* p = PaginaParOBD();
     if (p) p->SetEnabled(true);
@@ -669,7 +667,7 @@ void TimeOutParOBD(ContestoTimeOut&) {
     if (CodiceAtteso == codice::UscitaParOBD) {
         ModoGuidato = false;
         Servizio(Servizi().ChiudoPagina, false);
-        MostroScritturaFallitaOBD();
+        UscitaNonScritta();
     }
 }
 

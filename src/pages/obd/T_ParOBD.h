@@ -77,8 +77,6 @@ bool RispostaParOBD(const Risposta& risposta);
 EsitoRiga ConfermaParOBD(uint8_t lid, int16_t codice);
 // A final refusal: the lists emptied and unread, the boxes disabled.
 void RifiutoParOBD(int16_t codice);
-// A failed exit write on the status line, in red.
-void MostroScritturaFallitaOBD();
 void TimeOutParOBD(ContestoTimeOut& contesto);
 
 }  // namespace cadrix

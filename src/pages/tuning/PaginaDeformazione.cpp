@@ -123,7 +123,16 @@ Deformazione::Deformazione() : Form(kNomeDef, forms::FormKind::MdiChild) {
     for (int m : {0, 1}) {
         Mappa(m).KeyPress = [this, m](int16_t& k) { Mappa_KeyPress(m, k); };
         Mappa(m).LeaveCell = [this, m] { Mappa_LeaveCell(m); };
+        // A cell entered by the technician (not by the operating point's
+        // marker): its text selected, so that typing replaces it.
+        auto seleziono = [this, m] {
+            if (UscitaAttiva[size_t(m)]) TestoSelezionato[size_t(m)] = true;
+        };
+        Mappa(m).RowColChange = seleziono;
+        Mappa(m).GotFocus = seleziono;
+        Mappa(m).Click = seleziono;
     }
+    MouseDown = [this](int16_t, int16_t, float x, float y) { Form_MouseDown(x, y); };
     Load = [this] { Form_Load(); };
     Resize = [this] { Layout(); };
     KeyDown = [this](int16_t& codice, int16_t maiuscole) {
@@ -440,9 +449,29 @@ void Deformazione::SondaInMem_Click(int16_t i) {
     AggiornoPaginaDeformazione(i);
 }
 
+// A click on the maps while they cannot be edited: the reason, above the chart.
+void Deformazione::Form_MouseDown(float x, float y) {
+    if (Cartelle.Enabled() || !Cartelle.Visible()) return;
+    if (x < Cartelle.Left() || x >= Cartelle.Left() + Cartelle.Width() || y < Cartelle.Top() ||
+        y >= Cartelle.Top() + Cartelle.Height())
+        return;
+    // A page the ECU refused keeps its own text.
+    const int16_t p = SondaSelezionata;
+    QString motivo;
+    if (p >= 0 && p <= 1 && AbilDef.Enabled())
+        motivo = testoDef("MAPPE_BLOCCATE").arg(AbilDef.Caption().remove(QLatin1Char('&')));
+    else if ((p < 0 || p > 1) && (SondaInMem[0].Enabled() || SondaInMem[1].Enabled()))
+        motivo = testoDef("MAPPE_SENZA_SONDA");
+    if (motivo.isEmpty()) return;
+    Segnalazione.SetCaption(motivo);
+    Segnalazione.SetVisible(true);
+}
+
 void Deformazione::AbilDef_Click() {
     const int16_t p = SondaSelezionata;
     if (!AbilDef.Enabled() || p < 0 || p > 1) return;
+    if (Segnalazione.Caption() == testoDef("MAPPE_BLOCCATE").arg(AbilDef.Caption().remove(QLatin1Char('&'))))
+        Segnalazione.SetCaption(QString());
     RecordParametroTaratura& o = ParametriSonde[size_t(p)].OpzioniSonda;
     int32_t f = basic::CLng(o.Valore);
     if (AbilDef.Value() == forms::vbChecked) f |= 0x04;
@@ -488,11 +517,13 @@ void Deformazione::Mappa_KeyPress(int m, int16_t& k) {
     }
     k = 0;
     if (tasto == forms::vbKeyReturn) {
+        TestoSelezionato[size_t(m)] = true;
         if (CollegamentoAttivo) Confermo(m);
         return;
     }
     TimeOutFermoDef fermo;
-    const QString attuale = g.Text();
+    // The selected text goes with the first key.
+    const QString attuale = TestoSelezionato[size_t(m)] ? QString() : g.Text();
     QString nuovo;
     if (cifra) nuovo = attuale + QChar(tasto);
     else if (tasto == forms::vbKeyBack) nuovo = attuale.left(std::max<qsizetype>(0, attuale.size() - 1));
@@ -500,6 +531,7 @@ void Deformazione::Mappa_KeyPress(int m, int16_t& k) {
         if (m != kMappaRit || !attuale.trimmed().isEmpty()) return;
         nuovo = QStringLiteral("-");
     }
+    TestoSelezionato[size_t(m)] = false;
     for (int32_t r : camminoDef(g.Row(), g.RowSel()))
         for (int32_t c : camminoDef(g.Col(), g.ColSel())) g.SetTextMatrix(r, c, nuovo);
 }

@@ -75,6 +75,8 @@ public:
 
     void SondaInMem_Click(int16_t i);
     void AbilDef_Click();
+    // A click on the page: on the maps while they cannot be edited, the reason.
+    void Form_MouseDown(float x, float y);
     void Commutatore_Click();
     void Esci_Click();
     void VettGiri_Click(forms::Grid& g);
@@ -86,6 +88,8 @@ public:
 
     // The leave-cell flag of each map (false while the page paints a mark).
     std::array<bool, 2> UscitaAttiva{true, true};
+    // Per map: the current cell's text is selected (the next key replaces it).
+    std::array<bool, 2> TestoSelezionato{true, true};
     // The marked cell of each map: column, row.
     std::array<std::array<int16_t, 2>, 2> CellaSegnata{};
 

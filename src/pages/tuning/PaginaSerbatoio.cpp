@@ -55,6 +55,11 @@ bool bitTipo(double parola, int32_t maschera) { return (basic::CLng(parola) & ma
 // A level its 16-bit word can carry.
 bool inParola(double v) { return std::isfinite(v) && v >= -32768 && v <= 32767; }
 
+// A point's reading (mV): what the field's digits give and its word carries.
+bool puntoValido(double v) { return std::isfinite(v) && v >= 0 && v <= 32767; }
+
+QString unita(const char* chiave) { return LeggoTestoLingua(QStringLiteral("UNITA_MISURA"), QLatin1String(chiave)); }
+
 void impostoListaCiclica() {
     ImpostoInterrogazione({QByteArray::fromHex("2137"), RichiestaStatoCentralina()}, 250, 2000);
 }
@@ -89,7 +94,7 @@ Serbatoio::Serbatoio() : Form(kNomeSerbatoio, forms::FormKind::MdiChild) {
     Load = [this] { Form_Load(); };
     Resize = [this] { Form_Resize(); };
     KeyDown = [this](int16_t& codice, int16_t maiuscole) {
-        PremoEsci(codice, maiuscole, Esci, [this] { Esci_Click(); });
+        PremoEsci(codice, maiuscole, Esci, [this] { esco(true); });
     };
     QueryUnload = [this](int16_t& annulla, int16_t modo) {
         if (modo == forms::vbFormControlMenu && !Esci.Enabled()) annulla = -1;
@@ -263,6 +268,8 @@ void Serbatoio::AggiornoPaginaSerbatoio() {
     for (int16_t i = 0; i < 2; ++i) {
         const RecordParametroTaratura& r = s.Livelli[size_t(i)].Elettrico;
         Livello[i].SetText(aDestra(formatoSerbatoio(r, r.Valore), lunghezza(i)));
+        // A reading no sensor gives (an ECU's test pattern, say) shows red.
+        if (!puntoValido(r.Valore)) Livello[i].SetBackColor(kRosso);
     }
     mostroSoglie();
     const int16_t k = s.TipoSensore.Valore == 2 ? 2 : (bitTipo(s.ConfigurazioneImpianto.Valore, 0x02) ? 1 : 0);
@@ -303,44 +310,68 @@ void Serbatoio::fallisco(forms::TextBox& campo) {
     campo.SetFocus();
 }
 
+QString Serbatoio::nomeLivello(int16_t i) const {
+    if (i < 2) return testoSerbatoio(i == 0 ? "NOME.0" : "NOME.1");
+    return LabS1[int16_t(i - 1)].Caption().trimmed();
+}
+
+QString Serbatoio::limitiLivello(int16_t i) const {
+    if (i < 2) return QStringLiteral("0...32767 ") + unita("UNITA_2");
+    return (i == 6 ? QStringLiteral("81...100 ") : QStringLiteral("0...100 ")) + unita("UNITA_1");
+}
+
 bool Serbatoio::ControlloDati() {
     bool ok = true;
+    scartoCampo_.clear();
+    scartoLimiti_.clear();
+    // The first failure is the one named.
+    auto scarto = [this](const QString& campo, const QString& limiti) {
+        if (!scartoCampo_.isEmpty()) return;
+        scartoCampo_ = campo;
+        scartoLimiti_ = limiti;
+    };
     const auto& l = modello().Livelli;
-    auto manca = [this, &ok](int16_t i) {
+    auto manca = [&](int16_t i, const QString& limiti) {
         ok = false;
         fallisco(Livello[i]);
+        scarto(nomeLivello(i), limiti);
     };
     for (int16_t i = 0; i <= 6 && ok; ++i)
-        if (!numericoSerbatoio(Livello[i].Text())) manca(i);
-    // What a level's word cannot carry.
+        if (!numericoSerbatoio(Livello[i].Text())) manca(i, limitiLivello(i));
+    // What a level's word cannot carry; a point no sensor reads.
     for (int16_t i = 0; i <= 6 && ok; ++i) {
         const LivelloSerbatoio& x = l[size_t(i)];
-        const bool fuori = i < 2 ? !inParola(x.Elettrico.Valore)
+        const bool fuori = i < 2 ? !puntoValido(x.Elettrico.Valore)
                                  : (x.Percentuale.Valore < 0 || x.Percentuale.Valore > 100 ||
                                     !inParola(x.Elettrico.Valore) || x.Elettrico.Valore == -1);
-        if (fuori) manca(i);
+        if (fuori) manca(i, limitiLivello(i));
     }
-    if (ok && (l[6].Percentuale.Valore < 81 || l[6].Percentuale.Valore > 100)) manca(6);
+    if (ok && (l[6].Percentuale.Valore < 81 || l[6].Percentuale.Valore > 100)) manca(6, limitiLivello(6));
+    const QString pc = QLatin1Char(' ') + unita("UNITA_1");
     if (ok) {
         if (l[1].Elettrico.Valore > l[0].Elettrico.Valore) {
             for (int16_t j = 2; j <= 5; ++j)
                 if (!(l[size_t(j)].Elettrico.Valore < l[size_t(j + 1)].Elettrico.Valore)) {
-                    manca(j);
+                    manca(j, QStringLiteral("< ") + basic::Format(l[size_t(j + 1)].Percentuale.Valore, QStringLiteral("#0")) + pc);
                     break;
                 }
         } else {
             for (int16_t k = 6; k >= 3; --k)
                 if (!(l[size_t(k)].Elettrico.Valore < l[size_t(k - 1)].Elettrico.Valore)) {
-                    manca(k);
+                    manca(k, QStringLiteral("> ") + basic::Format(l[size_t(k - 1)].Percentuale.Valore, QStringLiteral("#0")) + pc);
                     break;
                 }
         }
     }
-    if (ok && std::abs(l[1].Elettrico.Valore - l[0].Elettrico.Valore) < 20) manca(0);
+    if (ok && std::abs(l[1].Elettrico.Valore - l[0].Elettrico.Valore) < 20)
+        manca(0, QStringLiteral("|") + nomeLivello(0) + QStringLiteral(" - ") + nomeLivello(1) +
+                     QStringLiteral("| >= 20 ") + unita("UNITA_2"));
     if (BoxSens.Enabled() && !SceltaSens[0].Value() && !SceltaSens[1].Value() && !SceltaSens[2].Value()) {
         forms::Beep();
         SceltaSens[0].SetFocus();
         ok = false;
+        scarto(BoxSens.Caption().trimmed(), SceltaSens[0].Caption() + QStringLiteral(" / ") + SceltaSens[1].Caption() +
+                                                QStringLiteral(" / ") + SceltaSens[2].Caption());
     }
     if (FlagEdizione.EdizioneNRK) {
         const QString t = DatoTempo.Text();
@@ -349,6 +380,7 @@ bool Serbatoio::ControlloDati() {
         if ((elettronico && (!numericoSerbatoio(t) || v < 0 || v > 10000)) || (numericoSerbatoio(t) && !inParola(v))) {
             fallisco(DatoTempo);
             ok = false;
+            scarto(LabSerb[0].Caption().trimmed(), elettronico ? QStringLiteral("0...10000") : QStringLiteral("-32768...32767"));
         }
     }
     controlloFallito_ = !ok;
@@ -457,9 +489,20 @@ void Serbatoio::UniTar_Click(int16_t i) {
 
 // ---- Exit ---------------------------------------------------------------------------------
 
-void Serbatoio::Esci_Click() {
+void Serbatoio::Esci_Click() { esco(false); }
+
+void Serbatoio::esco(bool esc) {
     if (!ControlloDati()) {
+        // Nothing written yet: Esc leaves as it came.
+        if (esc && !PaginaModificataSerbatoio) {
+            Servizio(Servizi().ChiudoPagina, false);
+            return;
+        }
         PassoGuidato = PassoGuidatoIniziale;
+        // The field and the range it must be brought into, not only a beep.
+        const char* chiave = PaginaModificataSerbatoio ? "VALOREFUORILIMITI" : "VALOREFUORILIMITI_ESC";
+        VisualizzoMessaggio(testoSerbatoio(chiave).arg(scartoCampo_, scartoLimiti_), 48,
+                            LeggoTestoLingua(QStringLiteral("SEGNALAZIONI"), QStringLiteral("TITOLO_1")), 0);
         return;
     }
     if (!PaginaModificataSerbatoio) {
@@ -495,6 +538,8 @@ void TimeOutSerbatoio(ContestoTimeOut&) {
     if (c == codice::UscitaSerbatoio) {
         ModoGuidato = false;
         Servizio(Servizi().ChiudoPagina, false);
+        UscitaNonScritta();
+        return;
     }
     AvvisoScritturaSerbatoio();
 }

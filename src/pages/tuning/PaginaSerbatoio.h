@@ -76,9 +76,17 @@ private:
     void mostroSoglie();
     void mostroPredefiniti();
     void fallisco(forms::TextBox& campo);
+    // Exit by the button or by Esc (which leaves a page that wrote nothing
+    // even when its check fails).
+    void esco(bool esc);
+    QString nomeLivello(int16_t i) const;
+    QString limitiLivello(int16_t i) const;
     int32_t lunghezza(int16_t i) const { return i < 2 ? 8 : 6; }
     // A check failed since the last write: the next field left checks again.
     bool controlloFallito_ = false;
+    // The field the last failed check named, and its range.
+    QString scartoCampo_;
+    QString scartoLimiti_;
 };
 
 // The open page (nullptr when none).

@@ -157,7 +157,11 @@ public:
     bool ControlloDatiRitorno();
     bool ControlloDatiFreddo();
     bool ControlloDatiTransitori();
-    bool ControlloDatiOL();
+    // With `sposto` the failing field is shown and given the focus; without,
+    // only named (ScartoCampo, ScartoLimiti).
+    bool ControlloDatiOL(bool sposto = true);
+    // A grid edit not written: the point out of range named in a box.
+    void RifiutoOL();
     bool ControlloDatiAnticipi(bool parametri, bool assi, bool mappa);
 
     // ---- Tab 0 and tab 2: the advanced frames ----

@@ -64,10 +64,11 @@ EsitoRiga scrittura(uint8_t lid, int16_t c) {
 }
 
 // A refused read or write: the technician is told that the ECU may not
-// hold the page's values; a refused exit closes the page.
+// hold the page's values; a refused exit closes the page with the warning
+// of every page's refused exit.
 void rifiuto(int16_t c, const RifiutoRichiesta&) {
     Abilito(kFinestra);
-    if (c == codice::UscitaSerbatoio || c == codice::UscitaSerbatoioB7) ChiudoGuidatoRifiuto(kFinestra);
+    if (c == codice::UscitaSerbatoio || c == codice::UscitaSerbatoioB7) return ChiudoGuidatoRifiuto(kFinestra);
     AvvisoScritturaSerbatoio();
 }
 

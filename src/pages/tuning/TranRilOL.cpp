@@ -100,7 +100,9 @@ void TranRil::CollegoOL() {
             const RecordParametroLimiti& p = CurvaCorrezioneOL[size_t(c)];
             cambiato = cambiato || p.Valore != p.ValoreConfermato;
         }
-        if (cambiato && ControlloDatiOL()) scriviOL();
+        if (!cambiato) return;
+        if (ControlloDatiOL(false)) scriviOL();
+        else RifiutoOL();
     };
     ParamOL.GotFocus = apro;
     ParamOL.Click = [apro, chiudo] {
@@ -226,7 +228,15 @@ void TranRil::AddPerc_Click(int16_t indice) {
     }
     GraficoLambda.Redraw();
     attesa.SetEnabled(attivo);
-    if (ControlloDatiOL()) scriviOL();
+    // The cells chosen stay chosen: a point still out of range is named, not jumped to.
+    if (ControlloDatiOL(false)) scriviOL();
+    else RifiutoOL();
+}
+
+void TranRil::RifiutoOL() {
+    forms::Beep();
+    VisualizzoMessaggio(testo(QStringLiteral("OL_NON_SCRITTA")).arg(ScartoCampo, ScartoLimiti), 48,
+                        LeggoTestoLingua(QStringLiteral("SEGNALAZIONI"), QStringLiteral("TITOLO_1")), 0);
 }
 
 void TranRil::HideParametri_Click() {
@@ -280,11 +290,17 @@ void TranRil::ColoroCellaOL(int32_t colonna) {
     ParamOL.SetColSel(cs);
 }
 
-bool TranRil::ControlloDatiOL() {
+bool TranRil::ControlloDatiOL(bool sposto) {
     if (AbilitazioneOL.Valore == 1) {
         for (int32_t c = 0; c < 16; ++c) {
             const QString t = ParamOL.TextMatrix(1, c).trimmed();
             if (basic::IsNumeric(t) && dentro(CurvaCorrezioneOL[size_t(c)], ConvertoTestoInNumero(t))) continue;
+            const RecordParametroLimiti& p = CurvaCorrezioneOL[size_t(c)];
+            const QString limiti = mostro(p.Minimo, formato(p)) + QStringLiteral("...") +
+                                   mostro(p.Massimo, formato(p));
+            const QString nome = LabOL[1].Caption() + QStringLiteral(" - ") + ParamOL.TextMatrix(0, c).trimmed() +
+                                 QLatin1Char(' ') + testo(QStringLiteral("MISCOMM.0"));
+            if (!sposto) return Scarto(nome, limiti);
             forms::Beep();
             Cartelle.SetTab(kTabOL);
             // The grid shown, so that the point can be put right.
@@ -292,14 +308,15 @@ bool TranRil::ControlloDatiOL() {
             ParamOL.SetRow(1);
             ParamOL.SetCol(c);
             ParamOL.SetFocus();
-            const RecordParametroLimiti& p = CurvaCorrezioneOL[size_t(c)];
-            return Scarto(LabOL[1].Caption() + QStringLiteral(" - ") + ParamOL.TextMatrix(0, c).trimmed() +
-                              QLatin1Char(' ') + testo(QStringLiteral("MISCOMM.0")),
-                          mostro(p.Minimo, formato(p)) + QStringLiteral("...") + mostro(p.Massimo, formato(p)));
+            return Scarto(nome, limiti);
         }
     }
     const QString t = DatoOL[0].Text().trimmed();
     if (!basic::IsNumeric(t) || !dentro(PercentualeOL, ConvertoTestoInNumero(t))) {
+        if (!sposto)
+            return Scarto(LabOL[2].Caption(), mostro(PercentualeOL.Minimo, formato(PercentualeOL)) +
+                                                  QStringLiteral("...") +
+                                                  mostro(PercentualeOL.Massimo, formato(PercentualeOL)));
         forms::Beep();
         Cartelle.SetTab(kTabOL);
         DatoOL[0].SetFocus();

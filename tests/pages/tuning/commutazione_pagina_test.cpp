@@ -9,6 +9,8 @@
 #include "calibration/Stato.h"
 #include "ecusim/Commutazione.h"
 #include "link/Principale.h"
+#include "link/Risposte.h"
+#include "link/Risposta.h"
 #include "link/Stato.h"
 #include "livedata/Stato.h"
 #include "pages/tuning/Pagine.h"
@@ -19,6 +21,7 @@
 #include "shell/SceltaOpzioni.h"
 #include "support/Hex.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace cadrix::test {
@@ -424,6 +427,26 @@ TEST_F(BancoCommutazione, AnOddByteAfterWholeParametersIsIgnored) {
     const auto scritte = Nuove();
     ASSERT_FALSE(scritte.empty());
     EXPECT_EQ(scritte[0].size(), 2 * 54);
+}
+
+// The page's status record carries its two channels, not the stored-error
+// count: polled first on this page, it leaves the indicator as it was (three
+// errors, from the TesterPresent reply), never "no stored errors".
+TEST_F(BancoCommutazione, ItsStatusRecordLeavesTheStoredErrorIndicatorAsItWas) {
+    Commutazione* p = Apro("VLA");
+    ASSERT_NE(p, nullptr);
+    AggiornoIndicatoreDiagnosi(Risposta(H("7E03")));
+    ASSERT_EQ(ErroriMemorizzati, 3);
+    const QString tre = m().SegnalazioneDiagnosi.Caption();
+    const int32_t sfondo = m().SegnalazioneDiagnosi.BackColor();
+    ASSERT_NE(tre, LeggoTestoLingua("MDISEQF", "SEGNALAZIONEDIAGNOSI.1"));
+    Nuove(true);
+    Scorro([] { return false; }, 12);
+    const auto lette = Nuove(true);
+    ASSERT_GE(std::count(lette.begin(), lette.end(), QByteArray("21A7")), 3);
+    EXPECT_EQ(m().SegnalazioneDiagnosi.Caption(), tre);
+    EXPECT_EQ(m().SegnalazioneDiagnosi.BackColor(), sfondo);
+    EXPECT_EQ(ErroriMemorizzati, 3);
 }
 
 // Both views laid out: in each frame the controls shown lie inside it and

@@ -313,6 +313,52 @@ TEST_F(PaginaDef, AnEcuValueOutOfRangeGoesAsReadATypedOneIsNamed) {
     }
 }
 
+// Typing replaces the text of the cell entered, as in the other grids (1031,
+// then 1200 gives 1200); the keys after the first add to it, also across a
+// live record that moves the operating point's mark.
+TEST_F(PaginaDef, TypingInACellReplacesItsText) {
+    Deformazione* d = Pronta(0);
+    ASSERT_NE(d, nullptr);
+    forms::Grid& a = d->MappaAnt;
+    Seleziono(a, 5, 6, 5, 6);
+    Tasti(a, "1031\n");
+    Attendo();
+    EXPECT_EQ(a.TextMatrix(5, 6), QStringLiteral("1031"));
+    Scritture();
+    Tasti(a, "1200\n");
+    Attendo();
+    EXPECT_EQ(a.TextMatrix(5, 6), QStringLiteral("1200"));
+    const V w = Scritture();
+    ASSERT_EQ(w.size(), 1u);
+    EXPECT_EQ(w[0], "3BB5" + Riga(5) + Parole([](int c) { return c == 6 ? 1200 : Ant(5, c); }));
+    // Another cell and back: selected again.
+    Seleziono(a, 5, 7, 5, 7);
+    Seleziono(a, 5, 6, 5, 6);
+    Tasti(a, "9");
+    Record("61A5 000000 00 00 D007 E803 0300 0700 C800 2C01 9001 F401 00 E803 01 10 00");
+    Tasti(a, "8");
+    EXPECT_EQ(a.TextMatrix(5, 6), QStringLiteral("98"));
+}
+
+// Before the deformation is ticked a click on the maps says why they cannot
+// be edited; the tick takes the reason away.
+TEST_F(PaginaDef, AClickOnTheMapsBeforeTheTickSaysWhy) {
+    Deformazione* d = Pronta(0);
+    ASSERT_NE(d, nullptr);
+    ASSERT_FALSE(d->Cartelle.Enabled());
+    d->MouseDown(1, 0, float(d->Cartelle.Left() + d->Cartelle.Width() / 2), float(d->Cartelle.Top() + d->Cartelle.Height() / 2));
+    const QString atteso = LeggoTestoLingua(QStringLiteral("Deformazione"), QStringLiteral("MAPPE_BLOCCATE"))
+                               .arg(LeggoTestoLingua(QStringLiteral("Deformazione"), QStringLiteral("ABILDEF.CAPTION")));
+    EXPECT_EQ(d->Segnalazione.Caption(), atteso);
+    EXPECT_TRUE(d->Segnalazione.Visible());
+    EXPECT_FALSE(atteso.contains(QStringLiteral("%1")));
+    d->AbilDef.SetValue(forms::vbChecked);
+    Attendo();
+    Scorro(4);
+    EXPECT_TRUE(d->Cartelle.Enabled());
+    EXPECT_TRUE(d->Segnalazione.Caption().isEmpty());
+}
+
 TEST_F(PaginaDef, AbilDefWritesBothProbeBlocksWithBit0x04) {
     Deformazione* d = Pronta(0);
     ASSERT_NE(d, nullptr);

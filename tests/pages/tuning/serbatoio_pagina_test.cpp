@@ -7,17 +7,20 @@
 
 #include "pages/tuning/ModelloSerbatoio.h"
 #include "calibration/Stato.h"
+#include "ecusim/Memory.h"
 #include "ecusim/Serbatoio.h"
 #include "link/Principale.h"
 #include "link/Servizi.h"
 #include "link/Stato.h"
 #include "base/Colori.h"
 #include "base/Conversioni.h"
+#include "base/Lingua.h"
 #include "livedata/Stato.h"
 #include "pages/tuning/PaginaSerbatoio.h"
 #include "pages/tuning/Pagine.h"
 #include "pages/tuning/Stato.h"
 #include "platform/forms/Beep.h"
+#include "platform/forms/Keys.h"
 #include "shell/Finestre.h"
 #include "shell/Pagine.h"
 #include "shell/SceltaOpzioni.h"
@@ -162,6 +165,66 @@ TEST_F(BancoSerbatoio, ThresholdsOutsideTheTankShowRed) {
     for (int16_t k = 0; k <= 6; ++k) EXPECT_EQ(p->Livello[k].BackColor(), kBianco) << k;
 }
 
+// The test ECU's own pattern in the tank records (-7411 and -32444 mV for
+// the points, thresholds outside the tank): every box it fails shows red,
+// the points as the thresholds. Exit names the first field and its range and
+// stays; Esc leaves the untouched page, and nothing is written either way.
+TEST_F(BancoSerbatoio, TheTestPatternIsRedExitNamesItsFieldEscLeavesWithoutWriting) {
+    std::vector<std::pair<int, uint16_t>> campione;
+    for (int n : {367, 368, 362, 363, 364, 365, 366, 360, 163, 164, 161}) campione.push_back({n, ecusim::SampleWord(n)});
+    Serbatoio* p = Apro("S&R", {1200, 1300}, {}, true, campione);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->Livello[0].Text().trimmed(), QStringLiteral("-7411"));
+    EXPECT_EQ(p->Livello[1].Text().trimmed(), QStringLiteral("-32444"));
+    for (int16_t unita : {0, 1}) {
+        SCOPED_TRACE(unita);
+        if (unita == 1) p->UniTar_Click(0);
+        for (int16_t k : {0, 1, 2, 5}) EXPECT_EQ(p->Livello[k].BackColor(), kRosso) << k;
+    }
+    p->UniTar_Click(1);
+    Nuove(true);
+    domande.clear();
+    p->Esci.Click();
+    Giro();
+    EXPECT_EQ(PaginaSerbatoio(), p);
+    ASSERT_EQ(domande.size(), 1);
+    const QString atteso = LeggoTestoLingua(QStringLiteral("Serbatoio"), QStringLiteral("VALOREFUORILIMITI_ESC"))
+                               .arg(LeggoTestoLingua(QStringLiteral("Serbatoio"), QStringLiteral("NOME.0")),
+                                    QStringLiteral("0...32767 mV"));
+    EXPECT_EQ(domande[0], atteso);
+    EXPECT_FALSE(atteso.contains(QStringLiteral("%1")));
+    int16_t esc = forms::vbKeyEscape;
+    p->KeyDown(esc, 0);
+    Attendo();
+    EXPECT_EQ(PaginaSerbatoio(), nullptr);
+    EXPECT_EQ(domande.size(), 1);
+    for (const QByteArray& r : Nuove(true)) EXPECT_FALSE(r.startsWith("3B")) << r.toStdString();
+}
+
+// A changed page's failed check: Exit and Esc alike name the field and stay.
+TEST_F(BancoSerbatoio, AChangedPageNamesTheFieldOnExitAndEscAlike) {
+    Serbatoio* p = Apro("S&R");
+    ASSERT_NE(p, nullptr);
+    Scrivo(*p, 2, QStringLiteral("8"));
+    Attendo();
+    Scrivo(*p, 6, QStringLiteral("80"));
+    Attendo();
+    Nuove(true);
+    const QString atteso = LeggoTestoLingua(QStringLiteral("Serbatoio"), QStringLiteral("VALOREFUORILIMITI"))
+                               .arg(p->LabS1[5].Caption(), QStringLiteral("81...100 %"));
+    for (bool esc : {false, true}) {
+        SCOPED_TRACE(esc);
+        domande.clear();
+        int16_t tasto = forms::vbKeyEscape;
+        if (esc) p->KeyDown(tasto, 0);
+        else p->Esci.Click();
+        Attendo();
+        EXPECT_EQ(PaginaSerbatoio(), p);
+        EXPECT_EQ(domande, QStringList{atteso});
+        EXPECT_TRUE(Nuove().empty());
+    }
+}
+
 // A short, garbled, cut or late reply to the read, or a short live record:
 // nothing decoded, nothing written; the time-out sets the link up again and
 // the page then reads what the ECU holds.
@@ -279,10 +342,11 @@ TEST_P(GuastoSerbatoio, RefusedOrLostExitWriteIsReported) {
         Scorro([] { return PaginaSerbatoio() == nullptr; }, 40);
     }
     EXPECT_EQ(PaginaSerbatoio() == nullptr, c.chiusa);
-    // The shared page warning: the polls' status refresh (page or menu) keeps it.
+    // Every page's exit warning, with what to do: the polls' status refresh
+    // (page or menu) keeps it.
     Scorro([] { return false; }, 12);
     EXPECT_EQ(PaginaSerbatoio() == nullptr, c.chiusa);
-    EXPECT_EQ(AvvisoPagina, LeggoTestoLingua(QStringLiteral("Serbatoio"), QStringLiteral("AVVISO_SCRITTURA")));
+    EXPECT_EQ(AvvisoPagina, LeggoTestoLingua(QStringLiteral("AVVISI"), QStringLiteral("USCITA_NON_SCRITTA")));
     // A refusal's reason has its while, then the warning shows.
     if (m().DurataNeg.Enabled()) Scatta(m().DurataNeg);
     EXPECT_EQ(Principale().Segnalazione1.Caption(), AvvisoPagina);

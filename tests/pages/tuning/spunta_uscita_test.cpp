@@ -87,6 +87,25 @@ protected:
         ecusim::InstallMapping(ecu, motore, std::make_shared<ecusim::Mapping>());
     }
 
+    // The tank page with consistent levels; an edit of the first threshold.
+    Pagina PaginaDelSerbatoio() {
+        return {"tank", kSerbatoio, "Serbatoio",
+                [this] {
+                    Memoria({{367, 45}, {368, 990}, {362, 7}, {363, 26}, {364, 45}, {365, 63}, {366, 85}, {360, 0},
+                             {163, 0}, {164, 0}, {161, 0}});
+                    ecusim::InstallTank(ecu, {1200, 1300});
+                },
+                [](forms::Form& f) {
+                    auto& p = static_cast<Serbatoio&>(f);
+                    p.Livello_GotFocus(2);
+                    p.Livello[2].SetText(QStringLiteral("8"));
+                    bool annulla = false;
+                    p.Livello_Validate(2, annulla);
+                    if (!annulla) p.Livello_LostFocus(2);
+                },
+                [](forms::Form& f) { static_cast<Serbatoio&>(f).Esci_Click(); }};
+    }
+
     // Each page opened, changed, left with Yes while the ECU refuses every
     // write, then while it answers none.
     void Verifico(const std::vector<Pagina>& pagine);
@@ -136,6 +155,8 @@ void SpuntaUscita::Verifico(const std::vector<Pagina>& pagine) {
             // the ECU on the new link: nothing left to ask).
             if (rifiutate) {
                 EXPECT_EQ(domande.size(), 1) << domande.join(QStringLiteral(" / ")).toStdString();
+                // Every page's refused exit says the same, with what to do.
+                EXPECT_EQ(AvvisoPagina, LeggoTestoLingua("AVVISI", "USCITA_NON_SCRITTA"));
             }
             NessunaSpuntaEChiudo(pg.opzione, pg.finestra, f);
         }
@@ -151,21 +172,7 @@ TEST_F(SpuntaUscita, WritesRefusedOrLostLeaveNoTickAndTheWarning) {
              p.SegnaleLambda1.SetListIndex(p.SegnaleLambda1.ListIndex() == 1 ? 0 : 1);
          },
          [](forms::Form& f) { static_cast<T_Impianto&>(f).Esci.Click(); }},
-        {"tank", kSerbatoio, "Serbatoio",
-         [this] {
-             Memoria({{367, 45}, {368, 990}, {362, 7}, {363, 26}, {364, 45}, {365, 63}, {366, 85}, {360, 0},
-                      {163, 0}, {164, 0}, {161, 0}});
-             ecusim::InstallTank(ecu, {1200, 1300});
-         },
-         [](forms::Form& f) {
-             auto& p = static_cast<Serbatoio&>(f);
-             p.Livello_GotFocus(2);
-             p.Livello[2].SetText(QStringLiteral("8"));
-             bool annulla = false;
-             p.Livello_Validate(2, annulla);
-             if (!annulla) p.Livello_LostFocus(2);
-         },
-         [](forms::Form& f) { static_cast<Serbatoio&>(f).Esci_Click(); }},
+        PaginaDelSerbatoio(),
         {"changeover", kCommutazione, "Commutazione",
          [this] {
              ecusim::UseChangeoverSample(ecu.memory());
@@ -232,6 +239,10 @@ TEST_F(SpuntaUscita, WritesRefusedOrLostLeaveNoTickAndTheWarning) {
          [](forms::Form& f) { static_cast<ModiLight&>(f).Esci_Click(); }},
     });
 }
+
+// The tank page twice in a row: the second visit's refused exit says what
+// the first one's did.
+TEST_F(SpuntaUscita, OnTheTankPageOnTheSecondVisitToo) { Verifico({PaginaDelSerbatoio(), PaginaDelSerbatoio()}); }
 
 // The pressure-sensor pages read on opening with a single request, not a read
 // sequence: each twice in a row, the second visit on the link its lost write

@@ -728,6 +728,38 @@ TEST_F(SchedeTransitori, AnEcuValueOutOfRangeIsRedAndNamedAtTheExit) {
     EXPECT_NE(t.ParamOL.CellBackColorAt(1, 0), kRosso);
 }
 
+// The test ECU's curve is red at 700 rpm and beyond. With the cell at column
+// 5 chosen, each +1 steps that cell (the editor stays on it), writes nothing
+// while the first point is out of range, and the refusal names that point.
+TEST_F(SchedeTransitori, AStepChangesTheChosenCellAndARefusalNamesTheRedOne) {
+    TranRil& t = Apro("VLA");
+    ASSERT_LT(CurvaCorrezioneOL[0].Valore, 60);
+    t.VisParametri_Click();
+    t.ParamOL.SetRow(1);
+    t.ParamOL.SetCol(5);
+    t.ParamOL.GotFocus();
+    ASSERT_EQ(TranRil_.CellaOLInModifica, 5);
+    const double primo = CurvaCorrezioneOL[0].Valore;
+    double scelto = CurvaCorrezioneOL[5].Valore;
+    const QString atteso = LeggoTestoLingua(QStringLiteral("TranRil"), QStringLiteral("OL_NON_SCRITTA"))
+                               .arg(t.LabOL[1].Caption() + QStringLiteral(" - ") + t.ParamOL.TextMatrix(0, 0).trimmed() +
+                                        QStringLiteral(" rpm"),
+                                    QStringLiteral("60...140"));
+    for (int passo = 1; passo <= 2; ++passo) {
+        SCOPED_TRACE(passo);
+        box.testi.clear();
+        const Blocchi w = Dopo([&] { t.AddPerc[0].Click(); });
+        EXPECT_TRUE(w.empty());
+        scelto = std::clamp(scelto + 1, 60.0, 140.0);
+        EXPECT_EQ(CurvaCorrezioneOL[5].Valore, scelto);
+        EXPECT_EQ(CurvaCorrezioneOL[0].Valore, primo);
+        EXPECT_EQ(TranRil_.CellaOLInModifica, 5);
+        EXPECT_EQ(t.ParamOL.Col(), 5);
+        EXPECT_EQ(box.testi, QStringList{atteso});
+    }
+    EXPECT_FALSE(atteso.contains(QStringLiteral("%1")));
+}
+
 // One arrow click moves a film bar by one percent, the way its end labels read.
 TEST_F(SchedeTransitori, AnArrowClickMovesAFilmFactorOnePercentTowardsItsEnd) {
     TranRil& t = Apro("VLA");
