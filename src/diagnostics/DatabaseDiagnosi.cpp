@@ -1,6 +1,7 @@
 #include "diagnostics/DatabaseDiagnosi.h"
 
 #include "base/Conversioni.h"
+#include "base/Avvisi.h"
 #include "base/Database.h"
 #include "base/File.h"
 #include "base/Impostazioni.h"
@@ -200,8 +201,9 @@ void ChiudoDatabaseDiagnosi() {
     DatabaseDiagnosi = dao::Database();
 }
 
-bool CaricoCodiciDatabaseDiagnosi() {
-    if (!VerificoEsistenzaFile(PercorsoDatabaseDiagnosi(), kSoloFile)) return false;
+namespace {
+
+bool caricoTabelle() {
     bool esito = AproDatabaseDiagnosi();
     if (esito) {
         dao::Recordset& codici = DatabaseDiagnosi_.RecordsetCodici;
@@ -214,6 +216,24 @@ bool CaricoCodiciDatabaseDiagnosi() {
     }
     ChiudoDatabaseDiagnosi();
     return esito;
+}
+
+}  // namespace
+
+bool CaricoCodiciDatabaseDiagnosi() {
+    const QString percorso = PercorsoDatabaseDiagnosi();
+    if (!VerificoEsistenzaFile(percorso, kSoloFile)) return false;
+    if (caricoTabelle()) return true;
+    // Damage that shows only while reading: the same one repair as at the open,
+    // else the box; a sound file that lacks rows stays as it is.
+    const int e = dao::CheckDatabase(percorso, connessioneDiagnosi());
+    if (e == dao::err::Ok) return false;
+    if (e == dao::err::Damaged) {
+        TolgoSolaLettura(percorso);
+        if (RiparoDatabase(percorso.chopped(4), connessioneDiagnosi()) == dao::err::Ok && caricoTabelle()) return true;
+    }
+    MostroAvviso(Avviso::DatabaseInutilizzabile, percorso);
+    return false;
 }
 
 }  // namespace cadrix

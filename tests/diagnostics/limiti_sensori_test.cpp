@@ -31,7 +31,7 @@ protected:
             << perche.toStdString();
     }
     static void Sql(const QString& istruzione) {
-        ASSERT_TRUE(AproDatabaseSensori(CartellaApplicazione, NomeDatabaseSensori));
+        ASSERT_TRUE(AproDatabaseSensori(CartellaApplicazione, NomeDatabaseSensori, true));
         EXPECT_EQ(DatabaseSensori.Execute(istruzione), dao::err::Ok) << istruzione.toStdString();
         ChiudoDatabaseSensori();
     }

@@ -261,6 +261,44 @@ TEST_F(SchedeTransitori, TransientsWriteWithoutACheckAndMoveTheColdFilm) {
 
 // ---- Tab 3 -----------------------------------------------------------------------------
 
+// Every sample default curve (the sample rows of C2_DEFAULT and the test
+// ECU's 0xDB of an LPG and a CNG family) passes the page's own checks: no red
+// cell and the exit's open-loop check takes it.
+TEST_F(SchedeTransitori, EverySampleDefaultCurvePassesThePageChecks) {
+    QFile righe(QStringLiteral(CADRIX_DATI_DIR "/CAMPIONE/C2_DEFAULT.TXT"));
+    ASSERT_TRUE(righe.open(QIODevice::ReadOnly | QIODevice::Text));
+    std::vector<std::pair<QString, std::vector<double>>> curve;
+    for (const QByteArray& r : righe.readAll().split('\n')) {
+        const QList<QByteArray> c = r.trimmed().split(';');
+        if (c.size() != 18 || (c[0] != "LPG" && c[0] != "CNG")) continue;
+        std::vector<double> v;
+        for (int i = 2; i < 18; ++i) v.push_back(c[i].toDouble());
+        curve.emplace_back(QStringLiteral("C2_DEFAULT ") + QString::fromLatin1(c[0]), v);
+    }
+    ASSERT_EQ(curve.size(), 2u);
+    for (const char* famiglia : {"S&R", "VLA"}) {
+        TranRil& t = Apro(famiglia);
+        std::vector<double> letti;
+        for (const auto& p : CurvaCorrezioneOL) letti.push_back(p.Valore);
+        curve.emplace_back(QStringLiteral("0xDB ") + QLatin1String(famiglia), letti);
+        t.Esci_Click();
+        Giro();
+    }
+    for (const auto& [nome, valori] : curve) {
+        SCOPED_TRACE(nome.toStdString());
+        TranRil& t = Apro("VLA");
+        for (size_t i = 0; i < 16; ++i) CurvaCorrezioneOL[i].Valore = CurvaCorrezioneOL[i].ValoreConfermato = valori[i];
+        AbilitazioneOL.Valore = AbilitazioneOL.ValoreConfermato = 1;
+        t.AggiornoPaginaTranRil();
+        for (int32_t c = 0; c < 16; ++c) EXPECT_NE(t.ParamOL.CellBackColorAt(1, c), kRosso) << "cell " << c;
+        EXPECT_TRUE(t.ControlloDatiOL());
+        AbilitazioneOL.Valore = AbilitazioneOL.ValoreConfermato = 0;
+        box.risposte = {forms::vbNo};
+        t.Esci_Click();
+        Giro();
+    }
+}
+
 class CurvaOL : public SchedeTransitori {
 protected:
     TranRil& Preparo() {
