@@ -203,8 +203,9 @@ void ChiudoDatabaseDiagnosi() {
 
 namespace {
 
-bool caricoTabelle() {
+bool caricoTabelle(bool* aperto = nullptr) {
     bool esito = AproDatabaseDiagnosi();
+    if (aperto) *aperto = esito;
     if (esito) {
         dao::Recordset& codici = DatabaseDiagnosi_.RecordsetCodici;
         dao::Recordset& aggiuntivi = DatabaseDiagnosi_.RecordsetAggiuntivi;
@@ -223,15 +224,14 @@ bool caricoTabelle() {
 bool CaricoCodiciDatabaseDiagnosi() {
     const QString percorso = PercorsoDatabaseDiagnosi();
     if (!VerificoEsistenzaFile(percorso, kSoloFile)) return false;
-    if (caricoTabelle()) return true;
-    // Damage that shows only while reading: the same one repair as at the open,
-    // else the box; a sound file that lacks rows stays as it is.
-    const int e = dao::CheckDatabase(percorso, connessioneDiagnosi());
-    if (e == dao::err::Ok) return false;
-    if (e == dao::err::Damaged) {
-        TolgoSolaLettura(percorso);
-        if (RiparoDatabase(percorso.chopped(4), connessioneDiagnosi()) == dao::err::Ok && caricoTabelle()) return true;
-    }
+    bool aperto = false;
+    if (caricoTabelle(&aperto)) return true;
+    // Damage that shows only while reading (the open found none): the same one
+    // repair as at the open, else the box. A sound file that lacks rows, or one
+    // that did not open (its repair, if any, was the one), stays as it is.
+    if (!aperto || dao::CheckDatabase(percorso, connessioneDiagnosi()) != dao::err::Damaged) return false;
+    TolgoSolaLettura(percorso);
+    if (RiparoDatabase(percorso.chopped(4), connessioneDiagnosi()) == dao::err::Ok && caricoTabelle()) return true;
     MostroAvviso(Avviso::DatabaseInutilizzabile, percorso);
     return false;
 }
