@@ -73,10 +73,11 @@ protected:
     }
     static uint16_t Parola(ecusim::Ecu& e, int record) { return e.memory().word(0xE0000 + 2 * uint32_t(record - 1)); }
 
-    TranRil& Apro(const char* famiglia) {
+    TranRil& Apro(const char* famiglia, const std::function<void()>& dopoImpianto = {}) {
         const ecusim::SampleEcu* s = ecusim::SampleOf(QLatin1String(famiglia));
         ecusim::UseSample(ecu, *s);
         ecusim::UseInstallation(ecu, *s);
+        if (dopoImpianto) dopoImpianto();
         ecusim::UseLambdaProbes(ecu, ecusim::HasLambda(*s, 0), ecusim::HasLambda(*s, 1));
         motore = ecusim::InstallLiveData(ecu);
         ecusim::InstallTransients(ecu, motore, {});
@@ -713,11 +714,20 @@ TEST_F(SchedeTransitori, TheEditionDecidesTheGridAndTheStrips) {
     }
 }
 
-// The test ECU's curve lies below its range (0 at 700 rpm): its cells are
-// red; the exit's Yes names the point and its range, shows the grid and
+// An ECU whose curve lies below its range (offsets, 0 at 700 rpm): its cells
+// are red; the exit's Yes names the point and its range, shows the grid and
 // saves nothing; +1 on the whole curve brings every point to 60, one block.
 TEST_F(SchedeTransitori, AnEcuValueOutOfRangeIsRedAndNamedAtTheExit) {
-    TranRil& t = Apro("VLA");
+    TranRil& t = Apro("VLA", [this] {
+        QByteArray db = ecu.record(0xDB);
+        const int offset[16] = {0, 1, 3, 6, 8, 8, 7, 6, 5, 4, 3, 2, 1, 0, 0, 0};
+        for (int i = 0; i < 16; ++i) {
+            const int v = int(std::lround(offset[i] * 10.24));
+            db[2 * i] = char(v & 0xFF);
+            db[2 * i + 1] = char(v >> 8);
+        }
+        ecu.setRecord(0xDB, db);
+    });
     ASSERT_EQ(AbilitazioneOL.Valore, 1);
     ASSERT_LT(CurvaCorrezioneOL[0].Valore, 60);
     EXPECT_EQ(t.ParamOL.CellBackColorAt(1, 0), kRosso);
