@@ -21,6 +21,15 @@ Testo testoDi(Avviso a) {
                 "The database %1 cannot be opened, not even after a repair: it is damaged, in use by another "
                 "program, or it does not match the password in the settings file. ECUs will show as unknown. "
                 "Restore the file from a backup, or correct the password."};
+    case Avviso::DatabaseRighePerse:
+        return {"DATABASE_RIGHE_PERSE",
+                "The database %1 was damaged: its repair could not recover every row (rows kept/rows before), so some of its data are "
+                "missing. The damaged file is kept as %2. Restore the database from the installation or from a "
+                "backup."};
+    case Avviso::DatabaseMancante:
+        return {"DATABASE_MANCANTE",
+                "The database %1 is missing: ECUs will show as unknown and their calibration cannot be chosen. "
+                "Restore the file from the installation or from a backup."};
     case Avviso::LinguaMancante:
         return {"LINGUA_MANCANTE",
                 "The language file %1 is missing: the texts are shown in %2. Choose the language again, or "

@@ -8,6 +8,8 @@ namespace cadrix {
 
 enum class Avviso {
     DatabaseInutilizzabile,  // a database that does not open after its one repair
+    DatabaseRighePerse,      // a repair that lost rows (database; the kept damaged file and the tables)
+    DatabaseMancante,        // a database that is missing at start
     LinguaMancante,          // the language file of the settings is missing: another is used
     LinguaIlleggibile,       // no language file that can be read
     FileNonScrivibile,       // an INI file that cannot be written

@@ -5,8 +5,8 @@
 
 namespace cadrix {
 
-bool AproDatabaseCentraline(const QString& cartella, const QString& nomeFile) {
-    return AproDatabaseConSchema(DatabaseCentraline, cartella, nomeFile, SchemaCentraline());
+bool AproDatabaseCentraline(const QString& cartella, const QString& nomeFile, bool creo) {
+    return AproDatabaseConSchema(DatabaseCentraline, cartella, nomeFile, SchemaCentraline(), creo);
 }
 
 }  // namespace cadrix

@@ -8,6 +8,6 @@ namespace cadrix {
 // The steps of AproDatabaseSensori (database/DatabaseSensori.h) for the
 // tables ECU and AIDED_PROCEDURE only, into DatabaseCentraline
 // (database/Stato.h). The caller always ends with ChiudoDatabaseCentraline.
-bool AproDatabaseCentraline(const QString& cartella, const QString& nomeFile);
+bool AproDatabaseCentraline(const QString& cartella, const QString& nomeFile, bool creo = false);
 
 }  // namespace cadrix

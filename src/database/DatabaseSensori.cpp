@@ -1,5 +1,6 @@
 #include "database/DatabaseSensori.h"
 
+#include "base/Avvisi.h"
 #include "base/Database.h"
 #include "base/File.h"
 #include "base/Stato.h"
@@ -19,11 +20,17 @@ bool GiaPresente(int e) {
 }  // namespace
 
 bool AproDatabaseConSchema(dao::Database& db, const QString& cartella, const QString& nomeFile,
-                           const std::vector<DefinizioneTabella>& tabelle) {
+                           const std::vector<DefinizioneTabella>& tabelle, bool creo) {
     bool risultato = true;
     const QString sensori = cartella + QStringLiteral("/SENSORI/");
     CreoPercorso(sensori);
     const QString percorso = sensori + nomeFile;
+    if (!creo && !VerificoEsistenzaFile(percorso, kSoloFile)) {
+        // Never made empty: an empty file would show every ECU without a family.
+        MostroAvviso(Avviso::DatabaseMancante, percorso);
+        db = dao::Database();
+        return false;
+    }
     const QString connessione = ConnessioneSensori();
     bool riparato = false;
     for (;;) {
@@ -90,8 +97,8 @@ int AggiornoSchema(dao::Database& db, const std::vector<DefinizioneTabella>& tab
     return dao::err::Ok;
 }
 
-bool AproDatabaseSensori(const QString& cartella, const QString& nomeFile) {
-    return AproDatabaseConSchema(DatabaseSensori, cartella, nomeFile, SchemaSensori());
+bool AproDatabaseSensori(const QString& cartella, const QString& nomeFile, bool creo) {
+    return AproDatabaseConSchema(DatabaseSensori, cartella, nomeFile, SchemaSensori(), creo);
 }
 
 }  // namespace cadrix

@@ -1,6 +1,7 @@
 #include "diagnostics/DatabaseDiagnosi.h"
 
 #include "base/Conversioni.h"
+#include "base/Avvisi.h"
 #include "base/Database.h"
 #include "base/File.h"
 #include "base/Impostazioni.h"
@@ -200,9 +201,11 @@ void ChiudoDatabaseDiagnosi() {
     DatabaseDiagnosi = dao::Database();
 }
 
-bool CaricoCodiciDatabaseDiagnosi() {
-    if (!VerificoEsistenzaFile(PercorsoDatabaseDiagnosi(), kSoloFile)) return false;
+namespace {
+
+bool caricoTabelle(bool* aperto = nullptr) {
     bool esito = AproDatabaseDiagnosi();
+    if (aperto) *aperto = esito;
     if (esito) {
         dao::Recordset& codici = DatabaseDiagnosi_.RecordsetCodici;
         dao::Recordset& aggiuntivi = DatabaseDiagnosi_.RecordsetAggiuntivi;
@@ -214,6 +217,23 @@ bool CaricoCodiciDatabaseDiagnosi() {
     }
     ChiudoDatabaseDiagnosi();
     return esito;
+}
+
+}  // namespace
+
+bool CaricoCodiciDatabaseDiagnosi() {
+    const QString percorso = PercorsoDatabaseDiagnosi();
+    if (!VerificoEsistenzaFile(percorso, kSoloFile)) return false;
+    bool aperto = false;
+    if (caricoTabelle(&aperto)) return true;
+    // Damage that shows only while reading (the open found none): the same one
+    // repair as at the open, else the box. A sound file that lacks rows, or one
+    // that did not open (its repair, if any, was the one), stays as it is.
+    if (!aperto || dao::CheckDatabase(percorso, connessioneDiagnosi()) != dao::err::Damaged) return false;
+    TolgoSolaLettura(percorso);
+    if (RiparoDatabase(percorso.chopped(4), connessioneDiagnosi()) == dao::err::Ok && caricoTabelle()) return true;
+    MostroAvviso(Avviso::DatabaseInutilizzabile, percorso);
+    return false;
 }
 
 }  // namespace cadrix

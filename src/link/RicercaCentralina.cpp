@@ -2,6 +2,7 @@
 
 #include "base/Avvisi.h"
 #include "base/Database.h"
+#include "base/File.h"
 #include "base/Lingua.h"
 #include "base/Stato.h"
 #include "base/TabellaCanali.h"
@@ -203,9 +204,9 @@ bool CercoCentralina(int* errore) {
             riconosciuta = false;
             if (errore) *errore = rc;
         }
-    } else {
-        MostroAvviso(Avviso::DatabaseInutilizzabile,
-                     CartellaApplicazione + QStringLiteral("/SENSORI/") + NomeDatabaseSensori);
+    } else if (const QString file = CartellaApplicazione + QStringLiteral("/SENSORI/") + NomeDatabaseSensori;
+               VerificoEsistenzaFile(file, kSoloFile)) {
+        MostroAvviso(Avviso::DatabaseInutilizzabile, file);  // a missing one has had its own box
     }
     ChiudoDatabaseCentraline();
     return riconosciuta;

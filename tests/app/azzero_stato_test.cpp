@@ -157,9 +157,9 @@ TEST_F(AzzeroStatoTest, EveryRecordComesBackFresh) {
 }
 
 TEST_F(AzzeroStatoTest, OpenDatabasesAndTheirRecordsetsAreClosed) {
-    ASSERT_TRUE(AproDatabaseSensori(CartellaApplicazione, NomeDatabaseSensori));
+    ASSERT_TRUE(AproDatabaseSensori(CartellaApplicazione, NomeDatabaseSensori, true));
     ASSERT_EQ(DatabaseSensori.OpenTable(QStringLiteral("SERBATOIO"), RecordsetSerbatoio), dao::err::Ok);
-    ASSERT_TRUE(AproDatabaseCentraline(CartellaApplicazione, NomeDatabaseSensori));
+    ASSERT_TRUE(AproDatabaseCentraline(CartellaApplicazione, NomeDatabaseSensori, true));
     ASSERT_EQ(DatabaseCentraline.OpenTable(QStringLiteral("ECU"), RecordsetECU), dao::err::Ok);
     const dao::Database copia = DatabaseSensori;  // a handle kept elsewhere shares the file
 

@@ -114,7 +114,7 @@ TEST(Limiti, TheBoundFormGoesThereAndBack) {
 class LimitiDatabase : public test::ImpiantoTest {
 protected:
     void RigaLimiti(const char* tabella, const char* prefisso, int tipo, double primo, double passo, int vuota = -1) {
-        ASSERT_TRUE(AproDatabaseSensori(CartellaApplicazione, NomeDatabaseSensori));
+        ASSERT_TRUE(AproDatabaseSensori(CartellaApplicazione, NomeDatabaseSensori, true));
         dao::Recordset rs;
         ASSERT_EQ(DatabaseSensori.OpenTable(QLatin1String(tabella), rs), dao::err::Ok);
         ASSERT_EQ(rs.AddNew(), dao::err::Ok);

@@ -2,6 +2,8 @@
 // default pair, water sensors and the water-sensor kind.
 #include "support/app/ImpiantoFixture.h"
 
+#include "base/Avvisi.h"
+
 #include "calibration/SensoriImpianto.h"
 #include "platform/forms/ComboBox.h"
 #include "platform/forms/Form.h"
@@ -209,6 +211,7 @@ TEST_F(SensoriImpianto, WithoutTheWaterTableNothingIsListedOrRead) {
 TEST_F(SensoriImpianto, AnUnopenableDatabaseGivesNothingAndChangesNothing) {
     QFile::remove(folder.file(QStringLiteral("SENSORI/") + NomeDatabaseSensori));
     DatabaseIllegibile();
+    AzzeroAvvisi();
     FamigliaCentralina = QStringLiteral("Q31MY07");
     ConfigurazioneImpianto.Valore = 0x18;
     EXPECT_TRUE(ElencoP1TGAS(0x00).empty());
@@ -219,7 +222,9 @@ TEST_F(SensoriImpianto, AnUnopenableDatabaseGivesNothingAndChangesNothing) {
     EXPECT_EQ(ConfigurazioneImpianto.Valore, 0x18);
     EXPECT_EQ(TaraturaSensoreP1.OffsetC.Valore, 0);
     EXPECT_EQ(TaraturaSensoreMAP.OffsetC.Valore, 0);
-    EXPECT_TRUE(messaggi.isEmpty());
+    // No database file: said once, never made.
+    EXPECT_EQ(messaggi, QStringList{TestoAvviso(Avviso::DatabaseMancante,
+                                                CartellaApplicazione + QStringLiteral("/SENSORI/") + NomeDatabaseSensori)});
 }
 
 TEST_F(SensoriImpianto, WaterSensorKinds) {

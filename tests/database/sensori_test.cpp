@@ -2,7 +2,10 @@
 // the closers.
 #include "SensoriFixture.h"
 
+#include "base/Avvisi.h"
+#include "base/Database.h"
 #include "base/Ini.h"
+#include "platform/forms/MsgBox.h"
 #include "base/Impostazioni.h"
 #include "database/DatabaseCentraline.h"
 #include "database/Stato.h"
@@ -42,7 +45,7 @@ void TabellaVecchia(dao::Database& db, const QString& nome, const QStringList& s
 
 TEST_F(SensoriTest, AMissingFileIsCreatedEncryptedWithTheWholeSchema) {
     ASSERT_FALSE(QFile::exists(folder.file(QStringLiteral("SENSORI"))));
-    ASSERT_TRUE(AproDatabaseSensori(CartellaApplicazione, NomeDatabaseSensori));
+    ASSERT_TRUE(AproDatabaseSensori(CartellaApplicazione, NomeDatabaseSensori, true));
     ASSERT_TRUE(DatabaseSensori.IsOpen());
     EXPECT_TRUE(DatabaseSensori.IsEncrypted());
     ChiudoDatabaseSensori();
@@ -122,7 +125,7 @@ TEST_F(SensoriTest, AMissingFileIsCreatedEncryptedWithTheWholeSchema) {
 }
 
 TEST_F(SensoriTest, TheRowsOfTheIndexesFollowTheirRules) {
-    ASSERT_TRUE(AproDatabaseSensori(CartellaApplicazione, NomeDatabaseSensori));
+    ASSERT_TRUE(AproDatabaseSensori(CartellaApplicazione, NomeDatabaseSensori, true));
     auto aggiungo = [](const QString& tabella, const QVariantList& valori, const QStringList& campi) {
         dao::Recordset rs;
         if (DatabaseSensori.OpenTable(tabella, rs)) return -1;
@@ -150,7 +153,7 @@ TEST_F(SensoriTest, TheRowsOfTheIndexesFollowTheirRules) {
 }
 
 TEST_F(SensoriTest, AnUpToDateFileIsLeftAsItIs) {
-    ASSERT_TRUE(AproDatabaseSensori(CartellaApplicazione, NomeDatabaseSensori));
+    ASSERT_TRUE(AproDatabaseSensori(CartellaApplicazione, NomeDatabaseSensori, true));
     dao::Recordset rs;
     ASSERT_EQ(DatabaseSensori.OpenTable(QStringLiteral("C2_DEFAULT"), rs), dao::err::Ok);
     rs.AddNew();
@@ -163,7 +166,7 @@ TEST_F(SensoriTest, AnUpToDateFileIsLeftAsItIs) {
 
     QFile::setPermissions(file(), QFileDevice::ReadOwner | QFileDevice::ReadGroup);
     const QByteArray prima = bytes();
-    ASSERT_TRUE(AproDatabaseSensori(CartellaApplicazione, NomeDatabaseSensori));
+    ASSERT_TRUE(AproDatabaseSensori(CartellaApplicazione, NomeDatabaseSensori, true));
     EXPECT_TRUE(QFile::permissions(file()) & QFileDevice::WriteOwner);  // the read-only attribute is cleared
     ASSERT_EQ(DatabaseSensori.OpenTable(QStringLiteral("C2_DEFAULT"), rs), dao::err::Ok);
     ASSERT_EQ(rs.SetIndex(QStringLiteral("PER_CARBURANTE")), dao::err::Ok);
@@ -195,7 +198,7 @@ TEST_F(SensoriTest, AnOldFileGetsWhatItLacksAndKeepsItsRows) {
                   dao::err::Ok);
         ASSERT_EQ(db.Execute(QStringLiteral("CREATE TABLE TEMPERATURA_ACQUA (NOME TEXT, TIPO_SENSORE SMALLINT)")), dao::err::Ok);
     }
-    ASSERT_TRUE(AproDatabaseSensori(CartellaApplicazione, NomeDatabaseSensori));
+    ASSERT_TRUE(AproDatabaseSensori(CartellaApplicazione, NomeDatabaseSensori, true));
     ChiudoDatabaseSensori();
 
     dao::Database db = apro();
@@ -226,7 +229,7 @@ TEST_F(SensoriTest, AnOldFileGetsWhatItLacksAndKeepsItsRows) {
 }
 
 TEST_F(SensoriTest, ADamagedFileIsRepairedOnceAndOpenedWithItsRowsAndKey) {
-    ASSERT_TRUE(AproDatabaseSensori(CartellaApplicazione, NomeDatabaseSensori));
+    ASSERT_TRUE(AproDatabaseSensori(CartellaApplicazione, NomeDatabaseSensori, true));
     ASSERT_EQ(DatabaseSensori.Execute(QStringLiteral("BEGIN")), dao::err::Ok);
     for (int i = 0; i < 400; ++i)
         ASSERT_EQ(DatabaseSensori.Execute(QStringLiteral("INSERT INTO ECU (CodiceDE, N_Cilindri) VALUES (?, ?)"),
@@ -243,7 +246,7 @@ TEST_F(SensoriTest, ADamagedFileIsRepairedOnceAndOpenedWithItsRowsAndKey) {
     apro(QStringLiteral("mirta"), &e);
     ASSERT_EQ(e, dao::err::Damaged);
 
-    ASSERT_TRUE(AproDatabaseSensori(CartellaApplicazione, NomeDatabaseSensori));
+    ASSERT_TRUE(AproDatabaseSensori(CartellaApplicazione, NomeDatabaseSensori, true));
     EXPECT_TRUE(DatabaseSensori.IsEncrypted());
     EXPECT_EQ(righe(DatabaseSensori, QStringLiteral("ECU")), 400);
     ChiudoDatabaseSensori();
@@ -255,13 +258,13 @@ TEST_F(SensoriTest, ADamagedFileIsRepairedOnceAndOpenedWithItsRowsAndKey) {
 }
 
 TEST_F(SensoriTest, AFileThatCannotBeOpenedGivesFalseAndStaysAsItWas) {
-    ASSERT_TRUE(AproDatabaseSensori(CartellaApplicazione, NomeDatabaseSensori));
+    ASSERT_TRUE(AproDatabaseSensori(CartellaApplicazione, NomeDatabaseSensori, true));
     ChiudoDatabaseSensori();
 
     // Held by another program.
     const int fd = ::open(QFile::encodeName(file()).constData(), O_RDONLY);
     ASSERT_EQ(::flock(fd, LOCK_SH | LOCK_NB), 0);
-    EXPECT_FALSE(AproDatabaseSensori(CartellaApplicazione, NomeDatabaseSensori));
+    EXPECT_FALSE(AproDatabaseSensori(CartellaApplicazione, NomeDatabaseSensori, true));
     EXPECT_FALSE(DatabaseSensori.IsOpen());
     ChiudoDatabaseSensori();
     ::close(fd);
@@ -269,14 +272,14 @@ TEST_F(SensoriTest, AFileThatCannotBeOpenedGivesFalseAndStaysAsItWas) {
     // Protected by another password (the setting changed).
     const QByteArray prima = bytes();
     ScrivoIni(IniImpostazioni(), QLatin1String(kSezionePassword), QLatin1String(kChiavePasswordSensori), QStringLiteral("altra"));
-    EXPECT_FALSE(AproDatabaseSensori(CartellaApplicazione, NomeDatabaseSensori));
+    EXPECT_FALSE(AproDatabaseSensori(CartellaApplicazione, NomeDatabaseSensori, true));
     EXPECT_FALSE(DatabaseSensori.IsOpen());
     ChiudoDatabaseSensori();
     EXPECT_EQ(bytes(), prima);
 
     // Not a database at all: no repair can help.
     folder.write(QStringLiteral("SENSORI/") + NomeDatabaseSensori, QByteArray(5000, 'x'));
-    EXPECT_FALSE(AproDatabaseSensori(CartellaApplicazione, NomeDatabaseSensori));
+    EXPECT_FALSE(AproDatabaseSensori(CartellaApplicazione, NomeDatabaseSensori, true));
     EXPECT_FALSE(DatabaseSensori.IsOpen());
     EXPECT_EQ(bytes(), QByteArray(5000, 'x'));
     ChiudoDatabaseSensori();
@@ -284,7 +287,7 @@ TEST_F(SensoriTest, AFileThatCannotBeOpenedGivesFalseAndStaysAsItWas) {
 
 TEST_F(SensoriTest, ThePasswordIsTheSetting) {
     ScrivoIni(IniImpostazioni(), QLatin1String(kSezionePassword), QLatin1String(kChiavePasswordSensori), QStringLiteral("p;w d"));
-    ASSERT_TRUE(AproDatabaseSensori(CartellaApplicazione, NomeDatabaseSensori));
+    ASSERT_TRUE(AproDatabaseSensori(CartellaApplicazione, NomeDatabaseSensori, true));
     ChiudoDatabaseSensori();
     int e = 0;
     apro(QStringLiteral("mirta"), &e);
@@ -293,7 +296,7 @@ TEST_F(SensoriTest, ThePasswordIsTheSetting) {
 }
 
 TEST_F(SensoriTest, TheEcuTableHandleMakesItsTwoTablesAndSeeksWithoutCase) {
-    ASSERT_TRUE(AproDatabaseCentraline(CartellaApplicazione, NomeDatabaseSensori));
+    ASSERT_TRUE(AproDatabaseCentraline(CartellaApplicazione, NomeDatabaseSensori, true));
     ASSERT_TRUE(DatabaseCentraline.IsOpen());
     EXPECT_EQ(DatabaseCentraline.TableNames(), (QStringList{QStringLiteral("ECU"), QStringLiteral("AIDED_PROCEDURE")}));
     ASSERT_EQ(DatabaseCentraline.Execute(QStringLiteral("INSERT INTO ECU (CodiceDE, Tipo) VALUES (?, ?)"),
@@ -303,8 +306,8 @@ TEST_F(SensoriTest, TheEcuTableHandleMakesItsTwoTablesAndSeeksWithoutCase) {
     EXPECT_FALSE(DatabaseCentraline.IsOpen());
 
     // The sensor database completes the same file, while the ECU handle is open too.
-    ASSERT_TRUE(AproDatabaseCentraline(CartellaApplicazione, NomeDatabaseSensori));
-    ASSERT_TRUE(AproDatabaseSensori(CartellaApplicazione, NomeDatabaseSensori));
+    ASSERT_TRUE(AproDatabaseCentraline(CartellaApplicazione, NomeDatabaseSensori, true));
+    ASSERT_TRUE(AproDatabaseSensori(CartellaApplicazione, NomeDatabaseSensori, true));
     EXPECT_EQ(DatabaseSensori.TableNames().size(), 22);
     ASSERT_EQ(DatabaseSensori.OpenTable(QStringLiteral("SERBATOIO"), RecordsetSerbatoio), dao::err::Ok);
 
@@ -329,7 +332,7 @@ TEST_F(SensoriTest, TheEcuTableHandleMakesItsTwoTablesAndSeeksWithoutCase) {
 }
 
 TEST_F(SensoriTest, RepairReplacesTheFileOnlyWithACheckedCopy) {
-    ASSERT_TRUE(AproDatabaseSensori(CartellaApplicazione, NomeDatabaseSensori));
+    ASSERT_TRUE(AproDatabaseSensori(CartellaApplicazione, NomeDatabaseSensori, true));
     ASSERT_EQ(DatabaseSensori.Execute(QStringLiteral("INSERT INTO COMMUTATORI VALUES ('uno', 1), ('due', 2)")), dao::err::Ok);
     ChiudoDatabaseSensori();
     const QString base = folder.file(QStringLiteral("SENSORI/") + NomeDatabaseSensori.left(NomeDatabaseSensori.size() - 4));
@@ -349,3 +352,75 @@ TEST_F(SensoriTest, RepairReplacesTheFileOnlyWithACheckedCopy) {
     EXPECT_EQ(bytes(), prima);
     EXPECT_FALSE(QFile::exists(base + QStringLiteral(".REP")));
 }
+
+namespace cadrix::test {
+
+// A sensor database missing when the program needs it is said in a box and
+// not made empty; a repair that loses rows keeps the damaged file and says so.
+TEST_F(SensoriTest, AMissingDatabaseIsSaidAndARepairThatLosesRowsKeepsTheDamagedFile) {
+    QStringList scatole;
+    forms::SetMsgBoxSeam([&](const QString& t, int32_t, const QString&) {
+        scatole << t;
+        return forms::vbOK;
+    });
+    AzzeroAvvisi();
+    const QString mdb = file();
+    QFile::remove(mdb);
+    EXPECT_FALSE(AproDatabaseSensori(CartellaApplicazione, NomeDatabaseSensori));
+    ChiudoDatabaseSensori();
+    EXPECT_FALSE(AproDatabaseCentraline(CartellaApplicazione, NomeDatabaseSensori));
+    ChiudoDatabaseCentraline();
+    EXPECT_FALSE(QFile::exists(mdb));
+    ASSERT_EQ(scatole.size(), 1);  // once per file
+    EXPECT_EQ(scatole[0], TestoAvviso(Avviso::DatabaseMancante, CartellaApplicazione + QStringLiteral("/SENSORI/") + NomeDatabaseSensori));
+
+    // A copy of a shipped-style file: many rows under a unique index, one page flipped.
+    scatole.clear();
+    ASSERT_TRUE(AproDatabaseSensori(CartellaApplicazione, NomeDatabaseSensori, true));
+    ASSERT_EQ(DatabaseSensori.Execute(QStringLiteral("BEGIN")), dao::err::Ok);
+    for (int i = 0; i < 400; ++i)
+        ASSERT_EQ(DatabaseSensori.Execute(QStringLiteral("INSERT INTO COMMUTATORI VALUES (?, ?)"),
+                                          {QStringLiteral("SW-%1 sample switch with a long name").arg(i), i}),
+                  dao::err::Ok);
+    ASSERT_EQ(DatabaseSensori.Execute(QStringLiteral("COMMIT")), dao::err::Ok);
+    dao::Recordset q;
+    ASSERT_EQ(DatabaseSensori.OpenQuery(QStringLiteral("PRAGMA page_size"), {}, q), dao::err::Ok);
+    const qint64 pagina = q.Fields(0).toInt();
+    q.Close();
+    ChiudoDatabaseSensori();
+    ASSERT_GT(pagina, 0);
+    const QString base = mdb.chopped(4);
+    QFile originale(mdb);
+    ASSERT_TRUE(originale.open(QIODevice::ReadOnly));
+    const QByteArray intatto = originale.readAll();
+    originale.close();
+    // The first page whose damage costs rows of the table.
+    bool trovata = false;
+    for (qint64 p = 1; !trovata && p * pagina < intatto.size(); ++p) {
+        QByteArray guasto = intatto;
+        guasto.replace(int(p * pagina + 300), 32, QByteArray(32, '\x5a'));
+        folder.write(QStringLiteral("SENSORI/PROVA.MDB"), guasto);
+        QFile::remove(folder.file(QStringLiteral("SENSORI/PROVA.REP")));
+        std::vector<dao::RowsLost> perse;
+        if (dao::RepairDatabase(folder.file(QStringLiteral("SENSORI/PROVA.MDB")), folder.file(QStringLiteral("SENSORI/PROVA.REP")),
+                                ConnessioneSensori(), &perse) == dao::err::Ok &&
+            perse.size() == 1 && perse[0].table == QStringLiteral("COMMUTATORI")) {
+            folder.write(QStringLiteral("SENSORI/") + NomeDatabaseSensori, guasto);
+            trovata = true;
+        }
+    }
+    ASSERT_TRUE(trovata);
+    ASSERT_EQ(RiparoDatabase(base, ConnessioneSensori()), dao::err::Ok);
+    ASSERT_TRUE(QFile::exists(base + QStringLiteral(".BAD")));
+    ASSERT_EQ(scatole.size(), 1);
+    EXPECT_TRUE(scatole[0].contains(QStringLiteral("COMMUTATORI"))) << scatole[0].toStdString();
+    EXPECT_TRUE(scatole[0].contains(base + QStringLiteral(".BAD"))) << scatole[0].toStdString();
+    dao::Database db;
+    ASSERT_EQ(dao::OpenDatabase(mdb, 0, true, ConnessioneSensori(), db), dao::err::Ok);
+    dao::Recordset n;
+    ASSERT_EQ(db.OpenQuery(QStringLiteral("SELECT count(*) AS N FROM COMMUTATORI"), {}, n), dao::err::Ok);
+    EXPECT_LT(n.Fields(QStringLiteral("N")).toInt(), 400);
+    forms::SetMsgBoxSeam(nullptr);
+}
+
+}  // namespace cadrix::test

@@ -5,6 +5,8 @@
 #include "base/Stato.h"
 #include "calibration/ImmagineMappa.h"
 #include "calibration/Stato.h"
+#include "database/DatabaseSensori.h"
+#include "database/Stato.h"
 #include "diagnostics/ImmagineDiagnosi.h"
 #include "diagnostics/TabellaCodici.h"
 #include "link/Stato.h"
@@ -24,6 +26,9 @@ namespace {
 class ImmagineDiagnosi : public test::ProgramFolderTest {
 protected:
     void SetUp() override {
+        // An empty sensor database: the limits read from it find no rows.
+        ASSERT_TRUE(AproDatabaseSensori(CartellaApplicazione, NomeDatabaseSensori, true));
+        ChiudoDatabaseSensori();
         CostruiscoTabellaCodici();
         Immagine({});
     }

@@ -13,6 +13,9 @@
 #include "support/app/Campioni.h"
 #include "support/app/ProgramFolder.h"
 
+#include "base/Avvisi.h"
+#include "platform/forms/MsgBox.h"
+
 #include <gtest/gtest.h>
 
 using namespace cadrix;
@@ -31,7 +34,7 @@ protected:
             << perche.toStdString();
     }
     static void Sql(const QString& istruzione) {
-        ASSERT_TRUE(AproDatabaseSensori(CartellaApplicazione, NomeDatabaseSensori));
+        ASSERT_TRUE(AproDatabaseSensori(CartellaApplicazione, NomeDatabaseSensori, true));
         EXPECT_EQ(DatabaseSensori.Execute(istruzione), dao::err::Ok) << istruzione.toStdString();
         ChiudoDatabaseSensori();
     }
@@ -61,7 +64,16 @@ TEST_F(LimitiSensori, TheInstallationDecidesWhichCodesApply) {
     ConfigurazioneSensori.Valore = 0;
     ParametriImpianto.SorgenteGiri.Valore = 0;
     Voce("P1202").Previsto = false;
-    CaricoCaratteristicheSensori();  // no sensor database: only the flags
+    QStringList scatole;
+    forms::SetMsgBoxSeam([&](const QString& t, int32_t, const QString&) {
+        scatole << t;
+        return forms::vbOK;
+    });
+    AzzeroAvvisi();
+    CaricoCaratteristicheSensori();  // no sensor database: only the flags, and the box that says so
+    forms::SetMsgBoxSeam(nullptr);
+    EXPECT_EQ(scatole, QStringList{TestoAvviso(Avviso::DatabaseMancante,
+                                               CartellaApplicazione + QStringLiteral("/SENSORI/") + NomeDatabaseSensori)});
     struct Caso {
         const char* codice;
         bool presente;

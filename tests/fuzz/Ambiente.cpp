@@ -113,7 +113,7 @@ QByteArray Leggo(const QString& percorso, const QByteArray& senzaFile) {
 
 void PreparoTabellaCentraline() {
     ScrivoIni(IniImpostazioni(), QStringLiteral("DATABASE"), QStringLiteral("PasswordSensori"), QString());
-    Verifico(AproDatabaseCentraline(CartellaApplicazione, NomeDatabaseSensori));
+    Verifico(AproDatabaseCentraline(CartellaApplicazione, NomeDatabaseSensori, true));
     dao::TableDef def;
     Verifico(DatabaseCentraline.GetTableDef(QStringLiteral("ECU"), def) == dao::err::Ok);
     for (const char* c : {"Dis_MessaPunto", "Dis_Prog", "Dis_Delete", "VSR"}) {

@@ -28,7 +28,7 @@ QByteArray seme(const QString& pw) {
     const QString cartella = fuzz::Cartella() + (pw.isEmpty() ? QStringLiteral("/SEME") : QStringLiteral("/SEMEK"));
     QDir().mkpath(cartella);
     password(pw);
-    Verifico(AproDatabaseSensori(cartella, QStringLiteral("SEME.MDB")));
+    Verifico(AproDatabaseSensori(cartella, QStringLiteral("SEME.MDB"), true));
     for (int i = 0; i < 40; ++i)
         DatabaseSensori.Execute(QStringLiteral("INSERT INTO ECU (CodiceDE, Tipo, N_Cilindri) VALUES (?, ?, ?)"),
                                 {QStringLiteral("H%1").arg(i, 7, 10, QLatin1Char('0')), QStringLiteral("S&R"), i % 8});
@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     QFile::remove(file + QStringLiteral("-journal"));
     fuzz::Scrivo(file, bytes);
 
-    const bool aperto = AproDatabaseSensori(CartellaApplicazione, NomeDatabaseSensori);
+    const bool aperto = AproDatabaseSensori(CartellaApplicazione, NomeDatabaseSensori, true);
     ChiudoDatabaseSensori();
     const QByteArray dopo = fuzz::Leggo(file);
     Verifico(QFile::exists(file));

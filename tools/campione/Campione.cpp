@@ -172,7 +172,7 @@ int CreoDatabaseCampione(const QString& righe, const QString& cartella, const QS
     const QString file = cartella + QStringLiteral("/SENSORI/") + nomeFile;
     if (QFile::exists(file) && !QFile::remove(file)) {
         perche = QStringLiteral("cannot replace %1").arg(file);
-    } else if (!AproDatabaseSensori(cartella, nomeFile)) {
+    } else if (!AproDatabaseSensori(cartella, nomeFile, true)) {
         perche = QStringLiteral("cannot create %1").arg(file);
     } else {
         totale = InTransazione(DatabaseSensori, [&](dao::Database& db, QString& motivo) {

@@ -149,7 +149,7 @@ bool EnableDeformation(const QString& folder, const QString& fileName, const QSt
     bool ok = false;
     if (!s || s->family.isEmpty()) {
         why = QStringLiteral("no sample ECU of family %1").arg(family);
-    } else if (!AproDatabaseCentraline(folder, fileName)) {
+    } else if (!AproDatabaseCentraline(folder, fileName, true)) {
         why = QStringLiteral("cannot open the ECU table of %1/SENSORI/%2").arg(folder, fileName);
     } else {
         dao::Recordset rs;

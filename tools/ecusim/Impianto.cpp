@@ -36,9 +36,9 @@ constexpr Injector kCngN{{450, -10, -105, 1650, -52, 820, 11600, 39, -270, 17, -
 constexpr Injector kCngP{{520, 0, -115, 1750, -58, 870, 11900, 42, -290, 19, -145, 1150, 9600, -78, 2450, 4, 1600, 155, 5, 28, 0.75}};
 constexpr Injector kCngLiquid{{640, 25, -95, 1550, -48, 780, 11200, 36, -255, 15, -125, 1020, 7500, -65, 2100, 5, 2200, 210, 7, 35, 1}};
 
-// Open-loop correction of C2_DEFAULT, percent, and C2.
-constexpr int kOlLpg[16] = {0, 0, 2, 4, 5, 5, 5, 4, 3, 2, 1, 0, 0, 0, 0, 0};
-constexpr int kOlCng[16] = {0, 1, 3, 6, 8, 8, 7, 6, 5, 4, 3, 2, 1, 0, 0, 0};
+// Open-loop correction of C2_DEFAULT, percent (100: no correction), and C2.
+constexpr int kOlLpg[16] = {100, 100, 102, 104, 105, 105, 105, 104, 103, 102, 101, 100, 100, 100, 100, 100};
+constexpr int kOlCng[16] = {100, 101, 103, 106, 108, 108, 107, 106, 105, 104, 103, 102, 101, 100, 100, 100};
 
 int tick8us(double ms) { return int(std::nearbyint(ms * 125)); }  // 8 us per tick
 

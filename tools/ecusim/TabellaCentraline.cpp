@@ -117,11 +117,11 @@ int FillEcuTable(const QString& folder, const QString& fileName, QString* error)
     QString why;
     int added = -1;
     // The whole schema first, as the program makes the database.
-    const bool made = AproDatabaseSensori(folder, fileName);
+    const bool made = AproDatabaseSensori(folder, fileName, true);
     ChiudoDatabaseSensori();
     if (!made)
         why = QStringLiteral("cannot open or create %1/SENSORI/%2").arg(folder, fileName);
-    else if (!AproDatabaseCentraline(folder, fileName))
+    else if (!AproDatabaseCentraline(folder, fileName, true))
         why = QStringLiteral("cannot open the ECU table of %1/SENSORI/%2").arg(folder, fileName);
     else
         added = fill(why);

@@ -34,12 +34,30 @@ bool fileVero(const QString& percorso) {
     return fi.isFile() && !fi.isSymLink();
 }
 
-// Regular files of a folder matching one name or a pattern, as on disk.
-QStringList fileDi(const QString& cartella, const QString& nome) {
+// Regular files of a folder matching one name or a pattern, as on disk; a
+// link among them is not followed and, with `saltati`, named there as
+// `mostrato` + "\" + its name.
+QStringList fileDi(const QString& cartella, const QString& nome, QStringList* saltati = nullptr,
+                   const QString& mostrato = QString()) {
     const QString c = system::ResolvePath(cartella);
     QStringList r;
-    for (const QString& n : system::ListFolder(c, nome, false))
-        if (fileVero(c + QLatin1Char('/') + n)) r << n;
+    for (const QString& n : system::ListFolder(c, nome, false)) {
+        const QString percorso = c + QLatin1Char('/') + n;
+        if (fileVero(percorso)) {
+            r << n;
+        } else if (saltati && QFileInfo(percorso).isSymLink()) {
+            *saltati << (mostrato.isEmpty() ? n : mostrato + QLatin1Char('\\') + n);
+        }
+    }
+    return r;
+}
+
+// The links among the sub-folders of a folder (not followed).
+QStringList linkCartelle(const QString& cartella) {
+    QStringList r;
+    const QDir d(system::ResolvePath(cartella));
+    for (const QFileInfo& fi : d.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name | QDir::IgnoreCase))
+        if (fi.isSymLink()) r << fi.fileName();
     return r;
 }
 
@@ -65,11 +83,17 @@ QString RigaProgresso(const QString& prefisso, const QString& sottocartella, con
 }
 
 QStringList CartelleAlbero(const QString& radice, const QString& cima, QStringList* saltati) {
+    if (QFileInfo(system::ResolvePath(sotto(radice, cima))).isSymLink()) {
+        if (saltati) *saltati << cima;
+        return {};
+    }
     QStringList tutte{cima};
     QStringList livello{cima};
     while (!livello.isEmpty()) {
         QStringList prossimo;
-        for (const QString& l : livello)
+        for (const QString& l : livello) {
+            if (saltati)
+                for (const QString& n : linkCartelle(sotto(radice, l))) *saltati << l + QLatin1Char('\\') + n;
             for (const QString& n : system::RealSubFolders(sotto(radice, l))) {
                 if (system::IsPlainName(n)) {
                     prossimo << l + QLatin1Char('\\') + n;
@@ -77,6 +101,7 @@ QStringList CartelleAlbero(const QString& radice, const QString& cima, QStringLi
                     *saltati << l + QLatin1Char('\\') + n;
                 }
             }
+        }
         tutte += prossimo;
         livello = std::move(prossimo);
     }
@@ -143,7 +168,11 @@ EsitoPasso AggModel::Aggiorno(const QString& sottocartella, const QString& nome,
                               const QString& destinazione, bool chiedo) {
     const QString da = system::ResolvePath(sotto(origine, sottocartella));
     const QString a = system::ResolvePath(sotto(destinazione, sottocartella));
-    const QStringList nomi = fileDi(da, nome);
+    if (!sottocartella.isEmpty() && QFileInfo(da).isSymLink()) {  // a linked folder on the source is not followed
+        saltati_ << sottocartella;
+        return EsitoPasso::Fatto;
+    }
+    const QStringList nomi = fileDi(da, nome, &saltati_, sottocartella);
     for (const QString& n : nomi) {
         const QString mostrato = sottocartella.isEmpty() ? n : sottocartella + QLatin1Char('\\') + n;
         const QString bersaglio = bersaglioDentro(a, n, destinazione, mostrato, saltati_);
@@ -169,7 +198,7 @@ EsitoPasso AggModel::Aggiorno1(const QString& cima, const QString& origine, cons
         const QString da = system::ResolvePath(sotto(origine, riga));
         const QString ar = system::ResolvePath(a);
         for (const QString& est : estensioni) {
-            for (const QString& n : fileDi(da, est)) {
+            for (const QString& n : fileDi(da, est, &saltati_, riga)) {
                 const QString bersaglio = bersaglioDentro(ar, n, destinazione, riga + QLatin1Char('\\') + n, saltati_);
                 if (bersaglio.isEmpty()) continue;
                 const EsitoPasso e = CopioFile(da + QLatin1Char('/') + n, bersaglio,

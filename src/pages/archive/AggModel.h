@@ -21,8 +21,9 @@ enum class EsitoPasso { Fatto, Annullato, Errore };
 QString RigaProgresso(const QString& prefisso, const QString& sottocartella, const QString& nome);
 // The folders of a tree copy, relative to the source root: `cima`, then its
 // sub-folders level by level ("CIMA\A", "CIMA\A\B"), links not followed.
-// `cima` alone when it is missing from the source. A sub-folder whose name is
-// not one plain component is left out and, with `saltati`, named there.
+// `cima` alone when it is missing from the source, nothing when it is a link.
+// A link, or a sub-folder whose name is not one plain component, is left out
+// and, with `saltati`, named there.
 QStringList CartelleAlbero(const QString& radice, const QString& cima, QStringList* saltati = nullptr);
 
 class AggModel : public PaginaUtilita {

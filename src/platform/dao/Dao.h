@@ -4,8 +4,10 @@
 // - A file is an SQLite file. The connect string's "pwd=" part is its key: a
 //   file made with a password is encrypted with it; without one it is plain.
 //   The locale part (";LANGID=...;CP=...;COUNTRY=...") is accepted and ignored.
-// - Text fields compare and sort without regard to case and trailing blanks,
-//   in indexes, seeks and SQL alike.
+// - Text fields compare and sort without regard to case and trailing blanks
+//   in seeks, index order and unique keys; text columns carry SQLite's own
+//   NOCASE collation, so any SQLite tool opens the files, and SQL compares
+//   text without case (trailing blanks count there unless the query trims).
 // - Yes/No fields hold -1 (true) and 0 (false); read back as int.
 // - Date fields read back as QDateTime. A Null reads as an invalid QVariant.
 // - Every operation returns an engine error code (namespace err, 0 = success);
@@ -215,7 +217,16 @@ int CompactDatabase(const QString& source, const QString& destination, const QSt
 // index and row that can still be read from a damaged database, and checks
 // the copy. The source is not changed. Damaged or BadPassword when nothing
 // can be salvaged (the schema itself cannot be read).
-int RepairDatabase(const QString& source, const QString& destination, const QString& connect);
+// With `lost`, the tables of the copy that hold fewer rows than the damaged
+// file still showed (by its indexes or its count), or whose damage hid rows
+// that nothing counts (`before` -1).
+struct RowsLost {
+    QString table;
+    qint64 before = -1;
+    qint64 after = 0;
+};
+int RepairDatabase(const QString& source, const QString& destination, const QString& connect,
+                   std::vector<RowsLost>* lost = nullptr);
 
 // Checks every page, table and index of a database file: Ok or Damaged
 // (or the error that kept it from opening).

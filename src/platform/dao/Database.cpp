@@ -403,6 +403,9 @@ int OpenDatabase(const QString& path, int options, bool readOnly, const QString&
     sqlite3* db = Unpark(file, key, readOnly, encrypted);
     if (!db) {
         if (int e = Connect(file, key, false, readOnly, true, db, &encrypted)) return e;
+        // A file of an older version gets the standard collation; one that
+        // cannot be converted now is read as it is.
+        if (!readOnly) ConvertLegacyCollation(db);
     }
     impl->db = db;
     impl->path = file;

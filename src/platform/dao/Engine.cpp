@@ -113,6 +113,22 @@ QString DeclaredType(const Field& f) {
     return QStringLiteral("TEXT") + collate;
 }
 
+QString KeyExpr(const Field& f) {
+    if (f.Type != FieldType::Text && f.Type != FieldType::Memo) return Quote(f.Name);
+    return QStringLiteral("rtrim(%1) COLLATE NOCASE").arg(Quote(f.Name));
+}
+
+QString KeyParam(const Field& f) {
+    return f.Type == FieldType::Text || f.Type == FieldType::Memo ? QStringLiteral("rtrim(?)") : QStringLiteral("?");
+}
+
+QString WithoutLegacyCollation(const QString& sql) {
+    QString r = sql;
+    r.replace(QStringLiteral("COLLATE ") + QLatin1String(kLegacyCollation), QStringLiteral("COLLATE ") + QLatin1String(kCollation),
+              Qt::CaseInsensitive);
+    return r;
+}
+
 Field FieldFromDecl(const QString& name, const QString& decl) {
     Field f;
     f.Name = name;
@@ -564,6 +580,41 @@ int IntegrityCheck(sqlite3* db, bool quick) {
     return Fail(err::Damaged, QStringLiteral("damaged database: ") + LastErrorMessage());
 }
 
+int ConvertLegacyCollation(sqlite3* db) {
+    const QString like = QStringLiteral("%COLLATE ") + QLatin1String(kLegacyCollation) + QLatin1Char('%');
+    {
+        Statement s;
+        if (int e = Prepare(db, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND sql LIKE ? LIMIT 1"), s))
+            return e;
+        if (int e = Bind(db, s.st, {like})) return e;
+        const int rc = sqlite3_step(s.st);
+        if (rc == SQLITE_DONE) return err::Ok;
+        if (rc != SQLITE_ROW) return FromSqlite(sqlite3_reset(s.st), db);
+    }
+    // The declared collation is text in the schema: rewritten in place, then
+    // every index is built again in the new order, all in one transaction.
+    int version = 0;
+    {
+        Statement s;
+        if (int e = Prepare(db, QStringLiteral("PRAGMA schema_version"), s)) return e;
+        if (sqlite3_step(s.st) == SQLITE_ROW) version = sqlite3_column_int(s.st, 0);
+    }
+    if (int e = Exec(db, QStringLiteral("BEGIN IMMEDIATE"))) return e;
+    int e = Exec(db, QStringLiteral("PRAGMA writable_schema = ON"));
+    if (!e)
+        e = Exec(db, QStringLiteral("UPDATE sqlite_master SET sql = replace(sql, ?, ?) WHERE type = 'table' AND sql LIKE ?"),
+                 {QStringLiteral("COLLATE ") + QLatin1String(kLegacyCollation), QStringLiteral("COLLATE ") + QLatin1String(kCollation), like});
+    if (!e) e = Exec(db, QStringLiteral("PRAGMA schema_version = %1").arg(version + 1));
+    Exec(db, QStringLiteral("PRAGMA writable_schema = OFF"));
+    if (!e) e = Exec(db, QStringLiteral("REINDEX"));
+    if (e) {
+        const QString msg = LastErrorMessage();
+        Exec(db, QStringLiteral("ROLLBACK"));
+        return Fail(e, msg);
+    }
+    return Exec(db, QStringLiteral("COMMIT"));
+}
+
 int Connect(const QString& path, const QString& key, bool create, bool readOnly, bool check, sqlite3*& out,
             bool* encrypted) {
     out = nullptr;
@@ -579,7 +630,7 @@ int Connect(const QString& path, const QString& key, bool create, bool readOnly,
                    : e;
     }
     sqlite3_extended_result_codes(db, 1);
-    sqlite3_create_collation_v2(db, kCollation, SQLITE_UTF16_ALIGNED, nullptr, CompareText, nullptr);
+    sqlite3_create_collation_v2(db, kLegacyCollation, SQLITE_UTF16_ALIGNED, nullptr, CompareText, nullptr);
     if (!key.isEmpty()) {
         const QByteArray k = key.toUtf8();
         sqlite3_key(db, k.constData(), int(k.size()));

@@ -12,8 +12,22 @@
 
 namespace cadrix::dao {
 
-// The collation of every text column: no case, no trailing blanks.
-inline constexpr const char* kCollation = "NOCASETRIM";
+// The collation of every text column: SQLite's own NOCASE, so that any SQLite
+// tool reads the files. Trailing blanks are left out of the comparisons by the
+// engine's own statements (KeyExpr, KeyParam).
+inline constexpr const char* kCollation = "NOCASE";
+// The collation of text columns in files of older versions, read and compared
+// as before (no case, no trailing blanks) until the file is converted.
+inline constexpr const char* kLegacyCollation = "NOCASETRIM";
+// A column as a key: text without its trailing blanks and without case.
+QString KeyExpr(const Field& f);
+// The parameter compared with KeyExpr(f).
+QString KeyParam(const Field& f);
+// Converts the columns of the older collation to kCollation, indexes rebuilt
+// (a writable connection; nothing to do on a file that has none).
+int ConvertLegacyCollation(sqlite3* db);
+// Table SQL of the schema with kLegacyCollation replaced by kCollation.
+QString WithoutLegacyCollation(const QString& sql);
 
 // ---- Errors -----------------------------------------------------------------
 

@@ -63,9 +63,15 @@ int RecordsetImpl::current() const {
 
 int RecordsetImpl::field(const QString& n) const { return byName.value(Folded(n), -1); }
 
+// The key expression of an index field (the column when it is unknown).
+static QString KeyOf(const RecordsetImpl& r, const QString& name) {
+    const int c = r.field(name);
+    return c < 0 ? Quote(name) : KeyExpr(r.fields[size_t(c)]);
+}
+
 int RecordsetImpl::rebuildOrder() {
     QStringList by;
-    for (const QString& f : indexFields) by << Quote(f);
+    for (const QString& f : indexFields) by << KeyOf(*this, f);
     by << QStringLiteral("rowid");
     Statement s;
     if (int e = Prepare(db->db, QStringLiteral("SELECT rowid FROM %1 ORDER BY %2").arg(Quote(name), by.join(QLatin1String(", "))), s))
@@ -241,24 +247,24 @@ int Recordset::Seek(const QString& comparison, const QVariantList& keys) {
         if (f.Type == FieldType::Text) f.Type = FieldType::Memo;  // a longer key simply finds nothing
         QVariant v;
         if (int e = ToStorage(f, keys[i], v)) return e;
-        cols << Quote(f.Name);
-        marks << QStringLiteral("?");
+        cols << KeyExpr(f);
+        marks << KeyParam(f);
         values << v;
     }
     const bool backward = op.startsWith(QLatin1Char('<'));
     QString where;
     if (op == QLatin1String("=")) {
         QStringList eq;
-        for (const QString& c : cols) eq << c + QStringLiteral(" = ?");
+        for (qsizetype i = 0; i < cols.size(); ++i) eq << cols[i] + QStringLiteral(" = ") + marks[i];
         where = eq.join(QLatin1String(" AND "));
     } else if (cols.size() == 1) {
-        where = cols[0] + QLatin1Char(' ') + op + QStringLiteral(" ?");
+        where = cols[0] + QLatin1Char(' ') + op + QLatin1Char(' ') + marks[0];
     } else {
         where = QLatin1Char('(') + cols.join(QLatin1String(", ")) + QStringLiteral(") ") + op + QStringLiteral(" (") +
                 marks.join(QLatin1String(", ")) + QLatin1Char(')');
     }
     QStringList by;
-    for (const QString& f : d->indexFields) by << Quote(f) + (backward ? QStringLiteral(" DESC") : QString());
+    for (const QString& f : d->indexFields) by << KeyOf(*d, f) + (backward ? QStringLiteral(" DESC") : QString());
     by << (backward ? QStringLiteral("rowid DESC") : QStringLiteral("rowid"));
     Statement s;
     if (int e = Prepare(d->db->db, QStringLiteral("SELECT rowid FROM %1 WHERE %2 ORDER BY %3 LIMIT 1")
@@ -423,6 +429,45 @@ int Recordset::CancelUpdate() {
     return err::Ok;
 }
 
+namespace {
+
+// A unique index with a text field: another record whose key differs only in
+// trailing blanks is a duplicate too (the column's collation sees case only).
+int UniqueKeys(const RecordsetImpl& r, bool adding) {
+    for (const dao::Index& ix : r.indexes) {
+        if (!ix.Unique && !ix.Primary) continue;
+        QStringList where;
+        QVariantList values;
+        bool text = false;
+        bool nulls = false;
+        for (const QString& name : ix.Fields) {
+            const int c = r.field(name);
+            if (c < 0) break;
+            const Field& f = r.fields[size_t(c)];
+            text = text || f.Type == FieldType::Text || f.Type == FieldType::Memo;
+            nulls = nulls || !r.buffer[size_t(c)].isValid();
+            where << KeyExpr(f) + QStringLiteral(" = ") + KeyParam(f);
+            values << r.buffer[size_t(c)];
+        }
+        if (!text || nulls || where.size() != ix.Fields.size()) continue;
+        if (!adding) {
+            where << QStringLiteral("rowid <> ?");
+            values << r.editId;
+        }
+        Statement s;
+        if (int e = Prepare(r.db->db, QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIMIT 1").arg(Quote(r.name), where.join(QLatin1String(" AND "))), s))
+            return e;
+        if (int e = Bind(r.db->db, s.st, values)) return e;
+        const int rc = sqlite3_step(s.st);
+        if (rc == SQLITE_ROW)
+            return Fail(err::Duplicate, QStringLiteral("the changes would create duplicate values in the index '%1'").arg(ix.Name));
+        if (rc != SQLITE_DONE) return FromSqlite(sqlite3_reset(s.st), r.db->db);
+    }
+    return err::Ok;
+}
+
+}  // namespace
+
 int Recordset::Update() {
     if (int e = Writable(d.get())) return e;
     if (int e = Editing(*d)) return e;
@@ -434,6 +479,8 @@ int Recordset::Update() {
                 return Fail(err::NullInKey, QStringLiteral("index or primary key cannot contain a Null value"));
         }
     }
+    const bool adding = d->mode == RecordsetImpl::Mode::Adding;
+    if (int e = UniqueKeys(*d, adding)) return e;
     QStringList cols;
     QStringList marks;
     QVariantList values;
@@ -441,7 +488,6 @@ int Recordset::Update() {
         cols << Quote(d->fields[i].Name);
         values << d->buffer[i];
     }
-    const bool adding = d->mode == RecordsetImpl::Mode::Adding;
     QString sql;
     if (adding) {
         for (size_t i = 0; i < d->fields.size(); ++i) marks << QStringLiteral("?");

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <limits>
 #include <set>
 
@@ -66,13 +67,23 @@ public:
             const int r = scanFrom(started, last);
             if (r < 0) return err::DiskError;  // the copy itself failed
             if (r == 0) break;              // reached the end
+            scanFailed_ = true;
             // A damaged page: find the next rowid that reads again.
             qint64 next = 0;
             if (!started || !nextReadable(last, next)) break;
             last = next;
         }
         // Rows that the scan skipped but an index still knows.
-        for (qint64 id : indexedRowids()) {
+        const std::vector<qint64> known = indexedRowids();
+        shown_ = std::max<qint64>(shown_, qint64(known.size()));
+        {
+            Statement s;
+            if (!Prepare(src_, QStringLiteral("SELECT count(*) FROM %1").arg(Quote(table_)), s) && sqlite3_step(s.st) == SQLITE_ROW) {
+                shown_ = std::max<qint64>(shown_, sqlite3_column_int64(s.st, 0));
+                counted_ = true;
+            }
+        }
+        for (qint64 id : known) {
             if (copied_.count(id)) continue;
             Statement s;
             if (Prepare(src_, QStringLiteral("SELECT rowid, * FROM %1 WHERE rowid = ?").arg(Quote(table_)), s)) continue;
@@ -81,6 +92,12 @@ public:
         }
         return err::Ok;
     }
+
+    // Fewer rows than the damaged file showed, or rows hidden by damage that
+    // no whole index or count tells.
+    bool lost() const { return qint64(copied_.size()) < shown_ || (scanFailed_ && !counted_ && !indexWhole_); }
+    qint64 shown() const { return scanFailed_ && !counted_ && !indexWhole_ ? -1 : shown_; }
+    qint64 copied() const { return qint64(copied_.size()); }
 
 private:
     int prepareInsert() {
@@ -168,7 +185,9 @@ private:
         for (const QString& ix : indexes_) {
             Statement s;
             if (Prepare(src_, QStringLiteral("SELECT rowid FROM %1 INDEXED BY %2").arg(Quote(table_), Quote(ix)), s)) continue;
-            while (sqlite3_step(s.st) == SQLITE_ROW) ids.insert(sqlite3_column_int64(s.st, 0));
+            int rc;
+            while ((rc = sqlite3_step(s.st)) == SQLITE_ROW) ids.insert(sqlite3_column_int64(s.st, 0));
+            if (rc == SQLITE_DONE) indexWhole_ = true;
         }
         return {ids.begin(), ids.end()};
     }
@@ -180,6 +199,10 @@ private:
     Statement insert_;
     int columns_ = 0;
     std::set<qint64> copied_;
+    qint64 shown_ = 0;
+    bool scanFailed_ = false;
+    bool counted_ = false;
+    bool indexWhole_ = false;
 };
 
 // A database copied into a new file: the source, locked and open, and the
@@ -232,6 +255,12 @@ int CompactDatabase(const QString& source, const QString& destination, const QSt
         if (e) Fail(e, msg);
     }
     ends.in.close();
+    if (!e) {
+        // The copy of a file of an older version gets the standard collation.
+        Conn made;
+        e = Connect(ends.dst, ends.key, false, false, false, made.db);
+        if (!e) e = ConvertLegacyCollation(made.db);
+    }
     if (e) {
         RemoveFile(ends.dst);
         return e;
@@ -239,7 +268,8 @@ int CompactDatabase(const QString& source, const QString& destination, const QSt
     return err::Ok;
 }
 
-int RepairDatabase(const QString& source, const QString& destination, const QString& connect) {
+int RepairDatabase(const QString& source, const QString& destination, const QString& connect, std::vector<RowsLost>* lost) {
+    if (lost) lost->clear();
     CopyEnds ends;
     if (int e = OpenCopy(source, destination, connect, false, ends)) return e;
     std::vector<SchemaEntry> schema;
@@ -262,7 +292,7 @@ int RepairDatabase(const QString& source, const QString& destination, const QStr
     if (int e = Exec(out.db, QStringLiteral("BEGIN"))) return failed(e);
     for (const SchemaEntry& t : schema) {
         if (t.type != QLatin1String("table")) continue;
-        if (int e = Exec(out.db, t.sql)) return failed(e);
+        if (int e = Exec(out.db, WithoutLegacyCollation(t.sql))) return failed(e);
     }
     for (const SchemaEntry& t : schema) {
         if (t.type != QLatin1String("table")) continue;
@@ -271,6 +301,7 @@ int RepairDatabase(const QString& source, const QString& destination, const QStr
             if (i.type == QLatin1String("index") && i.table.compare(t.name, Qt::CaseInsensitive) == 0) indexes.push_back(i.name);
         TableSalvage copy(ends.in.db, out.db, t, indexes);
         if (int e = copy.run()) return failed(e);
+        if (lost && copy.lost()) lost->push_back({t.name, copy.shown(), copy.copied()});
     }
     // Indexes, then anything else; one that cannot be rebuilt is left out.
     for (const SchemaEntry& t : schema) {

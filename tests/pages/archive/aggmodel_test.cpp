@@ -177,6 +177,34 @@ TEST_F(Aggiornamento, NamesAndLinksThatLeadOutsideAreSkippedAndNamed) {
         EXPECT_TRUE(c.contains(n)) << n.toStdString() << " in " << c.toStdString();
 }
 
+// Links on the medium (a file, a folder inside a tree, a whole step's folder)
+// are not followed: nothing is copied through them and each is named.
+TEST_F(Aggiornamento, LinksOnTheSourceAreSkippedAndNamed) {
+    QTemporaryDir altrove;
+    ASSERT_TRUE(altrove.isValid());
+    Scrivo(altrove.filePath("L.S19"), "l");
+    Scrivo(altrove.filePath("F.FSR"), "f");
+    Scrivo(altrove.filePath("M.BMP"), "m");
+    Scrivo(S("SOFTWARE/W.S19"), "w");
+    ASSERT_TRUE(QFile::link(altrove.filePath("L.S19"), S("SOFTWARE/L.S19")));
+    Scrivo(S("USER_MAPS/LPG/Opel/E.FSR"), "e");
+    ASSERT_TRUE(QFile::link(altrove.path(), S("USER_MAPS/LPG/Ponte")));
+    ASSERT_TRUE(QFile::link(altrove.filePath("F.FSR"), S("USER_MAPS/LPG/G.FSR")));
+    ASSERT_TRUE(QFile::link(altrove.path(), S("MARK")));
+    ASSERT_TRUE(QFile::link(altrove.path(), S("START_MAPS")));
+    AggModel& p = Apro();
+    p.Aggiorna_Click();
+    EXPECT_EQ(Leggo(P("SOFTWARE/W.S19")), "w");
+    EXPECT_EQ(Leggo(P("USER_MAPS/LPG/Opel/E.FSR")), "e");
+    for (const char* n : {"SOFTWARE/L.S19", "USER_MAPS/LPG/Ponte/F.FSR", "USER_MAPS/LPG/G.FSR", "MARK/M.BMP", "START_MAPS/F.FSR"})
+        EXPECT_FALSE(Esiste(P(n))) << n;
+    const QString c = p.Segnalazione.Caption();
+    EXPECT_TRUE(c.startsWith(G("SEGNALAZIONE.3") + QLatin1Char(' ') + G("SALTATI") + QLatin1Char(' '))) << c.toStdString();
+    for (const QString& n : {QStringLiteral("SOFTWARE\\L.S19"), QStringLiteral("USER_MAPS\\LPG\\Ponte"),
+                             QStringLiteral("USER_MAPS\\LPG\\G.FSR"), QStringLiteral("MARK"), QStringLiteral("START_MAPS")})
+        EXPECT_TRUE(c.contains(n)) << n.toStdString() << " in " << c.toStdString();
+}
+
 TEST_F(Aggiornamento, SourcesRefusedOrWithNothingToUpdate) {
     AggModel& p = Apro();
     const struct {

@@ -91,7 +91,7 @@ TEST_F(BlocchiImpianto, EachBlockFillsTheModelAndSendsTheNextRead) {
     EXPECT_EQ(ParametriCalibrazioneGas.TOnMaxExtraInj.Valore, 2.504);
 
     ASSERT_TRUE(GestoreBloccoDB(Blocco(0xDB)));
-    EXPECT_EQ(CurvaCorrezioneOL[4].Valore, 8);
+    EXPECT_EQ(CurvaCorrezioneOL[4].Valore, 108);  // the sample curve, 100 = no correction
     EXPECT_EQ(PercentualeOL.ValoreLetto, 50);
     EXPECT_EQ(AbilitazioneOL.Valore, 1);
 

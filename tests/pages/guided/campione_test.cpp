@@ -2,6 +2,13 @@
 // installation blocks: every sample ECU's block finds its rows.
 #include "support/app/ImpiantoFixture.h"
 
+#include "base/Database.h"
+#include "campione/CampioneDiagnosi.h"
+#include "campione/CampioneEOBD.h"
+
+#define SQLITE_HAS_CODEC 1
+#include <sqlcipher/sqlite3.h>
+
 #include "base/Impostazioni.h"
 #include "base/Ini.h"
 #include "pages/guided/ElenchiImpianto.h"
@@ -65,6 +72,84 @@ TEST_F(Campione, TheRowsMakeAnEncryptedDatabaseWithThePasswordSetting) {
               -1);
     EXPECT_TRUE(perche.contains(QStringLiteral("line 2"))) << perche.toStdString();
     EXPECT_FALSE(QFile::exists(folder.file(QStringLiteral("SENSORI/") + NomeDatabaseSensori)));
+}
+
+namespace {
+
+// Every table of a database file read through a bare SQLCipher connection
+// that registers nothing (no collation, no function): the tables it read, or
+// the first failure.
+QString LettoDaSqlcipher(const QString& file, const QString& password, int& tabelle) {
+    tabelle = 0;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return QStringLiteral("cannot open ") + file;
+    }
+    const QByteArray k = password.toUtf8();
+    sqlite3_key(db, k.constData(), int(k.size()));
+    QStringList nomi;
+    QString errore;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT name, sql FROM sqlite_master WHERE type = 'table'", -1, &st, nullptr) != SQLITE_OK) {
+        errore = QString::fromUtf8(sqlite3_errmsg(db));
+    } else {
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            nomi << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+            const QString sql = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+            if (sql.contains(QLatin1String("NOCASETRIM"), Qt::CaseInsensitive)) errore = QStringLiteral("own collation in ") + sql;
+        }
+        sqlite3_finalize(st);
+    }
+    for (const QString& n : nomi) {
+        if (!errore.isEmpty()) break;
+        const QByteArray q = "SELECT count(*) FROM \"" + n.toUtf8() + "\"";
+        if (sqlite3_prepare_v2(db, q.constData(), -1, &st, nullptr) != SQLITE_OK || sqlite3_step(st) != SQLITE_ROW)
+            errore = n + QStringLiteral(": ") + QString::fromUtf8(sqlite3_errmsg(db));
+        else
+            ++tabelle;
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return errore;
+}
+
+}  // namespace
+
+// The databases the build ships (sensors, diagnosis, EOBD), and one the
+// program repairs and one it opens to upgrade, read whole by any SQLite user.
+TEST_F(Campione, EveryShippedDatabaseReadsWithoutTheProgramsCollation) {
+    QString perche;
+    ASSERT_GT(campione::CreoDatabaseDiagnosiCampione(QStringLiteral(CADRIX_DATI_DIR "/CAMPIONE_DIAGNOSI"), CartellaApplicazione,
+                                                     NomeDatabaseDiagnosi, &perche),
+              0)
+        << perche.toStdString();
+    ASSERT_GT(campione::CreoDatabaseEOBDCampione(QStringLiteral(CADRIX_DATI_DIR "/CAMPIONE_EOBD"), CartellaApplicazione,
+                                                 NomeDatabaseEOBD, &perche),
+              0)
+        << perche.toStdString();
+    const QString sensori = folder.file(QStringLiteral("SENSORI/") + NomeDatabaseSensori);
+    const struct {
+        QString file;
+        QString password;
+        int almeno;
+    } casi[] = {
+        {sensori, PasswordDatabaseSensori(), 20},
+        {folder.file(QStringLiteral("SENSORI/") + NomeDatabaseDiagnosi), PasswordDatabaseDiagnosi(), 2},
+        {folder.file(QStringLiteral("SENSORI/") + NomeDatabaseEOBD), PasswordDatabaseSensori(), 1},
+    };
+    for (const auto& c : casi) {
+        int n = 0;
+        EXPECT_EQ(LettoDaSqlcipher(c.file, c.password, n), QString()) << c.file.toStdString();
+        EXPECT_GE(n, c.almeno) << c.file.toStdString();
+    }
+    // Repaired, and opened by the program (which adds what its schema lacks).
+    ASSERT_EQ(RiparoDatabase(sensori.chopped(4), ConnessioneSensori()), dao::err::Ok);
+    ASSERT_TRUE(AproDatabaseSensori(CartellaApplicazione, NomeDatabaseSensori));
+    ChiudoDatabaseSensori();
+    int n = 0;
+    EXPECT_EQ(LettoDaSqlcipher(sensori, PasswordDatabaseSensori(), n), QString());
+    EXPECT_GE(n, 20);
 }
 
 TEST_F(Campione, EveryListHasItsSampleRows) {

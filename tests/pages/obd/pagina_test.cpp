@@ -232,7 +232,7 @@ TEST(SalvataggioOBD, TheAirTemperatureAnswerLoadsTheDefaultTablesIntoTheImage) {
     EXPECT_EQ(LeggoValoreImmagine(immagine, 419), 0);
     SalvoParametriOBD(immagine, true);
     EXPECT_EQ(LeggoValoreImmagine(immagine, 190), 0x02);  // open loop off, OBD air temperature on
-    EXPECT_EQ(LeggoValoreImmagine(immagine, 419), 20);    // LPG curve, 2 % in base 1024
+    EXPECT_EQ(LeggoValoreImmagine(immagine, 419), 1044);  // LPG curve, 102 % in base 1024
     EXPECT_GT(LeggoValoreImmagine(immagine, 3140), LeggoValoreImmagine(immagine, 3124));
     EXPECT_EQ(TabellaPuntiGiri[0].Valore, 0);  // the page model untouched
 }

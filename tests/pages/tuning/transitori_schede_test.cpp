@@ -73,10 +73,11 @@ protected:
     }
     static uint16_t Parola(ecusim::Ecu& e, int record) { return e.memory().word(0xE0000 + 2 * uint32_t(record - 1)); }
 
-    TranRil& Apro(const char* famiglia) {
+    TranRil& Apro(const char* famiglia, const std::function<void()>& dopoImpianto = {}) {
         const ecusim::SampleEcu* s = ecusim::SampleOf(QLatin1String(famiglia));
         ecusim::UseSample(ecu, *s);
         ecusim::UseInstallation(ecu, *s);
+        if (dopoImpianto) dopoImpianto();
         ecusim::UseLambdaProbes(ecu, ecusim::HasLambda(*s, 0), ecusim::HasLambda(*s, 1));
         motore = ecusim::InstallLiveData(ecu);
         ecusim::InstallTransients(ecu, motore, {});
@@ -260,6 +261,44 @@ TEST_F(SchedeTransitori, TransientsWriteWithoutACheckAndMoveTheColdFilm) {
 }
 
 // ---- Tab 3 -----------------------------------------------------------------------------
+
+// Every sample default curve (the sample rows of C2_DEFAULT and the test
+// ECU's 0xDB of an LPG and a CNG family) passes the page's own checks: no red
+// cell and the exit's open-loop check takes it.
+TEST_F(SchedeTransitori, EverySampleDefaultCurvePassesThePageChecks) {
+    QFile righe(QStringLiteral(CADRIX_DATI_DIR "/CAMPIONE/C2_DEFAULT.TXT"));
+    ASSERT_TRUE(righe.open(QIODevice::ReadOnly | QIODevice::Text));
+    std::vector<std::pair<QString, std::vector<double>>> curve;
+    for (const QByteArray& r : righe.readAll().split('\n')) {
+        const QList<QByteArray> c = r.trimmed().split(';');
+        if (c.size() != 18 || (c[0] != "LPG" && c[0] != "CNG")) continue;
+        std::vector<double> v;
+        for (int i = 2; i < 18; ++i) v.push_back(c[i].toDouble());
+        curve.emplace_back(QStringLiteral("C2_DEFAULT ") + QString::fromLatin1(c[0]), v);
+    }
+    ASSERT_EQ(curve.size(), 2u);
+    for (const char* famiglia : {"S&R", "VLA"}) {
+        TranRil& t = Apro(famiglia);
+        std::vector<double> letti;
+        for (const auto& p : CurvaCorrezioneOL) letti.push_back(p.Valore);
+        curve.emplace_back(QStringLiteral("0xDB ") + QLatin1String(famiglia), letti);
+        t.Esci_Click();
+        Giro();
+    }
+    for (const auto& [nome, valori] : curve) {
+        SCOPED_TRACE(nome.toStdString());
+        TranRil& t = Apro("VLA");
+        for (size_t i = 0; i < 16; ++i) CurvaCorrezioneOL[i].Valore = CurvaCorrezioneOL[i].ValoreConfermato = valori[i];
+        AbilitazioneOL.Valore = AbilitazioneOL.ValoreConfermato = 1;
+        t.AggiornoPaginaTranRil();
+        for (int32_t c = 0; c < 16; ++c) EXPECT_NE(t.ParamOL.CellBackColorAt(1, c), kRosso) << "cell " << c;
+        EXPECT_TRUE(t.ControlloDatiOL());
+        AbilitazioneOL.Valore = AbilitazioneOL.ValoreConfermato = 0;
+        box.risposte = {forms::vbNo};
+        t.Esci_Click();
+        Giro();
+    }
+}
 
 class CurvaOL : public SchedeTransitori {
 protected:
@@ -675,11 +714,20 @@ TEST_F(SchedeTransitori, TheEditionDecidesTheGridAndTheStrips) {
     }
 }
 
-// The test ECU's curve lies below its range (0 at 700 rpm): its cells are
-// red; the exit's Yes names the point and its range, shows the grid and
+// An ECU whose curve lies below its range (offsets, 0 at 700 rpm): its cells
+// are red; the exit's Yes names the point and its range, shows the grid and
 // saves nothing; +1 on the whole curve brings every point to 60, one block.
 TEST_F(SchedeTransitori, AnEcuValueOutOfRangeIsRedAndNamedAtTheExit) {
-    TranRil& t = Apro("VLA");
+    TranRil& t = Apro("VLA", [this] {
+        QByteArray db = ecu.record(0xDB);
+        const int offset[16] = {0, 1, 3, 6, 8, 8, 7, 6, 5, 4, 3, 2, 1, 0, 0, 0};
+        for (int i = 0; i < 16; ++i) {
+            const int v = int(std::lround(offset[i] * 10.24));
+            db[2 * i] = char(v & 0xFF);
+            db[2 * i + 1] = char(v >> 8);
+        }
+        ecu.setRecord(0xDB, db);
+    });
     ASSERT_EQ(AbilitazioneOL.Valore, 1);
     ASSERT_LT(CurvaCorrezioneOL[0].Valore, 60);
     EXPECT_EQ(t.ParamOL.CellBackColorAt(1, 0), kRosso);

@@ -1,6 +1,9 @@
 // Damaged files: detection on open, salvage into a new file, compaction.
 #include "DaoFixture.h"
 
+#define SQLITE_HAS_CODEC 1
+#include <sqlcipher/sqlite3.h>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -53,7 +56,9 @@ TEST_F(DaoTest, ADamagedIndexIsRebuiltWithEveryRowAndTheKey) {
     EXPECT_EQ(CheckDatabase(file, kConnect), err::Damaged);
 
     const QString copy = path(QStringLiteral("D.REP"));
-    ASSERT_EQ(RepairDatabase(file, copy, kConnect), err::Ok);
+    std::vector<RowsLost> lost{{QStringLiteral("x")}};
+    ASSERT_EQ(RepairDatabase(file, copy, kConnect, &lost), err::Ok);
+    EXPECT_TRUE(lost.empty());  // every row came back
     EXPECT_EQ(CheckDatabase(copy, kConnect), err::Ok);
     EXPECT_EQ(OpenDatabase(copy, 2, false, QString(), db), err::BadPassword);
     ASSERT_EQ(OpenDatabase(copy, 2, false, kConnect, db), err::Ok);
@@ -80,10 +85,16 @@ TEST_F(DaoTest, ADamagedTablePageLosesOnlyItsRows) {
     }
     damagePage(file, 6);  // a leaf of T, which was written before its index
     const QString copy = path(QStringLiteral("D.REP"));
-    ASSERT_EQ(RepairDatabase(file, copy, kConnect), err::Ok);
+    std::vector<RowsLost> lost;
+    ASSERT_EQ(RepairDatabase(file, copy, kConnect, &lost), err::Ok);
     Database db;
     ASSERT_EQ(OpenDatabase(copy, 2, false, kConnect, db), err::Ok);
     const int left = count(db, QStringLiteral("T"));
+    // The index still knew every row: the loss is told.
+    ASSERT_EQ(lost.size(), 1u);
+    EXPECT_EQ(lost[0].table, QStringLiteral("T"));
+    EXPECT_EQ(lost[0].before, 600);
+    EXPECT_EQ(lost[0].after, left);
     EXPECT_GT(left, 500);
     EXPECT_LT(left, 600);
     Recordset q;
@@ -160,4 +171,64 @@ TEST_F(DaoTest, CompactionKeepsRowsAndKey) {
     ASSERT_EQ(db.GetTableDef(QStringLiteral("T"), t), err::Ok);
     EXPECT_NE(t.FindIndex(QStringLiteral("PER_NOME")), nullptr);
     EXPECT_EQ(LastConnect(file), kConnect);
+}
+
+// A file of an older version whose text columns carry the program's own
+// collation: opened for writing, repaired or compacted, it comes out with
+// SQLite's standard one, rows, order and keys as before.
+TEST_F(DaoTest, TheOlderCollationIsConvertedOnOpenRepairAndCompaction) {
+    const QString file = path(QStringLiteral("V.MDB"));
+    {
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(file).constData(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr),
+                  SQLITE_OK);
+        const QByteArray k = PasswordOf(kConnect).toUtf8();
+        sqlite3_key(raw, k.constData(), int(k.size()));
+        sqlite3_create_collation(raw, "NOCASETRIM", SQLITE_UTF8, nullptr,
+                                 [](void*, int n1, const void* a, int n2, const void* b) {
+                                     return QString::fromUtf8(static_cast<const char*>(a), n1).trimmed().compare(
+                                         QString::fromUtf8(static_cast<const char*>(b), n2).trimmed(), Qt::CaseInsensitive);
+                                 });
+        for (const char* q : {"CREATE TABLE \"T\" (\"NOME\" VARCHAR(20) COLLATE NOCASETRIM, \"N\" INTEGER)",
+                              "CREATE UNIQUE INDEX \"T.PER_NOME.P\" ON \"T\" (\"NOME\")",
+                              "INSERT INTO T VALUES ('zed', 1), ('Abc  ', 2), ('mid', 3)"})
+            ASSERT_EQ(sqlite3_exec(raw, q, nullptr, nullptr, nullptr), SQLITE_OK) << q;
+        sqlite3_close(raw);
+    }
+    auto schema = [](const QString& f) {
+        Database db;
+        if (OpenDatabase(f, 0, true, kConnect, db)) return QString(QStringLiteral("not open"));
+        Recordset q;
+        if (db.OpenQuery(QStringLiteral("SELECT group_concat(sql, ' ') AS S FROM sqlite_master"), {}, q)) return QString();
+        return q.Fields(QStringLiteral("S")).toString();
+    };
+    const QString compacted = path(QStringLiteral("C.MDB"));
+    ASSERT_EQ(CompactDatabase(file, compacted, kConnect), err::Ok);
+    const QString repaired = path(QStringLiteral("R.MDB"));
+    ASSERT_EQ(RepairDatabase(file, repaired, kConnect), err::Ok);
+    {
+        Database db;
+        ASSERT_EQ(OpenDatabase(file, 2, false, kConnect, db), err::Ok);
+    }
+    for (const QString& f : {file, compacted, repaired}) {
+        SCOPED_TRACE(f.toStdString());
+        const QString sql = schema(f);
+        EXPECT_FALSE(sql.contains(QLatin1String("NOCASETRIM"))) << sql.toStdString();
+        EXPECT_TRUE(sql.contains(QLatin1String("COLLATE NOCASE"))) << sql.toStdString();
+        EXPECT_EQ(CheckDatabase(f, kConnect), err::Ok);
+        Database db;
+        ASSERT_EQ(OpenDatabase(f, 2, false, kConnect, db), err::Ok);
+        Recordset rs;
+        ASSERT_EQ(db.OpenTable(QStringLiteral("T"), rs), err::Ok);
+        ASSERT_EQ(rs.SetIndex(QStringLiteral("PER_NOME")), err::Ok);
+        ASSERT_EQ(rs.Seek(QStringLiteral("="), {QStringLiteral("ABC")}), err::Ok);
+        EXPECT_FALSE(rs.NoMatch());
+        QStringList order;
+        for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) order << rs.Fields(QStringLiteral("NOME")).toString();
+        EXPECT_EQ(order, (QStringList{QStringLiteral("Abc  "), QStringLiteral("mid"), QStringLiteral("zed")}));
+        ASSERT_EQ(rs.AddNew(), err::Ok);
+        ASSERT_EQ(rs.SetField(QStringLiteral("NOME"), QStringLiteral("abc")), err::Ok);
+        EXPECT_EQ(rs.Update(), err::Duplicate);
+        ASSERT_EQ(rs.CancelUpdate(), err::Ok);
+    }
 }

@@ -37,7 +37,7 @@ protected:
 
     // The sensor database with the whole schema (and TEMPERATURA_ACQUA on request).
     void CreoDatabase(bool conAcqua = false) {
-        ASSERT_TRUE(AproDatabaseSensori(CartellaApplicazione, NomeDatabaseSensori));
+        ASSERT_TRUE(AproDatabaseSensori(CartellaApplicazione, NomeDatabaseSensori, true));
         if (conAcqua) {
             dao::TableDef t = campione::TabellaTemperaturaAcqua();
             ASSERT_EQ(DatabaseSensori.AppendTableDef(t), dao::err::Ok);

@@ -45,7 +45,7 @@ inline const QStringList kColonneAggiunte{"Dis_MessaPunto", "Dis_Prog", "Dis_Del
 // delivered columns `aggiunte` added to ECU) and the given rows.
 inline void CreoTabellaCentraline(const std::vector<Riga>& ecu, const std::vector<Riga>& guidata = {},
                                   const QStringList& aggiunte = kColonneAggiunte) {
-    ASSERT_TRUE(AproDatabaseCentraline(CartellaApplicazione, NomeDatabaseSensori));
+    ASSERT_TRUE(AproDatabaseCentraline(CartellaApplicazione, NomeDatabaseSensori, true));
     ASSERT_EQ(DatabaseCentraline.BeginTrans(), dao::err::Ok);  // one write of the file
     dao::TableDef def;
     ASSERT_EQ(DatabaseCentraline.GetTableDef(QStringLiteral("ECU"), def), dao::err::Ok);
