@@ -661,10 +661,13 @@ void MostroScritturaFallitaOBD() { SegnaloAvvisoPagina(testo("SEGNALAZIONE.2"));
 
 void TimeOutParOBD(ContestoTimeOut&) {
     T_ParOBD* p = PaginaParOBD();
-    if (p) p->SetEnabled(true);
-    if (CodiceAtteso < codice::IntervalloParOBD.Da || CodiceAtteso > codice::IntervalloParOBD.A) return;
+    // Whatever was lost: the lists are read again on the new link.
     svuotoListe();
-    if (p) p->BoxParOBD.SetEnabled(false);
+    if (p) {
+        p->BoxParOBD.SetEnabled(false);
+        p->SetEnabled(true);
+    }
+    if (CodiceAtteso < codice::IntervalloParOBD.Da || CodiceAtteso > codice::IntervalloParOBD.A) return;
     risposte::AzzeroSequenzaScrittura();
     if (CodiceAtteso == codice::UscitaParOBD) {
         ModoGuidato = false;
