@@ -660,12 +660,15 @@ void TimeOutSalvaCDX(ContestoTimeOut&) {
         }
         return;
     }
-    // The erase was sent: the ECU no longer holds what the image holds.
-    if (c >= codice::SalvataggioCancellazione && c <= codice::SalvataggioEsitoControllo) ImmagineLetta = false;
+    // The erase was sent: the ECU no longer holds what the image holds, and
+    // may hold no program (said as the programming page says it).
+    const bool dopoCancellazione = c >= codice::SalvataggioCancellazione && c <= codice::SalvataggioEsitoControllo;
+    if (dopoCancellazione) ImmagineLetta = false;
     ChiudoFileProgrammazione();
     if (!p) return;
     p->Segnalazione.SetCaption(testoSalvaCDX(QStringLiteral("SEGNALAZIONE.0")));
-    p->Segnalazione1.SetCaption(testoSalvaCDX(QStringLiteral("SEGNALAZIONE.11")));
+    p->Segnalazione1.SetCaption(testoSalvaCDX(QStringLiteral("SEGNALAZIONE.11")) +
+                                (dopoCancellazione ? QLatin1Char(' ') + TestoSegnalazione("SEGNALAZIONE_22") : QString()));
     p->MostroBarra(false);
     p->TornoPronta();
 }

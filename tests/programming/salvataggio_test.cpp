@@ -507,12 +507,12 @@ TEST_F(Salvataggio, TheEcuSilentOrRefusingTheCheckEndsTheRunWithoutSuccess) {
     SalvaCDX& p = Apro();
     Nomi(p, QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D"));
     const QString errore = t("SalvaCDX", "SEGNALAZIONE.11");
-    // Silent at the erase.
+    // Silent at the erase: the ECU may be left with no program.
     ecu.addFault(ecusim::FaultRule::Silent(0x31).at(0x02));
     p.SalvaF_Click();
     ASSERT_TRUE(Corro(p, [&] { return CodiceAtteso == 604; }));
     TimeOut();
-    EXPECT_EQ(p.Segnalazione1.Caption(), errore);
+    EXPECT_EQ(p.Segnalazione1.Caption(), errore + QLatin1Char(' ') + TestoSegnalazione("SEGNALAZIONE_22"));
     EXPECT_FALSE(ImmagineLetta);
     EXPECT_TRUE(p.SalvaF.Visible() && p.NoF.Visible() && p.EsciF.Visible());
     EXPECT_FALSE(p.TastoOK.Visible());
@@ -533,8 +533,9 @@ TEST_F(Salvataggio, TheEcuSilentOrRefusingTheCheckEndsTheRunWithoutSuccess) {
     EXPECT_NE(q.Segnalazione.Caption(), t("SalvaCDX", "SEGNALAZIONE.9"));
 }
 
-// A refusal after the erase: the page says the ECU may hold no valid program,
-// as the programming page says it; before the erase only that the save failed.
+// A refusal or a lost reply after the erase: the page says the ECU may hold no
+// valid program, as the programming page says it; before the erase only that
+// the save failed.
 TEST_F(Salvataggio, ARefusalAfterTheEraseSaysTheEcuMayHoldNoProgram) {
     struct Caso {
         const char* nome;
@@ -546,6 +547,23 @@ TEST_F(Salvataggio, ARefusalAfterTheEraseSaysTheEcuMayHoldNoProgram) {
         {"the erase refused", 0x31, TestoSegnalazione("SEGNALAZIONE_22")},
         {"the security access refused", 0x27, QString()},
     };
+    // The download answered 74 80 (not ready), then its reply awaited in vain.
+    {
+        SCOPED_TRACE("the download not accepted");
+        SalvaCDX& p = Apro();
+        Nomi(p, QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D"));
+        download->refuse = 1;
+        p.SalvaF_Click();
+        ASSERT_TRUE(Corro(p, [&] { return download->refuse == 0; }));
+        Giro(10);
+        TimeOut();
+        EXPECT_EQ(p.Segnalazione1.Caption(),
+                  t("SalvaCDX", "SEGNALAZIONE.11") + QLatin1Char(' ') + TestoSegnalazione("SEGNALAZIONE_22"));
+        EXPECT_NE(p.Segnalazione.Caption(), t("SalvaCDX", "SEGNALAZIONE.9"));
+        forms::Unload(p);
+        RilascioIstanze();
+        CodiceAtteso = -1;
+    }
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.nome);
         SalvaCDX& p = Apro();
