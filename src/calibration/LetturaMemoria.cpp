@@ -53,20 +53,11 @@ bool nonMemorizzata(FileImmagine& parte, const QString& perche) {
     SequenzaLettura.Codici[0] = -1;
     ImpostoPuntatore(forms::vbDefault);
     const int16_t codice = CodiceAtteso;
-    CodiceAtteso = -1;
     PossoInviare = true;
     // The pages' time-out rows end their reads and name this cause.
     CausaLetturaMemoria = perche;
-    if (codice == codice::LetturaMemoria) {
-        ContestoTimeOut contesto;
-        if (const VoceFinestra* v = PaginaDelCodice(codice); v && v->TimeOutCodici) v->TimeOutCodici(contesto);
-    } else if (codice == codice::LetturaMemoriaGuidata) {
-        // The guided page usable again.
-        CodiceAtteso = codice;
-        ContestoTimeOut contesto;
-        if (const VoceFinestra* v = PaginaDelCodice(codice); v && v->TimeOut) v->TimeOut(contesto);
-        CodiceAtteso = -1;
-    }
+    LetturaMemoriaFallita(codice);
+    CodiceAtteso = -1;
     MostroAvviso(Avviso::ImmagineNonMemorizzata, system::ResolvePath(PercorsoParteImmagine()), perche);
     return true;
 }
@@ -77,6 +68,17 @@ void avanzamento(int16_t valore) {
 }
 
 }  // namespace
+
+void LetturaMemoriaFallita(int16_t codice) {
+    const VoceFinestra* v = PaginaDelCodice(codice);
+    if (!v) return;
+    const int16_t prima = CodiceAtteso;
+    CodiceAtteso = codice;
+    ContestoTimeOut contesto;
+    if (v->TimeOutCodici) v->TimeOutCodici(contesto);
+    else if (v->TimeOut) v->TimeOut(contesto);
+    CodiceAtteso = prima;
+}
 
 QString PercorsoParteImmagine() { return system::PartPath(PercorsoImmagineMappa()); }
 

@@ -35,6 +35,12 @@ int16_t PreparoLetturaMemoria();
 // reply of the wrong length, a wrong checksum, no answer, the refusal).
 QString TestoLetturaInterrotta(const QString& rifiuto = {});
 
+// The memory read under `codice` (240, 847, 900) failed other than by a lost
+// reply (the image could not be stored): the page that owns the code ends it
+// as it ends a lost reply (its code row, else its page row), with the cause
+// held in CausaLetturaMemoria.
+void LetturaMemoriaFallita(int16_t codice);
+
 // Words asked at `indirizzo`: 50, or what is left of the range.
 int16_t ParoleLetturaMemoria(int32_t indirizzo);
 // 0x21 0xF0, the address (3 bytes, least significant first), the word count.

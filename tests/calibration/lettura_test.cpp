@@ -271,6 +271,42 @@ TEST_F(Lettura, AnImageThatCannotBeStoredEndsTheReadWithAMessageAndNoPage) {
 
         TornoAlMenu();
     }
+
+    // The upload page's read ends as a lost reply ends it: the bar hidden, the
+    // read's message with the cause, the page usable, no calibration written.
+    ASSERT_TRUE(Collego(kMessaPunto));
+    Servizi().AproFinestra(QStringLiteral("UpLoad"));
+    UpLoad* p = PaginaUpLoad();
+    ASSERT_NE(p, nullptr);
+    int32_t lpg = 0;
+    for (int32_t i = 1; i <= p->LMappe.Count(); ++i)
+        if (p->LMappe.FullPath(i).compare(QStringLiteral("USER_MAPS\\LPG"), Qt::CaseInsensitive) == 0) lpg = i;
+    ASSERT_GT(lpg, 0);
+    p->LMappe_NodeClick(lpg);
+    const QString nomi[] = {"A", "B", "C", "D"};
+    forms::TextBox* campi[] = {&p->NomeMarca, &p->NomeModello, &p->NomeCentralina, &p->NomeCdxMod};
+    for (int i = 0; i < 4; ++i) campi[i]->SetText(nomi[i]);
+    messaggi.clear();
+    ecu.clearRequests();
+    system::RecordFile::SimulateFailures(40, false);
+    p->Salva_Click();
+    ASSERT_TRUE(Scorro([this] { return LettureMemoria().size() >= 40 && CodiceAtteso == -1; }));
+    Giro(20);
+    system::RecordFile::SimulateFailures(0);
+    EXPECT_EQ(LettureMemoria().size(), 40u);
+    EXPECT_FALSE(p->BarraPercentuale.Visible() || p->BarraPercentuale.Enabled());
+    EXPECT_TRUE(p->Segnalazione1.Caption().startsWith(LeggoTestoLingua("UpLoad", "SEGNALAZIONE1.3")))
+        << p->Segnalazione1.Caption().toStdString();
+    EXPECT_TRUE(p->Segnalazione1.Caption().contains(QLatin1String("No space left on device")))
+        << p->Segnalazione1.Caption().toStdString();
+    EXPECT_TRUE(p->Enabled());
+    EXPECT_TRUE(p->Salva.Enabled());
+    EXPECT_FALSE(p->Converto.Enabled());
+    ASSERT_EQ(messaggi.size(), 1u);
+    EXPECT_TRUE(messaggi[0].contains(QLatin1String("CDXMAPPA.TMP"))) << messaggi[0].toStdString();
+    EXPECT_FALSE(QFileInfo::exists(PercorsoParteImmagine()));
+    EXPECT_FALSE(QFileInfo::exists(folder.file(QStringLiteral("USER_MAPS/LPG/A/B/C/D.FSR"))));
+    EXPECT_TRUE(PossoInviare);
 }
 
 // The same over a pty, the serial path a technician's adapter takes.

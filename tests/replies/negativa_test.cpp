@@ -92,7 +92,7 @@ TEST_F(Negativa, FinalRefusalsShowTheirReasonAndRestoreThePage) {
          {}, -1, true},
         {"save page", "7F3631", 620, IdPagina::SalvaCDX, Codificato("31"),
          {"FlussoInterrotto", "SalvaCDX_Segnalazione:" + LeggoTestoLingua("SalvaCDX", "SEGNALAZIONE.11"),
-          "SalvaCDX_BarraPercentuale:0", "SalvaCDX_Segnalazione1:", "Abilito:SalvaCDX:1"},
+          "SalvaCDX_BarraPercentuale:0", "SalvaCDX_Segnalazione1:" + Seg("SEGNALAZIONE_22"), "Abilito:SalvaCDX:1"},
          {"1101"}, 9999, false},
         {"upload page", "7F2131", 900, IdPagina::UpLoad, Codificato("31"),
          {"UpLoad_Segnalazione1:" + LeggoTestoLingua("UpLoad", "SEGNALAZIONE1.3"), "Abilito:UpLoad:1"},

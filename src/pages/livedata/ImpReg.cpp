@@ -7,12 +7,14 @@
 #include "base/Stato.h"
 #include "link/Servizi.h"
 #include "link/Gestori.h"
+#include "link/Principale.h"
 #include "livedata/Stato.h"
 #include "pages/comune/Pagina.h"
 #include "pages/livedata/VisualDati.h"
 #include "platform/basic/Basic.h"
 #include "platform/forms/Keys.h"
 #include "platform/forms/MenuKeyFace.h"
+#include "platform/forms/Units.h"
 #include "replies/Stato.h"
 
 #include <QTimer>
@@ -177,6 +179,8 @@ void MostroSopraVisualDati(const std::function<std::unique_ptr<forms::Form>()>& 
 
 void TimeOutSopraVisualDati(ContestoTimeOut& contesto, const QString& pagina) {
     TimeOutVisualDati(contesto);
+    // The red link message, its text with it.
+    DipingoSegnalazione(LeggoTestoLingua(QStringLiteral("SEGNALAZIONI"), QStringLiteral("SEGNALAZIONE_7")), forms::vbRed);
     // The page over the window is the one that takes the keys again.
     if (VisualDati* v = FinestraVisualDati()) v->SetEnabled(false);
     if (forms::Form* f = forms::FindLoadedForm<forms::Form>(pagina)) f->SetEnabled(true);

@@ -659,10 +659,18 @@ void RifiutoParOBD(int16_t) {
 
 void TimeOutParOBD(ContestoTimeOut&) {
     T_ParOBD* p = PaginaParOBD();
-    if (p) p->SetEnabled(true);
-    if (CodiceAtteso < codice::IntervalloParOBD.Da || CodiceAtteso > codice::IntervalloParOBD.A) return;
-    svuotoListe();
-    if (p) p->BoxParOBD.SetEnabled(false);
+    const bool propri = CodiceAtteso >= codice::IntervalloParOBD.Da && CodiceAtteso <= codice::IntervalloParOBD.A;
+    // The lists are read again on the new link, unless the page holds lists
+    // a new read would not give back (the ECU holding the configuring PIDs,
+    // the defaults applied, a change of the technician's): the exit writes
+    // what the page shows.
+    const bool tenute = OBD_.ListaConfigurazione || OBD_.DefaultApplicati || ControlloCambiamentiOBD();
+    if (propri || !tenute) svuotoListe();
+    if (p) {
+        p->BoxParOBD.SetEnabled(false);
+        p->SetEnabled(true);
+    }
+    if (!propri) return;
     risposte::AzzeroSequenzaScrittura();
     if (CodiceAtteso == codice::UscitaParOBD) {
         ModoGuidato = false;

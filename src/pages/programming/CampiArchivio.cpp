@@ -16,13 +16,16 @@ namespace {
 // The fields after `campo` (0 make .. 3 name) and the list emptied.
 void svuotoDopoCampo(const CampiArchivio& c, int campo) {
     forms::TextBox* campi[] = {&c.Marca, &c.Modello, &c.Centralina, &c.Nome};
-    for (int i = campo + 1; i < 4; ++i) campi[i]->SetText(QString());
+    for (int i = campo + 1; i < 4; ++i) {
+        campi[i]->SetText(QString());
+        campi[i]->SetTag(QString());
+    }
     c.Lista.Clear();
 }
 
 }  // namespace
 
-void ColleghoCampiArchivio(const CampiArchivio& c, forms::Control* dopoNome) {
+void ColleghoCampiArchivio(const CampiArchivio& c, forms::Control* dopoNome, const std::function<void()>& entrata) {
     c.Albero.KeyPress = [c](int16_t& t) {
         if (t != forms::vbKeyReturn) return;
         t = 0;
@@ -45,12 +48,21 @@ void ColleghoCampiArchivio(const CampiArchivio& c, forms::Control* dopoNome) {
             if (!TastoNomeAccettato(t)) t = 0;
         };
     }
+    // The tag holds the name the field showed when it took the focus.
+    for (forms::TextBox* campo : campi) {
+        campo->GotFocus = [campo, entrata] {
+            if (!campo->Locked()) campo->SetText(campo->Text().trimmed());
+            campo->SetTag(campo->Text());
+            if (entrata) entrata();
+        };
+    }
     for (int i : {0, 1}) {
         forms::TextBox* campo = campi[i];
         campo->LostFocus = [c, campo, i] {
             if (campo->Locked()) return;
             campo->SetText(campo->Text().trimmed());
-            svuotoDopoCampo(c, i);
+            if (campo->Text() != campo->Tag()) svuotoDopoCampo(c, i);
+            campo->SetTag(campo->Text());
         };
     }
     c.Centralina.LostFocus = [c] { AggiornoListaArchivio(c); };
@@ -64,6 +76,7 @@ void ColleghoCampiArchivio(const CampiArchivio& c, forms::Control* dopoNome) {
 
 void SvuotoCampiArchivio(const CampiArchivio& c) {
     c.Marca.SetText(QString());
+    c.Marca.SetTag(QString());
     svuotoDopoCampo(c, 0);
     c.MarcaAlbero.clear();
     c.ModelloAlbero.clear();
@@ -82,11 +95,13 @@ void ScelgoNodoArchivio(const CampiArchivio& c, int32_t nodo, const QStringList&
             break;
         case 2:
             c.Marca.SetText(parte);
+            c.Marca.SetTag(parte);
             c.MarcaAlbero = parte;
             svuotoDopoCampo(c, 0);
             break;
         case 3:
             c.Modello.SetText(parte);
+            c.Modello.SetTag(parte);
             c.ModelloAlbero = parte;
             svuotoDopoCampo(c, 1);
             break;

@@ -2,6 +2,7 @@
 // file name under USER_MAPS\<fuel>, filled from the archive tree or typed,
 // with the calibration files of the chosen ECU folder listed beside them.
 #pragma once
+#include <functional>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -39,10 +40,13 @@ CampiArchivio CampiDellaPagina(P& p) {
 
 // The fields' keys and focus events: Enter moves to the next field (after the
 // name to `dopoNome`, nowhere when null), other keys only as names take them;
-// leaving make or model empties the fields after it and the list; leaving the
-// ECU lists its files; a double click on the list takes its name. Enter on
-// the tree clicks its selected node. A locked field keeps its text.
-void ColleghoCampiArchivio(const CampiArchivio& c, forms::Control* dopoNome);
+// a field taking the focus trims its text (then `entrata` runs); leaving make
+// or model with another name than it showed empties the fields after it and
+// the list (left as it was, what the page shows stays); leaving the ECU lists
+// its files; a double click on the list takes its name. Enter on the tree
+// clicks its selected node. A locked field keeps its text.
+void ColleghoCampiArchivio(const CampiArchivio& c, forms::Control* dopoNome,
+                           const std::function<void()>& entrata = {});
 
 // Every field, the tree's names and the list emptied.
 void SvuotoCampiArchivio(const CampiArchivio& c);

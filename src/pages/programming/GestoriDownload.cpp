@@ -15,9 +15,9 @@
 #include "pages/programming/CatenaDownload.h"
 #include "pages/programming/SRecord.h"
 #include "pages/programming/Stato.h"
+#include "replies/Passi.h"
 
 #include <QFileInfo>
-#include <initializer_list>
 
 namespace cadrix {
 namespace {
@@ -40,12 +40,6 @@ bool apro(const QString& percorso) {
     f.aperto = true;
     NumeroFileProgrammazione = 1;
     return true;
-}
-
-bool tra(int16_t c, std::initializer_list<int16_t> codici) {
-    for (int16_t x : codici)
-        if (c == x) return true;
-    return false;
 }
 
 bool tunnel(int16_t codice) { return codice >= codice::GuidatoPrimo && codice <= codice::GuidatoUltimo; }
@@ -119,8 +113,8 @@ void RicevoRichiestaDownload(const Risposta& risposta) {
     if (risposta.Byte(2) != 0xFF) return;
     using namespace codice;
     const int16_t codice = CodiceAtteso;
-    const bool primo = tra(codice, {ProgrammazioneDownload, SalvataggioDownload, GuidatoDownload});
-    if (!primo && !tra(codice, {ProgrammazioneSecondoFile, CaricatoreDownload, GuidatoSecondoFile})) return;
+    const bool primo = risposte::Tra(codice, {ProgrammazioneDownload, SalvataggioDownload, GuidatoDownload});
+    if (!primo && !risposte::Tra(codice, {ProgrammazioneSecondoFile, CaricatoreDownload, GuidatoSecondoFile})) return;
     // A download follows the erase: the image no longer holds the ECU's memory.
     ImmagineLetta = false;
     attesa();
@@ -152,14 +146,14 @@ void RicevoRichiestaDownload(const Risposta& risposta) {
 void RicevoTrasferimentoDati(const Risposta&) {
     using namespace codice;
     const int16_t codice = CodiceAtteso;
-    if (!tra(codice, {ProgrammazioneTrasferimento, ProgrammazioneTrasferimentoSecondo, CaricatoreTrasferimento,
+    if (!risposte::Tra(codice, {ProgrammazioneTrasferimento, ProgrammazioneTrasferimentoSecondo, CaricatoreTrasferimento,
                       SalvataggioTrasferimento, GuidatoTrasferimento, GuidatoTrasferimentoSecondo}))
         return;
     if (!file().aperto) return errore(codice);
     attesa();
     if (file().fine()) {
         ChiudoFileProgrammazione();
-        if (!SecondoFileDaProgrammare.isEmpty() && tra(codice, {ProgrammazioneTrasferimento, GuidatoTrasferimento})) {
+        if (!SecondoFileDaProgrammare.isEmpty() && risposte::Tra(codice, {ProgrammazioneTrasferimento, GuidatoTrasferimento})) {
             CodiceAtteso = int16_t(codice + 20);
             InvioDiretto(QByteArray(1, '\x34') + indirizzo(IndirizzoInizioProgrammazione) + '\x05' +
                              indirizzo(IndirizzoFineProgrammazione),
@@ -174,14 +168,14 @@ void RicevoTrasferimentoDati(const Risposta&) {
     const QString riga = leggo();
     avanzamento(codice);
     const bool secondo =
-        tra(codice, {ProgrammazioneTrasferimentoSecondo, CaricatoreTrasferimento, GuidatoTrasferimentoSecondo});
+        risposte::Tra(codice, {ProgrammazioneTrasferimentoSecondo, CaricatoreTrasferimento, GuidatoTrasferimentoSecondo});
     if (!invioRiga(riga, secondo)) return errore(codice);
 }
 
 void RicevoFineTrasferimento(const Risposta&) {
     using namespace codice;
     const int16_t codice = CodiceAtteso;
-    if (!tra(codice, {ProgrammazioneControllo, ProgrammazioneControlloSecondo, CaricatoreControllo,
+    if (!risposte::Tra(codice, {ProgrammazioneControllo, ProgrammazioneControlloSecondo, CaricatoreControllo,
                       SalvataggioControllo, GuidatoControllo, GuidatoControlloSecondo}))
         return;
     attesa();

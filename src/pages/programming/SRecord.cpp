@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <iterator>
+#include <map>
 #include <sys/stat.h>
 #include <vector>
 
@@ -316,6 +318,42 @@ bool rigaSRecordValida(const QString& riga, bool soloTipiInviati) {
     return 1 + 2 + corpo.size() / 2 <= kMassimoServizio;
 }
 
+// The bytes a valid data line (S1, S2, S3) programs, kept per address space
+// (S1 lines go to the variator, S2 and S3 to the ECU): a line whose bytes meet
+// those of an earlier line is found at once.
+class ByteProgrammati {
+public:
+    // False when the line's bytes overlap an earlier line's; other lines pass.
+    bool Aggiungo(const QString& riga) {
+        const ushort tipo = riga[1].unicode();
+        const int cifre = tipo == '1' ? 4 : tipo == '2' ? 6 : tipo == '3' ? 8 : 0;
+        if (cifre == 0) return true;
+        const int dati = hexValore(riga.mid(2, 2)) - cifre / 2 - 1;
+        if (dati <= 0) return true;
+        const qint64 da = qint64(riga.mid(4, cifre).toUInt(nullptr, 16));
+        const qint64 a = da + dati;  // one past the last byte
+        std::map<qint64, qint64>& tratti = tipo == '1' ? variatore_ : centralina_;
+        auto dopo = tratti.upper_bound(da);
+        if (dopo != tratti.end() && dopo->first < a) return false;
+        if (dopo != tratti.begin() && std::prev(dopo)->second > da) return false;
+        // Adjoining runs are joined, so the map stays as short as the file's gaps.
+        qint64 inizio = da, fine = a;
+        if (dopo != tratti.begin() && std::prev(dopo)->second == da) {
+            inizio = std::prev(dopo)->first;
+            tratti.erase(std::prev(dopo));
+        }
+        if (dopo != tratti.end() && dopo->first == a) {
+            fine = dopo->second;
+            tratti.erase(dopo);
+        }
+        tratti.emplace(inizio, fine);
+        return true;
+    }
+
+private:
+    std::map<qint64, qint64> centralina_, variatore_;  // start -> one past the end
+};
+
 // A file larger than `massimo`: refused by its size, unread.
 bool troppoGrande(const QString& percorso, qint64 massimo, EsitoControlloFile& e) {
     const QFileInfo fi(system::ResolvePath(percorso));
@@ -383,6 +421,7 @@ EsitoControlloFile ControlloFileSRecord(const QString& percorso, bool soloTipiIn
     QStringList righe;
     if (!righeDaControllare(percorso, conArea ? DimensioneMassimaSRecord(area) : -1, righe, e)) return e;
     bool qualcuna = false;
+    ByteProgrammati programmati;
     for (qsizetype i = 0; i < righe.size(); ++i) {
         const QString& riga = righe[i];
         if (riga.isEmpty() && !soloTipiInviati) continue;
@@ -391,8 +430,14 @@ EsitoControlloFile ControlloFileSRecord(const QString& percorso, bool soloTipiIn
             e.Riga = int(i + 1);
             return e;
         }
-        if (conArea && !RigaNellArea(riga, area) && (soloTipiInviati || !RigaEsclusaDallUnione(riga))) {
+        const bool esclusa = !soloTipiInviati && RigaEsclusaDallUnione(riga);
+        if (conArea && !RigaNellArea(riga, area) && !esclusa) {
             e.Risultato = EsitoControlloFile::Esito::FuoriArea;
+            e.Riga = int(i + 1);
+            return e;
+        }
+        if (!riga.isEmpty() && !esclusa && !programmati.Aggiungo(riga)) {
+            e.Risultato = EsitoControlloFile::Esito::Sovrapposta;
             e.Riga = int(i + 1);
             return e;
         }
@@ -437,10 +482,16 @@ EsitoControlloFile ControlloFileVariatore(const QString& percorso) {
         return e;
     }
     bool s1 = false;
+    ByteProgrammati programmati;
     for (qsizetype i = 1; i < righe.size(); ++i) {
         if (righe[i].isEmpty()) continue;
         if (!rigaSRecordValida(righe[i], false)) {
             e.Risultato = EsitoControlloFile::Esito::RigaErrata;
+            e.Riga = int(i + 1);
+            return e;
+        }
+        if (!programmati.Aggiungo(righe[i])) {
+            e.Risultato = EsitoControlloFile::Esito::Sovrapposta;
             e.Riga = int(i + 1);
             return e;
         }

@@ -100,7 +100,8 @@ inline constexpr qint64 kDimensioneMassimaVariatore = 14 * 65536 + 65536;
 struct EsitoControlloFile {
     // TroppoGrande: larger than its range could hold, refused unread.
     // FuoriArea: line `Riga` would program memory outside the run's range.
-    enum class Esito { Valido, Vuoto, Illeggibile, RigaErrata, TroppoGrande, FuoriArea };
+    // Sovrapposta: line `Riga` programs a byte an earlier line programs.
+    enum class Esito { Valido, Vuoto, Illeggibile, RigaErrata, TroppoGrande, FuoriArea, Sovrapposta };
     Esito Risultato = Esito::Valido;
     int Riga = 0;
     bool Valido() const { return Risultato == Esito::Valido; }
@@ -113,7 +114,9 @@ struct EsitoControlloFile {
 // lines are then refused too. A file without a line is Vuoto. With an `area`
 // the file is first held to its largest size, then each line to the range
 // (RigaNellArea; a line the merge leaves out passes when `soloTipiInviati`
-// is false, as the merge drops it).
+// is false, as the merge drops it). No data line may program a byte an
+// earlier one programs (S1 lines apart from S2 and S3, the variator's own
+// memory).
 EsitoControlloFile ControlloFileSRecord(const QString& percorso, bool soloTipiInviati,
                                         const AreaProgrammazione& area = {});
 // A hex-text file: line 1 holds 22 hex digits, every later line is a
@@ -122,7 +125,8 @@ EsitoControlloFile ControlloFileSRecord(const QString& percorso, bool soloTipiIn
 EsitoControlloFile ControlloFileHex(const QString& percorso);
 
 // A variator software file: line 1 its identification (22 hex digits), then
-// S-record lines (empty lines passed over); without an S1 line it is Vuoto.
+// S-record lines (empty lines passed over), no two of them for one address;
+// without an S1 line it is Vuoto.
 EsitoControlloFile ControlloFileVariatore(const QString& percorso);
 
 // Service bytes of the longest TransferData (0x36 and the line's bytes).

@@ -124,11 +124,6 @@ SalvaCDX::SalvaCDX() : Form(QStringLiteral("SalvaCDX"), forms::FormKind::MdiChil
     };
     LMappe.NodeClick = [this](int32_t nodo) { LMappe_NodeClick(nodo); };
     ColleghoCampiArchivio(Campi(), nullptr);
-    for (forms::TextBox* c : {&NomeMarca, &NomeModello, &NomeCentralina, &NomeCdxMod}) {
-        c->GotFocus = [c] {
-            if (!c->Locked()) c->SetText(c->Text().trimmed());
-        };
-    }
     ListaFXW1.KeyPress = [this](int16_t& t) {
         if (t != forms::vbKeyReturn) return;
         t = 0;
@@ -310,10 +305,6 @@ void SalvaCDX::LMappe_NodeClick(int32_t nodo) {
     const QString p = LMappe.FullPath(nodo).trimmed();
     ScelgoNodoArchivio(Campi(), nodo, p.isEmpty() ? QStringList() : p.split(QLatin1Char('\\')));
 }
-
-void SalvaCDX::NomeCentralina_LostFocus() { AggiornoListaArchivio(Campi()); }
-
-void SalvaCDX::ListaFileFXW(const QString& percorso) { ListoFileArchivio(Campi(), percorso); }
 
 void SalvaCDX::FuocoNome() {
     NomeCdxMod.SetEnabled(true);
@@ -500,10 +491,23 @@ void SalvaCDX::PossoProg_Timer() {
         rifiuto(TestoSegnalazione("SEGNALAZIONE_48", true));
         return;
     }
+    // A line over an earlier line's bytes: the file is not valid, named with its line.
+    auto sovrapposta = [&](const QString& file, const EsitoControlloFile& e) {
+        if (e.Risultato != EsitoControlloFile::Esito::Sovrapposta) return false;
+        rifiuto(TestoSegnalazione("SEGNALAZIONE_18") + QLatin1Char(' ') +
+                LeggoTestoLingua(QStringLiteral("TaraturaA"), QStringLiteral("RIGAERRATA"))
+                    .arg(QFileInfo(suDiscoSalva(file)).fileName())
+                    .arg(e.Riga));
+        return true;
+    };
+    // The variator's lines are named in their own file, not in the merge.
+    if (!variatore.isEmpty() && NomeSoftwareValido(variatore) && sovrapposta(PercorsoSoftware(variatore), ControlloFileVariatore(PercorsoSoftware(variatore))))
+        return;
     // Sent as it stands: every line inside the calibration range this run erases.
     const AreaProgrammazione area{kInizioAreaProgrammazione, kFineAreaTaratura, !variatore.isEmpty()};
     const EsitoControlloFile e = ControlloFileSRecord(FileDaProgrammare, true, area);
     if (!e.Valido()) {
+        if (sovrapposta(variatore.isEmpty() ? FileDaProgrammare : taratura, e)) return;
         const QString nome = QFileInfo(suDiscoSalva(FileDaProgrammare)).fileName();
         rifiuto(TestoSegnalazione("SEGNALAZIONE_48", true) + QLatin1Char(' ') +
                 (e.Riga == 0 ? nome
@@ -656,12 +660,15 @@ void TimeOutSalvaCDX(ContestoTimeOut&) {
         }
         return;
     }
-    // The erase was sent: the ECU no longer holds what the image holds.
-    if (c >= codice::SalvataggioCancellazione && c <= codice::SalvataggioEsitoControllo) ImmagineLetta = false;
+    // The erase was sent: the ECU no longer holds what the image holds, and
+    // may hold no program (said as the programming page says it).
+    const bool dopoCancellazione = c >= codice::SalvataggioCancellazione && c <= codice::SalvataggioEsitoControllo;
+    if (dopoCancellazione) ImmagineLetta = false;
     ChiudoFileProgrammazione();
     if (!p) return;
     p->Segnalazione.SetCaption(testoSalvaCDX(QStringLiteral("SEGNALAZIONE.0")));
-    p->Segnalazione1.SetCaption(testoSalvaCDX(QStringLiteral("SEGNALAZIONE.11")));
+    p->Segnalazione1.SetCaption(testoSalvaCDX(QStringLiteral("SEGNALAZIONE.11")) +
+                                (dopoCancellazione ? QLatin1Char(' ') + TestoSegnalazione("SEGNALAZIONE_22") : QString()));
     p->MostroBarra(false);
     p->TornoPronta();
 }
@@ -751,7 +758,9 @@ void rifiutoRunSalvataggio(int16_t c, const RifiutoRichiesta& r) {
     MessaggioPagina(c, risposte::Testo("SalvaCDX", "SEGNALAZIONE.11"));
     ValoreBarraPagina(c, 0);
     BarraPagina(c, 100, false);
-    Messaggio1Pagina(c, QString());
+    // After the erase the ECU may hold no program: said as the programming page says it.
+    const bool dopoCancellazione = c >= codice::SalvataggioCancellazione && c <= codice::SalvataggioEsitoControllo;
+    Messaggio1Pagina(c, dopoCancellazione ? risposte::Testo("SEGNALAZIONI", "SEGNALAZIONE_22") : QString());
     if (!r.ServizioNonSupportato) risposte::RiavvioDopoRifiuto(codice::RifiutoProgrammazione);
     RifiutoSalvaCDX(c);
     risposte::Abilito("SalvaCDX");

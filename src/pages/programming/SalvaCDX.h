@@ -69,7 +69,6 @@ public:
     void Form_Load();
     void Form_Resize();
     void LMappe_NodeClick(int32_t nodo);
-    void NomeCentralina_LostFocus();
     void SalvaF_Click();
     void EsciF_Click();
     void Esci_Click();
@@ -79,7 +78,6 @@ public:
     void NoF_Click();
     void PossoProg_Timer();
     void SeInvio();
-    void ListaFileFXW(const QString& percorso);
     void RiempioAlberoMappeSalvataggio();
     void ImpostoNomiSalvataggioGuidato(const QString& percorso);
 

@@ -103,6 +103,9 @@ TaraturaA::TaraturaA() : Form(QStringLiteral("TaraturaA"), forms::FormKind::MdiC
     Segnalazione1.SetUseMnemonic(false);
     SegnalazioneCar.SetWordWrap(true);
     SegnalazioneCar.SetUseMnemonic(false);
+    // A colour of their own: the run's texts stay readable while the page is disabled.
+    Segnalazione1.SetForeColor(kNero);
+    SegnalazioneCar.SetForeColor(kNero);
     for (int16_t i = 0; i < 3; ++i) Versione[i].SetUseMnemonic(false);
     Versione[1].SetForeColor(forms::vbRed);
 
@@ -611,7 +614,14 @@ bool TaraturaA::ControlloRichiesta(bool variatore, const QString& voceVariatore,
     // 5: a factory calibration only from the factory folder, an archived one from elsewhere.
     const QString inizio = LeggoInizioTaraturaS19(FileDaProgrammare);
     const bool fabbrica = RadiceSelezionata == CartellaMappe.toUpper();
-    if (inizio.size() != 8 || (inizio.mid(4, 4) == QLatin1String("0000")) == fabbrica) return file52();
+    if (inizio.size() != 8) {
+        // No start word to read (no S2 identification line, or the file unreadable).
+        Rifiuto(testoTaraturaA("FILENONLEGGIBILE").arg(QFileInfo(suDisco(FileDaProgrammare)).fileName()));
+        FileDaProgrammare.clear();
+        ListaFXW.SetFocus();
+        return false;
+    }
+    if ((inizio.mid(4, 4) == QLatin1String("0000")) == fabbrica) return file52();
     // 6: the variator software the calibration expects.
     const QString softwareTaratura = LeggoNomeSoftwareS19(FileDaProgrammare);
     const QString secondoCampo = LeggoSecondoCampoS19(FileDaProgrammare);
@@ -739,6 +749,7 @@ void MostroTaraturaA() {
 
 void TimeOutTaraturaA(ContestoTimeOut&) {
     const int16_t c = CodiceAtteso;
+    if (TaraturaA* p = PaginaTaraturaA()) p->SetEnabled(true);
     if (c < codice::ProgrammazionePrimo || c > codice::ProgrammazioneUltimo) return;
     AbilitoFinestraAttiva(true);
     if (c == codice::ProgrammazioneFine) {

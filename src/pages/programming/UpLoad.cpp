@@ -70,14 +70,9 @@ UpLoad::UpLoad() : Form(QStringLiteral("UpLoad"), forms::FormKind::MdiChild) {
     };
     LMappe.NodeClick = [this](int32_t nodo) { LMappe_NodeClick(nodo); };
     LMappe.GotFocus = [this] { Segnalazione1.SetCaption(QString()); };
-    ColleghoCampiArchivio(Campi(), &Salva);
-    for (forms::TextBox* c : {&NomeMarca, &NomeModello, &NomeCentralina, &NomeCdxMod}) {
-        c->GotFocus = [this, c] {
-            Segnalazione1.SetCaption(CartellaCarburante.isEmpty() ? testoUpLoad(QStringLiteral("SEGNALAZIONE1.0"))
-                                                                  : QString());
-            c->SetText(c->Text().trimmed());
-        };
-    }
+    ColleghoCampiArchivio(Campi(), &Salva, [this] {
+        Segnalazione1.SetCaption(CartellaCarburante.isEmpty() ? testoUpLoad(QStringLiteral("SEGNALAZIONE1.0")) : QString());
+    });
     Salva.Click = [this] { Salva_Click(); };
     Esci.Click = [this] { Esci_Click(); };
     Converto.OnTimer = [this] { Converto_Timer(); };
@@ -160,13 +155,9 @@ void UpLoad::IniVariabili() {
     SvuotoCampiArchivio(Campi());
 }
 
-void UpLoad::ListaFileFXW(const QString& cartella) { ListoFileArchivio(Campi(), cartella); }
-
 void UpLoad::LMappe_NodeClick(int32_t nodo) {
     ScelgoNodoArchivio(Campi(), nodo, LMappe.FullPath(nodo).trimmed().split(QLatin1Char('\\')));
 }
-
-void UpLoad::NomeCentralina_LostFocus() { AggiornoListaArchivio(Campi()); }
 
 void UpLoad::Salva_Click() {
     if (!Salva.Enabled()) return;
@@ -234,9 +225,14 @@ void UpLoad::Esci_Click() {
 }
 
 void TimeOutUpLoad(ContestoTimeOut&) {
+    UpLoad* p = PaginaUpLoad();
+    if (p) p->SetEnabled(true);
     if (CodiceAtteso < codice::CopiaPrimo || CodiceAtteso > codice::CopiaUltimo) return;
     const QString causa = TestoLetturaInterrotta();
-    if (UpLoad* p = PaginaUpLoad()) p->LetturaFallita(causa);
+    risposte::AzzeroSequenzaScrittura();
+    if (!p) return;
+    p->LetturaFallita(causa);
+    p->Salva.SetFocus();
 }
 
 void AvvioLetturaUpLoad() {

@@ -51,9 +51,7 @@ public:
     void Form_Load();
     void Form_Resize();
     void IniVariabili();
-    void ListaFileFXW(const QString& cartella);
     void LMappe_NodeClick(int32_t nodo);
-    void NomeCentralina_LostFocus();
     void Salva_Click();
     void Esci_Click();
     void Converto_Timer();

@@ -272,6 +272,16 @@ TEST_F(Tunnel, EachFailedCheckShowsItsTextAndSendsNothing) {
          [&](InizioTunnel&) { riscrivo([](QStringList& r) { r[3].replace(20, 2, QStringLiteral("XY")); }); },
          Testo("SEGNALAZIONI", "SEGNALAZIONE_18") + QLatin1Char(' ') +
              Inizio("RIGAERRATA").arg(QStringLiteral("START_MAPS/LPG/7H393010/STANDARD/START.FSR")).arg(4)},
+        {"a copy of line 3 with other bytes after line 5", {},
+         [&](InizioTunnel&) {
+             riscrivo([](QStringList& r) {
+                 QString corpo = r[2].mid(2, r[2].size() - 4);
+                 corpo.replace(8, corpo.size() - 8, QString(corpo.size() - 8, QLatin1Char('F')));
+                 r.insert(5, QStringLiteral("S2") + corpo + CalcoloChecksumSRecord(corpo));
+             });
+         },
+         Testo("SEGNALAZIONI", "SEGNALAZIONE_18") + QLatin1Char(' ') +
+             Inizio("RIGAERRATA").arg(QStringLiteral("START_MAPS/LPG/7H393010/STANDARD/START.FSR")).arg(6)},
     };
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.nome);

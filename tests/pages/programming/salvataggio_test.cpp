@@ -241,6 +241,55 @@ TEST_F(Salvataggio, TheMenuSaveWritesThePairThenProgramsExactlyThatFile) {
     Q_UNUSED(ini);
 }
 
+// The page opens on the last save's names; passing through a field without
+// changing it keeps the names shown, and Save saves into them. A name changed
+// still empties the names after it.
+TEST_F(Salvataggio, TheLastSavesNamesStayUntilOneIsChanged) {
+    folder.write(QStringLiteral("USER_MAPS/LPG/FIAT/PUNTO/ECU1/PROVA.FSR"), "old calibration\r\n");
+    UltimoPercorsoOnline = QStringLiteral("USER_MAPS\\LPG\\FIAT\\PUNTO\\ECU1");
+    UltimoFileOnline = QStringLiteral("PROVA");
+    SalvaCDX& p = Apro();
+    forms::TextBox* campi[] = {&p.NomeMarca, &p.NomeModello, &p.NomeCentralina, &p.NomeCdxMod};
+    auto testi = [&] {
+        QStringList r;
+        for (forms::TextBox* c : campi) r << c->Text();
+        return r;
+    };
+    const QStringList ultimi{"FIAT", "PUNTO", "ECU1", "PROVA"};
+    ASSERT_EQ(testi(), ultimi);
+    // The focus through every field, then to Save.
+    for (forms::TextBox* c : campi) {
+        c->GotFocus();
+        c->LostFocus();
+    }
+    EXPECT_EQ(testi(), ultimi);
+    domande.clear();
+    p.SalvaF_Click();
+    EXPECT_EQ(p.Segnalazione1.Caption(), QString()) << p.Segnalazione1.Caption().toStdString();
+    EXPECT_TRUE(domande.contains(TestoSegnalazione("SEGNALAZIONE_8")));  // overwrite the last save?
+    EXPECT_EQ(leggo(base() + ".FSR"), fileAtteso(QDate(2026, 12, 15)));
+    forms::Unload(p);
+    RilascioIstanze();
+    CodiceAtteso = -1;
+
+    // A make typed over the shown one: model, ECU and name go.
+    SalvaCDX& q = Apro();
+    forms::TextBox* marca[] = {&q.NomeMarca, &q.NomeModello};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        q.LMappe_NodeClick(IndiceNodoUltimoPercorso);
+        ASSERT_EQ(q.NomeCdxMod.Text(), QStringLiteral("PROVA"));
+        marca[i]->GotFocus();
+        marca[i]->SetText(QStringLiteral("LANCIA"));
+        marca[i]->LostFocus();
+        EXPECT_EQ(marca[i]->Text(), QStringLiteral("LANCIA"));
+        EXPECT_TRUE(q.NomeCentralina.Text().isEmpty());
+        EXPECT_TRUE(q.NomeCdxMod.Text().isEmpty());
+        if (i == 0) EXPECT_TRUE(q.NomeModello.Text().isEmpty());
+        else EXPECT_EQ(q.NomeMarca.Text(), QStringLiteral("FIAT"));
+    }
+}
+
 TEST_F(Salvataggio, TastoOkGoesWhereTheOpenerAskedAndNinetyNineEndsAtTheReset) {
     {
         SalvaCDX& p = Apro("1", "4");
@@ -458,12 +507,12 @@ TEST_F(Salvataggio, TheEcuSilentOrRefusingTheCheckEndsTheRunWithoutSuccess) {
     SalvaCDX& p = Apro();
     Nomi(p, QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D"));
     const QString errore = t("SalvaCDX", "SEGNALAZIONE.11");
-    // Silent at the erase.
+    // Silent at the erase: the ECU may be left with no program.
     ecu.addFault(ecusim::FaultRule::Silent(0x31).at(0x02));
     p.SalvaF_Click();
     ASSERT_TRUE(Corro(p, [&] { return CodiceAtteso == 604; }));
     TimeOut();
-    EXPECT_EQ(p.Segnalazione1.Caption(), errore);
+    EXPECT_EQ(p.Segnalazione1.Caption(), errore + QLatin1Char(' ') + TestoSegnalazione("SEGNALAZIONE_22"));
     EXPECT_FALSE(ImmagineLetta);
     EXPECT_TRUE(p.SalvaF.Visible() && p.NoF.Visible() && p.EsciF.Visible());
     EXPECT_FALSE(p.TastoOK.Visible());
@@ -482,6 +531,58 @@ TEST_F(Salvataggio, TheEcuSilentOrRefusingTheCheckEndsTheRunWithoutSuccess) {
     EXPECT_EQ(q.Segnalazione.Caption(), errore);
     EXPECT_TRUE(q.SalvaF.Visible() || q.Esci.Enabled());
     EXPECT_NE(q.Segnalazione.Caption(), t("SalvaCDX", "SEGNALAZIONE.9"));
+}
+
+// A refusal or a lost reply after the erase: the page says the ECU may hold no
+// valid program, as the programming page says it; before the erase only that
+// the save failed.
+TEST_F(Salvataggio, ARefusalAfterTheEraseSaysTheEcuMayHoldNoProgram) {
+    struct Caso {
+        const char* nome;
+        int servizio;
+        QString segnalazione1;
+    };
+    const Caso casi[] = {
+        {"the download refused", 0x34, TestoSegnalazione("SEGNALAZIONE_22")},
+        {"the erase refused", 0x31, TestoSegnalazione("SEGNALAZIONE_22")},
+        {"the security access refused", 0x27, QString()},
+    };
+    // The download answered 74 80 (not ready), then its reply awaited in vain.
+    {
+        SCOPED_TRACE("the download not accepted");
+        SalvaCDX& p = Apro();
+        Nomi(p, QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D"));
+        download->refuse = 1;
+        p.SalvaF_Click();
+        ASSERT_TRUE(Corro(p, [&] { return download->refuse == 0; }));
+        Giro(10);
+        TimeOut();
+        EXPECT_EQ(p.Segnalazione1.Caption(),
+                  t("SalvaCDX", "SEGNALAZIONE.11") + QLatin1Char(' ') + TestoSegnalazione("SEGNALAZIONE_22"));
+        EXPECT_NE(p.Segnalazione.Caption(), t("SalvaCDX", "SEGNALAZIONE.9"));
+        forms::Unload(p);
+        RilascioIstanze();
+        CodiceAtteso = -1;
+    }
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        SalvaCDX& p = Apro();
+        Nomi(p, QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D"));
+        ecu.addFault(ecusim::FaultRule::Negative(0x22, c.servizio, -1));
+        const int reset0 = ecu.programming().resets;
+        p.SalvaF_Click();
+        ASSERT_TRUE(Corro(p, [&] { return p.Segnalazione.Caption() == t("SalvaCDX", "SEGNALAZIONE.11"); }));
+        EXPECT_EQ(p.Segnalazione1.Caption(), c.segnalazione1);
+        // The ECU restarted after the refusal: the texts stand.
+        ecu.clearFaults();
+        Corro(p, [&] { return ecu.programming().resets > reset0 && CodiceAtteso == -1 && CollegamentoAttivo; }, 4000);
+        EXPECT_EQ(p.Segnalazione.Caption(), t("SalvaCDX", "SEGNALAZIONE.11"));
+        EXPECT_EQ(p.Segnalazione1.Caption(), c.segnalazione1);
+        EXPECT_NE(p.Segnalazione.Caption(), t("SalvaCDX", "SEGNALAZIONE.9"));
+        forms::Unload(p);
+        RilascioIstanze();
+        CodiceAtteso = -1;
+    }
 }
 
 TEST_F(Salvataggio, VariatorSoftwareIsMergedAndAnUnsafeNameCountsAsMissing) {
@@ -505,6 +606,58 @@ TEST_F(Salvataggio, VariatorSoftwareIsMergedAndAnUnsafeNameCountsAsMissing) {
         EXPECT_EQ(p.Segnalazione1.Caption(), TestoSegnalazione("SEGNALAZIONE_48", true));
         EXPECT_FALSE(contiene(Richieste(), "3BB7"));
         EXPECT_EQ(leggo(unito), "<missing>");
+        forms::Unload(p);
+        RilascioIstanze();
+    }
+    SoftwareVariatoreScelto.clear();
+}
+
+// Programming after the save: a line over an earlier line's bytes, in the
+// saved file (changed on the disk before the run) or in the variator's
+// software, refuses the run by the file and the line before any frame.
+TEST_F(Salvataggio, ALineOverAnEarlierLineIsRefusedBeforeTheRun) {
+    const QString s1 = QStringLiteral("S1051000AABB") + SommaSRecord(QStringLiteral("051000AABB"));
+    const QString s1Sopra = QStringLiteral("S1041001CC") + SommaSRecord(QStringLiteral("041001CC"));
+    struct Caso {
+        const char* nome;
+        const char* variatore;
+        std::function<void()> guasto;
+        QString file;
+        int riga;
+    };
+    const std::vector<Caso> casi = {
+        {"the saved file", "",
+         [this] {
+             QStringList r;
+             ASSERT_TRUE(LeggoRigheFile(base() + ".FSR", r));
+             r.insert(7, RigaS2(0xE0000 + 3 * 80 + 10, QStringLiteral("FFFF")));
+             folder.write(QStringLiteral("USER_MAPS/LPG/FIAT/PUNTO/ECU1/PROVA.FSR"), Righe(r));
+         },
+         QStringLiteral("PROVA.FSR"), 8},
+        {"the variator's software", "V.S19",
+         [this, s1, s1Sopra] {
+             folder.write(QStringLiteral("SOFTWARE/V.S19"), Righe({"4C4F41444552303030303030", s1, s1Sopra, "S9030000FC"}));
+         },
+         QStringLiteral("V.S19"), 3},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        SalvaCDX& p = Apro();
+        SoftwareVariatoreScelto = QLatin1String(c.variatore);
+        Nomi(p, QStringLiteral("FIAT"), QStringLiteral("PUNTO"), QStringLiteral("ECU1"), QStringLiteral("PROVA"));
+        p.SalvaF_Click();
+        ASSERT_TRUE(p.PossoProg.Enabled());
+        c.guasto();
+        ASSERT_TRUE(Corro(p, [&] { return !p.PossoProg.Enabled(); }));
+        EXPECT_EQ(p.Segnalazione1.Caption(), TestoSegnalazione("SEGNALAZIONE_18") + QLatin1Char(' ') +
+                                                 t("TaraturaA", "RIGAERRATA").arg(c.file).arg(c.riga));
+        for (int k = 0; k < 10; ++k) {
+            Invio();
+            Giro(2);
+        }
+        for (const QByteArray& r : Richieste())
+            for (const char* run : {"3BB7", "27", "31", "34", "36"}) EXPECT_FALSE(r.startsWith(run)) << r.toStdString();
+        EXPECT_TRUE(p.SalvaF.Enabled() || p.Esci.Enabled());
         forms::Unload(p);
         RilascioIstanze();
     }

@@ -214,6 +214,58 @@ TEST_F(SRecordTest, LineChecksRefuseEachFault) {
               EsitoControlloFile::Esito::Illeggibile);
 }
 
+// A data line that programs a byte an earlier line programs refuses the file
+// at that line; lines that only touch, and the variator's own memory (S1),
+// do not.
+TEST_F(SRecordTest, ALineOverAnEarlierLinesBytesIsRefused) {
+    auto s1 = [](const QString& indirizzo, const QString& dati) {
+        const QString corpo = QStringLiteral("%1").arg(dati.size() / 2 + 3, 2, 16, QLatin1Char('0')).toUpper() + indirizzo + dati;
+        return QStringLiteral("S1") + corpo + test::SommaSRecord(corpo);
+    };
+    auto s3 = [](const QString& indirizzo, const QString& dati) {
+        const QString corpo = QStringLiteral("%1").arg(dati.size() / 2 + 5, 2, 16, QLatin1Char('0')).toUpper() + indirizzo + dati;
+        return QStringLiteral("S3") + corpo + test::SommaSRecord(corpo);
+    };
+    const QString a = RigaS2(0x0E0100, QStringLiteral("0001020304050607"));  // 0xE0100-0xE0107
+    struct Caso {
+        const char* nome;
+        QStringList righe;
+        int riga;  // 0: valid
+    } casi[] = {
+        {"the same line again", {a, RigaS2(0x0E0200, "AA"), a}, 3},
+        {"a copy with other bytes", {a, RigaS2(0x0E0100, "FFFFFFFFFFFFFFFF")}, 2},
+        {"its last byte", {a, RigaS2(0x0E0107, "FF")}, 2},
+        {"ending on its first byte", {a, RigaS2(0x0E00F0, QString(34, 'F'))}, 2},
+        {"covering it", {RigaS2(0x0E0104, "FF"), RigaS2(0x0E00F8, QString(40, 'F'))}, 2},
+        {"between two joined runs", {a, RigaS2(0x0E0110, "00"), RigaS2(0x0E0108, "0000000000000000"), RigaS2(0x0E010C, "00")}, 4},
+        {"an S3 line over an S2 line", {a, s3("000E0106", "FF")}, 2},
+        {"touching before and after", {a, RigaS2(0x0E0108, "FF"), RigaS2(0x0E00FF, "FF")}, 0},
+        {"S1 at the same low address", {RigaS2(0x000100, "FF"), s1("0100", "FF")}, 0},
+        {"two S1 lines over each other", {s1("8000", "0102"), s1("8001", "03")}, 2},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        const EsitoControlloFile e = ControlloFileSRecord(scrivo(QStringLiteral("o.FSR"), c.righe), false);
+        EXPECT_EQ(e.Risultato, c.riga ? EsitoControlloFile::Esito::Sovrapposta : EsitoControlloFile::Esito::Valido);
+        EXPECT_EQ(e.Riga, c.riga);
+    }
+    // Within the calibration window, as the programming page checks it.
+    const EsitoControlloFile e =
+        ControlloFileSRecord(scrivo(QStringLiteral("w.FSR"), {QStringLiteral("S0030000FC"), a, a, QStringLiteral("S804000000FB")}),
+                             true, kAreaTaratura);
+    EXPECT_EQ(e.Risultato, EsitoControlloFile::Esito::Sovrapposta);
+    EXPECT_EQ(e.Riga, 3);
+    // The lines the merge leaves out are not programmed: they overlap nothing.
+    const QString alta = RigaS2(0x0FC000, QStringLiteral("00"));
+    EXPECT_TRUE(ControlloFileSRecord(scrivo(QStringLiteral("x.FSR"), {a, alta, alta}), false, kAreaTaratura).Valido());
+    // A variator software file: its S1 lines alike.
+    folder.write(QStringLiteral("SOFTWARE/v.S19"),
+                 Righe({HexDi("V01AA001003"), s1("8000", "01020304"), s1("8002", "FF")}));
+    const EsitoControlloFile v = ControlloFileVariatore(folder.file(QStringLiteral("SOFTWARE/v.S19")));
+    EXPECT_EQ(v.Risultato, EsitoControlloFile::Esito::Sovrapposta);
+    EXPECT_EQ(v.Riga, 3);
+}
+
 TEST_F(SRecordTest, HexChecks) {
     const QString id = HexDi("Q73AA001002");
     struct Caso {

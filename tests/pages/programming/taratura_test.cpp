@@ -22,6 +22,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QColor>
+#include <QPalette>
+#include <QWidget>
 
 namespace cadrix::test {
 namespace {
@@ -228,9 +231,58 @@ TEST_F(Taratura, ABadLineInAnyFileIsRefusedBeforeTheFirstRequest) {
     (void)sw;
 }
 
+// A file with no start word the program can read (S3 lines only, no lines,
+// not a file to read) is not a calibration: said so, not that it does not
+// suit the folder.
+TEST_F(Taratura, AFileWithoutAReadableStartWordIsNotACalibration) {
+    TaraturaA& p = Apro("S&R");
+    QStringList s3;
+    for (const QString& r : folder.read(QStringLiteral("USER_MAPS/LPG/DEMO/SIM/SR/DEMO.FSR")).split(QStringLiteral("\r\n"))) {
+        if (!r.startsWith(QLatin1String("S2"))) continue;
+        const QString corpo = QStringLiteral("%1").arg(r.mid(2, 2).toInt(nullptr, 16) + 1, 2, 16, QLatin1Char('0')).toUpper() +
+                              QStringLiteral("00") + r.mid(4, r.size() - 6);
+        s3 << QStringLiteral("S3") + corpo + SommaSRecord(corpo);
+    }
+    struct Caso {
+        const char* nome;
+        std::function<void()> scrivo;
+    } casi[] = {
+        {"S3 lines only", [&] { folder.write(QStringLiteral("USER_MAPS/LPG/DEMO/SIM/SR/ALTRO.FSR"), Righe(s3)); }},
+        {"no lines", [&] { folder.write(QStringLiteral("USER_MAPS/LPG/DEMO/SIM/SR/ALTRO.FSR"), QByteArray()); }},
+        {"bytes that are no text", [&] { folder.write(QStringLiteral("USER_MAPS/LPG/DEMO/SIM/SR/ALTRO.FSR"), QByteArray("\x00\x9C\xFF\x01S2\x00", 7)); }},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        c.scrivo();
+        Scelgo(p, kSR, QStringLiteral("ALTRO.FSR"));
+        Eseguo(p, 1);
+        EXPECT_EQ(p.Segnalazione1.Caption(),
+                  LeggoTestoLingua(QStringLiteral("TaraturaA"), QStringLiteral("FILENONLEGGIBILE")).arg(QStringLiteral("ALTRO.FSR")).toUpper());
+        EXPECT_NE(p.Segnalazione1.Caption(), Maiuscolo("SEGNALAZIONE_52", true));
+        EXPECT_TRUE(RichiestaSingola.Messaggio.isEmpty());
+        EXPECT_TRUE(FileDaProgrammare.isEmpty());
+    }
+    EXPECT_TRUE(Richieste().empty());
+}
+
+// The run's texts on a disabled page are drawn as on an enabled one.
+TEST_F(Taratura, TheStatusTextsStayReadableWhileThePageIsDisabled) {
+    TaraturaA& p = Apro("S&R");
+    p.Segnalazione1.SetCaption(Testo("SEGNALAZIONE_21"));
+    p.SetEnabled(false);
+    for (forms::Label* l : {&p.Segnalazione1, &p.SegnalazioneCar}) {
+        const QPalette tavolozza = l->Widget()->palette();
+        EXPECT_EQ(tavolozza.color(QPalette::Disabled, QPalette::WindowText),
+                  tavolozza.color(QPalette::Active, QPalette::WindowText));
+        EXPECT_EQ(tavolozza.color(QPalette::Disabled, QPalette::WindowText), QColor(Qt::black));
+    }
+    p.SetEnabled(true);
+}
+
 // One data line of the calibration moved: a line inside the range the run
-// erases and downloads starts the run; any other refuses the file by its
-// name and line before the first frame, and the ECU sees none of the run.
+// erases and downloads, on bytes no other line programs, starts the run; any
+// other refuses the file by its name and line before the first frame, and the
+// ECU sees none of the run.
 TEST_F(Taratura, ALineOutsideTheRunsRangeIsRefusedBeforeAnyFrame) {
     TaraturaA& p = Apro("S&R");
     const QString calibrazione = QStringLiteral("USER_MAPS/LPG/DEMO/SIM/SR/DEMO.FSR");
@@ -257,8 +309,12 @@ TEST_F(Taratura, ALineOutsideTheRunsRangeIsRefusedBeforeAnyFrame) {
         std::function<QString(const QString&)> riga;
         bool accettato;
     } casi[] = {
-        {"the range's start", false, a(0x0E0000), true},
+        // Lines 2-101 hold 0xE0000-0xE1F3F: the line must not land on their bytes.
+        {"past the file's data", false, a(0x0E1F40), true},
         {"inside", false, a(0x0E2000), true},
+        {"over the identification line (the range's start)", false, a(0x0E0000), false},
+        {"over line 10's bytes", false, a(0x0E0280), false},
+        {"over line 49's last byte", false, a(0x0E0EFF), false},
         {"ending on the last byte", false, a(0x0E3FF0 - 79), true},
         {"one byte past the end", false, a(0x0E3FF0 - 78), false},
         {"0x0F0000", false, a(0x0F0000), false},
@@ -268,7 +324,8 @@ TEST_F(Taratura, ALineOutsideTheRunsRangeIsRefusedBeforeAnyFrame) {
         {"an S1 line", false, s1, false},
         {"an S3 line", false, s3, false},
         // The software going too widens the run's range, not the calibration's window.
-        {"the range's start with the software", true, a(0x0E0000), true},
+        {"past the file's data with the software", true, a(0x0E1F40), true},
+        {"over line 10's bytes with the software", true, a(0x0E0280), false},
         {"ending on the last byte with the software", true, a(0x0E3FF0 - 79), true},
         {"0x0E4000 with the software", true, a(0x0E4000), false},
         {"0x0F0000 with the software", true, a(0x0F0000), false},
