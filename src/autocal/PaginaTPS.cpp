@@ -299,8 +299,7 @@ void T_TPS::Form_Load() {
     ImpostoInterrogazione({QByteArray::fromHex("21A8"), QByteArray::fromHex("21A9")}, 250, 2000);
 
     // 9. The four reads in the write sequence.
-    SequenzaLettura.Indice = -1;
-    SequenzaLettura.Codici[0] = -1;
+    FermoLettura();
     SequenzaRichieste& s = SequenzaScrittura;
     const char* letture[] = {"21CC", "21D0", "21CD", "21C0"};
     for (size_t k = 0; k < 4; ++k) {

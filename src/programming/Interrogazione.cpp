@@ -1,13 +1,13 @@
 #include "programming/Interrogazione.h"
 
+#include "link/Coda.h"
 #include "link/Stato.h"
 #include "replies/Passi.h"
 
 namespace cadrix {
 
 void FermoSequenze() {
-    SequenzaLettura.Indice = -1;
-    SequenzaLettura.Codici[0] = -1;
+    FermoLettura();
     SequenzaScrittura.Indice = -1;
     SequenzaScrittura.Codici[0] = -1;
 }

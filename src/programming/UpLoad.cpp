@@ -273,8 +273,7 @@ void rifiutoUpLoad(int16_t c, const RifiutoRichiesta& r) {
 
 // The read is complete: the page converts the image (its timer Converto).
 void fineLetturaUpLoad(int16_t) {
-    SequenzaLettura.Indice = -1;
-    SequenzaLettura.Codici[0] = -1;
+    FermoLettura();
     ImpostoPuntatore(forms::vbDefault);
     PossoInviare = true;
     if (UpLoad* p = PaginaUpLoad()) p->Converto.SetEnabled(true);

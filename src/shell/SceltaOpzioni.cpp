@@ -1,6 +1,7 @@
 #include "shell/SceltaOpzioni.h"
 
 #include "base/Stato.h"
+#include "link/Coda.h"
 #include "link/ParametriCollegamento.h"
 #include "link/Scheduler.h"
 #include "link/Stato.h"
@@ -114,8 +115,7 @@ void diagnostica(int16_t n) {
 
 // The link for the utilities that need the ECU: chosen again once it is up.
 void avvioCollegamentoUtilita() {
-    SequenzaLettura.Indice = -1;
-    SequenzaLettura.Codici[0] = -1;
+    FermoLettura();
     ListaCiclicaTesterPresent(ParametriCollegamento.Distanza_TP, ParametriCollegamento.Tempo_TP);
     TentativiFalliti = 0;
     PossoInviare = true;

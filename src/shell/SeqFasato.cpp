@@ -3,6 +3,7 @@
 #include "base/Disegni.h"
 #include "base/Lingua.h"
 #include "base/Stato.h"
+#include "link/Coda.h"
 #include "link/ParametriCollegamento.h"
 #include "link/Stato.h"
 #include "platform/basic/Basic.h"
@@ -220,8 +221,7 @@ void SeqFasato::Form_Load() {
     LeggoParametriCollegamento(ParametriCollegamento, false);
 
     PossoInviare = true;
-    SequenzaLettura.Indice = -1;
-    SequenzaLettura.Codici[0] = -1;
+    FermoLettura();
     ListaCiclicaTesterPresent(ParametriCollegamento.Distanza_TP, ParametriCollegamento.Tempo_TP);
 
     principale.Segnalazione.SetCaption(QString());

@@ -323,8 +323,7 @@ bool TestAttuatori::BloccoIniettori(const Risposta& r) {
     Pausa();
     SetEnabled(true);
     ImpostoPuntatore(forms::vbDefault);
-    SequenzaLettura.Indice = -1;
-    SequenzaLettura.Codici[0] = -1;  // read once: the values found at opening stay those
+    FermoLettura();  // read once: the values found at opening stay those
     CodiceAtteso = -1;
     PossoInviare = true;
     return true;

@@ -266,8 +266,7 @@ void T_Lambda::Form_Load() {
 
     // 9-11. Polling and reads.
     ImpostoListaCiclicaTaratura(QByteArray::fromHex("21A1"));
-    SequenzaLettura.Indice = -1;
-    SequenzaLettura.Codici[0] = -1;
+    FermoLettura();
     const bool letture = PreparoLettureLambda();
 
     // 12-15. The model from the image, the probe to show.
