@@ -298,7 +298,7 @@ forms::Label& ModiLight::EtichettaCorrettore(int i) {
 // ---- Load and layout ------------------------------------------------------------
 
 void ModiLight::Form_Load() {
-    // 1. Colours.
+    // Colours.
     SetBackColor(ColoreSfondo);
     for (forms::Frame* f : {&BoxMolt, &BoxAffi, &BoxMinimo, &BoxTar[0], &BoxTar[1], &Correttori[0], &Correttori[1]}) {
         f->SetBackColor(ColoreSfondo);
@@ -319,7 +319,7 @@ void ModiLight::Form_Load() {
     MAFPresente.SetForeColor(kBluScuro);
     for (forms::Label* l : {&Segnalazione, &SegnalazioneStrategie, &SegnalazioneMinimo}) l->SetForeColor(kNero);
 
-    // 2-3.
+    // The page placed; the fine-tuning files and the mapping settings afresh.
     PaginaAttiva = IdPagina::ModiLight;
     Servizio(Servizi().PosizionoPagina, static_cast<forms::Form&>(*this), 0);
     ChiudoFileAffinamento();
@@ -330,7 +330,7 @@ void ModiLight::Form_Load() {
     Automappatura.ErroreMassimo = 5;
     Automappatura.VelocitaCorrezione = 0;
 
-    // 4. Texts.
+    // Texts.
     Principale().Finestra.SetCaption(testoPaginaML("CAPTION.0"));
     Avanzate.SetCaption(tastoML("AVANZATE"));
     Esci.SetCaption(tastoML("ESCI"));
@@ -358,7 +358,7 @@ void ModiLight::Form_Load() {
     LabErrore.SetCaption(testoPaginaML("LABINIETTORI.1"));
     for (int16_t i = 0; i < 2; ++i) BoxTar[i].SetCaption(testoPaginaML(QStringLiteral("BOXTAR.%1").arg(i)));
 
-    // 5-6.
+    // The switch picture, the sample time and what the edition shows.
     Servizio(Servizi().AdattoImmagineComm, Commutatore);
     Servizio(Servizi().ImpostoImmagineComm, Commutatore, int16_t(0));
     MostroAttivo(Commutatore, true);
@@ -375,7 +375,7 @@ void ModiLight::Form_Load() {
     for (int16_t i = 0; i < 2; ++i) Legenda[i].SetVisible(FlagEdizione.EdizioneNRK);
     for (int i = 0; i < 4; ++i) EtichettaCorrettore(i).SetVisible(FlagEdizione.EdizioneNRK);
 
-    // 7. Channels; the OBD lists emptied.
+    // Channels; the OBD lists emptied.
     ImpostoCanaliAutomappatura();
     PIDRichiestiVisualizzazione = {};
     PIDRichiestiVisualizzazione.Numero = -1;
@@ -385,7 +385,7 @@ void ModiLight::Form_Load() {
 
     Affinamento.LettureFatte = false;
 
-    // 8. The 0xC0 block until read; the switch picture redrawn by the first record.
+    // The 0xC0 block until read; the switch picture redrawn by the first record.
     ModelloBloccoC0& c = ParametriBloccoC0;
     c.OpzioniOLC0.Valore = c.OpzioniOLC0.ValoreLetto = 0;
     c.SecondoByteC0.Valore = c.SecondoByteC0.ValoreLetto = 255;
@@ -393,7 +393,7 @@ void ModiLight::Form_Load() {
     for (int k : {21, 22})
         if (const auto p = PosizioneDi(k)) TabellaValoriCanali[1].Cella[size_t(*p)] = TestoCella(QStringLiteral("-1"));
 
-    // 9. Charts.
+    // Charts.
     impostoTracciaML(GraficoLambda, 4, FormatoCanale(4));
     impostoTracciaML(GraficoLambdaAff, 4, FormatoCanale(4));
     impostoTracciaML(GRAFICOTON, 7, QStringLiteral("#0"));
@@ -428,10 +428,10 @@ void ModiLight::Form_Load() {
         g.Redraw();
     }
 
-    // 10. Polling.
+    // Polling.
     ImpostoInterrogazione(QByteArray::fromHex("21A8"), 250, 2000);
 
-    // 11. The reads.
+    // The reads.
     SequenzaRichieste& s = SequenzaLettura;
     const char* letture[] = {"21D0", "21CD", "21C0", "3BC000FF00", "21DE"};
     for (size_t k = 0; k < 5; ++k) {
@@ -445,7 +445,7 @@ void ModiLight::Form_Load() {
     SequenzaScrittura.Indice = -1;
     SequenzaScrittura.Codici[0] = -1;
 
-    // 12-13.
+    // The image's parameters on the page, then the first read.
     if (affinamento::CaricoParametriModiLight(PercorsoImmagineMappa(), !PagineModificate[kOpzioneML]))
         VisualizzoParametriAffinamento();
     for (int16_t i = 0; i < 2; ++i) BoxTar[i].SetEnabled(false);
