@@ -274,10 +274,8 @@ void rifiutoUpLoad(int16_t c, const RifiutoRichiesta& r) {
 // The read is complete: the page converts the image (its timer Converto).
 void fineLetturaUpLoad(int16_t) {
     FermoLettura();
-    ImpostoPuntatore(forms::vbDefault);
-    PossoInviare = true;
+    risposte::Rilascio();
     if (UpLoad* p = PaginaUpLoad()) p->Converto.SetEnabled(true);
-    CodiceAtteso = -1;
 }
 
 }  // namespace

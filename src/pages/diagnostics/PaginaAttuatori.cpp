@@ -322,10 +322,8 @@ bool TestAttuatori::BloccoIniettori(const Risposta& r) {
     riempio_ = false;
     Pausa();
     SetEnabled(true);
-    ImpostoPuntatore(forms::vbDefault);
     FermoLettura();  // read once: the values found at opening stay those
-    CodiceAtteso = -1;
-    PossoInviare = true;
+    Rilascio();
     return true;
 }
 
