@@ -88,6 +88,11 @@ void AvanzoIndiceCiclico() {
     ListaCiclica.Indice = 0;
 }
 
+void TolgoSlotCiclico(int slot) {
+    ListaCiclica.Trame[size_t(slot)].clear();
+    ListaCiclica.Indice = 0;
+}
+
 void ImpostoIntervalloInvio(int16_t intervallo) {
     forms::Timer& invio = Principale().InvioMessaggio;
     const bool attivo = invio.Enabled();

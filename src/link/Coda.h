@@ -36,6 +36,8 @@ void AnnulloRichieste();
 
 // Moves the cyclic list to its next slot.
 void AvanzoIndiceCiclico();
+// Empties one slot of the cyclic list; polling goes on from its first slot.
+void TolgoSlotCiclico(int slot);
 
 // New interval for the send timer; running or stopped as it was.
 void ImpostoIntervalloInvio(int16_t intervallo);

@@ -364,8 +364,7 @@ void TestAttuatori::TimeOut() {
     // changeover) usable again.
     BoxAttuatori[0].SetEnabled(true);
     Segnalazione.SetCaption(QString());
-    ListaCiclica.Trame[1].clear();
-    ListaCiclica.Indice = 0;
+    TolgoSlotCiclico(1);
     SetEnabled(true);
     // A lost read leaves the values unread; a lost exit is dropped (Esci again).
     if (SequenzaLettura.Codici[0] == codice::LetturaTestAttuatori) SequenzaLettura.Codici[0] = -1;
