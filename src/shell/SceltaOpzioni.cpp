@@ -6,6 +6,7 @@
 #include "link/Scheduler.h"
 #include "link/Stato.h"
 #include "calibration/Stato.h"
+#include "pages/comune/Pagina.h"
 #include "platform/basic/Basic.h"
 #include "link/Servizi.h"
 #include "shell/Finestre.h"
@@ -116,7 +117,7 @@ void diagnostica(int16_t n) {
 // The link for the utilities that need the ECU: chosen again once it is up.
 void avvioCollegamentoUtilita() {
     FermoLettura();
-    ListaCiclicaTesterPresent(ParametriCollegamento.Distanza_TP, ParametriCollegamento.Tempo_TP);
+    ImpostoTesterPresent();
     TentativiFalliti = 0;
     PossoInviare = true;
     MDISeqF& m = FormMDISeqF();

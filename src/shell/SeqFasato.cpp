@@ -6,6 +6,7 @@
 #include "link/Coda.h"
 #include "link/ParametriCollegamento.h"
 #include "link/Stato.h"
+#include "pages/comune/Pagina.h"
 #include "platform/basic/Basic.h"
 #include "platform/forms/KeptForm.h"
 #include "platform/forms/MenuKeyFace.h"
@@ -222,7 +223,7 @@ void SeqFasato::Form_Load() {
 
     PossoInviare = true;
     FermoLettura();
-    ListaCiclicaTesterPresent(ParametriCollegamento.Distanza_TP, ParametriCollegamento.Tempo_TP);
+    ImpostoTesterPresent();
 
     principale.Segnalazione.SetCaption(QString());
     principale.SetEnabled(true);

@@ -214,7 +214,7 @@ void Diagnostica::Form_Load() {
     Calibrazione.SetEnabled(CalibrazioneAbilitabile());
 
     risposte::AzzeroSequenzaScrittura();
-    ImpostoInterrogazione(QByteArray(1, '\x3E'), 300, ParametriCollegamento.Tempo_TP);
+    ImpostoTesterPresent(300, ParametriCollegamento.Tempo_TP);
     SelezioneAutomatica = false;
     RapportoDiagnosiAttivo = false;
 
