@@ -638,12 +638,12 @@ void PagVSR::chkVSRTonFisso_Click() {
 void PagVSR::cmdEraseQBVSR_Click() {
     if (!CollegamentoAttivo) return;
     SequenzaScrittura.Messaggi[0] = QByteArray::fromHex("3B9D");
-    SequenzaScrittura.Codici[0] = 0;
+    SequenzaScrittura.Codici[0] = codice::CancellazioneQBVSR;
     SequenzaScrittura.TimeOut[0] = 2000;
     SequenzaScrittura.Messaggi[1].clear();
     SequenzaScrittura.Codici[1] = -1;
     SequenzaScrittura.Indice = 0;
-    AccodoRichiesta(SequenzaScrittura.Messaggi[0], 0, 2000, 100);
+    AccodoRichiesta(SequenzaScrittura.Messaggi[0], codice::CancellazioneQBVSR, 2000, 100);
 }
 
 void PagVSR::Commutatore_Click() {
