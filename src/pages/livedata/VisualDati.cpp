@@ -164,7 +164,7 @@ VisualDati::VisualDati() : Form(QStringLiteral("VisualDati"), forms::FormKind::M
     voci(MenuG, *MenuP[2], 6);
     voci(MenuImp, *MenuP[3], 1);
     MenuReg[0]->SetShortcut(forms::vbKeyF1 + 1, forms::vbShiftMask);
-    MenuReg[1]->SetShortcut(forms::vbKeyF1 + 4, forms::vbShiftMask);
+    MenuReg[1]->SetShortcut(kTastoCommutatore, forms::vbShiftMask);
     MenuReg[2]->SetShortcut(forms::vbKeyF1 + 8, forms::vbShiftMask);
     MenuFile[0]->Click = [this] { Premo(QStringLiteral("Start_Mem")); };
     MenuFile[2]->Click = [this] { Premo(QStringLiteral("Esci")); };
