@@ -235,17 +235,7 @@ ModiLight::ModiLight() : Form(QStringLiteral("ModiLight"), forms::FormKind::MdiC
     BoxMinimo.Move(0, 0, 6000, 2600);
     MostroAttivo(BoxMinimo, false);
     LabIniettori.Move(120, 420, 900, 260);
-    for (int16_t i = 0; i < 8; ++i) {
-        Cilindro[i].Move(1100 + 405 * i, 420, 300, 300);
-        Cilindro[i].SetShape(4);
-        Cilindro[i].SetFillStyle(0);
-        Cilindro[i].SetFillColor(kRosso);
-        Cilindro[i].SetVisible(false);
-        LabCil[i].Move(1100 + 405 * i, 200, 300, 220);
-        LabCil[i].SetAlignment(2);
-        LabCil[i].SetCaption(QString::number(i + 1));
-        LabCil[i].SetVisible(false);
-    }
+    DisponoCilindri(Cilindro, LabCil, 1100, 420, 200, 220);
     LabErrore.Move(4600, 200, 1200, 240);
     DatoErrore.Move(4600, 440, 1000, 280);
     DatoErrore.SetBorderStyle(1);

@@ -98,17 +98,7 @@ T_TPS::T_TPS() : Form(QStringLiteral("T_TPS"), forms::FormKind::MdiChild) {
     DatoErrore.SetBorderStyle(1);
     DatoErrore.SetAlignment(1);
     LabIniettori.Move(0, 200, 900, 240);
-    for (int16_t i = 0; i < 8; ++i) {
-        Cilindro[i].Move(1000 + 405 * i, 180, 300, 300);
-        Cilindro[i].SetShape(4);
-        Cilindro[i].SetFillStyle(0);
-        Cilindro[i].SetFillColor(kRosso);
-        Cilindro[i].SetVisible(false);
-        LabCil[i].Move(1000 + 405 * i, 0, 300, 200);
-        LabCil[i].SetAlignment(2);
-        LabCil[i].SetCaption(QString::number(i + 1));
-        LabCil[i].SetVisible(false);
-    }
+    DisponoCilindri(Cilindro, LabCil, 1000, 180, 0, 200);
     Box3A.Move(120, 4500, 3000, 520);
     Box3A.SetBorderStyle(0);
     Box3A.SetVisible(false);
