@@ -22,12 +22,12 @@
 namespace cadrix {
 
 // Per probe two 16 x 16 maps over RPM and MAP.
-struct CellaMappa {
+struct CellaDeformazione {
     double Valore = 0;
     double ValoreLetto = 0;
-    bool operator==(const CellaMappa&) const = default;
+    bool operator==(const CellaDeformazione&) const = default;
 };
-using Mappa16x16 = std::array<std::array<CellaMappa, 16>, 16>;  // [RPM row][MAP column]
+using Mappa16x16 = std::array<std::array<CellaDeformazione, 16>, 16>;  // [RPM row][MAP column]
 
 struct MappeSonda {
     // The probe's option word (260 + 6p): current, as read (the change test's
