@@ -40,8 +40,8 @@ bool punti(const Risposta& r, std::array<RecordParametro, 17>& p, TabellaCentri&
 
 void DescrittoriDeformazione() {
     using namespace descrittori;
-    ImpostoDescrittore(LimitiMappaAnt, F0, 2, 0, 65535);
-    ImpostoDescrittore(LimitiMappaRit, F0, 2, 0, 65535);
+    ImpostoDescrittore(DescrittoreMappaAnt, F0, 2, 0, 65535);
+    ImpostoDescrittore(DescrittoreMappaRit, F0, 2, 0, 65535);
     ImpostoLarghezza(PuntiGiriDeformazione, 2);
     ImpostoLarghezza(PuntiMAPDeformazione, 2);
     ImpostoTutti(CentriGiriDeformazione, F0, 2);

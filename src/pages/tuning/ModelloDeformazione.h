@@ -44,8 +44,8 @@ struct MappeSonda {
 struct StatoModelloDeformazione {
     std::array<MappeSonda, 2> MappeDeformazione;
     // One cell descriptor per map.
-    LimitiMappa LimitiMappaAnt;
-    LimitiMappa LimitiMappaRit;
+    LimitiMappa DescrittoreMappaAnt;
+    LimitiMappa DescrittoreMappaRit;
     // Map axes, common to both probes (993-1009, 1010-1026), and their centres.
     std::array<RecordParametro, 17> PuntiGiriDeformazione;
     std::array<RecordParametro, 17> PuntiMAPDeformazione;
@@ -60,8 +60,8 @@ void DescrittoriDeformazione();
 inline StatoModelloDeformazione ModelloDeformazione_;
 CADRIX_RECORD_STATO_DESCRITTORI(ModelloDeformazione_, &DescrittoriDeformazione);
 inline std::array<MappeSonda, 2>& MappeDeformazione = ModelloDeformazione_.MappeDeformazione;
-inline LimitiMappa& LimitiMappaAnt = ModelloDeformazione_.LimitiMappaAnt;
-inline LimitiMappa& LimitiMappaRit = ModelloDeformazione_.LimitiMappaRit;
+inline LimitiMappa& DescrittoreMappaAnt = ModelloDeformazione_.DescrittoreMappaAnt;
+inline LimitiMappa& DescrittoreMappaRit = ModelloDeformazione_.DescrittoreMappaRit;
 inline std::array<RecordParametro, 17>& PuntiGiriDeformazione = ModelloDeformazione_.PuntiGiriDeformazione;
 inline std::array<RecordParametro, 17>& PuntiMAPDeformazione = ModelloDeformazione_.PuntiMAPDeformazione;
 inline std::array<RecordParametroTaratura, 16>& CentriGiriDeformazione = ModelloDeformazione_.CentriGiriDeformazione;
