@@ -6,6 +6,7 @@
 #include "base/Stato.h"
 #include "calibration/ImmagineMappa.h"
 #include "link/Attese.h"
+#include "link/Coda.h"
 #include "link/Codici.h"
 #include "link/Gestori.h"
 #include "link/ParametriCollegamento.h"
@@ -49,8 +50,7 @@ void finisco() {
 bool nonMemorizzata(FileImmagine& parte, const QString& perche) {
     parte.Chiudo();
     cancello(PercorsoParteImmagine());
-    SequenzaLettura.Indice = -1;
-    SequenzaLettura.Codici[0] = -1;
+    FermoLettura();
     ImpostoPuntatore(forms::vbDefault);
     const int16_t codice = CodiceAtteso;
     PossoInviare = true;

@@ -73,9 +73,9 @@ void CaricoLimitiGiriMAP(double tipoImpianto) {
     DatabaseSensori.OpenTable(QStringLiteral("LIMITI_GIRI"), RecordsetLimitiGiri);
     DatabaseSensori.OpenTable(QStringLiteral("LIMITI_MAP"), RecordsetLimitiMAP);
     if (ModoGuidato && LeggoLimitiGiriPredefiniti(RecordsetLimitiGiri, TabellaPuntiGiri))
-        CalcoloCentriLimiti(TabellaPuntiGiri, CentriGiri, false, true);
+        CalcoloCentriLimiti(TabellaPuntiGiri, CentriPuntiGiri, false, true);
     if (CaricoLimitiTipo(RecordsetLimitiMAP, BitParola(tipoImpianto, kBitTurbo) ? 1 : 0, "MAP_", TabellaPuntiMAP))
-        CalcoloCentriLimiti(TabellaPuntiMAP, CentriMAP, false, true);
+        CalcoloCentriLimiti(TabellaPuntiMAP, CentriPuntiMAP, false, true);
 }
 
 }  // namespace cadrix

@@ -89,8 +89,8 @@ void MandoParametriOL(int16_t codice, uint8_t uso, int16_t slot, bool invio) {
     ScrivoBlocco(0xDB, slot, !invio, codice, [uso](BloccoScrittura& b) {
         for (const RecordParametroLimiti& r : CurvaCorrezioneOL) b.Campo(ValoreDaInviare(r, uso) * 1024 / 100, r.NumByte);
         int32_t opzioni = InteroParola(OpzioniOL.Valore);
-        opzioni = (opzioni & ~0x03) | (ValoreDaInviare(AbilitazioneStrategiaOL, uso) == 1 ? 0x01 : 0) |
-                  (ValoreDaInviare(AbilitazioneTAria, uso) == 1 ? 0x02 : 0);
+        opzioni = (opzioni & ~0x03) | (ValoreDaInviare(AbilitazioneOL, uso) == 1 ? 0x01 : 0) |
+                  (ValoreDaInviare(CorrezioneTAria, uso) == 1 ? 0x02 : 0);
         b.Campo(opzioni, OpzioniOL.NumByte);
         b.Campo(ValoreDaInviare(PercentualeOL, uso) * 1024 / 100, PercentualeOL.NumByte);
     });

@@ -129,15 +129,11 @@ inline std::array<RecordParametro, 17>& TabellaPuntiGiri = Calibrazione_.Tabella
 inline std::array<RecordParametro, 17>& TabellaPuntiMAP = Calibrazione_.TabellaPuntiMAP;
 inline std::array<RecordParametroTaratura, 16>& CentriPuntiGiri = Calibrazione_.CentriPuntiGiri;
 inline std::array<RecordParametroTaratura, 16>& CentriPuntiMAP = Calibrazione_.CentriPuntiMAP;
-inline std::array<RecordParametroTaratura, 16>& CentriGiri = Calibrazione_.CentriPuntiGiri;
-inline std::array<RecordParametroTaratura, 16>& CentriMAP = Calibrazione_.CentriPuntiMAP;
 inline RecordParametroSemplice& OpzioniOL = Calibrazione_.OpzioniOL;
 inline RecordParametroLimiti& AbilitazioneOL = Calibrazione_.AbilitazioneOL;
 inline RecordParametroLimiti& CorrezioneTAria = Calibrazione_.CorrezioneTAria;
 inline RecordParametroLimiti& PercentualeOL = Calibrazione_.PercentualeOL;
 inline std::array<RecordParametroLimiti, 16>& CurvaCorrezioneOL = Calibrazione_.CurvaCorrezioneOL;
-inline RecordParametroLimiti& AbilitazioneStrategiaOL = Calibrazione_.AbilitazioneOL;
-inline RecordParametroLimiti& AbilitazioneTAria = Calibrazione_.CorrezioneTAria;
 inline RecordParametroTaratura& TipoCollegamentoOBD = Calibrazione_.TipoCollegamentoOBD;
 inline RecordParametroTaratura& ModoMemory6 = Calibrazione_.ModoMemory6;
 

@@ -38,6 +38,11 @@ void ImpostoLetturaSingola(const QByteArray& richiesta, int16_t codice, int32_t 
     ImpostoRichiestaSingola(SequenzaLettura, richiesta, codice, timeOut);
 }
 
+void FermoLettura() {
+    SequenzaLettura.Indice = -1;
+    SequenzaLettura.Codici[0] = -1;
+}
+
 bool VoceValida(const SequenzaRichieste& s, int indice) {
     return indice >= 0 && indice < kVociSequenza && s.Codici[indice] != -1;
 }
@@ -80,6 +85,11 @@ void AvanzoIndiceCiclico() {
         ++ListaCiclica.Indice;
         if (!ListaCiclica.Trame[ListaCiclica.Indice].isEmpty()) return;
     }
+    ListaCiclica.Indice = 0;
+}
+
+void TolgoSlotCiclico(int slot) {
+    ListaCiclica.Trame[size_t(slot)].clear();
     ListaCiclica.Indice = 0;
 }
 

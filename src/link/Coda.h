@@ -22,6 +22,8 @@ void ImpostoRichiestaSingola(SequenzaRichieste& sequenza, const QByteArray& rich
                              int32_t timeOut = 2000);
 // The same for the read sequence.
 void ImpostoLetturaSingola(const QByteArray& richiesta, int16_t codice, int32_t timeOut = 2000);
+// Stops the read sequence: idle, its first entry the end mark.
+void FermoLettura();
 
 // Entry `indice` is a request (inside the arrays, code not -1).
 bool VoceValida(const SequenzaRichieste& sequenza, int indice);
@@ -34,6 +36,8 @@ void AnnulloRichieste();
 
 // Moves the cyclic list to its next slot.
 void AvanzoIndiceCiclico();
+// Empties one slot of the cyclic list; polling goes on from its first slot.
+void TolgoSlotCiclico(int slot);
 
 // New interval for the send timer; running or stopped as it was.
 void ImpostoIntervalloInvio(int16_t intervallo);

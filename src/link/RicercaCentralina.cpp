@@ -150,7 +150,8 @@ int leggoCaratteristiche(const dao::Recordset& ecu, dao::Recordset& guidata, con
     return dao::err::Ok;
 }
 
-// Steps 3 to 9 on the open database; the result goes to `riconosciuta`.
+// The ECU looked up by its hardware code in the open database: its family,
+// its settings and its menu; whether the edition serves it goes to `riconosciuta`.
 int cerco(bool& riconosciuta) {
     dao::Recordset& ecu = RecordsetECU;
     dao::Recordset& guidata = RecordsetAidedProcedure;

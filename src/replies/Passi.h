@@ -56,7 +56,8 @@ QByteArray MascheraPrimoBlocco();
 QByteArray MascheraSecondoGiro(double blocco);
 // Erase routine 0x31 0x02, start and end (3 bytes MSB first each).
 QByteArray RichiestaCancellazione(int32_t inizio, int32_t fine);
-// The four families whose first block write and tank page differ.
+// The five extended families (VLS, VLA, VLN, Q31MY10, VLX): their first block
+// write and their tank page differ.
 bool FamigliaEstesa();
 
 // ---- Rows of a write acknowledgement (0x7B) ----

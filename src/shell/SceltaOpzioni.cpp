@@ -1,10 +1,12 @@
 #include "shell/SceltaOpzioni.h"
 
 #include "base/Stato.h"
+#include "link/Coda.h"
 #include "link/ParametriCollegamento.h"
 #include "link/Scheduler.h"
 #include "link/Stato.h"
 #include "calibration/Stato.h"
+#include "pages/comune/Pagina.h"
 #include "platform/basic/Basic.h"
 #include "link/Servizi.h"
 #include "shell/Finestre.h"
@@ -114,9 +116,8 @@ void diagnostica(int16_t n) {
 
 // The link for the utilities that need the ECU: chosen again once it is up.
 void avvioCollegamentoUtilita() {
-    SequenzaLettura.Indice = -1;
-    SequenzaLettura.Codici[0] = -1;
-    ListaCiclicaTesterPresent(ParametriCollegamento.Distanza_TP, ParametriCollegamento.Tempo_TP);
+    FermoLettura();
+    ImpostoTesterPresent();
     TentativiFalliti = 0;
     PossoInviare = true;
     MDISeqF& m = FormMDISeqF();

@@ -3,8 +3,10 @@
 #include "base/Disegni.h"
 #include "base/Lingua.h"
 #include "base/Stato.h"
+#include "link/Coda.h"
 #include "link/ParametriCollegamento.h"
 #include "link/Stato.h"
+#include "pages/comune/Pagina.h"
 #include "platform/basic/Basic.h"
 #include "platform/forms/KeptForm.h"
 #include "platform/forms/MenuKeyFace.h"
@@ -220,9 +222,8 @@ void SeqFasato::Form_Load() {
     LeggoParametriCollegamento(ParametriCollegamento, false);
 
     PossoInviare = true;
-    SequenzaLettura.Indice = -1;
-    SequenzaLettura.Codici[0] = -1;
-    ListaCiclicaTesterPresent(ParametriCollegamento.Distanza_TP, ParametriCollegamento.Tempo_TP);
+    FermoLettura();
+    ImpostoTesterPresent();
 
     principale.Segnalazione.SetCaption(QString());
     principale.SetEnabled(true);

@@ -62,10 +62,6 @@ void tastoRapido(SeqFasato& menu, int16_t codice) {
 
 }  // namespace
 
-void ListaCiclicaTesterPresent(int32_t intervallo, int32_t timeOut) {
-    ImpostoInterrogazione(QByteArray(1, '\x3E'), intervallo, timeOut);
-}
-
 void GestiscoTastiMenu(int16_t codice, int16_t maiuscole) {
     SeqFasato* menu = MenuPrincipale();
     if (!menu) return;
@@ -121,7 +117,7 @@ void ScelgoFunzione(int16_t n) {
 
     if (n <= 2 && !CollegamentoAttivo && !ModoFuoriLinea) {
         SequenzaLettura.Indice = -1;
-        ListaCiclicaTesterPresent(100, ParametriCollegamento.Tempo_TP);
+        ImpostoTesterPresent(100, ParametriCollegamento.Tempo_TP);
         TentativiFalliti = 0;
         PossoInviare = true;
         ImmagineLetta = false;

@@ -20,7 +20,4 @@ void EscoProgramma();
 // The end steps of the exit: trace closed, windows unloaded, TerminoProgramma.
 void ChiudoProgramma();
 
-// Puts a lone TesterPresent into the cyclic list (slot 0, end mark in slot 1).
-void ListaCiclicaTesterPresent(int32_t intervallo, int32_t timeOut);
-
 }  // namespace cadrix

@@ -67,10 +67,10 @@ void Sporco() {
     TabellaMenu[kUtilita].Opzioni[13] = {true, true};
 
     TipoImpianto.Valore = 1;
-    CentriGiri[15].Formato = QStringLiteral("#0");  // an alias of CentriPuntiGiri
+    CentriPuntiGiri[15].Formato = QStringLiteral("#0");
     MappeDeformazione[1].OpzioniUltime = 2;
     MappeDeformazione[1].MappaRit[15][15].ValoreLetto = 3;
-    AbilitazioneStrategiaOL.ValoreConfermato = 4;
+    AbilitazioneOL.ValoreConfermato = 4;
     NumeroParametriCommutazione = 3;
     ParametriVSR.TabellaVSR[3][7].Massimo = 9;
     ModoMemory6.NumByte = 1;
@@ -150,7 +150,7 @@ TEST_F(AzzeroStatoTest, EveryRecordComesBackFresh) {
         }
     // The names are the record's fields, not copies of them.
     EXPECT_EQ(&CodiceAtteso, &Collegamento_.CodiceAtteso);
-    EXPECT_EQ(&CentriGiri, &Calibrazione_.CentriPuntiGiri);
+    EXPECT_EQ(&CentriPuntiGiri, &Calibrazione_.CentriPuntiGiri);
     EXPECT_EQ(BlocchiProgrammazione, kBlocchiProgrammazioneBase);
     EXPECT_EQ(NumeroParametriCommutazione, 25);
     EXPECT_EQ(RisultatoMessaggio, 99);

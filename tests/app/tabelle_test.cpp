@@ -257,7 +257,7 @@ TEST_F(DescrittoriTest, CampioneDiOgniModello) {
         Atteso(ParametriSerbatoio.Livelli[6].Elettrico, "#0", 2, 0, 0);
         Atteso(ParametriSerbatoio.TipoSensore, "#0", 1, 0, 0);
         Atteso(ParametriSerbatoio.CostanteSensoreB, "#0", 2, 0, 0);
-        Atteso(LimitiMappaRit, "#0", 2, 0, 65535);
+        Atteso(DescrittoreMappaRit, "#0", 2, 0, 65535);
         EXPECT_EQ(PuntiMAPDeformazione[16].NumByte, 2);
         Atteso(CentriGiriDeformazione[0], "#0", 2, 0, 0);
         Atteso(ModoMemory6, "#0", 1, 0, 0);

@@ -132,18 +132,18 @@ TEST_F(LimitiDatabase, DefaultsLoadTheMAPTableOfTheEngineAndTheRPMTableOnlyWhenG
     RigaLimiti("LIMITI_MAP", "MAP_", 0, 200, 50);
     RigaLimiti("LIMITI_MAP", "MAP_", 1, 200, 150);
     TabellaPuntiGiri = LimitiDa(1, 1);
-    for (auto& c : CentriGiri) c.ValoreLetto = 42;
+    for (auto& c : CentriPuntiGiri) c.ValoreLetto = 42;
 
     CaricoLimitiGiriMAP(0x01);  // turbo, outside the guided session
     EXPECT_EQ(Valori(TabellaPuntiGiri), Valori(LimitiDa(1, 1)));
     EXPECT_EQ(Valori(TabellaPuntiMAP), Valori(LimitiDa(200, 150)));
-    EXPECT_EQ(Valori(CentriMAP), Valori(CentriDa(275, 150)));
+    EXPECT_EQ(Valori(CentriPuntiMAP), Valori(CentriDa(275, 150)));
 
     ModoGuidato = true;
     CaricoLimitiGiriMAP(0x00);
     EXPECT_EQ(Valori(TabellaPuntiGiri), Valori(LimitiDa(500, 400)));
-    EXPECT_EQ(Valori(CentriGiri), Valori(CentriDa(700, 400)));
-    EXPECT_EQ(CentriGiri[0].ValoreLetto, 42);  // loaded defaults count as changes
+    EXPECT_EQ(Valori(CentriPuntiGiri), Valori(CentriDa(700, 400)));
+    EXPECT_EQ(CentriPuntiGiri[0].ValoreLetto, 42);  // loaded defaults count as changes
     EXPECT_EQ(Valori(TabellaPuntiMAP), Valori(LimitiDa(200, 50)));
 }
 

@@ -8,6 +8,7 @@
 #include "base/Lingua.h"
 #include "base/MsgBox1.h"
 #include "link/Gestori.h"
+#include "pages/comune/Pagina.h"
 #include "platform/forms/MsgBox.h"
 #include "shell/SeqFasato.h"
 #include "shell/Stato.h"
@@ -101,7 +102,7 @@ TEST_F(E2ePty, RepliesArriveWhileTheWarningIsOpen) {
             if (Attendo([] { return PossoInviare; }, 20000)) ++risposteDurante;
         }
     };
-    ListaCiclicaTesterPresent(100, ParametriCollegamento.Tempo_TP);
+    ImpostoTesterPresent(100, ParametriCollegamento.Tempo_TP);
     PossoInviare = true;
     CollegamentoAttivo = false;
     m().InvioMessaggio.SetEnabled(true);
@@ -120,7 +121,7 @@ TEST_F(E2ePty, AReplyOnThePortWhenItsTimeOutComesFirstKeepsTheLink) {
     CreoTabellaCentraline(RigheCampione());
     PaginaAttiva = IdPagina::Menu;
     ecusim::UseSample(*ecu, *ecusim::SampleOf(QStringLiteral("S&R")));
-    ListaCiclicaTesterPresent(100, ParametriCollegamento.Tempo_TP);
+    ImpostoTesterPresent(100, ParametriCollegamento.Tempo_TP);
     PossoInviare = true;
     CollegamentoAttivo = false;
     m().InvioMessaggio.SetEnabled(true);

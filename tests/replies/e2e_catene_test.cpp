@@ -20,6 +20,7 @@
 #include "link/Servizi.h"
 #include "link/Stato.h"
 #include "link/Trama.h"
+#include "pages/comune/Pagina.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Timer.h"
 #include "platform/serial/CommControl.h"
@@ -31,7 +32,6 @@
 #include "shell/MDISeqF.h"
 #include "shell/SeqFasato.h"
 #include "shell/Stato.h"
-#include "shell/TastiMenu.h"
 #include "support/ClockTest.h"
 #include "support/EventLoop.h"
 #include "support/app/ProgramFolder.h"
@@ -91,7 +91,7 @@ protected:
     // The link set up as a main-menu function does, then polled.
     void Collego(const QString& famiglia = QStringLiteral("S&R")) {
         ecusim::UseSample(*ecu, *ecusim::SampleOf(famiglia));
-        ListaCiclicaTesterPresent(ParametriCollegamento.Distanza_TP, ParametriCollegamento.Tempo_TP);
+        ImpostoTesterPresent();
         PossoInviare = true;
         CollegamentoAttivo = false;
         MDISeqF& m = FormMDISeqF();

@@ -160,7 +160,8 @@ TEST_F(Scritture, AcknowledgementsThatFailTheirGuardChangeNothing) {
     }
 }
 
-TEST_F(Scritture, TankPageSecondBlockForTheFourFamilies) {
+// Every family: the extended ones add the second block, the others end the write.
+TEST_F(Scritture, TankPageSecondBlockForTheExtendedFamilies) {
     ParametriCollegamento.MsgSuccessivi = 0.15f;
     for (int i = 0; i < 7; ++i) {
         LivelloSerbatoio& l = ParametriSerbatoio.Livelli[size_t(i)];
@@ -177,8 +178,14 @@ TEST_F(Scritture, TankPageSecondBlockForTheFourFamilies) {
     } casi[] = {
         {"VLA", 311, {"3BB705020E03E803E90014001E00280032003C"}, 411, false},
         {"VLS", 312, {"3BB705020E07D007D1FFFEFFFDFFFCFFFBFFFA"}, 412, false},
+        {"VLN", 311, {"3BB705020E03E803E90014001E00280032003C"}, 411, false},
+        {"Q31MY10", 312, {"3BB705020E07D007D1FFFEFFFDFFFCFFFBFFFA"}, 412, false},
+        {"VLX", 311, {"3BB705020E03E803E90014001E00280032003C"}, 411, false},
         {"TDX", 311, {}, -1, false},
         {"TDX", 312, {}, -1, true},
+        {"S&R", 311, {}, -1, false},
+        {"Q31MY07", 312, {}, -1, true},
+        {"BRX", 311, {}, -1, false},
     };
     for (const Caso& c : casi) {
         SCOPED_TRACE(testing::Message() << c.famiglia << " " << c.codice);

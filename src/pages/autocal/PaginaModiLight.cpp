@@ -235,17 +235,7 @@ ModiLight::ModiLight() : Form(QStringLiteral("ModiLight"), forms::FormKind::MdiC
     BoxMinimo.Move(0, 0, 6000, 2600);
     MostroAttivo(BoxMinimo, false);
     LabIniettori.Move(120, 420, 900, 260);
-    for (int16_t i = 0; i < 8; ++i) {
-        Cilindro[i].Move(1100 + 405 * i, 420, 300, 300);
-        Cilindro[i].SetShape(4);
-        Cilindro[i].SetFillStyle(0);
-        Cilindro[i].SetFillColor(kRosso);
-        Cilindro[i].SetVisible(false);
-        LabCil[i].Move(1100 + 405 * i, 200, 300, 220);
-        LabCil[i].SetAlignment(2);
-        LabCil[i].SetCaption(QString::number(i + 1));
-        LabCil[i].SetVisible(false);
-    }
+    DisponoCilindri(Cilindro, LabCil, 1100, 420, 200, 220);
     LabErrore.Move(4600, 200, 1200, 240);
     DatoErrore.Move(4600, 440, 1000, 280);
     DatoErrore.SetBorderStyle(1);
@@ -298,7 +288,7 @@ forms::Label& ModiLight::EtichettaCorrettore(int i) {
 // ---- Load and layout ------------------------------------------------------------
 
 void ModiLight::Form_Load() {
-    // 1. Colours.
+    // Colours.
     SetBackColor(ColoreSfondo);
     for (forms::Frame* f : {&BoxMolt, &BoxAffi, &BoxMinimo, &BoxTar[0], &BoxTar[1], &Correttori[0], &Correttori[1]}) {
         f->SetBackColor(ColoreSfondo);
@@ -319,7 +309,7 @@ void ModiLight::Form_Load() {
     MAFPresente.SetForeColor(kBluScuro);
     for (forms::Label* l : {&Segnalazione, &SegnalazioneStrategie, &SegnalazioneMinimo}) l->SetForeColor(kNero);
 
-    // 2-3.
+    // The page placed; the fine-tuning files and the mapping settings afresh.
     PaginaAttiva = IdPagina::ModiLight;
     Servizio(Servizi().PosizionoPagina, static_cast<forms::Form&>(*this), 0);
     ChiudoFileAffinamento();
@@ -330,7 +320,7 @@ void ModiLight::Form_Load() {
     Automappatura.ErroreMassimo = 5;
     Automappatura.VelocitaCorrezione = 0;
 
-    // 4. Texts.
+    // Texts.
     Principale().Finestra.SetCaption(testoPaginaML("CAPTION.0"));
     Avanzate.SetCaption(tastoML("AVANZATE"));
     Esci.SetCaption(tastoML("ESCI"));
@@ -358,7 +348,7 @@ void ModiLight::Form_Load() {
     LabErrore.SetCaption(testoPaginaML("LABINIETTORI.1"));
     for (int16_t i = 0; i < 2; ++i) BoxTar[i].SetCaption(testoPaginaML(QStringLiteral("BOXTAR.%1").arg(i)));
 
-    // 5-6.
+    // The switch picture, the sample time and what the edition shows.
     Servizio(Servizi().AdattoImmagineComm, Commutatore);
     Servizio(Servizi().ImpostoImmagineComm, Commutatore, int16_t(0));
     MostroAttivo(Commutatore, true);
@@ -375,7 +365,7 @@ void ModiLight::Form_Load() {
     for (int16_t i = 0; i < 2; ++i) Legenda[i].SetVisible(FlagEdizione.EdizioneNRK);
     for (int i = 0; i < 4; ++i) EtichettaCorrettore(i).SetVisible(FlagEdizione.EdizioneNRK);
 
-    // 7. Channels; the OBD lists emptied.
+    // Channels; the OBD lists emptied.
     ImpostoCanaliAutomappatura();
     PIDRichiestiVisualizzazione = {};
     PIDRichiestiVisualizzazione.Numero = -1;
@@ -385,7 +375,7 @@ void ModiLight::Form_Load() {
 
     Affinamento.LettureFatte = false;
 
-    // 8. The 0xC0 block until read; the switch picture redrawn by the first record.
+    // The 0xC0 block until read; the switch picture redrawn by the first record.
     ModelloBloccoC0& c = ParametriBloccoC0;
     c.OpzioniOLC0.Valore = c.OpzioniOLC0.ValoreLetto = 0;
     c.SecondoByteC0.Valore = c.SecondoByteC0.ValoreLetto = 255;
@@ -393,7 +383,7 @@ void ModiLight::Form_Load() {
     for (int k : {21, 22})
         if (const auto p = PosizioneDi(k)) TabellaValoriCanali[1].Cella[size_t(*p)] = TestoCella(QStringLiteral("-1"));
 
-    // 9. Charts.
+    // Charts.
     impostoTracciaML(GraficoLambda, 4, FormatoCanale(4));
     impostoTracciaML(GraficoLambdaAff, 4, FormatoCanale(4));
     impostoTracciaML(GRAFICOTON, 7, QStringLiteral("#0"));
@@ -428,10 +418,10 @@ void ModiLight::Form_Load() {
         g.Redraw();
     }
 
-    // 10. Polling.
+    // Polling.
     ImpostoInterrogazione(QByteArray::fromHex("21A8"), 250, 2000);
 
-    // 11. The reads.
+    // The reads.
     SequenzaRichieste& s = SequenzaLettura;
     const char* letture[] = {"21D0", "21CD", "21C0", "3BC000FF00", "21DE"};
     for (size_t k = 0; k < 5; ++k) {
@@ -445,7 +435,7 @@ void ModiLight::Form_Load() {
     SequenzaScrittura.Indice = -1;
     SequenzaScrittura.Codici[0] = -1;
 
-    // 12-13.
+    // The image's parameters on the page, then the first read.
     if (affinamento::CaricoParametriModiLight(PercorsoImmagineMappa(), !PagineModificate[kOpzioneML]))
         VisualizzoParametriAffinamento();
     for (int16_t i = 0; i < 2; ++i) BoxTar[i].SetEnabled(false);

@@ -98,17 +98,7 @@ T_TPS::T_TPS() : Form(QStringLiteral("T_TPS"), forms::FormKind::MdiChild) {
     DatoErrore.SetBorderStyle(1);
     DatoErrore.SetAlignment(1);
     LabIniettori.Move(0, 200, 900, 240);
-    for (int16_t i = 0; i < 8; ++i) {
-        Cilindro[i].Move(1000 + 405 * i, 180, 300, 300);
-        Cilindro[i].SetShape(4);
-        Cilindro[i].SetFillStyle(0);
-        Cilindro[i].SetFillColor(kRosso);
-        Cilindro[i].SetVisible(false);
-        LabCil[i].Move(1000 + 405 * i, 0, 300, 200);
-        LabCil[i].SetAlignment(2);
-        LabCil[i].SetCaption(QString::number(i + 1));
-        LabCil[i].SetVisible(false);
-    }
+    DisponoCilindri(Cilindro, LabCil, 1000, 180, 0, 200);
     Box3A.Move(120, 4500, 3000, 520);
     Box3A.SetBorderStyle(0);
     Box3A.SetVisible(false);
@@ -224,7 +214,7 @@ T_TPS::~T_TPS() = default;
 // ---- Load and layout ------------------------------------------------------------
 
 void T_TPS::Form_Load() {
-    // 1. Colours.
+    // Colours.
     SetBackColor(ColoreSfondo);
     for (forms::Frame* f : {&BoxMolt, &BoxCal, &BoxIniettori, &Boxdebug, &Box3A, &BoxMAP}) {
         f->SetBackColor(ColoreSfondo);
@@ -241,7 +231,7 @@ void T_TPS::Form_Load() {
     MisAuto.Each(blu);
     for (forms::Label* l : {&SegnalazioneMAP, &LabErrore, &LabIniettori}) l->SetForeColor(kBluScuro);
 
-    // 2-4.
+    // The page, its chart, its place and its title.
     PaginaAttiva = IdPagina::T_TPS;
     GruppiIniettoriAutomappatura.fill(0);
     DisegnoGraficoTPS();
@@ -250,7 +240,7 @@ void T_TPS::Form_Load() {
     Principale().Finestra.SetCaption(
         ModoGuidato ? RisultatoServizio(Servizi().SostituiscoSegnapostiPasso, titolo, titolo) : titolo);
 
-    // 5. Texts.
+    // Texts.
     IniTarTPS.SetCaption(testoPagina(QStringLiteral("INITARTPS")));
     Esci.SetCaption(tasto("ESCI"));
     EsciTar.SetCaption(tasto("ESCI"));
@@ -272,13 +262,13 @@ void T_TPS::Form_Load() {
     LabDebug.Each([](forms::Label& l, int16_t i) { l.SetCaption(testoPagina(QStringLiteral("LABDEBUG.%1").arg(i))); });
     Boxdebug.SetVisible(FlagEdizione.EdizioneNRK);
 
-    // 6. Live channels.
+    // Live channels.
     ImpostoCanaliAutomappatura();
     if (const auto p = PosizioneDi(14)) TabellaValoriCanali[0].Cella[size_t(*p)] = QString(8, QLatin1Char('-'));
     for (int c : {21, 22})
         if (const auto p = PosizioneDi(c)) TabellaValoriCanali[1].Cella[size_t(*p)] = TestoCella(QStringLiteral("-1"));
 
-    // 7. State.
+    // State.
     PosizionePasso = PassoGuidato;
     FaseAutomappatura = -1;
     MacchinaAutomappatura& a = Automappatura;
@@ -295,12 +285,11 @@ void T_TPS::Form_Load() {
     PIDRichiestiVisualizzazione.Numero = -1;
     PIDRichiestiProposti.Numero = -1;
 
-    // 8. Polling: 0xA8 and 0xA9 in turn.
+    // Polling: 0xA8 and 0xA9 in turn.
     ImpostoInterrogazione({QByteArray::fromHex("21A8"), QByteArray::fromHex("21A9")}, 250, 2000);
 
-    // 9. The four reads in the write sequence.
-    SequenzaLettura.Indice = -1;
-    SequenzaLettura.Codici[0] = -1;
+    // The four reads in the write sequence.
+    FermoLettura();
     SequenzaRichieste& s = SequenzaScrittura;
     const char* letture[] = {"21CC", "21D0", "21CD", "21C0"};
     for (size_t k = 0; k < 4; ++k) {
@@ -312,7 +301,7 @@ void T_TPS::Form_Load() {
     s.Codici[4] = -1;
     s.Indice = 0;
 
-    // 10-11.
+    // The image's parameters on the page, then the first read.
     if (CaricoParametriTPS(PercorsoImmagineMappa()))
         a.CorrezioneIniziale = CorrezioneInizialeTipo(ParametriCalibrazioneGas.TipoImpianto.Valore);
     AggiornoPaginaTPS();

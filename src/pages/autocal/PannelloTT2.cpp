@@ -63,4 +63,19 @@ void MostroCondizioniTT2(PannelloTT2 p, bool testoAcqua) {
     p.DatoTT2[3].SetBackColor(ValoreCanale(2) > soglia ? kVerde : kRosso);
 }
 
+void DisponoCilindri(forms::ControlArray<forms::Shape>& cilindri, forms::ControlArray<forms::Label>& numeri,
+                     int32_t sinistra, int32_t alto, int32_t altoNumeri, int32_t altezzaNumeri) {
+    for (int16_t i = 0; i < 8; ++i) {
+        cilindri[i].Move(sinistra + 405 * i, alto, 300, 300);
+        cilindri[i].SetShape(4);
+        cilindri[i].SetFillStyle(0);
+        cilindri[i].SetFillColor(kRosso);
+        cilindri[i].SetVisible(false);
+        numeri[i].Move(sinistra + 405 * i, altoNumeri, 300, altezzaNumeri);
+        numeri[i].SetAlignment(2);
+        numeri[i].SetCaption(QString::number(i + 1));
+        numeri[i].SetVisible(false);
+    }
+}
+
 }  // namespace cadrix

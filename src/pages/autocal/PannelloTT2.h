@@ -6,7 +6,10 @@
 #include "platform/forms/ControlArray.h"
 #include "platform/forms/Label.h"
 #include "platform/forms/ProgressBar.h"
+#include "platform/forms/Shape.h"
 #include "platform/forms/TextBox.h"
+
+#include <cstdint>
 
 namespace cadrix {
 
@@ -25,5 +28,10 @@ void MostroStatiTT2(PannelloTT2 p);
 // is the tooltip of the bar or of its indicator, and with `testoAcqua` also
 // the indicator's text.
 void MostroCondizioniTT2(PannelloTT2 p, bool testoAcqua);
+
+// The eight injector indicators (red, hidden) in a row from `sinistra` at
+// `alto`, each with its number above it, at `altoNumeri` and `altezzaNumeri` high.
+void DisponoCilindri(forms::ControlArray<forms::Shape>& cilindri, forms::ControlArray<forms::Label>& numeri,
+                     int32_t sinistra, int32_t alto, int32_t altoNumeri, int32_t altezzaNumeri);
 
 }  // namespace cadrix

@@ -264,8 +264,7 @@ bool bloccoDF(const Risposta& r) {
     const EsitoRecordDF e = PercorroRecordDF(r, &ConfiguroPIDDipendenti);
     if (!e.valido) return false;
     if (e.completo && e.tutti) {
-        ListaCiclica.Trame[2].clear();
-        ListaCiclica.Indice = 0;
+        TolgoSlotCiclico(2);
         CostruiscoListaPIDPredefiniti();
         FaseAutomappatura = 1000;
     }
@@ -281,8 +280,7 @@ void timeOut(ContestoTimeOut&) {
     const int16_t c = CodiceAtteso;
     SequenzaScrittura.Indice = -1;
     SequenzaScrittura.Codici[0] = -1;
-    ListaCiclica.Trame[2].clear();
-    ListaCiclica.Indice = 0;
+    TolgoSlotCiclico(2);
     const bool ripristino = ripristinoDopo(c);
     if (TaraturaInCorso != -1 || c == RipristinoAutomappatura) fineRunFallito(c);
     if (c < IntervalloAutomappatura.Da || c > IntervalloAutomappatura.A) return;

@@ -151,8 +151,10 @@ void ImpostoInterrogazione(const QByteArray& richiesta, int32_t intervallo, int3
     ImpostoInterrogazione({richiesta}, intervallo, timeOut);
 }
 
-void ImpostoTesterPresent() {
-    ImpostoInterrogazione(QByteArray(1, '\x3E'), ParametriCollegamento.Distanza_TP, ParametriCollegamento.Tempo_TP);
+void ImpostoTesterPresent() { ImpostoTesterPresent(ParametriCollegamento.Distanza_TP, ParametriCollegamento.Tempo_TP); }
+
+void ImpostoTesterPresent(int32_t intervallo, int32_t timeOut) {
+    ImpostoInterrogazione(QByteArray(1, '\x3E'), intervallo, timeOut);
 }
 
 bool PremoTasto(int16_t& codice, int16_t tasto, const forms::Control& pulsante,

@@ -106,8 +106,9 @@ QByteArray RichiestaStatoCentralina();
 // blank, from the first; every `intervallo` ms, a reply within `timeOut` ms.
 void ImpostoInterrogazione(std::initializer_list<QByteArray> richieste, int32_t intervallo, int32_t timeOut);
 void ImpostoInterrogazione(const QByteArray& richiesta, int32_t intervallo, int32_t timeOut);
-// TesterPresent alone, at the link's timings.
+// TesterPresent alone, at the link's timings or at the ones given.
 void ImpostoTesterPresent();
+void ImpostoTesterPresent(int32_t intervallo, int32_t timeOut);
 
 // F5: the changeover switch of the pages that show it.
 inline constexpr int16_t kTastoCommutatore = forms::vbKeyF1 + 4;

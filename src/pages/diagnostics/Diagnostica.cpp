@@ -214,7 +214,7 @@ void Diagnostica::Form_Load() {
     Calibrazione.SetEnabled(CalibrazioneAbilitabile());
 
     risposte::AzzeroSequenzaScrittura();
-    ImpostoInterrogazione(QByteArray(1, '\x3E'), 300, ParametriCollegamento.Tempo_TP);
+    ImpostoTesterPresent(300, ParametriCollegamento.Tempo_TP);
     SelezioneAutomatica = false;
     RapportoDiagnosiAttivo = false;
 
@@ -297,8 +297,7 @@ void Diagnostica::Cancella_Click() {
 }
 
 void Diagnostica::cmdBloccoDiagnosi_Click() {
-    SequenzaLettura.Indice = -1;
-    SequenzaLettura.Codici[0] = -1;
+    FermoLettura();
     impostoVoce(SequenzaScrittura, 0, "1800FF00", codice::BlocDiagDiagnostica);
     impostoVoce(SequenzaScrittura, 1, "2701", codice::LetturaCalibrazione);
     impostoVoce(SequenzaScrittura, 2, "14FF00", codice::BlocDiagDiagnostica);

@@ -322,11 +322,8 @@ bool TestAttuatori::BloccoIniettori(const Risposta& r) {
     riempio_ = false;
     Pausa();
     SetEnabled(true);
-    ImpostoPuntatore(forms::vbDefault);
-    SequenzaLettura.Indice = -1;
-    SequenzaLettura.Codici[0] = -1;  // read once: the values found at opening stay those
-    CodiceAtteso = -1;
-    PossoInviare = true;
+    FermoLettura();  // read once: the values found at opening stay those
+    Rilascio();
     return true;
 }
 
@@ -367,8 +364,7 @@ void TestAttuatori::TimeOut() {
     // changeover) usable again.
     BoxAttuatori[0].SetEnabled(true);
     Segnalazione.SetCaption(QString());
-    ListaCiclica.Trame[1].clear();
-    ListaCiclica.Indice = 0;
+    TolgoSlotCiclico(1);
     SetEnabled(true);
     // A lost read leaves the values unread; a lost exit is dropped (Esci again).
     if (SequenzaLettura.Codici[0] == codice::LetturaTestAttuatori) SequenzaLettura.Codici[0] = -1;

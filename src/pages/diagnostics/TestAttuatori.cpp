@@ -63,8 +63,7 @@ void arrestoConfermato(int16_t codice) {
     mostro(c().Comandi, false);
     mostro(c().StatoComm, QString());
     Pausa();
-    ListaCiclica.Trame[1].clear();
-    ListaCiclica.Indice = 0;
+    TolgoSlotCiclico(1);
     CodiceAtteso = -1;
 }
 
@@ -93,8 +92,7 @@ void testInCorso(const Risposta& r, int16_t codice) {
         // at most, so the stop is never queued from here.
         if (stato & 0x40) {
             mostro(c().Segnalazione, Testo("TestAttuatori", "SEGNALAZIONE.0"));
-            ListaCiclica.Trame[1].clear();
-            ListaCiclica.Indice = 0;
+            TolgoSlotCiclico(1);
             const QByteArray arresto = QByteArray("\x30", 1) + lid + '\x00';
             SequenzaScrittura.Messaggi[0] = arresto;
             SequenzaScrittura.Codici[0] = codice::ArrestoTestAttuatori;

@@ -76,8 +76,7 @@ void ripristinoOBD(int16_t codice) {
 // The repeated switch-off write stopped.
 void fermoDisattivazione() {
     if (SequenzaLettura.Codici[0] != codice::DisattivoVisInf) return;
-    SequenzaLettura.Indice = -1;
-    SequenzaLettura.Codici[0] = -1;
+    FermoLettura();
 }
 
 // The ECU may not hold the EOBD setting it had: said in red.
@@ -110,8 +109,7 @@ bool bloccoOBD(const Risposta& r) {
     PaginaDiagnostica_.ModoMemory6Letto = *modo;
     PaginaDiagnostica_.ConfigurazioneOBDLetta = true;
     Pausa();
-    SequenzaLettura.Indice = -1;
-    SequenzaLettura.Codici[0] = -1;  // read once: a later read would give back the switched-off bytes
+    FermoLettura();  // read once: a later read would give back the switched-off bytes
     CodiceAtteso = -1;
     if (VisInf* p = PaginaVisInf()) p->ConfigurazioneLetta();
     Abilito("VisInf");

@@ -65,8 +65,7 @@ void FineTunnel::Form_Load() {
     Segnalazione.SetForeColor(kNero);
     Segnalazione.SetCaption(LeggoTestoLingua(kSezioneFine, QStringLiteral("SEGNALAZIONE.0")));
     ImpostoInterrogazione(RichiestaStatoCentralina(), ParametriCollegamento.Distanza_TP, ParametriCollegamento.Tempo_TP);
-    SequenzaLettura.Indice = -1;
-    SequenzaLettura.Codici[0] = -1;
+    FermoLettura();
     scritturaFine(0, QByteArray("\x3B\xCE\x01", 3));
     scritturaFine(1, QByteArray("\x3B\xB7", 2) + ConvertoNumeroInByte(BlocchiProgrammazione[5], 2, 0) +
                      QByteArray("\x02\x01\x00", 3));

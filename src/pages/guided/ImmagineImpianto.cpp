@@ -177,7 +177,7 @@ void SalvoParametriImpianto(const QString& percorso, bool azzeroDiagnosi, bool m
             }
             if (motoreCambiato) {
                 f.Scrivo(190, InteroParola(f.Valore(190)) & 0xFF & ~0x09);
-                AbilitazioneStrategiaOL.Valore = 0;
+                AbilitazioneOL.Valore = 0;
                 if (db.Aperto() && LeggoLimitiGiriPredefiniti(RecordsetLimitiGiri, TabellaPuntiGiri))
                     CalcoloCentriLimiti(TabellaPuntiGiri, CentriPuntiGiri, false, true);
             }

@@ -181,7 +181,7 @@ QString InizioTunnel::titolo() const { return testoInizio(QStringLiteral("CAPTIO
 // ---- Load and layout ------------------------------------------------------------
 
 void InizioTunnel::Form_Load() {
-    // 1. Colours.
+    // Colours.
     SetBackColor(ColoreSfondo);
     for (forms::Frame* f : {&BoxTipo, &BoxSW}) {
         f->SetBackColor(ColoreSfondo);
@@ -193,7 +193,7 @@ void InizioTunnel::Form_Load() {
     }
     for (forms::Label* l : {&Segnalazione, &Segnalazione1, &Segnalazione2}) l->SetForeColor(kNero);
 
-    // 2-4.
+    // The page entered, the choice afresh, the texts.
     NumeroPassiGuidati = 6;
     EntroPaginaGuidata(*this, IdPagina::InizioTunnel, kSezioneInizio, true);
     SceltaTunnel = {};
@@ -210,17 +210,17 @@ void InizioTunnel::Form_Load() {
     EsciTar.SetCaption(tastoInizio("ESCI"));
     PosizionePasso = PassoGuidato;
 
-    // 5. The product code names a section and a folder: an unusable one names none.
+    // The product code names a section and a folder: an unusable one names none.
     const QString prodotto = CodiceProdottoTunnel();
     SceltaTunnel.CodiceProdottoCentralina = CodiceProdottoValido(prodotto) ? prodotto : QString();
 
-    // 6. Keep-alive only.
+    // Keep-alive only.
     ImpostoInterrogazione(RichiestaStatoCentralina(), ParametriCollegamento.Distanza_TP,
                           ParametriCollegamento.Tempo_TP);
     FermoSequenze();
     TabellaValoriCanali[0].StatoCentralina[0] = 0;
 
-    // 7. No wait here: the rest of the load follows the identification.
+    // No wait here: the rest of the load follows the identification.
     if (IdentificazioneRicevuta)
         FineCaricamento();
     else
@@ -228,7 +228,7 @@ void InizioTunnel::Form_Load() {
 }
 
 void InizioTunnel::FineCaricamento() {
-    // 8. The fuels the family offers.
+    // The fuels the family offers.
     const QString& f = FamigliaCentralina;
     auto famiglia = [&f](std::initializer_list<const char*> l) {
         for (const char* n : l)
@@ -248,7 +248,7 @@ void InizioTunnel::FineCaricamento() {
         GPLMetano[0].SetEnabled(true);
         GPLMetano_Click(0);
     }
-    // 9.
+    // The first hint.
     Segnalazione.SetCaption(testoInizio(QStringLiteral("SEGNALAZIONE.0")));
 }
 
@@ -442,7 +442,7 @@ void InizioTunnel::InviaTar_Click() {
     if (!CollegamentoAttivo || !Enabled() || CodiceAtteso != codice::Nessuno ||
         IdentificazioneCentralina.CodiceSoftware.trimmed().isEmpty())
         return;
-    // 1.
+    // The files to program afresh.
     FileDaProgrammare.clear();
     SecondoFileDaProgrammare.clear();
     DirezioneGuidata = true;
@@ -451,7 +451,7 @@ void InizioTunnel::InviaTar_Click() {
     // Each file is read once for the checks and the merge.
     const LettureUniche unaLettura;
 
-    // 2. The checks, in order.
+    // The checks, in order.
     if (!GPLMetano[0].Value() && !GPLMetano[1].Value()) return rifiuto(testoInizio(QStringLiteral("SEGNALAZIONE.8")));
     if (ConvertoTestoInNumero(IdentificazioneCentralina.CodiceSoftware.mid(7, 4)) < 0)
         return rifiuto(testoInizio(QStringLiteral("SEGNALAZIONE.11")));
@@ -471,7 +471,7 @@ void InizioTunnel::InviaTar_Click() {
     if (ControlloCompatibilitaTaratura(identificazione, s.CodiceProdottoCentralina).isEmpty())
         return rifiuto(TestoSegnalazione("SEGNALAZIONE_53"));
 
-    // 3. The software goes too unless the ECU already runs it.
+    // The software goes too unless the ECU already runs it.
     const bool conSoftware = IdentificazioneCentralina.CodiceCalibrazione.trimmed().toUpper() !=
                              identificazione.trimmed().toUpper();
     if (conSoftware) SecondoFileDaProgrammare = software;
@@ -483,7 +483,7 @@ void InizioTunnel::InviaTar_Click() {
     if (!controlloRighe(taratura, false, false, false)) return;
     if (conSoftware && !controlloRighe(software, true, false, false)) return;
 
-    // 4-5. The merge.
+    // The merge.
     const QString unito = PercorsoSoftware(QLatin1String(kFileProgrammazioneUnito));
     SetEnabled(false);
     const bool fatto = CreoFileProgrammazione(taratura, SecondoFileDaProgrammare, unito, identificazione, false,
@@ -493,7 +493,7 @@ void InizioTunnel::InviaTar_Click() {
     if (!controlloRighe(unito, false, true, true)) return;
     FileDaProgrammare = unito;
 
-    // 6.
+    // The progress afresh, the old images gone, the bytes to send.
     BarraLettura.SetMin(0);
     BarraLettura.SetMax(100);
     for (const char* nome : {"CDXMAPPA.TMP", "CDXDIAGNOSI.TMP"}) {

@@ -69,7 +69,7 @@ private:
     void Form_Load();
     void Form_Resize();
     void Form_KeyDown(int16_t& tasto, int16_t maiuscole);
-    // Load steps 8-9, once the identification is there.
+    // The rest of the load (the fuels, the first hint), once the identification is there.
     void FineCaricamento();
     void MostroIdentificazione(const QString& identificazione);
     QString titolo() const;

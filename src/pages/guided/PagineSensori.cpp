@@ -181,8 +181,7 @@ void PaginaSensore::Form_Load() {
     for (int16_t p = 0; p < 6; ++p) PosizioneCanale[size_t(canali[p])] = p;
     TabellaValoriCanali[0].StatoCentralina[0] = 0;
     ImpostoInterrogazione(QByteArray::fromHex("21C7"), 300, 2000);
-    SequenzaLettura.Indice = -1;
-    SequenzaLettura.Codici[0] = -1;
+    FermoLettura();
     const QByteArray lettura = QByteArray::fromHex(Benzina ? "21DA" : "21D9");
     const int16_t codiceLettura = Benzina ? codice::LetturaPressBenz : codice::LetturaMAP;
     SequenzaScrittura.Indice = 0;

@@ -283,8 +283,7 @@ bool GestoreBloccoC8(const Risposta& r) {
     if (InvioProssimaRichiesta(SequenzaLettura)) return true;
     ImpostoPuntatore(forms::vbDefault);
     CodiceAtteso = codice::Nessuno;
-    SequenzaLettura.Codici[0] = -1;
-    SequenzaLettura.Indice = -1;
+    FermoLettura();
     AbilitoPaginaAperta();
     PossoInviare = true;
     if (ModoGuidato) {

@@ -101,8 +101,7 @@ void rifiutoTunnel(int16_t c, const RifiutoRichiesta& r) {
 void fineLetturaTunnel(int16_t) {
     ImpostoPuntatore(forms::vbDefault);
     CodiceAtteso = -1;
-    SequenzaLettura.Indice = -1;
-    SequenzaLettura.Codici[0] = -1;
+    FermoLettura();
     ImpostoTesterPresent();
     TentativiFalliti = 0;
     PossoInviare = true;

@@ -131,7 +131,7 @@ void T_Giri::testi() {
 }
 
 void T_Giri::Form_Load() {
-    // 1. Colours.
+    // Colours.
     SetBackColor(ColoreSfondo);
     for (forms::Frame* f : {&BoxGiri, &BoxAbil, &BoxIniezione, &BoxTaratura}) f->SetBackColor(ColoreSfondo);
     BoxTGiri.Each([](forms::Frame& f, int16_t) { f.SetBackColor(ColoreSfondo); });
@@ -148,7 +148,7 @@ void T_Giri::Form_Load() {
                               static_cast<forms::Control*>(&MsgGiri), static_cast<forms::Control*>(&Segnalazione)})
         c->SetForeColor(kNero);
 
-    // 2-3. Lists and the variator's labels.
+    // Lists and the variator's labels.
     CodiciVariatoreSegnaleGiri = QStringList{QString()};
     cmbConfFonica.Clear();
     for (int i = 0; i < 4; ++i) cmbConfFonica.AddItem(testoGiri(QStringLiteral("CMBCONFFONICA.%1").arg(i)));
@@ -165,24 +165,24 @@ void T_Giri::Form_Load() {
         LParGiri[9].SetVisible(true);
     }
 
-    // 4-6.
+    // The page entered, its texts.
     SoftwareVariatoreScelto.clear();
     Tasti.Entro(*this, IdPagina::T_Giri, kSezioneGiri);
     testi();
 
-    // 7-9.
+    // The live state afresh.
     if (ModoGuidato && !FlagEdizione.EdizioneNRK) MostroAttivo(AbilSensGiri[0], false);
     SequenzaIniezione.fill(-1);
     TabellaValoriCanali[0].StatoCentralina[0] = 0;
     TaraturaInCorso = -1;
 
-    // 10-11. Polling and the read.
+    // Polling and the read.
     ImpostoListaCiclicaTaratura(QByteArray::fromHex("21A4"));
     SequenzaScrittura.Indice = -1;
     SequenzaScrittura.Codici[0] = -1;
     ImpostoLetturaSingola(QByteArray::fromHex("21C8"), codice::LetturaGiri);
 
-    // 12-13.
+    // The image's values on the page, then the first read.
     CaricoParametriGiri(PercorsoImmagineMappa());
     AggiornoPaginaGiri();
     MostroAttivo(BoxTaratura, false);

@@ -718,7 +718,7 @@ void T_Impianto::AggiornoPaginaImpianto() {
     const int32_t tipo = parolaDi(TipoImpianto);
     auto bit = [](int32_t parola, int n) { return (parola >> n) & 1; };
 
-    // 1-2: ignition and water sensor.
+    // Ignition and water sensor.
     RiempioElencoBobine(cmbConfBobine);
     for (Lista* l : {&cmbConfBobine, &cmbConfFonica, &cmbNBobine, &cmbSCam}) scelgoInSilenzio(*l, -1);
     if (FamigliaCentralina == QLatin1String("VLA")) {
@@ -756,13 +756,13 @@ void T_Impianto::AggiornoPaginaImpianto() {
         scelgoInSilenzio(ListaSensAcqua, voceValida(ListaSensAcqua, i));
     }
 
-    // 3-4: injectors of the fuel, the fuel text.
+    // The injectors of the fuel, the fuel text.
     RiempioElencoIniettori(ListaIniettori, TipoImpianto.Valore);
     GPLMetano.SetVisible(true);
     const int n = FlagEdizione.EdizioneNRK && bit(tipo, 2) ? 2 : bit(tipo, 1);
     GPLMetano.SetCaption(testoImpianto(QStringLiteral("GPLMETANO.%1").arg(n)));
 
-    // 5-8.
+    // Aspiration, the P1 sensor, the seed and the cylinders.
     scelgoInSilenzio(TurboAsp, perIngresso(voceValida(TurboAsp, bit(tipo, 0))));
     if (!ModoFuoriLinea) {
         if (sceltaDaRifare()) SensoriP1TGAS.Clear();
@@ -781,7 +781,7 @@ void T_Impianto::AggiornoPaginaImpianto() {
     scelgoInSilenzio(CadrixSemi, perIngresso(voceValida(CadrixSemi, bit(tipo, 3))));
     scelgoInSilenzio(NCilindri, perIngresso(CercoValoreInElenco(p.NumeroCilindri.Valore, NCilindri)));
 
-    // 9-10.
+    // The flow meter and the OBD link.
     scelgoInSilenzio(Debimetro, voceValida(Debimetro, basic::CLng(p.TipoDebimetro.Valore)));
     const bool maf = p.DebimetroPresente != 0 && c.Debimetro != 0;
     for (forms::Control* x : std::initializer_list<forms::Control*>{&Debimetro, &LTarImpianto[17]}) {
@@ -794,7 +794,7 @@ void T_Impianto::AggiornoPaginaImpianto() {
         scelgoInSilenzio(ComunicOBD, voceValida(ComunicOBD, i));
     }
 
-    // 11-13.
+    // Displacement, injectors and the pressure switch.
     Cilindrata.SetText(sceltaDaRifare() ? QString() : basic::Format(p.Cilindrata.Valore, p.Cilindrata.Formato.isEmpty() ? QStringLiteral("#0") : p.Cilindrata.Formato));
     scelgoInSilenzio(ListaIniettori,
                      perIngresso(CercoIniettorePerParametri(TipoImpianto.Valore, ParametriIniettore[Iniettore::AlphaInjG].Valore,
@@ -804,7 +804,7 @@ void T_Impianto::AggiornoPaginaImpianto() {
         Pressostato.SetEnabled(Pressostato.Visible());
     }
 
-    // 14-16.
+    // The MAP sensor, the switch and the RPM source.
     scelgoInSilenzio(ListaSensMAP, voceValida(ListaSensMAP, (sensori & 0x02) ? bit(sensori, 5) : 2));
     {
         int32_t i = CercoVoceListaDaCodice(p.TipoCommutatore.Valore, ListaCommutatori);
@@ -813,14 +813,14 @@ void T_Impianto::AggiornoPaginaImpianto() {
     }
     scelgoInSilenzio(ListaGiri, voceValida(ListaGiri, basic::CLng(p.SorgenteGiri.Valore) & 0x7F));
 
-    // 17-20 and the capability rows.
+    // The lambda signals, the petrol pressure, the pump and the capability rows.
     scelgoInSilenzio(SegnaleLambda1, voceValida(SegnaleLambda1, bit(impianto, 4)));
     scelgoInSilenzio(SegnaleLambda2, voceValida(SegnaleLambda2, bit(impianto, 5)));
     scelgoInSilenzio(PressBenzina, voceValida(PressBenzina, bit(impianto, 3)));
     scelgoInSilenzio(PWMPompa, voceValida(PWMPompa, bit(impianto, 2)));
     righeCentralina();
 
-    // 21.
+    // Start-stop, shown without marking a change.
     if (ChkStartStop.Visible()) {
         const ModelloParametriImpianto copia = p;
         ChkStartStop.SetValue(basic::CLng(p.StartStop.Valore) != 0 ? 1 : 0);

@@ -179,7 +179,7 @@ forms::ControlArray<forms::OptionButton>& T_Lambda::Coppia(int16_t sonda, int bi
 // ---- Load and layout ------------------------------------------------------------
 
 void T_Lambda::Form_Load() {
-    // 1. Colours.
+    // Colours.
     SetBackColor(ColoreSfondo);
     for (forms::Frame* f : {&BoxSonda, &BoxInfLambda, &BoxLambda, &AbilSensLambda[0], &AbilSensLambda[1]})
         f->SetBackColor(ColoreSfondo);
@@ -204,10 +204,10 @@ void T_Lambda::Form_Load() {
         c->SetForeColor(kNero);
     for (forms::Label* l : {&InformoS, &Msg_Lambda, &NomeLambda}) l->SetBackStyle(0);
 
-    // 2-3.
+    // The page entered.
     Tasti.Entro(*this, IdPagina::T_Lambda, QStringLiteral("T_Lambda"));
 
-    // 4. Texts.
+    // Texts.
     for (int16_t i = 0; i < 4; ++i) LTarLambda[i].SetCaption(testoLambda(QStringLiteral("LTARLAMBDA.%1").arg(i)));
     for (int16_t i = 0; i < 2; ++i) {
         LabTarLambda[i].SetCaption(testoLambda(QStringLiteral("LABTARLAMBDA.%1").arg(i)));
@@ -232,18 +232,18 @@ void T_Lambda::Form_Load() {
     MostroAttivo(AnnullaLambda, false);
     InformoS.SetVisible(false);
 
-    // 5-6.
+    // The probes the ECU has; the sample time afresh.
     AbilSensLambda[0].SetEnabled(haSonda(0));
     AbilSensLambda[1].SetEnabled(haSonda(1));
     TempoCampione = 0;
     TabellaValoriCanali[0].StatoCentralina[0] = 0;
 
-    // 7. The live record's channels.
+    // The live record's channels.
     for (size_t k = 0; k < ListaCanali.size(); ++k)
         ListaCanali[k].Canale = k < std::size(kCanaliLambda) ? kCanaliLambda[k] : int16_t(-1);
     ImpostoPosizioniCanali();
 
-    // 8. The chart.
+    // The chart.
     const DescrittoreCanale& campioni = TabellaCanali[49];
     const DescrittoreCanale& lambda1 = TabellaCanali[4];
     GraficoLambda.SetStream(true, 75);
@@ -264,13 +264,12 @@ void T_Lambda::Form_Load() {
     y.Maximum = 5000;
     GraficoLambda.Redraw();
 
-    // 9-11. Polling and reads.
+    // Polling and reads.
     ImpostoListaCiclicaTaratura(QByteArray::fromHex("21A1"));
-    SequenzaLettura.Indice = -1;
-    SequenzaLettura.Codici[0] = -1;
+    FermoLettura();
     const bool letture = PreparoLettureLambda();
 
-    // 12-15. The model from the image, the probe to show.
+    // The model from the image, the probe to show.
     CaricoParametriLambda(PercorsoImmagineMappa());
     ApplicoCaratteristicheLambda();
     SondaCorrente = 0;
@@ -279,7 +278,7 @@ void T_Lambda::Form_Load() {
         SondaCorrente = 1;
     AggiornoPaginaLambda(SondaCorrente);
 
-    // 16.
+    // The first request.
     if (letture) {
         SequenzaRichieste& s = SequenzaScrittura;
         AccodoRichiesta(s.Messaggi[0], s.Codici[0], static_cast<int16_t>(s.TimeOut[0]), 100);

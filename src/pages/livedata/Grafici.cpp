@@ -90,7 +90,7 @@ void VisualDati::InizializzoFormatoGrafici() {
     LineeGrafico = {};
     const QString n = leggo(QStringLiteral("NGrafici"), QStringLiteral("1"));
     if (basic::IsNumeric(n)) NumeroGrafici = int16_t(std::clamp<long>(std::lround(ConvertoTestoInNumero(n)), 1, 3));
-    // 3: the slots, each channel checked against the live record.
+    // The slots, each channel checked against the live record.
     const bool tdx = FamigliaCentralina == QLatin1String("TDX");
     for (int k = 1; k <= kProfiliGrafico; ++k) {
         ProfiloGrafico& s = TabellaProfili[size_t(k - 1)];
@@ -118,7 +118,7 @@ void VisualDati::InizializzoFormatoGrafici() {
         ++ProfiliPerGrafico[size_t(grafico - 1)];
         ++ProfiliUsati;
     }
-    // 4: no channel charted: the lowest one that can be.
+    // No channel charted: the lowest one that can be.
     if (ProfiliUsati == 0) {
         for (int c = 0; c < kCanaliRecord; ++c) {
             if (!libero(c)) continue;
@@ -133,7 +133,7 @@ void VisualDati::InizializzoFormatoGrafici() {
             break;
         }
     }
-    // 5: empty charts closed up.
+    // Empty charts closed up.
     const int16_t prima = NumeroGrafici;
     for (int16_t c = NumeroGrafici; c >= 1; --c) {
         if (ProfiliPerGrafico[size_t(c - 1)] != 0 || NumeroGrafici <= 1) continue;

@@ -23,6 +23,7 @@
 #include "platform/forms/Form.h"
 #include "platform/forms/Timer.h"
 #include "platform/forms/Units.h"
+#include "replies/Passi.h"
 
 #include <algorithm>
 
@@ -56,11 +57,9 @@ bool rispostaDE(const Risposta& r) {
     MemorizzoPIDRichiesti(r);
     AttendoSecondi(ParametriCollegamento.MsgSuccessivi);
     if (InvioProssimaRichiesta(SequenzaLettura)) return true;
-    PossoInviare = true;
-    ImpostoPuntatore(forms::vbDefault);
     SequenzaLettura.Indice = -1;
+    risposte::Rilascio();
     rilascioPagina();
-    CodiceAtteso = codice::Nessuno;
     return true;
 }
 

@@ -164,7 +164,7 @@ VisualDati::VisualDati() : Form(QStringLiteral("VisualDati"), forms::FormKind::M
     voci(MenuG, *MenuP[2], 6);
     voci(MenuImp, *MenuP[3], 1);
     MenuReg[0]->SetShortcut(forms::vbKeyF1 + 1, forms::vbShiftMask);
-    MenuReg[1]->SetShortcut(forms::vbKeyF1 + 4, forms::vbShiftMask);
+    MenuReg[1]->SetShortcut(kTastoCommutatore, forms::vbShiftMask);
     MenuReg[2]->SetShortcut(forms::vbKeyF1 + 8, forms::vbShiftMask);
     MenuFile[0]->Click = [this] { Premo(QStringLiteral("Start_Mem")); };
     MenuFile[2]->Click = [this] { Premo(QStringLiteral("Esci")); };
@@ -255,7 +255,7 @@ void VisualDati::Form_Load() {
     }
     PaginaAttiva = IdPagina::VisualDati;
     Servizio(Servizi().PosizionoPagina, static_cast<forms::Form&>(*this), MenuPrinc.Height());
-    // 5-7: captions, menus and tooltips.
+    // Captions, menus and tooltips.
     Principale().Finestra.SetCaption(testo(QStringLiteral("CAPTION")));
     CaricoMenu();
     auto suggerimento = [this](const char* tasto, const QString& prefisso, const forms::Menu& m) {
@@ -330,7 +330,7 @@ void VisualDati::Form_Load() {
     EsclusioneDatiPreStart = 0;
     for (int canale : {22, 21})
         if (const auto p = PosizioneDi(canale)) TabellaValoriCanali[1].Cella[size_t(*p)] = TestoCella(QStringLiteral("-1"));
-    // 21-23: requests.
+    // Requests.
     risposte::AzzeroSequenzaScrittura();
     SequenzaLettura.Indice = 0;
     SequenzaLettura.Messaggi[0] = QByteArray::fromHex("21DE");

@@ -78,12 +78,10 @@ bool protocolloUsabile() { return ProtocolloOBDTrovato >= 1 && ProtocolloOBDTrov
 // The read sequence's next request; at its end the page is released and shown.
 bool prossimaLettura() {
     if (InvioProssimaRichiesta(SequenzaLettura)) return true;
-    PossoInviare = true;
-    ImpostoPuntatore(forms::vbDefault);
     SequenzaLettura.Indice = -1;
+    risposte::Rilascio();
     rilascio();
     aggiorno();
-    CodiceAtteso = codice::Nessuno;
     return true;
 }
 
@@ -194,9 +192,7 @@ bool rispostaDF(const Risposta& r) {
 EsitoRiga chiudoDopoUscita() {
     fermoTimeOut();
     if (InvioProssimaRichiesta(SequenzaScrittura)) return EsitoRiga::Fatta;
-    CodiceAtteso = codice::Nessuno;
-    PossoInviare = true;
-    ImpostoPuntatore(forms::vbDefault);
+    risposte::Rilascio();
     SequenzaScrittura.Indice = -1;
     rilascio();
     Servizio(Servizi().ChiudoPagina, ModoGuidato);
@@ -619,20 +615,16 @@ EsitoRiga ConfermaParOBD(uint8_t lid, int16_t c) {
     if (lid == 0xDE && c == codice::ConfigurazioneParOBD) {
         fermoTimeOut();
         ciclica("21DF");
-        PossoInviare = true;
-        ImpostoPuntatore(forms::vbDefault);
         SequenzaLettura.Indice = -1;
+        risposte::Rilascio();
         rilascio();
-        CodiceAtteso = codice::Nessuno;
         return EsitoRiga::Fatta;
     }
     if (lid == 0xDE && c == codice::CollegamentoParOBD) {
         fermoTimeOut();
         OBD_.ListaConfigurazione = false;
         aggiorno();
-        ImpostoPuntatore(forms::vbDefault);
-        CodiceAtteso = codice::Nessuno;
-        PossoInviare = true;
+        risposte::Rilascio();
         if (T_ParOBD* p = PaginaParOBD()) {
             p->BoxParOBD.SetEnabled(true);
             if (p->Segnalazione.Caption() == testo("SEGNALAZIONE.3")) p->Segnalazione.SetCaption(QString());

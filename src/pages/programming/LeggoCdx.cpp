@@ -57,8 +57,7 @@ void LeggoCdx::Form_Load() {
     Segnalazione.SetCaption(LeggoTestoLingua(kSezione, QStringLiteral("SEGNALAZIONE.0")));
     if (RichiestaLetturaImmagine != 1) return;
 
-    SequenzaLettura.Indice = -1;
-    SequenzaLettura.Codici[0] = -1;
+    FermoLettura();
     ImmagineModificata = false;
     DiagnosiModificata = false;
     const int16_t passi = PreparoLetturaMemoria();

@@ -62,8 +62,7 @@ QString immagineLavoro() { return CartellaApplicazione + QStringLiteral("\\CDXMA
 
 void soloTesterPresent() {
     ImpostoTesterPresent();
-    SequenzaLettura.Indice = -1;
-    SequenzaLettura.Codici[0] = -1;
+    FermoLettura();
 }
 
 }  // namespace
@@ -726,8 +725,7 @@ void fineRunSalvataggio() {
     Servizio(Servizi().RiempioOpzioni);
     Servizio(Servizi().EvidenzioOpzione, PosizioneMenu.Opzione);
     if (ImmagineModificata && menu != 1) Servizio(Servizi().CancelloFileTemporanei);
-    SequenzaLettura.Indice = -1;
-    SequenzaLettura.Codici[0] = -1;
+    FermoLettura();
     ImpostoTesterPresent();
     MessaggioPagina(kCodiceSalvataggio, risposte::Testo("SalvaCDX", ProgrammazioneRifiutata ? "SEGNALAZIONE.12" : "SEGNALAZIONE.9"));
     Messaggio1Pagina(kCodiceSalvataggio, QString());

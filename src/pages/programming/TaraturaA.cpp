@@ -570,7 +570,7 @@ bool TaraturaA::ControlloRighe(const QString& file, bool hex, bool inviato, bool
 }
 
 bool TaraturaA::ControlloRichiesta(bool variatore, const QString& voceVariatore, QString& identificazione) {
-    // 1-3: something chosen.
+    // Something chosen.
     if (P_Software.Value() != 1 || (variatore && voceVariatore.isEmpty())) {
         Rifiuto(TestoSegnalazione("SEGNALAZIONE_24", true));
         return false;
@@ -593,7 +593,7 @@ bool TaraturaA::ControlloRichiesta(bool variatore, const QString& voceVariatore,
         ListaFXW.SetFocus();
         return false;
     };
-    // 4: the files exist; a calibration larger than its range could hold is refused unread.
+    // The files exist; a calibration larger than its range could hold is refused unread.
     FileDaProgrammare = programma(CartellaSelezionata + QLatin1Char('\\') + NomeFXW.Text());
     QString idVariatore;
     if (!VerificoEsistenzaFile(FileDaProgrammare)) return file52();
@@ -611,7 +611,7 @@ bool TaraturaA::ControlloRichiesta(bool variatore, const QString& voceVariatore,
         if (!NomeSoftwareValido(voceVariatore) || !VerificoEsistenzaFile(PercorsoSoftware(voceVariatore))) return file52();
         idVariatore = LeggoIdentificazioneFileHex(PercorsoSoftware(voceVariatore));
     }
-    // 5: a factory calibration only from the factory folder, an archived one from elsewhere.
+    // A factory calibration only from the factory folder, an archived one from elsewhere.
     const QString inizio = LeggoInizioTaraturaS19(FileDaProgrammare);
     const bool fabbrica = RadiceSelezionata == CartellaMappe.toUpper();
     if (inizio.size() != 8) {
@@ -622,14 +622,14 @@ bool TaraturaA::ControlloRichiesta(bool variatore, const QString& voceVariatore,
         return false;
     }
     if ((inizio.mid(4, 4) == QLatin1String("0000")) == fabbrica) return file52();
-    // 6: the variator software the calibration expects.
+    // The variator software the calibration expects.
     const QString softwareTaratura = LeggoNomeSoftwareS19(FileDaProgrammare);
     const QString secondoCampo = LeggoSecondoCampoS19(FileDaProgrammare);
     if (variatore && !ControlloVersioneSoftware(secondoCampo, idVariatore)) {
         Rifiuto(TestoSegnalazione("SEGNALAZIONE_53"));
         return false;
     }
-    // 7: the software file, when it goes too.
+    // The software file, when it goes too.
     if (ProgCentralina.Value() == 1) {
         auto software = [this](const char* chiave) {
             Rifiuto(TestoSegnalazione(chiave));
@@ -651,7 +651,7 @@ bool TaraturaA::ControlloRichiesta(bool variatore, const QString& voceVariatore,
         SoftwareInProgrammazione = false;
         identificazione = IdentificazioneCentralina.CodiceCalibrazione;
     }
-    // 8: the calibration is not newer than the software it will run with.
+    // The calibration is not newer than the software it will run with.
     if (!softwareTaratura.isEmpty() && !ConfrontoVersioniSoftware(softwareTaratura, identificazione)) {
         Rifiuto(TestoSegnalazione("SEGNALAZIONE_58", true), false);
         ListaFXW.SetFocus();

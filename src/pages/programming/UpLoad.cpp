@@ -269,12 +269,9 @@ void rifiutoUpLoad(int16_t c, const RifiutoRichiesta& r) {
 
 // The read is complete: the page converts the image (its timer Converto).
 void fineLetturaUpLoad(int16_t) {
-    SequenzaLettura.Indice = -1;
-    SequenzaLettura.Codici[0] = -1;
-    ImpostoPuntatore(forms::vbDefault);
-    PossoInviare = true;
+    FermoLettura();
+    risposte::Rilascio();
     if (UpLoad* p = PaginaUpLoad()) p->Converto.SetEnabled(true);
-    CodiceAtteso = -1;
 }
 
 }  // namespace

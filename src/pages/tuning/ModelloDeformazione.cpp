@@ -40,8 +40,8 @@ bool punti(const Risposta& r, std::array<RecordParametro, 17>& p, TabellaCentri&
 
 void DescrittoriDeformazione() {
     using namespace descrittori;
-    ImpostoDescrittore(LimitiMappaAnt, F0, 2, 0, 65535);
-    ImpostoDescrittore(LimitiMappaRit, F0, 2, 0, 65535);
+    ImpostoDescrittore(DescrittoreMappaAnt, F0, 2, 0, 65535);
+    ImpostoDescrittore(DescrittoreMappaRit, F0, 2, 0, 65535);
     ImpostoLarghezza(PuntiGiriDeformazione, 2);
     ImpostoLarghezza(PuntiMAPDeformazione, 2);
     ImpostoTutti(CentriGiriDeformazione, F0, 2);
@@ -72,7 +72,7 @@ bool CaricoParametriDeformazione(const QString& percorso) {
         for (int m : {kMappaAnt, kMappaRit})
             for (int i = 0; i < 16; ++i)
                 for (int j = 0; j < 16; ++j) {
-                    CellaMappa& c = mappa(p, m)[size_t(i)][size_t(j)];
+                    CellaDeformazione& c = mappa(p, m)[size_t(i)][size_t(j)];
                     c.Valore = c.ValoreLetto = f.Valore(RecordCellaDeformazione(p, m, i, j));
                 }
     }
@@ -101,7 +101,7 @@ bool SalvoParametriDeformazione(const QString& percorso) {
         l.ValoreLetto = l.Valore;
         for (int m : {kMappaAnt, kMappaRit})
             for (auto& riga : mappa(p, m))
-                for (CellaMappa& c : riga) c.ValoreLetto = c.Valore;
+                for (CellaDeformazione& c : riga) c.ValoreLetto = c.Valore;
     }
     if (!ModoFuoriLinea) ImmagineModificata = !ModoGuidato;
     return true;
@@ -113,7 +113,7 @@ bool ControlloCambiamentiDeformazione() {
         if (s.Opzioni != s.OpzioniLette) cambiato = true;
         for (const Mappa16x16* m : {&s.MappaAnt, &s.MappaRit})
             for (const auto& riga : *m)
-                for (const CellaMappa& c : riga)
+                for (const CellaDeformazione& c : riga)
                     if (c.Valore != c.ValoreLetto) cambiato = true;
     }
     return cambiato;
@@ -162,7 +162,7 @@ void MandoParametriDeformazione(uint8_t cheMando, int16_t inizio, bool altri, in
                 const bool ultima = p == 1 && m == kMappaRit && i == 15;
                 ScrivoBlocco(0xB5, slot++, altri || !ultima, codice, [&](BloccoScrittura& b) {
                     b.Campo(CodiceRigaDeformazione(p, m, i), 1, false);
-                    for (const CellaMappa& c : mappa(p, m)[size_t(i)]) b.Campo(ValoreDaInviare(c, cheMando), 2);
+                    for (const CellaDeformazione& c : mappa(p, m)[size_t(i)]) b.Campo(ValoreDaInviare(c, cheMando), 2);
                 });
             }
 }

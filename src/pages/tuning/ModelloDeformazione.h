@@ -22,12 +22,12 @@
 namespace cadrix {
 
 // Per probe two 16 x 16 maps over RPM and MAP.
-struct CellaMappa {
+struct CellaDeformazione {
     double Valore = 0;
     double ValoreLetto = 0;
-    bool operator==(const CellaMappa&) const = default;
+    bool operator==(const CellaDeformazione&) const = default;
 };
-using Mappa16x16 = std::array<std::array<CellaMappa, 16>, 16>;  // [RPM row][MAP column]
+using Mappa16x16 = std::array<std::array<CellaDeformazione, 16>, 16>;  // [RPM row][MAP column]
 
 struct MappeSonda {
     // The probe's option word (260 + 6p): current, as read (the change test's
@@ -44,8 +44,8 @@ struct MappeSonda {
 struct StatoModelloDeformazione {
     std::array<MappeSonda, 2> MappeDeformazione;
     // One cell descriptor per map.
-    LimitiMappa LimitiMappaAnt;
-    LimitiMappa LimitiMappaRit;
+    LimitiMappa DescrittoreMappaAnt;
+    LimitiMappa DescrittoreMappaRit;
     // Map axes, common to both probes (993-1009, 1010-1026), and their centres.
     std::array<RecordParametro, 17> PuntiGiriDeformazione;
     std::array<RecordParametro, 17> PuntiMAPDeformazione;
@@ -60,8 +60,8 @@ void DescrittoriDeformazione();
 inline StatoModelloDeformazione ModelloDeformazione_;
 CADRIX_RECORD_STATO_DESCRITTORI(ModelloDeformazione_, &DescrittoriDeformazione);
 inline std::array<MappeSonda, 2>& MappeDeformazione = ModelloDeformazione_.MappeDeformazione;
-inline LimitiMappa& LimitiMappaAnt = ModelloDeformazione_.LimitiMappaAnt;
-inline LimitiMappa& LimitiMappaRit = ModelloDeformazione_.LimitiMappaRit;
+inline LimitiMappa& DescrittoreMappaAnt = ModelloDeformazione_.DescrittoreMappaAnt;
+inline LimitiMappa& DescrittoreMappaRit = ModelloDeformazione_.DescrittoreMappaRit;
 inline std::array<RecordParametro, 17>& PuntiGiriDeformazione = ModelloDeformazione_.PuntiGiriDeformazione;
 inline std::array<RecordParametro, 17>& PuntiMAPDeformazione = ModelloDeformazione_.PuntiMAPDeformazione;
 inline std::array<RecordParametroTaratura, 16>& CentriGiriDeformazione = ModelloDeformazione_.CentriGiriDeformazione;

@@ -204,8 +204,8 @@ bool ControlloCambiamentiTranRil() {
     };
     for (size_t i = 0; i < 7; ++i) confronto(ParametriTransitori[i]);
     if (FlagEdizione.EdizioneNRK) confronto(ParametriTransitori[7]);
-    confronto(AbilitazioneTAria);
-    confronto(AbilitazioneStrategiaOL);
+    confronto(CorrezioneTAria);
+    confronto(AbilitazioneOL);
     for (const auto& r : CurvaCorrezioneOL) confronto(r);
     confronto(PercentualeOL);
     for (const auto& r : ParametriRitorno) confronto(r);
@@ -244,11 +244,11 @@ EsitoSalvataggio SalvoParametriTranRil(const QString& percorso) {
     for (size_t i = 0; i < 7; ++i) semplice(kTransitori[i], ParametriTransitori[i]);
     if (FlagEdizione.EdizioneNRK) semplice(kTransitori[7], ParametriTransitori[7]);
     int32_t opzioni = Parola(OpzioniOL.Valore) & ~0x0B;
-    if (AbilitazioneStrategiaOL.Valore == 1) opzioni |= 1;
-    if (AbilitazioneTAria.Valore == 1) opzioni |= 2;
+    if (AbilitazioneOL.Valore == 1) opzioni |= 1;
+    if (CorrezioneTAria.Valore == 1) opzioni |= 2;
     scrivo(190, opzioni, nullptr);
-    scritti.push_back(&AbilitazioneStrategiaOL);
-    scritti.push_back(&AbilitazioneTAria);
+    scritti.push_back(&AbilitazioneOL);
+    scritti.push_back(&CorrezioneTAria);
     for (size_t i = 0; i < 16; ++i) scrivo(kCurvaOL + int32_t(i), CurvaCorrezioneOL[i].Valore * 1024 / 100, &CurvaCorrezioneOL[i]);
     scrivo(191, PercentualeOL.Valore * 1024 / 100, &PercentualeOL);
     scrivo(320, ConvertoPercentualeInBase1024(ParametriFreddo[0].Valore), &ParametriFreddo[0]);

@@ -84,9 +84,9 @@ void rifiuto(int16_t c, const RifiutoRichiesta&) {
     else if (c == codice::ScritturaVSR || c == codice::UscitaVSR) AvvisoScritturaVSR();
 }
 
-// The refused QB VSR erase (code 0): the shared restore has run.
+// The refused QB VSR erase: the shared restore has run.
 void rifiutoAltroCodice(int16_t c, const RifiutoRichiesta&) {
-    if (c == 0) AvvisoScritturaVSR();
+    if (c == codice::CancellazioneQBVSR) AvvisoScritturaVSR();
 }
 
 // A lost reply: the page usable again (the link is set up anew). A lost
@@ -95,7 +95,7 @@ void timeOut(ContestoTimeOut&) {
     AbilitoFinestraAttiva(true);
     if (CodiceAtteso == codice::ComandoVSR) RichiestaCommutazione = -1;
     else if (CodiceAtteso >= codice::IntervalloVSR.Da && CodiceAtteso <= codice::IntervalloVSR.A) AvvisoScritturaVSR();
-    else if (CodiceAtteso == 0 && SequenzaScrittura.Indice >= 0) AvvisoScritturaVSR();
+    else if (CodiceAtteso == codice::CancellazioneQBVSR && SequenzaScrittura.Indice >= 0) AvvisoScritturaVSR();
 }
 
 // ---- Reads (350): 0xD3, then the rows 0x70-0x73 ----

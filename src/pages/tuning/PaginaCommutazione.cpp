@@ -252,7 +252,7 @@ void Commutazione::testi() {
 }
 
 void Commutazione::Form_Load() {
-    // 1. Colours and what the edition shows.
+    // Colours and what the edition shows.
     SetBackColor(ColoreSfondo);
     for (forms::Frame* f : {&BoxCom[0], &BoxCom[1], &BoxCom[2], &BoxMacchina[0], &BoxMacchina[1], &BoxSvpBG, &BoxSvpGB,
                             &BoxBG, &BoxRicomm, &BoxCommPotenza, &fraCompensazione}) {
@@ -269,7 +269,7 @@ void Commutazione::Form_Load() {
         c->SetVisible(nrk);
     fraCompensazione.SetVisible(conVSR());
 
-    // 2.
+    // The page placed, its title, the main view first.
     PaginaAttiva = IdPagina::Commutazione;
     Servizio(Servizi().PosizionoPagina, static_cast<forms::Form&>(*this), 0);
     Principale().Finestra.SetCaption(testoComm("CAPTION.0"));
@@ -279,7 +279,7 @@ void Commutazione::Form_Load() {
     MostroAttivo(BoxCom[1], false);
     testi();
 
-    // 3. The sliders' ranges.
+    // The sliders' ranges.
     for (int i = 19; i <= 22; ++i) {
         forms::HScrollBar& s = Cursore(i);
         s.SetMin(basic::CLng(par(i).Minimo));
@@ -289,7 +289,7 @@ void Commutazione::Form_Load() {
         lblSvp[int16_t(k + 1)].SetCaption(formato(par(i), par(i).Massimo));
     }
 
-    // 5-8. Live channels, the requests, the poll.
+    // Live channels, the requests, the poll.
     for (size_t k = 0; k < ListaCanali.size(); ++k)
         ListaCanali[k] = {k == 0 ? int16_t(22) : k == 1 ? int16_t(21) : int16_t(-1), int16_t(k < 2 ? 1 : 0)};
     ImpostoPosizioniCanali();
@@ -315,7 +315,7 @@ void Commutazione::Form_Load() {
     SequenzaLettura.Indice = 0;
     listaCiclicaComm();
 
-    // 9-11.
+    // The image's tables on the page, the switch picture, then the first read.
     CaricoTabellaCommutazione(PercorsoImmagineMappa());
     if (conVSR()) CaricoParametriCommutazione(PercorsoImmagineMappa());
     AggiornoPaginaCommutazione();

@@ -243,7 +243,7 @@ void Deformazione::grafici() {
 }
 
 void Deformazione::Form_Load() {
-    // 1. Colours.
+    // Colours.
     SetBackColor(ColoreSfondo);
     Cartelle.SetBackColor(ColoreSfondo);
     Cartelle.SetForeColor(kNero);
@@ -255,7 +255,7 @@ void Deformazione::Form_Load() {
         o.SetBackColor(ColoreSfondo);
     });
 
-    // 2-3. Page and texts.
+    // Page and texts.
     PaginaAttiva = IdPagina::Deformazione;
     Servizio(Servizi().PosizionoPagina, static_cast<forms::Form&>(*this), 0);
     Principale().Finestra.SetCaption(testoDef("CAPTION"));
@@ -267,7 +267,7 @@ void Deformazione::Form_Load() {
     Segnalazione.SetForeColor(kNero);
     Segnalazione.SetCaption(QString());
 
-    // 4. Channels 22 and 21.
+    // Channels 22 and 21.
     for (size_t k = 0; k < ListaCanali.size(); ++k)
         ListaCanali[k].Canale = k == 0 ? int16_t(22) : k == 1 ? int16_t(21) : int16_t(-1);
     ImpostoPosizioniCanali();
@@ -278,7 +278,7 @@ void Deformazione::Form_Load() {
     Servizio(Servizi().AdattoImmagineComm, Commutatore);
     Servizio(Servizi().ImpostoImmagineComm, Commutatore, int16_t(0));
 
-    // 5-6.
+    // The page's state afresh and both charts.
     RichiestaCommutazione = -1;
     SondaSelezionata = -1;
     Cartelle.SetTab(0);
@@ -287,7 +287,7 @@ void Deformazione::Form_Load() {
     CellaSegnata = {};
     grafici();
 
-    // 7. Queues: the live record every 250 ms, the 68 reads.
+    // Queues: the live record every 250 ms, the 68 reads.
     SequenzaScrittura.Codici[0] = -1;
     SequenzaScrittura.Indice = -1;
     ImpostoInterrogazione(QByteArray::fromHex("21A500"), 250, 2000);
@@ -310,7 +310,7 @@ void Deformazione::Form_Load() {
     s.Codici[i] = -1;
     s.Indice = 0;
 
-    // 8-11.
+    // The image's maps on the page for the probes fitted; the scheduler at its 100 ms pace.
     SondaInMem[2].SetEnabled(false);
     CaricoParametriDeformazione(PercorsoImmagineMappa());
     {

@@ -169,7 +169,7 @@ void Serbatoio::testi() {
 }
 
 void Serbatoio::Form_Load() {
-    // 1. Colours.
+    // Colours.
     SetBackColor(ColoreSfondo);
     for (forms::Control* c : {static_cast<forms::Control*>(&BoxSerbatoio), static_cast<forms::Control*>(&Zero),
                               static_cast<forms::Control*>(&Cento), static_cast<forms::Control*>(&BoxSens)})
@@ -183,7 +183,7 @@ void Serbatoio::Form_Load() {
     LabS.Each([](forms::Label& l, int16_t) { l.SetForeColor(kBluScuro); });
     BoxSens.SetForeColor(kNero);
 
-    // 2-4.
+    // The page placed, its title and texts.
     PaginaAttiva = IdPagina::Serbatoio;
     Servizio(Servizi().PosizionoPagina, static_cast<forms::Form&>(*this), 0);
     const QString titolo = testoSerbatoio(ModoGuidato ? "CAPTION.1" : "CAPTION.0");
@@ -191,7 +191,7 @@ void Serbatoio::Form_Load() {
         ModoGuidato ? RisultatoServizio(Servizi().SostituiscoSegnapostiPasso, titolo, titolo) : titolo);
     testi();
 
-    // 5-7.
+    // The state afresh: no change, no write under way, no capture.
     UnitaSoglie = 0;
     TabellaValoriCanali[0].Cella[0] = kAsterischi;
     PaginaModificataSerbatoio = false;
@@ -201,7 +201,7 @@ void Serbatoio::Form_Load() {
     SequenzaScrittura.Codici[0] = -1;
     Acquisizione.Each([](forms::CommandButton& b, int16_t) { b.SetEnabled(false); });
 
-    // 8-10. Polling, the live channel, the read.
+    // Polling, the live channel, the read.
     impostoListaCiclica();
     for (size_t k = 0; k < ListaCanali.size(); ++k) ListaCanali[k] = {k == 0 ? int16_t(3) : int16_t(-1), k == 0 ? int16_t(1) : int16_t(0)};
     ImpostoPosizioniCanali();
@@ -212,7 +212,7 @@ void Serbatoio::Form_Load() {
     SequenzaLettura.Codici[1] = -1;
     SequenzaLettura.Indice = 0;
 
-    // 11-12.
+    // The image's values on the page; the scheduler at its 100 ms pace.
     CaricoParametriSerbatoio(PercorsoImmagineMappa());
     AggiornoPaginaSerbatoio();
     ImpostoIntervalloInvio(100);

@@ -327,7 +327,7 @@ void PagVSR::testi() {
 
 void PagVSR::Form_Load() {
     carico_ = true;
-    // 1-4. Colours, texts, the page id.
+    // Colours, texts, the page id.
     SetBackColor(ColoreSfondo);
     for (forms::Control* c : std::initializer_list<forms::Control*>{
              &BoxVSR, &BoxVSRSempl, &AttivaVSR, &chkVSRTonFisso, &chkSmoothOff, &chkCompGas, &fraCompensazione})
@@ -340,7 +340,7 @@ void PagVSR::Form_Load() {
     Principale().Finestra.SetCaption(testoVSR("CAPTION"));
     testi();
 
-    // 5-6. Edition and family.
+    // Edition and family.
     const bool nrk = FlagEdizione.EdizioneNRK;
     const bool semplice = !nrk && !FlagEdizione.EdizioneVK;
     MostroAttivo(BoxVSRSempl, semplice);
@@ -358,7 +358,7 @@ void PagVSR::Form_Load() {
          std::initializer_list<forms::Control*>{&LabDatoVSR[2], &DatoVisVSR[2], &MisDatoVSR(2)})
         c->SetVisible(false);
 
-    // 7. The erase button and the accumulation values wait for the live record.
+    // The erase button and the accumulation values wait for the live record.
     cmdEraseQBVSR.SetVisible(true);
     cmdEraseQBVSR.SetEnabled(false);
     DatoVisVSR[10].SetEnabled(false);
@@ -368,7 +368,7 @@ void PagVSR::Form_Load() {
         LabCil[i].SetVisible(false);
     }
 
-    // 8-9. The live record's channels; the previous record makes the first
+    // The live record's channels; the previous record makes the first
     // reply mark the working cell and draw the switch.
     static constexpr int16_t kCanali[] = {6, 1, 10, 11, 200, 21, 22, 36, 37, 7, 8,
                                           4, 5, 27, 14, 31, 16, 50, 51, 52, 28, 29};
@@ -382,7 +382,7 @@ void PagVSR::Form_Load() {
     for (int c : {10, 11})
         if (auto p = PosizioneDi(c)) prima.Cella[size_t(*p)] = QStringLiteral("      -1");
 
-    // 10-11.
+    // The page's state afresh and the switch picture.
     PagVSR_ = {};
     RigaMAPInModifica = -1;
     ColonnaGiriInModifica = -1;
@@ -390,7 +390,7 @@ void PagVSR::Form_Load() {
     Servizio(Servizi().AdattoImmagineComm, Commutatore);
     Servizio(Servizi().ImpostoImmagineComm, Commutatore, int16_t(0));
 
-    // 12. Charts.
+    // Charts.
     for (forms::Chart* g : {&GraficoLambda, &GraficoDC}) g->SetBackColor(kBianco);
     const DescrittoreCanale& campioni = TabellaCanali[49];
     const QString titoloTempo =
@@ -414,7 +414,7 @@ void PagVSR::Form_Load() {
         g->Redraw();
     }
 
-    // 13. Requests: 0xD3, the four rows, then the poll.
+    // Requests: 0xD3, the four rows, then the poll.
     SequenzaLettura.Indice = 0;
     SequenzaLettura.Messaggi[0] = QByteArray::fromHex("21D3");
     SequenzaLettura.Codici[0] = codice::LetturaVSR;
@@ -429,7 +429,7 @@ void PagVSR::Form_Load() {
     SequenzaScrittura.Codici[0] = -1;
     listaCiclicaVSR();
 
-    // 14-15.
+    // The image's values on the page, then the first read.
     CaricoParametriCommutazione(PercorsoImmagineMappa());
     // The image holds what the ECU was read with: an edit back to it writes nothing.
     ModelloVSR& v = ParametriVSR;
@@ -513,13 +513,13 @@ void PagVSR::strategia(bool attiva) {
 void PagVSR::AggiornoPaginaVSR() {
     const ModelloVSR& v = ParametriVSR;
     const double flag = v.FlagVSR.Valore;
-    // 1-3. A box set to another value runs its click.
+    // A box set to another value runs its click.
     chkVSRTonFisso.SetValue(int16_t(bitVSR(flag, 0x02) ? 1 : 0));
     mostroTabella();
     chkSmoothOff.SetValue(int16_t(bitVSR(flag, 0x10) ? 1 : 0));
     chkCompGas.SetValue(int16_t(bitVSR(flag, 0x80) ? 1 : 0));
     DatoVSR(2).SetEnabled(chkCompGas.Value() == 1);
-    // 4.
+    // The two fields and the maximum duty cycle, with their limits.
     for (int i = 0; i < 2; ++i) {
         const RecordParametroTaratura& r = campo(i);
         DatoVSR(i).SetText(formatoVSR(r, r.Valore));
@@ -528,7 +528,7 @@ void PagVSR::AggiornoPaginaVSR() {
     const RecordParametroLimiti& d = v.MaxDCInjGCompensazione;
     DatoVSR(2).SetText(formatoVSR(d, d.Valore));
     DatoVSR(2).SetToolTipText(limitiVSR(d));
-    // 5-7.
+    // The axes' widths and values.
     for (int c = 0; c < kColonneVSR; ++c) {
         VettoreGiri.SetColWidth(c, ModifGiri.Width());
         VettoreGiri.SetColAlignment(c, forms::flexAlignRightCenter);
@@ -541,7 +541,7 @@ void PagVSR::AggiornoPaginaVSR() {
     for (int r = 0; r < kRigheVSR; ++r)
         VettoreMAP.SetTextMatrix(r, 0, formatoVSR(v.PuntiMAPVSR[size_t(r)], v.PuntiMAPVSR[size_t(r)].Valore));
     mostroTabella();
-    // 8.
+    // The simplified fields, outside the NRK and VK editions.
     if (!FlagEdizione.EdizioneNRK && !FlagEdizione.EdizioneVK)
         for (int16_t k = 0; k < 4; ++k) {
             const RecordParametroTaratura& s = semplificatoVSR(k);
@@ -549,7 +549,7 @@ void PagVSR::AggiornoPaginaVSR() {
             DatoVSRSempl[k].SetToolTipText(limitiVSR(s));
             DatoVSRSempl[k].SetBackColor(kBianco);
         }
-    // 9-11.
+    // The VSR switch set without its click, then the strategy shown.
     AttivaVSR.SetEnabled(false);
     AttivaVSR.SetValue(int16_t(bitVSR(flag, 0x01) ? 1 : 0));
     AttivaVSR.SetEnabled(true);
@@ -638,12 +638,12 @@ void PagVSR::chkVSRTonFisso_Click() {
 void PagVSR::cmdEraseQBVSR_Click() {
     if (!CollegamentoAttivo) return;
     SequenzaScrittura.Messaggi[0] = QByteArray::fromHex("3B9D");
-    SequenzaScrittura.Codici[0] = 0;
+    SequenzaScrittura.Codici[0] = codice::CancellazioneQBVSR;
     SequenzaScrittura.TimeOut[0] = 2000;
     SequenzaScrittura.Messaggi[1].clear();
     SequenzaScrittura.Codici[1] = -1;
     SequenzaScrittura.Indice = 0;
-    AccodoRichiesta(SequenzaScrittura.Messaggi[0], 0, 2000, 100);
+    AccodoRichiesta(SequenzaScrittura.Messaggi[0], codice::CancellazioneQBVSR, 2000, 100);
 }
 
 void PagVSR::Commutatore_Click() {
@@ -745,7 +745,7 @@ void PagVSR::DatoVSRSempl_LostFocus(int k) {
 }
 
 void PagVSR::ApplicoModoSemplificato() {
-    // 1. Each field within its limits; then the derived axes must rise.
+    // Each field within its limits; then the derived axes must rise.
     bool ok = true;
     double x[4] = {};
     for (int16_t k = 0; k < 4; ++k) {
@@ -771,13 +771,13 @@ void PagVSR::ApplicoModoSemplificato() {
         return;
     }
     ModelloVSR& v = ParametriVSR;
-    // 2.
+    // Every cell of the table to zero.
     for (int r = 0; r < kRigheVSR; ++r)
         for (int c = 0; c < kColonneVSR; ++c) {
             cellaVSR(r, c).Valore = 0;
             TabPercPetrol.SetTextMatrix(r, c, QStringLiteral("0"));
         }
-    // 3-4.
+    // The MAP and RPM axes around the limits typed.
     const double mappa[kRigheVSR] = {m - 1, m, m + 1, 2000};
     for (int r = 0; r < kRigheVSR; ++r) {
         v.PuntiMAPVSR[size_t(r)].Valore = mappa[r];
@@ -788,7 +788,7 @@ void PagVSR::ApplicoModoSemplificato() {
         v.PuntiGiriVSR[size_t(c)].Valore = giri[c];
         VettoreGiri.SetTextMatrix(0, c, formatoVSR(v.PuntiGiriVSR[size_t(c)], giri[c]));
     }
-    // 5-6. From the row of the MAP minimum down, the columns between the RPM limits.
+    // From the row of the MAP minimum down, the columns between the RPM limits.
     int prima = -1;
     for (int r = 0; r < kRigheVSR && prima < 0; ++r)
         if (valoreVSR(VettoreMAP.TextMatrix(r, 0)) == m) prima = r;
@@ -805,7 +805,7 @@ void PagVSR::ApplicoModoSemplificato() {
         }
     }
     if (tonFisso()) mostroTabella();
-    // 7. One sequence of five messages.
+    // One sequence of five messages.
     MandoParametriVSR(codice::ScritturaVSR, 0, 0, false);
     MandoTabellaVSR(codice::ScritturaVSR, 0, 1, 0, kRigheVSR - 1, true);
 }

@@ -46,9 +46,10 @@ inline constexpr int16_t LetturaVSR = 350;    // the page's reads of 0xD3 and th
 inline constexpr int16_t ScritturaVSR = 351;  // an edit
 inline constexpr int16_t UscitaVSR = 352;     // the revert on exit
 inline constexpr int16_t ComandoVSR = 399;    // the changeover command 3B CE
+inline constexpr int16_t CancellazioneQBVSR = 0;  // the QB VSR erase 3B 9D, outside the range
 
 // Tank (Serbatoio): the block 0xB6 under 310-319, the second block 0xB7 of
-// four families under the same code + 100.
+// the extended families under the same code + 100.
 inline constexpr IntervalloCodici IntervalloSerbatoio{310, 319};
 inline constexpr IntervalloCodici IntervalloSerbatoioB7{410, 419};
 inline constexpr int16_t LetturaSerbatoio = 310;     // the page's read of 0xB6

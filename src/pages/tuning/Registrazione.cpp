@@ -23,10 +23,8 @@ bool ProssimaLettura(const char* finestra, const std::function<void()>& aggiorno
     if (InvioProssimaRichiesta(SequenzaLettura)) return true;
     risposte::Abilito(finestra);
     aggiorno();
-    ImpostoPuntatore(forms::vbDefault);
     SequenzaLettura.Indice = -1;
-    CodiceAtteso = -1;
-    PossoInviare = true;
+    risposte::Rilascio();
     return true;
 }
 

@@ -1,5 +1,5 @@
 // The tank page (3), codes 310-319 and 410-419: its block write 0xB6 (edit
-// 311, exit 312) with the second block 0xB7 (411, 412) of four families, its
+// 311, exit 312) with the second block 0xB7 (411, 412) of the extended families, its
 // live record 0x37 and its status words.
 #include "pages/tuning/Pagine.h"
 #include "pages/tuning/PaginaSerbatoio.h"
@@ -46,7 +46,7 @@ EsitoRiga fine(int16_t codice, int16_t uscita) {
     return EsitoRiga::Fatta;
 }
 
-// Block 0xB6; four families have a second block 0xB7, sent under code + 100
+// Block 0xB6; the extended families have a second block 0xB7, sent under code + 100
 // with the values of the write just acknowledged.
 EsitoRiga bloccoB6(int16_t codice) {
     if (!FamigliaEstesa()) return fine(codice, codice::UscitaSerbatoio);

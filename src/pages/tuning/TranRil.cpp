@@ -240,8 +240,7 @@ bool statoOBD(const Risposta& r) {
             t->AbilTAria.SetEnabled(attiva);
             t->LabOL[6].SetEnabled(attiva);
         }
-        ListaCiclica.Trame[1].clear();
-        ListaCiclica.Indice = 0;
+        TolgoSlotCiclico(1);
     }
     PossoInviare = true;
     return true;

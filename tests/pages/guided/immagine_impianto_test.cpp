@@ -150,7 +150,7 @@ TEST_F(ImmagineImpianto, TheC2StartValueAndTheEngineDefaults) {
         EXPECT_EQ(ParametriCalibrazioneGas.C2.Valore, c.valore);
         EXPECT_EQ(Record(304), QStringLiteral("000077"));  // no cylinders: C1 as it was
         EXPECT_EQ(Record(190), QStringLiteral("000006"));  // bits 0 and 3 cleared
-        EXPECT_EQ(AbilitazioneStrategiaOL.Valore, 0);
+        EXPECT_EQ(AbilitazioneOL.Valore, 0);
         EXPECT_EQ(Record(3124), QStringLiteral("000500"));  // the database's bounds, bound form
         EXPECT_EQ(Record(3140), QStringLiteral("006900"));
         EXPECT_EQ(Record(481), QStringLiteral("000000"));

@@ -328,8 +328,8 @@ TEST_F(Transitori, TheSaverWritesTheImageAndMakesTheValuesTheReference) {
     ParametriFreddo[1].Valore = 20;
     ParametriRitorno[2].Valore = 3;
     OpzioniOL.Valore = 13;
-    AbilitazioneStrategiaOL.Valore = 1;
-    AbilitazioneTAria.Valore = 0;
+    AbilitazioneOL.Valore = 1;
+    CorrezioneTAria.Valore = 0;
     ParametriTransitori[7].Valore = 1;
     FamigliaCentralina = QStringLiteral("VLA");
     NumeroVersioneCentralina = 8;
