@@ -15,7 +15,7 @@
 namespace cadrix::test {
 namespace {
 
-class LimitiImpianto : public BancoPaginaImpianto {
+class RiquadriImpianto : public BancoPaginaImpianto {
 protected:
     T_Impianto* Pagina() {
         if (!Centralina("VLA")) return nullptr;
@@ -34,7 +34,7 @@ protected:
     }
 };
 
-TEST_F(LimitiImpianto, EvenSpacingFillsTheInnerFieldsOfEitherRow) {
+TEST_F(RiquadriImpianto, EvenSpacingFillsTheInnerFieldsOfEitherRow) {
     T_Impianto* p = Pagina();
     ASSERT_NE(p, nullptr);
     struct Caso {
@@ -84,7 +84,7 @@ TEST_F(LimitiImpianto, EvenSpacingFillsTheInnerFieldsOfEitherRow) {
 // OK checks the RPM row whole, then the MAP row; the first field that fails
 // takes the focus and turns red, and nothing is stored, not even a row that
 // passed. A good OK stores both rows and closes the frame.
-TEST_F(LimitiImpianto, OkRefusesTheFirstBadFieldRpmRowFirstAndStoresOnlyWhenBothPass) {
+TEST_F(RiquadriImpianto, OkRefusesTheFirstBadFieldRpmRowFirstAndStoresOnlyWhenBothPass) {
     T_Impianto* p = Pagina();
     ASSERT_NE(p, nullptr);
     const auto giri = Valori(CentriPuntiGiri);
@@ -149,7 +149,7 @@ TEST_F(LimitiImpianto, OkRefusesTheFirstBadFieldRpmRowFirstAndStoresOnlyWhenBoth
 // limits accepted) checked, a bad text refused with a beep, red and the
 // focus, nothing stored; a good one stored, the list re-selected, the frame
 // closed.
-TEST_F(LimitiImpianto, InjectorOkChecksTheOpenBoxesThenStoresAndCloses) {
+TEST_F(RiquadriImpianto, InjectorOkChecksTheOpenBoxesThenStoresAndCloses) {
     T_Impianto* p = Pagina();
     ASSERT_NE(p, nullptr);
     p->AnnullaLimiti_Click();
@@ -193,7 +193,7 @@ TEST_F(LimitiImpianto, InjectorOkChecksTheOpenBoxesThenStoresAndCloses) {
 // A model chosen in the injector list loads its row of the sensor database;
 // the delay and warm-up entries stay; a selection set while the list is
 // disabled reads nothing.
-TEST_F(LimitiImpianto, AModelChosenInTheInjectorListLoadsItsRow) {
+TEST_F(RiquadriImpianto, AModelChosenInTheInjectorListLoadsItsRow) {
     T_Impianto* p = Pagina();
     ASSERT_NE(p, nullptr);
     p->AnnullaLimiti_Click();
