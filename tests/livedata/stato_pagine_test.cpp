@@ -362,6 +362,34 @@ TEST_F(StatoPagine, MapTankAndGateOnlyRecords) {
     }
 }
 
+// A live record the open page does not read only frees the scheduler, on
+// the fine-tuning page as on the automatic calibration page: no changeover
+// goes out even with one pending.
+TEST_F(StatoPagine, ARecordThePageDoesNotReadOnlyFreesTheScheduler) {
+    ImpostoListaCanaliRecord();
+    ImpostoPosizioniCanali();
+    TabellaValoriCanali[0].Cella[2] = TestoCella("1");  // channel 21
+    for (auto [nome, pagina] : {std::pair{"ModiLight", IdPagina::ModiLight}, std::pair{"T_TPS", IdPagina::T_TPS}}) {
+        int& visti = Conto(nome);
+        PaginaAttiva = pagina;
+        for (const char* lid : {"20", "37", "A1", "A3", "A4", "A6", "C7"}) {
+            SCOPED_TRACE(std::string(nome) + " " + lid);
+            Inviati();
+            const int prima = visti;
+            RichiestaCommutazione = 0;
+            CodiceAtteso = -1;
+            PossoInviare = false;
+            Live(H("61") + QByteArray::fromHex(lid) + QByteArray(40, '\0'));
+            EXPECT_EQ(visti, prima + 1);
+            EXPECT_TRUE(Inviati().empty());
+            EXPECT_TRUE(PossoInviare);
+            EXPECT_EQ(RichiestaCommutazione, 0);
+            EXPECT_EQ(CodiceAtteso, -1);
+        }
+    }
+    RichiestaCommutazione = -1;
+}
+
 TEST_F(StatoPagine, TheLambdaPageDecodesItsPartOfTheRecord) {
     PaginaAttiva = IdPagina::T_Lambda;
     ListaFinestra();

@@ -296,6 +296,7 @@ bool finestraRegolazione(const Ingressi& x, uint8_t stadio) {
         p.DatoDebug[8].SetCaption(basic::Format(a.BandaInferiore, g.Q.Formato));
         p.DatoErrore.SetCaption(basic::Format(e * 100, QStringLiteral("#0.0")));
     });
+    a.UltimoErrore = e * 100;
     const bool fuori = std::fabs(e * 100) > a.ErroreMassimo;
     conPagina([fuori](T_TPS& p) { p.DatoErrore.SetBackColor(fuori ? kRosso : kVerde); });
     if (fuori) a.TempoStabile = -1;
@@ -364,8 +365,10 @@ void AvvioAutomappatura() {
     a.SogliaTONRitorno = a.SogliaTONPicco = a.SogliaMAPRitorno = a.SogliaMAPPicco = 0;
     TempoCampione = -1;
     a.ConteggioMAP = a.ConteggioTON = 0;
+    a.UltimoErrore.reset();
     FaseAutomappatura = 1;
     conPagina([](T_TPS& p) {
+        p.VisualizzoDatiCilindri(false);
         for (forms::CommandButton* b : {&p.Esci, &p.EsciTar, &p.AvantiTar, &p.IndietroTar}) b->SetEnabled(false);
         MostroAttivo(p.AnnullaTPS, true);
         p.IniTarTPS.SetEnabled(false);
@@ -751,6 +754,7 @@ bool EseguoAutomappatura() {
             p.EsciTar.SetEnabled(senzaRisultato && ModoGuidato);
             p.AvantiTar.SetEnabled(!Automappatura.DaEseguire);
             p.IndietroTar.SetEnabled(ModoGuidato);
+            if (!senzaRisultato) p.MostroErroreFinale();
         });
         f = -1;
     }

@@ -614,6 +614,16 @@ void ModiLight::MostroRecordA8() {
     const int32_t n = std::clamp<int32_t>(int32_t(std::lround(ParametriCalibrazioneGas.NumeroCilindri.Valore)), 0, 8);
     const int32_t iniettori = int32_t(ValoreCanale(46));
     for (int16_t i = 0; i < n; ++i) Cilindro[i].SetFillColor((iniettori >> i) & 1 ? kVerde : kRosso);
+    MostroStatiECommutatore();
+    RegoloTastiAffinamento();
+}
+
+void ModiLight::MostroRecordA9() {
+    MostroStatiECommutatore();
+    MostroCondizioniTT2(PannelloTT2{DatoTT2, BarraTT2, TT2Color}, true);
+}
+
+void ModiLight::MostroStatiECommutatore() {
     const PannelloTT2 pannello{DatoTT2, BarraTT2, TT2Color};
     MostroStatiTT2(pannello);
     MostroCommutatoreTT2(pannello);
@@ -621,13 +631,6 @@ void ModiLight::MostroRecordA8() {
         AggiornoCommutatore(Commutatore);
         CopioCommutatore();
     }
-    RegoloTastiAffinamento();
-}
-
-void ModiLight::MostroRecordA9() {
-    const PannelloTT2 pannello{DatoTT2, BarraTT2, TT2Color};
-    MostroCommutatoreTT2(pannello);
-    MostroCondizioniTT2(pannello, true);
 }
 
 // The trend charts while no points are collected.
@@ -851,7 +854,10 @@ void MostroModiLight() {
 
 bool RecordLiveModiLight(const Risposta& r) {
     const uint8_t lid = r.Byte(2);
-    if (lid != 0xA8 && lid != 0xA9) return PassoCommutazione(codice::LineaAffinamento);
+    if (lid != 0xA8 && lid != 0xA9) {
+        PossoInviare = true;
+        return true;
+    }
     StatoBlu();
     ModiLight* p = PaginaModiLight();
     if (lid == 0xA9) {

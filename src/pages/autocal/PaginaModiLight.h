@@ -131,6 +131,7 @@ public:
     void AbilitoCorrettori();
     void MostroRecordA8();
     void MostroRecordA9();
+    void MostroStatiECommutatore();  // the two states, the switch and its picture
 
     // ---- Sliders and the minimum time ----
     void ModiQD_Change();

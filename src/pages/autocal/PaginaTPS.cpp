@@ -489,6 +489,14 @@ void T_TPS::VisualizzoDatiCilindri(bool visibile) {
     }
 }
 
+void T_TPS::MostroErroreFinale() {
+    const MacchinaAutomappatura& a = Automappatura;
+    if (!a.UltimoErrore) return;
+    VisualizzoDatiCilindri(true);
+    DatoErrore.SetCaption(basic::Format(*a.UltimoErrore, QStringLiteral("#0.0")));
+    DatoErrore.SetBackColor(std::fabs(*a.UltimoErrore) > a.ErroreMassimo ? kRosso : kVerde);
+}
+
 void T_TPS::MostroMessaggio(const QString& chiave, const QString& seconda) {
     if (chiave == QLatin1String("MSG_TPS.4")) {
         Msg_TPS.SetCaption(testoPagina(chiave).trimmed() + QStringLiteral(": \n") + testoPagina(seconda).trimmed());

@@ -96,6 +96,8 @@ public:
     void AggiornoPaginaTPS();
     void DisegnoGraficoTPS();
     void VisualizzoDatiCilindri(bool visibile);
+    // The end of a run: the cylinder view with the last error found.
+    void MostroErroreFinale();
     // The reference levels of a run on the chart.
     void DisegnoSoglie(double mapRitorno, double mapPicco, double tonRitorno, double tonPicco);
     // The live records of the page.

@@ -6,6 +6,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "base/Azzeramento.h"
 #include "link/Stato.h"
@@ -47,6 +48,7 @@ struct MacchinaAutomappatura {
     std::array<bool, 5> GruppoScaduto{};
     double BandaSuperiore = 0;
     double BandaInferiore = 0;
+    std::optional<double> UltimoErrore;  // percent, of the run's last regulation window
     // The page's settings, percent.
     double ErroreMassimo = 5;
     double CorrezioneIniziale = 0;

@@ -256,23 +256,19 @@ void PaginaSensore::Acquisisci_Click(int i) {
     const RecordValoriCanali& r = TabellaValoriCanali[0];
     ModelloSensorePressione& m = modello(Benzina);
     RecordParametroTaratura& el = i == 0 ? m.El0 : m.El1;
-    if (!Benzina) {
-        const double v = ConvertoTestoInNumero(r.Cella[0]);
-        const double altro = ConvertoTestoInNumero(DatoEl(1 - i).Caption());
-        if (v == altro) {
-            SegnalazioneBox(i).SetCaption(Testo(QStringLiteral("SEGNALAZIONE.0")));
-            return;
-        }
-        SegnalazioneBox(0).SetCaption(QString());
-        SegnalazioneBox(1).SetCaption(QString());
-        DatoEl(i).SetCaption(r.Cella[0]);
-        el.Valore = v;
+    const QString& cella = r.Cella[Benzina ? 1 : 0];
+    const double v = ConvertoTestoInNumero(cella);
+    // Two equal points give no line: refused here as on the exit.
+    if (v == ConvertoTestoInNumero(DatoEl(1 - i).Caption())) {
+        SegnalazioneBox(i).SetCaption(Testo(Benzina ? QStringLiteral("SEGNALAZIONE.3") : QStringLiteral("SEGNALAZIONE.0")));
         return;
     }
-    SegnalazioneBox(i).SetCaption(QString());
-    DatoEl(i).SetCaption(r.Cella[1]);
-    el.Valore = ConvertoTestoInNumero(r.Cella[1]);
-    if (FamigliaTDX()) (i == 0 ? ParametriPressBenz.Giri0 : ParametriPressBenz.Giri1).Valore = ConvertoTestoInNumero(r.Cella[2]);
+    SegnalazioneBox(0).SetCaption(QString());
+    SegnalazioneBox(1).SetCaption(QString());
+    DatoEl(i).SetCaption(cella);
+    el.Valore = v;
+    if (Benzina && FamigliaTDX())
+        (i == 0 ? ParametriPressBenz.Giri0 : ParametriPressBenz.Giri1).Valore = ConvertoTestoInNumero(r.Cella[2]);
 }
 
 void PaginaSensore::DatoFis_GotFocus(int i) { DatoFis(i).SetText(DatoFis(i).Text().trimmed()); }

@@ -207,17 +207,8 @@ EsitoRiga scritturaGiri(uint8_t lid, int16_t c) {
 void rifiutoGiri(int16_t c, const RifiutoRichiesta&) {
     Abilito("T_Giri");
     if (T_Giri* p = PaginaT_Giri()) p->RipristinoComandi();
-    // The exit's changeover status write refused: its block still goes out
-    // (the exit counts as not written; its acknowledgement closes the page).
-    const SequenzaRichieste& s = SequenzaScrittura;
-    const int i = s.Indice;
-    if (c == codice::UscitaGiri && i >= 0 && i + 1 < kVociSequenza && s.Messaggi[size_t(i)].startsWith("\x3B\xCE") &&
-        s.Codici[size_t(i + 1)] == codice::UscitaGiri && s.Messaggi[size_t(i + 1)].startsWith("\x3B\xC8")) {
-        ScritturaUscitaNonRiuscita();
-        ModoGuidato = false;
-        AccodoRichiesta(s.Messaggi[size_t(i + 1)], codice::UscitaGiri, int16_t(s.TimeOut[size_t(i + 1)]), 100);
-        return;
-    }
+    // Either write of the exit refused: nothing more goes out, the guided
+    // session ends on the menu.
     if (c == codice::UscitaGiri) ChiudoGuidatoRifiuto("T_Giri");
 }
 

@@ -287,7 +287,7 @@ void T_Giri::AggiornoPaginaGiri() {
 void T_Giri::FineLettura() {
     RiempioListeSegnaleGiri(ParametriGiri.ConfigurazioneGiri.Valore, TipoSegnaleGiri, MinImpulsi, MaxImpulsi);
     AggiornoPaginaGiri();
-    selezionoListe();
+    selezionoListe(true);
 }
 
 void T_Giri::ControlloSegnaleGiri() {

@@ -151,7 +151,9 @@ private:
     void costruiscoTaratura();
     void testi();
     // The three lists show the model's values.
-    void selezionoListe();
+    // The lists from the model; with no equal entry a selection stays, but
+    // after the block read the window list falls to its first entry.
+    void selezionoListe(bool letturaBlocco = false);
     void seleziono(forms::OptionButton& o, bool valore);
 };
 

@@ -1218,6 +1218,18 @@ void T_Impianto::OKLimiti_Click() {
 
 void T_Impianto::AnnullaLimiti_Click() { StatoAbilVideata(true, kBoxLimiti); }
 
+// Fields 1 to 14 from the first and the last, the step kept with its
+// fraction so that the rounding does not add up along the row.
+static void spaziatura(forms::ControlArray<forms::TextBox>& riga, const TabellaCentri& centri) {
+    if (!numerico(riga[0].Text()) || !numerico(riga[15].Text())) return;
+    const double a = ConvertoTestoInNumero(riga[0].Text());
+    const double passo = (ConvertoTestoInNumero(riga[15].Text()) - a) / 15;
+    for (int16_t i = 1; i <= 14; ++i) riga[i].SetText(allineato(a + i * passo, centri[size_t(i)].Formato, 4));
+}
+
+void T_Impianto::CalcoloLimGiri() { spaziatura(LimGiri, CentriPuntiGiri); }
+void T_Impianto::CalcoloLimMAP() { spaziatura(LimMAP, CentriPuntiMAP); }
+
 // ---- Injector parameters -----------------------------------------------------------------------
 
 void T_Impianto::AvanzateIniettore_Click() {

@@ -109,6 +109,9 @@ public:
     void AvanzateImpianto_Click();
     void OKLimiti_Click();
     void AnnullaLimiti_Click();
+    // Even spacing of a row's fields 1 to 14 between its first and last.
+    void CalcoloLimGiri();
+    void CalcoloLimMAP();
 
     void AvanzateIniettore_Click();
     void OkIniettore_Click();

@@ -145,9 +145,11 @@ void T_Giri::costruiscoTaratura() {
     for (const Riga& r : righe) {
         const int32_t x = 60 + 4150 * r.colonna;
         const int32_t y = 120 + 480 * r.riga;
-        LParGiri[r.etichetta].Move(x, y + 40, 2000, 380);
+        // The signal type takes most of its row: its entries are the longest.
+        const int32_t etichetta = r.campo == &TipoSegnaleGiri ? 1200 : 2000;
+        LParGiri[r.etichetta].Move(x, y + 40, etichetta, 380);
         const bool lista = r.campo == &TipoSegnaleGiri || r.campo == &cmbConfFonica || r.campo == &cmbSWVariatore;
-        r.campo->Move(x + 2050, y, lista ? 2000 : 1100, 380);
+        r.campo->Move(x + etichetta + 50, y, r.campo == &TipoSegnaleGiri ? 2800 : lista ? 2000 : 1100, 380);
         if (r.unita >= 0) MisGiri[r.unita].Move(x + 3200, y + 40, 600, 380);
     }
     lblVerEcuQvr.Move(4210 + 2050, 120 + 480 * 5, 2000, 380);
@@ -269,12 +271,13 @@ void T_Giri::ImpostoCampiSegnaleGiri() {
     selezionoListe();
 }
 
-void T_Giri::selezionoListe() {
+void T_Giri::selezionoListe(bool letturaBlocco) {
     const ModelloParametriGiri& g = ParametriGiri;
-    PercSafTON.SetListIndex(voceUguale(PercSafTON, g.PercSafetyTOn.Valore));
+    if (const int32_t i = voceUguale(PercSafTON, g.PercSafetyTOn.Valore); i >= 0) PercSafTON.SetListIndex(i);
     const double dp = std::clamp(g.PercWinDP.Valore, 0.0, 12.0);
     PercWinDP.SetListIndex(static_cast<int32_t>(dp));
-    PercWinTON.SetListIndex(std::max(0, voceUguale(PercWinTON, g.PercWinTON.Valore)));
+    const int32_t w = voceUguale(PercWinTON, g.PercWinTON.Valore);
+    if (w >= 0 || letturaBlocco) PercWinTON.SetListIndex(std::max(0, w));
 }
 
 void T_Giri::ChiudoTaraturaGiri() {

@@ -271,6 +271,7 @@ public:
 
     void Draw(const ChartModel& m, const ChartChange& c) override {
         if (c.Layout) Build(m);
+        else if (c.TimeRange) FitTime(m);
         bool whole = c.Layout || c.TimeRange;
         if (whole) backgroundStale_ = true;
         for (int p = 0; p < kChartProfiles; ++p) {
@@ -588,7 +589,8 @@ private:
             y = bottom;
         }
         // Heights first: the Y ticks hang on them, the widths on the Y labels.
-        int left = 0, right = kMargin + lfm.horizontalAdvance(LabelOf(m.Time.Maximum, 0)) / 2;
+        int left = 0, right = RightMargin(m);
+        right_ = right;
         // The Y axes take at most 60 % of the width: many of them a smaller
         // type, and at the smallest shorter ticks and gaps.
         const int most = (w - 2 * kCardX - 2 * kMargin - right) * 3 / 5;
@@ -648,6 +650,23 @@ private:
             FitTitle(t.title, t.ownTitleFont, wide, t.titleFont, t.titleLines);
             t.box = QRect(x0, pl.area.bottom() + 1, wide, pl.card.bottom() - pl.area.bottom());
         }
+    }
+
+    // Room right of the plots for half the last time label.
+    int RightMargin(const ChartModel& m) const {
+        return kMargin + QFontMetrics(time_[0].labelsFont).horizontalAdvance(LabelOf(m.Time.Maximum, 0)) / 2;
+    }
+
+    // A new time range: the time ticks and labels follow it; a last label
+    // of another width lays the chart out anew.
+    void FitTime(const ChartModel& m) {
+        if (size_ != host_->size()) return;  // laid out at the next look
+        if (RightMargin(m) != right_) {
+            size_ = QSize();
+            return;
+        }
+        for (int c = 1; c <= kChartPlots; ++c)
+            if (plots_[size_t(c - 1)].shown) FitTicks(time_[size_t(c - 1)], plots_[size_t(c - 1)].area.width(), false);
     }
 
     // The automatic scales' ranges from the points in the time window; true
@@ -959,6 +978,7 @@ private:
     std::array<Plot, kChartPlots> plots_;
     std::array<Trace, kChartProfiles> traces_;
     QSize size_;  // the control's size laid out for
+    int right_ = 0;  // the right margin laid out for
     QImage picture_;
     QImage background_;  // picture_ without the traces
     QColor backgroundFill_;

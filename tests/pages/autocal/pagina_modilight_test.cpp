@@ -21,6 +21,8 @@
 #include "ecusim/Veicolo.h"
 #include "link/Stato.h"
 #include "livedata/Canali.h"
+#include "livedata/Commutatore.h"
+#include "link/Servizi.h"
 #include "pages/autocal/RecordAutomappatura.h"
 #include "livedata/Stato.h"
 #include "obd/Stato.h"
@@ -479,6 +481,33 @@ TEST_F(PaginaModiLightTest, ThePanelShowsTheSwitchAndTheWaterTemperature) {
     EXPECT_TRUE(p->BarraTT2[1].Visible());
     EXPECT_EQ(p->BarraTT2[1].Value(), 59);
     EXPECT_EQ(p->BarraTT2[1].ToolTipText(), acqua);
+}
+
+// The 0xA9 record paints the two states and the switch picture as the 0xA8
+// record does: the cells of the last 0xA8 record, the picture only on a change.
+TEST_F(PaginaModiLightTest, TheA9RecordPaintsTheStatesAndTheSwitchPicture) {
+    ModiLight* p = Apro();
+    ASSERT_NE(p, nullptr);
+    p->Avanzate_Click();
+    Avanti([] { return false; }, 1);
+    const std::function<void(forms::Image&, int16_t)> originale = Servizi().ImpostoImmagineComm;
+    std::vector<int16_t> figure;
+    Servizi().ImpostoImmagineComm = [&](forms::Image&, int16_t i) { figure.push_back(i); };
+    for (int canale : {21, 22, 24}) ASSERT_TRUE(PosizioneDi(canale)) << canale;
+    ScrivoCella(*PosizioneDi(24), QStringLiteral("3"));
+    ScrivoCella(*PosizioneDi(22), QStringLiteral("230"));
+    ScrivoCella(*PosizioneDi(21), QStringLiteral("1"));
+    for (int16_t i : {2, 4}) p->DatoTT2[i].SetCaption(QStringLiteral("?"));
+    p->MostroRecordA9();
+    EXPECT_EQ(p->DatoTT2[2].Caption(), CellaCanale(24).value_or(QString()).trimmed());
+    EXPECT_EQ(p->DatoTT2[2].BackColor(), ColoroStatoTT2(3));
+    EXPECT_EQ(p->DatoTT2[4].Caption(), "230");
+    EXPECT_EQ(p->DatoTT2[1].Caption(), LeggoTestoLingua(QStringLiteral("COMMUTATORE"), QStringLiteral("STATO.1")));
+    EXPECT_EQ(figure, std::vector<int16_t>{IndiceCommutatore()});
+    // The same cells again: no new picture.
+    p->MostroRecordA9();
+    EXPECT_EQ(figure.size(), 1u);
+    Servizi().ImpostoImmagineComm = originale;
 }
 
 // NRK's F1 stores the petrol points (the buffer written out first) in a copy;

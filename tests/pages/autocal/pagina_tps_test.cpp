@@ -26,6 +26,7 @@
 #include "obd/Stato.h"
 #include "platform/basic/Basic.h"
 #include "platform/forms/Beep.h"
+#include "platform/forms/internal/ChartQt.h"
 #include "platform/system/Clock.h"
 #include "shell/PassiGuidati.h"
 #include "shell/Pagine.h"
@@ -294,6 +295,20 @@ TEST_F(PaginaTPSTest, AWholeRunFromTheMenu) {
     EXPECT_EQ(p->Msg_TPS.Caption(), LeggoTestoLingua(QStringLiteral("T_TPS"), QStringLiteral("MSG_TPS.7")));
     EXPECT_FALSE(Automappatura.DaEseguire);
     EXPECT_TRUE(p->IniTarTPS.Visible());
+    // The end shows the run's last error, and the chart's time labels are
+    // those of the window its points are in.
+    ASSERT_TRUE(Automappatura.UltimoErrore.has_value());
+    EXPECT_TRUE(p->DatoErrore.Visible() && p->LabErrore.Visible() && p->BoxIniettori.Visible());
+    EXPECT_EQ(p->DatoErrore.Caption(), basic::Format(*Automappatura.UltimoErrore, QStringLiteral("#0.0")));
+    EXPECT_EQ(p->DatoErrore.BackColor(), std::fabs(*Automappatura.UltimoErrore) > Automappatura.ErroreMassimo ? kRosso : kVerde);
+    forms::Chart& grafico = p->GraficoTPS;
+    ASSERT_GT(grafico.TimeMinimum(), 0);
+    EXPECT_GE(grafico.Points(traccia::MAP).back().X, grafico.TimeMinimum());
+    for (int pannello : {0, 1}) {
+        const forms::detail::DrawnAxis t = forms::detail::DrawnOf(grafico).Plots[size_t(pannello)].Time;
+        EXPECT_DOUBLE_EQ(t.Minimum, grafico.TimeMinimum()) << pannello;
+        EXPECT_DOUBLE_EQ(t.Maximum, grafico.TimeMaximum()) << pannello;
+    }
     // The log: its header and lines of stages 1 and 2.
     QFile log(PercorsoLogAutomappatura());
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));

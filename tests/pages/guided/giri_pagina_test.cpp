@@ -24,7 +24,11 @@
 #include "replies/GestoriServizio.h"
 #include "support/Hex.h"
 
+#include <QComboBox>
 #include <QDir>
+#include <QFontMetrics>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <deque>
 
 namespace cadrix::test {
@@ -572,6 +576,84 @@ TEST_F(BancoGiri, TheParameterPanelFollowsTheSource) {
     EXPECT_EQ(ParametriGiri.ImpulsiRPM.Valore, 3);  // the default row
 }
 
+// A signal row whose window or safety percentage no list entry equals keeps
+// the list's selection, and OK stores what the list shows; an equal entry is
+// selected.
+TEST_F(BancoGiri, ASignalRowWithNoEqualListEntryKeepsTheSelection) {
+    auto con = [](Colonne c, int winTON, int safety) {
+        for (auto& [nome, valore] : c) {
+            if (QLatin1String(nome) == QLatin1String("PercWinTON")) valore = winTON;
+            if (QLatin1String(nome) == QLatin1String("PercSafetyTOn")) valore = safety;
+        }
+        return c;
+    };
+    // 9 / 1.28 = 7.031 and 30 are in no list; 64 / 1.28 = 50 and 25 are.
+    Righe("GIRI", {Riga(0, 3, 0, 0, 5), con(Riga(1, 1, 20, 40, 1), 9, 30), con(Riga(1, 4, 110, 130, 3), 64, 25)});
+    T_Giri* p = Apro("S&R");
+    ASSERT_NE(p, nullptr);
+    struct Caso {
+        int32_t tipo;
+        int32_t winTON, safety;  // the selections after the row; -1 as before
+    };
+    for (const Caso& c : {Caso{1, 2, -1}, Caso{2, 4, 2}}) {
+        SCOPED_TRACE(c.tipo);
+        ParametriGiri.SorgenteGiri.Valore = 1;
+        p->ImpostoStatoPaginaGiri(1);
+        ASSERT_TRUE(p->BoxTGiri[2].Visible());
+        p->PercWinTON.SetListIndex(2);  // 12.5
+        const int32_t safety = p->PercSafTON.ListIndex();
+        ASSERT_GE(safety, 0);
+        p->TipoSegnaleGiri.SetListIndex(c.tipo);
+        EXPECT_EQ(p->PercWinTON.ListIndex(), c.winTON);
+        EXPECT_EQ(p->PercSafTON.ListIndex(), c.safety < 0 ? safety : c.safety);
+        Salto();
+        p->TastoOKGiri[2].Click();
+        Attendo();
+        EXPECT_EQ(Blocchi().size(), 1u);
+        EXPECT_EQ(ParametriGiri.PercWinTON.Valore, ConvertoTestoInNumero(p->PercWinTON.List(c.winTON)));
+        EXPECT_EQ(ParametriGiri.PercSafetyTOn.Valore, ConvertoTestoInNumero(p->PercSafTON.List(p->PercSafTON.ListIndex())));
+    }
+}
+
+// Every entry the signal-type list can show (the types and the sources'
+// captions) fits its closed box whole, in the three languages.
+TEST_F(BancoGiri, TheSignalTypeListShowsEveryEntryWhole) {
+    const QString prima = LinguaCorrente;
+    for (const char* lingua : {"ITALIANO", "ENGLISH", "ESPANOL"}) {
+        SCOPED_TRACE(lingua);
+        LinguaCorrente = QLatin1String(lingua);
+        T_Giri* p = Apro("S&R");
+        ASSERT_NE(p, nullptr);
+        ParametriGiri.SorgenteGiri.Valore = 1;
+        p->ImpostoStatoPaginaGiri(1);
+        ASSERT_TRUE(p->TipoSegnaleGiri.Visible());
+        QStringList voci;
+        for (int i = 1; i <= 7; ++i)
+            voci << LeggoTestoLingua(QStringLiteral("SEGNALEGIRI"), QStringLiteral("TIPOSEGNALEGIRI.%1").arg(i)).trimmed();
+        for (int16_t i = 0; i < 3; ++i) voci << p->AbilSensGiri[i].Caption();
+        auto* w = qobject_cast<QComboBox*>(p->TipoSegnaleGiri.Widget());
+        ASSERT_NE(w, nullptr);
+        QStyleOptionComboBox o;
+        o.initFrom(w);
+        o.frame = w->hasFrame();
+        const QRect campo = w->style()->subControlRect(QStyle::CC_ComboBox, &o, QStyle::SC_ComboBoxEditField, w);
+        const QFontMetrics fm(w->font());
+        for (const QString& v : voci) {
+            ASSERT_FALSE(v.isEmpty());
+            EXPECT_LE(fm.horizontalAdvance(v), campo.width()) << v.toStdString();
+        }
+        // The list and its label stay inside the panel, clear of the next column.
+        const QRect lista = w->geometry();
+        EXPECT_LE(lista.right(), p->LParGiri[9].Widget()->geometry().left()) << lingua;
+        EXPECT_LE(p->LParGiri[0].Widget()->geometry().right(), lista.left());
+        EXPECT_LE(QFontMetrics(p->LParGiri[0].Widget()->font()).horizontalAdvance(p->LParGiri[0].Caption()),
+                  p->LParGiri[0].Widget()->contentsRect().width());
+        p->TastoEsciGiri[2].Click();
+        DopoCaso(true);
+    }
+    LinguaCorrente = prima;
+}
+
 TEST_F(BancoGiri, AnEcuWithoutRpmInputIsSwitchedBackToNoSignal) {
     primaDiAprire = [] { CaratteristicheCentralina.Rpm = 0; };
     T_Giri* p = Apro("S&R");
@@ -716,6 +798,30 @@ TEST_F(BancoGiri, ARefusedWriteLeavesThePageUsableAndALostExitEndsTheGuidedSessi
     bool scaduto = false;
     ASSERT_TRUE(Scorro([&] { return PaginaT_Giri() == nullptr || (scaduto = scaduto || TimeOut(), false); }, 200));
     EXPECT_FALSE(ModoGuidato);
+}
+
+// The guided exit's changeover status write refused: nothing more is
+// written, the guided session ends and the page closes to the menu.
+TEST_F(BancoGiri, ARefusedExitStatusWriteSendsNoBlockAndEndsTheGuidedSession) {
+    if (!Gestori().RicevoRispostaNegativa) GTEST_SKIP() << "no negative-reply handler bound";
+    T_Giri* p = Apro("S&R");
+    ASSERT_NE(p, nullptr);
+    ModoGuidato = true;
+    DirezioneGuidata = true;
+    Salto();
+    ecusim::FaultRule no = ecusim::FaultRule::Negative(0x22, 0x3B, 1);
+    no.sub = 0xCE;
+    ecu.addFault(no);
+    p->Esci_Click();
+    ASSERT_TRUE(Scorro([] { return PaginaT_Giri() == nullptr; }, 200));
+    Attendo();
+    const auto inviate = Nuove();
+    EXPECT_EQ(std::count(inviate.begin(), inviate.end(), QByteArray("3BCE00")), 1);
+    EXPECT_EQ(std::count_if(inviate.begin(), inviate.end(), [](const QByteArray& s) { return s.startsWith("3BC8"); }),
+              0);
+    EXPECT_FALSE(ModoGuidato);
+    EXPECT_EQ(PaginaAttiva, IdPagina::Menu);
+    EXPECT_FALSE(AvvisoPagina.isEmpty());
 }
 
 }  // namespace

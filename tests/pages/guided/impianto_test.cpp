@@ -170,5 +170,67 @@ TEST_F(PaginaImpianto_, ACylinderChangeAsksTheEngineQuestionAndYesWritesTheFiveB
     }
 }
 
+// The NRK edition's menu exit with a diagnosis enabled and the engine
+// changed: the save question, then the diagnosis question (No keeps the
+// diagnosis records), then the engine question (No writes only B4, C5, C6);
+// Cancel on any of them leaves the page as it was.
+TEST_F(PaginaImpianto_, TheNrkExitAsksSaveThenDiagnosisThenEngine) {
+    struct Caso {
+        const char* nome;
+        std::vector<int16_t> risposte;
+        std::vector<const char*> domande;
+        bool chiusa, diagnosiTenuta;
+        std::vector<QByteArray> scritture;
+    };
+    const std::vector<QByteArray> cinque{"3BB4", "3BC5", "3BC6", "3BCC", "3BDB"};
+    const std::vector<QByteArray> tre{"3BB4", "3BC5", "3BC6"};
+    const Caso casi[] = {
+        {"no", {forms::vbNo}, {"SEGNALAZIONE_55"}, true, true, {}},
+        {"cancel", {forms::vbCancel}, {"SEGNALAZIONE_55"}, false, true, {}},
+        {"diagnosis cancelled", {forms::vbYes, forms::vbCancel}, {"SEGNALAZIONE_55", "SEGNALAZIONE_89"}, false, true, {}},
+        {"engine cancelled", {forms::vbYes, forms::vbYes, forms::vbCancel},
+         {"SEGNALAZIONE_55", "SEGNALAZIONE_89", "SEGNALAZIONE_94"}, false, true, {}},
+        {"both kept", {forms::vbYes, forms::vbNo, forms::vbNo},
+         {"SEGNALAZIONE_55", "SEGNALAZIONE_89", "SEGNALAZIONE_94"}, true, true, tre},
+        {"both taken", {forms::vbYes, forms::vbYes, forms::vbYes},
+         {"SEGNALAZIONE_55", "SEGNALAZIONE_89", "SEGNALAZIONE_94"}, true, false, cinque},
+    };
+    ASSERT_TRUE(Centralina("VLA"));
+    FlagEdizione.EdizioneNRK = true;
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        {
+            QFile f(PercorsoImmagineMappa());
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(ImmagineAttesa());
+        }
+        const QByteArray diagnosi = Immagine().mid(8 * 480, 8 * 3);
+        ASSERT_NE(diagnosi.mid(0, 6) + diagnosi.mid(8, 6) + diagnosi.mid(16, 6), QByteArray(18, '0'));
+        T_Impianto* p = Apro();
+        ASSERT_TRUE(LettureFinite());
+        ecu.clearRequests();
+        domande.clear();
+        p->NCilindri.SetListIndex(p->NCilindri.ListIndex() == 0 ? 1 : 0);
+        box.risposte.assign(c.risposte.begin(), c.risposte.end());
+        risposta = forms::vbCancel;
+        p->Esci.Click();
+        ASSERT_EQ(domande.size(), qsizetype(c.domande.size()));
+        for (size_t i = 0; i < c.domande.size(); ++i) EXPECT_EQ(domande[qsizetype(i)], Testo("SEGNALAZIONI", c.domande[i]));
+        if (!c.scritture.empty()) {
+            ASSERT_TRUE(Scorro([] { return PaginaT_Impianto() == nullptr; }, 600));
+        } else {
+            Scorro([] { return false; }, 20);
+        }
+        EXPECT_EQ(PaginaT_Impianto() == nullptr, c.chiusa);
+        EXPECT_EQ(Scritture(), c.scritture);
+        EXPECT_EQ(Immagine().mid(8 * 480, 8 * 3) == diagnosi, c.diagnosiTenuta);
+        if (PaginaT_Impianto()) {
+            EXPECT_EQ(PaginaT_Impianto(), p);
+            forms::Unload(*p);
+        }
+    }
+    FlagEdizione = {};
+}
+
 }  // namespace
 }  // namespace cadrix::test

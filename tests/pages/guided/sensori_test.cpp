@@ -394,6 +394,33 @@ TEST_F(PagineSensori, TypingCheckAndExitsWithoutWriting) {
     EXPECT_EQ(domande.size(), 2);
 }
 
+// The petrol page refuses an acquisition equal to the other point, with the
+// text its exit gives for equal points; nothing of the box changes.
+TEST_F(PagineSensori, PetrolPageRefusesAnEqualPointWhereItIsAcquired) {
+    Collego("S&R");
+    PaginaSensore& p = Apro(8);
+    ASSERT_TRUE(Vivo(1, 300));
+    p.Acquisisci_Click(0);
+    EXPECT_EQ(ParametriPressBenz.El0.Valore, 300);
+    const QString prima = p.DatoEl(1).Caption();
+    const double el1 = ParametriPressBenz.El1.Valore;
+    p.Acquisisci_Click(1);
+    EXPECT_EQ(p.Segnalazione_Spento.Caption(), p.Testo(QStringLiteral("SEGNALAZIONE.3")));
+    EXPECT_FALSE(p.Segnalazione_Spento.Caption().isEmpty());
+    EXPECT_EQ(p.DatoEl(1).Caption(), prima);
+    EXPECT_EQ(ParametriPressBenz.El1.Valore, el1);
+    // The same value again in its own box is no refusal; another value in
+    // the second box is taken and clears the text.
+    p.Acquisisci_Click(0);
+    EXPECT_TRUE(p.Segnalazione_Minimo.Caption().isEmpty());
+    script->hold({10, 200, 700, 850, 1, 0, 0});
+    ASSERT_TRUE(Vivo(1, 700));
+    p.Acquisisci_Click(1);
+    EXPECT_TRUE(p.Segnalazione_Spento.Caption().isEmpty());
+    EXPECT_EQ(ParametriPressBenz.El1.Valore, 700);
+    EXPECT_EQ(p.DatoEl(1).Caption().trimmed(), QStringLiteral("700"));
+}
+
 TEST_F(PagineSensori, PetrolKeysTakeOneDecimalSeparator) {
     Collego("S&R");
     PaginaSensore& p = Apro(8);

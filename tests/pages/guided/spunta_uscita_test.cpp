@@ -52,7 +52,8 @@ TEST_F(SpuntaUscitaGuidata, WritesRefusedOrLostLeaveNoTickAndTheWarning) {
     const auto escoGiri = [](forms::Form& f) { static_cast<T_Giri&>(f).Esci_Click(); };
     const std::vector<PaginaGuidata> pagine = {
         {"RPM", "S&R", kT_Giri, "T_Giri", 0xC8, bloccoGiri, cambioGiri, escoGiri},
-        // The changeover status write before the exit's block refused too.
+        // The changeover status write before the exit's block refused too:
+        // the block never goes out.
         {"RPM, every write", "S&R", kT_Giri, "T_Giri", -1, bloccoGiri, cambioGiri, escoGiri},
     };
     for (const PaginaGuidata& pg : pagine) {
@@ -98,7 +99,12 @@ TEST_F(SpuntaUscitaGuidata, WritesRefusedOrLostLeaveNoTickAndTheWarning) {
                 },
                 600);
             if (m().DurataNeg.Enabled()) Scatta(m().DurataNeg);
-            EXPECT_GT(Scritture().size(), prima);
+            if (pg.blocco < 0) {
+                EXPECT_EQ(Scritture().size(), prima);
+                EXPECT_FALSE(aperta());
+            } else {
+                EXPECT_GT(Scritture().size(), prima);
+            }
             EXPECT_EQ(domande.size(), 1) << domande.join(QStringLiteral(" / ")).toStdString();
             NessunaSpuntaEChiudo(pg.opzione, pg.finestra, f);
         }

@@ -169,6 +169,38 @@ TEST(ChartPaintedRedraw, GridLinesLieOnTheTicks) {
     }
 }
 
+// A time window moved by the program, with nothing else changed: the time
+// ticks and labels follow it, also when its last label is wider.
+TEST(ChartPaintedRedraw, TheTimeLabelsFollowAMovedTimeWindow) {
+    PaginaTraccia p;
+    Chart& g = p.Grafico;
+    g.Move(0, 0, 9000, 6000);
+    UnaScala(g, 0, 10);
+    g.SetTimeRange(0, 100);
+    g.Redraw();
+    p.Show();
+    QCoreApplication::processEvents();
+    struct Finestra {
+        double da, a;
+    };
+    double x = 0;
+    for (const Finestra& f : {Finestra{20, 120}, Finestra{40, 140}, Finestra{900, 1000}, Finestra{920, 1020}}) {
+        SCOPED_TRACE(f.a);
+        g.SetTimeRange(f.da, f.a);
+        x = f.a - 1;
+        const ChartPoint q[] = {{x, 5}};
+        g.Append(1, q);
+        g.Redraw();
+        QCoreApplication::processEvents();
+        const detail::DrawnAxis t = detail::DrawnOf(g).Plots[0].Time;
+        EXPECT_DOUBLE_EQ(t.Minimum, f.da);
+        EXPECT_DOUBLE_EQ(t.Maximum, f.a);
+        ASSERT_FALSE(t.Labels.isEmpty());
+        EXPECT_EQ(t.Labels.front(), QString::number(f.da));
+        EXPECT_EQ(t.Labels.back(), QString::number(f.a));
+    }
+}
+
 // Ten scales on a window of 800 x 600 with long titles, on three plots or
 // all on one: every title whole, in lines that fit the plot's height, every
 // axis numbered apart, and room left for the plot.
