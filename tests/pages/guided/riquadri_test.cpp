@@ -1,7 +1,7 @@
 // The installation page's frames: the breakpoints (even spacing of a row,
 // OK's checks, the RPM row before the MAP row, and what it stores), the
 // injector parameters' OK, and a model chosen in the injector list.
-#include "BancoImpianto.h"
+#include "support/app/BancoPaginaImpianto.h"
 
 #include "base/Colori.h"
 #include "base/Conversioni.h"
