@@ -23,6 +23,7 @@ namespace cadrix::test {
 namespace {
 
 QString Segnalazione(int n) { return LeggoTestoLingua("SEGNALAZIONI", QStringLiteral("SEGNALAZIONE_%1").arg(n)); }
+FaseTaraturaLambda FaseLambda() { return AutotaraturaLambda; }
 
 class TaraturaLambdaPagina : public BancoFinestra {
 protected:
@@ -76,7 +77,7 @@ protected:
         ASSERT_EQ(TaraturaInCorso, 4 + SondaCorrente);
         Record(3000, 500);  // the speed cell filled
         t->AvantiLambda_Click();
-        ASSERT_EQ(FaseAutomappatura, 2);
+        ASSERT_EQ(FaseLambda(), FaseTaraturaLambda::Preimpostazione);
     }
     // Phase 2's 5 s over samples 100 .. 900 (21 of them, mean 500), the last one ending it.
     void Fase2() {
@@ -95,7 +96,7 @@ TEST_F(TaraturaLambdaPagina, TheStartWaitsForTheStatusReply) {
     Stato(1);
     t->IniTarLambda_Click();
     EXPECT_EQ(TaraturaInCorso, 4);
-    EXPECT_EQ(FaseAutomappatura, 1);
+    EXPECT_EQ(FaseLambda(), FaseTaraturaLambda::AttesaGiri);
     EXPECT_EQ(t->Msg_Lambda.Caption(), Segnalazione(37));
     EXPECT_FALSE(t->Esci.Enabled());
     EXPECT_FALSE(t->Sonda[1].Enabled());
@@ -105,17 +106,17 @@ TEST_F(TaraturaLambdaPagina, TheStartWaitsForTheStatusReply) {
     // "Avanti" out of the band does nothing; 4000 is in it.
     Record(4001, 500);
     t->AvantiLambda_Click();
-    EXPECT_EQ(FaseAutomappatura, 1);
+    EXPECT_EQ(FaseLambda(), FaseTaraturaLambda::AttesaGiri);
     Record(4000, 500);
     t->AvantiLambda_Click();
-    EXPECT_EQ(FaseAutomappatura, 2);
+    EXPECT_EQ(FaseLambda(), FaseTaraturaLambda::Preimpostazione);
 }
 
 TEST_F(TaraturaLambdaPagina, PhaseTwoPresetsTheThresholdsAndTheScale) {
     Avvio();
     Fase2();
     const SondaLambda& s = ParametriSonde[0];
-    EXPECT_EQ(FaseAutomappatura, 3);
+    EXPECT_EQ(FaseLambda(), FaseTaraturaLambda::Oscillazione);
     EXPECT_NEAR(s.SogliaSuperioreSonda.Valore, 553.333, 0.001);
     EXPECT_NEAR(s.SogliaInferioreSonda.Valore, 446.667, 0.001);
     EXPECT_EQ(t->SogliaLH.Text().trimmed(), QStringLiteral("553"));
@@ -147,7 +148,7 @@ TEST_F(TaraturaLambdaPagina, TenRisesAndTenFallsEndIt) {
     EXPECT_EQ(TaraturaInCorso, 4);
     Record(3000, 80);  // the tenth fall: phase 4 within this step
     EXPECT_EQ(TaraturaInCorso, -1);
-    EXPECT_EQ(FaseAutomappatura, 4);
+    EXPECT_EQ(FaseLambda(), FaseTaraturaLambda::Risultati);
     const SondaLambda& s = ParametriSonde[0];
     EXPECT_EQ(s.LambdaMaxSonda.Valore, 950);
     EXPECT_EQ(s.LambdaMinSonda.Valore, 80);
@@ -171,7 +172,7 @@ TEST_F(TaraturaLambdaPagina, ACurrentProbeOfProbeTwoTakesEightSeconds) {
     Avvio();
     EXPECT_EQ(TaraturaInCorso, 5);
     Fase2();
-    ASSERT_EQ(FaseAutomappatura, 3);
+    ASSERT_EQ(FaseLambda(), FaseTaraturaLambda::Oscillazione);
     // 8 s at 4 records a second, whatever the crossings.
     for (int i = 0; i < 31; ++i) Record(3000, 450, 300 + 10 * (i % 7));
     EXPECT_EQ(TaraturaInCorso, 5);
