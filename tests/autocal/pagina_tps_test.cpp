@@ -389,7 +389,7 @@ TEST_F(PaginaTPSTest, AWriteFailedMidRunKeepsTheExitOffUntilTheRestoreIsAnswered
     }
 }
 
-// The mapping mode lost while the idle is awaited (phases 51 and 52): the
+// The mapping mode lost while the idle is awaited (AttesaMinimo, MisuraMinimo): the
 // ECU is put back, MSG_TPS.8 stays, and the page is at its end state.
 TEST_F(PaginaTPSTest, TheMappingModeLostBeforeTheThresholdsEndsTheRun) {
     T_TPS* p = Apro();
