@@ -282,4 +282,20 @@ inline int32_t& IndirizzoLetturaMemoria = Collegamento_.IndirizzoLetturaMemoria;
 inline int16_t& RichiesteSemeRipetute = Collegamento_.RichiesteSemeRipetute;
 inline constexpr int16_t kRichiesteSemeMassime = 3;
 
+// FaseAutomappatura seen as one procedure's phases: `Fase` is that
+// procedure's enumeration over int16_t. No state of its own: the word stays an
+// integer, for the acknowledgements that move it by one.
+template <class Fase>
+struct FasiProcedura {
+    operator Fase() const { return Fase(FaseAutomappatura); }
+    const FasiProcedura& operator=(Fase f) const {
+        FaseAutomappatura = int16_t(f);
+        return *this;
+    }
+    const FasiProcedura& operator++() const {
+        ++FaseAutomappatura;
+        return *this;
+    }
+};
+
 }  // namespace cadrix

@@ -66,7 +66,7 @@ struct Ambiente {
         a.TONBenzina = 2.6;
         a.MAPBenzina = 400;
         a.KBenzina = 0.0048;
-        FaseAutomappatura = 210;
+        CalibrazioneAutomatica = FaseCalibrazione::FinestraTutti;
     }
 };
 
@@ -81,7 +81,8 @@ void BM_PassoAutomappatura(benchmark::State& state) {
     int i = 0;
     for (auto _ : state) {
         // Each window closes with a write: the phase goes back to the window as an acknowledgement would.
-        if (FaseAutomappatura != 210) FaseAutomappatura = 210;
+        if (CalibrazioneAutomatica != FaseCalibrazione::FinestraTutti)
+            CalibrazioneAutomatica = FaseCalibrazione::FinestraTutti;
         SequenzaScrittura.Indice = -1;
         Gestori().DecodificoRispostaDatiLive(Risposta(A8(i++)));
         grafico->repaint();
@@ -96,7 +97,8 @@ void BM_PassoSenzaDisegno(benchmark::State& state) {
     ambiente();
     int i = 0;
     for (auto _ : state) {
-        if (FaseAutomappatura != 210) FaseAutomappatura = 210;
+        if (CalibrazioneAutomatica != FaseCalibrazione::FinestraTutti)
+            CalibrazioneAutomatica = FaseCalibrazione::FinestraTutti;
         SequenzaScrittura.Indice = -1;
         Gestori().DecodificoRispostaDatiLive(Risposta(A8(i++)));
         Gestori().DecodificoRispostaDatiLive(Risposta(kA9));

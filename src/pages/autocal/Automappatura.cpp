@@ -54,7 +54,7 @@ void debug(int i, double v, const char* formato) {
 
 // The MAP sensor's step: on with bit 1 of `configurazione`, the phase `acceso`;
 // else the page's question SEGNALAZIONEMAP.`domanda` shown, the phase `chiesto`.
-int16_t passoMAP(double configurazione, int domanda, int16_t acceso, int16_t chiesto) {
+FaseCalibrazione passoMAP(double configurazione, int domanda, FaseCalibrazione acceso, FaseCalibrazione chiesto) {
     if (BitParola(configurazione, 1)) return acceso;
     conPagina([domanda](T_TPS& p) {
         p.SegnalazioneMAP.SetCaption(testoMacchina(QStringLiteral("SEGNALAZIONEMAP.") + QString::number(domanda)));
@@ -170,7 +170,7 @@ void salvoCopie() {
     for (RecordParametroTaratura* r : {&g.M, &g.Q, &g.TOnMinGas, &g.TOnMaxExtraInj}) r->TerzaCopia = r->Valore;
 }
 
-// The idle gate of phases 51 and 52: true when the phase's time has passed.
+// The idle gate of AttesaMinimo and MisuraMinimo: true when the phase's time has passed.
 bool portaMinimo(const Ingressi& x, double secondi, bool prima) {
     MacchinaAutomappatura& a = Automappatura;
     if (x.Giri > 0 && x.Giri < 1300) {
@@ -195,7 +195,7 @@ void avvisoMotoreFermo() {
 
 bool mandoD0(int16_t codice) { return MandoParametriCalibrazione(true, 0, false, codice); }
 
-// Petrol measurement of phases 81 and 203: true when the phase moved.
+// Petrol measurement of MisuraBenzina and MisuraBenzinaTutti: true when the phase moved.
 bool misuraBenzina(const Ingressi& x, bool secondo) {
     MacchinaAutomappatura& a = Automappatura;
     const ModelloCalibrazioneGas& g = ParametriCalibrazioneGas;
@@ -224,15 +224,15 @@ bool misuraBenzina(const Ingressi& x, bool secondo) {
         } else {
             singola(modo(0x81), codice::PassoAutomappatura);
         }
-        ++FaseAutomappatura;
+        ++CalibrazioneAutomatica;
     } else {
         messaggio(QStringLiteral("MSG_TPS.9"));
-        FaseAutomappatura = 1011;
+        CalibrazioneAutomatica = FaseCalibrazione::Fermata;
     }
     return true;
 }
 
-// The start of a regulation stage (phases 92, 205, 301).
+// The start of a regulation stage (the Assestamento phases before it).
 void inizioRegolazione(bool tutti) {
     MacchinaAutomappatura& a = Automappatura;
     a.TempoFase = -1;
@@ -245,7 +245,7 @@ void inizioRegolazione(bool tutti) {
     conPagina([](T_TPS& p) { p.VisualizzoDatiCilindri(true); });
 }
 
-// One sample of a regulation window (phases 100, 210, 310). False on a
+// One sample of a regulation window (the Finestra phases). False on a
 // computation that gave no number.
 bool finestraRegolazione(const Ingressi& x, uint8_t stadio) {
     MacchinaAutomappatura& a = Automappatura;
@@ -310,21 +310,22 @@ bool finestraRegolazione(const Ingressi& x, uint8_t stadio) {
     }
     conPagina([&](T_TPS& p) { p.DatoCalMappa[1].SetCaption(basic::Format(g.Q.Valore, g.Q.Formato)); });
     mostroRapporto();
-    ++FaseAutomappatura;
+    ++CalibrazioneAutomatica;
     a.TempoFase = -1;
     return true;
 }
 
-// End-of-stage test (phases 102, 212, 312). False on a computation that gave no number.
+// End-of-stage test (the FineStadio phases). False on a computation that gave no number.
 bool fineStadio(double limite, uint8_t stadio) {
     MacchinaAutomappatura& a = Automappatura;
     ModelloCalibrazioneGas& g = ParametriCalibrazioneGas;
     if (a.TempoStabile == -1) a.TempoStabile = ora();
     const bool stabile = passati(a.TempoStabile, 15);
     const bool scaduto = passati(a.TempoRegolazione, limite);
-    const int16_t finestra = stadio == 1 ? 100 : stadio == 2 ? 210 : 310;
+    using F = FaseCalibrazione;
+    const F finestra = stadio == 1 ? F::FinestraGruppo : stadio == 2 ? F::FinestraTutti : F::FinestraRuotata;
     if (!stabile && !scaduto) {
-        FaseAutomappatura = finestra;
+        CalibrazioneAutomatica = finestra;
         return true;
     }
     if (stadio == 1) {
@@ -332,7 +333,7 @@ bool fineStadio(double limite, uint8_t stadio) {
         ScrivoLogAutomappatura(stadio);
         a.GruppoScaduto[a.GruppoCorrente] = scaduto;
         ++a.GruppoCorrente;
-        FaseAutomappatura = 90;
+        CalibrazioneAutomatica = F::ProssimoGruppo;
         return true;
     }
     const double tick = ConvertoMillisecondiInTick(a.SommaTONObiettivo / a.CampioniTONObiettivo);
@@ -348,7 +349,7 @@ bool fineStadio(double limite, uint8_t stadio) {
     }
     a.RegolazioneScaduta = scaduto;
     ScrivoLogAutomappatura(stadio);
-    FaseAutomappatura = stadio == 2 ? 220 : 320;
+    CalibrazioneAutomatica = stadio == 2 ? F::AttesaValoriTutti : F::AttesaValoriRuotata;
     return true;
 }
 
@@ -366,7 +367,7 @@ void AvvioAutomappatura() {
     TempoCampione = -1;
     a.ConteggioMAP = a.ConteggioTON = 0;
     a.UltimoErrore.reset();
-    FaseAutomappatura = 1;
+    CalibrazioneAutomatica = FaseCalibrazione::ModoMappatura;
     conPagina([](T_TPS& p) {
         p.VisualizzoDatiCilindri(false);
         for (forms::CommandButton* b : {&p.Esci, &p.EsciTar, &p.AvantiTar, &p.IndietroTar}) b->SetEnabled(false);
@@ -395,8 +396,9 @@ void InterrompoAutomappatura(bool invio) {
     if (invio) {
         const bool senzaAlimentazione = ValoreCanale(22) == 0 && CellaCanale(22).has_value() &&
                                         CellaNumerica(*CellaCanale(22));
+        const bool avviata = CalibrazioneAutomatica != FaseCalibrazione::ModoMappatura;
         messaggio(QStringLiteral("MSG_TPS.6"),
-                  senzaAlimentazione && FaseAutomappatura != 1 ? QStringLiteral("MSG_TPS.16") : QString());
+                  senzaAlimentazione && avviata ? QStringLiteral("MSG_TPS.16") : QString());
         RecordParametroTaratura& s = g.ConfigurazioneSensori;
         if (BitParola(s.Valore, 1) != BitParola(s.ValoreLetto, 1))
             s.Valore = InteroParola(s.Valore) & ~0x22;
@@ -425,7 +427,7 @@ void InterrompoAutomappatura(bool invio) {
         SequenzaScrittura.Indice = -1;
         SequenzaScrittura.Codici[0] = -1;
     }
-    FaseAutomappatura = -1;
+    CalibrazioneAutomatica = FaseCalibrazione::Nessuna;
 }
 
 bool EseguoAutomappatura() {
@@ -434,7 +436,8 @@ bool EseguoAutomappatura() {
     const auto letti = leggo();
     if (!letti) return false;
     const Ingressi& x = *letti;
-    int16_t& f = FaseAutomappatura;
+    using F = FaseCalibrazione;
+    const FasiProcedura<F>& f = CalibrazioneAutomatica;
 
     if (x.Alimentazione == 0 && CellaCanale(22) && CellaNumerica(*CellaCanale(22))) {
         SequenzaScrittura.Indice = -1;
@@ -446,7 +449,7 @@ bool EseguoAutomappatura() {
         InterrompoAutomappatura(true);
     }
 
-    if (f == 1) {
+    if (f == F::ModoMappatura) {
         AzzeroLogAutomappatura();
         ModelloBloccoC0& c = ParametriBloccoC0;
         c.OpzioniOLC0.Valore = (InteroParola(c.OpzioniOLC0.Valore) & 0xFE) | 0x08;
@@ -454,46 +457,47 @@ bool EseguoAutomappatura() {
         c.TerzoByteC0.Valore = 0;
         const QByteArray c0 = servizio(0xC0) + byte(uint8_t(InteroParola(c.OpzioniOLC0.Valore))) + byte(255) + byte(0);
         sequenza({modo(0x80), c0}, codice::PassoAutomappatura, 50);
-        f = 2;
+        f = F::AttesaModoMappatura;
     }
-    if (f == 3) {
+    if (f == F::AzzeroSoglie) {
         singola(servizio(0xDC) + QByteArray(8, '\0'), codice::PassoAutomappatura);
-        f = 4;
+        f = F::AttesaSoglieAzzerate;
     }
-    if (f == 5) f = passoMAP(g.ConfigurazioneSensori.Valore, 0, 20, 6);
-    if (f == 7) {
+    if (f == F::ControlloSensoreMAP)
+        f = passoMAP(g.ConfigurazioneSensori.Valore, 0, F::InvitoProseguo, F::AttesaConsensoMAP);
+    if (f == F::AbilitoMAP) {
         RecordParametroTaratura& s = g.ConfigurazioneSensori;
         s.Valore = (InteroParola(s.Valore) | 0x02) & ~0x20;
         if (!MandoParametriCalibrazione(true, 1, false, codice::ValoriAutomappatura)) return false;
-        f = 8;
+        f = F::AttesaMAPAbilitato;
     }
-    if (f == 9) f = 20;
-    if (f == 20) {
+    if (f == F::MAPAbilitato) f = F::InvitoProseguo;
+    if (f == F::InvitoProseguo) {
         messaggio(QStringLiteral("MSG_TPS.0"));
         conPagina([](T_TPS& p) {
             p.OkProseguo.SetEnabled(true);
             p.OkProseguo.SetVisible(true);
         });
-        f = 21;
+        f = F::AttesaProseguo;
     }
-    if (f == 30) {
+    if (f == F::Proseguo) {
         messaggio(QStringLiteral("MSG_TPS.1"));
-        f = 50;
+        f = F::AttesaModoMisura;
     }
-    if (f == 50 && x.Stato == 1) {
+    if (f == F::AttesaModoMisura && x.Stato == 1) {
         messaggio(QStringLiteral("MSG_TPS.2"));
         a.TempoFase = a.TempoAvviso = -1;
-        f = 51;
+        f = F::AttesaMinimo;
     }
-    if (f == 51) {
-        if (x.Stato != 1) f = 1010;
+    if (f == F::AttesaMinimo) {
+        if (x.Stato != 1) f = F::FuoriMappatura;
         else if (portaMinimo(x, 1, true)) {
             a.TempoFase = a.TempoAvviso = -1;
-            f = 52;
+            f = F::MisuraMinimo;
         }
     }
-    if (f == 52) {
-        if (x.Stato != 1) f = 1010;
+    if (f == F::MisuraMinimo) {
+        if (x.Stato != 1) f = F::FuoriMappatura;
         else if (portaMinimo(x, 10, false)) {
             const retta::Soglie s = retta::CalcoloSoglie(x.TON, x.MAP, x.Canale40);
             a.SogliaTONRitorno = s.TONRitorno;
@@ -502,10 +506,10 @@ bool EseguoAutomappatura() {
             a.SogliaMAPPicco = s.MAPPicco;
             conPagina([&](T_TPS& p) { p.DisegnoSoglie(s.MAPRitorno, s.MAPPicco, s.TONRitorno, s.TONPicco); });
             singola(bloccoSoglie(), codice::PassoAutomappatura);
-            f = 53;
+            f = F::AttesaSoglie;
         }
     }
-    if (f == 54) {
+    if (f == F::InizioAccelerate) {
         a.ConteggioMAP = a.ConteggioTON = 0;
         a.TempoFase = a.TempoAvviso = -1;
         messaggio(QStringLiteral("MSG_TPS.3"));
@@ -514,9 +518,9 @@ bool EseguoAutomappatura() {
             p.Box3A.SetVisible(true);
             p.Lab3Accelerate.SetCaption(QString());
         });
-        f = 60;
+        f = F::Accelerate;
     }
-    if (f == 60) {
+    if (f == F::Accelerate) {
         if (a.ConteggioMAP >= 3 && a.ConteggioTON >= 3) {
             conPagina([](T_TPS& p) { p.TreAccelerate.SetFillColor(0x80FF80); });
             const bool semi = BitParola(TipoImpianto.Valore, 3);
@@ -524,7 +528,7 @@ bool EseguoAutomappatura() {
                                                     g.NumeroCilindri.Valore, g.Kd.Valore, semi);
             if (!r) {
                 messaggio(QStringLiteral("MSG_TPS.10"));
-                f = 1011;
+                f = F::Fermata;
             } else {
                 if (!finito(r->M) || !finito(r->Q) || !finito(r->TempoGasMassimo) || !finito(r->MAPMax)) return false;
                 const ModelloCalibrazioneGas prima = g;
@@ -549,7 +553,7 @@ bool EseguoAutomappatura() {
                 g.M.TerzaCopia = g.M.Valore;
                 g.Q.TerzaCopia = g.Q.Valore;
                 mostroRisultato();
-                f = 70;
+                f = F::AttesaPrimaRetta;
                 a.TempoFase = a.TempoAvviso = -1;
             }
         } else if (x.Giri > 0) {
@@ -565,13 +569,13 @@ bool EseguoAutomappatura() {
             }
             if ((statoMAP == 2 && (statoTON == 2 || statoTON == 0)) || (statoMAP == 0 && statoTON == 2)) {
                 singola(bloccoSoglie(), codice::SoglieAutomappatura);
-                f = 61;
+                f = F::AttesaSoglieRiscritte;
             }
         } else {
             avvisoMotoreFermo();
         }
     }
-    if (f == 71) {
+    if (f == F::InizioBenzina) {
         conPagina([](T_TPS& p) {
             p.Lab3Accelerate.SetCaption(QString());
             p.Box3A.SetVisible(false);
@@ -579,24 +583,24 @@ bool EseguoAutomappatura() {
         });
         messaggio(QStringLiteral("MSG_TPS.4"), QStringLiteral("MSG_TPS.5"));
         a.TempoFase = -1;
-        f = 80;
+        f = F::AssestamentoBenzina;
     }
-    if (f == 80 || f == 202) {
+    if (f == F::AssestamentoBenzina || f == F::AssestamentoBenzinaTutti) {
         if (x.Stato != 1) {
             a.TempoFase = -1;
         } else {
-            if (f == 80) informo(false);
+            if (f == F::AssestamentoBenzina) informo(false);
             if (a.TempoFase == -1) a.TempoFase = ora();
-            if (passati(a.TempoFase, f == 80 ? 15 : 10)) {
+            if (passati(a.TempoFase, f == F::AssestamentoBenzina ? 15 : 10)) {
                 a.TempoFase = -1;
                 a.SommaMAP = a.SommaTON = a.CampioniBenzina = 0;
                 ++f;
             }
         }
-    } else if (f == 81 || f == 203) {
-        misuraBenzina(x, f == 203);
+    } else if (f == F::MisuraBenzina || f == F::MisuraBenzinaTutti) {
+        misuraBenzina(x, f == F::MisuraBenzinaTutti);
     }
-    if (f == 83) {
+    if (f == F::CorrezioneIniziale) {
         const double q = g.Q.Valore + retta::CalcoloTempoGas(a.CorrezioneIniziale / 100, a.TONBenzina, g.Q.Valore,
                                                              g.M.Valore, a.VelocitaCorrezione);
         if (!finito(q)) return false;
@@ -608,18 +612,18 @@ bool EseguoAutomappatura() {
         }
         conPagina([&](T_TPS& p) { p.DatoCalMappa[1].SetCaption(basic::Format(g.Q.Valore, g.Q.Formato)); });
         a.TempoFase = -1;
-        f = 84;
+        f = F::AttesaCorrezioneIniziale;
     }
-    if (f == 85) {
+    if (f == F::PassaggioGas) {
         singola(modo(0x81), codice::PassoAutomappatura);
-        f = 86;
+        f = F::AttesaPassaggioGas;
     }
-    if (f == 87) {
+    if (f == F::InizioGruppi) {
         a.GruppoCorrente = 0;
         a.GruppoScaduto.fill(false);
-        f = 90;
+        f = F::ProssimoGruppo;
     }
-    if (f == 90) {
+    if (f == F::ProssimoGruppo) {
         const auto& gruppi = GruppiIniettoriAutomappatura;
         const uint8_t k = a.GruppoCorrente;
         if (k <= 4 && gruppi[k] != 0) {
@@ -628,7 +632,7 @@ bool EseguoAutomappatura() {
             m = int16_t((m | (1 << (gruppi[k] - 1))) & 0xFF);
             if (gruppi[k + 5] != 0) m = int16_t((m | (1 << (gruppi[k + 5] - 1))) & 0xFF);
             sequenza({bloccoCD(m, AbilitazioneIniettori.RitardoLetto)}, codice::PassoAutomappatura, 100);
-            f = 91;
+            f = F::AttesaGruppo;
         } else {
             a.TempoFase = -1;
             conPagina([](T_TPS& p) {
@@ -638,42 +642,42 @@ bool EseguoAutomappatura() {
             if (k > 0 && a.GruppoScaduto[size_t(k - 1)]) {
                 AbilitazioneIniettori.Ritardo = 30;
                 sequenza({bloccoCD(AbilitazioneIniettori.Maschera, 30)}, codice::PassoAutomappatura, 100);
-                f = 150;
+                f = F::AttesaRitardoGruppi;
             } else {
-                f = 200;
+                f = F::RitornoBenzina;
             }
         }
     }
-    if (f == 92) {
+    if (f == F::AssestamentoGruppo) {
         if (a.TempoFase == -1) a.TempoFase = ora();
         if (passati(a.TempoFase, 1)) {
             inizioRegolazione(false);
-            f = 100;
+            f = F::FinestraGruppo;
         }
     }
-    if (f == 100 && !finestraRegolazione(x, 1)) return false;
-    if (f == 102 && !fineStadio(50, 1)) return false;
-    if (f == 151) f = 200;
-    if (f == 200) {
+    if (f == F::FinestraGruppo && !finestraRegolazione(x, 1)) return false;
+    if (f == F::FineStadioGruppo && !fineStadio(50, 1)) return false;
+    if (f == F::RitardoGruppiScritto) f = F::RitornoBenzina;
+    if (f == F::RitornoBenzina) {
         singola(modo(0x80), codice::PassoAutomappatura);
         a.TempoFase = -1;
-        f = 201;
+        f = F::AttesaRitornoBenzina;
     }
-    if (f == 205 || f == 301) {
+    if (f == F::AssestamentoTutti || f == F::AssestamentoRuotata) {
         if (a.TempoFase == -1) a.TempoFase = ora();
         if (passati(a.TempoFase, 5)) {
             inizioRegolazione(true);
-            f = f == 205 ? 210 : 310;
+            f = f == F::AssestamentoTutti ? F::FinestraTutti : F::FinestraRuotata;
         }
     }
-    if (f == 210 && !finestraRegolazione(x, 2)) return false;
-    if (f == 212 && !fineStadio(90, 2)) return false;
-    if (f == 221) {
+    if (f == F::FinestraTutti && !finestraRegolazione(x, 2)) return false;
+    if (f == F::FineStadioTutti && !fineStadio(90, 2)) return false;
+    if (f == F::ControlloAttraversamento) {
         conPagina([](T_TPS& p) { p.VisualizzoDatiCilindri(false); });
         mostroRapporto();
         const auto limite = retta::LimiteAttraversamento(g.M.Valore, g.Q.Valore);
         if (!limite) {
-            f = 350;
+            f = F::RipristinoCentralina;
         } else {
             const double z = ConvertoTickInMillisecondi(g.TOnMinGas.Valore);
             const auto [m, q] = retta::GiroRetta(g.M.Valore, g.Q.Valore, z, *limite);
@@ -689,32 +693,33 @@ bool EseguoAutomappatura() {
             mostroRisultato();
             mostroRapporto();
             a.TempoFase = -1;
-            f = 300;
+            f = F::AttesaRettaRuotata;
         }
     }
-    if (f == 310 && !finestraRegolazione(x, 3)) return false;
-    if (f == 312 && !fineStadio(90, 3)) return false;
-    if (f == 321) f = 350;
-    if (f == 350) {
+    if (f == F::FinestraRuotata && !finestraRegolazione(x, 3)) return false;
+    if (f == F::FineStadioRuotata && !fineStadio(90, 3)) return false;
+    if (f == F::ValoriRuotataScritti) f = F::RipristinoCentralina;
+    if (f == F::RipristinoCentralina) {
         sequenza({bloccoC0Letto(), modo(0x01)}, codice::PassoAutomappatura, 50);
-        f = 351;
+        f = F::AttesaRipristinoCentralina;
     }
-    if (f == 352) f = passoMAP(g.ConfigurazioneSensori.ValoreLetto, 1, 900, 353);
-    if (f == 354) {
+    if (f == F::ControlloSensoreMAPFinale)
+        f = passoMAP(g.ConfigurazioneSensori.ValoreLetto, 1, F::LetturaOBD, F::AttesaConsensoMAPFinale);
+    if (f == F::DisabilitoMAP) {
         RecordParametroTaratura& s = g.ConfigurazioneSensori;
         s.Valore = InteroParola(s.Valore) & ~0x22;
         if (!MandoParametriCalibrazione(true, 1, false, codice::ValoriAutomappatura)) return false;
-        f = 355;
+        f = F::AttesaMAPDisabilitato;
     }
-    if (f == 356) f = 900;
-    if (f == 900) {
+    if (f == F::MAPDisabilitato) f = F::LetturaOBD;
+    if (f == F::LetturaOBD) {
         AzzeroTabellaValoriOBD();
         PIDRichiestiVisualizzazione.Numero = -1;
         PIDRichiestiProposti.Numero = -1;
         sequenza({QByteArray::fromHex("21DC")}, codice::OBDAutomappatura, 50);
-        f = 901;
+        f = F::AttesaOBD;
     }
-    if (f == 1000) {
+    if (f == F::Completamento) {
         if (a.RegolazioneScaduta) {
             messaggio(QStringLiteral("MSG_TPS.14"), ModoGuidato ? QStringLiteral("MSG_TPS.15") : QString());
         } else if (ModoGuidato) {
@@ -726,23 +731,23 @@ bool EseguoAutomappatura() {
         }
         if (a.RegolazioneScaduta || ModoGuidato) {
             if (!mandoD0(codice::ValoriAutomappatura)) return false;
-            f = 1001;
+            f = F::AttesaValoriFinali;
         } else {
             messaggio(QStringLiteral("MSG_TPS.7"));
-            f = 1020;
+            f = F::Fine;
         }
     }
-    if (f == 1002) f = 1020;
-    if (f == 1010) {
+    if (f == F::ValoriFinaliScritti) f = F::Fine;
+    if (f == F::FuoriMappatura) {
         // The ECU left its mapping mode: it is put back before the end.
         InterrompoAutomappatura(true);
         messaggio(QStringLiteral("MSG_TPS.8"));
-        f = 1021;
+        f = F::FineSenzaRisultato;
     }
-    if (f > 999) conPagina([](T_TPS& p) { p.VisualizzoDatiCilindri(false); });
-    if (f == 1020 || f == 1021) {
+    if (f >= F::Completamento) conPagina([](T_TPS& p) { p.VisualizzoDatiCilindri(false); });
+    if (f == F::Fine || f == F::FineSenzaRisultato) {
         a.DaEseguire = false;
-        const bool senzaRisultato = f == 1021;
+        const bool senzaRisultato = f == F::FineSenzaRisultato;
         TaraturaInCorso = -1;
         conPagina([senzaRisultato](T_TPS& p) {
             MostroAttivo(p.IniTarTPS, true);
@@ -756,7 +761,7 @@ bool EseguoAutomappatura() {
             p.IndietroTar.SetEnabled(ModoGuidato);
             if (!senzaRisultato) p.MostroErroreFinale();
         });
-        f = -1;
+        f = F::Nessuna;
     }
     return true;
 }

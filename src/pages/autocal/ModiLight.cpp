@@ -281,7 +281,7 @@ void timeOut(ContestoTimeOut&) {
     // back unless its stop writes were the ones lost.
     if (RegolazioneMinimoInCorso) {
         if (c == ContatoreAffinamento)
-            FaseAutomappatura = 100;
+            RegolazioneMinimo = FaseMinimo::Fine;
         else if (p)
             p->FermoRegolazioneMinimo(c != FermoAffinamento);
         return;

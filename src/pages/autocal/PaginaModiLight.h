@@ -3,6 +3,7 @@
 // gas time, the easy-tuning area with the working points, the idle
 // adjustment area, and the exit with its writes.
 #pragma once
+#include "link/Stato.h"
 #include "platform/forms/Chart.h"
 #include "platform/forms/CheckBox.h"
 #include "platform/forms/CommandButton.h"
@@ -34,6 +35,41 @@ inline constexpr int Benzina = 1;
 inline constexpr int Gas = 2;
 inline constexpr int Marcatore = 3;
 }  // namespace tracciaAffinamento
+
+// The steps of the idle adjustment. A step that writes moves to the wait
+// after it, and the write's acknowledgement moves on by one.
+enum class FaseMinimo : int16_t {
+    Nessuna = -1,
+    Avvio = 1,  // petrol with the calibration flag
+    AttesaAvvio = 2,
+    MisuraBenzina = 3,
+    AttesaLineaBenzina = 4,
+    Iniettori = 5,  // every gas injector on, delay 15
+    AttesaIniettori = 6,
+    PassaggioGas = 7,
+    AttesaPassaggioGas = 8,
+    InizioCicli = 9,
+    CicloGas = 10,
+    AttesaCicloGas = 11,
+    Stabilita = 12,
+    AttesaTOnMinimo = 20,
+    ControlloAttraversamento = 21,
+    AttesaRettaRuotata = 30,
+    Assestamento = 31,
+    CicloGasRuotata = 40,
+    AttesaCicloGasRuotata = 41,
+    StabilitaRuotata = 42,
+    AttesaOffset = 50,
+    OffsetScritto = 51,
+    RipristinoRitardo = 60,
+    AttesaRitardo = 61,
+    RitornoGas = 62,  // gas without the flag
+    AttesaRitornoGas = 63,
+    RitornoGasScritto = 64,
+    Fine = 100,           // this and above: the end
+    FineMAPUguale = 110,  // the petrol measurement's MAP equal to Map0
+};
+inline constexpr FasiProcedura<FaseMinimo> RegolazioneMinimo{};
 
 class ModiLight : public forms::Form {
 public:
@@ -188,9 +224,9 @@ private:
     void ScrivoModo(const QByteArray& servizio, int16_t codice);
     bool ScrivoBloccoMinimo(int16_t codice);
     void MostroLineaMinimo();
-    void FineRegolazione(int16_t fase);
-    bool CicloGas(int16_t prossimo, int16_t codice);
-    bool Stabilita(bool offset, int16_t avanti, int16_t indietro);
+    void FineRegolazione(FaseMinimo fase);
+    bool CicloGas(FaseMinimo prossimo, int16_t codice);
+    bool Stabilita(bool offset, FaseMinimo avanti, FaseMinimo indietro);
 
     bool testoMAPUguale_ = false;  // the idle adjustment ended on an equal MAP: its text stays
     std::unique_ptr<system::RecordFile> fileGas_;

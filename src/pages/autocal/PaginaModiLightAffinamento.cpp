@@ -387,7 +387,7 @@ void ModiLight::TastoStartM_Click() {
     for (int16_t i = 0; i < 2; ++i) BoxTar[i].SetEnabled(false);
     DatoTOn.SetLocked(true);
     testoMAPUguale_ = false;
-    FaseAutomappatura = 1;
+    RegolazioneMinimo = FaseMinimo::Avvio;
     RegolazioneMinimoInCorso = true;
 }
 
@@ -409,7 +409,7 @@ void ModiLight::FermoRegolazioneMinimo(bool ripristino) {
     DatoErrore.SetCaption(QString());
     RegolazioneMinimoInCorso = false;
     DatoTOn.SetLocked(false);
-    FaseAutomappatura = -1;
+    RegolazioneMinimo = FaseMinimo::Nessuna;
     if (!ripristino) {
         SequenzaScrittura.Indice = -1;
         SequenzaScrittura.Codici[0] = -1;
@@ -459,17 +459,17 @@ void ModiLight::MostroLineaMinimo() {
     LimitoCursoreM();
 }
 
-void ModiLight::FineRegolazione(int16_t fase) {
-    if (fase == 110) {
+void ModiLight::FineRegolazione(FaseMinimo fase) {
+    if (fase == FaseMinimo::FineMAPUguale) {
         // The ECU is still in its calibration state: the stop writes put it back.
         testoMAPUguale_ = true;
         SegnalazioneMinimo.SetCaption(testoPaginaMLA("SEGNALAZIONEMINIMO.2"));
         FermoRegolazioneMinimo(true);
         return;
     }
-    SegnalazioneMinimo.SetCaption(fase == 100 ? testoPaginaMLA("SEGNALAZIONEMINIMO.1") : QString());
+    SegnalazioneMinimo.SetCaption(fase == FaseMinimo::Fine ? testoPaginaMLA("SEGNALAZIONEMINIMO.1") : QString());
     RegolazioneMinimoInCorso = false;
-    FaseAutomappatura = -1;
+    RegolazioneMinimo = FaseMinimo::Nessuna;
     SequenzaScrittura.Indice = -1;
     SequenzaScrittura.Codici[0] = -1;
     MostroAttivo(TastoStartM, true);
@@ -479,7 +479,7 @@ void ModiLight::FineRegolazione(int16_t fase) {
     MostroAttivo(TastoStopM, false);
 }
 
-bool ModiLight::CicloGas(int16_t prossimo, int16_t codice) {
+bool ModiLight::CicloGas(FaseMinimo prossimo, int16_t codice) {
     MacchinaAutomappatura& a = Automappatura;
     ModelloCalibrazioneGas& g = ParametriCalibrazioneGas;
     if (ValoreCanale(22) != 192) {
@@ -520,17 +520,17 @@ bool ModiLight::CicloGas(int16_t prossimo, int16_t codice) {
         return false;
     }
     MostroLineaMinimo();
-    FaseAutomappatura = prossimo;
+    RegolazioneMinimo = prossimo;
     a.TempoFase = -1;
     return true;
 }
 
-bool ModiLight::Stabilita(bool offset, int16_t avanti, int16_t indietro) {
+bool ModiLight::Stabilita(bool offset, FaseMinimo avanti, FaseMinimo indietro) {
     MacchinaAutomappatura& a = Automappatura;
     ModelloCalibrazioneGas& g = ParametriCalibrazioneGas;
     if (a.TempoStabile == -1) a.TempoStabile = oraMLA();
     if (!passatiMLA(a.TempoStabile, 15)) {
-        FaseAutomappatura = indietro;
+        RegolazioneMinimo = indietro;
         return true;
     }
     const double media = a.SommaTONObiettivo / a.CampioniTONObiettivo;
@@ -554,14 +554,15 @@ bool ModiLight::Stabilita(bool offset, int16_t avanti, int16_t indietro) {
     DatoTOn.SetText(basic::Format(media, g.TOnMinGas.Formato));
     TestoTOnPrecedente = DatoTOn.Text();
     MostroLineaMinimo();
-    FaseAutomappatura = avanti;
+    RegolazioneMinimo = avanti;
     return true;
 }
 
 bool ModiLight::EseguoRegolazioneMinimo() {
     MacchinaAutomappatura& a = Automappatura;
     ModelloCalibrazioneGas& g = ParametriCalibrazioneGas;
-    int16_t& f = FaseAutomappatura;
+    using F = FaseMinimo;
+    const FasiProcedura<F>& f = RegolazioneMinimo;
     const double p = ValoreCanale(1);
     double tonQB = ValoreCanale(7);
     if (const auto qb = numeroMLA(14)) tonQB = retta::CalcoloInversoRettaGas(*qb, g.Q.Valore, g.M.Valore);
@@ -577,13 +578,13 @@ bool ModiLight::EseguoRegolazioneMinimo() {
         FermoRegolazioneMinimo(true);
         return true;
     }
-    if (f == 1) {
+    if (f == F::Avvio) {
         a.TempoFase = -1;
         SegnalazioneMinimo.SetCaption(testoPaginaMLA("SEGNALAZIONEMINIMO.3"));
-        f = 2;
+        f = F::AttesaAvvio;
         ScrivoModo(QByteArray::fromHex("3BCE80"), codice::PassoAffinamento);
     }
-    if (f == 3) {
+    if (f == F::MisuraBenzina) {
         if (ValoreCanale(24) != 1) {
             a.TempoFase = -1;
             return true;
@@ -601,7 +602,7 @@ bool ModiLight::EseguoRegolazioneMinimo() {
         a.TONBenzina /= a.CampioniBenzina;
         a.KBenzina = 0;
         if (a.MAPBenzina - g.MAP0.Valore == 0) {
-            f = 110;
+            f = F::FineMAPUguale;
         } else {
             const double k = (a.TONBenzina - g.Tb0.Valore) / (a.MAPBenzina - g.MAP0.Valore);
             const double q = g.Q.Valore + retta::CalcoloTempoGas(a.CorrezioneIniziale / 100, a.TONBenzina, g.Q.Valore,
@@ -615,28 +616,28 @@ bool ModiLight::EseguoRegolazioneMinimo() {
                 return false;
             }
             MostroLineaMinimo();
-            f = 4;
+            f = F::AttesaLineaBenzina;
             a.TempoFase = -1;
         }
     }
-    if (f == 5) {
+    if (f == F::Iniettori) {
         ModelloAbilitazioneIniettori& b = AbilitazioneIniettori;
         b.Maschera = mascheraCilindriMLA();
         b.Ritardo = 15;
-        f = 6;
+        f = F::AttesaIniettori;
         ScrivoModo(scritturaCDMLA(b.Maschera, 15), codice::PassoAffinamento);
     }
-    if (f == 7) {
-        f = 8;
+    if (f == F::PassaggioGas) {
+        f = F::AttesaPassaggioGas;
         ScrivoModo(QByteArray::fromHex("3BCE81"), codice::PassoAffinamento);
     }
-    if (f == 9) {
+    if (f == F::InizioCicli) {
         a.TempoFase = -1;
-        f = 10;
+        f = F::CicloGas;
     }
-    if (f == 10 && !CicloGas(11, codice::CicloAffinamento)) return false;
-    if (f == 12 && !Stabilita(false, 20, 10)) return false;
-    if (f == 21) {
+    if (f == F::CicloGas && !CicloGas(F::AttesaCicloGas, codice::CicloAffinamento)) return false;
+    if (f == F::Stabilita && !Stabilita(false, F::AttesaTOnMinimo, F::CicloGas)) return false;
+    if (f == F::ControlloAttraversamento) {
         if (const auto limite = retta::LimiteAttraversamento(g.M.Valore, g.Q.Valore)) {
             const double tm = ConvertoTickInMillisecondi(g.TOnMinGas.Valore);
             const auto [m, q] = retta::GiroRetta(g.M.Valore, g.Q.Valore, tm, *limite);
@@ -651,37 +652,37 @@ bool ModiLight::EseguoRegolazioneMinimo() {
             }
             DatoDC(5).SetCaption(basic::Format(g.M.Valore, g.M.Formato));
             MostroLineaMinimo();
-            f = 30;
+            f = F::AttesaRettaRuotata;
             a.TempoFase = -1;
         } else if (finitoMLA(-g.Q.Valore / g.M.Valore)) {
-            f = 60;
+            f = F::RipristinoRitardo;
         } else {
             return false;
         }
     }
-    if (f == 31) {
+    if (f == F::Assestamento) {
         if (a.TempoFase == -1) a.TempoFase = oraMLA();
         if (passatiMLA(a.TempoFase, 5)) {
             a.TempoStabile = oraMLA();
             a.TONObiettivo = a.SommaErrori = a.CampioniErrore = a.SommaTONObiettivo = a.CampioniTONObiettivo = 0;
-            f = 40;
+            f = F::CicloGasRuotata;
         }
     }
-    if (f == 40 && !CicloGas(41, codice::CicloAffinamento)) return false;
-    if (f == 42 && !Stabilita(true, 50, 40)) return false;
-    if (f == 51) f = 60;
-    if (f == 60) {
+    if (f == F::CicloGasRuotata && !CicloGas(F::AttesaCicloGasRuotata, codice::CicloAffinamento)) return false;
+    if (f == F::StabilitaRuotata && !Stabilita(true, F::AttesaOffset, F::CicloGasRuotata)) return false;
+    if (f == F::OffsetScritto) f = F::RipristinoRitardo;
+    if (f == F::RipristinoRitardo) {
         ModelloAbilitazioneIniettori& b = AbilitazioneIniettori;
         b.Ritardo = b.RitardoLetto;
-        f = 61;
+        f = F::AttesaRitardo;
         ScrivoModo(scritturaCDMLA(b.Maschera, b.Ritardo), codice::PassoAffinamento);
     }
-    if (f == 62) {
-        f = 63;
+    if (f == F::RitornoGas) {
+        f = F::AttesaRitornoGas;
         ScrivoModo(QByteArray::fromHex("3BCE01"), codice::PassoAffinamento);
     }
-    if (f == 64) f = 100;
-    if (f >= 100) FineRegolazione(f);
+    if (f == F::RitornoGasScritto) f = F::Fine;
+    if (f >= F::Fine) FineRegolazione(f);
     return true;
 }
 

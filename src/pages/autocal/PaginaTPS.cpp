@@ -270,7 +270,7 @@ void T_TPS::Form_Load() {
 
     // State.
     PosizionePasso = PassoGuidato;
-    FaseAutomappatura = -1;
+    CalibrazioneAutomatica = FaseCalibrazione::Nessuna;
     MacchinaAutomappatura& a = Automappatura;
     a.ErroreMassimo = 5;
     a.CorrezioneIniziale = 0;
@@ -558,11 +558,11 @@ void T_TPS::AnnullaTPS_Click() { InterrompoAutomappatura(true); }
 
 void T_TPS::TastoOKMAP_Click() {
     MostroAttivo(BoxMAP, false);
-    ++FaseAutomappatura;
+    ++CalibrazioneAutomatica;
 }
 
 void T_TPS::OkProseguo_Click() {
-    FaseAutomappatura = 30;
+    CalibrazioneAutomatica = FaseCalibrazione::Proseguo;
     MostroAttivo(OkProseguo, false);
 }
 
@@ -585,7 +585,7 @@ void T_TPS::Avanzate_Click() {
         cursori[i]->SetValue(int32_t(std::lround(valori[i])));
         Impostazione_Change(i);
     }
-    CorrezIniziale.SetEnabled(FaseAutomappatura < 101);
+    CorrezIniziale.SetEnabled(CalibrazioneAutomatica < FaseCalibrazione::AttesaFinestraGruppo);
     AggiornoPaginaTPS();
     const bool nrk = FlagEdizione.EdizioneNRK;
     for (int16_t i = 0; i < 3; ++i) {

@@ -116,7 +116,7 @@ void ripristinoNonScritto() {
 // (the run had ended already).
 void fineRunFallito(int16_t c) {
     if (c == OBDAutomappatura) {
-        FaseAutomappatura = 1000;
+        CalibrazioneAutomatica = FaseCalibrazione::Completamento;
         return;
     }
     interrompo(c != RipristinoAutomappatura);
@@ -233,7 +233,7 @@ bool bloccoDC(const Risposta& r) {
         RecordParametroTaratura& o = ParametriBloccoC0.OpzioniOLC0;
         o.Valore = InteroParola(o.Valore) & ~0x0A;
     }
-    FaseAutomappatura = 1000;
+    CalibrazioneAutomatica = FaseCalibrazione::Completamento;
     Abilito(kFinestra);
     Rilascio();
     return true;
@@ -250,7 +250,7 @@ void obdPronto(const Risposta& r) {
         return;
     }
     CostruiscoListaPIDPredefiniti();
-    FaseAutomappatura = 1000;
+    CalibrazioneAutomatica = FaseCalibrazione::Completamento;
     Abilito(kFinestra);
     Rilascio();
 }
@@ -258,7 +258,8 @@ void obdPronto(const Risposta& r) {
 // The configuring PIDs' values (cyclic, slot 2): once every one has its
 // value the default list is built and the run ends.
 bool bloccoDF(const Risposta& r) {
-    if (FaseAutomappatura != 901 || ListaCiclica.Trame[2].isEmpty() || CodiceAtteso != -1) return true;
+    if (CalibrazioneAutomatica != FaseCalibrazione::AttesaOBD || ListaCiclica.Trame[2].isEmpty() || CodiceAtteso != -1)
+        return true;
     fermoTimeOutTPS();
     StatoBlu();
     const EsitoRecordDF e = PercorroRecordDF(r, &ConfiguroPIDDipendenti);
@@ -266,7 +267,7 @@ bool bloccoDF(const Risposta& r) {
     if (e.completo && e.tutti) {
         TolgoSlotCiclico(2);
         CostruiscoListaPIDPredefiniti();
-        FaseAutomappatura = 1000;
+        CalibrazioneAutomatica = FaseCalibrazione::Completamento;
     }
     PossoInviare = true;
     return true;

@@ -2,6 +2,7 @@
 // inverted, voltage or current, emulated), their thresholds and limits, the
 // live engine speed and probe signal, and the probe self-calibration.
 #pragma once
+#include "link/Stato.h"
 #include "pages/guided/tasti/TastiGuidati.h"
 #include "platform/forms/Chart.h"
 #include "platform/forms/CommandButton.h"
@@ -19,6 +20,16 @@
 namespace cadrix {
 
 struct ContestoTimeOut;
+
+// The phases of the probe self-calibration, in the order its step runs them;
+// the results phase stays after the end.
+enum class FaseTaraturaLambda : int16_t {
+    AttesaGiri = 1,       // until Avanti with the engine speed in its band
+    Preimpostazione = 2,  // 5 s of samples give the thresholds
+    Oscillazione = 3,     // the probe's swing across them
+    Risultati = 4,
+};
+inline constexpr FasiProcedura<FaseTaraturaLambda> AutotaraturaLambda{};
 
 class T_Lambda : public forms::Form {
 public:

@@ -139,13 +139,13 @@ void T_Lambda::AvvioTaraturaLambda() {
     GraficoLambda.Redraw();
 
     Msg_Lambda.SetCaption(avviso(37));
-    FaseAutomappatura = 1;
+    AutotaraturaLambda = FaseTaraturaLambda::AttesaGiri;
 }
 
 void T_Lambda::AvantiLambda_Click() {
     const std::optional<double> giri = numeroInCella(6);
     if (!giri || !nelBanda(*giri)) return;
-    FaseAutomappatura = 2;
+    AutotaraturaLambda = FaseTaraturaLambda::Preimpostazione;
     TaraturaLambda.InizioFase = -1;
     impostoVisibile(AvantiLambda, false);
     azzeroFinestra();
@@ -261,7 +261,7 @@ void T_Lambda::EseguoTaraturaLambda(int16_t& procedura) {
     };
     SondaLambda& s = ParametriSonde[size_t(p)];
 
-    if (FaseAutomappatura == 1) {
+    if (AutotaraturaLambda == FaseTaraturaLambda::AttesaGiri) {
         t.ValoreLambda = x;
         if (!banda) {
             attesaFuoriBanda();
@@ -271,7 +271,7 @@ void T_Lambda::EseguoTaraturaLambda(int16_t& procedura) {
             t.InizioAttesa = -1;
         }
     }
-    if (FaseAutomappatura == 2) {
+    if (AutotaraturaLambda == FaseTaraturaLambda::Preimpostazione) {
         t.ValoreLambda = x;
         if (!banda) {
             attesaFuoriBanda();
@@ -292,12 +292,12 @@ void T_Lambda::EseguoTaraturaLambda(int16_t& procedura) {
                 LineeSoglia(p);
                 azzeroFinestra();
                 Msg_Lambda.SetCaption(avviso(38));
-                FaseAutomappatura = 3;
+                AutotaraturaLambda = FaseTaraturaLambda::Oscillazione;
                 t.InizioFase = -1;
             }
         }
     }
-    if (FaseAutomappatura == 3) {
+    if (AutotaraturaLambda == FaseTaraturaLambda::Oscillazione) {
         t.ValoreLambda = x;
         if (!banda) {
             attesaFuoriBanda();
@@ -318,7 +318,7 @@ void T_Lambda::EseguoTaraturaLambda(int16_t& procedura) {
                 if (t.InizioFase == -1) t.InizioFase = clock::Timer();
                 if (ControlloTempoTrascorso(t.InizioFase, kFinestraCorrente)) {
                     t.InizioFase = -1;
-                    FaseAutomappatura = 4;
+                    AutotaraturaLambda = FaseTaraturaLambda::Risultati;
                 }
             } else {
                 if (x > s.SogliaSuperioreSonda.Valore) {
@@ -336,12 +336,12 @@ void T_Lambda::EseguoTaraturaLambda(int16_t& procedura) {
                 }
                 if (t.NumeroSalite >= kAttraversamenti && t.NumeroDiscese >= kAttraversamenti) {
                     t.InizioFase = -1;
-                    FaseAutomappatura = 4;
+                    AutotaraturaLambda = FaseTaraturaLambda::Risultati;
                 }
             }
         }
     }
-    if (FaseAutomappatura == 4) {
+    if (AutotaraturaLambda == FaseTaraturaLambda::Risultati) {
         // Completed within this step: nothing is held for later.
         FineTaratura(p);
         procedura = -1;

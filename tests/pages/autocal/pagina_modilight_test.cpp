@@ -40,6 +40,8 @@
 namespace cadrix::test {
 namespace {
 
+FaseMinimo FaseRegolazione() { return RegolazioneMinimo; }
+
 class PaginaModiLightTest : public BancoPaginaImpianto {
 protected:
     ModiLight* Apro(bool veicolo = false, const char* famiglia = "VLA") {
@@ -302,7 +304,7 @@ TEST_P(RegolazioneMinimoTest, AnIdleAdjustmentToItsEnd) {
     EXPECT_FALSE(p->Esci.Enabled());
     p->TastoStartM_Click();
     EXPECT_TRUE(p->DatoTOn.Locked());
-    ASSERT_TRUE(Avanti([] { return FaseAutomappatura == -1; }, 300)) << FaseAutomappatura;
+    ASSERT_TRUE(Avanti([] { return FaseRegolazione() == FaseMinimo::Nessuna; }, 300)) << FaseAutomappatura;
     const auto w = Nuove();
     ASSERT_GE(w.size(), 7u);
     EXPECT_EQ(w[0], "3BCE80");
@@ -355,13 +357,13 @@ TEST_F(PaginaModiLightTest, TheGasCycleErrorBoundIsFivePercent) {
         a.MAPBenzina = 400;
         a.VelocitaCorrezione = 0;
         a.TempoFase = a.TempoStabile = -1;
-        FaseAutomappatura = 10;
+        RegolazioneMinimo = FaseMinimo::CicloGas;
         for (auto [canale, testo] : {std::pair{1, "400"}, {7, c.ton}, {22, "192"}})
             ScrivoCella(*PosizioneDi(canale), QLatin1String(testo));
         ASSERT_TRUE(p->EseguoRegolazioneMinimo());
         clock::Advance(2500000);
         ASSERT_TRUE(p->EseguoRegolazioneMinimo());
-        EXPECT_EQ(FaseAutomappatura, 11);
+        EXPECT_EQ(FaseRegolazione(), FaseMinimo::AttesaCicloGas);
         EXPECT_NEAR(g.Q.Valore, c.dq, 1e-9);
         EXPECT_EQ(p->DatoErrore.Caption(), QString::fromLatin1(c.errore).replace('.', basic::DecimalSeparator()));
         EXPECT_EQ(p->DatoErrore.BackColor(), c.verde ? kVerde : kRosso);
@@ -377,7 +379,7 @@ TEST_F(PaginaModiLightTest, StopAndTheSupplyLostPutTheEcuBack) {
         mappa->supplyLost = false;
         p->Aff_Minimo_Click();
         p->TastoStartM_Click();
-        ASSERT_TRUE(Avanti([] { return FaseAutomappatura >= 10; }, 30));
+        ASSERT_TRUE(Avanti([] { return FaseRegolazione() >= FaseMinimo::CicloGas; }, 30));
         Nuove();
         if (alimentazione)
             mappa->supplyLost = true;
@@ -390,7 +392,7 @@ TEST_F(PaginaModiLightTest, StopAndTheSupplyLostPutTheEcuBack) {
         EXPECT_EQ(w.back(), "3BCE00");
         EXPECT_EQ(p->SegnalazioneMinimo.Caption(), LeggoTestoLingua(QStringLiteral("ModiLight"),
                                                                     QStringLiteral("SEGNALAZIONEMINIMO.0")));
-        EXPECT_EQ(FaseAutomappatura, -1);
+        EXPECT_EQ(FaseRegolazione(), FaseMinimo::Nessuna);
         p->TastoChiudiM_Click();
     }
 }
@@ -414,7 +416,7 @@ TEST_F(PaginaModiLightTest, ARequestLostDuringTheIdleAdjustmentStopsIt) {
         p->Aff_Minimo_Click();
         p->TastoStartM_Click();
         if (c.inCiclo) {
-            ASSERT_TRUE(Avanti([] { return FaseAutomappatura >= 10; }, 30));
+            ASSERT_TRUE(Avanti([] { return FaseRegolazione() >= FaseMinimo::CicloGas; }, 30));
         }
         ASSERT_TRUE(Perdo(c.servizio, c.regola));
         Nuove();
@@ -427,7 +429,7 @@ TEST_F(PaginaModiLightTest, ARequestLostDuringTheIdleAdjustmentStopsIt) {
             if (x.startsWith("3BCD") || x.startsWith("3BCE")) w.push_back(x);
         EXPECT_EQ(w, (std::vector<QByteArray>{"3BCD0F03", "3BCE00"}));
         EXPECT_FALSE(mappa->mappingMode);
-        EXPECT_EQ(FaseAutomappatura, -1);
+        EXPECT_EQ(FaseRegolazione(), FaseMinimo::Nessuna);
         EXPECT_TRUE(p->Enabled());
         p->TastoChiudiM_Click();
     }
@@ -446,7 +448,7 @@ TEST_F(PaginaModiLightTest, AnIdleMapEqualToMap0EndsTheAdjustment) {
     EXPECT_EQ(Nuove(), (std::vector<QByteArray>{"3BCE80", "3BCD0F03", "3BCE00"}));
     EXPECT_EQ(p->SegnalazioneMinimo.Caption(), LeggoTestoLingua(QStringLiteral("ModiLight"),
                                                                 QStringLiteral("SEGNALAZIONEMINIMO.2")));
-    EXPECT_EQ(FaseAutomappatura, -1);
+    EXPECT_EQ(FaseRegolazione(), FaseMinimo::Nessuna);
     EXPECT_FALSE(RegolazioneMinimoInCorso);
     EXPECT_FALSE(mappa->mappingMode);
     EXPECT_FALSE(p->DatoTOn.Locked());
@@ -691,8 +693,8 @@ TEST_F(PaginaModiLightTest, AZeroMultiplierFromTheEcu) {
     // The idle adjustment on that line, then STOP.
     p->Aff_Minimo_Click();
     p->TastoStartM_Click();
-    ASSERT_TRUE(Avanti([] { return FaseAutomappatura == 11; }, 40));
-    Avanti([] { return FaseAutomappatura != 11; }, 2);  // that cycle's write acknowledged
+    ASSERT_TRUE(Avanti([] { return FaseRegolazione() == FaseMinimo::AttesaCicloGas; }, 40));
+    Avanti([] { return FaseRegolazione() != FaseMinimo::AttesaCicloGas; }, 2);  // that cycle's write acknowledged
     ultimaLinea("idle");
     p->TastoStopM_Click();
     ASSERT_TRUE(Avanti([p] { return p->TastoStartM.Visible(); }, 5));

@@ -40,6 +40,14 @@
 namespace cadrix::test {
 namespace {
 
+FaseCalibrazione FaseTaratura() { return CalibrazioneAutomatica; }
+// No run going.
+bool Inattiva() { return FaseTaratura() == FaseCalibrazione::Nessuna; }
+// The run at its first question: the MAP sensor to enable, or go on.
+bool PrimaDomanda() {
+    return FaseTaratura() == FaseCalibrazione::AttesaConsensoMAP || FaseTaratura() == FaseCalibrazione::AttesaProseguo;
+}
+
 class PaginaTPSTest : public BancoPaginaImpianto {
 protected:
     explicit PaginaTPSTest(bool pty = false) : BancoPaginaImpianto(pty) {}
@@ -84,7 +92,7 @@ protected:
         ParametriBloccoC0.OpzioniOLC0.Valore = 0x0A;
         Nuove();
         TaraturaInCorso = kProceduraAutomappatura;
-        FaseAutomappatura = 900;
+        CalibrazioneAutomatica = FaseCalibrazione::LetturaOBD;
         return p;
     }
     // The page opened as the guided session's calibration step, with the
@@ -117,21 +125,21 @@ protected:
             mappa->accelerate();
             if (!Avanti([i] { return Automappatura.ConteggioMAP == i + 1; }, 6)) return false;
         }
-        return Avanti([] { return FaseAutomappatura == -1; }, 900) || (ADD_FAILURE() << p.Msg_TPS.Caption().toStdString(), false);
+        return Avanti([] { return Inattiva(); }, 900) || (ADD_FAILURE() << p.Msg_TPS.Caption().toStdString(), false);
     }
     // Through the MAP prompt when the sample asks it, then OK to the idle wait.
     bool FinoAlMinimo(T_TPS& p) {
-        if (!Avanti([] { return FaseAutomappatura == 6 || FaseAutomappatura == 21; }, 10))
+        if (!Avanti([] { return PrimaDomanda(); }, 10))
             return (ADD_FAILURE() << "phase " << FaseAutomappatura << " " << p.Msg_TPS.Caption().toStdString() << " M "
                                   << ParametriCalibrazioneGas.M.Valore << " Q " << ParametriCalibrazioneGas.Q.Valore << " "
                                   << CellaCanale(14).value_or("none").toStdString() << " " << CodiceAtteso << " " << TaraturaInCorso),
                    false;
-        if (FaseAutomappatura == 6) {
+        if (FaseTaratura() == FaseCalibrazione::AttesaConsensoMAP) {
             p.TastoOKMAP_Click();
-            if (!Avanti([] { return FaseAutomappatura == 21; }, 5)) return false;
+            if (!Avanti([] { return FaseTaratura() == FaseCalibrazione::AttesaProseguo; }, 5)) return false;
         }
         p.OkProseguo_Click();
-        return Avanti([] { return FaseAutomappatura == 60; }, 20);
+        return Avanti([] { return FaseTaratura() == FaseCalibrazione::Accelerate; }, 20);
     }
     // The writes among the requests since the last call.
     std::vector<QByteArray> Scritture() {
@@ -190,7 +198,7 @@ protected:
             if (x.startsWith("3B")) w.push_back(x);
         RipristinoScritto(w, m);
         EXPECT_FALSE(mappa->mappingMode);
-        EXPECT_EQ(FaseAutomappatura, -1);
+        EXPECT_EQ(FaseTaratura(), FaseCalibrazione::Nessuna);
         EXPECT_TRUE(p->IniTarTPS.Visible());
         EXPECT_TRUE(p->Esci.Enabled());
         EXPECT_TRUE(p->Enabled());
@@ -206,7 +214,7 @@ protected:
     // A run aborted: the four blocks as before it written back, the start offered again.
     void Annullo(T_TPS& p) {
         p.AnnullaTPS_Click();
-        ASSERT_TRUE(Avanti([] { return FaseAutomappatura == -1 && SequenzaScrittura.Indice == -1; }, 10));
+        ASSERT_TRUE(Avanti([] { return Inattiva() && SequenzaScrittura.Indice == -1; }, 10));
         const auto w = Nuove();
         ASSERT_EQ(w.size(), 4u);
         EXPECT_EQ(w[0].left(4), "3BD0");
@@ -253,29 +261,29 @@ TEST_F(PaginaTPSTest, AWholeRunFromTheMenu) {
     Nuove();
     p->IniTarTPS_Click();
     ASSERT_EQ(TaraturaInCorso, kProceduraAutomappatura);
-    ASSERT_TRUE(Avanti([] { return FaseAutomappatura == 6 || FaseAutomappatura == 21; }, 10));
+    ASSERT_TRUE(Avanti([] { return PrimaDomanda(); }, 10));
     EXPECT_EQ(Nuove(), (std::vector<QByteArray>{"3BCE80", "3BC00EFF00", "3BDC0000000000000000"}));
-    if (FaseAutomappatura == 6) {  // the sample has no MAP sensor of its own
+    if (FaseTaratura() == FaseCalibrazione::AttesaConsensoMAP) {  // the sample has no MAP sensor of its own
         EXPECT_TRUE(p->BoxMAP.Visible());
         p->TastoOKMAP_Click();
-        ASSERT_TRUE(Avanti([] { return FaseAutomappatura == 21; }, 5));
+        ASSERT_TRUE(Avanti([] { return FaseTaratura() == FaseCalibrazione::AttesaProseguo; }, 5));
         const auto w = Nuove();
         ASSERT_EQ(w.size(), 2u);
         EXPECT_EQ(w[1].left(4), "3BD0");
     }
     p->OkProseguo_Click();
-    ASSERT_TRUE(Avanti([] { return FaseAutomappatura == 60; }, 20));
+    ASSERT_TRUE(Avanti([] { return FaseTaratura() == FaseCalibrazione::Accelerate; }, 20));
     EXPECT_EQ(Nuove(), (std::vector<QByteArray>{"3BDC030006000802EE02"}));
     for (int i = 0; i < 3; ++i) {
         mappa->accelerate();
         ASSERT_TRUE(Avanti([i] { return Automappatura.ConteggioMAP == i + 1; }, 6)) << i;
     }
-    ASSERT_TRUE(Avanti([] { return FaseAutomappatura >= 80; }, 10));
+    ASSERT_TRUE(Avanti([] { return FaseTaratura() >= FaseCalibrazione::AssestamentoBenzina; }, 10));
     auto w = Nuove();
     ASSERT_GE(w.size(), 5u);
     EXPECT_EQ(w[w.size() - 2].left(4), "3BCC");
     EXPECT_EQ(w.back().left(4), "3BD0");
-    ASSERT_TRUE(Avanti([] { return FaseAutomappatura == -1; }, 900))
+    ASSERT_TRUE(Avanti([] { return Inattiva(); }, 900))
         << FaseAutomappatura << " " << p->Msg_TPS.Caption().toStdString() << " " << Nuove().size();
     w = Nuove();
     // The groups of four cylinders, the run's 0xD0 windows, then the restore and the OBD read.
@@ -330,7 +338,7 @@ TEST_F(PaginaTPSTest, AnAbortPutsTheEcuBack) {
     T_TPS* p = Apro();
     ASSERT_NE(p, nullptr);
     p->IniTarTPS_Click();
-    ASSERT_TRUE(Avanti([] { return FaseAutomappatura == 6 || FaseAutomappatura == 21; }, 10));
+    ASSERT_TRUE(Avanti([] { return PrimaDomanda(); }, 10));
     Nuove();
     // The advanced panel laid out during a run leaves the exits off.
     p->Avanzate_Click();
@@ -361,7 +369,7 @@ TEST_F(PaginaTPSTest, AWriteFailedMidRunKeepsTheExitOffUntilTheRestoreIsAnswered
         ASSERT_NE(p, nullptr);
         CancelloAvvisoPagina();
         p->IniTarTPS_Click();
-        ASSERT_TRUE(FinoAlMinimo(*p) || FaseAutomappatura == 60);
+        ASSERT_TRUE(FinoAlMinimo(*p) || FaseTaratura() == FaseCalibrazione::Accelerate);
         Nuove();
         // The run's next write, after the accelerations.
         ecu.addFault(c.persa ? ecusim::FaultRule::Silent(0x3B) : ecusim::FaultRule::Negative(0x22, 0x3B));
@@ -396,23 +404,25 @@ TEST_F(PaginaTPSTest, AWriteFailedMidRunKeepsTheExitOffUntilTheRestoreIsAnswered
     }
 }
 
-// The mapping mode lost while the idle is awaited (phases 51 and 52): the
+// The mapping mode lost while the idle is awaited (AttesaMinimo, MisuraMinimo): the
 // ECU is put back, MSG_TPS.8 stays, and the page is at its end state.
 TEST_F(PaginaTPSTest, TheMappingModeLostBeforeTheThresholdsEndsTheRun) {
     T_TPS* p = Apro();
     ASSERT_NE(p, nullptr);
     const double m = ParametriCalibrazioneGas.M.Valore;
     p->IniTarTPS_Click();
-    ASSERT_TRUE(Avanti([] { return FaseAutomappatura == 6 || FaseAutomappatura == 21; }, 10));
-    if (FaseAutomappatura == 6) {
+    ASSERT_TRUE(Avanti([] { return PrimaDomanda(); }, 10));
+    if (FaseTaratura() == FaseCalibrazione::AttesaConsensoMAP) {
         p->TastoOKMAP_Click();
-        ASSERT_TRUE(Avanti([] { return FaseAutomappatura == 21; }, 5));
+        ASSERT_TRUE(Avanti([] { return FaseTaratura() == FaseCalibrazione::AttesaProseguo; }, 5));
     }
     p->OkProseguo_Click();
-    ASSERT_TRUE(Avanti([] { return FaseAutomappatura == 51 || FaseAutomappatura == 52; }, 5)) << FaseAutomappatura;
+    ASSERT_TRUE(Avanti([] {
+        return FaseTaratura() == FaseCalibrazione::AttesaMinimo || FaseTaratura() == FaseCalibrazione::MisuraMinimo;
+    }, 5)) << FaseAutomappatura;
     Nuove();
     mappa->modeLost = true;
-    ASSERT_TRUE(Avanti([] { return FaseAutomappatura == -1 && SequenzaScrittura.Indice == -1 && CodiceAtteso == -1; }, 10));
+    ASSERT_TRUE(Avanti([] { return Inattiva() && SequenzaScrittura.Indice == -1 && CodiceAtteso == -1; }, 10));
     RipristinoScritto(Scritture(), m);
     EXPECT_EQ(p->Msg_TPS.Caption(), LeggoTestoLingua(QStringLiteral("T_TPS"), QStringLiteral("MSG_TPS.8")));
     EXPECT_EQ(TaraturaInCorso, -1);
@@ -443,18 +453,20 @@ TEST_F(PaginaTPSTest, AnImplausibleMeasurementStopsTheRunUntilAbort) {
         ASSERT_TRUE(FinoAlMinimo(*p));
         for (int i = 0; i < 3; ++i) {
             mappa->accelerate();
-            ASSERT_TRUE(Avanti([i] { return Automappatura.ConteggioMAP == i + 1 || FaseAutomappatura == 1011; }, 6)) << i;
+            ASSERT_TRUE(Avanti([i] {
+                return Automappatura.ConteggioMAP == i + 1 || FaseTaratura() == FaseCalibrazione::Fermata;
+            }, 6)) << i;
         }
-        ASSERT_TRUE(Avanti([] { return FaseAutomappatura == 1011; }, 30)) << FaseAutomappatura;
+        ASSERT_TRUE(Avanti([] { return FaseTaratura() == FaseCalibrazione::Fermata; }, 30)) << FaseAutomappatura;
         EXPECT_EQ(p->Msg_TPS.Caption(), LeggoTestoLingua(QStringLiteral("T_TPS"), QLatin1String(c.messaggio)));
         Nuove();
         Avanti([] { return false; }, 3);
         EXPECT_TRUE(Scritture().empty());
-        EXPECT_EQ(FaseAutomappatura, 1011);
+        EXPECT_EQ(FaseTaratura(), FaseCalibrazione::Fermata);
         EXPECT_EQ(TaraturaInCorso, kProceduraAutomappatura);
         ASSERT_TRUE(p->AnnullaTPS.Visible());
         p->AnnullaTPS_Click();
-        ASSERT_TRUE(Avanti([] { return FaseAutomappatura == -1 && SequenzaScrittura.Indice == -1; }, 10));
+        ASSERT_TRUE(Avanti([] { return Inattiva() && SequenzaScrittura.Indice == -1; }, 10));
         const auto w = Scritture();
         ASSERT_EQ(w.size(), 4u);
         EXPECT_EQ(w[1], "3BCE00");
@@ -511,7 +523,7 @@ TEST_F(PaginaTPSTest, TheSupplyLostAbortsTheRun) {
     T_TPS* p = Apro();
     ASSERT_NE(p, nullptr);
     p->IniTarTPS_Click();
-    ASSERT_TRUE(Avanti([] { return FaseAutomappatura == 6 || FaseAutomappatura == 21; }, 10));
+    ASSERT_TRUE(Avanti([] { return PrimaDomanda(); }, 10));
     Nuove();
     mappa->supplyLost = true;
     ASSERT_TRUE(Avanti([] { return TaraturaInCorso == -1 && SequenzaScrittura.Indice == -1; }, 10));
@@ -537,7 +549,7 @@ TEST_F(PaginaTPSTest, LeavingWithoutChangesWritesNothing) {
 TEST_F(PaginaTPSTest, AReadyLinkReadsTheConfiguringPidsThenBuildsTheDefaultList) {
     T_TPS* p = AproFineRun(ecusim::VehicleOptions{});
     ASSERT_NE(p, nullptr);
-    ASSERT_TRUE(Avanti([] { return FaseAutomappatura == -1; }, 10)) << FaseAutomappatura;
+    ASSERT_TRUE(Avanti([] { return Inattiva(); }, 10)) << FaseAutomappatura;
     const auto w = Nuove();
     ASSERT_GE(w.size(), 3u);
     EXPECT_EQ(w[0], "21DC");
@@ -580,7 +592,7 @@ TEST_P(FineRunTPS, TheLinkStatusDecidesTheDefaultList) {
     const CasoFine& c = GetParam();
     T_TPS* p = AproFineRun(c.veicolo ? std::optional(c.opzioni) : std::nullopt);
     ASSERT_NE(p, nullptr);
-    ASSERT_TRUE(Avanti([] { return FaseAutomappatura == -1; }, 10)) << FaseAutomappatura;
+    ASSERT_TRUE(Avanti([] { return Inattiva(); }, 10)) << FaseAutomappatura;
     auto w = Nuove();
     ASSERT_FALSE(w.empty());
     EXPECT_EQ(w[0], "21DC");
@@ -666,7 +678,7 @@ TEST_F(PaginaTPSTest, TheGuidedStepOutNotesTheEobdAndWritesTheValuesAsRead) {
     CaratteristicheCentralina.EOBD = 1;
     ASSERT_TRUE(Avanti([] { return TaraturaInCorso == kProceduraAutomappatura; }, 4));
     p->AnnullaTPS_Click();
-    ASSERT_TRUE(Avanti([] { return FaseAutomappatura == -1 && SequenzaScrittura.Indice == -1; }, 10));
+    ASSERT_TRUE(Avanti([] { return Inattiva() && SequenzaScrittura.Indice == -1; }, 10));
     ASSERT_TRUE(p->EsciTar.Enabled());
     EXPECT_FALSE(p->AvantiTar.Enabled());  // no run has reached its end
     Nuove();
@@ -805,7 +817,7 @@ TEST_F(PaginaTPSTest, ANonFiniteLineIsNeverSent) {
     EXPECT_EQ(g.M.Valore, 0);
     EXPECT_TRUE(std::isfinite(g.Q.Valore));
     p->AnnullaTPS_Click();
-    ASSERT_TRUE(Avanti([] { return FaseAutomappatura == -1 && SequenzaScrittura.Indice == -1; }, 10));
+    ASSERT_TRUE(Avanti([] { return Inattiva() && SequenzaScrittura.Indice == -1; }, 10));
     const auto w = Nuove();
     ASSERT_EQ(w.size(), 4u);
     EXPECT_EQ(w[0].left(4), "3BD0");
@@ -828,7 +840,7 @@ TEST_F(PaginaTPSPty, TheReadsARunsStartAndAnAbort) {
     ASSERT_NO_FATAL_FAILURE(LetturePagina());
     Nuove();
     p->IniTarTPS_Click();
-    ASSERT_TRUE(Avanti([] { return FaseAutomappatura == 6 || FaseAutomappatura == 21; }, 10)) << FaseAutomappatura;
+    ASSERT_TRUE(Avanti([] { return PrimaDomanda(); }, 10)) << FaseAutomappatura;
     EXPECT_EQ(Nuove(), (std::vector<QByteArray>{"3BCE80", "3BC00EFF00", "3BDC0000000000000000"}));
     EXPECT_TRUE(mappa->mappingMode);
     ASSERT_NO_FATAL_FAILURE(Annullo(*p));

@@ -23,6 +23,7 @@ namespace cadrix::test {
 namespace {
 
 QString Segnalazione(int n) { return LeggoTestoLingua("SEGNALAZIONI", QStringLiteral("SEGNALAZIONE_%1").arg(n)); }
+FaseTaraturaLambda FaseLambda() { return AutotaraturaLambda; }
 
 class TaraturaLambdaPagina : public BancoFinestra {
 protected:
@@ -76,10 +77,10 @@ protected:
         ASSERT_EQ(TaraturaInCorso, 4 + SondaCorrente);
         Record(3000, 500);  // the speed cell filled
         t->AvantiLambda_Click();
-        ASSERT_EQ(FaseAutomappatura, 2);
+        ASSERT_EQ(FaseLambda(), FaseTaraturaLambda::Preimpostazione);
     }
-    // Phase 2's 5 s over samples 100 .. 900 (21 of them, mean 500), the last one ending it.
-    void Fase2() {
+    // The preset's 5 s over samples 100 .. 900 (21 of them, mean 500), the last one ending it.
+    void Preimposto() {
         for (int i = 0; i < 21; ++i) Record(3000, i == 0 ? 100 : i == 1 ? 900 : 500);
     }
     const forms::Chart& grafico() const { return t->GraficoLambda; }
@@ -95,7 +96,7 @@ TEST_F(TaraturaLambdaPagina, TheStartWaitsForTheStatusReply) {
     Stato(1);
     t->IniTarLambda_Click();
     EXPECT_EQ(TaraturaInCorso, 4);
-    EXPECT_EQ(FaseAutomappatura, 1);
+    EXPECT_EQ(FaseLambda(), FaseTaraturaLambda::AttesaGiri);
     EXPECT_EQ(t->Msg_Lambda.Caption(), Segnalazione(37));
     EXPECT_FALSE(t->Esci.Enabled());
     EXPECT_FALSE(t->Sonda[1].Enabled());
@@ -105,17 +106,17 @@ TEST_F(TaraturaLambdaPagina, TheStartWaitsForTheStatusReply) {
     // "Avanti" out of the band does nothing; 4000 is in it.
     Record(4001, 500);
     t->AvantiLambda_Click();
-    EXPECT_EQ(FaseAutomappatura, 1);
+    EXPECT_EQ(FaseLambda(), FaseTaraturaLambda::AttesaGiri);
     Record(4000, 500);
     t->AvantiLambda_Click();
-    EXPECT_EQ(FaseAutomappatura, 2);
+    EXPECT_EQ(FaseLambda(), FaseTaraturaLambda::Preimpostazione);
 }
 
 TEST_F(TaraturaLambdaPagina, PhaseTwoPresetsTheThresholdsAndTheScale) {
     Avvio();
-    Fase2();
+    Preimposto();
     const SondaLambda& s = ParametriSonde[0];
-    EXPECT_EQ(FaseAutomappatura, 3);
+    EXPECT_EQ(FaseLambda(), FaseTaraturaLambda::Oscillazione);
     EXPECT_NEAR(s.SogliaSuperioreSonda.Valore, 553.333, 0.001);
     EXPECT_NEAR(s.SogliaInferioreSonda.Valore, 446.667, 0.001);
     EXPECT_EQ(t->SogliaLH.Text().trimmed(), QStringLiteral("553"));
@@ -132,7 +133,7 @@ TEST_F(TaraturaLambdaPagina, PhaseTwoPresetsTheThresholdsAndTheScale) {
 
 TEST_F(TaraturaLambdaPagina, TenRisesAndTenFallsEndIt) {
     Avvio();
-    Fase2();
+    Preimposto();
     // Between the thresholds nothing counts; each entry on a side counts once.
     Record(3000, 500);
     for (int i = 0; i < 9; ++i) {
@@ -145,9 +146,9 @@ TEST_F(TaraturaLambdaPagina, TenRisesAndTenFallsEndIt) {
     Record(3000, 553);  // between the thresholds: no crossing
     Record(3000, 920);
     EXPECT_EQ(TaraturaInCorso, 4);
-    Record(3000, 80);  // the tenth fall: phase 4 within this step
+    Record(3000, 80);  // the tenth fall: the results within this step
     EXPECT_EQ(TaraturaInCorso, -1);
-    EXPECT_EQ(FaseAutomappatura, 4);
+    EXPECT_EQ(FaseLambda(), FaseTaraturaLambda::Risultati);
     const SondaLambda& s = ParametriSonde[0];
     EXPECT_EQ(s.LambdaMaxSonda.Valore, 950);
     EXPECT_EQ(s.LambdaMinSonda.Valore, 80);
@@ -156,7 +157,7 @@ TEST_F(TaraturaLambdaPagina, TenRisesAndTenFallsEndIt) {
     EXPECT_TRUE(t->IniTarLambda.Visible());
     EXPECT_TRUE(t->Esci.Enabled());
     EXPECT_TRUE(t->Sonda[1].Enabled());
-    // Thresholds from phase 3's samples.
+    // Thresholds from the swing's samples.
     EXPECT_GT(s.SogliaSuperioreSonda.Valore, s.SogliaInferioreSonda.Valore);
     // Its reply still put its point on the chart.
     const auto& punti = grafico().Points(1);
@@ -170,14 +171,14 @@ TEST_F(TaraturaLambdaPagina, ACurrentProbeOfProbeTwoTakesEightSeconds) {
     t->Sonda_Click(1);
     Avvio();
     EXPECT_EQ(TaraturaInCorso, 5);
-    Fase2();
-    ASSERT_EQ(FaseAutomappatura, 3);
+    Preimposto();
+    ASSERT_EQ(FaseLambda(), FaseTaraturaLambda::Oscillazione);
     // 8 s at 4 records a second, whatever the crossings.
     for (int i = 0; i < 31; ++i) Record(3000, 450, 300 + 10 * (i % 7));
     EXPECT_EQ(TaraturaInCorso, 5);
     Record(3000, 450, 300);
     EXPECT_EQ(TaraturaInCorso, -1);
-    // The extremes of every in-band sample of phase 3, its first (500) included.
+    // The extremes of every in-band sample of the swing, its first (500) included.
     EXPECT_EQ(ParametriSonde[1].LambdaMinSonda.Valore, 300);
     EXPECT_EQ(ParametriSonde[1].LambdaMaxSonda.Valore, 500);
     EXPECT_EQ(ParametriSonde[0].LambdaMinSonda.Valore, 120);  // probe 0 untouched
@@ -185,7 +186,7 @@ TEST_F(TaraturaLambdaPagina, ACurrentProbeOfProbeTwoTakesEightSeconds) {
 
 TEST_F(TaraturaLambdaPagina, LeavingTheBandRestartsTheWindowAndWarnsAfterFiveSeconds) {
     Avvio();
-    Fase2();
+    Preimposto();
     for (int i = 0; i < 9; ++i) {
         Record(3000, 900);
         Record(3000, 100);
@@ -199,7 +200,7 @@ TEST_F(TaraturaLambdaPagina, LeavingTheBandRestartsTheWindowAndWarnsAfterFiveSec
     Record(4500, 900);  // 5 s after the first out-of-band step
     EXPECT_TRUE(t->InformoS.Visible());
     EXPECT_EQ(t->InformoS.Caption(), Segnalazione(31));
-    Record(3000, 900);  // back in the band: phase 3 hides it
+    Record(3000, 900);  // back in the band: the swing hides it
     EXPECT_FALSE(t->InformoS.Visible());
     EXPECT_EQ(TaraturaLambda.NumeroSalite, 1);
     EXPECT_EQ(ParametriSonde[0].LambdaMaxSonda.Valore, 900);  // kept what it had gathered
@@ -208,7 +209,7 @@ TEST_F(TaraturaLambdaPagina, LeavingTheBandRestartsTheWindowAndWarnsAfterFiveSec
 TEST_F(TaraturaLambdaPagina, CancelRestoresTheValuesAsRead) {
     ParametriSonde[0].SogliaSuperioreSonda.Valore = 700;  // typed, not sent
     Avvio();
-    Fase2();
+    Preimposto();
     t->AnnullaLambda_Click();
     EXPECT_EQ(TaraturaInCorso, -1);
     const SondaLambda& s = ParametriSonde[0];
