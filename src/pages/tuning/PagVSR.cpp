@@ -129,7 +129,6 @@ void RegistroPagVSR() {
                                                .Scrittura = &vsr::scrittura,
                                                .Rifiuto = &vsr::rifiuto,
                                                .RifiutoAltroCodice = &vsr::rifiutoAltroCodice,
-                                               .Modificata = &ControlloCambiamentiVSR,
                                                .ScritturaAltroCodice = &vsr::scritturaAperta});
     RegistroTipoRigaMappa({.Tipo = kRigaVSR,
                            .Pagina = IdPagina::PagVSR,

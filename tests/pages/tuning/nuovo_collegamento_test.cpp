@@ -54,9 +54,12 @@ struct PaginaTenuta {
     // What the page shows of that change.
     std::function<QString(forms::Form&)> mostrato;
     std::function<void(forms::Form&)> esco;
-    // Its changes written as they are made, and nothing on Yes: after a new
-    // link it cannot tell what the ECU holds.
-    bool scritturaDiretta = false;
+    // How Yes ends after the new link.
+    enum Esito {
+        Scrive,    // the page's values written, the tick on their acknowledgement
+        Avvisa,    // changes written as they were made: what the ECU holds is not known, said, no tick
+        Riletta,   // changes written as they were made and read back on the new link: the tick
+    } esito = Scrive;
     // Where it can be told from the page: a frame its Yes must write, built
     // from what the page shows.
     std::function<QByteArray(forms::Form&)> scritturaAttesa{};
@@ -164,18 +167,20 @@ TEST_P(NuovoCollegamento, TheChangeIsKeptWrittenOnYesAndTickedOnItsAcknowledgeme
     EXPECT_TRUE(perso);
     // The question was asked (the change still stood at the exit).
     EXPECT_FALSE(domande.isEmpty());
-    EXPECT_FALSE(PagineModificate[size_t(pg.opzione)]) << "ticked before the acknowledgement";
+    // Read back on the new link, the changes were already acknowledged.
+    if (pg.esito != PaginaTenuta::Riletta) {
+        EXPECT_FALSE(PagineModificate[size_t(pg.opzione)]) << "ticked before the acknowledgement";
+    }
     auto aperta = [&] { return forms::FindForm(QLatin1String(pg.finestra)) == f; };
     ASSERT_TRUE(Scorro([&] { return !aperta() && CollegamentoAttivo && CodiceAtteso == -1 && PossoInviare; }, 600));
-    if (pg.scritturaDiretta) {
-        // Said in words, no tick.
-        EXPECT_TRUE(ScrittureDa(ecu, prima).empty());
+    const std::vector<QByteArray> scritte = ScrittureDa(ecu, prima);
+    if (pg.esito == PaginaTenuta::Avvisa) {
+        EXPECT_TRUE(scritte.empty());
         EXPECT_FALSE(PagineModificate[size_t(pg.opzione)]);
         EXPECT_EQ(AvvisoPagina, LeggoTestoLingua("AVVISI", "USCITA_NON_SCRITTA"));
         return;
     }
-    const std::vector<QByteArray> scritte = ScrittureDa(ecu, prima);
-    EXPECT_FALSE(scritte.empty());
+    EXPECT_EQ(scritte.empty(), pg.esito == PaginaTenuta::Riletta);
     if (!attesa.isEmpty()) {
         EXPECT_NE(std::find(scritte.begin(), scritte.end(), attesa), scritte.end()) << attesa.toStdString();
     }
@@ -244,7 +249,7 @@ const PaginaTenuta kPagine[] = {
          for (int32_t i = 0; i < l.ListCount(); ++i) v << l.List(i);
          return v.join(QLatin1Char('|'));
      },
-     [](forms::Form& f) { come<T_ParOBD>(f).Esci_Click(); }, false,
+     [](forms::Form& f) { come<T_ParOBD>(f).Esci_Click(); }, PaginaTenuta::Scrive,
      // 3B DE, the count and the sixteen PID slots of the names shown.
      [](forms::Form& f) {
          const forms::ListBox& l = come<T_ParOBD>(f).ElencoPIDRichiesti;
@@ -268,7 +273,7 @@ const PaginaTenuta kPagine[] = {
          come<PagVSR>(f).chkSmoothOff.SetValue(come<PagVSR>(f).chkSmoothOff.Value() ? 0 : 1);
      },
      [](forms::Form& f) { return QString::number(come<PagVSR>(f).chkSmoothOff.Value()); },
-     [](forms::Form& f) { come<PagVSR>(f).Esci_Click(); }, true},
+     [](forms::Form& f) { come<PagVSR>(f).Esci_Click(); }, PaginaTenuta::Riletta},
     {"lambda", kT_Lambda, "T_Lambda",
      [](NuovoCollegamento& b) {
          ecusim::UseLambdaProbes(b.Ecu(), ecusim::HasLambda(b.Campione(), 0), ecusim::HasLambda(b.Campione(), 1));
@@ -296,7 +301,7 @@ const PaginaTenuta kPagine[] = {
          if (!annulla && t.LostFocus) t.LostFocus();
      },
      [](forms::Form& f) { return come<TranRil>(f).DatoRComm[1].Text().trimmed(); },
-     [](forms::Form& f) { come<TranRil>(f).Esci_Click(); }, true},
+     [](forms::Form& f) { come<TranRil>(f).Esci_Click(); }, PaginaTenuta::Avvisa},
     {"deformation", kDeformazione, "Deformazione",
      [](NuovoCollegamento& b) {
          ecusim::UseLambdaProbes(b.Ecu(), true, true);
@@ -309,7 +314,7 @@ const PaginaTenuta kPagine[] = {
          d.AbilDef.SetValue(d.AbilDef.Value() == forms::vbChecked ? forms::vbUnchecked : forms::vbChecked);
      },
      [](forms::Form& f) { return QString::number(come<Deformazione>(f).AbilDef.Value()); },
-     [](forms::Form& f) { come<Deformazione>(f).Esci_Click(); }, true},
+     [](forms::Form& f) { come<Deformazione>(f).Esci_Click(); }, PaginaTenuta::Avvisa},
     {"fine tuning", kModiLight, "ModiLight", [](NuovoCollegamento& b) { b.Automappatura(); },
      [](NuovoCollegamento&, forms::Form& f) { come<ModiLight>(f).ModiM.SetValue(come<ModiLight>(f).ModiM.Value() + 10); },
      [](forms::Form& f) { return QString::number(come<ModiLight>(f).ModiM.Value()); },
