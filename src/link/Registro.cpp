@@ -83,6 +83,11 @@ bool PaginaInterrogaIdentificazione() {
     return v && v->InterrogaIdentificazione;
 }
 
+bool PaginaApertaModificata() {
+    const VoceFinestra* v = PaginaAperta();
+    return v && v->Modificata && v->Modificata();
+}
+
 void DopoBlocco(uint8_t lid) {
     // A step may register or replace entries: walk a copy of the steps.
     std::vector<std::function<void()>> passi;

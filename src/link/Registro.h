@@ -75,6 +75,9 @@ struct VoceFinestra {
     std::function<void(int16_t codice, const RifiutoRichiesta& rifiuto)> RifiutoAltroCodice{};
     // The session is up (again): the page's flow goes on.
     std::function<void()> Prosecuzione{};
+    // Changes of the technician's not yet written (held until the page's
+    // exit): a new link does not read the page again over them.
+    std::function<bool()> Modificata{};
     // Its own block handlers, by local identifier; used before the shared ones.
     std::vector<std::pair<uint8_t, GestoreBlocco>> Blocchi{};
     // A live record (0x61 0x20, 0x37, 0xA1, 0xA3, 0xA4, 0xA6, 0xA8, 0xA9,
@@ -148,6 +151,8 @@ const VoceFinestra* PaginaAperta();
 RigaTimeOut RigaTimeOutPagina(IdPagina pagina);
 // The open page polls the identification itself (InterrogaIdentificazione).
 bool PaginaInterrogaIdentificazione();
+// The open page holds changes not yet written (Modificata).
+bool PaginaApertaModificata();
 // Every entry's DopoBlocco step for identifier `lid`, in name order.
 void DopoBlocco(uint8_t lid);
 // Every entry by name (upper case), in name order.

@@ -10,6 +10,7 @@
 #include "link/Servizi.h"
 #include "link/ParametriCollegamento.h"
 #include "link/Principale.h"
+#include "link/Registro.h"
 #include "platform/forms/Label.h"
 #include "platform/forms/MDIForm.h"
 #include "platform/forms/PictureBox.h"
@@ -50,6 +51,16 @@ void invioCiclico() {
         SequenzaLettura.Indice = -1;
 }
 
+// The reads started over by a time-out, about to go out while the page now
+// holds changes made since (the link down): they are not read again.
+bool riletturaSuModifiche() {
+    if (!RiletturaDaCapo) return false;
+    RiletturaDaCapo = false;
+    if (!PaginaApertaModificata()) return false;
+    SequenzaLettura.Indice = -1;
+    return true;
+}
+
 void invioUnaRichiesta() {
     if (!RichiestaSingola.Messaggio.isEmpty()) {
         RichiestaSingola.Messaggio = CostruiscoTrama(RichiestaSingola.Messaggio);
@@ -63,7 +74,7 @@ void invioUnaRichiesta() {
         CodiceAtteso = RichiestaSingola.Codice;
         RichiestaSingola.Messaggio.clear();
         RichiestaSingola.Codice = codice::Nessuno;
-    } else if (VoceValida(SequenzaLettura, SequenzaLettura.Indice)) {
+    } else if (VoceValida(SequenzaLettura, SequenzaLettura.Indice) && !riletturaSuModifiche()) {
         const int i = SequenzaLettura.Indice;
         invioRichiesta(SequenzaLettura.Messaggi[i], SequenzaLettura.Codici[i], SequenzaLettura.TimeOut[i]);
     } else {

@@ -173,6 +173,8 @@ struct StatoCollegamento {
     SequenzaRichieste SequenzaLettura;
     SequenzaRichieste SequenzaScrittura;
     RecordListaCiclica ListaCiclica;
+    // The read sequence started over by a time-out, its first request not sent yet.
+    bool RiletturaDaCapo = false;
 
     // ---- Link words ----
     int16_t CodiceAtteso = -1;      // request code of the awaited reply
@@ -241,6 +243,7 @@ inline RecordRichiestaSingola& RichiestaSingola = Collegamento_.RichiestaSingola
 inline SequenzaRichieste& SequenzaLettura = Collegamento_.SequenzaLettura;
 inline SequenzaRichieste& SequenzaScrittura = Collegamento_.SequenzaScrittura;
 inline RecordListaCiclica& ListaCiclica = Collegamento_.ListaCiclica;
+inline bool& RiletturaDaCapo = Collegamento_.RiletturaDaCapo;
 inline int16_t& CodiceAtteso = Collegamento_.CodiceAtteso;
 inline int16_t& FaseCollegamento = Collegamento_.FaseCollegamento;
 inline bool& PossoInviare = Collegamento_.PossoInviare;

@@ -49,6 +49,10 @@ void GestiscoTimeOut() {
         CodiceAtteso != codice::Nessuno && CodiceAtteso == SequenzaScrittura.Codici[SequenzaScrittura.Indice])
         ScritturaNonConfermata = true;
     if (SpuntaInAttesa >= 0) UscitaNonScritta();
+    // Changes already written as they were made: after a new link the ECU may
+    // no longer hold them.
+    const bool modificata = PaginaApertaModificata();
+    if (modificata) ScritturaNonConfermata = true;
 
     if (CodiceAtteso == codice::Identificazione || CodiceAtteso == codice::Collegamento ||
         CodiceAtteso == codice::Nessuno) {
@@ -73,7 +77,10 @@ void GestiscoTimeOut() {
 
     if (!CodiceDiFlusso(CodiceAtteso)) CodiceAtteso = codice::Nessuno;
     CollegamentoAttivo = false;
-    SequenzaLettura.Indice = SequenzaLettura.Codici[0] != -1 ? 0 : -1;
+    // The page's reads start over on the new link, unless they would overwrite
+    // changes the page holds for its exit.
+    if (!modificata) SequenzaLettura.Indice = SequenzaLettura.Codici[0] != -1 ? 0 : -1;
+    RiletturaDaCapo = SequenzaLettura.Indice == 0;
     PossoInviare = true;
     IdentificazioneInAttesa = false;
     CancelloIdentificazione();

@@ -1,6 +1,7 @@
 // The light modes page (19), codes 280-289: its reads (280) and writes
 // 0xC0 / 0xCD / 0xD0, its mode commands (281, 282, 285, 287), the
 // changeover on its live records 0xA8 / 0xA9, and its refusals.
+#include "pages/autocal/Affinamento.h"
 #include "pages/autocal/Pagine.h"
 #include "pages/autocal/Registrazione.h"
 
@@ -307,6 +308,7 @@ void RegistroModiLight() {
                                                .Codici = {codice::IntervalloAffinamento},
                                                .Scrittura = &modiLight::scrittura,
                                                .Rifiuto = &modiLight::rifiuto,
+                                               .Modificata = &affinamento::ControlloCambiamentiAffinamento,
                                                .Blocchi = {{0xD0, &modiLight::bloccoD0},
                                                            {0xCD, &modiLight::bloccoCD},
                                                            {0xC0, &modiLight::bloccoC0},

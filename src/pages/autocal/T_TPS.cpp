@@ -304,6 +304,7 @@ void RegistroT_TPS() {
                                                .Codici = {codice::IntervalloAutomappatura},
                                                .Scrittura = &tps::scrittura,
                                                .Rifiuto = &tps::rifiuto,
+                                               .Modificata = &ControlloCambiamentiCalibrazione,
                                                .Blocchi = {{0xCC, &tps::bloccoCC},
                                                            {0xD0, &tps::bloccoD0},
                                                            {0xCD, &tps::bloccoCD},

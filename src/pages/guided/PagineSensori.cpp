@@ -460,6 +460,7 @@ void RegistroPagineSensori() {
                           .Codici = {x.Codici},
                           .Scrittura = [benzina](uint8_t lid, int16_t c) { return scritturaSensore(lid, c, benzina); },
                           .RifiutoAltroCodice = &rifiutoSensore,
+                          .Modificata = [benzina] { return benzina ? ControlloCambiamentiPressBenz() : ControlloCambiamentiMAP(); },
                           .Blocchi = {{x.Blocco, x.Gestore}},
                           .RecordLive = [benzina](const Risposta& r) { return RecordLiveSensore(r, benzina); },
                           .DopoBlocco = {{x.Blocco, [benzina] { lettoSensore(benzina); }}}});

@@ -12,6 +12,8 @@
 #include "link/Principale.h"
 #include "link/Registro.h"
 #include "link/Stato.h"
+#include "pages/guided/CambiamentiImpianto.h"
+#include "pages/guided/CambiamentiLambda.h"
 #include "pages/guided/CaratteristicheImpianto.h"
 #include "pages/guided/InizioTunnel.h"
 #include "pages/guided/PagineSensori.h"
@@ -335,6 +337,10 @@ void RegistroPagineGuidate() {
                           .Scrittura = &scritturaImpianto,
                           .Rifiuto = &rifiutoImpianto,
                           .RecordLive = &RecordLiveImpianto};
+    impianto.Modificata = [] {
+        const T_Impianto* p = PaginaT_Impianto();
+        return ControlloCambiamentiImpianto() || (p && p->ScritturaPersa);
+    };
     for (uint8_t lid : kBlocchiImpianto) impianto.DopoBlocco.emplace_back(lid, &fineLettureImpianto);
     RegistroFinestra(QStringLiteral("T_Impianto"), std::move(impianto));
     RegistroFinestra(QStringLiteral("T_Lambda"), {.Apri = [] { MostroT_Lambda(); },
@@ -343,6 +349,13 @@ void RegistroPagineGuidate() {
                                                   .Codici = {codice::IntervalloLambda},
                                                   .Scrittura = &scritturaLambda,
                                                   .Rifiuto = &rifiutoLambda,
+                                                  .Modificata =
+                                                      [] {
+                                                          const T_Lambda* t = PaginaT_Lambda();
+                                                          return ControlloCambiamentiLambda(0) ||
+                                                                 ControlloCambiamentiLambda(1) ||
+                                                                 (t && t->ScritturaPersa);
+                                                      },
                                                   .RecordLive = &RecordLiveLambda,
                                                   .DopoBlocco = {{0xBA, &bloccoSonda}}});
     RegistroPagineSensori();
@@ -353,6 +366,7 @@ void RegistroPagineGuidate() {
                                                 .Codici = {codice::IntervalloGiri},
                                                 .Scrittura = &scritturaGiri,
                                                 .Rifiuto = &rifiutoGiri,
+                                                .Modificata = &ControlloCambiamentiGiri,
                                                 .RecordLive = &RecordLiveGiri,
                                                 .DopoBlocco = {{0xC8, &bloccoGiri}}});
 }

@@ -1,6 +1,7 @@
 #include "pages/obd/Registrazione.h"
 
 #include "link/Gestori.h"
+#include "obd/Stato.h"
 #include "link/Registro.h"
 #include "pages/obd/ConfermaOBD.h"
 #include "pages/obd/T_ParOBD.h"
@@ -31,6 +32,7 @@ void RegistroOBD() {
                       .Codici = {codice::IntervalloParOBD},
                       .Scrittura = &ConfermaParOBD,
                       .Rifiuto = &rifiutoParametri,
+                      .Modificata = [] { return ControlloCambiamentiOBD() || OBD_.DefaultApplicati; },
                       .Blocchi = {{0xDC, &RispostaParOBD}, {0xDE, &RispostaParOBD}, {0xDF, &RispostaParOBD},
                                   {0xE0, &RispostaParOBD}}});
 }

@@ -48,7 +48,7 @@ void confermo() {
 EsitoRiga scrivo(int16_t codice) {
     RigaScrittura w{kFinestra, &SequenzaScrittura, true, 0, {}};
     if (codice == codice::UscitaCommutazione) w.azione = [chiudo = ChiudoGuidato(kFinestra)] {
-        CancelloAvvisoCommutazione();  // the ECU holds the values as read again
+        CancelloAvvisoCommutazione();  // the ECU holds the values the exit wrote
         chiudo();
     };
     else if (PaginaAttiva == IdPagina::Commutazione) w.azione = [] {
@@ -147,6 +147,11 @@ void RegistroCommutazione() {
                                                .Codici = {codice::IntervalloCommutazione},
                                                .Scrittura = &commutazione::scrittura,
                                                .Rifiuto = &commutazione::rifiuto,
+                                               .Modificata =
+                                                   [] {
+                                                       return ControlloCambiamentiCommutazione(
+                                                           1, CaratteristicheCentralina.VSR != 0);
+                                                   },
                                                .Blocchi = {{0xC3, &commutazione::bloccoC3},
                                                            {0xD3, &commutazione::bloccoD3}},
                                                .StatoCentralina = &commutazione::statoCentralina,

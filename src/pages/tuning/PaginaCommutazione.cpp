@@ -599,6 +599,16 @@ void Commutazione::Esci_Click() {
     if (r == forms::vbYes) {
         if (!ControlloDati(true)) return;
         const int16_t opzione = PosizioneMenu.Opzione;
+        if (CollegamentoAttivo && ScritturaNonConfermata) {
+            // The ECU may not hold what was written as it was changed (a write
+            // lost or refused, or a new link since): the page's values written
+            // again, the tick and the close on their acknowledgement.
+            if (!SalvoParametriCommutazione(PercorsoImmagineMappa(), conVSR()))
+                SegnaloAvvisoPagina(testoComm("AVVISO_IMMAGINE"));
+            risposte::SpuntaDopoScrittura(opzione);
+            MandoParametri(0, codice::UscitaCommutazione);
+            return;
+        }
         risposte::SpuntaScrittureConfermate(opzione);
         if (!SalvoParametriCommutazione(PercorsoImmagineMappa(), conVSR()))
             SegnaloAvvisoPagina(testoComm("AVVISO_IMMAGINE"));

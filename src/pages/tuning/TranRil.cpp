@@ -262,6 +262,7 @@ void RegistroTranRil() {
                       .Codici = {codice::IntervalloTranRil},
                       .Scrittura = &scrittura,
                       .Rifiuto = &rifiuto,
+                      .Modificata = &ControlloCambiamentiTranRil,
                       .Blocchi = {{0xB4, &bloccoCondiviso<0xB4, &DecodificoBloccoB4TranRil>},
                                   {0xBA, &bloccoCondiviso<0xBA, &DecodificoBloccoSonda>},
                                   {0xC9, &blocco<&DecodificoBloccoC9>},

@@ -151,8 +151,8 @@ void SpuntaUscita::Verifico(const std::vector<Pagina>& pagine) {
             domande.clear();
             risposta = forms::vbYes;
             if (aperta()) dopo([&] { pg.esco(*f); });
-            // The exit asked and Yes was answered (a lost edit is read back from
-            // the ECU on the new link: nothing left to ask).
+            // The exit asked and Yes was answered (a lost write drops the link,
+            // and some pages close on it before their exit).
             if (rifiutate) {
                 EXPECT_EQ(domande.size(), 1) << domande.join(QStringLiteral(" / ")).toStdString();
                 // Every page's refused exit says the same, with what to do.

@@ -16,6 +16,7 @@
 #include "ecusim/LiveData.h"
 #include "ecusim/Transitori.h"
 #include "ecusim/Veicolo.h"
+#include "link/Gestori.h"
 #include "link/Stato.h"
 #include "obd/Stato.h"
 #include "obd/TabellaPID.h"

@@ -1,0 +1,340 @@
+// A page that holds its changes until the exit, with the link lost and set
+// up again before the exit or while the exit's question stands: the page
+// keeps what the technician changed, Yes writes it, and the menu tick comes
+// only with the ECU's acknowledgement. Opened again, the page shows it.
+#include "support/app/BancoPaginaImpianto.h"
+
+#include "pages/autocal/PaginaModiLight.h"
+#include "pages/autocal/PaginaTPS.h"
+#include "base/Stato.h"
+#include "calibration/CalibrazioneGas.h"
+#include "calibration/Stato.h"
+#include "campione/CampioneEOBD.h"
+#include "ecusim/Automappatura.h"
+#include "ecusim/Commutazione.h"
+#include "ecusim/Deformazione.h"
+#include "ecusim/Iniettori.h"
+#include "ecusim/Lambda.h"
+#include "ecusim/LiveData.h"
+#include "ecusim/Serbatoio.h"
+#include "ecusim/Transitori.h"
+#include "ecusim/VSR.h"
+#include "ecusim/Veicolo.h"
+#include "link/Principale.h"
+#include "livedata/Stato.h"
+#include "link/Scheduler.h"
+#include "link/Servizi.h"
+#include "link/Stato.h"
+#include "pages/obd/T_ParOBD.h"
+#include "obd/TabellaPID.h"
+#include "pages/guided/T_Lambda.h"
+#include "pages/tuning/PaginaCommutazione.h"
+#include "pages/tuning/PaginaDeformazione.h"
+#include "pages/tuning/PaginaSerbatoio.h"
+#include "pages/tuning/PaginaTranRil.h"
+#include "pages/tuning/PaginaVSR.h"
+#include "platform/forms/Form.h"
+#include "shell/Pagine.h"
+#include "shell/SceltaOpzioni.h"
+
+#include <algorithm>
+#include <cctype>
+#include <functional>
+
+namespace cadrix::test {
+namespace {
+
+struct PaginaTenuta {
+    const char* nome;
+    int16_t opzione;
+    const char* finestra;
+    std::function<void(class NuovoCollegamento&)> preparo;
+    // A change as the technician makes it, on the page as read.
+    std::function<void(class NuovoCollegamento&, forms::Form&)> cambio;
+    // What the page shows of that change.
+    std::function<QString(forms::Form&)> mostrato;
+    std::function<void(forms::Form&)> esco;
+    // How Yes ends after the new link.
+    enum Esito {
+        Scrive,    // the page's values written, the tick on their acknowledgement
+        Avvisa,    // changes written as they were made: what the ECU holds is not known, said, no tick
+        Riletta,   // changes written as they were made and read back on the new link: the tick
+    } esito = Scrive;
+    // Where it can be told from the page: a frame its Yes must write, built
+    // from what the page shows.
+    std::function<QByteArray(forms::Form&)> scritturaAttesa{};
+};
+
+enum class Momento { PrimaDellUscita, SottoLaDomanda };
+
+struct Caso {
+    const PaginaTenuta* pagina;
+    Momento momento;
+};
+
+class NuovoCollegamento : public BancoPaginaImpianto, public ::testing::WithParamInterface<Caso> {
+public:
+    void Memoria(std::initializer_list<std::pair<int, uint16_t>> parole) {
+        for (auto [n, v] : parole) ecu.memory().setWord(0xE0000 + 2 * uint32_t(n - 1), v);
+    }
+    void Automappatura() {
+        ecusim::InstallInjectors(ecu, motore, {4, 3});
+        ecusim::InstallMapping(ecu, motore, std::make_shared<ecusim::Mapping>());
+    }
+    std::shared_ptr<ecusim::Engine>& Motore() { return motore; }
+    bool Letture() { return LettureFinite(); }
+    bool Attendo(const std::function<bool()>& fatto) { return Scorro(fatto, 400); }
+    ecusim::Ecu& Ecu() { return ecu; }
+    ecusim::SampleInstallation& Impianto() { return s; }
+    const ecusim::SampleEcu& Campione() { return *campione_; }
+    QString Cartella() { return folder.path(); }
+
+protected:
+    bool ImmagineDallaMemoria() {
+        QFile f(PercorsoImmagineMappa());
+        if (!f.open(QIODevice::WriteOnly)) return false;
+        f.write(ImmagineAttesa());
+        ImmagineLetta = true;
+        return true;
+    }
+    // The page chosen from the menu, its reads done and the page usable.
+    forms::Form* Apro(const PaginaTenuta& pg) {
+        ScelgoOpzione(pg.opzione);
+        forms::Form* f = forms::FindForm(QLatin1String(pg.finestra));
+        if (!f || !LettureFinite()) return nullptr;
+        if (!Scorro([&] { return SequenzaScrittura.Indice == -1 && CodiceAtteso == -1 && PossoInviare && f->Enabled(); }))
+            return nullptr;
+        return f;
+    }
+    // The ECU silent until a request of the program's times out, then
+    // answering again until the link is set up anew and the program idles.
+    void PerdoECollego() {
+        ecu.setSilent(true);
+        ASSERT_TRUE(Scorro([this] { return m().TimeOutReq.Enabled() && !PossoInviare; }, 100));
+        ASSERT_TRUE(TimeOut());
+        ASSERT_FALSE(CollegamentoAttivo);
+        ecu.setSilent(false);
+        const size_t prima = ecu.fastInits() + ecu.fiveBaudInits();
+        RilettoDopoPerdita();
+        ASSERT_TRUE(CollegamentoAttivo);
+        ASSERT_GT(size_t(ecu.fastInits() + ecu.fiveBaudInits()), prima);
+    }
+};
+
+// The written frames, upper-case hex, since request `da`.
+std::vector<QByteArray> ScrittureDa(const ecusim::Ecu& ecu, size_t da) {
+    std::vector<QByteArray> r;
+    for (size_t i = da; i < ecu.requests().size(); ++i)
+        if (ecu.requests()[i].service.startsWith('\x3B')) r.push_back(ecu.requests()[i].service.toHex().toUpper());
+    return r;
+}
+
+TEST_P(NuovoCollegamento, TheChangeIsKeptWrittenOnYesAndTickedOnItsAcknowledgement) {
+    const PaginaTenuta& pg = *GetParam().pagina;
+    const bool sottoDomanda = GetParam().momento == Momento::SottoLaDomanda;
+    ASSERT_TRUE(Centralina("VLA"));
+    if (pg.preparo) pg.preparo(*this);
+    ASSERT_TRUE(ImmagineDallaMemoria());
+    PagineModificate.fill(false);
+    forms::Form* f = Apro(pg);
+    ASSERT_NE(f, nullptr);
+    const QString letto = pg.mostrato(*f);
+    pg.cambio(*this, *f);
+    AttendoLinea();
+    const QString cambiato = pg.mostrato(*f);
+    ASSERT_NE(cambiato, letto);
+
+    domande.clear();
+    risposta = forms::vbYes;
+    bool perso = false;
+    if (sottoDomanda) {
+        box.mentre = [&](MsgBox1&) {
+            if (perso) return;
+            perso = true;
+            PerdoECollego();
+            // Behind the question the page still shows the change.
+            EXPECT_EQ(pg.mostrato(*f), cambiato);
+        };
+    } else {
+        PerdoECollego();
+        perso = true;
+        EXPECT_EQ(pg.mostrato(*f), cambiato);
+    }
+    const QByteArray attesa = pg.scritturaAttesa ? pg.scritturaAttesa(*f) : QByteArray();
+    const size_t prima = ecu.requests().size();
+    pg.esco(*f);
+    box.mentre = {};
+    EXPECT_TRUE(perso);
+    // The question was asked (the change still stood at the exit).
+    EXPECT_FALSE(domande.isEmpty());
+    // Read back on the new link, the changes were already acknowledged.
+    if (pg.esito != PaginaTenuta::Riletta) {
+        EXPECT_FALSE(PagineModificate[size_t(pg.opzione)]) << "ticked before the acknowledgement";
+    }
+    auto aperta = [&] { return forms::FindForm(QLatin1String(pg.finestra)) == f; };
+    ASSERT_TRUE(Scorro([&] { return !aperta() && CollegamentoAttivo && CodiceAtteso == -1 && PossoInviare; }, 600));
+    const std::vector<QByteArray> scritte = ScrittureDa(ecu, prima);
+    if (pg.esito == PaginaTenuta::Avvisa) {
+        EXPECT_TRUE(scritte.empty());
+        EXPECT_FALSE(PagineModificate[size_t(pg.opzione)]);
+        EXPECT_EQ(AvvisoPagina, LeggoTestoLingua("AVVISI", "USCITA_NON_SCRITTA"));
+        return;
+    }
+    EXPECT_EQ(scritte.empty(), pg.esito == PaginaTenuta::Riletta);
+    if (!attesa.isEmpty()) {
+        EXPECT_NE(std::find(scritte.begin(), scritte.end(), attesa), scritte.end()) << attesa.toStdString();
+    }
+    EXPECT_TRUE(PagineModificate[size_t(pg.opzione)]);
+    EXPECT_TRUE(AvvisoPagina.isEmpty()) << AvvisoPagina.toStdString();
+
+    // Opened again: the ECU holds what the page showed at Yes.
+    ASSERT_TRUE(ImmagineDallaMemoria());
+    forms::Form* g = Apro(pg);
+    ASSERT_NE(g, nullptr);
+    Scorro([&] { return pg.mostrato(*g) == cambiato; }, 100);
+    EXPECT_EQ(pg.mostrato(*g), cambiato);
+}
+
+template <class P>
+P& come(forms::Form& f) {
+    return static_cast<P&>(f);
+}
+
+const PaginaTenuta kPagine[] = {
+    {"installation", kT_Impianto, "T_Impianto", {},
+     [](NuovoCollegamento&, forms::Form& f) {
+         auto& p = come<T_Impianto>(f);
+         p.SegnaleLambda1.SetEnabled(true);
+         p.SegnaleLambda1.SetListIndex(p.SegnaleLambda1.ListIndex() == 1 ? 0 : 1);
+     },
+     [](forms::Form& f) { return QString::number(come<T_Impianto>(f).SegnaleLambda1.ListIndex()); },
+     [](forms::Form& f) { come<T_Impianto>(f).Esci.Click(); }},
+    {"changeover", kCommutazione, "Commutazione",
+     [](NuovoCollegamento& b) {
+         ecusim::UseChangeoverSample(b.Ecu().memory());
+         ecusim::InstallChangeover(b.Ecu(), {});
+     },
+     [](NuovoCollegamento&, forms::Form& f) {
+         forms::TextBox& t = come<Commutazione>(f).DatoComm(0);
+         if (t.GotFocus) t.GotFocus();
+         t.SetText(QStringLiteral("12"));
+         bool annulla = false;
+         if (t.Validate) t.Validate(annulla);
+         if (!annulla && t.LostFocus) t.LostFocus();
+     },
+     [](forms::Form& f) { return come<Commutazione>(f).DatoComm(0).Text().trimmed(); },
+     [](forms::Form& f) { come<Commutazione>(f).Esci_Click(); }},
+    {"OBD set-up", kT_ParOBD, "T_ParOBD",
+     [](NuovoCollegamento& b) {
+         QString perche;
+         ASSERT_GT(campione::CreoDatabaseEOBDCampione(QStringLiteral(CADRIX_DATI_DIR "/CAMPIONE_EOBD"), b.Cartella(),
+                                                      NomeDatabaseEOBD, &perche),
+                   0);
+         CostruiscoTabellaPID();
+         // The ECU's list other than the defaults, MEMORY 6 off (no PID 0x01 added).
+         ecusim::InstallVehicle(b.Ecu(), b.Motore(), {.polled = {0x0C, 0x0D}});
+         b.Motore()->obdMode6 = 0;
+     },
+     [](NuovoCollegamento& b, forms::Form& f) {
+         auto& p = come<T_ParOBD>(f);
+         // The lists shown once the page's link to the vehicle is set up.
+         ASSERT_TRUE(b.Attendo([&] {
+             return p.BoxParOBD.Enabled() && p.ElencoPIDRichiesti.ListCount() > 0 && CodiceAtteso == -1 && PossoInviare;
+         }));
+         p.AbilDefault_Click();
+     },
+     [](forms::Form& f) {
+         const forms::ListBox& l = come<T_ParOBD>(f).ElencoPIDRichiesti;
+         QStringList v;
+         for (int32_t i = 0; i < l.ListCount(); ++i) v << l.List(i);
+         return v.join(QLatin1Char('|'));
+     },
+     [](forms::Form& f) { come<T_ParOBD>(f).Esci_Click(); }, PaginaTenuta::Scrive,
+     // 3B DE, the count and the sixteen PID slots of the names shown.
+     [](forms::Form& f) {
+         const forms::ListBox& l = come<T_ParOBD>(f).ElencoPIDRichiesti;
+         QByteArray pid;
+         for (int32_t i = 0; i < l.ListCount(); ++i)
+             for (const RecordValoreOBD& v : TabellaValoriOBD)
+                 if (v.PID != 0 && v.Nome.trimmed() == l.List(i)) {
+                     pid.append(char(v.PID));
+                     break;
+                 }
+         EXPECT_EQ(pid.size(), l.ListCount());
+         return (QByteArray("\x3B\xDE", 2) + char(pid.size()) + pid + QByteArray(16 - pid.size(), '\0')).toHex().toUpper();
+     }},
+    {"VSR", kPagVSR, "PagVSR",
+     [](NuovoCollegamento& b) {
+         ecusim::InstallChangeover(b.Ecu());
+         ecusim::InstallVsr(b.Ecu(), b.Motore(), {});
+         b.Memoria({{163, 0x30}});
+     },
+     [](NuovoCollegamento&, forms::Form& f) {
+         come<PagVSR>(f).chkSmoothOff.SetValue(come<PagVSR>(f).chkSmoothOff.Value() ? 0 : 1);
+     },
+     [](forms::Form& f) { return QString::number(come<PagVSR>(f).chkSmoothOff.Value()); },
+     [](forms::Form& f) { come<PagVSR>(f).Esci_Click(); }, PaginaTenuta::Riletta},
+    {"lambda", kT_Lambda, "T_Lambda",
+     [](NuovoCollegamento& b) {
+         ecusim::UseLambdaProbes(b.Ecu(), ecusim::HasLambda(b.Campione(), 0), ecusim::HasLambda(b.Campione(), 1));
+         b.Memoria({{163, 0x30}, {164, 3}, {162, 1}, {260, 4}, {261, 100}, {262, 900}, {263, 200}, {264, 450}});
+     },
+     [](NuovoCollegamento&, forms::Form& f) {
+         auto& p = come<T_Lambda>(f);
+         p.DirInvPre1[1].SetValue(!p.DirInvPre1[1].Value());
+     },
+     [](forms::Form& f) { return QString::number(come<T_Lambda>(f).DirInvPre1[1].Value()); },
+     [](forms::Form& f) { come<T_Lambda>(f).Esci_Click(); }},
+    {"transients", kTranRil, "TranRil",
+     [](NuovoCollegamento& b) {
+         ecusim::UseLambdaProbes(b.Ecu(), ecusim::HasLambda(b.Campione(), 0), ecusim::HasLambda(b.Campione(), 1));
+         ecusim::InstallTransients(b.Ecu(), b.Motore(), {});
+         for (int& v : b.Impianto().curvaOL) v = 1024;
+         b.Ecu().setRecord(0xDB, ecusim::BlockDB(b.Impianto()));
+     },
+     [](NuovoCollegamento&, forms::Form& f) {
+         forms::TextBox& t = come<TranRil>(f).DatoRComm[1];
+         if (t.GotFocus) t.GotFocus();
+         t.SetText(QStringLiteral("1500"));
+         bool annulla = false;
+         if (t.Validate) t.Validate(annulla);
+         if (!annulla && t.LostFocus) t.LostFocus();
+     },
+     [](forms::Form& f) { return come<TranRil>(f).DatoRComm[1].Text().trimmed(); },
+     [](forms::Form& f) { come<TranRil>(f).Esci_Click(); }, PaginaTenuta::Avvisa},
+    {"deformation", kDeformazione, "Deformazione",
+     [](NuovoCollegamento& b) {
+         ecusim::UseLambdaProbes(b.Ecu(), true, true);
+         ecusim::InstallDeformation(b.Ecu(), b.Motore(), {true, true, 29});
+     },
+     [](NuovoCollegamento& b, forms::Form& f) {
+         auto& d = come<Deformazione>(f);
+         d.SondaInMem[0].SetValue(true);
+         b.Letture();
+         d.AbilDef.SetValue(d.AbilDef.Value() == forms::vbChecked ? forms::vbUnchecked : forms::vbChecked);
+     },
+     [](forms::Form& f) { return QString::number(come<Deformazione>(f).AbilDef.Value()); },
+     [](forms::Form& f) { come<Deformazione>(f).Esci_Click(); }, PaginaTenuta::Avvisa},
+    {"fine tuning", kModiLight, "ModiLight", [](NuovoCollegamento& b) { b.Automappatura(); },
+     [](NuovoCollegamento&, forms::Form& f) { come<ModiLight>(f).ModiM.SetValue(come<ModiLight>(f).ModiM.Value() + 10); },
+     [](forms::Form& f) { return QString::number(come<ModiLight>(f).ModiM.Value()); },
+     [](forms::Form& f) { come<ModiLight>(f).Esci_Click(); }},
+};
+
+std::vector<Caso> casi() {
+    std::vector<Caso> c;
+    for (const PaginaTenuta& p : kPagine)
+        for (Momento m : {Momento::PrimaDellUscita, Momento::SottoLaDomanda}) c.push_back({&p, m});
+    return c;
+}
+
+INSTANTIATE_TEST_SUITE_P(Pagine, NuovoCollegamento, ::testing::ValuesIn(casi()), [](const auto& i) {
+    std::string n = std::string(i.param.pagina->nome) +
+                    (i.param.momento == Momento::SottoLaDomanda ? "_under_the_question" : "_before_the_exit");
+    for (char& ch : n)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    return n;
+});
+
+}  // namespace
+}  // namespace cadrix::test
