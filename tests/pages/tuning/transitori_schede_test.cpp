@@ -73,6 +73,18 @@ protected:
     }
     static uint16_t Parola(ecusim::Ecu& e, int record) { return e.memory().word(0xE0000 + 2 * uint32_t(record - 1)); }
 
+    // The open-loop curve of the test ECU as offsets (0..8 %): red from the first point.
+    void CurvaOLFuoriLimiti() {
+        QByteArray db = ecu.record(0xDB);
+        const int offset[16] = {0, 1, 3, 6, 8, 8, 7, 6, 5, 4, 3, 2, 1, 0, 0, 0};
+        for (int i = 0; i < 16; ++i) {
+            const int v = int(std::lround(offset[i] * 10.24));
+            db[2 * i] = char(v & 0xFF);
+            db[2 * i + 1] = char(v >> 8);
+        }
+        ecu.setRecord(0xDB, db);
+    }
+
     TranRil& Apro(const char* famiglia, const std::function<void()>& dopoImpianto = {}) {
         const ecusim::SampleEcu* s = ecusim::SampleOf(QLatin1String(famiglia));
         ecusim::UseSample(ecu, *s);
@@ -718,16 +730,7 @@ TEST_F(SchedeTransitori, TheEditionDecidesTheGridAndTheStrips) {
 // are red; the exit's Yes names the point and its range, shows the grid and
 // saves nothing; +1 on the whole curve brings every point to 60, one block.
 TEST_F(SchedeTransitori, AnEcuValueOutOfRangeIsRedAndNamedAtTheExit) {
-    TranRil& t = Apro("VLA", [this] {
-        QByteArray db = ecu.record(0xDB);
-        const int offset[16] = {0, 1, 3, 6, 8, 8, 7, 6, 5, 4, 3, 2, 1, 0, 0, 0};
-        for (int i = 0; i < 16; ++i) {
-            const int v = int(std::lround(offset[i] * 10.24));
-            db[2 * i] = char(v & 0xFF);
-            db[2 * i + 1] = char(v >> 8);
-        }
-        ecu.setRecord(0xDB, db);
-    });
+    TranRil& t = Apro("VLA", [this] { CurvaOLFuoriLimiti(); });
     ASSERT_EQ(AbilitazioneOL.Valore, 1);
     ASSERT_LT(CurvaCorrezioneOL[0].Valore, 60);
     EXPECT_EQ(t.ParamOL.CellBackColorAt(1, 0), kRosso);
@@ -776,11 +779,11 @@ TEST_F(SchedeTransitori, AnEcuValueOutOfRangeIsRedAndNamedAtTheExit) {
     EXPECT_NE(t.ParamOL.CellBackColorAt(1, 0), kRosso);
 }
 
-// The test ECU's curve is red at 700 rpm and beyond. With the cell at column
+// An open-loop curve red at 700 rpm and beyond. With the cell at column
 // 5 chosen, each +1 steps that cell (the editor stays on it), writes nothing
 // while the first point is out of range, and the refusal names that point.
 TEST_F(SchedeTransitori, AStepChangesTheChosenCellAndARefusalNamesTheRedOne) {
-    TranRil& t = Apro("VLA");
+    TranRil& t = Apro("VLA", [this] { CurvaOLFuoriLimiti(); });
     ASSERT_LT(CurvaCorrezioneOL[0].Valore, 60);
     t.VisParametri_Click();
     t.ParamOL.SetRow(1);
