@@ -161,8 +161,7 @@ ControlliTestAttuatori& PaginaTestAttuatori() {
 }
 
 VoceFinestra VoceTestAttuatori() {
-    return {.Pagina = IdPagina::TestAttuatori,
-            .Codici = {codice::IntervalloTestAttuatori},
+    return {.Codici = {codice::IntervalloTestAttuatori},
             .Scrittura = &scrittura,
             .Rifiuto = &rifiuto,
             .StatoCentralina = &statoCentralina};

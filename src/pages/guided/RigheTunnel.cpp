@@ -163,7 +163,6 @@ void RegistroPagineTunnel() {
     RegistroFinestra(QStringLiteral("InizioTunnel"),
                      {.Apri = [] { MostroInizioTunnel(); },
                       .TimeOut = &TimeOutInizioTunnel,
-                      .Pagina = IdPagina::InizioTunnel,
                       .Codici = {{codice::GuidatoPrimo, codice::GuidatoUltimo}},
                       .Scrittura = &ScritturaCatena,
                       .Rifiuto = &rifiutoTunnel,
@@ -177,7 +176,6 @@ void RegistroPagineTunnel() {
                       .FineLettura = &fineLetturaTunnel});
     RegistroFinestra(QStringLiteral("FineTunnel"), {.Apri = [] { MostroFineTunnel(); },
                                                     .TimeOut = &TimeOutFineTunnel,
-                                                    .Pagina = IdPagina::FineTunnel,
                                                     .Codici = {codice::IntervalloFineGuidato},
                                                     .Scrittura = &scritturaFineTunnel,
                                                     .Rifiuto = &rifiutoFineTunnel});
