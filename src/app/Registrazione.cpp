@@ -3,6 +3,7 @@
 #include "app/Calendario.h"
 #include "app/Infor.h"
 #include "app/SceltaLingua.h"
+#include "app/TabellaFinestre.h"
 #include "pages/archive/Registrazione.h"
 #include "pages/autocal/Registrazione.h"
 #include "calibration/Registrazione.h"
@@ -39,6 +40,7 @@ void RegistroModuli() {
     Gestori() = TabellaGestori{};
     AzzeroRegistroFinestre();
     AzzeroTabellaBlocchi();
+    RegistroTabellaFinestre(kTabellaFinestre);
     InizioRegistrazione();
     // Lowest layer first.
     RegistroCalibrazione();

@@ -32,11 +32,46 @@ bool contiene(const VoceFinestra& v, int16_t codice) {
     return false;
 }
 
+std::span<const IdentitaFinestra>& tabella() {
+    static std::span<const IdentitaFinestra> t;
+    return t;
+}
+
 }  // namespace
+
+void RegistroTabellaFinestre(std::span<const IdentitaFinestra> t) { tabella() = t; }
+
+std::span<const IdentitaFinestra> TabellaFinestre() { return tabella(); }
+
+const IdentitaFinestra* IdentitaDi(const QString& nome) {
+    for (const IdentitaFinestra& r : tabella())
+        if (nome.compare(QLatin1String(r.Nome), Qt::CaseInsensitive) == 0) return &r;
+    return nullptr;
+}
+
+QString FinestraDelMenu(int16_t funzione, int16_t opzione) {
+    for (const IdentitaFinestra& r : tabella())
+        if (r.Funzione == funzione && r.Opzione == opzione) return QLatin1String(r.Nome);
+    return {};
+}
+
+QString FinestraDellaPagina(IdPagina pagina) {
+    if (pagina == IdPagina::Menu) return {};
+    for (const IdentitaFinestra& r : tabella())
+        if (r.Pagina == pagina) return QLatin1String(r.Nome);
+    return {};
+}
 
 void RegistroFinestra(const QString& nome, VoceFinestra voce) {
     const QString chiave = nome.toUpper();
+    const IdentitaFinestra* riga = IdentitaDi(nome);
+    if (riga && voce.Pagina == IdPagina::Menu) voce.Pagina = riga->Pagina;
     if (RegistrazioneInCorso()) {
+        if (riga && voce.Pagina != riga->Pagina)
+            SegnaloDoppione(QStringLiteral("page id %1 of %2, its row has %3")
+                                .arg(NumeroPagina(voce.Pagina))
+                                .arg(nome)
+                                .arg(NumeroPagina(riga->Pagina)));
         if (voci().count(chiave)) SegnaloDoppione(QStringLiteral("window ") + nome);
         for (const auto& [altro, v] : voci()) {
             if (altro == chiave) continue;
@@ -51,7 +86,10 @@ void RegistroFinestra(const QString& nome, VoceFinestra voce) {
     voci()[chiave] = std::move(voce);
 }
 
-void SostituiscoFinestra(const QString& nome, VoceFinestra voce) { voci()[nome.toUpper()] = std::move(voce); }
+void SostituiscoFinestra(const QString& nome, VoceFinestra voce) {
+    if (const IdentitaFinestra* riga = IdentitaDi(nome); riga && voce.Pagina == IdPagina::Menu) voce.Pagina = riga->Pagina;
+    voci()[nome.toUpper()] = std::move(voce);
+}
 
 const VoceFinestra* FinestraRegistrata(const QString& nome) {
     const auto it = voci().find(nome.toUpper());

@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -135,11 +136,35 @@ struct VoceFinestra {
     std::function<bool(const Risposta& risposta)> LetturaParoleStato{};
 };
 
-// Registers the entry of window `nome` (any case). While the modules
-// register, a window registered twice, a page id another window has, and
-// codes another window owns are reported; the later entry is kept.
+// A window's identity: its name, its page id, its place in the main menu and
+// the section of its texts. The program's table of them (app/TabellaFinestre.h)
+// is handed over before the modules register; the lower layers and the shell
+// find a window by its page id or its menu place through it.
+struct IdentitaFinestra {
+    const char* Nome = nullptr;
+    IdPagina Pagina = IdPagina::Menu;  // Menu: no page id of its own
+    int16_t Funzione = -1;             // its menu function (kProgrammazione..kUtilita); -1 none
+    int16_t Opzione = -1;              // its option of that function; -1 none
+    const char* Sezione = nullptr;     // its section of the language files
+};
+
+// The table of the windows' identities (kept by AzzeroRegistroFinestre).
+void RegistroTabellaFinestre(std::span<const IdentitaFinestra> tabella);
+std::span<const IdentitaFinestra> TabellaFinestre();
+// The row of window `nome` (any case); nullptr when the table has none.
+const IdentitaFinestra* IdentitaDi(const QString& nome);
+// The window the menu opens at (funzione, opzione); empty when none.
+QString FinestraDelMenu(int16_t funzione, int16_t opzione);
+// The window whose page id is `pagina`; empty for the menu or none.
+QString FinestraDellaPagina(IdPagina pagina);
+
+// Registers the entry of window `nome` (any case). An entry with no page id
+// takes the one of its row of the table. While the modules register, a
+// window registered twice, a page id another window has or its row does not
+// have, and codes another window owns are reported; the later entry is kept.
 void RegistroFinestra(const QString& nome, VoceFinestra voce);
-// Replaces (or adds) an entry at any time, without a report (tests).
+// Replaces (or adds) an entry at any time, without a report (tests); its page
+// id as RegistroFinestra takes it.
 void SostituiscoFinestra(const QString& nome, VoceFinestra voce);
 // The entry of window `nome`, nullptr when none is registered.
 const VoceFinestra* FinestraRegistrata(const QString& nome);

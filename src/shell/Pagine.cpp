@@ -6,6 +6,7 @@
 #include "calibration/Stato.h"
 #include "calibration/CalibrazioneGas.h"
 #include "link/Coda.h"
+#include "link/Registro.h"
 #include "link/Stato.h"
 #include "platform/basic/Basic.h"
 #include "platform/forms/Form.h"
@@ -19,7 +20,6 @@
 
 #include <QFile>
 #include <cmath>
-#include <iterator>
 
 namespace cadrix {
 
@@ -32,12 +32,8 @@ void PosizionoPagina(forms::Form& pagina, int32_t riduzione) {
 }
 
 void AproPaginaTaratura(int16_t indice) {
-    static constexpr const char* pagine[] = {
-        "T_Impianto", "T_TPS",  "ModiLight", "TranRil",     "Commutazione", "Serbatoio", "T_Giri",
-        "T_MAP",      "T_PressBenz", "T_ParOBD", "T_Lambda", "Deformazione", "PagVSR",
-    };
-    if (indice < 0 || indice >= static_cast<int16_t>(std::size(pagine))) return;
-    AproFinestra(QLatin1String(pagine[indice]));
+    if (indice < 0 || indice >= kPagineTaratura) return;
+    AproFinestra(FinestraDelMenu(kMessaPunto, indice));
     ScaricoMenuPrincipale();
 }
 

@@ -12,7 +12,8 @@ class Form;
 }
 
 // The calibration pages by number: options of the calibration function and
-// indices of PagineModificate.
+// indices of PagineModificate; the window of each is in the windows' table
+// (app/TabellaFinestre.h), which holds one for each number below kPagineTaratura.
 inline constexpr int16_t kT_Impianto = 0;
 inline constexpr int16_t kT_TPS = 1;
 inline constexpr int16_t kModiLight = 2;
@@ -31,8 +32,9 @@ inline constexpr int16_t kPagVSR = 12;
 // riduzione (twips) makes it shorter (-300: 300 twips taller).
 void PosizionoPagina(forms::Form& pagina, int32_t riduzione);
 
-// Shows calibration page indice (0..12) and unloads the main menu; any other
-// number does nothing.
+// Shows calibration page indice (0..kPagineTaratura - 1), the window the
+// table has at that option, and unloads the main menu; any other number does
+// nothing.
 void AproPaginaTaratura(int16_t indice);
 
 // Closes the page: sensor database closed, no changeover pending, the

@@ -3,6 +3,7 @@
 #include "calibration/Stato.h"
 #include "platform/basic/Basic.h"
 #include "pages/programming/Stato.h"
+#include "link/Registro.h"
 #include "link/Servizi.h"
 #include "shell/Finestre.h"
 #include "shell/SeqFasato.h"
@@ -45,18 +46,18 @@ void AproPassoGuidato(int16_t& passo) {
     const int16_t codice = elenco[static_cast<size_t>(passo)];
     CodicePaginaPasso = codice;
     switch (codice) {
-    case kPassoInizio: AproFinestra(QStringLiteral("InizioTunnel")); break;
-    case kPassoImpianto: AproFinestra(QStringLiteral("T_Impianto")); break;
-    case kPassoMAP: AproFinestra(QStringLiteral("T_MAP")); break;
-    case kPassoGiri: AproFinestra(QStringLiteral("T_Giri")); break;
-    case kPassoLambda: AproFinestra(QStringLiteral("T_Lambda")); break;
-    case kPassoPressBenz: AproFinestra(QStringLiteral("T_PressBenz")); break;
+    case kPassoInizio: AproFinestra(FinestraDellaPagina(IdPagina::InizioTunnel)); break;
+    case kPassoImpianto: AproFinestra(FinestraDellaPagina(IdPagina::T_Impianto)); break;
+    case kPassoMAP: AproFinestra(FinestraDellaPagina(IdPagina::T_MAP)); break;
+    case kPassoGiri: AproFinestra(FinestraDellaPagina(IdPagina::T_Giri)); break;
+    case kPassoLambda: AproFinestra(FinestraDellaPagina(IdPagina::T_Lambda)); break;
+    case kPassoPressBenz: AproFinestra(FinestraDellaPagina(IdPagina::T_PressBenz)); break;
     case kPassoPrimoSalvataggio: AproPassoSalvataggio(false); break;
-    case kPassoTaratura: AproFinestra(QStringLiteral("T_TPS")); break;
+    case kPassoTaratura: AproFinestra(FinestraDellaPagina(IdPagina::T_TPS)); break;
     case kPassoSecondoSalvataggio:
         AproPassoSalvataggio(true);
         break;
-    case kPassoFine: AproFinestra(QStringLiteral("FineTunnel")); break;
+    case kPassoFine: AproFinestra(FinestraDellaPagina(IdPagina::FineTunnel)); break;
     default: break;
     }
     ScaricoMenuPrincipale();

@@ -3,6 +3,7 @@
 #include "base/Stato.h"
 #include "link/Coda.h"
 #include "link/ParametriCollegamento.h"
+#include "link/Registro.h"
 #include "link/Scheduler.h"
 #include "link/Stato.h"
 #include "calibration/Stato.h"
@@ -38,9 +39,9 @@ void leggoMemoriaPrima() {
     AbilitoMenuPrincipale(false);
 }
 
-// A window in place of the menu.
-void apro(const char* finestra) {
-    AproFinestra(QLatin1String(finestra));
+// The window of option n of function f in place of the menu.
+void apro(int16_t f, int16_t n) {
+    AproFinestra(FinestraDelMenu(f, n));
     ScaricoMenuPrincipale();
 }
 
@@ -89,23 +90,23 @@ void diagnostica(int16_t n) {
     const bool collegato = CollegamentoAttivo;
     switch (n) {
     case 0:
-        if (collegato) apro("VisInf");
+        if (collegato) apro(kDiagnostica, n);
         break;
     case 1:
         if (ImmagineModificata)
             salvoPrima(numero(2), QString());
         else if (collegato)
-            apro("TestAttuatori");
+            apro(kDiagnostica, n);
         break;
     case 2:
-        if (collegato) apro("VisualDati");
+        if (collegato) apro(kDiagnostica, n);
         break;
     case 3:
         if (IdentificazioneCentralina.CodiceCalibrazione.trimmed().isEmpty() || !collegato) break;
         if (ImmagineModificata)
             salvoPrima(numero(2), QString());
         else if (ImmagineLetta)
-            apro("Diagnostica");
+            apro(kDiagnostica, n);
         else
             leggoMemoriaPrima();
         break;
@@ -135,14 +136,12 @@ void utilita(int16_t n) {
             avvioCollegamentoUtilita();
             return;
         }
-        apro(n == 0 ? "UpLoad" : "CancECU");
+        apro(kUtilita, n);
         return;
     }
     // The other utilities work without the ECU.
     AzzeroCollegamento();
-    static constexpr const char* finestre[] = {"AggModel",  "SceltaLingua",  "Par5Baud",  "VidInfor",
-                                               "CreaDisco", "EsportaReport", "ArchMappe", "ArchAcq"};
-    if (n >= 2 && n <= 9) apro(finestre[n - 2]);
+    if (n >= 2 && n <= 9) apro(kUtilita, n);
 }
 
 }  // namespace
@@ -168,7 +167,7 @@ void ScelgoOpzione(int16_t n) {
 void AvvioProgrammazione(int16_t opzione) {
     if (opzione == -1) return;
     if (opzione == 0) {
-        AproFinestra(QStringLiteral("TaraturaA"));
+        AproFinestra(FinestraDelMenu(kProgrammazione, 0));
     } else if (opzione == 1) {
         ModoGuidato = true;
         PassoGuidato = 0;

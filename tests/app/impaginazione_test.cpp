@@ -7,6 +7,7 @@
 // and every scroll bar shows its thumb.
 #include "support/app/BancoPaginaImpianto.h"
 
+#include "app/TabellaFinestre.h"
 #include "base/Impostazioni.h"
 #include "base/Stato.h"
 #include "calibration/Stato.h"
@@ -350,47 +351,28 @@ TEST_P(Impaginazione, NothingOverlapsOrIsCut) {
 }
 
 const Edizione kEdizioni[] = {{"QY", true, false}, {"NRK", false, true}};
-const Pagina kPagine[] = {
-    {"SeqFasato", "SeqFasato", kMessaPunto, -1},
-    {"TaraturaA", "TaraturaA", kProgrammazione, 0},
-    {"T_Impianto", "T_Impianto", kMessaPunto, 0},
-    {"T_TPS", "T_TPS", kMessaPunto, 1},
-    {"ModiLight", "ModiLight", kMessaPunto, 2},
-    {"TranRil", "TranRil", kMessaPunto, 3},
-    {"Commutazione", "Commutazione", kMessaPunto, 4},
-    {"Serbatoio", "Serbatoio", kMessaPunto, 5},
-    {"T_Giri", "T_Giri", kMessaPunto, 6},
-    {"T_MAP", "T_MAP", kMessaPunto, 7},
-    {"T_PressBenz", "T_PressBenz", kMessaPunto, 8},
-    {"T_ParOBD", "T_ParOBD", kMessaPunto, 9},
-    {"T_Lambda", "T_Lambda", kMessaPunto, 10},
-    {"Deformazione", "Deformazione", kMessaPunto, 11},
-    {"PagVSR", "PagVSR", kMessaPunto, 12},
-    {"VisInf", "VisInf", kDiagnostica, 0},
-    {"TestAttuatori", "TestAttuatori", kDiagnostica, 1},
-    {"VisualDati", "VisualDati", kDiagnostica, 2},
-    {"Diagnostica", "Diagnostica", kDiagnostica, 3},
-    {"UpLoad", "UpLoad", kUtilita, 0},
-    {"CancECU", "CancECU", kUtilita, 1},
-    {"AggModel", "AggModel", kUtilita, 2},
-    {"SceltaLingua", "SceltaLingua", kUtilita, 3},
-    {"Par5Baud", "Par5Baud", kUtilita, 4},
-    {"VidInfor", "VidInfor", kUtilita, 5},
-    {"CreaDisco", "CreaDisco", kUtilita, 6},
-    {"EsportaReport", "EsportaReport", kUtilita, 7},
-    {"ArchMappe", "ArchMappe", kUtilita, 8},
-    {"ArchAcq", "ArchAcq", kUtilita, 9},
-    {"LeggoCdx", "LeggoCdx", kMessaPunto, 5, Via::Lettura},
-    {"SalvaCDX", "SalvaCDX", kMessaPunto, 5, Via::Salvataggio},
-    {"Passo_InizioTunnel", "InizioTunnel", kProgrammazione, kPassoInizio, Via::Passo},
-    {"Passo_T_Impianto", "T_Impianto", kProgrammazione, kPassoImpianto, Via::Passo},
-    {"Passo_T_MAP", "T_MAP", kProgrammazione, kPassoMAP, Via::Passo},
-    {"Passo_T_Giri", "T_Giri", kProgrammazione, kPassoGiri, Via::Passo},
-    {"Passo_T_PressBenz", "T_PressBenz", kProgrammazione, kPassoPressBenz, Via::Passo},
-    {"Passo_SalvaCDX", "SalvaCDX", kProgrammazione, kPassoPrimoSalvataggio, Via::Passo},
-    {"Passo_T_TPS", "T_TPS", kProgrammazione, kPassoTaratura, Via::Passo},
-    {"Passo_FineTunnel", "FineTunnel", kProgrammazione, kPassoFine, Via::Passo},
-};
+// Every window the menu opens, from the windows' table, then the ones reached
+// another way.
+std::vector<Pagina> pagine() {
+    std::vector<Pagina> v{{"SeqFasato", "SeqFasato", kMessaPunto, -1}};
+    for (const IdentitaFinestra& r : kTabellaFinestre)
+        if (r.Funzione >= 0) v.push_back({r.Nome, r.Nome, r.Funzione, r.Opzione});
+    const Pagina altre[] = {
+        {"LeggoCdx", "LeggoCdx", kMessaPunto, 5, Via::Lettura},
+        {"SalvaCDX", "SalvaCDX", kMessaPunto, 5, Via::Salvataggio},
+        {"Passo_InizioTunnel", "InizioTunnel", kProgrammazione, kPassoInizio, Via::Passo},
+        {"Passo_T_Impianto", "T_Impianto", kProgrammazione, kPassoImpianto, Via::Passo},
+        {"Passo_T_MAP", "T_MAP", kProgrammazione, kPassoMAP, Via::Passo},
+        {"Passo_T_Giri", "T_Giri", kProgrammazione, kPassoGiri, Via::Passo},
+        {"Passo_T_PressBenz", "T_PressBenz", kProgrammazione, kPassoPressBenz, Via::Passo},
+        {"Passo_SalvaCDX", "SalvaCDX", kProgrammazione, kPassoPrimoSalvataggio, Via::Passo},
+        {"Passo_T_TPS", "T_TPS", kProgrammazione, kPassoTaratura, Via::Passo},
+        {"Passo_FineTunnel", "FineTunnel", kProgrammazione, kPassoFine, Via::Passo},
+    };
+    v.insert(v.end(), std::begin(altre), std::end(altre));
+    return v;
+}
+const std::vector<Pagina> kPagine = pagine();
 
 const char* const kLingue[] = {"ITALIANO", "ENGLISH", "ESPANOL"};
 

@@ -100,12 +100,10 @@ TEST_F(MenuPagine, ClosingAPageCancelsRequestsAndBringsTheMenuBack) {
 }
 
 TEST_F(MenuPagine, OnlyThirteenCalibrationPagesOpenByNumber) {
-    const char* pagine[] = {"T_Impianto", "T_TPS", "ModiLight", "TranRil", "Commutazione", "Serbatoio", "T_Giri",
-                            "T_MAP", "T_PressBenz", "T_ParOBD", "T_Lambda", "Deformazione", "PagVSR"};
-    for (int16_t i = 0; i < 13; ++i) {
+    for (int16_t i = 0; i < kPagineTaratura; ++i) {
         CaricoMenuPrincipale();
         AproPaginaTaratura(i);
-        EXPECT_NE(aperta(pagine[i]), nullptr) << i;
+        EXPECT_NE(aperta(FinestraDelMenu(kMessaPunto, i)), nullptr) << i;
         EXPECT_EQ(MenuPrincipale(), nullptr);
     }
     CaricoMenuPrincipale();

@@ -17,6 +17,7 @@
 #include "pages/livedata/VisualDati.h"
 #include "platform/forms/Toolbar.h"
 #include "base/Ini.h"
+#include "app/TabellaFinestre.h"
 #include "base/Stato.h"
 #include "link/Stato.h"
 #include "platform/forms/Form.h"
@@ -52,9 +53,7 @@ using guida::Pompo;
 // technician does on it once it is open (none for most).
 struct Pagina {
     const char* nome;
-    int16_t funzione;
-    int16_t opzione;
-    const char* finestra;
+    const char* finestra;  // its menu function and option are its row's (app/TabellaFinestre.h)
     void (*azione)(forms::Form&) = nullptr;
     void (*prima)() = nullptr;  // before the page is chosen
 };
@@ -80,19 +79,19 @@ void DieciTracce() {
 }
 
 constexpr Pagina kPagine[] = {
-    {"installation", 1, 0, "T_Impianto"},   {"autocal", 1, 1, "T_TPS"},
-    {"autocal-run", 1, 1, "T_TPS", AvvioTaratura},
-    {"finetuning", 1, 2, "ModiLight"},      {"transients", 1, 3, "TranRil"},
-    {"changeover", 1, 4, "Commutazione"},   {"tank", 1, 5, "Serbatoio"},
-    {"rpm", 1, 6, "T_Giri"},                {"map", 1, 7, "T_MAP"},
-    {"petrol", 1, 8, "T_PressBenz"},        {"obdsetup", 1, 9, "T_ParOBD"},
-    {"lambda", 1, 10, "T_Lambda"},          {"deformation", 1, 11, "Deformazione"},
-    {"vsr", 1, 12, "PagVSR"},               {"ecuinfo", 2, 0, "VisInf"},
-    {"actuators", 2, 1, "TestAttuatori"},   {"livedata", 2, 2, "VisualDati"},
-    {"livedata-rec", 2, 2, "VisualDati", AvvioRegistrazione},
-    {"livedata-50ms", 2, 2, "VisualDati", nullptr, DieciTracce},
-    {"diagnostics", 2, 3, "Diagnostica"},   {"programming", 0, 0, "TaraturaA"},
-    {"upload", 3, 0, "UpLoad"},             {"ecuclear", 3, 1, "CancECU"},
+    {"installation", "T_Impianto"},   {"autocal", "T_TPS"},
+    {"autocal-run", "T_TPS", AvvioTaratura},
+    {"finetuning", "ModiLight"},      {"transients", "TranRil"},
+    {"changeover", "Commutazione"},   {"tank", "Serbatoio"},
+    {"rpm", "T_Giri"},                {"map", "T_MAP"},
+    {"petrol", "T_PressBenz"},        {"obdsetup", "T_ParOBD"},
+    {"lambda", "T_Lambda"},          {"deformation", "Deformazione"},
+    {"vsr", "PagVSR"},               {"ecuinfo", "VisInf"},
+    {"actuators", "TestAttuatori"},   {"livedata", "VisualDati"},
+    {"livedata-rec", "VisualDati", AvvioRegistrazione},
+    {"livedata-50ms", "VisualDati", nullptr, DieciTracce},
+    {"diagnostics", "Diagnostica"},   {"programming", "TaraturaA"},
+    {"upload", "UpLoad"},             {"ecuclear", "CancECU"},
 };
 
 // utime+stime of this process, in clock ticks.
@@ -235,6 +234,10 @@ int main(int argc, char** argv) {
     int esito = 0;
     const Pagina* scelta = c.Pagina("pagecost", kPagine, esito);
     if (!scelta) return esito;
+    const IdentitaFinestra* riga = RigaFinestra(scelta->finestra);
+    if (!riga || riga->Funzione < 0) return 2;
+    const int16_t funzione = riga->Funzione;
+    const int16_t opzione = riga->Opzione;
     const int durata = p.value(c.secondi).toInt();
     const QString fileTraccia = p.value(traccia);
 
@@ -248,20 +251,20 @@ int main(int argc, char** argv) {
     };
     if (const int avvio = guida::Avvio()) return avvio == 3 ? 3 : errore("no main menu");
     if (scelta->prima) scelta->prima();
-    ScelgoFunzione(scelta->funzione);
-    if (scelta->funzione != 3 &&
+    ScelgoFunzione(funzione);
+    if (funzione != kUtilita &&
         !Attendo([] { return CollegamentoAttivo && !IdentificazioneInAttesa; }, 60))
         return errore("no link");
     std::vector<QByteArray> interrogati;
     Interrogati(interrogati);
     double apro = OraMs();
-    ScelgoOpzione(scelta->opzione);
-    if (scelta->funzione == 3) {
+    ScelgoOpzione(opzione);
+    if (funzione == kUtilita) {
         // The utilities bring the link up first, then are chosen again.
         if (!Attendo([] { return CollegamentoAttivo && !IdentificazioneInAttesa; }, 60)) return errore("no link");
         Interrogati(interrogati);
         apro = OraMs();
-        ScelgoOpzione(scelta->opzione);
+        ScelgoOpzione(opzione);
     }
     const QString finestra = QLatin1String(scelta->finestra);
     auto aperta = [&] { return guida::Aperta(finestra) != nullptr; };

@@ -10,6 +10,7 @@
 // Runs in the program folder of its executable, as the program does.
 #include "base/MsgBox1.h"
 #include "guida/Guida.h"
+#include "app/TabellaFinestre.h"
 #include "base/Stato.h"
 #include "calibration/Stato.h"
 #include "link/Stato.h"
@@ -65,9 +66,7 @@ int32_t Nodo(forms::TreeView& albero, const QString& percorso) {
 // read (so that leaving it writes), and its main action (none for most).
 struct Pagina {
     const char* nome;
-    int16_t funzione;
-    int16_t opzione;
-    const char* finestra;
+    const char* finestra;  // its menu function and option are its row's (app/TabellaFinestre.h)
     void (*cambio)(forms::Form&) = nullptr;
     bool (*azione)(forms::Form&) = nullptr;
 };
@@ -133,27 +132,27 @@ bool Salvo(forms::Form&) {
 }
 
 constexpr Pagina kPagine[] = {
-    {"installation", 1, 0, "T_Impianto", CambioImpianto},
-    {"autocal", 1, 1, "T_TPS"},
-    {"finetuning", 1, 2, "ModiLight"},
-    {"transients", 1, 3, "TranRil", CambioTransitori},
-    {"changeover", 1, 4, "Commutazione", CambioCommutazione},
-    {"tank", 1, 5, "Serbatoio"},
-    {"rpm", 1, 6, "T_Giri"},
-    {"map", 1, 7, "T_MAP"},
-    {"petrol", 1, 8, "T_PressBenz"},
-    {"obdsetup", 1, 9, "T_ParOBD"},
-    {"lambda", 1, 10, "T_Lambda"},
-    {"deformation", 1, 11, "Deformazione", CambioDeformazione},
-    {"vsr", 1, 12, "PagVSR", CambioVSR},
-    {"ecuinfo", 2, 0, "VisInf"},
-    {"actuators", 2, 1, "TestAttuatori"},
-    {"livedata", 2, 2, "VisualDati"},
-    {"diagnostics", 2, 3, "Diagnostica"},
-    {"programming", 0, 0, "TaraturaA", nullptr, Programmo},
-    {"save", 1, 0, "T_Impianto", CambioImpianto, Salvo},
-    {"upload", 3, 0, "UpLoad"},
-    {"ecuclear", 3, 1, "CancECU"},
+    {"installation", "T_Impianto", CambioImpianto},
+    {"autocal", "T_TPS"},
+    {"finetuning", "ModiLight"},
+    {"transients", "TranRil", CambioTransitori},
+    {"changeover", "Commutazione", CambioCommutazione},
+    {"tank", "Serbatoio"},
+    {"rpm", "T_Giri"},
+    {"map", "T_MAP"},
+    {"petrol", "T_PressBenz"},
+    {"obdsetup", "T_ParOBD"},
+    {"lambda", "T_Lambda"},
+    {"deformation", "Deformazione", CambioDeformazione},
+    {"vsr", "PagVSR", CambioVSR},
+    {"ecuinfo", "VisInf"},
+    {"actuators", "TestAttuatori"},
+    {"livedata", "VisualDati"},
+    {"diagnostics", "Diagnostica"},
+    {"programming", "TaraturaA", nullptr, Programmo},
+    {"save", "T_Impianto", CambioImpianto, Salvo},
+    {"upload", "UpLoad"},
+    {"ecuclear", "CancECU"},
 };
 
 // The test ECU's trace as one line a request, without what varies between
@@ -220,6 +219,10 @@ int main(int argc, char** argv) {
     int esito = 0;
     const Pagina* scelta = c.Pagina("pagetrace", kPagine, esito);
     if (!scelta) return esito;
+    const IdentitaFinestra* riga = RigaFinestra(scelta->finestra);
+    if (!riga || riga->Funzione < 0) return 2;
+    const int16_t funzione = riga->Funzione;
+    const int16_t opzione = riga->Opzione;
     const int durata = c.p.value(c.secondi).toInt();
     // Every question answered Yes, every notice OK; each one listed.
     auto elenco_ = [](const char* tipo, const QString& testo) {
@@ -251,13 +254,13 @@ int main(int argc, char** argv) {
         return Esco(1);  // the flow has ended: nothing more goes to the ECU
     };
     if (const int avvio = guida::Avvio()) return avvio == 3 ? 3 : errore("no main menu");
-    ScelgoFunzione(scelta->funzione);
-    if (scelta->funzione != 3 && !Attendo(Quieto, 60)) return errore("no link");
-    ScelgoOpzione(scelta->opzione);
-    if (scelta->funzione == 3) {
+    ScelgoFunzione(funzione);
+    if (funzione != kUtilita && !Attendo(Quieto, 60)) return errore("no link");
+    ScelgoOpzione(opzione);
+    if (funzione == kUtilita) {
         // The utilities bring the link up first, then are chosen again.
         if (!Attendo(Quieto, 60)) return errore("no link");
-        ScelgoOpzione(scelta->opzione);
+        ScelgoOpzione(opzione);
     }
     const QString finestra = QLatin1String(scelta->finestra);
     forms::Form* f = nullptr;
@@ -270,7 +273,7 @@ int main(int argc, char** argv) {
         if (!Attendo(Quieto, 60)) return errore("change not done");
         Pompo(1000);
     }
-    if (scelta->azione && scelta->funzione == 0) {
+    if (scelta->azione && funzione == kProgrammazione) {
         if (!scelta->azione(*f)) return errore("action not done");
         Pompo(1000);
     }
@@ -288,7 +291,7 @@ int main(int argc, char** argv) {
     }
     if (!Attendo(Quieto, 60)) return errore("exit not done");
     Pompo(2000);
-    if (scelta->azione && scelta->funzione != 0) {
+    if (scelta->azione && funzione != kProgrammazione) {
         if (!scelta->azione(*f)) return errore("action not done");
         Pompo(2000);
     }

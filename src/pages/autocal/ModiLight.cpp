@@ -304,7 +304,6 @@ void timeOut(ContestoTimeOut&) {
 void RegistroModiLight() {
     RegistroFinestra(QLatin1String(modiLight::kFinestra), {.Apri = [] { MostroModiLight(); },
                                                .TimeOut = &modiLight::timeOut,
-                                               .Pagina = IdPagina::ModiLight,
                                                .Codici = {codice::IntervalloAffinamento},
                                                .Scrittura = &modiLight::scrittura,
                                                .Rifiuto = &modiLight::rifiuto,

@@ -6,6 +6,11 @@
 
 namespace cadrix {
 
+// The windows of this folder by name: how they are registered, opened and
+// found (a window's texts are in the section of the same name).
+inline constexpr char kFinestraT_TPS[] = "T_TPS";
+inline constexpr char kFinestraModiLight[] = "ModiLight";
+
 // The entries of the two pages.
 void RegistroAutocal();
 

@@ -300,7 +300,6 @@ void timeOut(ContestoTimeOut&) {
 void RegistroT_TPS() {
     RegistroFinestra(QLatin1String(tps::kFinestra), {.Apri = [] { MostroT_TPS(); },
                                                .TimeOut = &tps::timeOut,
-                                               .Pagina = IdPagina::T_TPS,
                                                .Codici = {codice::IntervalloAutomappatura},
                                                .Scrittura = &tps::scrittura,
                                                .Rifiuto = &tps::rifiuto,

@@ -133,7 +133,7 @@ void Diagnostica::collegoEventi() {
         Servizio(s.RilascioIstanza, *this);  // released once this handler is over
         if (DiagnosiModificata) {
             // The save page over the menu, back to the diagnostics option afterwards.
-            if (const VoceFinestra* v = FinestraRegistrata(QStringLiteral("SalvaCDX")); v && v->ApriDaMenu)
+            if (const VoceFinestra* v = FinestraRegistrata(FinestraDellaPagina(IdPagina::SalvaCDX)); v && v->ApriDaMenu)
                 v->ApriDaMenu(QStringLiteral("2"), QStringLiteral("3"));
         }
     };

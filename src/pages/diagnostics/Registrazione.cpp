@@ -49,7 +49,6 @@ bool bloccoC5(const Risposta& r) {
 void RegistroPagineDiagnostica() {
     RegistroFinestra(QStringLiteral("Diagnostica"), {.Apri = [] { MostroDiagnostica(); },
                                                      .TimeOut = &TimeOutDiagnostica,
-                                                     .Pagina = IdPagina::Diagnostica,
                                                      .Codici = {codice::IntervalloDiagnostica},
                                                      .Rifiuto = [](int16_t, const RifiutoRichiesta&) { paginaUsabile(); },
                                                      .Blocchi = {{0xC5, &bloccoC5}},

@@ -6,6 +6,12 @@
 
 namespace cadrix {
 
+// The windows of this folder by name: how they are registered, opened and
+// found (a window's texts are in the section of the same name).
+inline constexpr char kFinestraVisInf[] = "VisInf";
+inline constexpr char kFinestraTestAttuatori[] = "TestAttuatori";
+inline constexpr char kFinestraDiagnostica[] = "Diagnostica";
+
 // The diagnostics page, its reply handler and the services of its fault list.
 void RegistroPagineDiagnostica();
 

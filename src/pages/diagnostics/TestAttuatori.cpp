@@ -159,8 +159,7 @@ ControlliTestAttuatori& PaginaTestAttuatori() {
 }
 
 VoceFinestra VoceTestAttuatori() {
-    return {.Pagina = IdPagina::TestAttuatori,
-            .Codici = {codice::IntervalloTestAttuatori},
+    return {.Codici = {codice::IntervalloTestAttuatori},
             .Scrittura = &scrittura,
             .Rifiuto = &rifiuto,
             .StatoCentralina = &statoCentralina};

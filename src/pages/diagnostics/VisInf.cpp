@@ -173,7 +173,6 @@ VisInf* PaginaVisInf() {
 VoceFinestra VoceVisInf() {
     return {.Apri = &apro,
             .TimeOut = &timeOut,
-            .Pagina = IdPagina::VisInf,
             .Codici = {codice::IntervalloVisInf},
             .Scrittura = &scrittura,
             .Rifiuto = &rifiuto,

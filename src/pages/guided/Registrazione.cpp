@@ -332,7 +332,6 @@ void RegistroPagineGuidate() {
         RegistroBlocco(lid, gestore);
     VoceFinestra impianto{.Apri = [] { MostroT_Impianto(); },
                           .TimeOut = &TimeOutT_Impianto,
-                          .Pagina = IdPagina::T_Impianto,
                           .Codici = {codice::IntervalloImpianto},
                           .Scrittura = &scritturaImpianto,
                           .Rifiuto = &rifiutoImpianto,
@@ -345,7 +344,6 @@ void RegistroPagineGuidate() {
     RegistroFinestra(QStringLiteral("T_Impianto"), std::move(impianto));
     RegistroFinestra(QStringLiteral("T_Lambda"), {.Apri = [] { MostroT_Lambda(); },
                                                   .TimeOut = &TimeOutT_Lambda,
-                                                  .Pagina = IdPagina::T_Lambda,
                                                   .Codici = {codice::IntervalloLambda},
                                                   .Scrittura = &scritturaLambda,
                                                   .Rifiuto = &rifiutoLambda,
@@ -362,7 +360,6 @@ void RegistroPagineGuidate() {
     RegistroPagineTunnel();
     RegistroFinestra(QStringLiteral("T_Giri"), {.Apri = [] { MostroT_Giri(); },
                                                 .TimeOut = &TimeOutT_Giri,
-                                                .Pagina = IdPagina::T_Giri,
                                                 .Codici = {codice::IntervalloGiri},
                                                 .Scrittura = &scritturaGiri,
                                                 .Rifiuto = &rifiutoGiri,

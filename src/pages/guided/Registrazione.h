@@ -7,6 +7,16 @@
 
 namespace cadrix {
 
+// The windows of this folder by name: how they are registered, opened and
+// found (a window's texts are in the section of the same name).
+inline constexpr char kFinestraInizioTunnel[] = "InizioTunnel";
+inline constexpr char kFinestraT_Impianto[] = "T_Impianto";
+inline constexpr char kFinestraT_MAP[] = "T_MAP";
+inline constexpr char kFinestraT_Giri[] = "T_Giri";
+inline constexpr char kFinestraT_Lambda[] = "T_Lambda";
+inline constexpr char kFinestraT_PressBenz[] = "T_PressBenz";
+inline constexpr char kFinestraFineTunnel[] = "FineTunnel";
+
 // The guided-session pages registered as windows, with their services.
 void RegistroPagineGuidate();
 

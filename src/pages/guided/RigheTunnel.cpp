@@ -162,7 +162,6 @@ void RegistroPagineTunnel() {
     RegistroFinestra(QStringLiteral("InizioTunnel"),
                      {.Apri = [] { MostroInizioTunnel(); },
                       .TimeOut = &TimeOutInizioTunnel,
-                      .Pagina = IdPagina::InizioTunnel,
                       .Codici = {{codice::GuidatoPrimo, codice::GuidatoUltimo}},
                       .Scrittura = &ScritturaCatena,
                       .Rifiuto = &rifiutoTunnel,
@@ -176,7 +175,6 @@ void RegistroPagineTunnel() {
                       .FineLettura = &fineLetturaTunnel});
     RegistroFinestra(QStringLiteral("FineTunnel"), {.Apri = [] { MostroFineTunnel(); },
                                                     .TimeOut = &TimeOutFineTunnel,
-                                                    .Pagina = IdPagina::FineTunnel,
                                                     .Codici = {codice::IntervalloFineGuidato},
                                                     .Scrittura = &scritturaFineTunnel,
                                                     .Rifiuto = &rifiutoFineTunnel});

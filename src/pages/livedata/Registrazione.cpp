@@ -83,7 +83,6 @@ void rifiuto(int16_t c, const RifiutoRichiesta&) {
 void RegistroVisualDati() {
     RegistroFinestra(QStringLiteral("VisualDati"), {.Apri = [] { MostroVisualDati(); },
                                                     .TimeOut = &TimeOutVisualDati,
-                                                    .Pagina = IdPagina::VisualDati,
                                                     .Codici = {codice::IntervalloDatiLive,
                                                                codice::IntervalloOBDDatiLive},
                                                     .Scrittura = &scrittura,
@@ -91,11 +90,9 @@ void RegistroVisualDati() {
                                                     .RecordLive = &recordLive});
     RegistroFinestra(QStringLiteral("Memorf"), {.Apri = [] { MostroMemorf(); },
                                                 .TimeOut = &TimeOutMemorf,
-                                                .Pagina = IdPagina::Memorf,
                                                 .RecordLive = &recordLive});
     RegistroFinestra(QStringLiteral("ImpReg"), {.Apri = [] { MostroImpReg(); },
                                                 .TimeOut = &TimeOutImpReg,
-                                                .Pagina = IdPagina::ImpReg,
                                                 .RecordLive = &recordLive});
     Gestori().DecodificoRispostaOBD = &DecodificoRispostaOBD;
 

@@ -5,6 +5,13 @@
 
 namespace cadrix {
 
+// The windows of this folder by name: how they are registered, opened and
+// found (a window's texts are in the section of the same name).
+inline constexpr char kFinestraVisualDati[] = "VisualDati";
+inline constexpr char kFinestraMemorf[] = "Memorf";
+inline constexpr char kFinestraImpReg[] = "ImpReg";
+inline constexpr char kFinestraArchAcq[] = "ArchAcq";
+
 // Registers the live-data window (its opener, its time-out row, page 1) and
 // fills the services the live decoders call on it.
 void RegistroVisualDati();

@@ -28,7 +28,6 @@ void RegistroOBD() {
     RegistroFinestra(QLatin1String(kFinestraParametri),
                      {.Apri = [] { MostroT_ParOBD(); },
                       .TimeOut = &TimeOutParOBD,
-                      .Pagina = IdPagina::T_ParOBD,
                       .Codici = {codice::IntervalloParOBD},
                       .Scrittura = &ConfermaParOBD,
                       .Rifiuto = &rifiutoParametri,

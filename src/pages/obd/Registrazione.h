@@ -5,6 +5,10 @@
 
 namespace cadrix {
 
+// The windows of this folder by name: how they are registered, opened and
+// found (a window's texts are in the section of the same name).
+inline constexpr char kFinestraT_ParOBD[] = "T_ParOBD";
+
 // Binds the OBD acknowledgements and the OBD set-up page's entry.
 void RegistroOBD();
 

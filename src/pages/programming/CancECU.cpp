@@ -165,7 +165,6 @@ void RegistroCancECU() {
     RegistroFinestra(QStringLiteral("CancECU"),
                      {.Apri = [] { MostroCancECU(); },
                       .TimeOut = &TimeOutCancECU,
-                      .Pagina = IdPagina::CancECU,
                       .Codici = {{codice::CancellazionePrimo, codice::CancellazioneUltimo}},
                       .Scrittura = &ScritturaCatena,
                       // A final refusal under 1500-1599, after the shared restore.

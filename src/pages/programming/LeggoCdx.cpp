@@ -120,7 +120,7 @@ void fineLetturaLeggoCdx(int16_t) {
     if (PosizioneMenu.Funzione == 1) {
         Servizio(Servizi().AproPaginaTaratura, PosizioneMenu.Opzione);
     } else if (PosizioneMenu.Funzione == 2) {
-        Servizio(Servizi().AproFinestra, QStringLiteral("Diagnostica"));
+        Servizio(Servizi().AproFinestra, FinestraDellaPagina(IdPagina::Diagnostica));
         Servizio(Servizi().ScaricoMenuPrincipale);
     }
 }

@@ -605,7 +605,7 @@ void SalvaCDX::EsciF_Click() {
     if (ConvertoTestoInNumero(LabMenu.Caption()) == 2 && ConvertoTestoInNumero(OpzMenu.Caption()) == 3) {
         forms::Unload(*this);
         Servizio(Servizi().RilascioIstanza, *this);
-        Servizio(Servizi().AproFinestra, QStringLiteral("Diagnostica"));
+        Servizio(Servizi().AproFinestra, FinestraDellaPagina(IdPagina::Diagnostica));
         Servizio(Servizi().ScaricoMenuPrincipale);
         return;
     }
@@ -806,7 +806,6 @@ void RegistroSalvaCDX() {
     RegistroFinestra(QStringLiteral("SalvaCDX"),
                      {.Apri = [] { MostroSalvaCDX(QString(), QString()); },
                       .TimeOut = &TimeOutSalvaCDX,
-                      .Pagina = IdPagina::SalvaCDX,
                       .Codici = {{codice::SalvataggioPrimo, codice::SalvataggioUltimo}},
                       .Scrittura = &ScritturaCatena,
                       .Rifiuto = &rifiutoRunSalvataggio,

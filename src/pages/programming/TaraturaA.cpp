@@ -882,7 +882,6 @@ void RegistroTaraturaA() {
     RegistroFinestra(QStringLiteral("TaraturaA"),
                      {.Apri = [] { MostroTaraturaA(); },
                       .TimeOut = &TimeOutTaraturaA,
-                      .Pagina = IdPagina::TaraturaA,
                       .Codici = {{codice::ProgrammazionePrimo, codice::ProgrammazioneUltimo}},
                       .Scrittura = &ScritturaCatena,
                       .Rifiuto = &rifiutoTaratura,

@@ -284,7 +284,6 @@ void RegistroUpLoad() {
                               AproPagina<UpLoad>(Apertura::Mostrata);
                           },
                       .TimeOut = &TimeOutUpLoad,
-                      .Pagina = IdPagina::UpLoad,
                       .Codici = {{codice::CopiaPrimo, codice::CopiaUltimo}},
                       .Scrittura = &scritturaUpLoad,
                       .Rifiuto = &rifiutoUpLoad,

@@ -143,7 +143,6 @@ void RegistroCommutazione() {
     RegistroBlocco(0xD3, &commutazione::bloccoD3Condiviso);
     RegistroFinestra(QLatin1String(commutazione::kFinestra), {.Apri = [] { MostroCommutazione(); },
                                                .TimeOut = &TimeOutCommutazione,
-                                               .Pagina = IdPagina::Commutazione,
                                                .Codici = {codice::IntervalloCommutazione},
                                                .Scrittura = &commutazione::scrittura,
                                                .Rifiuto = &commutazione::rifiuto,

@@ -133,7 +133,6 @@ void RegistroDeformazione() {
     using namespace deformazione;
     RegistroFinestra(QLatin1String(kFinestra), {.Apri = [] { MostroDeformazione(); },
                                                 .TimeOut = &TimeOutDeformazione,
-                                                .Pagina = IdPagina::Deformazione,
                                                 .Codici = {codice::IntervalloDeformazione},
                                                 .Scrittura = &scrittura,
                                                 .Rifiuto = &rifiuto,

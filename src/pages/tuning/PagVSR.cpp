@@ -124,7 +124,6 @@ void ProsecuzioneLetturaVSR() { vsr::prosecuzione(); }
 void RegistroPagVSR() {
     RegistroFinestra(QLatin1String(vsr::kFinestra), {.Apri = [] { MostroPagVSR(); },
                                                .TimeOut = &vsr::timeOut,
-                                               .Pagina = IdPagina::PagVSR,
                                                .Codici = {codice::IntervalloVSR},
                                                .Scrittura = &vsr::scrittura,
                                                .Rifiuto = &vsr::rifiuto,

@@ -7,6 +7,14 @@
 
 namespace cadrix {
 
+// The windows of this folder by name: how they are registered, opened and
+// found (a window's texts are in the section of the same name).
+inline constexpr char kFinestraTranRil[] = "TranRil";
+inline constexpr char kFinestraSerbatoio[] = "Serbatoio";
+inline constexpr char kFinestraPagVSR[] = "PagVSR";
+inline constexpr char kFinestraDeformazione[] = "Deformazione";
+inline constexpr char kFinestraCommutazione[] = "Commutazione";
+
 // The entries of the five pages: openers, time-out rows and reply rows.
 void RegistroPagineTaratura();
 

@@ -112,7 +112,6 @@ void statoCentralina(const Risposta&, int16_t) {
 void RegistroSerbatoio() {
     RegistroFinestra(QLatin1String(serbatoio::kFinestra), {.Apri = [] { MostroSerbatoio(); },
                                                .TimeOut = &TimeOutSerbatoio,
-                                               .Pagina = IdPagina::Serbatoio,
                                                .Codici = {codice::IntervalloSerbatoio, codice::IntervalloSerbatoioB7},
                                                .Scrittura = &serbatoio::scrittura,
                                                .Rifiuto = &serbatoio::rifiuto,

@@ -258,7 +258,6 @@ void RegistroTranRil() {
     RegistroFinestra(QLatin1String(kFinestra),
                      {.Apri = [] { MostroTranRil(); },
                       .TimeOut = &timeOut,
-                      .Pagina = IdPagina::TranRil,
                       .Codici = {codice::IntervalloTranRil},
                       .Scrittura = &scrittura,
                       .Rifiuto = &rifiuto,

@@ -76,6 +76,7 @@ protected:
     MDISeqF& m() { return FormMDISeqF(); }
     // The loaded window by name, or nullptr.
     static forms::Form* aperta(const char* nome) { return forms::FindForm(QLatin1String(nome)); }
+    static forms::Form* aperta(const QString& nome) { return forms::FindForm(nome); }
 
     // The main window shown with the main menu laid out in it, every function
     // and option of the menu table enabled and present.

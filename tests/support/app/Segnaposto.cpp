@@ -1,5 +1,6 @@
 #include "support/app/Segnaposto.h"
 
+#include "app/TabellaFinestre.h"
 #include "base/Stato.h"
 #include "link/Registro.h"
 #include "shell/Finestre.h"
@@ -15,27 +16,14 @@ namespace cadrix {
 
 namespace {
 
-struct Segnaposti {
-    const char* nome;
-    Segnaposto::Tipo tipo;
-    IdPagina pagina;
-};
-
 using Tipo = Segnaposto::Tipo;
 
-// Every window the menu and the navigation open, with its page id.
-constexpr Segnaposti kSegnaposti[] = {
-    {"TaraturaA", Tipo::Pagina, IdPagina::TaraturaA},   {"LeggoCdx", Tipo::Sopra, IdPagina::Menu},      {"SalvaCDX", Tipo::Sopra, IdPagina::SalvaCDX},
-    {"UpLoad", Tipo::Pagina, IdPagina::UpLoad},      {"CancECU", Tipo::Pagina, IdPagina::CancECU},      {"VidInfor", Tipo::Pagina, IdPagina::Menu},
-    {"T_Impianto", Tipo::Pagina, IdPagina::T_Impianto},  {"T_TPS", Tipo::Pagina, IdPagina::T_TPS},       {"ModiLight", Tipo::Pagina, IdPagina::ModiLight},
-    {"TranRil", Tipo::Pagina, IdPagina::TranRil},      {"Commutazione", Tipo::Pagina, IdPagina::Commutazione}, {"Serbatoio", Tipo::Pagina, IdPagina::Serbatoio},
-    {"T_Giri", Tipo::Pagina, IdPagina::T_Giri},      {"T_MAP", Tipo::Pagina, IdPagina::T_MAP},       {"T_PressBenz", Tipo::Pagina, IdPagina::T_PressBenz},
-    {"T_ParOBD", Tipo::Pagina, IdPagina::T_ParOBD},    {"T_Lambda", Tipo::Pagina, IdPagina::T_Lambda},    {"Deformazione", Tipo::Pagina, IdPagina::Deformazione},
-    {"PagVSR", Tipo::Pagina, IdPagina::PagVSR},       {"InizioTunnel", Tipo::Pagina, IdPagina::InizioTunnel}, {"FineTunnel", Tipo::Pagina, IdPagina::FineTunnel},
-    {"VisInf", Tipo::Pagina, IdPagina::VisInf},      {"TestAttuatori", Tipo::Pagina, IdPagina::TestAttuatori}, {"VisualDati", Tipo::Pagina, IdPagina::VisualDati},
-    {"Diagnostica", Tipo::Pagina, IdPagina::Diagnostica}, {"AggModel", Tipo::Pagina, IdPagina::Menu},     {"CreaDisco", Tipo::Pagina, IdPagina::Menu},
-    {"EsportaReport", Tipo::Pagina, IdPagina::Menu}, {"ArchMappe", Tipo::Pagina, IdPagina::Menu},   {"ArchAcq", Tipo::Pagina, IdPagina::Menu},
-};
+// The placeholder kind of a window of the table: the memory-read and save
+// pages open over the disabled menu.
+Tipo tipo(const IdentitaFinestra& r) {
+    const QLatin1String nome(r.Nome);
+    return nome == QLatin1String("LeggoCdx") || nome == QLatin1String("SalvaCDX") ? Tipo::Sopra : Tipo::Pagina;
+}
 
 }  // namespace
 
@@ -152,12 +140,14 @@ Segnaposto& AproSegnaposto(const QString& finestra, Segnaposto::Tipo tipo, IdPag
 namespace test {
 
 void RegistroSegnapostiPagine() {
-    for (const Segnaposti& s : kSegnaposti) {
-        const QString nome = QLatin1String(s.nome);
+    // Every window of the table but the menu itself.
+    for (const IdentitaFinestra& s : kTabellaFinestre) {
+        const QString nome = QLatin1String(s.Nome);
+        if (nome == QLatin1String("SeqFasato")) continue;
         const VoceFinestra* registrata = FinestraRegistrata(nome);
         if (registrata && registrata->Apri) continue;
         VoceFinestra v = registrata ? *registrata : VoceFinestra{};
-        v.Apri = [nome, tipo = s.tipo, pagina = s.pagina] { AproSegnaposto(nome, tipo, pagina); };
+        v.Apri = [nome, tipo = tipo(s), pagina = s.Pagina] { AproSegnaposto(nome, tipo, pagina); };
         SostituiscoFinestra(nome, v);
     }
 }
