@@ -17,6 +17,7 @@
 #include "link/Principale.h"
 #include "link/Stato.h"
 #include "pages/guided/Stato.h"
+#include "pages/programming/Registrazione.h"
 #include "platform/forms/Keys.h"
 #include "platform/forms/Timer.h"
 #include "platform/system/Paths.h"
@@ -210,7 +211,7 @@ TEST_F(Salvataggio, TheMenuSaveWritesThePairThenProgramsExactlyThatFile) {
     const QString ini = folder.read(QStringLiteral("IMPOSTAZIONI.INI"));
     EXPECT_EQ(UltimoPercorsoOnline, "USER_MAPS\\LPG\\FIAT\\PUNTO\\ECU1");
     EXPECT_EQ(UltimoFileOnline, "PROVA");
-    const QString fatto = t("SalvaCDX", "SEGNALAZIONE.9");
+    const QString fatto = t(kFinestraSalvaCDX, "SEGNALAZIONE.9");
     ASSERT_TRUE(Corro(p, [&] { return p.Segnalazione.Caption() == fatto; })) << p.Segnalazione1.Caption().toStdString();
     const V r = Richieste();
     size_t i = 0;
@@ -330,7 +331,7 @@ TEST_F(Salvataggio, ProgrammingTheReadImageBackKeepsTheMenuOfTheSameEcu) {
     PagineModificate[4] = true;
     Nomi(p, QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("VSR"));
     p.SalvaF_Click();
-    const QString fatto = t("SalvaCDX", "SEGNALAZIONE.9");
+    const QString fatto = t(kFinestraSalvaCDX, "SEGNALAZIONE.9");
     ASSERT_TRUE(Corro(p, [&] { return p.Segnalazione.Caption() == fatto; }));
     EXPECT_TRUE(contiene(Richieste(), "1A80"));  // identified again after the reset
     EXPECT_EQ(IdentificazioneCentralina.CodiceCalibrazione, calibrazione);
@@ -343,7 +344,7 @@ TEST_F(Salvataggio, ProgrammingTheReadImageBackKeepsTheMenuOfTheSameEcu) {
 TEST_F(Salvataggio, NoResetsTheEcuAndWritesNothing) {
     SalvaCDX& p = Apro();
     p.NoF_Click();
-    const QString fatto = t("SalvaCDX", "SEGNALAZIONE.12");
+    const QString fatto = t(kFinestraSalvaCDX, "SEGNALAZIONE.12");
     ASSERT_TRUE(Corro(p, [&] { return p.Segnalazione.Caption() == fatto; }));
     const V r = Richieste();
     ASSERT_GE(r.size(), 3u);
@@ -366,7 +367,7 @@ TEST_F(Salvataggio, HardLockWithAChangedPageSavesWithoutProgramming) {
     for (int k = 0; k < 10; ++k) Invio();
     EXPECT_FALSE(contiene(Richieste(), "3BB7"));
     EXPECT_TRUE(p.TastoOK.Visible());
-    EXPECT_EQ(p.Segnalazione.Caption(), t("SalvaCDX", "SEGNALAZIONE.13"));
+    EXPECT_EQ(p.Segnalazione.Caption(), t(kFinestraSalvaCDX, "SEGNALAZIONE.13"));
     EXPECT_FALSE(PagineModificate[2]);
 }
 
@@ -444,7 +445,7 @@ TEST_F(Salvataggio, OverwriteNoTouchesNothingAndAFolderThatCannotBeMadeIsRefused
     folder.write(QStringLiteral("USER_MAPS/LPG/FIAT/PUNTO/ECU2"), "a file\r\n");
     Nomi(p, QStringLiteral("FIAT"), QStringLiteral("PUNTO"), QStringLiteral("ECU2"), QStringLiteral("PROVA"));
     p.SalvaF_Click();
-    EXPECT_EQ(p.Segnalazione1.Caption(), t("SalvaCDX", "SEGNALAZIONE1.1"));
+    EXPECT_EQ(p.Segnalazione1.Caption(), t(kFinestraSalvaCDX, "SEGNALAZIONE1.1"));
     EXPECT_EQ(altriFile({"USER_MAPS/LPG/FIAT/PUNTO/ECU1/PROVA.FSR", "USER_MAPS/LPG/FIAT/PUNTO/ECU2"}), QStringList());
     EXPECT_FALSE(contiene(Richieste(), "3BB7"));
 }
@@ -478,12 +479,12 @@ TEST_F(Salvataggio, NamesStayInsideTheFuelFolder) {
         p.NomeCentralina.SetText(QLatin1String(c.centralina));
         p.NomeCdxMod.SetText(QLatin1String(c.nome));
         p.SalvaF_Click();
-        EXPECT_EQ(p.Segnalazione1.Caption(), t("SalvaCDX", c.prompt));
+        EXPECT_EQ(p.Segnalazione1.Caption(), t(kFinestraSalvaCDX, c.prompt));
     }
     // No fuel folder chosen.
     p.LMappe_NodeClick(1);
     p.SalvaF_Click();
-    EXPECT_EQ(p.Segnalazione1.Caption(), t("SalvaCDX", "SEGNALAZIONE1.0"));
+    EXPECT_EQ(p.Segnalazione1.Caption(), t(kFinestraSalvaCDX, "SEGNALAZIONE1.0"));
     EXPECT_EQ(altriFile(), QStringList());
     EXPECT_FALSE(QFileInfo::exists(folder.file("X.FSR")));
     EXPECT_FALSE(QFileInfo::exists(folder.file("USER_MAPS/X.FSR")));
@@ -506,7 +507,7 @@ TEST_F(Salvataggio, FolderNamesPickedInTheTreeAreTakenAsTheyStand) {
 TEST_F(Salvataggio, TheEcuSilentOrRefusingTheCheckEndsTheRunWithoutSuccess) {
     SalvaCDX& p = Apro();
     Nomi(p, QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D"));
-    const QString errore = t("SalvaCDX", "SEGNALAZIONE.11");
+    const QString errore = t(kFinestraSalvaCDX, "SEGNALAZIONE.11");
     // Silent at the erase: the ECU may be left with no program.
     ecu.addFault(ecusim::FaultRule::Silent(0x31).at(0x02));
     p.SalvaF_Click();
@@ -530,7 +531,7 @@ TEST_F(Salvataggio, TheEcuSilentOrRefusingTheCheckEndsTheRunWithoutSuccess) {
     EXPECT_EQ(CodiceAtteso, 9999);
     EXPECT_EQ(q.Segnalazione.Caption(), errore);
     EXPECT_TRUE(q.SalvaF.Visible() || q.Esci.Enabled());
-    EXPECT_NE(q.Segnalazione.Caption(), t("SalvaCDX", "SEGNALAZIONE.9"));
+    EXPECT_NE(q.Segnalazione.Caption(), t(kFinestraSalvaCDX, "SEGNALAZIONE.9"));
 }
 
 // A refusal or a lost reply after the erase: the page says the ECU may hold no
@@ -558,8 +559,8 @@ TEST_F(Salvataggio, ARefusalAfterTheEraseSaysTheEcuMayHoldNoProgram) {
         Giro(10);
         TimeOut();
         EXPECT_EQ(p.Segnalazione1.Caption(),
-                  t("SalvaCDX", "SEGNALAZIONE.11") + QLatin1Char(' ') + TestoSegnalazione("SEGNALAZIONE_22"));
-        EXPECT_NE(p.Segnalazione.Caption(), t("SalvaCDX", "SEGNALAZIONE.9"));
+                  t(kFinestraSalvaCDX, "SEGNALAZIONE.11") + QLatin1Char(' ') + TestoSegnalazione("SEGNALAZIONE_22"));
+        EXPECT_NE(p.Segnalazione.Caption(), t(kFinestraSalvaCDX, "SEGNALAZIONE.9"));
         forms::Unload(p);
         RilascioIstanze();
         CodiceAtteso = -1;
@@ -571,14 +572,14 @@ TEST_F(Salvataggio, ARefusalAfterTheEraseSaysTheEcuMayHoldNoProgram) {
         ecu.addFault(ecusim::FaultRule::Negative(0x22, c.servizio, -1));
         const int reset0 = ecu.programming().resets;
         p.SalvaF_Click();
-        ASSERT_TRUE(Corro(p, [&] { return p.Segnalazione.Caption() == t("SalvaCDX", "SEGNALAZIONE.11"); }));
+        ASSERT_TRUE(Corro(p, [&] { return p.Segnalazione.Caption() == t(kFinestraSalvaCDX, "SEGNALAZIONE.11"); }));
         EXPECT_EQ(p.Segnalazione1.Caption(), c.segnalazione1);
         // The ECU restarted after the refusal: the texts stand.
         ecu.clearFaults();
         Corro(p, [&] { return ecu.programming().resets > reset0 && CodiceAtteso == -1 && CollegamentoAttivo; }, 4000);
-        EXPECT_EQ(p.Segnalazione.Caption(), t("SalvaCDX", "SEGNALAZIONE.11"));
+        EXPECT_EQ(p.Segnalazione.Caption(), t(kFinestraSalvaCDX, "SEGNALAZIONE.11"));
         EXPECT_EQ(p.Segnalazione1.Caption(), c.segnalazione1);
-        EXPECT_NE(p.Segnalazione.Caption(), t("SalvaCDX", "SEGNALAZIONE.9"));
+        EXPECT_NE(p.Segnalazione.Caption(), t(kFinestraSalvaCDX, "SEGNALAZIONE.9"));
         forms::Unload(p);
         RilascioIstanze();
         CodiceAtteso = -1;
@@ -650,7 +651,7 @@ TEST_F(Salvataggio, ALineOverAnEarlierLineIsRefusedBeforeTheRun) {
         c.guasto();
         ASSERT_TRUE(Corro(p, [&] { return !p.PossoProg.Enabled(); }));
         EXPECT_EQ(p.Segnalazione1.Caption(), TestoSegnalazione("SEGNALAZIONE_18") + QLatin1Char(' ') +
-                                                 t("TaraturaA", "RIGAERRATA").arg(c.file).arg(c.riga));
+                                                 t(kFinestraTaraturaA, "RIGAERRATA").arg(c.file).arg(c.riga));
         for (int k = 0; k < 10; ++k) {
             Invio();
             Giro(2);
@@ -684,8 +685,11 @@ TEST_F(Salvataggio, GuidedStepsSixAndEight) {
     EXPECT_EQ(PaginaSalvaCDX(), p);
     p->SalvaF_Click();
     ASSERT_TRUE(Corro(*p, [&] { return p->AvantiTar.Visible(); }));
-    EXPECT_EQ(p->Segnalazione.Caption(), t("SalvaCDX", "SEGNALAZIONE.8"));
+    EXPECT_EQ(p->Segnalazione.Caption(), t(kFinestraSalvaCDX, "SEGNALAZIONE.8"));
     EXPECT_TRUE(p->IndietroTar.Visible() && p->EsciF.Visible());
+    // A resize keeps the way forward of the finished save.
+    p->Form_Resize();
+    EXPECT_TRUE(p->AvantiTar.Visible() && p->IndietroTar.Visible() && p->EsciF.Visible());
     EXPECT_TRUE(PercorsoUltimoSalvataggio.endsWith("USER_MAPS\\CNG\\M\\N\\O\\P")) << PercorsoUltimoSalvataggio.toStdString();
     const QByteArray primo = leggo(base("USER_MAPS/CNG/M/N/O/P") + ".FSR");
     ASSERT_NE(primo, "<missing>");
@@ -762,17 +766,17 @@ TEST_F(Salvataggio, UploadReadsTheMemoryIntoANewPairAndTheTreeShowsIt) {
     m().Show();
     FlagEdizione.EdizioneNRK = true;
     ecu.memory().write(0xE0000, memoriaAttesa());
-    Servizi().AproFinestra(QStringLiteral("UpLoad"));
+    Servizi().AproFinestra(QString::fromLatin1(kFinestraUpLoad));
     UpLoad* p = PaginaUpLoad();
     ASSERT_NE(p, nullptr);
     Giro(5);
     // Incomplete destination.
     p->Salva_Click();
-    EXPECT_EQ(p->Segnalazione1.Caption(), t("UpLoad", "SEGNALAZIONE1.0"));
+    EXPECT_EQ(p->Segnalazione1.Caption(), t(kFinestraUpLoad, "SEGNALAZIONE1.0"));
     Nomi(*p, QStringLiteral("FORD"), QStringLiteral("KA"), QStringLiteral("E9"), QStringLiteral("LETTA"));
     Richieste();
     p->Salva_Click();
-    ASSERT_TRUE(Corro(*p, [p] { return p->Segnalazione1.Caption() == t("UpLoad", "SEGNALAZIONE1.4"); }))
+    ASSERT_TRUE(Corro(*p, [p] { return p->Segnalazione1.Caption() == t(kFinestraUpLoad, "SEGNALAZIONE1.4"); }))
         << p->Segnalazione1.Caption().toStdString() << " " << CodiceAtteso << " " << [&] {
                std::string x;
                for (const QByteArray& q : Richieste()) if (!q.startsWith("21A7")) x += q.toStdString() + " ";
@@ -811,7 +815,7 @@ TEST_F(Salvataggio, UploadReadsTheMemoryIntoANewPairAndTheTreeShowsIt) {
     // Reopened: the last folder and name come back.
     forms::Unload(*p);
     RilascioIstanze();
-    Servizi().AproFinestra(QStringLiteral("UpLoad"));
+    Servizi().AproFinestra(QString::fromLatin1(kFinestraUpLoad));
     p = PaginaUpLoad();
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->NomeCentralina.Text(), "E9");
@@ -823,7 +827,7 @@ TEST_F(Salvataggio, UploadReadsTheMemoryIntoANewPairAndTheTreeShowsIt) {
 TEST_F(Salvataggio, UploadFailuresKeepTheOldPair) {
     Collego("S&R");
     m().Show();
-    Servizi().AproFinestra(QStringLiteral("UpLoad"));
+    Servizi().AproFinestra(QString::fromLatin1(kFinestraUpLoad));
     UpLoad* p = PaginaUpLoad();
     ASSERT_NE(p, nullptr);
     folder.write(QStringLiteral("USER_MAPS/LPG/A/B/C/D.FSR"), "old calibration\r\n");
@@ -835,7 +839,7 @@ TEST_F(Salvataggio, UploadFailuresKeepTheOldPair) {
     Giro(10);
     TimeOut();
     // The read's message, then which block and why.
-    EXPECT_TRUE(p->Segnalazione1.Caption().startsWith(t("UpLoad", "SEGNALAZIONE1.3"))) << p->Segnalazione1.Caption().toStdString();
+    EXPECT_TRUE(p->Segnalazione1.Caption().startsWith(t(kFinestraUpLoad, "SEGNALAZIONE1.3"))) << p->Segnalazione1.Caption().toStdString();
     EXPECT_TRUE(p->Segnalazione1.Caption().contains(t("AVVISI", "CAUSA_SILENZIO"))) << p->Segnalazione1.Caption().toStdString();
     EXPECT_FALSE(QFileInfo::exists(PercorsoParteImmagine()));
     EXPECT_FALSE(p->BarraPercentuale.Visible());
@@ -847,7 +851,7 @@ TEST_F(Salvataggio, UploadFailuresKeepTheOldPair) {
     Nomi(*p, QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D"));
     p->Salva_Click();
     p->Segnalazione1.SetCaption(QString());
-    ASSERT_TRUE(Corro(*p, [p] { return p->Segnalazione1.Caption() == t("UpLoad", "SEGNALAZIONE1.6"); }));
+    ASSERT_TRUE(Corro(*p, [p] { return p->Segnalazione1.Caption() == t(kFinestraUpLoad, "SEGNALAZIONE1.6"); }));
     EXPECT_FALSE(contiene(Richieste(), "3BB7"));
     EXPECT_EQ(leggo(base("USER_MAPS/LPG/A/B/C/D") + ".FSR"), "old calibration\r\n");
     EXPECT_EQ(altriFile({"USER_MAPS/LPG/A/B/C/D.FSR"}), QStringList());
