@@ -1,5 +1,6 @@
 #include "app/Infor.h"
 
+#include "app/Registrazione.h"
 #include "base/Colori.h"
 #include "base/Edizione.h"
 #include "base/Lingua.h"
@@ -18,11 +19,11 @@ namespace cadrix {
 
 namespace {
 
-const QString kSezioneInfor = QStringLiteral("Infor");
+const QString kSezioneInfor = QString::fromLatin1(kFinestraInfor);
 
 }  // namespace
 
-Infor::Infor() : Form(QStringLiteral("Infor"), forms::FormKind::MdiChild) {
+Infor::Infor() : Form(QString::fromLatin1(kFinestraInfor), forms::FormKind::MdiChild) {
     SetBorderStyle(forms::vbFixedDialog);
     SetMinButton(false);
     SetMaxButton(false);

@@ -28,8 +28,8 @@ namespace {
 void registroAvvio() {
     RecordServizi& s = Servizi();
     s.MostroCalendario = [](const QDate& riferimento) { return ControlloOrologio(riferimento); };
-    RegistroFinestra(QStringLiteral("SceltaLingua"), {.Apri = [] { AproSceltaLingua(); }});
-    RegistroFinestra(QStringLiteral("Infor"), {.Apri = [] { AproInfor(); }});
+    RegistroFinestra(QString::fromLatin1(kFinestraSceltaLingua), {.Apri = [] { AproSceltaLingua(); }});
+    RegistroFinestra(QString::fromLatin1(kFinestraInfor), {.Apri = [] { AproInfor(); }});
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "app/SceltaLingua.h"
 
+#include "app/Registrazione.h"
 #include "base/Colori.h"
 #include "base/Ini.h"
 #include "base/Lingua.h"
@@ -20,13 +21,13 @@ namespace cadrix {
 
 namespace {
 
-const QString kSezioneSceltaLingua = QStringLiteral("SceltaLingua");
+const QString kSezioneSceltaLingua = QString::fromLatin1(kFinestraSceltaLingua);
 
 QString senzaEstensione(const QString& nome) { return nome.left(nome.size() - 4); }
 
 }  // namespace
 
-SceltaLingua::SceltaLingua() : Form(QStringLiteral("SceltaLingua"), forms::FormKind::MdiChild) {
+SceltaLingua::SceltaLingua() : Form(QString::fromLatin1(kFinestraSceltaLingua), forms::FormKind::MdiChild) {
     PreparoPagina(*this);
 
     SfondoFinestre.SetStretch(true);

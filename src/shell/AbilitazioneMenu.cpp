@@ -4,6 +4,7 @@
 #include "base/Stato.h"
 #include "link/Stato.h"
 #include "shell/GestioneTasti.h"
+#include "shell/Registrazione.h"
 #include "shell/SeqFasato.h"
 #include "shell/Stato.h"
 
@@ -47,7 +48,7 @@ void RiempioOpzioniFuoriLinea(int16_t f) {
             spunto.SetVisible(false);
             spunto.SetEnabled(false);
         }
-        etichetta.SetCaption(LeggoTestoLingua(QStringLiteral("SeqFasato"), prefisso + QString::number(i)).trimmed());
+        etichetta.SetCaption(LeggoTestoLingua(QString::fromLatin1(kFinestraSeqFasato), prefisso + QString::number(i)).trimmed());
         // The hot letter follows the new caption, so Alt+letter never picks a
         // key by the letter of a caption it no longer shows.
         etichetta.SetTag(PrendoTastoRapido(etichetta.Caption()));

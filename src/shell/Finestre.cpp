@@ -4,6 +4,7 @@
 #include "link/Scheduler.h"
 #include "link/Servizi.h"
 #include "pages/comune/Pagina.h"
+#include "pages/programming/Registrazione.h"
 #include "pages/programming/Stato.h"
 
 #include "platform/forms/CommandButton.h"
@@ -73,13 +74,13 @@ void AproFinestra(const QString& nome) {
 
 void AproSalvataggio(const QString& funzione, const QString& opzione) {
     CancelloAvvisoPagina();
-    if (const VoceFinestra* v = FinestraRegistrata(QStringLiteral("SalvaCDX")); v && v->ApriDaMenu)
+    if (const VoceFinestra* v = FinestraRegistrata(QString::fromLatin1(kFinestraSalvaCDX)); v && v->ApriDaMenu)
         v->ApriDaMenu(funzione, opzione);
 }
 
 void AproPassoSalvataggio(bool secondo) {
     CancelloAvvisoPagina();
-    const VoceFinestra* v = FinestraRegistrata(QStringLiteral("SalvaCDX"));
+    const VoceFinestra* v = FinestraRegistrata(QString::fromLatin1(kFinestraSalvaCDX));
     if (!v) return;
     if (secondo && v->PreparoPasso) v->PreparoPasso(PercorsoUltimoSalvataggio);
     if (v->ApriPasso) v->ApriPasso();

@@ -6,6 +6,7 @@
 #include "platform/forms/MenuKeyFace.h"
 #include "platform/forms/MenuKeyLabel.h"
 #include "platform/forms/Units.h"
+#include "shell/Registrazione.h"
 #include "shell/SeqFasato.h"
 #include "shell/Stato.h"
 
@@ -13,7 +14,7 @@ namespace cadrix {
 
 namespace {
 
-const QString kSezioneTasti = QStringLiteral("SeqFasato");
+const QString kSezioneTasti = QString::fromLatin1(kFinestraSeqFasato);
 
 bool funzioneValida(int16_t f) { return f >= 0 && f < kFunzioniMenu; }
 

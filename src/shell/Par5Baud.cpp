@@ -13,13 +13,14 @@
 #include "shell/Immagini.h"
 #include "shell/MDISeqF.h"
 #include "shell/Pagine.h"
+#include "shell/Registrazione.h"
 #include "shell/SeqFasato.h"
 
 namespace cadrix {
 
 namespace {
 
-const QString kSezionePar5Baud = QStringLiteral("Par5Baud");
+const QString kSezionePar5Baud = QString::fromLatin1(kFinestraPar5Baud);
 const QString kSezioneTesti = QStringLiteral("PAR5BAUD");
 
 constexpr int16_t kTempoTP = 10;
@@ -52,7 +53,7 @@ void filtroTasti(forms::TextBox& box, int16_t& tasto, bool esadecimale) {
 
 bool CasellaEsadecimale(int16_t i) { return i == 0 || i == 1 || i == 3 || i == 5; }
 
-Par5Baud::Par5Baud() : Form(QStringLiteral("Par5Baud"), forms::FormKind::MdiChild) {
+Par5Baud::Par5Baud() : Form(QString::fromLatin1(kFinestraPar5Baud), forms::FormKind::MdiChild) {
     PreparoPagina(*this);
     SfondoFinestre.SetStretch(true);
 

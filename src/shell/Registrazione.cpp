@@ -66,7 +66,7 @@ void RegistroShell() {
     s.ChiudoAvvisoAgganci = [] { ChiudoAvvisoAgganci(); };
     s.AvvisoAgganciAperto = [] { return AvvisoAgganciAperto(); };
 
-    RegistroFinestra(QStringLiteral("Par5Baud"), {.Apri = [] { AproPar5Baud(); }});
+    RegistroFinestra(QString::fromLatin1(kFinestraPar5Baud), {.Apri = [] { AproPar5Baud(); }});
 }
 
 }  // namespace cadrix

@@ -8,6 +8,7 @@
 #include "link/Stato.h"
 #include "calibration/Stato.h"
 #include "pages/comune/Pagina.h"
+#include "pages/programming/Registrazione.h"
 #include "platform/basic/Basic.h"
 #include "link/Servizi.h"
 #include "shell/Finestre.h"
@@ -35,7 +36,7 @@ void salvoPrima(const QString& f, const QString& o) {
 // chosen window when the read has ended.
 void leggoMemoriaPrima() {
     RichiestaLetturaImmagine = 1;
-    AproFinestra(QStringLiteral("LeggoCdx"));
+    AproFinestra(QString::fromLatin1(kFinestraLeggoCdx));
     AbilitoMenuPrincipale(false);
 }
 

@@ -18,6 +18,7 @@
 #include "shell/MDISeqF.h"
 #include "shell/Pagine.h"
 #include "shell/PannelloServizio.h"
+#include "shell/Registrazione.h"
 #include "shell/SceltaOpzioni.h"
 #include "shell/Stato.h"
 #include "shell/TastiMenu.h"
@@ -86,7 +87,7 @@ void disegnoModelli(SeqFasato& m) {
 
 }  // namespace
 
-SeqFasato::SeqFasato() : Form(QStringLiteral("SeqFasato"), forms::FormKind::MdiChild) {
+SeqFasato::SeqFasato() : Form(QString::fromLatin1(kFinestraSeqFasato), forms::FormKind::MdiChild) {
     SetBackColor(forms::vbWhite);
     SetBorderStyle(forms::vbBSNone);
     SetControlBox(false);
@@ -214,9 +215,9 @@ void SeqFasato::Form_Load() {
     const system::VersionInfo& v = system::Version();
     // The program's description in the language of the texts; the version
     // information's own (Italian) when the file has none.
-    QString descrizione = LeggoTestoLingua(QStringLiteral("SeqFasato"), QStringLiteral("DESCRIZIONE"));
+    QString descrizione = LeggoTestoLingua(QString::fromLatin1(kFinestraSeqFasato), QStringLiteral("DESCRIZIONE"));
     if (descrizione.trimmed().isEmpty()) descrizione = v.FileDescription;
-    Versione.SetCaption(TestoVersione(LeggoTestoLingua(QStringLiteral("SeqFasato"), QStringLiteral("VERSIONE")),
+    Versione.SetCaption(TestoVersione(LeggoTestoLingua(QString::fromLatin1(kFinestraSeqFasato), QStringLiteral("VERSIONE")),
                                       v.Major, v.Minor, v.Revision, descrizione));
 
     LeggoParametriCollegamento(ParametriCollegamento, false);

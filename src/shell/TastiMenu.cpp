@@ -17,6 +17,7 @@
 #include "shell/GestioneTasti.h"
 #include "shell/MDISeqF.h"
 #include "shell/Pagine.h"
+#include "shell/Registrazione.h"
 #include "shell/SceltaOpzioni.h"
 #include "shell/SeqFasato.h"
 #include "shell/Stato.h"
@@ -36,7 +37,7 @@ QString titoloInLinea() {
 
 void tornoInLinea() {
     ModoFuoriLinea = false;
-    forms::MsgBox(LeggoTestoLingua(QStringLiteral("SeqFasato"), QStringLiteral("MODALITA.0")),
+    forms::MsgBox(LeggoTestoLingua(QString::fromLatin1(kFinestraSeqFasato), QStringLiteral("MODALITA.0")),
                   forms::vbOKOnly | forms::vbInformation, segnalazione("TITOLO_1"));
     FormMDISeqF().SetCaption(titoloInLinea());
     AbilitoFunzioni();

@@ -13,7 +13,10 @@
 #include "calibration/Stato.h"
 #include "ecusim/Commutazione.h"
 #include "link/Stato.h"
+#include "pages/autocal/Registrazione.h"
+#include "pages/guided/Registrazione.h"
 #include "pages/livedata/VisualDati.h"
+#include "pages/programming/Registrazione.h"
 #include "platform/forms/CheckBox.h"
 #include "platform/forms/CommandButton.h"
 #include "platform/forms/Frame.h"
@@ -28,6 +31,7 @@
 #include "platform/forms/TabControl.h"
 #include "shell/Pagine.h"
 #include "shell/PassiGuidati.h"
+#include "shell/Registrazione.h"
 #include "shell/SceltaOpzioni.h"
 #include "shell/SeqFasato.h"
 #include "shell/TastiMenu.h"
@@ -354,20 +358,20 @@ const Edizione kEdizioni[] = {{"QY", true, false}, {"NRK", false, true}};
 // Every window the menu opens, from the windows' table, then the ones reached
 // another way.
 std::vector<Pagina> pagine() {
-    std::vector<Pagina> v{{"SeqFasato", "SeqFasato", kMessaPunto, -1}};
+    std::vector<Pagina> v{{kFinestraSeqFasato, kFinestraSeqFasato, kMessaPunto, -1}};
     for (const IdentitaFinestra& r : kTabellaFinestre)
         if (r.Funzione >= 0) v.push_back({r.Nome, r.Nome, r.Funzione, r.Opzione});
     const Pagina altre[] = {
-        {"LeggoCdx", "LeggoCdx", kMessaPunto, 5, Via::Lettura},
-        {"SalvaCDX", "SalvaCDX", kMessaPunto, 5, Via::Salvataggio},
-        {"Passo_InizioTunnel", "InizioTunnel", kProgrammazione, kPassoInizio, Via::Passo},
-        {"Passo_T_Impianto", "T_Impianto", kProgrammazione, kPassoImpianto, Via::Passo},
-        {"Passo_T_MAP", "T_MAP", kProgrammazione, kPassoMAP, Via::Passo},
-        {"Passo_T_Giri", "T_Giri", kProgrammazione, kPassoGiri, Via::Passo},
-        {"Passo_T_PressBenz", "T_PressBenz", kProgrammazione, kPassoPressBenz, Via::Passo},
-        {"Passo_SalvaCDX", "SalvaCDX", kProgrammazione, kPassoPrimoSalvataggio, Via::Passo},
-        {"Passo_T_TPS", "T_TPS", kProgrammazione, kPassoTaratura, Via::Passo},
-        {"Passo_FineTunnel", "FineTunnel", kProgrammazione, kPassoFine, Via::Passo},
+        {kFinestraLeggoCdx, kFinestraLeggoCdx, kMessaPunto, 5, Via::Lettura},
+        {kFinestraSalvaCDX, kFinestraSalvaCDX, kMessaPunto, 5, Via::Salvataggio},
+        {"Passo_InizioTunnel", kFinestraInizioTunnel, kProgrammazione, kPassoInizio, Via::Passo},
+        {"Passo_T_Impianto", kFinestraT_Impianto, kProgrammazione, kPassoImpianto, Via::Passo},
+        {"Passo_T_MAP", kFinestraT_MAP, kProgrammazione, kPassoMAP, Via::Passo},
+        {"Passo_T_Giri", kFinestraT_Giri, kProgrammazione, kPassoGiri, Via::Passo},
+        {"Passo_T_PressBenz", kFinestraT_PressBenz, kProgrammazione, kPassoPressBenz, Via::Passo},
+        {"Passo_SalvaCDX", kFinestraSalvaCDX, kProgrammazione, kPassoPrimoSalvataggio, Via::Passo},
+        {"Passo_T_TPS", kFinestraT_TPS, kProgrammazione, kPassoTaratura, Via::Passo},
+        {"Passo_FineTunnel", kFinestraFineTunnel, kProgrammazione, kPassoFine, Via::Passo},
     };
     v.insert(v.end(), std::begin(altre), std::end(altre));
     return v;

@@ -4,6 +4,7 @@
 // takes its row's, one with another id is reported.
 #include "app/TabellaFinestre.h"
 #include "link/Registro.h"
+#include "shell/Registrazione.h"
 #include "support/app/ProgramFolder.h"
 
 #include <QFile>
@@ -41,7 +42,7 @@ TEST_F(TabellaFinestre, EveryRowIsARegisteredWindowWithItsPageIdAndItsSection) {
         if (r.Pagina != IdPagina::Menu) EXPECT_TRUE(pagine.insert(NumeroPagina(r.Pagina)).second) << "page id twice";
         if (r.Funzione >= 0) EXPECT_TRUE(posti.emplace(r.Funzione, r.Opzione).second) << "menu place twice";
         EXPECT_EQ(IdentitaDi(nome), &r);
-        if (nome != QLatin1String("SeqFasato")) {
+        if (nome != QLatin1String(kFinestraSeqFasato)) {
             const VoceFinestra* v = FinestraRegistrata(nome);
             ASSERT_NE(v, nullptr) << "not registered";
             EXPECT_TRUE(v->Apri) << "no opener";

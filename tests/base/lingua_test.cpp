@@ -1,10 +1,12 @@
 #include "base/Lingua.h"
 
+#include "app/Registrazione.h"
 #include "base/Edizione.h"
 #include "base/Ini.h"
 #include "base/Stato.h"
 #include "platform/system/Program.h"
 #include "platform/system/VersionInfo.h"
+#include "shell/Registrazione.h"
 #include "support/app/ProgramFolder.h"
 
 #include <gtest/gtest.h>
@@ -45,22 +47,22 @@ TEST_F(Lingua, ReadsTextsOfTheCurrentLanguage) {
                                  "LUNGO=" + QByteArray(300, 'y') + "\r\n[PAR5BAUD]\r\nCAPTION=Parametri\r\n");
     folder.write("ITALIANO.DSR", "[ERRORI]\r\nE1=Sonda guasta\r\n");
     LinguaCorrente = "ITALIANO";
-    EXPECT_EQ(LeggoTestoLingua("SceltaLingua", "CAPTION"), "Scelta lingua");
-    EXPECT_EQ(LeggoTestoLingua("Par5Baud", "caption"), "Parametri");  // both spellings, one section
+    EXPECT_EQ(LeggoTestoLingua(kFinestraSceltaLingua, "CAPTION"), "Scelta lingua");
+    EXPECT_EQ(LeggoTestoLingua(kFinestraPar5Baud, "caption"), "Parametri");  // both spellings, one section
     EXPECT_EQ(LeggoTestoLingua("PAR5BAUD", "CAPTION"), "Parametri");
-    EXPECT_EQ(LeggoTestoLingua("SceltaLingua", "NONE"), "");
+    EXPECT_EQ(LeggoTestoLingua(kFinestraSceltaLingua, "NONE"), "");
     EXPECT_EQ(LeggoTestoLingua("NONE", "CAPTION"), "");
-    EXPECT_EQ(LeggoTestoLingua("SceltaLingua", "LUNGO"), QString(254, 'y'));
+    EXPECT_EQ(LeggoTestoLingua(kFinestraSceltaLingua, "LUNGO"), QString(254, 'y'));
     EXPECT_EQ(LeggoTestoLingua("ERRORI", "E1", ".DSR"), "Sonda guasta");
     EXPECT_EQ(LeggoTestoLingua("ERRORI", "E1"), "");
     // One section's reader: either kind of key, the interface file unless told.
-    const TestiSezione scelta("SceltaLingua"), errori("ERRORI", ".DSR");
+    const TestiSezione scelta(kFinestraSceltaLingua), errori("ERRORI", ".DSR");
     EXPECT_EQ(scelta("CAPTION"), "Scelta lingua");
     EXPECT_EQ(scelta("LABLINGUA." + QString::number(0)), "Lingua");
     EXPECT_EQ(errori("E1"), "Sonda guasta");
     EXPECT_EQ(TestiSezione("ERRORI")("E1"), "");
     LinguaCorrente = "KLINGON";
-    EXPECT_EQ(LeggoTestoLingua("SceltaLingua", "CAPTION"), "");
+    EXPECT_EQ(LeggoTestoLingua(kFinestraSceltaLingua, "CAPTION"), "");
 }
 
 TEST_F(Lingua, ShippedFilesHoldTheSameSectionsAndKeys) {
@@ -136,7 +138,7 @@ TEST_F(Lingua, MissingFileFallsBackByEdition) {
     EXPECT_EQ(chosen(), "francais");
     QFile::remove(folder.file("francais.lsr"));
     EXPECT_EQ(chosen(), "ITALIANO");  // no language file at all
-    EXPECT_EQ(LeggoTestoLingua("SceltaLingua", "CAPTION"), "");
+    EXPECT_EQ(LeggoTestoLingua(kFinestraSceltaLingua, "CAPTION"), "");
 }
 
 TEST_F(Lingua, SettingThatIsNoBareNameCountsAsMissing) {

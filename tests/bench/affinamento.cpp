@@ -10,6 +10,7 @@
 
 #include "pages/autocal/Affinamento.h"
 #include "pages/autocal/PaginaModiLight.h"
+#include "pages/autocal/Registrazione.h"
 #include "pages/autocal/Stato.h"
 #include "base/Impostazioni.h"
 #include "base/Stato.h"
@@ -35,7 +36,7 @@ struct Ambiente {
     Ambiente() {
         CreoIniImpostazioni();
         bench::FinestraPrincipale();
-        bench::AproPagina("ModiLight", false);
+        bench::AproPagina(kFinestraModiLight, false);
         p = PaginaModiLight();
         ModelloCalibrazioneGas& g = ParametriCalibrazioneGas;
         g.M.Valore = g.M.ValoreLetto = 1.1;

@@ -9,6 +9,7 @@
 
 #include "pages/autocal/Automappatura.h"
 #include "pages/autocal/PaginaTPS.h"
+#include "pages/autocal/Registrazione.h"
 #include "pages/autocal/Stato.h"
 #include "base/Impostazioni.h"
 #include "base/TabellaCanali.h"
@@ -52,7 +53,7 @@ struct Ambiente {
     Ambiente() {
         CreoIniImpostazioni();
         bench::FinestraPrincipale();
-        bench::AproPagina("T_TPS", false);
+        bench::AproPagina(kFinestraT_TPS, false);
         p = PaginaT_TPS();
         ModelloCalibrazioneGas& g = ParametriCalibrazioneGas;
         g.M.Valore = 1.1;

@@ -15,6 +15,7 @@
 #include "link/Stato.h"
 #include "livedata/DatiLive.h"
 #include "livedata/Stato.h"
+#include "pages/livedata/Registrazione.h"
 #include "pages/livedata/VisualDati.h"
 #include "platform/forms/Form.h"
 #include "shell/Finestre.h"
@@ -63,7 +64,7 @@ struct Ambiente {
         m.Resize();
         m.Move(0, 0, 1280 * 15, 1000 * 15);
         m.SetWindowState(forms::vbMaximized);
-        AproFinestra(QStringLiteral("VisualDati"));
+        AproFinestra(QString::fromLatin1(kFinestraVisualDati));
         ScaricoMenuPrincipale();
         for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
         v = FinestraVisualDati();

@@ -8,6 +8,7 @@
 #include "calibration/RisposteBlocchi.h"
 #include "calibration/Stato.h"
 #include "pages/tuning/PaginaDeformazione.h"
+#include "pages/tuning/Registrazione.h"
 #include "support/app/ProgramFolder.h"
 
 #include <cmath>
@@ -34,7 +35,7 @@ struct Ambiente {
         bench::FinestraPrincipale();
         FamigliaCentralina = QStringLiteral("VLA");
         ConfigurazioneImpiantoLambda.Valore = 0x30;
-        bench::AproPagina("Deformazione");
+        bench::AproPagina(kFinestraDeformazione);
         d = PaginaDeformazione();
         d->SondaInMem[0].SetValue(true);
     }

@@ -12,6 +12,7 @@
 #include "link/Risposta.h"
 #include "link/Stato.h"
 #include "pages/diagnostics/PaginaAttuatori.h"
+#include "pages/diagnostics/Registrazione.h"
 #include "pages/diagnostics/Stato.h"
 #include "pages/diagnostics/VisInf.h"
 #include "platform/forms/Form.h"
@@ -63,7 +64,7 @@ void apro(const char* nome) {
 
 void BM_RipitturaInformazioni(benchmark::State& state) {
     ambiente();
-    apro("VisInf");
+    apro(kFinestraVisInf);
     VisInf* p = PaginaVisInf();
     for (auto _ : state) {
         p->AggInfC.Fire();
@@ -74,7 +75,7 @@ BENCHMARK(BM_RipitturaInformazioni)->Iterations(300);
 
 void BM_StatoAttuatori(benchmark::State& state) {
     ambiente();
-    apro("TestAttuatori");
+    apro(kFinestraTestAttuatori);
     PaginaDiagnostica_.NumeroIniettori = 4;
     int i = 0;
     for (auto _ : state) {

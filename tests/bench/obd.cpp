@@ -15,6 +15,7 @@
 #include "obd/Stato.h"
 #include "obd/TabellaPID.h"
 #include "obd/ValoriOBD.h"
+#include "pages/livedata/Registrazione.h"
 #include "pages/livedata/RispostaOBD.h"
 #include "pages/livedata/VisualDati.h"
 #include "shell/Finestre.h"
@@ -50,7 +51,7 @@ struct Ambiente {
     Ambiente() {
         CreoIniImpostazioni();
         bench::FinestraPrincipale();
-        AproFinestra(QStringLiteral("VisualDati"));
+        AproFinestra(QString::fromLatin1(kFinestraVisualDati));
         ScaricoMenuPrincipale();
         for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
         v = FinestraVisualDati();

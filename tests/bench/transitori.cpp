@@ -8,6 +8,7 @@
 #include "link/Registro.h"
 #include "livedata/DatiLive.h"
 #include "pages/tuning/PaginaTranRil.h"
+#include "pages/tuning/Registrazione.h"
 #include "support/app/ProgramFolder.h"
 
 #include <cmath>
@@ -36,7 +37,7 @@ struct Ambiente {
         NumeroVersioneCentralina = 11;
         CaratteristicheCentralina.SparkAdv = 1;
         ConfigurazioneImpiantoTranRil.Valore = 0x10;
-        bench::AproPagina("TranRil");
+        bench::AproPagina(kFinestraTranRil);
         t = PaginaTranRil();
         for (int i = 0; i <= 16; ++i) TabellaPuntiGiri[size_t(i)].Valore = 500 + 400 * i;
         for (int i = 0; i < 16; ++i) {

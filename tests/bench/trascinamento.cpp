@@ -14,6 +14,7 @@
 #include "link/ParametriCollegamento.h"
 #include "link/Registro.h"
 #include "link/Stato.h"
+#include "pages/tuning/Registrazione.h"
 #include "pages/tuning/Stato.h"
 #include "pages/tuning/PaginaTranRil.h"
 #include "platform/forms/CheckBox.h"
@@ -40,7 +41,7 @@ struct Pagina {
         m.SetWindowState(forms::vbMaximized);
         FamigliaCentralina = QStringLiteral("VLA");
         NumeroVersioneCentralina = 11;
-        AproFinestra(QStringLiteral("TranRil"));
+        AproFinestra(QString::fromLatin1(kFinestraTranRil));
         t = PaginaTranRil();
         CodiceAtteso = -1;
         SequenzaLettura.Indice = -1;

@@ -7,6 +7,7 @@
 #include "pages/tuning/ModelloVSR.h"
 #include "link/Registro.h"
 #include "pages/tuning/PaginaVSR.h"
+#include "pages/tuning/Registrazione.h"
 #include "support/app/ProgramFolder.h"
 
 #include <cmath>
@@ -33,7 +34,7 @@ struct Ambiente {
     Ambiente() {
         bench::FinestraPrincipale();
         FamigliaCentralina = QStringLiteral("TDX");
-        bench::AproPagina("PagVSR");
+        bench::AproPagina(kFinestraPagVSR);
         p = PaginaPagVSR();
         ParametriVSR.FlagVSR.Valore = 1;
         ParametriVSR.ConfigurazioneImpianto = 0x30;  // both lambda probes

@@ -7,6 +7,10 @@
 #include "calibration/RisposteBlocchi.h"
 #include "ecusim/Identificazioni.h"
 #include "link/Principale.h"
+#include "pages/diagnostics/Registrazione.h"
+#include "pages/guided/Registrazione.h"
+#include "pages/programming/Registrazione.h"
+#include "pages/tuning/Registrazione.h"
 #include "support/app/TabellaCentraline.h"
 #include "support/app/Voce.h"
 #include "link/Trama.h"
@@ -80,8 +84,8 @@ TEST_F(Lettura, ACalibrationOptionReadsTheWholeMemoryThenOpensItsPage) {
     SeqFasato* menu = MenuPrincipale();
     ASSERT_NE(menu, nullptr);
     EXPECT_FALSE(menu->Enabled());
-    EXPECT_EQ(p->Caption(), LeggoTestoLingua("LeggoCdx", "CAPTION"));
-    EXPECT_EQ(p->Segnalazione.Caption(), LeggoTestoLingua("LeggoCdx", "SEGNALAZIONE.0"));
+    EXPECT_EQ(p->Caption(), LeggoTestoLingua(kFinestraLeggoCdx, "CAPTION"));
+    EXPECT_EQ(p->Segnalazione.Caption(), LeggoTestoLingua(kFinestraLeggoCdx, "SEGNALAZIONE.0"));
     EXPECT_EQ(p->Left(), (menu->Width() - p->Width()) / 2);
     EXPECT_EQ(p->Top(), (menu->Height() - p->Height()) / 2);
     EXPECT_EQ(p->BarraLettura.Max(), 80);
@@ -135,7 +139,7 @@ TEST_F(Lettura, ACalibrationOptionReadsTheWholeMemoryThenOpensItsPage) {
     EXPECT_TRUE(PossoInviare);
     EXPECT_EQ(SequenzaScrittura.Indice, -1);
     EXPECT_EQ(SequenzaScrittura.Codici[0], -1);
-    EXPECT_NE(forms::FindForm(QStringLiteral("Serbatoio")), nullptr);  // option 5
+    EXPECT_NE(forms::FindForm(QString::fromLatin1(kFinestraSerbatoio)), nullptr);  // option 5
     EXPECT_EQ(MenuPrincipale(), nullptr);
     EXPECT_TRUE(messaggi.empty());
 }
@@ -148,7 +152,7 @@ TEST_F(Lettura, TheDiagnosticsOptionOpensDiagnosticaAndUnloadsTheMenu) {
     ASSERT_TRUE(LetturaFinita());
     EXPECT_EQ(Immagine(), ImmagineAttesa());
     EXPECT_TRUE(ImmagineLetta);
-    const forms::Form* d = forms::FindForm(QStringLiteral("Diagnostica"));
+    const forms::Form* d = forms::FindForm(QString::fromLatin1(kFinestraDiagnostica));
     ASSERT_NE(d, nullptr);
     EXPECT_TRUE(d->Visible());
     EXPECT_EQ(MenuPrincipale(), nullptr);
@@ -256,7 +260,7 @@ TEST_F(Lettura, AnImageThatCannotBeStoredEndsTheReadWithAMessageAndNoPage) {
         EXPECT_TRUE(messaggi[0].contains(QLatin1String(c.perche))) << messaggi[0].toStdString();
         EXPECT_TRUE(messaggi[0].contains(QLatin1String("CDXMAPPA.TMP"))) << messaggi[0].toStdString();
         EXPECT_FALSE(ImmagineLetta);
-        EXPECT_EQ(forms::FindForm(QStringLiteral("Serbatoio")), nullptr);
+        EXPECT_EQ(forms::FindForm(QString::fromLatin1(kFinestraSerbatoio)), nullptr);
         ASSERT_NE(MenuPrincipale(), nullptr);
         EXPECT_TRUE(MenuPrincipale()->Enabled());
         EXPECT_EQ(CodiceAtteso, -1);
@@ -275,7 +279,7 @@ TEST_F(Lettura, AnImageThatCannotBeStoredEndsTheReadWithAMessageAndNoPage) {
     // The upload page's read ends as a lost reply ends it: the bar hidden, the
     // read's message with the cause, the page usable, no calibration written.
     ASSERT_TRUE(Collego(kMessaPunto));
-    Servizi().AproFinestra(QStringLiteral("UpLoad"));
+    Servizi().AproFinestra(QString::fromLatin1(kFinestraUpLoad));
     UpLoad* p = PaginaUpLoad();
     ASSERT_NE(p, nullptr);
     int32_t lpg = 0;
@@ -295,7 +299,7 @@ TEST_F(Lettura, AnImageThatCannotBeStoredEndsTheReadWithAMessageAndNoPage) {
     system::RecordFile::SimulateFailures(0);
     EXPECT_EQ(LettureMemoria().size(), 40u);
     EXPECT_FALSE(p->BarraPercentuale.Visible() || p->BarraPercentuale.Enabled());
-    EXPECT_TRUE(p->Segnalazione1.Caption().startsWith(LeggoTestoLingua("UpLoad", "SEGNALAZIONE1.3")))
+    EXPECT_TRUE(p->Segnalazione1.Caption().startsWith(LeggoTestoLingua(kFinestraUpLoad, "SEGNALAZIONE1.3")))
         << p->Segnalazione1.Caption().toStdString();
     EXPECT_TRUE(p->Segnalazione1.Caption().contains(QLatin1String("No space left on device")))
         << p->Segnalazione1.Caption().toStdString();
@@ -330,7 +334,7 @@ TEST_F(LetturaPty, TheWholeReadOverThePort) {
     EXPECT_EQ(barra, barraAttesa);
     EXPECT_EQ(Immagine(), ImmagineAttesa());
     EXPECT_TRUE(ImmagineLetta);
-    EXPECT_NE(forms::FindForm(QStringLiteral("Serbatoio")), nullptr);
+    EXPECT_NE(forms::FindForm(QString::fromLatin1(kFinestraSerbatoio)), nullptr);
 }
 
 // The flows driven reply by reply: the frames the program sends are read off
@@ -370,7 +374,7 @@ TEST_F(LetturaDiretta, TheGuidedReadEndsOnTheNextStepWithTesterPresentPolling) {
     std::vector<int16_t> passi;
     int scaricata = 0;
     // The guided download's entry: its bar, and its end of the read counted.
-    CambioVoce(QStringLiteral("InizioTunnel"), [&](VoceFinestra& v) {
+    CambioVoce(QString::fromLatin1(kFinestraInizioTunnel), [&](VoceFinestra& v) {
         v.ValoreBarra = [&](int16_t valore) { barra.push_back(valore); };
         v.FineLettura = [&, fine = v.FineLettura](int16_t codice) {
             ++scaricata;
@@ -412,7 +416,7 @@ TEST_F(LetturaDiretta, TheUploadReadStartsFromItsWriteAcknowledgementAndEndsOnIt
     std::vector<int16_t> valori;
     QString segnalazione;
     int converto = 0;
-    CambioVoce(QStringLiteral("UpLoad"), [&](VoceFinestra& v) {
+    CambioVoce(QString::fromLatin1(kFinestraUpLoad), [&](VoceFinestra& v) {
         v.Barra = [&](int16_t massimo, bool mostra) { barre.push_back({massimo, mostra}); };
         v.ValoreBarra = [&](int16_t valore) { valori.push_back(valore); };
         v.Messaggio1 = [&](const QString& t) { segnalazione = t; };
@@ -431,7 +435,7 @@ TEST_F(LetturaDiretta, TheUploadReadStartsFromItsWriteAcknowledgementAndEndsOnIt
     EXPECT_FALSE(QFileInfo::exists(folder.file("CDXDIAGNOSI.TMP")));
     EXPECT_FALSE(QFileInfo::exists(folder.file("CDXMAPPA.TMP.PART")));
     EXPECT_EQ(barre, (std::vector<std::pair<int16_t, bool>>{{80, true}}));
-    EXPECT_EQ(segnalazione, LeggoTestoLingua("UpLoad", "SEGNALAZIONE1.5") + "|Fxx|" + EstensioneFileMappa);
+    EXPECT_EQ(segnalazione, LeggoTestoLingua(kFinestraUpLoad, "SEGNALAZIONE1.5") + "|Fxx|" + EstensioneFileMappa);
     EXPECT_EQ(CodiceAtteso, 900);
     EXPECT_TRUE(m().TimeOutReq.Enabled());
     EXPECT_EQ(IndirizzoInizioProgrammazione, 0xE0000);

@@ -5,6 +5,7 @@
 #include "base/Avvisi.h"
 
 #include "calibration/SensoriImpianto.h"
+#include "pages/guided/Registrazione.h"
 #include "platform/forms/ComboBox.h"
 #include "platform/forms/Form.h"
 
@@ -119,7 +120,7 @@ TEST_F(SensoriImpianto, TheP1TGASListFollowsFamilyFuelAndAspiration) {
     EXPECT_EQ(ElencoP1TGAS(0x00).size(), 1u);
     EXPECT_TRUE(messaggi.isEmpty());
 
-    forms::Form pagina(QStringLiteral("T_Impianto"));
+    forms::Form pagina(QString::fromLatin1(kFinestraT_Impianto));
     forms::ComboBox lista(pagina, forms::vbComboDropdownList);
     lista.AddItem(QStringLiteral("vecchio"));
     lista.SetListIndex(0);

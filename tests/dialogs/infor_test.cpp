@@ -26,7 +26,7 @@ protected:
     }
     Infor& apriDalLogo() {
         MenuPrincipale()->Logo.Click();
-        auto* f = dynamic_cast<Infor*>(aperta("Infor"));
+        auto* f = dynamic_cast<Infor*>(aperta(kFinestraInfor));
         EXPECT_NE(f, nullptr);
         return *f;
     }
@@ -50,10 +50,10 @@ TEST_F(AboutBox, CaptionAndTitleFollowTheFirstEditionFlagSet) {
         FlagEdizione = {};
         c.edizione(FlagEdizione);
         AproInfor();
-        auto* f = dynamic_cast<Infor*>(aperta("Infor"));
+        auto* f = dynamic_cast<Infor*>(aperta(kFinestraInfor));
         ASSERT_NE(f, nullptr);
-        EXPECT_EQ(f->Caption(), LeggoTestoLingua("Infor", c.caption));
-        EXPECT_EQ(f->lblTitle.Caption(), LeggoTestoLingua("Infor", c.titolo));
+        EXPECT_EQ(f->Caption(), LeggoTestoLingua(kFinestraInfor, c.caption));
+        EXPECT_EQ(f->lblTitle.Caption(), LeggoTestoLingua(kFinestraInfor, c.titolo));
         EXPECT_FALSE(f->lblTitle.Caption().isEmpty());
         f->cmdOK_Click();
     }
@@ -74,7 +74,7 @@ TEST_F(AboutBox, VersionDescriptionAndCompanyTexts) {
     system::SetVersionForTest(v);
     LinguaCorrente = "NESSUNA";  // no language file: the version information's own texts
     Infor& f = apriDalLogo();
-    EXPECT_EQ(f.lblVersion.Caption(), LeggoTestoLingua("Infor", "LBLVERSION") + " 3.05.17");
+    EXPECT_EQ(f.lblVersion.Caption(), LeggoTestoLingua(kFinestraInfor, "LBLVERSION") + " 3.05.17");
     EXPECT_EQ(f.lblDescription.ShownText(), "Gestione & taratura");
     EXPECT_EQ(f.lblDisclaimer.Caption().split('\n'), QStringList({"Cadrix", "Via Roma 1", "Italia"}));
     EXPECT_EQ(f.lblVersion.ForeColor(), 0x800000);
@@ -88,8 +88,8 @@ TEST_F(AboutBox, DescriptionAndCompanyTextInTheLanguageInUse) {
         SCOPED_TRACE(lingua);
         LinguaCorrente = QLatin1String(lingua);
         Infor& f = apriDalLogo();
-        const QString descrizione = LeggoTestoLingua("Infor", "LBLDESCRIPTION");
-        const QString azienda = LeggoTestoLingua("Infor", "LBLDISCLAIMER");
+        const QString descrizione = LeggoTestoLingua(kFinestraInfor, "LBLDESCRIPTION");
+        const QString azienda = LeggoTestoLingua(kFinestraInfor, "LBLDISCLAIMER");
         EXPECT_FALSE(descrizione.isEmpty());
         EXPECT_EQ(f.lblDescription.Caption(), descrizione);
         EXPECT_EQ(f.lblDisclaimer.Caption(), QString(azienda).replace('#', '\n'));
@@ -110,12 +110,12 @@ TEST_F(AboutBox, OpensOverTheDisabledMenuAndOkOrEscClosesIt) {
     EXPECT_NEAR(f.Left() + f.Width() / 2, FormMDISeqF().Width() / 2, 30);
     EXPECT_NEAR(f.Top() + f.Height() / 2, FormMDISeqF().Height() / 2, 30);
     forms::PressKey(f, forms::vbKeyEscape);
-    EXPECT_EQ(aperta("Infor"), nullptr);
+    EXPECT_EQ(aperta(kFinestraInfor), nullptr);
     EXPECT_TRUE(menu->Enabled());
 
     Infor& g = apriDalLogo();
     forms::PressKey(g, forms::vbKeyReturn);  // OK is the default button
-    EXPECT_EQ(aperta("Infor"), nullptr);
+    EXPECT_EQ(aperta(kFinestraInfor), nullptr);
     EXPECT_TRUE(menu->Enabled());
     EXPECT_EQ(MenuPrincipale(), menu);
 }

@@ -11,6 +11,7 @@
 #include "shell/Finestre.h"
 #include "shell/Par5Baud.h"
 #include "platform/forms/Keys.h"
+#include "shell/Registrazione.h"
 
 #include <functional>
 
@@ -20,7 +21,7 @@ namespace {
 class Pagina5Baud : public test::BancoMenu {
 protected:
     Pagina5Baud() { risposta = forms::vbOK; }
-    Par5Baud& pagina() { return apro<Par5Baud>([] { AproFinestra(QStringLiteral("Par5Baud")); }, "Par5Baud"); }
+    Par5Baud& pagina() { return apro<Par5Baud>([] { AproFinestra(QString::fromLatin1(kFinestraPar5Baud)); }, kFinestraPar5Baud); }
     static QString collegamento(const char* chiave) {
         return LeggoIni(IniCollegamento(), QStringLiteral("5_BAUD"), QLatin1String(chiave), QStringLiteral("?"));
     }
@@ -48,9 +49,9 @@ TEST_F(Pagina5Baud, LoadShowsBothFiles) {
     EXPECT_FALSE(p.BoxAvanzate.Visible());
     EXPECT_FALSE(p.BoxAvanzate.Enabled());
     EXPECT_TRUE(p.Salva.Enabled());
-    EXPECT_EQ(FormMDISeqF().Caption(), LeggoTestoLingua("Par5Baud", "CAPTION"));
+    EXPECT_EQ(FormMDISeqF().Caption(), LeggoTestoLingua(kFinestraPar5Baud, "CAPTION"));
     EXPECT_FALSE(FormMDISeqF().Caption().isEmpty());
-    const QString prefisso = LeggoTestoLingua("Par5Baud", "PARAMETRI5B.TOOLTIPTEXT");
+    const QString prefisso = LeggoTestoLingua(kFinestraPar5Baud, "PARAMETRI5B.TOOLTIPTEXT");
     EXPECT_EQ(p.txtSeriale.ToolTipText(), prefisso + " = COM1");
     EXPECT_EQ(p.Parametri5B(9).ToolTipText(), prefisso + " = 1000");
     EXPECT_EQ(p.Parametri5B(12).ToolTipText(), "50 .. 1000");
@@ -82,7 +83,7 @@ TEST_F(Pagina5Baud, SaveWritesBothFilesAndTheLinkReadsThemNext) {
         p.Parametri5B(12).SetText(QLatin1String(c.acq));
         p.Salva_Click();
 
-        EXPECT_EQ(aperta("Par5Baud"), nullptr);
+        EXPECT_EQ(aperta(kFinestraPar5Baud), nullptr);
         ASSERT_NE(MenuPrincipale(), nullptr);
         EXPECT_EQ(nuoviBeep(), 0);
         EXPECT_EQ(seriale("PORTA"), QLatin1String(c.portaScritta));
@@ -148,7 +149,7 @@ TEST_F(Pagina5Baud, RefusedSavesMarkTheFirstFaultAndWriteNothing) {
         EXPECT_TRUE(segnato.HasFocus());
         EXPECT_EQ(p.BoxAvanzate.Visible(), c.avanzate);
         EXPECT_EQ(p.Salva.Enabled(), !c.avanzate);
-        EXPECT_EQ(aperta("Par5Baud"), &p);
+        EXPECT_EQ(aperta(kFinestraPar5Baud), &p);
         EXPECT_EQ(folder.read(NomeIniCollegamento) + folder.read(NomeIniImpostazioni), prima);
     }
 }
@@ -201,7 +202,7 @@ TEST_F(Pagina5Baud, AdvancedFrameKeepsOrRestoresItsValuesAndBlocksLeaving) {
         EXPECT_FALSE(c->Enabled());
     forms::PressKey(p, forms::vbKeyEscape);
     EXPECT_FALSE(forms::Unload(p, forms::vbFormControlMenu));
-    EXPECT_EQ(aperta("Par5Baud"), &p);
+    EXPECT_EQ(aperta(kFinestraPar5Baud), &p);
 
     p.Parametri5B(9).SetText("700");
     p.TastoOK_Click();
@@ -220,7 +221,7 @@ TEST_F(Pagina5Baud, AdvancedFrameKeepsOrRestoresItsValuesAndBlocksLeaving) {
 
     // Esc leaves without saving; the menu comes back.
     forms::PressKey(p, forms::vbKeyEscape);
-    EXPECT_EQ(aperta("Par5Baud"), nullptr);
+    EXPECT_EQ(aperta(kFinestraPar5Baud), nullptr);
     EXPECT_NE(MenuPrincipale(), nullptr);
     EXPECT_EQ(collegamento("Distanza_TP"), "500");
     EXPECT_EQ(collegamento("MsgSuccessivi"), "0");

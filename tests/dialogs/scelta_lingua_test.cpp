@@ -2,12 +2,14 @@
 // what comes up in the new language, and the ways out without a choice.
 #include "support/app/Banco.h"
 
+#include "app/Registrazione.h"
 #include "base/Ini.h"
 #include "app/SceltaLingua.h"
 #include "base/Lingua.h"
 #include "base/TabellaCanali.h"
 #include "platform/forms/Keys.h"
 #include "shell/Finestre.h"
+#include "shell/Registrazione.h"
 
 namespace cadrix {
 namespace {
@@ -15,7 +17,7 @@ namespace {
 class DialogoLingua : public test::BancoMenu {
 protected:
     DialogoLingua() { risposta = forms::vbOK; }
-    SceltaLingua& dialogo() { return apro<SceltaLingua>([] { AproFinestra(QStringLiteral("SceltaLingua")); }, "SceltaLingua"); }
+    SceltaLingua& dialogo() { return apro<SceltaLingua>([] { AproFinestra(QString::fromLatin1(kFinestraSceltaLingua)); }, kFinestraSceltaLingua); }
     static QString linguaScritta() {
         return LeggoIni(IniImpostazioni(), QStringLiteral("IMPOSTAZIONI"), QStringLiteral("Lingua"), QStringLiteral("-"));
     }
@@ -43,11 +45,11 @@ TEST_F(DialogoLingua, ChoosingALanguageStoresItAndTheNextWindowsUseIt) {
     d.Scegli_Click();
     EXPECT_EQ(LinguaCorrente, "ESPANOL");
     EXPECT_EQ(linguaScritta(), "ESPANOL");
-    EXPECT_EQ(aperta("SceltaLingua"), nullptr);
+    EXPECT_EQ(aperta(kFinestraSceltaLingua), nullptr);
     ASSERT_NE(MenuPrincipale(), nullptr);
     EXPECT_EQ(FormMDISeqF().Caption(), testoSpagnolo("MDISEQF", "CAPTION"));
     RidisegnoMenu();
-    EXPECT_EQ(MenuPrincipale()->LabFunzione[0].Caption(), testoSpagnolo("SeqFasato", "FUNZIONE.0"));
+    EXPECT_EQ(MenuPrincipale()->LabFunzione[0].Caption(), testoSpagnolo(kFinestraSeqFasato, "FUNZIONE.0"));
     EXPECT_EQ(TabellaCanali[0].Nome.trimmed(), testoSpagnolo("PAR_CANALI", "P1.NOME").trimmed());
     EXPECT_FALSE(TabellaCanali[0].Nome.trimmed().isEmpty());
     EXPECT_EQ(nuoviBeep(), 0);
@@ -63,12 +65,12 @@ TEST_F(DialogoLingua, WithoutAFileForTheLanguageNothingIsChosenUntilTheUserPicks
     d.Scegli_Click();
     EXPECT_EQ(nuoviBeep(), 2);
     EXPECT_TRUE(d.ElencoLingue.HasFocus());
-    EXPECT_EQ(aperta("SceltaLingua"), &d);
+    EXPECT_EQ(aperta(kFinestraSceltaLingua), &d);
     EXPECT_EQ(LinguaCorrente, "DEUTSCH");
 
     // Esc and a close from the window frame leave without writing.
     forms::PressKey(d, forms::vbKeyEscape);
-    EXPECT_EQ(aperta("SceltaLingua"), nullptr);
+    EXPECT_EQ(aperta(kFinestraSceltaLingua), nullptr);
     EXPECT_NE(MenuPrincipale(), nullptr);
     SceltaLingua& d2 = dialogo();
     EXPECT_TRUE(forms::Unload(d2, forms::vbFormControlMenu));

@@ -16,7 +16,10 @@
 #include "link/Identificazione.h"
 #include "link/Servizi.h"
 #include "link/Trama.h"
+#include "pages/guided/Registrazione.h"
+#include "pages/programming/Registrazione.h"
 #include "platform/forms/MsgBox.h"
+#include "shell/Registrazione.h"
 #include "shell/Stato.h"
 
 #include <QFile>
@@ -278,9 +281,9 @@ TEST_F(IdentSessione, KeptFlowCodesResumeAfterTheSessionStart) {
         SCOPED_TRACE(testing::Message() << NumeroPagina(c.pagina) << " / " << c.codice);
         QString etichetta;
         auto scrivo = [&](const QString& t) { etichetta = t; };
-        CambioVoce(QStringLiteral("CancECU"), [&](VoceFinestra& v) { v.Messaggio = scrivo; });
-        CambioVoce(QStringLiteral("TaraturaA"), [&](VoceFinestra& v) { v.Messaggio1 = scrivo; });
-        CambioVoce(QStringLiteral("SalvaCDX"), [&](VoceFinestra& v) { v.Messaggio1 = scrivo; });
+        CambioVoce(QString::fromLatin1(kFinestraCancECU), [&](VoceFinestra& v) { v.Messaggio = scrivo; });
+        CambioVoce(QString::fromLatin1(kFinestraTaraturaA), [&](VoceFinestra& v) { v.Messaggio1 = scrivo; });
+        CambioVoce(QString::fromLatin1(kFinestraSalvaCDX), [&](VoceFinestra& v) { v.Messaggio1 = scrivo; });
         auto accesso = ecusim::InstallSecurityAccess(ecu, QStringLiteral("S&R"));
         ecu.clearFaults();
         ecu.addFault(ecusim::FaultRule::Silent(0x27, -1));  // the seed is asked; the flow stops there
@@ -353,7 +356,7 @@ TEST_F(IdentSessione, AfterProgrammingTheGuidedStartPageReadsTheNewCalibration) 
     int16_t massimo = 0;
     bool mostrata = false;
     QString segnalazione;
-    CambioVoce(QStringLiteral("InizioTunnel"), [&](VoceFinestra& v) {
+    CambioVoce(QString::fromLatin1(kFinestraInizioTunnel), [&](VoceFinestra& v) {
         v.Barra = [&](int16_t mx, bool mostra) {
             massimo = mx;
             mostrata = mostra;
@@ -375,7 +378,7 @@ TEST_F(IdentSessione, AfterProgrammingTheGuidedStartPageReadsTheNewCalibration) 
     EXPECT_EQ(IndirizzoLetturaMemoria, 0xE0000);
     EXPECT_EQ(massimo, 80);
     EXPECT_TRUE(mostrata);
-    EXPECT_EQ(segnalazione, LeggoTestoLingua("InizioTunnel", "SEGNALAZIONE.7") + "|Fxx|.FWR");
+    EXPECT_EQ(segnalazione, LeggoTestoLingua(kFinestraInizioTunnel, "SEGNALAZIONE.7") + "|Fxx|.FWR");
     EXPECT_EQ(Esa(RichiestaSingola.Messaggio), Esa(H("21F000000E32")));
     EXPECT_EQ(RichiestaSingola.Codice, 847);
     EXPECT_EQ(RichiestaSingola.TimeOut, 2000);
@@ -484,7 +487,7 @@ TEST_F(IdentSessione, SavePageEndsItsFlow) {
     EXPECT_FALSE(CollegamentoAttivo);
     EXPECT_EQ(offline, 1);
     EXPECT_EQ(m().Caption(), LeggoTestoLingua("MDISEQF", "CAPTIONOFF"));
-    EXPECT_EQ(finestre(), std::vector<QString>{Testo("TITOLO_1") + " | " + LeggoTestoLingua("SeqFasato", "MODALITA.1")});
+    EXPECT_EQ(finestre(), std::vector<QString>{Testo("TITOLO_1") + " | " + LeggoTestoLingua(kFinestraSeqFasato, "MODALITA.1")});
 }
 
 TEST_F(IdentSessione, MissingColumnReportsAndSetsTheLinkUpAgain) {

@@ -12,6 +12,7 @@
 #include "link/Risposta.h"
 #include "link/Stato.h"
 #include "obd/Stato.h"
+#include "pages/livedata/Registrazione.h"
 #include "platform/forms/Timer.h"
 
 #include <QRandomGenerator>
@@ -222,7 +223,7 @@ TEST_F(Decodifica, TheBufferKeepsTheNewestWhileNotRecordingAndSkipsUnrecordedCha
 TEST_F(Decodifica, ChartBatchesOpenWithTheGapAndFrozenChartsTakeNothing) {
     int disegni = 0;
     // The window's record with its drawing counted.
-    SostituiscoFinestra(QStringLiteral("VisualDati"),
+    SostituiscoFinestra(QString::fromLatin1(kFinestraVisualDati),
                         {.Pagina = IdPagina::VisualDati, .RecordLive = [&](const Risposta& r) {
                              const VistaRecordCanali vista{[&] {
                                  ++disegni;

@@ -16,6 +16,8 @@
 #include "link/Registro.h"
 #include "pages/diagnostics/TestAttuatori.h"
 #include "pages/guided/RecordLive.h"
+#include "pages/guided/Registrazione.h"
+#include "pages/programming/Registrazione.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Image.h"
 #include "platform/forms/Label.h"
@@ -180,9 +182,9 @@ TEST_F(StatoPagine, TankAndSavePagesAreToldOfTheirStatusRecord) {
     auto serbatoio = std::make_unique<Serbatoio>();
     forms::Load(*serbatoio);
     // The save page's status step is its entry's (no page loaded: only the scheduler released).
-    CambioVoce(QStringLiteral("SalvaCDX"), [&](VoceFinestra& v) {
+    CambioVoce(QString::fromLatin1(kFinestraSalvaCDX), [&](VoceFinestra& v) {
         v.StatoCentralina = [&, passo = v.StatoCentralina](const Risposta& r, int16_t codice) {
-            visti.push_back("SalvaCDX");
+            visti.push_back(kFinestraSalvaCDX);
             if (passo) passo(r, codice);
         };
     });
@@ -196,7 +198,7 @@ TEST_F(StatoPagine, TankAndSavePagesAreToldOfTheirStatusRecord) {
         serbatoio->Acquisizione.Each([&](forms::CommandButton& b, int16_t) { abilitati = abilitati && b.Enabled(); });
         EXPECT_EQ(abilitati, p == IdPagina::Serbatoio) << NumeroPagina(p);
     }
-    EXPECT_EQ(visti, std::vector<QString>{"SalvaCDX"});
+    EXPECT_EQ(visti, std::vector<QString>{kFinestraSalvaCDX});
     forms::Unload(*serbatoio);
 }
 
@@ -266,7 +268,7 @@ TEST_F(StatoPagine, LabelsColouredBySignAndBySupplyRange) {
 
 TEST_F(StatoPagine, TheRpmPageRecordCellsFiringOrderAndMode) {
     PaginaAttiva = IdPagina::T_Giri;
-    int& visti = Conto("T_Giri");
+    int& visti = Conto(kFinestraT_Giri);
     QByteArray r = H("61A4") + H("6009") + H("FFFF") + H("04");
     for (int i = 0; i < 8; ++i) r += H("7D00");  // 125 ticks: 1 ms
     r += H("00020301FFFFFFFF") + H("00");
@@ -293,7 +295,7 @@ TEST_F(StatoPagine, TheRpmPageRecordCellsFiringOrderAndMode) {
 
 TEST_F(StatoPagine, TheInstallationPageLocksOnceAndShowsDashesForMissingFields) {
     PaginaAttiva = IdPagina::T_Impianto;
-    int& visti = Conto("T_Impianto");
+    int& visti = Conto(kFinestraT_Impianto);
     std::vector<int16_t> blocchi;
     TabellaValoriCanali[0].StatoCentralina[1] = -1;  // as the page's load sets it
     Live(H("61A6" "1400" "E803" "D007" "6400" "0A00" "0B00"));
@@ -312,8 +314,8 @@ TEST_F(StatoPagine, TheInstallationPageLocksOnceAndShowsDashesForMissingFields) 
 }
 
 TEST_F(StatoPagine, MapTankAndGateOnlyRecords) {
-    int& mappa = Conto("T_MAP");
-    int& benzina = Conto("T_PressBenz");
+    int& mappa = Conto(kFinestraT_MAP);
+    int& benzina = Conto(kFinestraT_PressBenz);
     PaginaAttiva = IdPagina::T_PressBenz;
     Live(H("61C7" "E803" "B80B" "DC05" "01" "00" "07"));
     EXPECT_EQ(benzina, 1);
@@ -369,7 +371,7 @@ TEST_F(StatoPagine, ARecordThePageDoesNotReadOnlyFreesTheScheduler) {
     ImpostoListaCanaliRecord();
     ImpostoPosizioniCanali();
     TabellaValoriCanali[0].Cella[2] = TestoCella("1");  // channel 21
-    for (auto [nome, pagina] : {std::pair{"ModiLight", IdPagina::ModiLight}, std::pair{"T_TPS", IdPagina::T_TPS}}) {
+    for (auto [nome, pagina] : {std::pair{kFinestraModiLight, IdPagina::ModiLight}, std::pair{kFinestraT_TPS, IdPagina::T_TPS}}) {
         int& visti = Conto(nome);
         PaginaAttiva = pagina;
         for (const char* lid : {"20", "37", "A1", "A3", "A4", "A6", "C7"}) {
@@ -393,7 +395,7 @@ TEST_F(StatoPagine, ARecordThePageDoesNotReadOnlyFreesTheScheduler) {
 TEST_F(StatoPagine, TheLambdaPageDecodesItsPartOfTheRecord) {
     PaginaAttiva = IdPagina::T_Lambda;
     ListaFinestra();
-    int& visti = Conto("T_Lambda");
+    int& visti = Conto(kFinestraT_Lambda);
     ListaCiclica.Intervallo = 250;
     TaraturaInCorso = 4;
     TempoCampione = 0;

@@ -3,6 +3,8 @@
 #include "link/ParametriCollegamento.h"
 #include "link/Registro.h"
 #include "link/Stato.h"
+#include "pages/guided/Registrazione.h"
+#include "pages/programming/Registrazione.h"
 #include "shell/Finestre.h"
 #include "shell/SeqFasato.h"
 #include "platform/forms/Form.h"
@@ -60,25 +62,25 @@ BancoRisposte::BancoRisposte() {
             eventi_.push_back(QLatin1String(nome) + QLatin1Char(':') + QLatin1String(b ? "1" : "0"));
         };
     };
-    voce("TaraturaA", [&](VoceFinestra& v) {
+    voce(kFinestraTaraturaA, [&](VoceFinestra& v) {
         v.Messaggio = testo("TaraturaA_SegnalazioneCar");
         v.Messaggio1 = testo("TaraturaA_Segnalazione1");
         v.Barra = barra("TaraturaA_BarraPercentuale");
     });
-    voce("SalvaCDX", [&](VoceFinestra& v) {
+    voce(kFinestraSalvaCDX, [&](VoceFinestra& v) {
         v.Messaggio = testo("SalvaCDX_Segnalazione");
         v.Messaggio1 = testo("SalvaCDX_Segnalazione1");
         v.Barra = barra("SalvaCDX_BarraPercentuale");
     });
-    voce("InizioTunnel", [&](VoceFinestra& v) {
+    voce(kFinestraInizioTunnel, [&](VoceFinestra& v) {
         v.Messaggio = testo("InizioTunnel_Segnalazione");
         v.Messaggio1 = testo("InizioTunnel_Segnalazione1");
         v.Barra = [this](int16_t, bool mostra) {
             if (!mostra) eventi_.push_back(QStringLiteral("InizioTunnel_NascondoBarraLettura"));
         };
     });
-    voce("CancECU", [&](VoceFinestra& v) { v.Messaggio = testo("CancECU_Segnalazione"); });
-    voce("UpLoad", [&](VoceFinestra& v) {
+    voce(kFinestraCancECU, [&](VoceFinestra& v) { v.Messaggio = testo("CancECU_Segnalazione"); });
+    voce(kFinestraUpLoad, [&](VoceFinestra& v) {
         v.Messaggio1 = testo("UpLoad_Segnalazione1");
         v.Barra = [this](int16_t n, bool) {
             eventi_.push_back(QStringLiteral("UpLoad_BarraPercentuale:") + QString::number(n));

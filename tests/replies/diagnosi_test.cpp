@@ -13,6 +13,7 @@
 #include "link/Stato.h"
 #include "link/Scheduler.h"
 #include "link/Trama.h"
+#include "pages/diagnostics/Registrazione.h"
 #include "platform/basic/Basic.h"
 #include "platform/forms/Label.h"
 #include "platform/forms/Timer.h"
@@ -33,7 +34,7 @@ namespace {
 using V = std::vector<QByteArray>;
 using E = std::vector<QString>;
 
-QString Dsr(const char* chiave) { return LeggoTestoLingua("Diagnostica", chiave, ".DSR"); }
+QString Dsr(const char* chiave) { return LeggoTestoLingua(kFinestraDiagnostica, chiave, ".DSR"); }
 
 const char* kStato = "57014123081432 00005A64404007";
 
@@ -350,7 +351,7 @@ TEST_F(Attuatori, StartPollAndStop) {
     CodiceAtteso = 503;
     RicevoControlloAttuatore(Risposta(H("700407")));
     EXPECT_EQ(Eventi(), (E{"Abilito:TestAttuatori:1", "Comandi:1",
-                           "Segnalazione:" + LeggoTestoLingua("TestAttuatori", "SEGNALAZIONE.1")}));
+                           "Segnalazione:" + LeggoTestoLingua(kFinestraTestAttuatori, "SEGNALAZIONE.1")}));
     EXPECT_EQ(ListaCiclica.Trame[1].toHex(' ').toUpper(), "83 91 F1 30 04 01 3A");
     EXPECT_TRUE(ListaCiclica.Trame[2].isEmpty());
     EXPECT_EQ(ListaCiclica.Indice, 0);

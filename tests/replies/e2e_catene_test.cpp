@@ -21,6 +21,8 @@
 #include "link/Stato.h"
 #include "link/Trama.h"
 #include "pages/comune/Pagina.h"
+#include "pages/guided/Registrazione.h"
+#include "pages/programming/Registrazione.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Timer.h"
 #include "platform/serial/CommControl.h"
@@ -73,7 +75,7 @@ protected:
         ScrivoIni(IniCollegamento(), QStringLiteral("5_BAUD"), QStringLiteral("MsgSuccessivi"), QStringLiteral("150"));
         RegistroModuli();
         servizi = Servizi();
-        CambioVoce(QStringLiteral("CancECU"),
+        CambioVoce(QString::fromLatin1(kFinestraCancECU),
                    [this](VoceFinestra& v) { v.Messaggio = [this](const QString& t) { segnalazioni.push_back(t); }; });
         FormMDISeqF().Show();
         CaricoMenuPrincipale();
@@ -131,7 +133,7 @@ TEST_F(Catene, EraseChainFrameByFrame) {
     Collego();
     const QDate oggi = clock::Now().date();
     // The erase page as its CosaFaccio timer does: the first block write, 1535.
-    AproFinestra(QStringLiteral("CancECU"));
+    AproFinestra(QString::fromLatin1(kFinestraCancECU));
     ScaricoMenuPrincipale();
     ASSERT_EQ(PaginaAttiva, IdPagina::CancECU);
     const size_t inizio = ecu->requests().size();
@@ -199,8 +201,8 @@ TEST_F(Catene, EraseChainFrameByFrame) {
     EXPECT_EQ(ecu->memory().read(0xE0000, 2), H("FF FF"));
     EXPECT_EQ(ecu->programming().resets, 1);
     EXPECT_EQ(accesso->wrongKeys, 0);
-    EXPECT_EQ(segnalazioni.back(), LeggoTestoLingua(QStringLiteral("CancECU"), QStringLiteral("SEGNALAZIONE.0")));
-    EXPECT_TRUE(IstanzaTenuta(QStringLiteral("CancECU"))->Enabled());
+    EXPECT_EQ(segnalazioni.back(), LeggoTestoLingua(QString::fromLatin1(kFinestraCancECU), QStringLiteral("SEGNALAZIONE.0")));
+    EXPECT_TRUE(IstanzaTenuta(QString::fromLatin1(kFinestraCancECU))->Enabled());
 
     // The floor: the waits and the wire time at 38400 baud (10 bits a byte,
     // each request and its echo, then the reply).
@@ -256,24 +258,24 @@ TEST_F(Catene, ChainsToTheirHandOver) {
         std::vector<QByteArray> attese;  // the last is the hand-over
     };
     const Caso casi[] = {
-        {"programming page", "S&R", "TaraturaA", 0x0E0000, 0x0FBFF0, primoBlocco, 135, false,
+        {"programming page", "S&R", kFinestraTaraturaA, 0x0E0000, 0x0FBFF0, primoBlocco, 135, false,
          unisco({{primoBlocco}, primoGiro, accessoData, secondoGiro(3712, 3807, 0),
                  {H("31 02 0E 00 00 0F BF F0"), H("33 02"), H("34 0E 00 00 00 0F BF F0")}})},
-        {"loader update", "S&R", "TaraturaA", 0x0E4000, 0x0E8000, H("27 01"), 160, false,
+        {"loader update", "S&R", kFinestraTaraturaA, 0x0E4000, 0x0E8000, H("27 01"), 160, false,
          unisco({accessoData, {H("31 02 0E 40 00 0E 80 00"), H("33 02"), H("34 0E 40 00 05 0E 80 00")}})},
-        {"save page, errors cleared", "S&R", "SalvaCDX", 0x0E0000, 0x0E3FF0, primoBlocco, 600, true,
+        {"save page, errors cleared", "S&R", kFinestraSalvaCDX, 0x0E0000, 0x0E3FF0, primoBlocco, 600, true,
          unisco({{primoBlocco}, accessoData, secondoGiro(3712, 3807, 0),
                  {H("31 02 0E 00 00 0E 3F F0"), H("33 02"), H("34 0E 00 00 00 0E 3F F0")}})},
-        {"save page", "S&R", "SalvaCDX", 0x0E0000, 0x0E3FF0, primoBlocco, 600, false,
+        {"save page", "S&R", kFinestraSalvaCDX, 0x0E0000, 0x0E3FF0, primoBlocco, 600, false,
          unisco({{primoBlocco}, accessoData, {H("31 02 0E 00 00 0E 3F F0"), H("33 02"), H("34 0E 00 00 00 0E 3F F0")}})},
-        {"guided start", "S&R", "InizioTunnel", 0x0E0000, 0x0FBFF0, H("3B CE 00"), 870, false,
+        {"guided start", "S&R", kFinestraInizioTunnel, 0x0E0000, 0x0FBFF0, H("3B CE 00"), 870, false,
          unisco({{H("3B CE 00"), H("3B B7 3E 09 02 00 00"), primoBlocco}, primoGiro, accessoData,
                  secondoGiro(3712, 3807, 0), {H("31 02 0E 00 00 0F BF F0"), H("33 02"), H("34 0E 00 00 00 0F BF F0")}})},
-        {"erase, family VLA", "VLA", "CancECU", 0, 0, H("3B B7 27 02 08 FF FF FF FF FF FF FF FF"), 1535, false,
+        {"erase, family VLA", "VLA", kFinestraCancECU, 0, 0, H("3B B7 27 02 08 FF FF FF FF FF FF FF FF"), 1535, false,
          unisco({{H("3B B7 27 02 08 FF FF FF FF FF FF FF FF"), H("3B B7 01 02 08 FF FF FF FF FF FF FF FF"),
                   H("3B B7 09 02 08 FF FF FF FF FF FF FF FF"), H("3B B7 11 02 04 FF FF FF FF")},
                  accessoData, secondoGiro(552, 1272, char(0xFF)), {H("31 02 0E 00 00 0F BF F0"), H("33 02"), H("11 01")}})},
-        {"upload", "S&R", "UpLoad", 0, 0, H("3B CE 00"), 900, false, {H("3B CE 00"), H("21 F0 00 00 0E 32")}},
+        {"upload", "S&R", kFinestraUpLoad, 0, 0, H("3B CE 00"), 900, false, {H("3B CE 00"), H("21 F0 00 00 0E 32")}},
     };
     int16_t barra = 0;  // the maximum of the upload page's bar
     for (const Caso& c : casi) {
@@ -281,13 +283,13 @@ TEST_F(Catene, ChainsToTheirHandOver) {
         cartella.write("CDXMAPPA.TMP", "000001\r\n");
         cartella.write("CDXDIAGNOSI.TMP", "000002\r\n");
         barra = 0;
-        if (const VoceFinestra* v = FinestraRegistrata(QStringLiteral("UpLoad"))) {
+        if (const VoceFinestra* v = FinestraRegistrata(QString::fromLatin1(kFinestraUpLoad))) {
             VoceFinestra upload = *v;
             upload.Barra = [&barra, originale = v->Barra](int16_t n, bool mostra) {
                 barra = n;
                 if (originale) originale(n, mostra);
             };
-            SostituiscoFinestra(QStringLiteral("UpLoad"), upload);
+            SostituiscoFinestra(QString::fromLatin1(kFinestraUpLoad), upload);
         }
         accesso = ecusim::InstallSecurityAccess(*ecu, QLatin1String(c.famiglia));
         Collego(QLatin1String(c.famiglia));
@@ -348,7 +350,7 @@ TEST_F(Catene, SilentSeedEndsAfterThreeReAsks) {
         int16_t rifiuto = 0;
         Servizi().SemeNegato = [&](int16_t c) { rifiuto = c; };
         Collego();
-        AproFinestra(QStringLiteral("CancECU"));
+        AproFinestra(QString::fromLatin1(kFinestraCancECU));
         ScaricoMenuPrincipale();
         const size_t inizio = ecu->requests().size();
         AccodoRichiesta(H("3B B7 6C 09 08 00 00 00 00 FF FF FF FF"), 1535, 2000, 100);
@@ -359,7 +361,7 @@ TEST_F(Catene, SilentSeedEndsAfterThreeReAsks) {
         EXPECT_EQ(semi, 4);  // the flow's own and three re-asks
         EXPECT_EQ(CodiceAtteso, -1);
         EXPECT_TRUE(PossoInviare);
-        EXPECT_TRUE(IstanzaTenuta(QStringLiteral("CancECU"))->Enabled());
+        EXPECT_TRUE(IstanzaTenuta(QString::fromLatin1(kFinestraCancECU))->Enabled());
         // Only the polling follows.
         const size_t dopo = ecu->requests().size();
         EXPECT_TRUE(Attendo([&] { return ecu->requests().size() > dopo + 2; }, 30000));
@@ -374,10 +376,10 @@ TEST_F(Catene, SilentSeedEndsAfterThreeReAsks) {
 TEST_F(Catene, ProgrammingCheckToTheEndOfTheRun) {
     if (OrologioReale()) GTEST_SKIP();
     std::vector<QString> testi;
-    CambioVoce(QStringLiteral("TaraturaA"),
+    CambioVoce(QString::fromLatin1(kFinestraTaraturaA),
                [&](VoceFinestra& v) { v.Messaggio1 = [&](const QString& t) { testi.push_back(t); }; });
     Collego();
-    AproFinestra(QStringLiteral("TaraturaA"));
+    AproFinestra(QString::fromLatin1(kFinestraTaraturaA));
     ScaricoMenuPrincipale();
     IndirizzoInizioProgrammazione = 0x0E0000;
     IndirizzoFineProgrammazione = 0x0FBFF0;
@@ -417,11 +419,11 @@ TEST_F(Catene, RefusalsOverTheLine) {
     const Caso casi[] = {
         {"exit write of the tank page", "negative:0x3B*1=0x31", nullptr, H("3B B6 00"), 312,
          {H("3B B6 00")}, codificato("31")},
-        {"erase result pending", "negative:0x33/0x02*3=0x78", "TaraturaA", H("33 02"), 165,
+        {"erase result pending", "negative:0x33/0x02*3=0x78", kFinestraTaraturaA, H("33 02"), 165,
          {H("33 02"), H("33 02"), H("33 02"), H("33 02")}, QString()},
-        {"check result busy", "negative:0x33/0x01*1=0x21", "InizioTunnel", H("33 01"), 822,
+        {"check result busy", "negative:0x33/0x01*1=0x21", kFinestraInizioTunnel, H("33 01"), 822,
          {H("33 01"), H("33 01"), H("11 01")}, QString()},
-        {"wrong key in the guided start", "negative:0x27/0x02*1=0x35", "InizioTunnel", H("27 01"), 800,
+        {"wrong key in the guided start", "negative:0x27/0x02*1=0x35", kFinestraInizioTunnel, H("27 01"), 800,
          {H("27 01"), H("27 02") + chiave, H("11 01")}, codificato("35")},
         {"read refused, pending", "negative:0x21/0xA7*1=0x78", nullptr, H("21 A7"), 200, {H("21 A7")},
          LeggoTestoLingua(QStringLiteral("ERRORI"), QStringLiteral("ERR.1"))},
@@ -475,7 +477,7 @@ TEST_F(Catene, ARefusedSeedIsAskedAgainThreeTimes) {
     if (OrologioReale()) GTEST_SKIP();
     ecu->addFault(ecusim::FaultRule::Negative(0x22, 0x27, -1));
     Collego();
-    AproFinestra(QStringLiteral("InizioTunnel"));
+    AproFinestra(QString::fromLatin1(kFinestraInizioTunnel));
     ScaricoMenuPrincipale();
     RichiesteSemeRipetute = 0;
     const size_t inizio = ecu->requests().size();

@@ -8,6 +8,8 @@
 #include "link/ParametriCollegamento.h"
 #include "link/ChiaveAccesso.h"
 #include "link/Stato.h"
+#include "pages/guided/Registrazione.h"
+#include "pages/programming/Registrazione.h"
 #include "platform/forms/CommandButton.h"
 #include "pages/programming/SalvaCDX.h"
 #include "pages/programming/Stato.h"
@@ -219,7 +221,7 @@ TEST_F(Flussi, BlockSweepsWriteEveryEighthBlockUpToTheLast) {
 TEST_F(Flussi, SavePageGoesToTheSecondSweepOnlyWithErrorsCleared) {
     IndirizzoInizioProgrammazione = 0x0E0000;
     IndirizzoFineProgrammazione = 0x0E3FF0;
-    auto& pagina = static_cast<SalvaCDX&>(AproPagina("SalvaCDX"));
+    auto& pagina = static_cast<SalvaCDX&>(AproPagina(kFinestraSalvaCDX));
     for (bool cancella : {false, true}) {
         SCOPED_TRACE(cancella);
         pagina.CancellaErrori.SetValue(cancella ? 1 : 0);
@@ -507,7 +509,7 @@ TEST_F(Flussi, CheckDoneEndsEachFlowItsWay) {
          {"1101"},
          825,
          0,
-         {"InizioTunnel_Segnalazione:" + LeggoTestoLingua("InizioTunnel", "SEGNALAZIONE.14"),
+         {"InizioTunnel_Segnalazione:" + LeggoTestoLingua(kFinestraInizioTunnel, "SEGNALAZIONE.14"),
           "InizioTunnel_Segnalazione1:", "InizioTunnel_NascondoBarraLettura"}},
         {152,
          {"1101"},
@@ -517,7 +519,7 @@ TEST_F(Flussi, CheckDoneEndsEachFlowItsWay) {
     };
     // The loader update's end on the programming page itself: ProgrammaC
     // off, the focus on AnnullaCar.
-    auto& taratura = static_cast<TaraturaA&>(AproPagina("TaraturaA"));
+    auto& taratura = static_cast<TaraturaA&>(AproPagina(kFinestraTaraturaA));
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.codice);
         PagineModificate.fill(true);
@@ -568,8 +570,8 @@ TEST_F(Flussi, ResetWaitsThenLinksAgainUnderTheFlowsCode) {
     };
     // The pages' own steps: the focus on TaraturaA's Esci (125), SalvaCDX's
     // Esci enabled (625).
-    auto& taratura = static_cast<TaraturaA&>(AproPagina("TaraturaA"));
-    auto& salva = static_cast<SalvaCDX&>(AproPagina("SalvaCDX"));
+    auto& taratura = static_cast<TaraturaA&>(AproPagina(kFinestraTaraturaA));
+    auto& salva = static_cast<SalvaCDX&>(AproPagina(kFinestraSalvaCDX));
     salva.LabMenu.SetCaption(QStringLiteral("90"));
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.codice);
@@ -613,7 +615,7 @@ TEST_F(Flussi, ResetWaitsThenLinksAgainUnderTheFlowsCode) {
 }
 
 TEST_F(Flussi, ResetOnLeavingTheProgramEndsItAtOnce) {
-    static_cast<SalvaCDX&>(AproPagina("SalvaCDX")).LabMenu.SetCaption(QStringLiteral("99"));
+    static_cast<SalvaCDX&>(AproPagina(kFinestraSalvaCDX)).LabMenu.SetCaption(QStringLiteral("99"));
     CodiceAtteso = 625;
     CollegamentoAttivo = true;
     const double s = Durata([&] { RicevoResetCentralina(Risposta(H("5101"))); });

@@ -9,6 +9,8 @@
 #include "link/Servizi.h"
 #include "link/Stato.h"
 #include "obd/Stato.h"
+#include "pages/guided/Registrazione.h"
+#include "pages/programming/Registrazione.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Label.h"
 #include "platform/forms/Timer.h"
@@ -83,19 +85,19 @@ TEST_F(Negativa, FinalRefusalsShowTheirReasonAndRestoreThePage) {
         {"wrong key in the guided start", "7F2735", 801, IdPagina::InizioTunnel, Codificato("35"),
          {"FlussoInterrotto", "InizioTunnel_Segnalazione1:", "InizioTunnel_NascondoBarraLettura",
           "Abilito:InizioTunnel:1",
-          "InizioTunnel_Segnalazione:" + LeggoTestoLingua("InizioTunnel", "SEGNALAZIONE.17")},
+          "InizioTunnel_Segnalazione:" + LeggoTestoLingua(kFinestraInizioTunnel, "SEGNALAZIONE.17")},
          {"1101"}, 890, false},
         {"0x80 in the guided start", "7F3480", 810, IdPagina::InizioTunnel, Codificato("80"),
          {"FlussoInterrotto", "InizioTunnel_Segnalazione1:", "InizioTunnel_NascondoBarraLettura",
           "Abilito:InizioTunnel:1",
-          "InizioTunnel_Segnalazione:" + LeggoTestoLingua("InizioTunnel", "SEGNALAZIONE.15")},
+          "InizioTunnel_Segnalazione:" + LeggoTestoLingua(kFinestraInizioTunnel, "SEGNALAZIONE.15")},
          {}, -1, true},
         {"save page", "7F3631", 620, IdPagina::SalvaCDX, Codificato("31"),
-         {"FlussoInterrotto", "SalvaCDX_Segnalazione:" + LeggoTestoLingua("SalvaCDX", "SEGNALAZIONE.11"),
+         {"FlussoInterrotto", "SalvaCDX_Segnalazione:" + LeggoTestoLingua(kFinestraSalvaCDX, "SEGNALAZIONE.11"),
           "SalvaCDX_BarraPercentuale:0", "SalvaCDX_Segnalazione1:" + Seg("SEGNALAZIONE_22"), "Abilito:SalvaCDX:1"},
          {"1101"}, 9999, false},
         {"upload page", "7F2131", 900, IdPagina::UpLoad, Codificato("31"),
-         {"UpLoad_Segnalazione1:" + LeggoTestoLingua("UpLoad", "SEGNALAZIONE1.3"), "Abilito:UpLoad:1"},
+         {"UpLoad_Segnalazione1:" + LeggoTestoLingua(kFinestraUpLoad, "SEGNALAZIONE1.3"), "Abilito:UpLoad:1"},
          {}, -1, true},
         {"upload code on another page", "7F2131", 900, IdPagina::Menu, Codificato("31"), {}, {}, -1, true},
         {"erase page", "7F3133", 1505, IdPagina::CancECU, Codificato("33"), {"CancECU_Segnalazione:", "Abilito:CancECU:1"}, {},
@@ -308,7 +310,7 @@ TEST_F(Negativa, ARefusedCheckIsFinalWithoutReason) {
         int16_t dopo;
     } casi[] = {{122, IdPagina::TaraturaA, {"1101"}, 9999}, {622, IdPagina::SalvaCDX, {"1101"}, 9999}, {852, IdPagina::InizioTunnel, {"1101"}, 890}, {182, IdPagina::TaraturaA, {}, -1}};
     // The loader update's refused check leaves its ProgrammaC as it is.
-    auto& taratura = static_cast<TaraturaA&>(AproPagina("TaraturaA"));
+    auto& taratura = static_cast<TaraturaA&>(AproPagina(kFinestraTaraturaA));
     for (const auto& c : casi) {
         SCOPED_TRACE(c.codice);
         PaginaAttiva = c.pagina;

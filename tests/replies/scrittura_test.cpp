@@ -8,10 +8,15 @@
 #include "pages/autocal/Automappatura.h"
 #include "pages/autocal/PaginaModiLight.h"
 #include "pages/autocal/PaginaTPS.h"
+#include "pages/autocal/Registrazione.h"
 #include "pages/autocal/Stato.h"
 #include "base/Lingua.h"
 #include "base/Stato.h"
 #include "calibration/ModelloGiri.h"
+#include "pages/diagnostics/Registrazione.h"
+#include "pages/guided/Registrazione.h"
+#include "pages/programming/Registrazione.h"
+#include "pages/tuning/Registrazione.h"
 #include "replies/Stato.h"
 #include "calibration/Stato.h"
 #include "pages/tuning/ModelloVSR.h"
@@ -48,7 +53,7 @@ protected:
         Servizi().ControlloRifiutato = banco.ControlloRifiutato;
         // The acknowledgements are tried on placeholders of these pages,
         // their rows kept.
-        for (auto [nome, pagina] : {std::pair{"T_Impianto", IdPagina::T_Impianto}, std::pair{"T_Giri", IdPagina::T_Giri}}) {
+        for (auto [nome, pagina] : {std::pair{kFinestraT_Impianto, IdPagina::T_Impianto}, std::pair{kFinestraT_Giri, IdPagina::T_Giri}}) {
             const VoceFinestra* v = FinestraRegistrata(QLatin1String(nome));
             ASSERT_NE(v, nullptr) << nome;
             VoceFinestra voce = *v;
@@ -108,7 +113,7 @@ TEST_F(Scritture, InstallationPageWritesBothMessagesThenClosesToTheNextGuidedSte
         SCOPED_TRACE(guidato);
         ModoGuidato = guidato;
         PassoGuidato = 0;  // InizioTunnel next
-        forms::Form& pagina = Apro("T_Impianto");
+        forms::Form& pagina = Apro(kFinestraT_Impianto);
         EXPECT_EQ(PaginaAttiva, IdPagina::T_Impianto);
         Scrivo({{"3BC50102", 421}, {"3BCC0304", 421}});
         const double s = Durata([] { RicevoScritturaDati(Risposta(H("7BC5"))); });
@@ -122,9 +127,9 @@ TEST_F(Scritture, InstallationPageWritesBothMessagesThenClosesToTheNextGuidedSte
         EXPECT_EQ(CodiceAtteso, -1);
         EXPECT_TRUE(PossoInviare);
         EXPECT_EQ(SequenzaScrittura.Indice, -1);
-        EXPECT_EQ(IstanzaTenuta(QStringLiteral("T_Impianto")), nullptr);
+        EXPECT_EQ(IstanzaTenuta(QString::fromLatin1(kFinestraT_Impianto)), nullptr);
         if (guidato)
-            EXPECT_EQ(Aperta(), QStringLiteral("InizioTunnel"));
+            EXPECT_EQ(Aperta(), QString::fromLatin1(kFinestraInizioTunnel));
         else
             EXPECT_NE(MenuPrincipale(), nullptr);
         RilascioIstanze();
@@ -138,12 +143,12 @@ TEST_F(Scritture, AcknowledgementsThatFailTheirGuardChangeNothing) {
         int16_t codice;
         const char* risposta;
     } casi[] = {
-        {"T_MAP", 550, "7BD9"},       // the row wants 551
-        {"T_Impianto", 421, "7BB8"},  // no row
-        {"T_Impianto", 421, "7B90"},  // below the table
-        {"T_Impianto", 421, "7BD9"},  // another page's identifier
-        {"T_TPS", 293, "7BD0"},       // a code the row does not name
-        {"TranRil", 301, "7BD3"},     // 0xD3 belongs to Commutazione and PagVSR
+        {kFinestraT_MAP, 550, "7BD9"},       // the row wants 551
+        {kFinestraT_Impianto, 421, "7BB8"},  // no row
+        {kFinestraT_Impianto, 421, "7B90"},  // below the table
+        {kFinestraT_Impianto, 421, "7BD9"},  // another page's identifier
+        {kFinestraT_TPS, 293, "7BD0"},       // a code the row does not name
+        {kFinestraTranRil, 301, "7BD3"},     // 0xD3 belongs to Commutazione and PagVSR
     };
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.risposta);
@@ -190,14 +195,14 @@ TEST_F(Scritture, TankPageSecondBlockForTheExtendedFamilies) {
     for (const Caso& c : casi) {
         SCOPED_TRACE(testing::Message() << c.famiglia << " " << c.codice);
         FamigliaCentralina = QLatin1String(c.famiglia);
-        forms::Form& pagina = Apro("Serbatoio");
+        forms::Form& pagina = Apro(kFinestraSerbatoio);
         Scrivo({{"3BB6", c.codice}});
         m().TimeOutReq.SetInterval(2000);
         const double s = Durata([] { RicevoScritturaDati(Risposta(H("7BB6"))); });
         EXPECT_LT(s, 0.05);  // no wait either way
         EXPECT_EQ(Inviate(), c.inviate);
         EXPECT_EQ(CodiceAtteso, c.dopo);
-        EXPECT_EQ(IstanzaTenuta(QStringLiteral("Serbatoio")) == nullptr, c.chiusa);
+        EXPECT_EQ(IstanzaTenuta(QString::fromLatin1(kFinestraSerbatoio)) == nullptr, c.chiusa);
         if (c.dopo != -1) {
             // The second block's acknowledgement completes the write.
             EXPECT_TRUE(m().TimeOutReq.Enabled());
@@ -208,9 +213,9 @@ TEST_F(Scritture, TankPageSecondBlockForTheExtendedFamilies) {
             EXPECT_EQ(CodiceAtteso, -1);
             EXPECT_TRUE(PossoInviare);
             EXPECT_FALSE(m().TimeOutReq.Enabled());
-            EXPECT_EQ(IstanzaTenuta(QStringLiteral("Serbatoio")) == nullptr, c.codice == 312);
+            EXPECT_EQ(IstanzaTenuta(QString::fromLatin1(kFinestraSerbatoio)) == nullptr, c.codice == 312);
         }
-        if (IstanzaTenuta(QStringLiteral("Serbatoio"))) {
+        if (IstanzaTenuta(QString::fromLatin1(kFinestraSerbatoio))) {
             EXPECT_TRUE(pagina.Enabled());
         }
         EXPECT_TRUE(PossoInviare);
@@ -221,23 +226,23 @@ TEST_F(Scritture, TankPageSecondBlockForTheExtendedFamilies) {
 // The changeover page leaving (401) sends every queued message, then closes;
 // the edit write (402) stays on the page with the sequence's index kept.
 TEST_F(Scritture, ChangeoverExitSendsEveryMessageThenCloses) {
-    Apro("Commutazione");
+    Apro(kFinestraCommutazione);
     Scrivo({{"3BC30102", 401}, {"3BD30304", 401}});
     RicevoScritturaDati(Risposta(H("7BC3")));
     EXPECT_EQ(Inviate(), V{"3BD30304"});
-    EXPECT_NE(IstanzaTenuta(QStringLiteral("Commutazione")), nullptr);
+    EXPECT_NE(IstanzaTenuta(QString::fromLatin1(kFinestraCommutazione)), nullptr);
     RicevoScritturaDati(Risposta(H("7BD3")));
     EXPECT_TRUE(Inviate().empty());
-    EXPECT_EQ(IstanzaTenuta(QStringLiteral("Commutazione")), nullptr);
+    EXPECT_EQ(IstanzaTenuta(QString::fromLatin1(kFinestraCommutazione)), nullptr);
     EXPECT_EQ(CodiceAtteso, -1);
     EXPECT_TRUE(PossoInviare);
 
-    forms::Form& pagina = Apro("Commutazione");
+    forms::Form& pagina = Apro(kFinestraCommutazione);
     Scrivo({{"3BC30102", 402}});
     RicevoScritturaDati(Risposta(H("7BC3")));
     EXPECT_TRUE(pagina.Enabled());
     EXPECT_EQ(SequenzaScrittura.Indice, 1);  // index kept
-    EXPECT_NE(IstanzaTenuta(QStringLiteral("Commutazione")), nullptr);
+    EXPECT_NE(IstanzaTenuta(QString::fromLatin1(kFinestraCommutazione)), nullptr);
 }
 
 // The automatic procedures' phase: one up or down, checked for overflow.
@@ -248,9 +253,9 @@ TEST_F(Scritture, AutomaticProcedurePhase) {
         int16_t codice;
         int16_t prima, dopo;
     } casi[] = {
-        {"T_TPS", "7BDC", 295, 5, 6}, {"T_TPS", "7BDC", 296, 5, 4}, {"T_TPS", "7BCC", 294, 0, 1},
-        {"T_TPS", "7BD0", 299, 7, 8}, {"T_TPS", "7BC0", 295, 1, 2}, {"ModiLight", "7BCD", 285, 2, 3},
-        {"ModiLight", "7BD0", 289, 3, 4}, {"T_TPS", "7BCE", 295, 9, 10},
+        {kFinestraT_TPS, "7BDC", 295, 5, 6}, {kFinestraT_TPS, "7BDC", 296, 5, 4}, {kFinestraT_TPS, "7BCC", 294, 0, 1},
+        {kFinestraT_TPS, "7BD0", 299, 7, 8}, {kFinestraT_TPS, "7BC0", 295, 1, 2}, {kFinestraModiLight, "7BCD", 285, 2, 3},
+        {kFinestraModiLight, "7BD0", 289, 3, 4}, {kFinestraT_TPS, "7BCE", 295, 9, 10},
     };
     for (const Caso& c : casi) {
         SCOPED_TRACE(testing::Message() << c.risposta << " " << c.codice);
@@ -265,7 +270,7 @@ TEST_F(Scritture, AutomaticProcedurePhase) {
     // 32767 + 1: the trap, nothing completed.
     for (const char* risposta : {"7BCC", "7BCE"}) {
         SCOPED_TRACE(risposta);
-        forms::Form& pagina = Apro("T_TPS");
+        forms::Form& pagina = Apro(kFinestraT_TPS);
         FaseAutomappatura = 32767;
         Scrivo({{"3BCC00", int16_t(QByteArray(risposta) == "7BCC" ? 294 : 295)}});
         const int16_t codice = CodiceAtteso;
@@ -286,7 +291,7 @@ TEST_F(Scritture, AutomaticProcedurePhase) {
 TEST_F(Scritture, ReferenceCopiesAfterEditWritesOnly) {
     for (int16_t codice : {302, 301}) {
         SCOPED_TRACE(codice);
-        Apro("TranRil");
+        Apro(kFinestraTranRil);
         for (auto& r : ParametriFreddo) r = {7, 1, 2, 0, {}, 1, 0, 0};
         for (auto& r : ParametriRitorno) r = {8, 1, 2, 0, {}, 1, 0, 0};
         Scrivo({{"3BD700", codice}, {"3BC900", codice}});
@@ -295,11 +300,11 @@ TEST_F(Scritture, ReferenceCopiesAfterEditWritesOnly) {
         // The copy is the completion's: only the last message's row copies.
         EXPECT_EQ(ParametriFreddo[0].ValoreConfermato, 2);
         EXPECT_EQ(ParametriRitorno[9].ValoreConfermato, codice == 301 ? 8 : 2);
-        EXPECT_EQ(IstanzaTenuta(QStringLiteral("TranRil")) == nullptr, codice == 302);
+        EXPECT_EQ(IstanzaTenuta(QString::fromLatin1(kFinestraTranRil)) == nullptr, codice == 302);
         RilascioIstanze();
         CaricoMenuPrincipale();
     }
-    Apro("PagVSR");
+    Apro(kFinestraPagVSR);
     for (auto& riga : ParametriVSR.TabellaVSR)
         for (auto& r : riga) r = {5, 1, 0, {}, 1, 0, 0};
     ParametriVSR.PuntiGiriVSR[7] = {6, 1, 0, {}, 1, 0, 0};
@@ -316,7 +321,7 @@ TEST_F(Scritture, ReferenceCopiesAfterEditWritesOnly) {
     ParametriVSR.PuntiGiriVSR[7].Valore = 11;
     RicevoScritturaDati(Risposta(H("7BD3")));
     EXPECT_EQ(ParametriVSR.PuntiGiriVSR[7].TerzaCopia, 6);
-    EXPECT_EQ(IstanzaTenuta(QStringLiteral("PagVSR")), nullptr);
+    EXPECT_EQ(IstanzaTenuta(QString::fromLatin1(kFinestraPagVSR)), nullptr);
 }
 
 // The automatic calibration pages' steps, seen on the page: the automatic
@@ -355,23 +360,23 @@ TEST_F(Scritture, PageRowsCallTheirPageServices) {
         bool chiusa;
     } casi[] = {
         // The RPM-signal page's own effects are checked on the page itself.
-        {"T_Giri", "7BC8", 522, 1, Nessuno, false},
-        {"T_Giri", "7BCE", 524, 0, Nessuno, false},
-        {"T_Giri", "7BC8", 523, 0, Nessuno, true},
-        {"T_TPS", "7BD0", 297, 0, Interrotta, false},
-        {"T_TPS", "7BCE", 297, 0, Interrotta, false},
-        {"ModiLight", "7BCD", 287, 0, MinimoFermo, false},
-        {"ModiLight", "7BCE", 287, 0, Riquadri | MinimoFermo, false},
-        {"ModiLight", "7BD0", 281, 0, Riquadri, false},
-        {"ModiLight", "7BC0", 282, 0, Nessuno, true},
-        {"VisInf", "7B9C", 1200, 0, Nessuno, false},
-        {"PagVSR", "7B9D", 0, 0, Nessuno, false},
-        {"TestAttuatori", "7BCD", 502, 0, Nessuno, true},
-        {"TestAttuatori", "7BCE", 505, 0, Nessuno, false},
-        {"Deformazione", "7BBA", 237, 0, Nessuno, true},
-        {"T_Lambda", "7BBA", 252, 0, Nessuno, true},
-        {"T_MAP", "7BD9", 551, 0, Nessuno, true},
-        {"T_PressBenz", "7BDA", 751, 0, Nessuno, true},
+        {kFinestraT_Giri, "7BC8", 522, 1, Nessuno, false},
+        {kFinestraT_Giri, "7BCE", 524, 0, Nessuno, false},
+        {kFinestraT_Giri, "7BC8", 523, 0, Nessuno, true},
+        {kFinestraT_TPS, "7BD0", 297, 0, Interrotta, false},
+        {kFinestraT_TPS, "7BCE", 297, 0, Interrotta, false},
+        {kFinestraModiLight, "7BCD", 287, 0, MinimoFermo, false},
+        {kFinestraModiLight, "7BCE", 287, 0, Riquadri | MinimoFermo, false},
+        {kFinestraModiLight, "7BD0", 281, 0, Riquadri, false},
+        {kFinestraModiLight, "7BC0", 282, 0, Nessuno, true},
+        {kFinestraVisInf, "7B9C", 1200, 0, Nessuno, false},
+        {kFinestraPagVSR, "7B9D", 0, 0, Nessuno, false},
+        {kFinestraTestAttuatori, "7BCD", 502, 0, Nessuno, true},
+        {kFinestraTestAttuatori, "7BCE", 505, 0, Nessuno, false},
+        {kFinestraDeformazione, "7BBA", 237, 0, Nessuno, true},
+        {kFinestraT_Lambda, "7BBA", 252, 0, Nessuno, true},
+        {kFinestraT_MAP, "7BD9", 551, 0, Nessuno, true},
+        {kFinestraT_PressBenz, "7BDA", 751, 0, Nessuno, true},
     };
     for (const Caso& c : casi) {
         SCOPED_TRACE(testing::Message() << c.pagina << " " << c.risposta << " " << c.codice);
@@ -397,7 +402,7 @@ TEST_F(Scritture, PageRowsCallTheirPageServices) {
 // ModiLight's load carries one write among its reads: its acknowledgement
 // advances the read sequence.
 TEST_F(Scritture, FineTuningLoadWriteAdvancesTheReadSequence) {
-    forms::Form& pagina = Apro("ModiLight");
+    forms::Form& pagina = Apro(kFinestraModiLight);
     Scrivo({{"3BC00102", 280}, {"21C1", 280}}, SequenzaLettura);
     SequenzaScrittura.Indice = 3;
     PreparoEffetti(pagina);
@@ -416,7 +421,7 @@ TEST_F(Scritture, FineTuningLoadWriteAdvancesTheReadSequence) {
 // The installation page's read sequence ends with the mode command: the
 // capabilities are applied (the page's refresh is checked on the page).
 TEST_F(Scritture, InstallationReadEndsWithTheModeCommand) {
-    forms::Form& pagina = Apro("T_Impianto");
+    forms::Form& pagina = Apro(kFinestraT_Impianto);
     IdentificazioneCentralina.CodiceHardware = QStringLiteral("7H393010AB    ");
     CaratteristicheCentralina.Debimetro = 0;  // no air-flow meter: the type is forced to 1
     ParametriImpianto.TipoDebimetro.Valore = 7;
@@ -436,7 +441,7 @@ TEST_F(Scritture, UploadModeCommandStartsTheCalibrationRead) {
     folder.write("CDXMAPPA.TMP", "000001\r\n");
     folder.write("CDXDIAGNOSI.TMP", "000002\r\n");
     EstensioneFileMappa = QStringLiteral(".FSR");
-    auto& pagina = static_cast<UpLoad&>(Apro("UpLoad"));
+    auto& pagina = static_cast<UpLoad&>(Apro(kFinestraUpLoad));
     Scrivo({{"3BCE00", 900}});
     RicevoScritturaDati(Risposta(H("7BCE")));
     EXPECT_EQ(Inviate(), V{"21F000000E32"});
@@ -444,7 +449,7 @@ TEST_F(Scritture, UploadModeCommandStartsTheCalibrationRead) {
     EXPECT_EQ(IndirizzoLetturaMemoria, 0xE0000);
     EXPECT_TRUE(folder.read("CDXMAPPA.TMP").isEmpty());
     EXPECT_TRUE(folder.read("CDXDIAGNOSI.TMP").isEmpty());
-    QString testo = LeggoTestoLingua("UpLoad", "SEGNALAZIONE1.5");
+    QString testo = LeggoTestoLingua(kFinestraUpLoad, "SEGNALAZIONE1.5");
     testo.replace(QStringLiteral("Fxx"), QStringLiteral("FSR"));
     // The upload page's own bar and message.
     EXPECT_EQ(pagina.BarraPercentuale.Max(), 80);
@@ -464,7 +469,7 @@ namespace {
 TEST_F(Scritture, ResetAfterTheExitSaveEndsTheProgram) {
     bool terminato = false;
     Servizi().TerminoProgramma = [&] { terminato = true; };
-    static_cast<SalvaCDX&>(Apro("SalvaCDX")).LabMenu.SetCaption(QStringLiteral("99"));
+    static_cast<SalvaCDX&>(Apro(kFinestraSalvaCDX)).LabMenu.SetCaption(QStringLiteral("99"));
     CodiceAtteso = 625;
     CollegamentoAttivo = true;
     RicevoResetCentralina(Risposta(H("5101")));
@@ -482,7 +487,7 @@ namespace {
 
 // The guided session's closing write: the mode command, then the marker.
 TEST_F(Scritture, ClosingPageWritesBothEntriesThenIsEnabled) {
-    forms::Form& pagina = Apro("FineTunnel");
+    forms::Form& pagina = Apro(kFinestraFineTunnel);
     Scrivo({{"3BCE01", 1600}, {"3BB73E09020100", 1600}});
     RicevoScritturaDati(Risposta(H("7BCE")));
     EXPECT_EQ(Inviate(), V{"3BB73E09020100"});

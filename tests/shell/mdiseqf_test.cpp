@@ -5,6 +5,7 @@
 #include "link/Scheduler.h"
 #include "base/Stato.h"
 #include "link/Stato.h"
+#include "pages/tuning/Registrazione.h"
 #include "platform/forms/Keys.h"
 #include "shell/Immagini.h"
 #include "shell/MDISeqF.h"
@@ -118,7 +119,7 @@ TEST_F(MainWindow, AWarningIsReadWholeOnTheStatusLine) {
             LeggoTestoLingua("AVVISI", "USCITA_NON_SCRITTA"),
             LeggoTestoLingua("AVVISI", "BLOCCO_RIPETUTO").arg("21 DF").arg(12).arg(3),
             LeggoTestoLingua("AVVISI", "LETTURA_INTERROTTA").arg(120).arg(128).arg(causa),
-            LeggoTestoLingua("PagVSR", "AVVISO_SCRITTURA"),
+            LeggoTestoLingua(kFinestraPagVSR, "AVVISO_SCRITTURA"),
         };
         for (const QString& testo : testi) {
             SCOPED_TRACE(lingua + (": " + testo).toStdString());

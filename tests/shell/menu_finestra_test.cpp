@@ -3,6 +3,7 @@
 #include "support/app/Banco.h"
 
 #include "app/Infor.h"
+#include "app/Registrazione.h"
 #include "base/Lingua.h"
 #include "base/Stato.h"
 #include "link/ParametriCollegamento.h"
@@ -10,6 +11,7 @@
 #include "link/Trama.h"
 #include "platform/forms/Keys.h"
 #include "platform/system/VersionInfo.h"
+#include "shell/Registrazione.h"
 #include "shell/Stato.h"
 
 #include <QFile>
@@ -89,9 +91,9 @@ TEST_F(MenuFinestra, VersionLineInTheLanguageOfTheTexts) {
         ScaricoMenuPrincipale();
         CaricoMenuPrincipale();
         const QString riga = menu().Versione.Caption();
-        const QString descrizione = LeggoTestoLingua("SeqFasato", "DESCRIZIONE");
+        const QString descrizione = LeggoTestoLingua(kFinestraSeqFasato, "DESCRIZIONE");
         EXPECT_FALSE(descrizione.isEmpty()) << lingua;
-        EXPECT_TRUE(riga.startsWith(LeggoTestoLingua("SeqFasato", "VERSIONE") + ' ')) << lingua;
+        EXPECT_TRUE(riga.startsWith(LeggoTestoLingua(kFinestraSeqFasato, "VERSIONE") + ' ')) << lingua;
         EXPECT_TRUE(riga.endsWith(' ' + descrizione)) << lingua;
         if (LinguaCorrente != "ITALIANO") {
             EXPECT_FALSE(riga.contains(italiano)) << lingua;
@@ -138,14 +140,14 @@ TEST_F(MenuFinestra, LogoInDovraniAndServicePanelInZlt) {
 TEST_F(MenuFinestra, LogoOpensTheAboutBoxOverTheDisabledMenu) {
     SeqFasato& m = menu();
     m.Logo.Click();
-    forms::Form* infor = aperta("Infor");
+    forms::Form* infor = aperta(kFinestraInfor);
     ASSERT_NE(infor, nullptr);
     EXPECT_FALSE(m.Enabled());
     EXPECT_EQ(MenuPrincipale(), &m);
     auto* about = dynamic_cast<Infor*>(infor);
     ASSERT_NE(about, nullptr);
     about->cmdOK_Click();
-    EXPECT_EQ(aperta("Infor"), nullptr);
+    EXPECT_EQ(aperta(kFinestraInfor), nullptr);
     EXPECT_TRUE(m.Enabled());
 }
 

@@ -2,13 +2,21 @@
 // (link, memory read, save page, guided start, utilities without the ECU).
 #include "support/app/Banco.h"
 
+#include "app/Registrazione.h"
 #include "base/Ini.h"
 #include "base/Stato.h"
 #include "link/ParametriCollegamento.h"
 #include "link/Stato.h"
 #include "link/Trama.h"
+#include "pages/archive/Registrazione.h"
+#include "pages/diagnostics/Registrazione.h"
+#include "pages/guided/Registrazione.h"
 #include "pages/guided/Stato.h"
+#include "pages/livedata/Registrazione.h"
+#include "pages/programming/Registrazione.h"
+#include "pages/tuning/Registrazione.h"
 #include "shell/Finestre.h"
+#include "shell/Registrazione.h"
 #include "shell/SceltaOpzioni.h"
 #include "support/app/Segnaposto.h"
 #include "shell/Stato.h"
@@ -38,21 +46,21 @@ protected:
 TEST_F(MenuOpzioni, CalibrationReadsTheMemoryFirstThenOpensThePage) {
     scelgo(1, 5);
     EXPECT_EQ(PosizioneMenu.Opzione, -1);  // not linked: nothing, not even the light
-    EXPECT_EQ(aperta("LeggoCdx"), nullptr);
+    EXPECT_EQ(aperta(kFinestraLeggoCdx), nullptr);
 
     collegato();
     scelgo(1, 5);
     EXPECT_EQ(PosizioneMenu.Opzione, 5);
-    EXPECT_NE(aperta("LeggoCdx"), nullptr);
+    EXPECT_NE(aperta(kFinestraLeggoCdx), nullptr);
     EXPECT_EQ(RichiestaLetturaImmagine, 1);
     ASSERT_NE(MenuPrincipale(), nullptr);
     EXPECT_FALSE(MenuPrincipale()->Enabled());
-    EXPECT_EQ(aperta("Serbatoio"), nullptr);
+    EXPECT_EQ(aperta(kFinestraSerbatoio), nullptr);
 
     RilascioIstanze();
     ImmagineLetta = true;
     scelgo(1, 5);
-    EXPECT_NE(aperta("Serbatoio"), nullptr);
+    EXPECT_NE(aperta(kFinestraSerbatoio), nullptr);
     EXPECT_EQ(PaginaAttiva, IdPagina::Serbatoio);
     EXPECT_EQ(MenuPrincipale(), nullptr);
 }
@@ -76,10 +84,10 @@ TEST_F(MenuOpzioni, ChangedPagesAskForTheSavePageBeforeAnotherPage) {
         scelgo(1, c.opzione);
         if (c.salva) {
             ASSERT_EQ(labMenu(), "1") << c.opzione;
-            EXPECT_EQ(dynamic_cast<Segnaposto*>(aperta("SalvaCDX"))->OpzMenu.Caption(), QString::number(c.opzione));
+            EXPECT_EQ(dynamic_cast<Segnaposto*>(aperta(kFinestraSalvaCDX))->OpzMenu.Caption(), QString::number(c.opzione));
             EXPECT_EQ(PaginaAttiva, IdPagina::SalvaCDX);
         } else {
-            EXPECT_EQ(aperta("SalvaCDX"), nullptr) << c.opzione;
+            EXPECT_EQ(aperta(kFinestraSalvaCDX), nullptr) << c.opzione;
             EXPECT_EQ(MenuPrincipale(), nullptr);
         }
     }
@@ -91,8 +99,8 @@ TEST_F(MenuOpzioni, HardLockSkipsTheSavePageOutsideTheNrkEdition) {
     PagineModificate[1] = true;
     CaratteristicheCentralina.LockHard = -1;
     scelgo(1, 3);
-    EXPECT_EQ(aperta("SalvaCDX"), nullptr);
-    EXPECT_NE(aperta("TranRil"), nullptr);
+    EXPECT_EQ(aperta(kFinestraSalvaCDX), nullptr);
+    EXPECT_NE(aperta(kFinestraTranRil), nullptr);
 
     FlagEdizione.EdizioneNRK = true;
     scelgo(1, 3);
@@ -106,14 +114,14 @@ TEST_F(MenuOpzioni, DiagnosticsOptions) {
         const char* finestra;  // nullptr: nothing opens
     };
     const Caso casi[] = {
-        {0, true, true, false, true, "VisInf"},      {0, false, false, false, true, nullptr},
-        {1, false, true, false, true, "SalvaCDX"},   {1, true, false, false, true, "TestAttuatori"},
-        {1, false, false, false, true, nullptr},     {2, true, true, false, true, "VisualDati"},
+        {0, true, true, false, true, kFinestraVisInf},      {0, false, false, false, true, nullptr},
+        {1, false, true, false, true, kFinestraSalvaCDX},   {1, true, false, false, true, kFinestraTestAttuatori},
+        {1, false, false, false, true, nullptr},     {2, true, true, false, true, kFinestraVisualDati},
         {3, true, false, true, false, nullptr},      {3, false, true, true, true, nullptr},
-        {3, true, true, true, true, "SalvaCDX"},     {3, true, false, true, true, "Diagnostica"},
-        {3, true, false, false, true, "LeggoCdx"},   {7, true, false, false, true, nullptr},
+        {3, true, true, true, true, kFinestraSalvaCDX},     {3, true, false, true, true, kFinestraDiagnostica},
+        {3, true, false, false, true, kFinestraLeggoCdx},   {7, true, false, false, true, nullptr},
     };
-    const QStringList tutte = {"VisInf", "SalvaCDX", "TestAttuatori", "VisualDati", "Diagnostica", "LeggoCdx"};
+    const QStringList tutte = {kFinestraVisInf, kFinestraSalvaCDX, kFinestraTestAttuatori, kFinestraVisualDati, kFinestraDiagnostica, kFinestraLeggoCdx};
     for (const Caso& c : casi) {
         RilascioIstanze();
         for (const QString& f : tutte)
@@ -127,7 +135,7 @@ TEST_F(MenuOpzioni, DiagnosticsOptions) {
         EXPECT_EQ(PosizioneMenu.Opzione, c.opzione);
         for (const QString& f : tutte)
             EXPECT_EQ(forms::FindForm(f) != nullptr, c.finestra && f == c.finestra) << c.opzione << " " << f.toStdString();
-        if (c.finestra && QString(c.finestra) == "SalvaCDX") {
+        if (c.finestra && QString(c.finestra) == kFinestraSalvaCDX) {
             EXPECT_EQ(labMenu(), "2");
         }
     }
@@ -138,21 +146,21 @@ TEST_F(MenuOpzioni, UtilitiesDropTheLinkOrStartItForTheEcuOptions) {
     collegato();
     p.InvioMessaggio.SetEnabled(true);
     scelgo(3, 0);
-    EXPECT_NE(aperta("UpLoad"), nullptr);
+    EXPECT_NE(aperta(kFinestraUpLoad), nullptr);
     EXPECT_TRUE(CollegamentoAttivo);
     EXPECT_EQ(PosizioneMenu.Opzione, -1);
 
     scelgo(3, 4);  // the settings page works without the ECU
     EXPECT_FALSE(CollegamentoAttivo);
     EXPECT_FALSE(p.InvioMessaggio.Enabled());
-    EXPECT_NE(aperta("Par5Baud"), nullptr);
+    EXPECT_NE(aperta(kFinestraPar5Baud), nullptr);
     EXPECT_EQ(MenuPrincipale(), nullptr);
 
     // Not linked: options 0 and 1 only start the link, at the TesterPresent pace.
     ScrivoIni(IniCollegamento(), "5_BAUD", "Distanza_TP", "700");  // the menu's load reads it
     SequenzaLettura.Codici[0] = 5;
     scelgo(3, 1);
-    EXPECT_EQ(aperta("CancECU"), nullptr);
+    EXPECT_EQ(aperta(kFinestraCancECU), nullptr);
     EXPECT_TRUE(p.InvioMessaggio.Enabled());
     EXPECT_EQ(p.InvioMessaggio.Interval(), 50);
     EXPECT_EQ(ListaCiclica.Intervallo, 700);
@@ -163,13 +171,13 @@ TEST_F(MenuOpzioni, UtilitiesDropTheLinkOrStartItForTheEcuOptions) {
     ModoFuoriLinea = true;
     scelgo(3, 1);
     EXPECT_FALSE(p.InvioMessaggio.Enabled());
-    EXPECT_EQ(aperta("CancECU"), nullptr);
+    EXPECT_EQ(aperta(kFinestraCancECU), nullptr);
     EXPECT_NE(MenuPrincipale(), nullptr);
 }
 
 TEST_F(MenuOpzioni, UtilityWindowsByOption) {
-    const char* finestre[] = {"AggModel", "SceltaLingua", "Par5Baud", "VidInfor",
-                              "CreaDisco", "EsportaReport", "ArchMappe", "ArchAcq"};
+    const char* finestre[] = {kFinestraAggModel, kFinestraSceltaLingua, kFinestraPar5Baud, kFinestraVidInfor,
+                              kFinestraCreaDisco, kFinestraEsportaReport, kFinestraArchMappe, kFinestraArchAcq};
     for (int16_t n = 2; n <= 9; ++n) {
         RilascioIstanze();
         scelgo(3, n);
@@ -180,15 +188,15 @@ TEST_F(MenuOpzioni, UtilityWindowsByOption) {
 
 TEST_F(MenuOpzioni, ProgrammingAndTheGuidedStart) {
     scelgo(0, 0);
-    EXPECT_EQ(aperta("TaraturaA"), nullptr);  // not linked
+    EXPECT_EQ(aperta(kFinestraTaraturaA), nullptr);  // not linked
     collegato();
     IdentificazioneInAttesa = true;
     scelgo(0, 1);
-    EXPECT_EQ(aperta("InizioTunnel"), nullptr);
+    EXPECT_EQ(aperta(kFinestraInizioTunnel), nullptr);
     EXPECT_FALSE(ModoGuidato);
 
     scelgo(0, 0);
-    EXPECT_NE(aperta("TaraturaA"), nullptr);
+    EXPECT_NE(aperta(kFinestraTaraturaA), nullptr);
     EXPECT_EQ(PaginaAttiva, IdPagina::TaraturaA);
     EXPECT_EQ(PosizioneMenu.Opzione, 0);
     EXPECT_EQ(MenuPrincipale(), nullptr);
@@ -199,13 +207,13 @@ TEST_F(MenuOpzioni, ProgrammingAndTheGuidedStart) {
     EXPECT_TRUE(ModoGuidato);
     EXPECT_EQ(PassoGuidato, 0);
     EXPECT_EQ(CodicePaginaPasso, 0);
-    EXPECT_NE(aperta("InizioTunnel"), nullptr);
+    EXPECT_NE(aperta(kFinestraInizioTunnel), nullptr);
     EXPECT_EQ(MenuPrincipale(), nullptr);
 
     ModoFuoriLinea = true;
     RilascioIstanze();
     scelgo(0, 0);
-    EXPECT_EQ(aperta("TaraturaA"), nullptr);
+    EXPECT_EQ(aperta(kFinestraTaraturaA), nullptr);
 }
 
 TEST_F(MenuOpzioni, APendingVariatorSoftwareSendsEveryOptionToProgramming) {
@@ -223,7 +231,7 @@ TEST_F(MenuOpzioni, DisabledOptionsAndNoFunctionDoNothing) {
     collegato();
     TabellaMenu[2].Opzioni[0].Abilitata = false;
     scelgo(2, 0);
-    EXPECT_EQ(aperta("VisInf"), nullptr);
+    EXPECT_EQ(aperta(kFinestraVisInf), nullptr);
     EXPECT_EQ(PosizioneMenu.Opzione, -1);
     scelgo(-1, 0);
     EXPECT_NE(MenuPrincipale(), nullptr);
@@ -235,7 +243,7 @@ TEST_F(MenuOpzioni, StartingProgrammingWithAnyOtherValueStillUnloadsTheMenu) {
     AvvioProgrammazione(2);
     EXPECT_EQ(MenuPrincipale(), nullptr);
     EXPECT_TRUE(forms::Forms().size() >= 1);
-    EXPECT_EQ(aperta("TaraturaA"), nullptr);
+    EXPECT_EQ(aperta(kFinestraTaraturaA), nullptr);
 }
 
 }  // namespace

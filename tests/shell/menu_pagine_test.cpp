@@ -7,6 +7,10 @@
 #include "link/Coda.h"
 #include "link/Registro.h"
 #include "link/Stato.h"
+#include "pages/autocal/Registrazione.h"
+#include "pages/guided/Registrazione.h"
+#include "pages/programming/Registrazione.h"
+#include "pages/tuning/Registrazione.h"
 #include "platform/basic/Basic.h"
 #include "pages/programming/Stato.h"
 #include "replies/Stato.h"
@@ -33,13 +37,13 @@ protected:
     void SetUp() override {
         BancoMenu::SetUp();
         test::RegistroSegnaposti();
-        RegistroFinestra(QStringLiteral("InizioTunnel"), {.Apri = [] {
-                                                               AproSegnaposto(QStringLiteral("InizioTunnel"),
+        RegistroFinestra(QString::fromLatin1(kFinestraInizioTunnel), {.Apri = [] {
+                                                               AproSegnaposto(QString::fromLatin1(kFinestraInizioTunnel),
                                                                               Segnaposto::Tipo::Pagina, IdPagina::InizioTunnel);
                                                            },
                                                            .Pagina = IdPagina::InizioTunnel});
-        RegistroFinestra(QStringLiteral("T_Impianto"), {.Apri = [] {
-                                                             AproSegnaposto(QStringLiteral("T_Impianto"),
+        RegistroFinestra(QString::fromLatin1(kFinestraT_Impianto), {.Apri = [] {
+                                                             AproSegnaposto(QString::fromLatin1(kFinestraT_Impianto),
                                                                             Segnaposto::Tipo::Pagina, IdPagina::T_Impianto);
                                                          },
                                                          .Pagina = IdPagina::T_Impianto});
@@ -72,7 +76,7 @@ TEST_F(MenuPagine, ClosingAPageCancelsRequestsAndBringsTheMenuBack) {
     ImmagineLetta = true;
     PosizioneMenu.Funzione = 1;
     ScelgoOpzione(kSerbatoio);
-    forms::Form* pagina = aperta("Serbatoio");
+    forms::Form* pagina = aperta(kFinestraSerbatoio);
     ASSERT_NE(pagina, nullptr);
     EXPECT_EQ(PaginaAttiva, IdPagina::Serbatoio);
     RichiestaSingola.Messaggio = QByteArray("\x21\xB6", 2);
@@ -85,7 +89,7 @@ TEST_F(MenuPagine, ClosingAPageCancelsRequestsAndBringsTheMenuBack) {
     FormMDISeqF().InvioMessaggio.SetEnabled(true);
 
     ChiudoPagina(*pagina, false);
-    EXPECT_EQ(aperta("Serbatoio"), nullptr);
+    EXPECT_EQ(aperta(kFinestraSerbatoio), nullptr);
     ASSERT_NE(MenuPrincipale(), nullptr);
     EXPECT_EQ(PaginaAttiva, IdPagina::Menu);
     EXPECT_EQ(PosizioneMenu.Funzione, 1);
@@ -188,7 +192,7 @@ TEST_F(MenuPagine, TheGuidedSessionWalksItsStepsAndEndsAtTheMenu) {
     PosizioneMenu.Funzione = 0;
     ScelgoOpzione(1);
 
-    const char* attese[] = {"InizioTunnel", "T_Impianto", "T_MAP", "SalvaCDX", "T_TPS", "SalvaCDX", "FineTunnel"};
+    const char* attese[] = {kFinestraInizioTunnel, kFinestraT_Impianto, kFinestraT_MAP, kFinestraSalvaCDX, kFinestraT_TPS, kFinestraSalvaCDX, kFinestraFineTunnel};
     const int16_t codici[] = {0, 1, 2, 6, 7, 8, 9};
     for (int p = 0; p < 7; ++p) {
         Segnaposto* s = passoAperto();
@@ -202,7 +206,7 @@ TEST_F(MenuPagine, TheGuidedSessionWalksItsStepsAndEndsAtTheMenu) {
         }
         if (p == 2) {  // one step back and forward again
             s->Indietro.Click();
-            EXPECT_EQ(passoAperto()->Name(), "T_Impianto");
+            EXPECT_EQ(passoAperto()->Name(), kFinestraT_Impianto);
             EXPECT_FALSE(DirezioneGuidata);
             passoAperto()->Avanti.Click();
             s = passoAperto();
@@ -230,7 +234,7 @@ TEST_F(MenuPagine, LeavingAGuidedPageAbandonsTheSession) {
     passoAperto()->Avanti.Click();
     Segnaposto* s = passoAperto();
     ASSERT_NE(s, nullptr);
-    EXPECT_EQ(s->Name(), "T_Impianto");
+    EXPECT_EQ(s->Name(), kFinestraT_Impianto);
     s->Esci.Click();
     EXPECT_FALSE(ModoGuidato);
     EXPECT_NE(MenuPrincipale(), nullptr);

@@ -7,10 +7,14 @@
 #include "link/ParametriCollegamento.h"
 #include "link/Stato.h"
 #include "link/Trama.h"
+#include "pages/archive/Registrazione.h"
 #include "pages/guided/Stato.h"
+#include "pages/livedata/Registrazione.h"
+#include "pages/programming/Registrazione.h"
 #include "platform/forms/Keys.h"
 #include "shell/Finestre.h"
 #include "shell/GestioneTasti.h"
+#include "shell/Registrazione.h"
 #include "support/app/Segnaposto.h"
 #include "shell/Stato.h"
 #include "support/app/SegnapostiSalva.h"
@@ -54,11 +58,11 @@ TEST_F(MenuScelte, ShiftFKeysChooseOptionsUpToTwelve) {
     ScelgoFunzione(3);
     MenuPrincipale()->Opzioni[8].SetEnabled(false);
     GestiscoTastiMenu(F1 + 8, forms::vbShiftMask);
-    EXPECT_EQ(aperta("ArchMappe"), nullptr);
+    EXPECT_EQ(aperta(kFinestraArchMappe), nullptr);
     GestiscoTastiMenu(F1 + 12, forms::vbShiftMask);  // there is no F13 option key
     EXPECT_NE(MenuPrincipale(), nullptr);
     GestiscoTastiMenu(F1 + 9, forms::vbShiftMask);
-    EXPECT_NE(aperta("ArchAcq"), nullptr);
+    EXPECT_NE(aperta(kFinestraArchAcq), nullptr);
     EXPECT_EQ(MenuPrincipale(), nullptr);
 }
 
@@ -115,7 +119,7 @@ TEST_F(MenuScelte, ExitShowsTheSavePageFirstOnlyForAChangedCalibrationOnline) {
             EXPECT_EQ(terminato, prima);
         } else {
             EXPECT_EQ(terminato, prima + 1) << c.funzione;
-            EXPECT_EQ(aperta("SalvaCDX"), nullptr);
+            EXPECT_EQ(aperta(kFinestraSalvaCDX), nullptr);
         }
     }
 }
@@ -141,11 +145,11 @@ TEST_F(MenuScelte, ChangingFunctionOffersTheSavePageWhenTheImageWasChanged) {
         ScelgoFunzione(c.scelta);
         if (c.labMenu) {
             ASSERT_EQ(labMenu(), c.labMenu);
-            EXPECT_EQ(dynamic_cast<Segnaposto*>(aperta("SalvaCDX"))->OpzMenu.Caption(), "");
+            EXPECT_EQ(dynamic_cast<Segnaposto*>(aperta(kFinestraSalvaCDX))->OpzMenu.Caption(), "");
             EXPECT_FALSE(menu().Enabled());
             EXPECT_EQ(PosizioneMenu.Funzione, c.corrente);
         } else {
-            EXPECT_EQ(aperta("SalvaCDX"), nullptr);
+            EXPECT_EQ(aperta(kFinestraSalvaCDX), nullptr);
             EXPECT_EQ(PosizioneMenu.Funzione, c.scelta);
         }
     }
@@ -228,10 +232,10 @@ TEST_F(MenuScelte, HotLettersPickTheFirstMatchFunctionsFirst) {
     m.LabOpzioni[2].SetTag("Q");
     m.Opzioni[0].SetEnabled(false);
     GestiscoTastiMenu(lettera('Q'), alt);
-    EXPECT_EQ(aperta("VisualDati"), nullptr);
+    EXPECT_EQ(aperta(kFinestraVisualDati), nullptr);
     m.LabOpzioni[0].SetTag("");
     GestiscoTastiMenu(lettera('Q'), alt);
-    EXPECT_NE(aperta("VisualDati"), nullptr);
+    EXPECT_NE(aperta(kFinestraVisualDati), nullptr);
 }
 
 TEST_F(MenuScelte, CtrlF5LeavesOfflineModeOnce) {
@@ -250,7 +254,7 @@ TEST_F(MenuScelte, CtrlF5LeavesOfflineModeOnce) {
     GestiscoTastiMenu(F1 + 4, forms::vbCtrlMask | forms::vbAltMask);
     EXPECT_FALSE(ModoFuoriLinea);
     ASSERT_EQ(messaggi.size(), 1u);
-    EXPECT_EQ(messaggi[0].testo, LeggoTestoLingua("SeqFasato", "MODALITA.0"));
+    EXPECT_EQ(messaggi[0].testo, LeggoTestoLingua(kFinestraSeqFasato, "MODALITA.0"));
     EXPECT_EQ(messaggi[0].pulsanti, forms::vbOKOnly | forms::vbInformation);
     EXPECT_EQ(FormMDISeqF().Caption(), LeggoTestoLingua("MDISEQF", "CAPTIONRVK"));
     EXPECT_TRUE(m.Funzione[0].Enabled());

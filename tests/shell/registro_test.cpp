@@ -6,6 +6,7 @@
 #include "link/Risposte.h"
 #include "link/Scheduler.h"
 #include "link/Stato.h"
+#include "pages/livedata/Registrazione.h"
 #include "shell/Finestre.h"
 #include "support/app/Segnaposto.h"
 #include "shell/Stato.h"
@@ -18,7 +19,7 @@ namespace {
 // The live-data window as an upper library builds it.
 class FinestraProva : public forms::Form {
 public:
-    FinestraProva() : Form(QStringLiteral("VisualDati"), forms::FormKind::MdiChild) {
+    FinestraProva() : Form(QString::fromLatin1(kFinestraVisualDati), forms::FormKind::MdiChild) {
         Load = [] { PaginaAttiva = IdPagina::VisualDati; };
     }
 };
@@ -28,7 +29,7 @@ std::vector<QByteArray> risposte;
 int righeTimeOut = 0;
 
 void registroFinestraProva() {
-    RegistroFinestra(QStringLiteral("VisualDati"),
+    RegistroFinestra(QString::fromLatin1(kFinestraVisualDati),
                      {.Apri =
                           [] {
                               finestra = std::make_unique<FinestraProva>();
@@ -64,7 +65,7 @@ TEST_F(Registro, ARegisteredWindowOpensTakesItsRepliesAndItsTimeOutRow) {
     CollegamentoAttivo = true;
     PosizioneMenu.Funzione = 2;
     ScelgoOpzione(2);
-    EXPECT_NE(dynamic_cast<Segnaposto*>(aperta("VisualDati")), nullptr);
+    EXPECT_NE(dynamic_cast<Segnaposto*>(aperta(kFinestraVisualDati)), nullptr);
     RilascioIstanze();
 
     registroFinestraProva();
@@ -72,7 +73,7 @@ TEST_F(Registro, ARegisteredWindowOpensTakesItsRepliesAndItsTimeOutRow) {
     PosizioneMenu.Funzione = 2;
     ScelgoOpzione(2);
     ASSERT_NE(finestra, nullptr);
-    EXPECT_EQ(aperta("VisualDati"), finestra.get());
+    EXPECT_EQ(aperta(kFinestraVisualDati), finestra.get());
     EXPECT_EQ(MenuPrincipale(), nullptr);
     EXPECT_EQ(PaginaAttiva, IdPagina::VisualDati);
 

@@ -2,6 +2,7 @@
 
 #include "app/Avvio.h"
 #include "app/Registrazione.h"
+#include "pages/programming/Registrazione.h"
 #include "platform/forms/Form.h"
 #include "platform/system/VersionInfo.h"
 #include "shell/SeqFasato.h"
@@ -40,7 +41,7 @@ int Esco(int codice) {
 
 forms::Form* Aperta(const QString& finestra) {
     forms::Form* f = forms::FindForm(finestra);
-    return f && f->Visible() && !forms::FindForm(QStringLiteral("LeggoCdx")) ? f : nullptr;
+    return f && f->Visible() && !forms::FindForm(QString::fromLatin1(kFinestraLeggoCdx)) ? f : nullptr;
 }
 
 int Avvio() {

@@ -14,7 +14,14 @@
 #include "guida/Guida.h"
 #include "pages/autocal/PaginaTPS.h"
 #include "livedata/Stato.h"
+#include "pages/autocal/Registrazione.h"
+#include "pages/diagnostics/Registrazione.h"
+#include "pages/guided/Registrazione.h"
+#include "pages/livedata/Registrazione.h"
 #include "pages/livedata/VisualDati.h"
+#include "pages/obd/Registrazione.h"
+#include "pages/programming/Registrazione.h"
+#include "pages/tuning/Registrazione.h"
 #include "platform/forms/Toolbar.h"
 #include "base/Ini.h"
 #include "app/TabellaFinestre.h"
@@ -79,19 +86,19 @@ void DieciTracce() {
 }
 
 constexpr Pagina kPagine[] = {
-    {"installation", "T_Impianto"},   {"autocal", "T_TPS"},
-    {"autocal-run", "T_TPS", AvvioTaratura},
-    {"finetuning", "ModiLight"},      {"transients", "TranRil"},
-    {"changeover", "Commutazione"},   {"tank", "Serbatoio"},
-    {"rpm", "T_Giri"},                {"map", "T_MAP"},
-    {"petrol", "T_PressBenz"},        {"obdsetup", "T_ParOBD"},
-    {"lambda", "T_Lambda"},          {"deformation", "Deformazione"},
-    {"vsr", "PagVSR"},               {"ecuinfo", "VisInf"},
-    {"actuators", "TestAttuatori"},   {"livedata", "VisualDati"},
-    {"livedata-rec", "VisualDati", AvvioRegistrazione},
-    {"livedata-50ms", "VisualDati", nullptr, DieciTracce},
-    {"diagnostics", "Diagnostica"},   {"programming", "TaraturaA"},
-    {"upload", "UpLoad"},             {"ecuclear", "CancECU"},
+    {"installation", kFinestraT_Impianto},   {"autocal", kFinestraT_TPS},
+    {"autocal-run", kFinestraT_TPS, AvvioTaratura},
+    {"finetuning", kFinestraModiLight},      {"transients", kFinestraTranRil},
+    {"changeover", kFinestraCommutazione},   {"tank", kFinestraSerbatoio},
+    {"rpm", kFinestraT_Giri},                {"map", kFinestraT_MAP},
+    {"petrol", kFinestraT_PressBenz},        {"obdsetup", kFinestraT_ParOBD},
+    {"lambda", kFinestraT_Lambda},          {"deformation", kFinestraDeformazione},
+    {"vsr", kFinestraPagVSR},               {"ecuinfo", kFinestraVisInf},
+    {"actuators", kFinestraTestAttuatori},   {"livedata", kFinestraVisualDati},
+    {"livedata-rec", kFinestraVisualDati, AvvioRegistrazione},
+    {"livedata-50ms", kFinestraVisualDati, nullptr, DieciTracce},
+    {"diagnostics", kFinestraDiagnostica},   {"programming", kFinestraTaraturaA},
+    {"upload", kFinestraUpLoad},             {"ecuclear", kFinestraCancECU},
 };
 
 // utime+stime of this process, in clock ticks.

@@ -14,11 +14,18 @@
 #include "base/Stato.h"
 #include "calibration/Stato.h"
 #include "link/Stato.h"
+#include "pages/autocal/Registrazione.h"
+#include "pages/diagnostics/Registrazione.h"
+#include "pages/guided/Registrazione.h"
 #include "pages/guided/T_Impianto.h"
+#include "pages/livedata/Registrazione.h"
+#include "pages/obd/Registrazione.h"
+#include "pages/programming/Registrazione.h"
 #include "pages/tuning/PaginaCommutazione.h"
 #include "pages/tuning/PaginaDeformazione.h"
 #include "pages/tuning/PaginaVSR.h"
 #include "pages/tuning/PaginaTranRil.h"
+#include "pages/tuning/Registrazione.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Keys.h"
 #include "platform/forms/MsgBox.h"
@@ -132,27 +139,27 @@ bool Salvo(forms::Form&) {
 }
 
 constexpr Pagina kPagine[] = {
-    {"installation", "T_Impianto", CambioImpianto},
-    {"autocal", "T_TPS"},
-    {"finetuning", "ModiLight"},
-    {"transients", "TranRil", CambioTransitori},
-    {"changeover", "Commutazione", CambioCommutazione},
-    {"tank", "Serbatoio"},
-    {"rpm", "T_Giri"},
-    {"map", "T_MAP"},
-    {"petrol", "T_PressBenz"},
-    {"obdsetup", "T_ParOBD"},
-    {"lambda", "T_Lambda"},
-    {"deformation", "Deformazione", CambioDeformazione},
-    {"vsr", "PagVSR", CambioVSR},
-    {"ecuinfo", "VisInf"},
-    {"actuators", "TestAttuatori"},
-    {"livedata", "VisualDati"},
-    {"diagnostics", "Diagnostica"},
-    {"programming", "TaraturaA", nullptr, Programmo},
-    {"save", "T_Impianto", CambioImpianto, Salvo},
-    {"upload", "UpLoad"},
-    {"ecuclear", "CancECU"},
+    {"installation", kFinestraT_Impianto, CambioImpianto},
+    {"autocal", kFinestraT_TPS},
+    {"finetuning", kFinestraModiLight},
+    {"transients", kFinestraTranRil, CambioTransitori},
+    {"changeover", kFinestraCommutazione, CambioCommutazione},
+    {"tank", kFinestraSerbatoio},
+    {"rpm", kFinestraT_Giri},
+    {"map", kFinestraT_MAP},
+    {"petrol", kFinestraT_PressBenz},
+    {"obdsetup", kFinestraT_ParOBD},
+    {"lambda", kFinestraT_Lambda},
+    {"deformation", kFinestraDeformazione, CambioDeformazione},
+    {"vsr", kFinestraPagVSR, CambioVSR},
+    {"ecuinfo", kFinestraVisInf},
+    {"actuators", kFinestraTestAttuatori},
+    {"livedata", kFinestraVisualDati},
+    {"diagnostics", kFinestraDiagnostica},
+    {"programming", kFinestraTaraturaA, nullptr, Programmo},
+    {"save", kFinestraT_Impianto, CambioImpianto, Salvo},
+    {"upload", kFinestraUpLoad},
+    {"ecuclear", kFinestraCancECU},
 };
 
 // The test ECU's trace as one line a request, without what varies between

@@ -8,6 +8,7 @@
 #include "base/Stato.h"
 #include "link/Principale.h"
 #include "link/Servizi.h"
+#include "pages/archive/Registrazione.h"
 #include "pages/comune/Pagina.h"
 #include "platform/forms/Beep.h"
 #include "platform/forms/Keys.h"
@@ -23,7 +24,7 @@
 namespace cadrix {
 namespace {
 
-const TestiSezione testoAggModel(QStringLiteral("AggModel"));
+const TestiSezione testoAggModel(QString::fromLatin1(kFinestraAggModel));
 
 QString sotto(const QString& radice, const QString& relativa) {
     return relativa.trimmed().isEmpty() ? radice : radice + QLatin1Char('/') + relativa.trimmed();
@@ -109,7 +110,7 @@ QStringList CartelleAlbero(const QString& radice, const QString& cima, QStringLi
 }
 
 
-AggModel::AggModel() : PaginaUtilita(QStringLiteral("AggModel")) {
+AggModel::AggModel() : PaginaUtilita(QString::fromLatin1(kFinestraAggModel)) {
     LabAggio[0].Move(120, 120, 10000, 300);
     LabAggio[0].SetBackStyle(0);
     Treefolder1.Move(120, 480, 10000, 3500);

@@ -2,6 +2,7 @@
 
 #include "pages/archive/ElenchiFile.h"
 #include "pages/archive/Nomi.h"
+#include "pages/archive/Registrazione.h"
 #include "pages/archive/Stato.h"
 #include "base/File.h"
 #include "base/Lingua.h"
@@ -23,7 +24,7 @@
 namespace cadrix {
 namespace {
 
-const TestiSezione testoArchMappe(QStringLiteral("ArchMappe"));
+const TestiSezione testoArchMappe(QString::fromLatin1(kFinestraArchMappe));
 constexpr const char* kEstensioni[] = {"FSR", "FXR", "FWR"};
 
 QPixmap figuraFile(Qt::GlobalColor colore) {
@@ -70,7 +71,7 @@ int32_t aggiungoNodo(forms::TreeView& t, const QString& padre, const QString& pr
 }  // namespace
 
 
-ArchMappe::ArchMappe() : PaginaUtilita(QStringLiteral("ArchMappe")) {
+ArchMappe::ArchMappe() : PaginaUtilita(QString::fromLatin1(kFinestraArchMappe)) {
     LMappe.SetImageList(&Immagini);
     ImmaginiFile.Add(QStringLiteral("FSR"), figuraFile(Qt::white));
     ImmaginiFile.Add(QStringLiteral("FXR"), figuraFile(Qt::cyan));

@@ -1,6 +1,7 @@
 #include "pages/archive/CreaDisco.h"
 
 #include "pages/archive/ElenchiFile.h"
+#include "pages/archive/Registrazione.h"
 #include "pages/archive/Stato.h"
 #include "base/Colori.h"
 #include "base/File.h"
@@ -22,7 +23,7 @@
 namespace cadrix {
 namespace {
 
-const TestiSezione testoCreaDisco(QStringLiteral("CreaDisco"));
+const TestiSezione testoCreaDisco(QString::fromLatin1(kFinestraCreaDisco));
 
 int16_t avviso(const char* chiave, uint8_t stile = 64) {
     return VisualizzoMessaggio(testoCreaDisco(chiave), stile, TitoloAvviso(), 0);
@@ -33,7 +34,7 @@ QString assoluto(const QString& percorso) { return QDir::cleanPath(QFileInfo(sys
 }  // namespace
 
 
-CreaDisco::CreaDisco() : PaginaUtilita(QStringLiteral("CreaDisco")) {
+CreaDisco::CreaDisco() : PaginaUtilita(QString::fromLatin1(kFinestraCreaDisco)) {
     LMappe.SetImageList(&Immagini);
     LMappe.Move(120, 240, 6500, 2600);
     ListaFile.Move(7000, 240, 3500, 2600);

@@ -8,6 +8,7 @@
 #include "base/Stato.h"
 #include "link/Principale.h"
 #include "link/Servizi.h"
+#include "pages/archive/Registrazione.h"
 #include "pages/comune/Pagina.h"
 #include "platform/forms/Keys.h"
 #include "platform/system/Files.h"
@@ -21,7 +22,7 @@
 namespace cadrix {
 namespace {
 
-const TestiSezione testoEsportaReport(QStringLiteral("EsportaReport"));
+const TestiSezione testoEsportaReport(QString::fromLatin1(kFinestraEsportaReport));
 
 QString normaleReport(const QString& percorso) {
     QString p = system::ResolvePath(percorso.trimmed());
@@ -38,7 +39,7 @@ QString CartellaReport() { return CartellaApplicazione + QStringLiteral("/ARCHIV
 QString FileReport() { return CartellaReport() + QStringLiteral("/DIAGNOSTIC_REPORT.TXT"); }
 
 
-EsportaReport::EsportaReport() : PaginaUtilita(QStringLiteral("EsportaReport")) {
+EsportaReport::EsportaReport() : PaginaUtilita(QString::fromLatin1(kFinestraEsportaReport)) {
     DiscoOrigine.Move(2000, 300, 5000, 330);
     DirectoryOrigine.Move(2000, 700, 5000, 2400);
     DirEsporta.Move(2000, 3300, 6500, 330);

@@ -16,12 +16,12 @@ void RegistroArchivio() {
         return SostituiscoEstensione(t, s, e);
     };
     // ---- the offline utility pages (no ECU) ----
-    RegistroFinestra(QStringLiteral("ArchMappe"), {.Apri = [] { MostroArchMappe(); }});
-    RegistroFinestra(QStringLiteral("CreaDisco"), {.Apri = [] { MostroCreaDisco(); }});
-    RegistroFinestra(QStringLiteral("AggModel"), {.Apri = [] { MostroAggModel(); }});
-    RegistroFinestra(QStringLiteral("EsportaReport"), {.Apri = [] { MostroEsportaReport(); }});
+    RegistroFinestra(QString::fromLatin1(kFinestraArchMappe), {.Apri = [] { MostroArchMappe(); }});
+    RegistroFinestra(QString::fromLatin1(kFinestraCreaDisco), {.Apri = [] { MostroCreaDisco(); }});
+    RegistroFinestra(QString::fromLatin1(kFinestraAggModel), {.Apri = [] { MostroAggModel(); }});
+    RegistroFinestra(QString::fromLatin1(kFinestraEsportaReport), {.Apri = [] { MostroEsportaReport(); }});
     // Reached by its name only: no menu option opens it.
-    RegistroFinestra(QStringLiteral("SchemiEl"), {.Apri = [] { MostroSchemiEl(); }});
+    RegistroFinestra(QString::fromLatin1(kFinestraSchemiEl), {.Apri = [] { MostroSchemiEl(); }});
 }
 
 }  // namespace cadrix

@@ -2,6 +2,7 @@
 
 #include "pages/archive/ElenchiFile.h"
 #include "pages/archive/Nomi.h"
+#include "pages/archive/Registrazione.h"
 #include "pages/archive/Stato.h"
 #include "base/Colori.h"
 #include "base/File.h"
@@ -22,7 +23,7 @@
 namespace cadrix {
 namespace {
 
-const TestiSezione testoSchemiEl(QStringLiteral("SchemiEl"));
+const TestiSezione testoSchemiEl(QString::fromLatin1(kFinestraSchemiEl));
 const QString kLettore = QStringLiteral("ACRORD32.EXE");
 
 // The reader program in `cartella` (its name found without regard to case); empty when none.
@@ -37,7 +38,7 @@ QString lettoreIn(const QString& cartella) {
 }  // namespace
 
 
-SchemiEl::SchemiEl() : PaginaUtilita(QStringLiteral("SchemiEl")) {
+SchemiEl::SchemiEl() : PaginaUtilita(QString::fromLatin1(kFinestraSchemiEl)) {
     LMappe.SetImageList(&Immagini);
     LMappe.Move(120, 240, 10000, 1600);
     ListaSchemi.SetPattern(QStringLiteral("*.pdf"));

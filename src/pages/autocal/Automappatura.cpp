@@ -3,6 +3,7 @@
 #include "pages/autocal/LogAutomappatura.h"
 #include "pages/autocal/PaginaTPS.h"
 #include "pages/autocal/Pagine.h"
+#include "pages/autocal/Registrazione.h"
 #include "pages/autocal/RettaGas.h"
 #include "pages/autocal/Stato.h"
 #include "base/Colori.h"
@@ -33,7 +34,7 @@ namespace cadrix {
 
 namespace {
 
-const TestiSezione testoMacchina(QStringLiteral("T_TPS"));
+const TestiSezione testoMacchina(QString::fromLatin1(kFinestraT_TPS));
 
 double ora() { return clock::Timer(); }
 bool passati(double inizio, double secondi) { return ControlloTempoTrascorso(inizio, secondi); }

@@ -39,7 +39,7 @@ using namespace risposte;
 
 using namespace codice;
 
-constexpr const char* kFinestra = "ModiLight";
+constexpr const char* kFinestra = kFinestraModiLight;
 
 void abilitoBoxTar() {
     if (ModiLight* p = PaginaModiLight()) p->AbilitoBoxTar();

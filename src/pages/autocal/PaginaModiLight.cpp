@@ -49,7 +49,7 @@ namespace cadrix {
 
 namespace {
 
-const QString kSezioneML = QStringLiteral("ModiLight");
+const QString kSezioneML = QString::fromLatin1(kFinestraModiLight);
 const TestiSezione testoPaginaML(kSezioneML);
 constexpr int16_t kOpzioneML = 2;  // menu option of the page (PagineModificate)
 
@@ -132,9 +132,9 @@ void seguoTempoML(forms::Chart& c, double t) {
 
 }  // namespace
 
-ModiLight* PaginaModiLight() { return forms::FindLoadedForm<ModiLight>(QStringLiteral("ModiLight")); }
+ModiLight* PaginaModiLight() { return forms::FindLoadedForm<ModiLight>(QString::fromLatin1(kFinestraModiLight)); }
 
-ModiLight::ModiLight() : Form(QStringLiteral("ModiLight"), forms::FormKind::MdiChild) {
+ModiLight::ModiLight() : Form(QString::fromLatin1(kFinestraModiLight), forms::FormKind::MdiChild) {
     PreparoPagina(*this, 11500, 8200);
 
     for (int16_t i = 0; i < 6; ++i) {

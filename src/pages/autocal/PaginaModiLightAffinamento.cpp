@@ -5,6 +5,7 @@
 
 #include "pages/autocal/Affinamento.h"
 #include "pages/autocal/Pagine.h"
+#include "pages/autocal/Registrazione.h"
 #include "pages/autocal/RettaGas.h"
 #include "pages/autocal/Stato.h"
 #include "base/Colori.h"
@@ -35,7 +36,7 @@ namespace cadrix {
 
 namespace {
 
-const TestiSezione testoPaginaMLA(QStringLiteral("ModiLight"));
+const TestiSezione testoPaginaMLA(QString::fromLatin1(kFinestraModiLight));
 constexpr int kLunghezzaPuntoMLA = 22;
 constexpr size_t kLottoMLA = 10;
 

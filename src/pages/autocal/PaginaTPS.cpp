@@ -3,6 +3,7 @@
 #include "pages/autocal/Automappatura.h"
 #include "pages/autocal/Pagine.h"
 #include "pages/autocal/PannelloTT2.h"
+#include "pages/autocal/Registrazione.h"
 #include "pages/autocal/Stato.h"
 #include "base/Colori.h"
 #include "base/Conversioni.h"
@@ -43,7 +44,7 @@ namespace cadrix {
 
 namespace {
 
-const QString kSezione = QStringLiteral("T_TPS");
+const QString kSezione = QString::fromLatin1(kFinestraT_TPS);
 const TestiSezione testoPagina(kSezione);
 
 QString tasto(const char* chiave) { return LeggoTestoLingua(QStringLiteral("TASTI"), QLatin1String(chiave)); }
@@ -65,9 +66,9 @@ bool valido(int16_t i, double v) {
 
 }  // namespace
 
-T_TPS* PaginaT_TPS() { return forms::FindLoadedForm<T_TPS>(QStringLiteral("T_TPS")); }
+T_TPS* PaginaT_TPS() { return forms::FindLoadedForm<T_TPS>(QString::fromLatin1(kFinestraT_TPS)); }
 
-T_TPS::T_TPS() : Form(QStringLiteral("T_TPS"), forms::FormKind::MdiChild) {
+T_TPS::T_TPS() : Form(QString::fromLatin1(kFinestraT_TPS), forms::FormKind::MdiChild) {
     PreparoPagina(*this, 11500, 8200);
 
     for (int16_t i = 0; i < 6; ++i) {

@@ -41,7 +41,7 @@ using namespace risposte;
 
 using namespace codice;
 
-constexpr const char* kFinestra = "T_TPS";
+constexpr const char* kFinestra = kFinestraT_TPS;
 
 void interrompo(bool invio) { InterrompoAutomappatura(invio); }
 

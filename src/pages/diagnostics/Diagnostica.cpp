@@ -41,7 +41,7 @@ namespace cadrix {
 namespace {
 
 
-const QString kSezione = QStringLiteral("Diagnostica");
+const QString kSezione = QString::fromLatin1(kFinestraDiagnostica);
 
 const TestiSezione dsr(kSezione, QString::fromLatin1(kTestiDiagnosi));
 const TestiSezione tasto(QStringLiteral("TASTI"));
@@ -80,11 +80,11 @@ bool CalibrazioneAbilitabile() {
 }
 
 Diagnostica* PaginaDiagnosi() {
-    auto* f = dynamic_cast<Diagnostica*>(forms::FindForm(QStringLiteral("Diagnostica")));
+    auto* f = dynamic_cast<Diagnostica*>(forms::FindForm(QString::fromLatin1(kFinestraDiagnostica)));
     return f && f->Loaded() ? f : nullptr;
 }
 
-Diagnostica::Diagnostica() : Form(QStringLiteral("Diagnostica"), forms::FormKind::MdiChild) {
+Diagnostica::Diagnostica() : Form(QString::fromLatin1(kFinestraDiagnostica), forms::FormKind::MdiChild) {
     costruisco();
     collegoEventi();
 }

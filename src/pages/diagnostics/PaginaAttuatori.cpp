@@ -29,7 +29,7 @@ using namespace risposte;
 namespace {
 
 
-const TestiSezione testoTA(QStringLiteral("TestAttuatori"));
+const TestiSezione testoTA(QString::fromLatin1(kFinestraTestAttuatori));
 const TestiSezione tastoTA(QStringLiteral("TASTI"));
 
 StatoPaginaDiagnostica& s() { return PaginaDiagnostica_; }
@@ -57,7 +57,7 @@ void avvio() {
 }  // namespace
 
 TestAttuatori* PaginaAttuatori() {
-    auto* f = dynamic_cast<TestAttuatori*>(forms::FindForm(QStringLiteral("TestAttuatori")));
+    auto* f = dynamic_cast<TestAttuatori*>(forms::FindForm(QString::fromLatin1(kFinestraTestAttuatori)));
     return f && f->Loaded() ? f : nullptr;
 }
 
@@ -77,7 +77,7 @@ bool BloccoIniettoriAttuatori(const Risposta& risposta) {
     return p->BloccoIniettori(risposta);
 }
 
-TestAttuatori::TestAttuatori() : Form(QStringLiteral("TestAttuatori"), forms::FormKind::MdiChild) {
+TestAttuatori::TestAttuatori() : Form(QString::fromLatin1(kFinestraTestAttuatori), forms::FormKind::MdiChild) {
     costruisco();
     collegoEventi();
 }
@@ -465,7 +465,7 @@ void TestAttuatori::CosaFaccio_Timer() {
     } else if (CollegamentoAttivo && !inCorso && ConfigurazioneIniettoriMantenuta != 1) {
         mandoTestAttuatori(0, codice::UscitaTestAttuatori, 0);
     } else {
-        Chiudo("TestAttuatori", false);
+        Chiudo(kFinestraTestAttuatori, false);
     }
 }
 
@@ -484,7 +484,7 @@ void TestAttuatori::mandoTestAttuatori(int chiMando, int16_t codice, int posizio
         avvio();
         return;
     }
-    Chiudo("TestAttuatori", false);
+    Chiudo(kFinestraTestAttuatori, false);
     uscitaRichiesta_ = -1;
 }
 

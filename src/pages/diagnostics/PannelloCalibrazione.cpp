@@ -13,6 +13,7 @@
 #include "diagnostics/ParametriAggiuntivi.h"
 #include "diagnostics/Stato.h"
 #include "diagnostics/TabellaCodici.h"
+#include "pages/diagnostics/Registrazione.h"
 #include "pages/diagnostics/Stato.h"
 #include "platform/basic/Basic.h"
 #include "platform/forms/MsgBox.h"
@@ -25,7 +26,7 @@ namespace {
 
 constexpr int32_t kAltezzaTastoCal = 495;
 
-const TestiSezione dsrCalibrazione(QStringLiteral("Diagnostica"), QString::fromLatin1(kTestiDiagnosi));
+const TestiSezione dsrCalibrazione(QString::fromLatin1(kFinestraDiagnostica), QString::fromLatin1(kTestiDiagnosi));
 
 // The entry of a list row: its first five characters are the code.
 int voceRiga(const forms::ListBox& lista, int32_t riga) {

@@ -14,6 +14,7 @@
 #include "diagnostics/ParametriAggiuntivi.h"
 #include "diagnostics/Stato.h"
 #include "diagnostics/TabellaCodici.h"
+#include "pages/diagnostics/Registrazione.h"
 #include "pages/diagnostics/Stato.h"
 #include "pages/diagnostics/TastoIntero.h"
 #include "platform/basic/Basic.h"
@@ -55,7 +56,7 @@ bool dettaglioModifica() { return FlagEdizione.EdizioneVK || FlagEdizione.Edizio
 
 bool dettaglioIntervallo(double minimo, double massimo) { return minimo != massimo; }
 
-const TestiSezione dettaglioDsr(QStringLiteral("Diagnostica"), QString::fromLatin1(kTestiDiagnosi));
+const TestiSezione dettaglioDsr(QString::fromLatin1(kFinestraDiagnostica), QString::fromLatin1(kTestiDiagnosi));
 
 QString dettaglioLimiti(double minimo, double massimo) {
     return basic::Format(minimo, QStringLiteral("#0")) + QStringLiteral(" - ") +

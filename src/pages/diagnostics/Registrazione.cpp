@@ -22,7 +22,7 @@ namespace {
 
 // A final refusal under the diagnostics page's codes, or of the security step
 // of its "Bloc Diag": the page usable again.
-void paginaUsabile() { risposte::Abilito("Diagnostica"); }
+void paginaUsabile() { risposte::Abilito(kFinestraDiagnostica); }
 
 // The installation block under the page's read: the sensors' characteristics,
 // then the fault list's read. Under another code only the scheduler is freed.
@@ -47,7 +47,7 @@ bool bloccoC5(const Risposta& r) {
 }  // namespace
 
 void RegistroPagineDiagnostica() {
-    RegistroFinestra(QStringLiteral("Diagnostica"), {.Apri = [] { MostroDiagnostica(); },
+    RegistroFinestra(QString::fromLatin1(kFinestraDiagnostica), {.Apri = [] { MostroDiagnostica(); },
                                                      .TimeOut = &TimeOutDiagnostica,
                                                      .Codici = {codice::IntervalloDiagnostica},
                                                      .Rifiuto = [](int16_t, const RifiutoRichiesta&) { paginaUsabile(); },
@@ -64,9 +64,9 @@ void RegistroPagineDiagnostica() {
     attuatori.TimeOut = &TimeOutTestAttuatori;
     attuatori.Blocchi = {{0xCD, &BloccoIniettoriAttuatori}};
     attuatori.Prosecuzione = [] { CodiceAtteso = -1; };  // the link back up: nothing awaited
-    RegistroFinestra(QStringLiteral("TestAttuatori"), std::move(attuatori));
+    RegistroFinestra(QString::fromLatin1(kFinestraTestAttuatori), std::move(attuatori));
     g.RicevoControlloAttuatore = &RicevoControlloAttuatore;
-    RegistroFinestra(QStringLiteral("VisInf"), VoceVisInf());
+    RegistroFinestra(QString::fromLatin1(kFinestraVisInf), VoceVisInf());
 }
 
 }  // namespace cadrix

@@ -33,7 +33,7 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-const TestiSezione diagnosi(QStringLiteral("Diagnostica"), QString::fromLatin1(kTestiDiagnosi));
+const TestiSezione diagnosi(QString::fromLatin1(kFinestraDiagnostica), QString::fromLatin1(kTestiDiagnosi));
 
 template <class F>
 void conPagina(F f) {
@@ -50,7 +50,7 @@ void segnalazione1(const QString& testo) {
 void elencoFinito(bool conPercorso) {
     CodiceAtteso = -1;
     SequenzaLettura.Indice = -1;
-    Abilito("Diagnostica");
+    Abilito(kFinestraDiagnostica);
     ImpostoPuntatore(forms::vbDefault);
     if (conPercorso)
         segnalazione1(diagnosi(QStringLiteral("SEGNALAZIONE1.6")).trimmed() + QLatin1Char(' ') +
@@ -130,7 +130,7 @@ void RicevoCancellazioneErrori(const Risposta& risposta) {
             p.SvuotoErrori();
         });
         SequenzaLettura.Indice = -1;
-        FinePasso("Diagnostica");
+        FinePasso(kFinestraDiagnostica);
         return;
     }
     if (c != codice::BlocDiagDiagnostica) return;
@@ -140,7 +140,7 @@ void RicevoCancellazioneErrori(const Risposta& risposta) {
     if (InvioProssimaRichiesta(SequenzaScrittura)) return;
     SequenzaScrittura.Indice = -1;
     Rilascio();
-    Abilito("Diagnostica");
+    Abilito(kFinestraDiagnostica);
     forms::Label& indicatore = Principale().SegnalazioneDiagnosi;
     indicatore.SetCaption(Testo("MDISEQF", "SEGNALAZIONEDIAGNOSI.3"));
     indicatore.SetForeColor(forms::vbBlack);

@@ -52,13 +52,13 @@ void arrestoConfermato(int16_t codice) {
         if (InvioProssimaRichiesta(SequenzaScrittura)) return;
         SequenzaScrittura.Indice = -1;
         Rilascio();
-        Abilito("TestAttuatori");
-        Chiudo("TestAttuatori", false);
+        Abilito(kFinestraTestAttuatori);
+        Chiudo(kFinestraTestAttuatori, false);
         return;
     }
     liberoPagina();
     if (c().TestScelto) TestAttuatoreScelto = c().TestScelto();
-    Abilito("TestAttuatori");
+    Abilito(kFinestraTestAttuatori);
     mostro(c().Segnalazione, QString());
     mostro(c().Comandi, false);
     mostro(c().StatoComm, QString());
@@ -69,7 +69,7 @@ void arrestoConfermato(int16_t codice) {
 
 void testInCorso(const Risposta& r, int16_t codice) {
     liberoPagina();
-    Abilito("TestAttuatori");
+    Abilito(kFinestraTestAttuatori);
     const char lid = char(uint8_t(TestAttuatoreScelto + 1));
     if (codice == codice::AvvioTestAttuatori) {
         mostro(c().Comandi, true);
@@ -77,7 +77,7 @@ void testInCorso(const Risposta& r, int16_t codice) {
         ListaCiclica.Indice = 0;
         ListaCiclica.Trame[1] = CostruiscoTrama(QByteArray("\x30", 1) + lid + '\x01');
         ListaCiclica.Trame[2].clear();
-        mostro(c().Segnalazione, Testo("TestAttuatori", "SEGNALAZIONE.1"));
+        mostro(c().Segnalazione, Testo(kFinestraTestAttuatori, "SEGNALAZIONE.1"));
     } else {
         Principale().Segnalazione.SetCaption(CostruiscoTestoStato());
         const std::optional<uint8_t> statoTest = r.Leggo(4);
@@ -91,7 +91,7 @@ void testInCorso(const Risposta& r, int16_t codice) {
         // The end of a test reported in bit 6: the value tested holds bit 0
         // at most, so the stop is never queued from here.
         if (stato & 0x40) {
-            mostro(c().Segnalazione, Testo("TestAttuatori", "SEGNALAZIONE.0"));
+            mostro(c().Segnalazione, Testo(kFinestraTestAttuatori, "SEGNALAZIONE.0"));
             TolgoSlotCiclico(1);
             const QByteArray arresto = QByteArray("\x30", 1) + lid + '\x00';
             SequenzaScrittura.Messaggi[0] = arresto;
@@ -110,11 +110,11 @@ void testInCorso(const Risposta& r, int16_t codice) {
 EsitoRiga scrittura(uint8_t lid, int16_t codice) {
     if (lid == 0xCD && PaginaAttiva == IdPagina::TestAttuatori &&
         (codice == codice::ScritturaTestAttuatori || codice == codice::UscitaTestAttuatori))
-        return Scrivo({"TestAttuatori", &SequenzaScrittura, false, 0,
-                       codice == codice::UscitaTestAttuatori ? ChiudoMenu("TestAttuatori") : std::function<void()>{}});
+        return Scrivo({kFinestraTestAttuatori, &SequenzaScrittura, false, 0,
+                       codice == codice::UscitaTestAttuatori ? ChiudoMenu(kFinestraTestAttuatori) : std::function<void()>{}});
     if (lid == 0xCE && codice == codice::ComandoTestAttuatori) {
         Pausa();
-        FinePasso("TestAttuatori");
+        FinePasso(kFinestraTestAttuatori);
         RichiestaCommutazione = -1;
         return EsitoRiga::Fatta;
     }
@@ -125,11 +125,11 @@ EsitoRiga scrittura(uint8_t lid, int16_t codice) {
 // values unread; leaving closes it all the same, saying that the ECU may not
 // hold what the page set.
 void rifiuto(int16_t codice, const RifiutoRichiesta&) {
-    Abilito("TestAttuatori");
+    Abilito(kFinestraTestAttuatori);
     if (codice == codice::LetturaTestAttuatori) SequenzaLettura.Codici[0] = -1;
     if (codice == codice::UscitaTestAttuatori) {
-        Chiudo("TestAttuatori", false);
-        AvvisoScritturaFallita(Testo("TestAttuatori", "SEGNALAZIONE.3"));
+        Chiudo(kFinestraTestAttuatori, false);
+        AvvisoScritturaFallita(Testo(kFinestraTestAttuatori, "SEGNALAZIONE.3"));
     }
 }
 

@@ -112,7 +112,7 @@ bool bloccoOBD(const Risposta& r) {
     FermoLettura();  // read once: a later read would give back the switched-off bytes
     CodiceAtteso = -1;
     if (VisInf* p = PaginaVisInf()) p->ConfigurazioneLetta();
-    Abilito("VisInf");
+    Abilito(kFinestraVisInf);
     PossoInviare = true;
     return true;
 }
@@ -120,14 +120,14 @@ bool bloccoOBD(const Risposta& r) {
 EsitoRiga scrittura(uint8_t lid, int16_t c) {
     if (PaginaAttiva != IdPagina::VisInf) return EsitoRiga::Ignorata;
     if ((lid == 0x9B || lid == 0x9C) && c == codice::AzzeramentoVisInf)
-        return Scrivo({"VisInf", &SequenzaScrittura, false, 0, {}});
+        return Scrivo({kFinestraVisInf, &SequenzaScrittura, false, 0, {}});
     if (lid != 0xE0) return EsitoRiga::Ignorata;
     switch (c) {
-    case codice::UscitaVisInf: return Scrivo({"VisInf", &SequenzaScrittura, false, 0, ChiudoMenu("VisInf")});
-    case codice::RiattivoVisInf: return Scrivo({"VisInf", &SequenzaScrittura, false, 0, {}});
+    case codice::UscitaVisInf: return Scrivo({kFinestraVisInf, &SequenzaScrittura, false, 0, ChiudoMenu(kFinestraVisInf)});
+    case codice::RiattivoVisInf: return Scrivo({kFinestraVisInf, &SequenzaScrittura, false, 0, {}});
     case codice::DisattivoVisInf:
         // The next switch-off write goes at the polling pace.
-        FinePasso("VisInf");
+        FinePasso(kFinestraVisInf);
         return EsitoRiga::Fatta;
     default: return EsitoRiga::Ignorata;
     }
@@ -136,12 +136,12 @@ EsitoRiga scrittura(uint8_t lid, int16_t c) {
 // A final refusal under its codes: the page usable; leaving (1202) closes it
 // all the same; a refused switch-off puts back what was read.
 void rifiuto(int16_t c, const RifiutoRichiesta&) {
-    Abilito("VisInf");
+    Abilito(kFinestraVisInf);
     if (c == codice::LetturaOBDVisInf) SequenzaLettura.Codici[0] = -1;
     if (c == codice::UscitaVisInf || c == codice::RiattivoVisInf) avvisoOBD();
     if (c == codice::AzzeramentoVisInf) avvisoAzzeramento();
     if (c == codice::UscitaVisInf) {
-        Chiudo("VisInf", false);
+        Chiudo(kFinestraVisInf, false);
     } else if (c == codice::DisattivoVisInf) {
         if (VisInf* p = PaginaVisInf()) chiudoRiquadro(*p);
         ripristinoOBD(codice::RiattivoVisInf);
@@ -156,7 +156,7 @@ void timeOut(ContestoTimeOut&) {
     // A link read still unanswered goes again after the new link.
     if (CodiceAtteso == codice::UscitaVisInf || CodiceAtteso == codice::RiattivoVisInf) avvisoOBD();
     if (CodiceAtteso == codice::AzzeramentoVisInf) avvisoAzzeramento();
-    if (CodiceAtteso == codice::UscitaVisInf) Chiudo("VisInf", false);
+    if (CodiceAtteso == codice::UscitaVisInf) Chiudo(kFinestraVisInf, false);
 }
 
 void apro() {
@@ -166,7 +166,7 @@ void apro() {
 }  // namespace
 
 VisInf* PaginaVisInf() {
-    auto* f = dynamic_cast<VisInf*>(forms::FindForm(QStringLiteral("VisInf")));
+    auto* f = dynamic_cast<VisInf*>(forms::FindForm(QString::fromLatin1(kFinestraVisInf)));
     return f && f->Loaded() ? f : nullptr;
 }
 
@@ -254,7 +254,7 @@ RigheInformazioni CalcoloRigheInformazioni() {
     return r;
 }
 
-VisInf::VisInf() : Form(QStringLiteral("VisInf"), forms::FormKind::MdiChild) {
+VisInf::VisInf() : Form(QString::fromLatin1(kFinestraVisInf), forms::FormKind::MdiChild) {
     costruisco();
     collegoEventi();
 }
@@ -488,7 +488,7 @@ void VisInf::TastoOK_Click() {
     fermoDisattivazione();
     if (!PaginaDiagnostica_.ConfigurazioneOBDLetta) {
         // Nothing read, nothing to put back.
-        Chiudo("VisInf", false);
+        Chiudo(kFinestraVisInf, false);
         return;
     }
     ripristinoOBD(codice::UscitaVisInf);

@@ -11,6 +11,7 @@
 #include "link/Servizi.h"
 #include "link/Stato.h"
 #include "pages/comune/Pagina.h"
+#include "pages/guided/Registrazione.h"
 #include "pages/guided/tasti/TastiGuidati.h"
 #include "platform/forms/Keys.h"
 #include "platform/forms/MDIForm.h"
@@ -20,7 +21,7 @@ namespace cadrix {
 
 namespace {
 
-const QString kSezioneFine = QStringLiteral("FineTunnel");
+const QString kSezioneFine = QString::fromLatin1(kFinestraFineTunnel);
 
 void scritturaFine(int indice, const QByteArray& richiesta) {
     SequenzaScrittura.Messaggi[size_t(indice)] = richiesta;
@@ -30,9 +31,9 @@ void scritturaFine(int indice, const QByteArray& richiesta) {
 
 }  // namespace
 
-FineTunnel* PaginaFineTunnel() { return forms::FindLoadedForm<FineTunnel>(QStringLiteral("FineTunnel")); }
+FineTunnel* PaginaFineTunnel() { return forms::FindLoadedForm<FineTunnel>(QString::fromLatin1(kFinestraFineTunnel)); }
 
-FineTunnel::FineTunnel() : Form(QStringLiteral("FineTunnel"), forms::FormKind::MdiChild) {
+FineTunnel::FineTunnel() : Form(QString::fromLatin1(kFinestraFineTunnel), forms::FormKind::MdiChild) {
     PreparoPagina(*this, 12000, 10110);
     SfondoFinestre.SetStretch(true);
     EsciTar.SetCaption(QStringLiteral("&FINE"));

@@ -15,6 +15,7 @@
 #include "link/Stato.h"
 #include "livedata/Stato.h"
 #include "pages/comune/Pagina.h"
+#include "pages/guided/Registrazione.h"
 #include "pages/guided/Stato.h"
 #include "pages/guided/tasti/TastiGuidati.h"
 #include "platform/forms/Keys.h"
@@ -36,7 +37,7 @@ namespace cadrix {
 
 namespace {
 
-const QString kSezioneInizio = QStringLiteral("InizioTunnel");
+const QString kSezioneInizio = QString::fromLatin1(kFinestraInizioTunnel);
 
 QString testoInizio(const QString& chiave) { return LeggoTestoLingua(kSezioneInizio, chiave); }
 QString tastoInizio(const char* chiave) { return LeggoTestoLingua(QStringLiteral("TASTI"), QLatin1String(chiave)); }
@@ -86,9 +87,9 @@ QString CodiceProdottoTunnel() {
     return h.left(8).trimmed();
 }
 
-InizioTunnel* PaginaInizioTunnel() { return forms::FindLoadedForm<InizioTunnel>(QStringLiteral("InizioTunnel")); }
+InizioTunnel* PaginaInizioTunnel() { return forms::FindLoadedForm<InizioTunnel>(QString::fromLatin1(kFinestraInizioTunnel)); }
 
-InizioTunnel::InizioTunnel() : Form(QStringLiteral("InizioTunnel"), forms::FormKind::MdiChild) {
+InizioTunnel::InizioTunnel() : Form(QString::fromLatin1(kFinestraInizioTunnel), forms::FormKind::MdiChild) {
     PreparoPagina(*this);
     SetCaption(QStringLiteral("SESSIONE DIAGNOSTICA - PROGRAMMAZIONE PERSONALIZZATA"));
     Move(0, 0, 12000, 10110);

@@ -52,13 +52,13 @@ void chiudo(const PaginaSensore& p, bool guidato) { Servizio(Servizi().ChiudoPag
 
 }  // namespace
 
-PaginaSensore* PaginaMAP() { return dynamic_cast<PaginaSensore*>(forms::FindForm(QStringLiteral("T_MAP"))); }
+PaginaSensore* PaginaMAP() { return dynamic_cast<PaginaSensore*>(forms::FindForm(QString::fromLatin1(kFinestraT_MAP))); }
 PaginaSensore* PaginaPressBenz() {
-    return dynamic_cast<PaginaSensore*>(forms::FindForm(QStringLiteral("T_PressBenz")));
+    return dynamic_cast<PaginaSensore*>(forms::FindForm(QString::fromLatin1(kFinestraT_PressBenz)));
 }
 
 PaginaSensore::PaginaSensore(bool benzina)
-    : Form(benzina ? QStringLiteral("T_PressBenz") : QStringLiteral("T_MAP"), forms::FormKind::MdiChild),
+    : Form(benzina ? QString::fromLatin1(kFinestraT_PressBenz) : QString::fromLatin1(kFinestraT_MAP), forms::FormKind::MdiChild),
       Benzina(benzina) {
     PreparoPagina(*this);
     SetCaption(QStringLiteral("SESSIONE DIAGNOSTICA - PROGRAMMAZIONE PERSONALIZZATA"));
@@ -415,8 +415,8 @@ EsitoRiga scritturaSensore(uint8_t lid, int16_t c, bool benzina) {
     const IdPagina pagina = benzina ? IdPagina::T_PressBenz : IdPagina::T_MAP;
     const int16_t uscita = benzina ? codice::UscitaPressBenz : codice::UscitaMAP;
     if (lid != blocco || PaginaAttiva != pagina || c != uscita) return EsitoRiga::Ignorata;
-    return risposte::Scrivo({benzina ? "T_PressBenz" : "T_MAP", &SequenzaScrittura, false, 0,
-                             risposte::ChiudoGuidato(benzina ? "T_PressBenz" : "T_MAP")});
+    return risposte::Scrivo({benzina ? kFinestraT_PressBenz : kFinestraT_MAP, &SequenzaScrittura, false, 0,
+                             risposte::ChiudoGuidato(benzina ? kFinestraT_PressBenz : kFinestraT_MAP)});
 }
 
 // A refusal under the pages' codes, which no row of the negative-reply
@@ -448,9 +448,9 @@ void RegistroPagineSensori() {
         GestoreBlocco Gestore;
         bool Benzina;
     };
-    for (const Sensore& x : {Sensore{"T_MAP", &MostroT_MAP, &TimeOutT_MAP, IdPagina::T_MAP, codice::IntervalloMAP,
+    for (const Sensore& x : {Sensore{kFinestraT_MAP, &MostroT_MAP, &TimeOutT_MAP, IdPagina::T_MAP, codice::IntervalloMAP,
                                      0xD9, &GestoreBloccoD9, false},
-                             Sensore{"T_PressBenz", &MostroT_PressBenz, &TimeOutT_PressBenz, IdPagina::T_PressBenz,
+                             Sensore{kFinestraT_PressBenz, &MostroT_PressBenz, &TimeOutT_PressBenz, IdPagina::T_PressBenz,
                                      codice::IntervalloPressBenz, 0xDA, &GestoreBloccoDA, true}}) {
         const bool benzina = x.Benzina;
         RegistroFinestra(QLatin1String(x.Nome),

@@ -150,12 +150,12 @@ EsitoRiga scritturaImpianto(uint8_t lid, int16_t c) {
         // The forward defaults belong to the first reads only: a re-read keeps the choices made since.
         if (PaginaAttiva == IdPagina::T_Impianto) DirezioneGuidata = false;
         SequenzaLettura.Indice = -1;
-        FinePasso("T_Impianto");
+        FinePasso(kFinestraT_Impianto);
         return EsitoRiga::Fatta;
     }
     const bool blocco = Tra(lid, {0xB4, 0xC5, 0xC6, 0xCC, 0xDB});
     if (blocco && c == codice::UscitaImpianto && PaginaAttiva == IdPagina::T_Impianto)
-        return Scrivo({"T_Impianto", &SequenzaScrittura, false, 0, ChiudoGuidato("T_Impianto")});
+        return Scrivo({kFinestraT_Impianto, &SequenzaScrittura, false, 0, ChiudoGuidato(kFinestraT_Impianto)});
     return EsitoRiga::Ignorata;
 }
 
@@ -166,8 +166,8 @@ void rifiutoImpianto(int16_t c, const RifiutoRichiesta&) {
         p->BoxImpianto.SetEnabled(true);
         p->Esci.SetEnabled(!ModoGuidato);
     }
-    Abilito("T_Impianto");
-    if (c == codice::UscitaImpianto) ChiudoGuidatoRifiuto("T_Impianto");
+    Abilito(kFinestraT_Impianto);
+    if (c == codice::UscitaImpianto) ChiudoGuidatoRifiuto(kFinestraT_Impianto);
 }
 
 // The last block of the page's reads stored: the page shows them.
@@ -183,7 +183,7 @@ void dopoScritturaGiri(int16_t c) {
     if (c == codice::ScritturaGiri && ParametriGiri.SorgenteGiri.Valore != 1 && p) p->Avanzate.SetEnabled(true);
     if (c == codice::UscitaGiri) {
         ApplicoSpunta();
-        Chiudo("T_Giri", ModoGuidato);
+        Chiudo(kFinestraT_Giri, ModoGuidato);
     }
     if ((c == codice::SorgenteGiriScelta || c == codice::ConfermaTaraturaGiri) && p)
         p->ImpostoStatoPaginaGiri(int16_t(c - codice::SorgenteGiriScelta));
@@ -197,21 +197,21 @@ EsitoRiga scritturaGiri(uint8_t lid, int16_t c) {
         RichiestaCommutazione = -1;
         if (InvioProssimaRichiesta(SequenzaScrittura)) return EsitoRiga::Fatta;
         SequenzaScrittura.Indice = -1;
-        FinePasso("T_Giri");
+        FinePasso(kFinestraT_Giri);
         dopoScritturaGiri(c);
         return EsitoRiga::Fatta;
     }
     if (lid == 0xC8 && PaginaAttiva == IdPagina::T_Giri)
-        return Scrivo({"T_Giri", &SequenzaScrittura, false, 0, [c] { dopoScritturaGiri(c); }});
+        return Scrivo({kFinestraT_Giri, &SequenzaScrittura, false, 0, [c] { dopoScritturaGiri(c); }});
     return EsitoRiga::Ignorata;
 }
 
 void rifiutoGiri(int16_t c, const RifiutoRichiesta&) {
-    Abilito("T_Giri");
+    Abilito(kFinestraT_Giri);
     if (T_Giri* p = PaginaT_Giri()) p->RipristinoComandi();
     // Either write of the exit refused: nothing more goes out, the guided
     // session ends on the menu.
-    if (c == codice::UscitaGiri) ChiudoGuidatoRifiuto("T_Giri");
+    if (c == codice::UscitaGiri) ChiudoGuidatoRifiuto(kFinestraT_Giri);
 }
 
 // Block 0xC8 stored: the RPM-signal check, then the type lists and the page.
@@ -227,19 +227,19 @@ EsitoRiga scritturaLambda(uint8_t lid, int16_t c) {
     if (lid != 0xBA || PaginaAttiva != IdPagina::T_Lambda || !Tra(c, {codice::ModificaLambda, codice::UscitaLambda}))
         return EsitoRiga::Ignorata;
     // Both blocks acknowledged: the ECU holds what the page shows, a warning of a lost option write goes.
-    return Scrivo({"T_Lambda", &SequenzaScrittura, false, 0, [c] {
+    return Scrivo({kFinestraT_Lambda, &SequenzaScrittura, false, 0, [c] {
                        conLambda([](T_Lambda& t) { t.SceltaScritta(); });
-                       if (c == codice::UscitaLambda) ChiudoGuidato("T_Lambda")();
+                       if (c == codice::UscitaLambda) ChiudoGuidato(kFinestraT_Lambda)();
                    }});
 }
 
 void rifiutoLambda(int16_t c, const RifiutoRichiesta&) {
-    Abilito("T_Lambda");
+    Abilito(kFinestraT_Lambda);
     conLambda([c](T_Lambda& t) {
         t.Esci.SetEnabled(true);
         if (c == codice::ModificaLambda) t.SceltaNonScritta();
     });
-    if (c == codice::UscitaLambda) ChiudoGuidatoRifiuto("T_Lambda");
+    if (c == codice::UscitaLambda) ChiudoGuidatoRifiuto(kFinestraT_Lambda);
 }
 
 // The probe reads ended (the scheduler already free): the page shows the
@@ -341,8 +341,8 @@ void RegistroPagineGuidate() {
         return ControlloCambiamentiImpianto() || (p && p->ScritturaPersa);
     };
     for (uint8_t lid : kBlocchiImpianto) impianto.DopoBlocco.emplace_back(lid, &fineLettureImpianto);
-    RegistroFinestra(QStringLiteral("T_Impianto"), std::move(impianto));
-    RegistroFinestra(QStringLiteral("T_Lambda"), {.Apri = [] { MostroT_Lambda(); },
+    RegistroFinestra(QString::fromLatin1(kFinestraT_Impianto), std::move(impianto));
+    RegistroFinestra(QString::fromLatin1(kFinestraT_Lambda), {.Apri = [] { MostroT_Lambda(); },
                                                   .TimeOut = &TimeOutT_Lambda,
                                                   .Codici = {codice::IntervalloLambda},
                                                   .Scrittura = &scritturaLambda,
@@ -358,7 +358,7 @@ void RegistroPagineGuidate() {
                                                   .DopoBlocco = {{0xBA, &bloccoSonda}}});
     RegistroPagineSensori();
     RegistroPagineTunnel();
-    RegistroFinestra(QStringLiteral("T_Giri"), {.Apri = [] { MostroT_Giri(); },
+    RegistroFinestra(QString::fromLatin1(kFinestraT_Giri), {.Apri = [] { MostroT_Giri(); },
                                                 .TimeOut = &TimeOutT_Giri,
                                                 .Codici = {codice::IntervalloGiri},
                                                 .Scrittura = &scritturaGiri,

@@ -48,7 +48,7 @@ void letturaTunnel() {
     const int16_t passi = PreparoLetturaMemoria();
     AttendoSecondi(ParametriCollegamento.MsgSuccessivi);
     Messaggio1Pagina(kCodiceTunnel, QString());
-    QString segnalazione = risposte::Testo("InizioTunnel", "SEGNALAZIONE.7");
+    QString segnalazione = risposte::Testo(kFinestraInizioTunnel, "SEGNALAZIONE.7");
     if (Servizi().SostituiscoEstensione)
         segnalazione = Servizi().SostituiscoEstensione(segnalazione, QStringLiteral("Fxx"), EstensioneFileMappa);
     MessaggioPagina(kCodiceTunnel, segnalazione);
@@ -83,16 +83,16 @@ void rifiutoTunnel(int16_t c, const RifiutoRichiesta& r) {
     Messaggio1Pagina(c, QString());
     ValoreBarraPagina(c, 0);
     BarraPagina(c, 100, false);
-    risposte::Abilito("InizioTunnel");
+    risposte::Abilito(kFinestraInizioTunnel);
     // INVIA too: it waits by itself for the link and for no request pending.
     if (InizioTunnel* p = PaginaInizioTunnel()) p->Ripristino(true);
     // The read after programming names its block and the reason.
     const QString lettura = c == codice::LetturaMemoriaGuidata ? TestoLetturaInterrotta(r.Motivo) : QString();
     if (r.ServizioNonSupportato) {
-        MessaggioPagina(c, lettura.isEmpty() ? risposte::Testo("InizioTunnel", "SEGNALAZIONE.15") : lettura);
+        MessaggioPagina(c, lettura.isEmpty() ? risposte::Testo(kFinestraInizioTunnel, "SEGNALAZIONE.15") : lettura);
         CodiceAtteso = -1;
     } else {
-        MessaggioPagina(c, lettura.isEmpty() ? risposte::Testo("InizioTunnel", "SEGNALAZIONE.17") : lettura);
+        MessaggioPagina(c, lettura.isEmpty() ? risposte::Testo(kFinestraInizioTunnel, "SEGNALAZIONE.17") : lettura);
         risposte::RiavvioDopoRifiuto(codice::GuidatoRifiuto);
     }
 }
@@ -124,7 +124,7 @@ EsitoRiga scritturaFineTunnel(uint8_t lid, int16_t c) {
     risposte::Pausa();
     if (InvioProssimaRichiesta(SequenzaScrittura)) return EsitoRiga::Fatta;
     SequenzaScrittura.Indice = -1;
-    risposte::FinePasso("FineTunnel");
+    risposte::FinePasso(kFinestraFineTunnel);
     return EsitoRiga::Fatta;
 }
 
@@ -151,7 +151,7 @@ void barraInizio(int16_t massimo, bool mostra) {
 
 // A refused closing write: the rest dropped, the page usable, its text says so.
 void rifiutoFineTunnel(int16_t, const RifiutoRichiesta&) {
-    risposte::Abilito("FineTunnel");
+    risposte::Abilito(kFinestraFineTunnel);
     risposte::AzzeroSequenzaScrittura();
     if (FineTunnel* p = PaginaFineTunnel()) p->FineNonConfermata();
 }
@@ -159,7 +159,7 @@ void rifiutoFineTunnel(int16_t, const RifiutoRichiesta&) {
 }  // namespace
 
 void RegistroPagineTunnel() {
-    RegistroFinestra(QStringLiteral("InizioTunnel"),
+    RegistroFinestra(QString::fromLatin1(kFinestraInizioTunnel),
                      {.Apri = [] { MostroInizioTunnel(); },
                       .TimeOut = &TimeOutInizioTunnel,
                       .Codici = {{codice::GuidatoPrimo, codice::GuidatoUltimo}},
@@ -173,7 +173,7 @@ void RegistroPagineTunnel() {
                       .Prosecuzione = &prosecuzioneTunnel,
                       .RispostaPositiva = &RispostaCatena,
                       .FineLettura = &fineLetturaTunnel});
-    RegistroFinestra(QStringLiteral("FineTunnel"), {.Apri = [] { MostroFineTunnel(); },
+    RegistroFinestra(QString::fromLatin1(kFinestraFineTunnel), {.Apri = [] { MostroFineTunnel(); },
                                                     .TimeOut = &TimeOutFineTunnel,
                                                     .Codici = {codice::IntervalloFineGuidato},
                                                     .Scrittura = &scritturaFineTunnel,

@@ -29,7 +29,7 @@ namespace cadrix {
 
 namespace {
 
-const QString kSezioneGiri = QStringLiteral("T_Giri");
+const QString kSezioneGiri = QString::fromLatin1(kFinestraT_Giri);
 
 const TestiSezione testoGiri(kSezioneGiri);
 
@@ -38,10 +38,10 @@ bool semiSequenzialeGiri() { return (basic::CLng(ParametriGiri.ConfigurazioneGir
 }  // namespace
 
 T_Giri* PaginaT_Giri() {
-    return forms::FindLoadedForm<T_Giri>(QStringLiteral("T_Giri"));
+    return forms::FindLoadedForm<T_Giri>(QString::fromLatin1(kFinestraT_Giri));
 }
 
-T_Giri::T_Giri() : Form(QStringLiteral("T_Giri"), forms::FormKind::MdiChild) {
+T_Giri::T_Giri() : Form(QString::fromLatin1(kFinestraT_Giri), forms::FormKind::MdiChild) {
     PreparoPagina(*this);
     SetCaption(QStringLiteral("SESSIONE DIAGNOSTICA - PROGRAMMAZIONE PERSONALIZZATA"));
     Move(0, 0, 12000, 10110);

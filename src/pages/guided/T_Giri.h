@@ -4,6 +4,7 @@
 // the signal parameters and the variator software. Everything it edits is
 // block 0xC8, read on opening and written back whole after every change.
 #pragma once
+#include "pages/guided/Registrazione.h"
 #include "pages/guided/tasti/TastiGuidati.h"
 #include "platform/forms/CheckBox.h"
 #include "platform/forms/ComboBox.h"
@@ -93,7 +94,7 @@ public:
     forms::ComboBox MaxImpulsi{*this, forms::vbComboDropdownList};
     forms::Timer AttesaCalGiri{*this, 5000, false};
 
-    TastiGuidati Tasti{*this, QStringLiteral("T_Giri")};
+    TastiGuidati Tasti{*this, QString::fromLatin1(kFinestraT_Giri)};
     forms::CommandButton& Esci = Tasti.Esci;
     forms::CommandButton& AvantiTar = Tasti.AvantiTar;
     forms::CommandButton& IndietroTar = Tasti.IndietroTar;

@@ -41,7 +41,7 @@ namespace cadrix {
 
 namespace {
 
-const QString kSezioneImpianto = QStringLiteral("T_Impianto");
+const QString kSezioneImpianto = QString::fromLatin1(kFinestraT_Impianto);
 
 const TestiSezione testoImpianto(kSezioneImpianto);
 
@@ -135,10 +135,10 @@ void filtroCifre(forms::Form& f, forms::TextBox& t, int16_t& tasto, int massimo)
 }  // namespace
 
 T_Impianto* PaginaT_Impianto() {
-    return forms::FindLoadedForm<T_Impianto>(QStringLiteral("T_Impianto"));
+    return forms::FindLoadedForm<T_Impianto>(QString::fromLatin1(kFinestraT_Impianto));
 }
 
-T_Impianto::T_Impianto() : Form(QStringLiteral("T_Impianto"), forms::FormKind::MdiChild) {
+T_Impianto::T_Impianto() : Form(QString::fromLatin1(kFinestraT_Impianto), forms::FormKind::MdiChild) {
     costruisco();
     collegoEventi();
 }
@@ -1121,7 +1121,7 @@ void T_Impianto::Esci_Click() {
         salvoConTimerFermo(true, false);
     } else {
         if (!ControlloCambiamentiImpianto() && !ScritturaPersa) {
-            Servizio(Servizi().ChiudoPaginaDi, QStringLiteral("T_Impianto"), false);
+            Servizio(Servizi().ChiudoPaginaDi, QString::fromLatin1(kFinestraT_Impianto), false);
             return;
         }
         bool diagnosi = LeggoAbilitazioneDiagnosi(immagine, kQualsiasiCodiceDiagnosi);
@@ -1144,7 +1144,7 @@ void T_Impianto::Esci_Click() {
                                                   : (motore ? "SEGNALAZIONE_92" : "SEGNALAZIONE_55"));
         }
         if (r == forms::vbNo) {
-            Servizio(Servizi().ChiudoPaginaDi, QStringLiteral("T_Impianto"), false);
+            Servizio(Servizi().ChiudoPaginaDi, QString::fromLatin1(kFinestraT_Impianto), false);
             return;
         }
         if (r != forms::vbYes) return;

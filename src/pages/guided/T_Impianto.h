@@ -4,6 +4,7 @@
 // from the working image, reads its blocks from the ECU, polls 0x21 0xA6
 // and on its exit checks, saves and writes the changed blocks under code 421.
 #pragma once
+#include "pages/guided/Registrazione.h"
 #include "pages/guided/tasti/TastiGuidati.h"
 #include "platform/forms/CheckBox.h"
 #include "platform/forms/ComboBox.h"
@@ -84,7 +85,7 @@ public:
     forms::CommandButton TastoOKTar{BoxTarature};
 
     forms::Label Segnalazione{*this};
-    TastiGuidati Tasti{*this, QStringLiteral("T_Impianto")};
+    TastiGuidati Tasti{*this, QString::fromLatin1(kFinestraT_Impianto)};
     forms::CommandButton& Esci = Tasti.Esci;
     forms::CommandButton& AvantiTar = Tasti.AvantiTar;
     forms::CommandButton& IndietroTar = Tasti.IndietroTar;

@@ -32,7 +32,7 @@ namespace cadrix {
 
 namespace {
 
-const QString kSezioneLambda = QStringLiteral("T_Lambda");
+const QString kSezioneLambda = QString::fromLatin1(kFinestraT_Lambda);
 
 const TestiSezione testoLambda(kSezioneLambda);
 
@@ -69,10 +69,10 @@ constexpr int16_t kCanaliLambda[] = {13, 32, 21, 22, 0, 1, 23, 2, 47, 3, 7, 8, 6
 QString TestoValoreLambda(double valore) { return TestoCella(basic::Format(valore, QStringLiteral("#0"))); }
 
 T_Lambda* PaginaT_Lambda() {
-    return forms::FindLoadedForm<T_Lambda>(QStringLiteral("T_Lambda"));
+    return forms::FindLoadedForm<T_Lambda>(QString::fromLatin1(kFinestraT_Lambda));
 }
 
-T_Lambda::T_Lambda() : Form(QStringLiteral("T_Lambda"), forms::FormKind::MdiChild) {
+T_Lambda::T_Lambda() : Form(QString::fromLatin1(kFinestraT_Lambda), forms::FormKind::MdiChild) {
     PreparoPagina(*this, 9150, 7000);
 
     for (int16_t i = 0; i < 2; ++i) Sonda[i].Move(0, 60, 1600, 360);
@@ -205,7 +205,7 @@ void T_Lambda::Form_Load() {
     for (forms::Label* l : {&InformoS, &Msg_Lambda, &NomeLambda}) l->SetBackStyle(0);
 
     // The page entered.
-    Tasti.Entro(*this, IdPagina::T_Lambda, QStringLiteral("T_Lambda"));
+    Tasti.Entro(*this, IdPagina::T_Lambda, QString::fromLatin1(kFinestraT_Lambda));
 
     // Texts.
     for (int16_t i = 0; i < 4; ++i) LTarLambda[i].SetCaption(testoLambda(QStringLiteral("LTARLAMBDA.%1").arg(i)));

@@ -3,6 +3,7 @@
 // live engine speed and probe signal, and the probe self-calibration.
 #pragma once
 #include "link/Stato.h"
+#include "pages/guided/Registrazione.h"
 #include "pages/guided/tasti/TastiGuidati.h"
 #include "platform/forms/Chart.h"
 #include "platform/forms/CommandButton.h"
@@ -72,7 +73,7 @@ public:
     forms::Label InformoS{BoxLambda};
 
     forms::Label Msg_Lambda{*this};
-    TastiGuidati Tasti{*this, QStringLiteral("T_Lambda")};
+    TastiGuidati Tasti{*this, QString::fromLatin1(kFinestraT_Lambda)};
     forms::CommandButton& Esci = Tasti.Esci;
     forms::CommandButton& EsciTar = Tasti.EsciTar;
     forms::CommandButton& AvantiTar = Tasti.AvantiTar;

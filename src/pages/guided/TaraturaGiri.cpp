@@ -50,7 +50,7 @@ void piedePannello(forms::Label& segnalazione, int32_t alto, forms::CommandButto
     esci.Move(4300, 3300, 1500, 450);
 }
 
-const TestiSezione testoTaratura(QStringLiteral("T_Giri"));
+const TestiSezione testoTaratura(QString::fromLatin1(kFinestraT_Giri));
 
 // The model record behind field i of DatiTarRPM (nullptr for the list slots).
 RecordParametroLimiti* recordCampo(int16_t i) {

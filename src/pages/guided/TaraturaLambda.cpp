@@ -11,6 +11,7 @@
 #include "link/Stato.h"
 #include "livedata/Canali.h"
 #include "livedata/Stato.h"
+#include "pages/guided/Registrazione.h"
 #include "pages/guided/Stato.h"
 #include "pages/guided/T_Lambda.h"
 #include "platform/basic/Basic.h"
@@ -89,7 +90,7 @@ void T_Lambda::IniTarLambda_Click() {
         return;
     }
     forms::Beep();
-    Msg_Lambda.SetCaption(LeggoTestoLingua(QStringLiteral("T_Lambda"), QStringLiteral("MSG_LAMBDA.0")));
+    Msg_Lambda.SetCaption(LeggoTestoLingua(QString::fromLatin1(kFinestraT_Lambda), QStringLiteral("MSG_LAMBDA.0")));
 }
 
 void T_Lambda::AvvioTaraturaLambda() {

@@ -13,6 +13,7 @@
 #include "livedata/Stato.h"
 #include "pages/comune/Pagina.h"
 #include "pages/livedata/EsportaFile.h"
+#include "pages/livedata/Registrazione.h"
 #include "pages/livedata/SchedeVeicolo.h"
 #include "platform/forms/Beep.h"
 #include "platform/forms/Keys.h"
@@ -29,7 +30,7 @@ namespace cadrix {
 
 namespace {
 
-const TestiSezione testoArchAcq(QStringLiteral("ArchAcq"));
+const TestiSezione testoArchAcq(QString::fromLatin1(kFinestraArchAcq));
 const TestiSezione testoEsportaFile(QStringLiteral("EsportaFile"));
 QString titoloAvviso() { return LeggoTestoLingua(QStringLiteral("SEGNALAZIONI"), QStringLiteral("TITOLO_1")); }
 
@@ -87,10 +88,10 @@ bool erroreFileNoto(int n) { return n == 61 || n == 67 || n == 71 || n == 75 || 
 }  // namespace
 
 ArchAcq* FinestraArchAcq() {
-    return forms::FindLoadedForm<ArchAcq>(QStringLiteral("ArchAcq"));
+    return forms::FindLoadedForm<ArchAcq>(QString::fromLatin1(kFinestraArchAcq));
 }
 
-ArchAcq::ArchAcq() : Form(QStringLiteral("ArchAcq"), forms::FormKind::MdiChild) {
+ArchAcq::ArchAcq() : Form(QString::fromLatin1(kFinestraArchAcq), forms::FormKind::MdiChild) {
     PreparoPagina(*this);
     SetMinButton(false);
     SetMaxButton(false);

@@ -10,6 +10,7 @@
 #include "link/Principale.h"
 #include "livedata/Stato.h"
 #include "pages/comune/Pagina.h"
+#include "pages/livedata/Registrazione.h"
 #include "pages/livedata/VisualDati.h"
 #include "platform/basic/Basic.h"
 #include "platform/forms/Keys.h"
@@ -24,15 +25,15 @@ namespace cadrix {
 
 namespace {
 
-const TestiSezione testoImpReg(QStringLiteral("ImpReg"));
+const TestiSezione testoImpReg(QString::fromLatin1(kFinestraImpReg));
 
 }  // namespace
 
 ImpReg* FinestraImpReg() {
-    return forms::FindLoadedForm<ImpReg>(QStringLiteral("ImpReg"));
+    return forms::FindLoadedForm<ImpReg>(QString::fromLatin1(kFinestraImpReg));
 }
 
-ImpReg::ImpReg() : Form(QStringLiteral("ImpReg"), forms::FormKind::MdiChild) {
+ImpReg::ImpReg() : Form(QString::fromLatin1(kFinestraImpReg), forms::FormKind::MdiChild) {
     PreparoPaginaRiquadrata(*this);
     for (int16_t k = 0; k < kRighe; ++k) {
         const int16_t posto = k < 12 ? k : int16_t(k - 12);
@@ -194,6 +195,6 @@ void MostroImpReg() {
     MostroSopraVisualDati([] { return std::make_unique<ImpReg>(); });
 }
 
-void TimeOutImpReg(ContestoTimeOut& contesto) { TimeOutSopraVisualDati(contesto, QStringLiteral("ImpReg")); }
+void TimeOutImpReg(ContestoTimeOut& contesto) { TimeOutSopraVisualDati(contesto, QString::fromLatin1(kFinestraImpReg)); }
 
 }  // namespace cadrix

@@ -16,6 +16,7 @@
 #include "livedata/Stato.h"
 #include "pages/comune/Pagina.h"
 #include "pages/livedata/ImpReg.h"
+#include "pages/livedata/Registrazione.h"
 #include "pages/livedata/SchedeVeicolo.h"
 #include "pages/livedata/VisualDati.h"
 #include "platform/forms/Beep.h"
@@ -32,16 +33,16 @@ namespace cadrix {
 
 namespace {
 
-const TestiSezione testoMemorf(QStringLiteral("Memorf"));
+const TestiSezione testoMemorf(QString::fromLatin1(kFinestraMemorf));
 bool ristretta(int16_t i) { return i == 0 || i == 1 || i == 8; }
 
 }  // namespace
 
 Memorf* FinestraMemorf() {
-    return forms::FindLoadedForm<Memorf>(QStringLiteral("Memorf"));
+    return forms::FindLoadedForm<Memorf>(QString::fromLatin1(kFinestraMemorf));
 }
 
-Memorf::Memorf() : Form(QStringLiteral("Memorf"), forms::FormKind::MdiChild) {
+Memorf::Memorf() : Form(QString::fromLatin1(kFinestraMemorf), forms::FormKind::MdiChild) {
     PreparoPaginaRiquadrata(*this);
     MostroAttivo(NomeEsi, false);
     ElencoEsi.Move(300, 120, 9600, 2400);
@@ -239,6 +240,6 @@ void MostroMemorf() {
     MostroSopraVisualDati([] { return std::make_unique<Memorf>(); });
 }
 
-void TimeOutMemorf(ContestoTimeOut& contesto) { TimeOutSopraVisualDati(contesto, QStringLiteral("Memorf")); }
+void TimeOutMemorf(ContestoTimeOut& contesto) { TimeOutSopraVisualDati(contesto, QString::fromLatin1(kFinestraMemorf)); }
 
 }  // namespace cadrix

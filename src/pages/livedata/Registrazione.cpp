@@ -59,7 +59,7 @@ bool recordLive(const Risposta& r) {
 EsitoRiga scrittura(uint8_t lid, int16_t c) {
     if (lid == 0xDE) return ConfermaOBDDatiLive(lid, c);
     if (lid != 0xCE || c != codice::CommutazioneDatiLive) return EsitoRiga::Ignorata;
-    return risposte::CommutazioneConfermata("VisualDati");
+    return risposte::CommutazioneConfermata(kFinestraVisualDati);
 }
 
 // A final refusal under the window's codes: the OBD and changeover steps
@@ -71,9 +71,9 @@ void rifiuto(int16_t c, const RifiutoRichiesta&) {
         RichiestaCommutazione = -1;
     }
     switch (PaginaAttiva) {
-    case IdPagina::VisualDati: risposte::Abilito("VisualDati"); break;
-    case IdPagina::Memorf: risposte::Abilito("Memorf"); break;
-    case IdPagina::ImpReg: risposte::Abilito("ImpReg"); break;
+    case IdPagina::VisualDati: risposte::Abilito(kFinestraVisualDati); break;
+    case IdPagina::Memorf: risposte::Abilito(kFinestraMemorf); break;
+    case IdPagina::ImpReg: risposte::Abilito(kFinestraImpReg); break;
     default: break;
     }
 }
@@ -81,23 +81,23 @@ void rifiuto(int16_t c, const RifiutoRichiesta&) {
 }  // namespace
 
 void RegistroVisualDati() {
-    RegistroFinestra(QStringLiteral("VisualDati"), {.Apri = [] { MostroVisualDati(); },
+    RegistroFinestra(QString::fromLatin1(kFinestraVisualDati), {.Apri = [] { MostroVisualDati(); },
                                                     .TimeOut = &TimeOutVisualDati,
                                                     .Codici = {codice::IntervalloDatiLive,
                                                                codice::IntervalloOBDDatiLive},
                                                     .Scrittura = &scrittura,
                                                     .Rifiuto = &rifiuto,
                                                     .RecordLive = &recordLive});
-    RegistroFinestra(QStringLiteral("Memorf"), {.Apri = [] { MostroMemorf(); },
+    RegistroFinestra(QString::fromLatin1(kFinestraMemorf), {.Apri = [] { MostroMemorf(); },
                                                 .TimeOut = &TimeOutMemorf,
                                                 .RecordLive = &recordLive});
-    RegistroFinestra(QStringLiteral("ImpReg"), {.Apri = [] { MostroImpReg(); },
+    RegistroFinestra(QString::fromLatin1(kFinestraImpReg), {.Apri = [] { MostroImpReg(); },
                                                 .TimeOut = &TimeOutImpReg,
                                                 .RecordLive = &recordLive});
     Gestori().DecodificoRispostaOBD = &DecodificoRispostaOBD;
 
     // ---- ArchAcq (utilities, no ECU) ----
-    RegistroFinestra(QStringLiteral("ArchAcq"), {.Apri = [] { MostroArchAcq(); }});
+    RegistroFinestra(QString::fromLatin1(kFinestraArchAcq), {.Apri = [] { MostroArchAcq(); }});
 }
 
 }  // namespace cadrix

@@ -19,6 +19,7 @@
 #include "obd/Stato.h"
 #include "obd/TabellaPID.h"
 #include "obd/ValoriOBD.h"
+#include "pages/livedata/Registrazione.h"
 #include "pages/livedata/VisualDati.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Timer.h"
@@ -44,7 +45,7 @@ void fermoTimeOut() { Principale().TimeOutReq.SetEnabled(false); }
 // Pointer back to the default and the open window of the family enabled.
 void rilascioPagina() {
     ImpostoPuntatore(0);
-    const char* nome = PaginaAttiva == IdPagina::Memorf ? "Memorf" : PaginaAttiva == IdPagina::ImpReg ? "ImpReg" : "VisualDati";
+    const char* nome = PaginaAttiva == IdPagina::Memorf ? kFinestraMemorf : PaginaAttiva == IdPagina::ImpReg ? kFinestraImpReg : kFinestraVisualDati;
     if (forms::Form* f = forms::FindForm(QLatin1String(nome))) f->SetEnabled(true);
 }
 

@@ -27,6 +27,7 @@
 #include "obd/ValoriOBD.h"
 #include "pages/comune/Pagina.h"
 #include "pages/livedata/Immagini.h"
+#include "pages/livedata/Registrazione.h"
 #include "platform/basic/Basic.h"
 #include "platform/forms/Keys.h"
 #include "platform/forms/MDIForm.h"
@@ -44,7 +45,7 @@ namespace cadrix {
 
 namespace {
 
-const QString kSezione = QStringLiteral("VisualDati");
+const QString kSezione = QString::fromLatin1(kFinestraVisualDati);
 
 const TestiSezione testo(kSezione);
 
@@ -77,7 +78,7 @@ QByteArray obdNellaLista() {
 QByteArray RichiestaAlpha() { return CostruiscoTrama(QByteArray::fromHex("2120290204")); }
 
 VisualDati* FinestraVisualDati() {
-    auto* v = dynamic_cast<VisualDati*>(forms::FindForm(QStringLiteral("VisualDati")));
+    auto* v = dynamic_cast<VisualDati*>(forms::FindForm(QString::fromLatin1(kFinestraVisualDati)));
     return v && v->Loaded() ? v : nullptr;
 }
 
@@ -86,7 +87,7 @@ void ScrivoCampioniFinestra() {
     if (VisualDati* v = FinestraVisualDati()) v->MostroEsitoRegistrazione(ErroreRegistrazione);
 }
 
-VisualDati::VisualDati() : Form(QStringLiteral("VisualDati"), forms::FormKind::MdiChild) {
+VisualDati::VisualDati() : Form(QString::fromLatin1(kFinestraVisualDati), forms::FormKind::MdiChild) {
     PreparoPagina(*this);
 
     const char* tasti[] = {"Start_Mem", "Inizio", "Pausa", "Fine", "Blocca", "Sblocca", "Impostazioni", "Esci", "Alpha"};
@@ -374,7 +375,7 @@ void VisualDati::MenuPrinc_ButtonClick(forms::ToolbarButton& tasto) {
     auto bottone = [this](const char* c) -> forms::ToolbarButton& { return *MenuPrinc.Button(QLatin1String(c)); };
     if (k == QLatin1String("START_MEM")) {
         // The recording set-up page (Memorf) comes with the recording.
-        if (const VoceFinestra* v = FinestraRegistrata(QStringLiteral("Memorf")); v && v->Apri) {
+        if (const VoceFinestra* v = FinestraRegistrata(QString::fromLatin1(kFinestraMemorf)); v && v->Apri) {
             v->Apri();
             SetEnabled(false);
         }
@@ -462,7 +463,7 @@ void VisualDati::CosaFaccio_Timer() {
     ComandoInAttesa.clear();
     if (k != QLatin1String("IMPOSTAZIONI") || StatoRegistrazione != 0) return;
     // The recording settings page (ImpReg) comes with the recording.
-    if (const VoceFinestra* v = FinestraRegistrata(QStringLiteral("ImpReg")); v && v->Apri) {
+    if (const VoceFinestra* v = FinestraRegistrata(QString::fromLatin1(kFinestraImpReg)); v && v->Apri) {
         v->Apri();
         SetEnabled(false);
     }

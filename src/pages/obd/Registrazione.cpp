@@ -11,7 +11,7 @@ namespace cadrix {
 
 namespace {
 
-constexpr const char* kFinestraParametri = "T_ParOBD";
+constexpr const char* kFinestraParametri = kFinestraT_ParOBD;
 
 // A final refusal: the lists emptied and unread, the page usable again (the
 // exit's refusal closes it).

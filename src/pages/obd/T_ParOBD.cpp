@@ -46,7 +46,7 @@ namespace cadrix {
 
 namespace {
 
-const QString kNome = QStringLiteral("T_ParOBD");
+const QString kNome = QString::fromLatin1(kFinestraT_ParOBD);
 const TestiSezione testo(kNome);
 const TestiSezione testoSegnalazioni(QStringLiteral("SEGNALAZIONI"));
 

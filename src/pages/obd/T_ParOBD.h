@@ -1,6 +1,7 @@
 // The OBD set-up page (page 18): the ECU's OBD link type (written at once),
 // MEMORY 6 and the polled PIDs (written on exit, with the link type).
 #pragma once
+#include "pages/obd/Registrazione.h"
 #include "platform/forms/CheckBox.h"
 #include "platform/forms/ComboBox.h"
 #include "platform/forms/CommandButton.h"
@@ -37,7 +38,7 @@ public:
     forms::Frame BoxAbil{BoxM6};
     forms::ControlArray<forms::OptionButton> QuandoAbil{BoxAbil, 2};
     // Esci from the menu; IndietroTar, EsciTar and AvantiTar in the guided session.
-    TastiGuidati Tasti{*this, QStringLiteral("T_ParOBD")};
+    TastiGuidati Tasti{*this, QString::fromLatin1(kFinestraT_ParOBD)};
     forms::CommandButton& Esci = Tasti.Esci;
     forms::CommandButton& IndietroTar = Tasti.IndietroTar;
     forms::CommandButton& EsciTar = Tasti.EsciTar;

@@ -10,6 +10,7 @@
 #include "link/Servizi.h"
 #include "link/Stato.h"
 #include "pages/comune/Pagina.h"
+#include "pages/programming/Registrazione.h"
 #include "platform/forms/Keys.h"
 #include "platform/forms/MDIForm.h"
 #include "platform/forms/Units.h"
@@ -24,15 +25,15 @@
 namespace cadrix {
 namespace {
 
-const QString kSezioneCancECU = QStringLiteral("CancECU");
+const QString kSezioneCancECU = QString::fromLatin1(kFinestraCancECU);
 
 const TestiSezione testoCancECU(kSezioneCancECU);
 
 }  // namespace
 
-CancECU* PaginaCancECU() { return dynamic_cast<CancECU*>(forms::FindForm(QStringLiteral("CancECU"))); }
+CancECU* PaginaCancECU() { return dynamic_cast<CancECU*>(forms::FindForm(QString::fromLatin1(kFinestraCancECU))); }
 
-CancECU::CancECU() : Form(QStringLiteral("CancECU"), forms::FormKind::MdiChild) {
+CancECU::CancECU() : Form(QString::fromLatin1(kFinestraCancECU), forms::FormKind::MdiChild) {
     PreparoPagina(*this);
     SetCaption(QStringLiteral("SESSIONE DIAGNOSTICA - COMMUTAZIONE"));
     SfondoFinestre.SetStretch(true);
@@ -148,7 +149,7 @@ void prosecuzioneCancellazione() {
         break;
     case codice::CancellazioneFine:
         CodiceAtteso = codice::Nessuno;
-        MessaggioPagina(c, risposte::Testo("CancECU", "SEGNALAZIONE.0"));
+        MessaggioPagina(c, risposte::Testo(kFinestraCancECU, "SEGNALAZIONE.0"));
         AbilitoFinestraAttiva(true);
         if (CancECU* p = PaginaCancECU()) p->Esci.SetFocus();
         break;
@@ -162,7 +163,7 @@ void prosecuzioneCancellazione() {
 }  // namespace
 
 void RegistroCancECU() {
-    RegistroFinestra(QStringLiteral("CancECU"),
+    RegistroFinestra(QString::fromLatin1(kFinestraCancECU),
                      {.Apri = [] { MostroCancECU(); },
                       .TimeOut = &TimeOutCancECU,
                       .Codici = {{codice::CancellazionePrimo, codice::CancellazioneUltimo}},
@@ -171,7 +172,7 @@ void RegistroCancECU() {
                       .Rifiuto =
                           [](int16_t c, const RifiutoRichiesta&) {
                               MessaggioPagina(c, QString());
-                              risposte::Abilito("CancECU");
+                              risposte::Abilito(kFinestraCancECU);
                           },
                       .Messaggio =
                           [](const QString& t) {

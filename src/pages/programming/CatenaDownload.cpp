@@ -8,6 +8,7 @@
 #include "link/Principale.h"
 #include "link/Servizi.h"
 #include "link/Stato.h"
+#include "pages/programming/Registrazione.h"
 #include "platform/forms/Units.h"
 #include "platform/system/Clock.h"
 #include "pages/programming/CancECU.h"
@@ -232,7 +233,7 @@ void controlloRiuscito(int16_t codice) {
         AttendoSecondi(5);
         BarraPagina(codice, 100, false);
         Messaggio1Pagina(codice, QString());
-        FinePasso("TaraturaA");
+        FinePasso(kFinestraTaraturaA);
         PagineModificate.fill(false);
         MessaggioPagina(codice, Testo("SEGNALAZIONI", "SEGNALAZIONE_70"));
         Messaggio1Pagina(codice, Testo("SEGNALAZIONI", "SEGNALAZIONE_70"));
@@ -258,7 +259,7 @@ void controlloRiuscito(int16_t codice) {
         break;
     default:  // 122, 152
         BarraPagina(codice, 100, false);
-        Abilito("TaraturaA", false);
+        Abilito(kFinestraTaraturaA, false);
         PagineModificate.fill(false);
         Messaggio1Pagina(codice, Testo("SEGNALAZIONI", "SEGNALAZIONE_76"));
         CodiceAtteso = codice::ProgrammazioneReset;
@@ -294,7 +295,7 @@ Esito resetCentralina(int16_t codice) {
         ImpostoPuntatore(forms::vbDefault);
         BarraPagina(codice, 100, false);
         PagineModificate.fill(false);
-        Abilito("TaraturaA");
+        Abilito(kFinestraTaraturaA);
         FuocoEsciTaraturaA();
         CodiceAtteso = codice::ProgrammazioneFine;
         Ricollego();

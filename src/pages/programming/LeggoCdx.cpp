@@ -11,6 +11,7 @@
 #include "link/Scheduler.h"
 #include "link/Servizi.h"
 #include "link/Stato.h"
+#include "pages/programming/Registrazione.h"
 #include "platform/forms/KeptForm.h"
 #include "platform/forms/Units.h"
 #include "pages/programming/Stato.h"
@@ -22,14 +23,14 @@ namespace cadrix {
 
 namespace {
 
-const QString kSezione = QStringLiteral("LeggoCdx");
+const QString kSezione = QString::fromLatin1(kFinestraLeggoCdx);
 
 // Kept here only while no keeper of instances is registered.
 constexpr auto istanzaLocale = forms::KeptForm<LeggoCdx>;
 
 }  // namespace
 
-LeggoCdx::LeggoCdx() : Form(QStringLiteral("LeggoCdx"), forms::FormKind::MdiChild) {
+LeggoCdx::LeggoCdx() : Form(QString::fromLatin1(kFinestraLeggoCdx), forms::FormKind::MdiChild) {
     CorniceFissa(*this, forms::vbFixedSingle);
 
     Segnalazione.SetName(QStringLiteral("Segnalazione"));
@@ -81,7 +82,7 @@ void AproLeggoCdx() {
     if (f.Loaded()) f.Show();
 }
 
-LeggoCdx* FinestraLeggoCdx() { return dynamic_cast<LeggoCdx*>(forms::FindForm(QStringLiteral("LeggoCdx"))); }
+LeggoCdx* FinestraLeggoCdx() { return dynamic_cast<LeggoCdx*>(forms::FindForm(QString::fromLatin1(kFinestraLeggoCdx))); }
 
 void ScaricoLeggoCdx() {
     if (LeggoCdx* f = FinestraLeggoCdx()) {
@@ -128,7 +129,7 @@ void fineLetturaLeggoCdx(int16_t) {
 }  // namespace
 
 void RegistroLeggoCdx() {
-    RegistroFinestra(QStringLiteral("LeggoCdx"),
+    RegistroFinestra(QString::fromLatin1(kFinestraLeggoCdx),
                      {.Apri = [] { AproLeggoCdx(); },
                       .Codici = {{codice::LetturaMemoriaPrimo, codice::LetturaMemoriaUltimo}},
                       // A refusal of the read: as its time-out, the page enabled, then unloaded.

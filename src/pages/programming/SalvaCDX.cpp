@@ -21,6 +21,7 @@
 #include "link/Trama.h"
 #include "livedata/Stato.h"
 #include "pages/comune/Pagina.h"
+#include "pages/programming/Registrazione.h"
 #include "platform/basic/Basic.h"
 #include "platform/forms/Beep.h"
 #include "platform/forms/Keys.h"
@@ -44,7 +45,7 @@
 namespace cadrix {
 namespace {
 
-const QString kSezioneSalvaCDX = QStringLiteral("SalvaCDX");
+const QString kSezioneSalvaCDX = QString::fromLatin1(kFinestraSalvaCDX);
 
 const TestiSezione testoSalvaCDX(kSezioneSalvaCDX);
 const TestiSezione tastoSalvaCDX(QStringLiteral("TASTI"));
@@ -68,10 +69,10 @@ void soloTesterPresent() {
 }  // namespace
 
 SalvaCDX* PaginaSalvaCDX() {
-    return forms::FindLoadedForm<SalvaCDX>(QStringLiteral("SalvaCDX"));
+    return forms::FindLoadedForm<SalvaCDX>(QString::fromLatin1(kFinestraSalvaCDX));
 }
 
-SalvaCDX::SalvaCDX() : Form(QStringLiteral("SalvaCDX"), forms::FormKind::MdiChild) {
+SalvaCDX::SalvaCDX() : Form(QString::fromLatin1(kFinestraSalvaCDX), forms::FormKind::MdiChild) {
     PreparoPaginaRiquadrata(*this);
     SetWidth(9600);
     SetHeight(8400);
@@ -494,7 +495,7 @@ void SalvaCDX::PossoProg_Timer() {
     auto sovrapposta = [&](const QString& file, const EsitoControlloFile& e) {
         if (e.Risultato != EsitoControlloFile::Esito::Sovrapposta) return false;
         rifiuto(TestoSegnalazione("SEGNALAZIONE_18") + QLatin1Char(' ') +
-                LeggoTestoLingua(QStringLiteral("TaraturaA"), QStringLiteral("RIGAERRATA"))
+                LeggoTestoLingua(QString::fromLatin1(kFinestraTaraturaA), QStringLiteral("RIGAERRATA"))
                     .arg(QFileInfo(suDiscoSalva(file)).fileName())
                     .arg(e.Riga));
         return true;
@@ -510,7 +511,7 @@ void SalvaCDX::PossoProg_Timer() {
         const QString nome = QFileInfo(suDiscoSalva(FileDaProgrammare)).fileName();
         rifiuto(TestoSegnalazione("SEGNALAZIONE_48", true) + QLatin1Char(' ') +
                 (e.Riga == 0 ? nome
-                             : LeggoTestoLingua(QStringLiteral("TaraturaA"), QStringLiteral("RIGAERRATA")).arg(nome).arg(e.Riga)));
+                             : LeggoTestoLingua(QString::fromLatin1(kFinestraTaraturaA), QStringLiteral("RIGAERRATA")).arg(nome).arg(e.Riga)));
         return;
     }
     TotaleByteProgrammazione = int32_t(QFileInfo(suDiscoSalva(FileDaProgrammare)).size());
@@ -591,7 +592,7 @@ void SalvaCDX::ChiedoUscitaGuidata(const std::function<void()>& lascio) {
     lascio();
     Servizio(Servizi().CancelloFileTemporanei);
     ModoGuidato = false;
-    Servizio(Servizi().ChiudoPaginaDi, QStringLiteral("SalvaCDX"), false);
+    Servizio(Servizi().ChiudoPaginaDi, QString::fromLatin1(kFinestraSalvaCDX), false);
 }
 
 void SalvaCDX::EsciF_Click() {
@@ -634,14 +635,14 @@ void SalvaCDX::AvantiTar_Click() {
     SoftwareVariatoreScelto.clear();
     DirezioneGuidata = true;
     PassoGuidato = int16_t(PosizionePasso + 1);
-    Servizio(Servizi().ChiudoPaginaDi, QStringLiteral("SalvaCDX"), ModoGuidato);
+    Servizio(Servizi().ChiudoPaginaDi, QString::fromLatin1(kFinestraSalvaCDX), ModoGuidato);
 }
 
 void SalvaCDX::IndietroTar_Click() {
     if (!IndietroTar.Enabled()) return;
     PassoGuidato = int16_t(PosizionePasso - 1);
     DirezioneGuidata = false;
-    Servizio(Servizi().ChiudoPaginaDi, QStringLiteral("SalvaCDX"), ModoGuidato);
+    Servizio(Servizi().ChiudoPaginaDi, QString::fromLatin1(kFinestraSalvaCDX), ModoGuidato);
 }
 
 // ---- Reached from the link and the reply handlers ---------------------------------
@@ -713,7 +714,7 @@ void fineRunSalvataggio() {
     }
     SalvaCDX* p = PaginaSalvaCDX();
     if (ModoGuidato) {
-        MessaggioPagina(kCodiceSalvataggio, risposte::Testo("SalvaCDX", "SEGNALAZIONE.8"));
+        MessaggioPagina(kCodiceSalvataggio, risposte::Testo(kFinestraSalvaCDX, "SEGNALAZIONE.8"));
         Messaggio1Pagina(kCodiceSalvataggio, QString());
         AbilitoFinestraAttiva(true);
         if (p) p->TastiGuidati();
@@ -727,7 +728,7 @@ void fineRunSalvataggio() {
     if (ImmagineModificata && menu != 1) Servizio(Servizi().CancelloFileTemporanei);
     FermoLettura();
     ImpostoTesterPresent();
-    MessaggioPagina(kCodiceSalvataggio, risposte::Testo("SalvaCDX", ProgrammazioneRifiutata ? "SEGNALAZIONE.12" : "SEGNALAZIONE.9"));
+    MessaggioPagina(kCodiceSalvataggio, risposte::Testo(kFinestraSalvaCDX, ProgrammazioneRifiutata ? "SEGNALAZIONE.12" : "SEGNALAZIONE.9"));
     Messaggio1Pagina(kCodiceSalvataggio, QString());
     if (p) p->TastiMenu();
 }
@@ -753,7 +754,7 @@ void prosecuzioneSalvataggio() {
 // A final refusal under 600-699, after the shared restore.
 void rifiutoRunSalvataggio(int16_t c, const RifiutoRichiesta& r) {
     risposte::ChiudoFileProgrammazione();
-    MessaggioPagina(c, risposte::Testo("SalvaCDX", "SEGNALAZIONE.11"));
+    MessaggioPagina(c, risposte::Testo(kFinestraSalvaCDX, "SEGNALAZIONE.11"));
     ValoreBarraPagina(c, 0);
     BarraPagina(c, 100, false);
     // After the erase the ECU may hold no program: said as the programming page says it.
@@ -761,7 +762,7 @@ void rifiutoRunSalvataggio(int16_t c, const RifiutoRichiesta& r) {
     Messaggio1Pagina(c, dopoCancellazione ? risposte::Testo("SEGNALAZIONI", "SEGNALAZIONE_22") : QString());
     if (!r.ServizioNonSupportato) risposte::RiavvioDopoRifiuto(codice::RifiutoProgrammazione);
     RifiutoSalvaCDX(c);
-    risposte::Abilito("SalvaCDX");
+    risposte::Abilito(kFinestraSalvaCDX);
 }
 
 }  // namespace
@@ -803,7 +804,7 @@ void AbilitoEsciSalvataggio() {
 
 void RegistroSalvaCDX() {
     const auto pagina = SuPagina(&PaginaSalvaCDX);
-    RegistroFinestra(QStringLiteral("SalvaCDX"),
+    RegistroFinestra(QString::fromLatin1(kFinestraSalvaCDX),
                      {.Apri = [] { MostroSalvaCDX(QString(), QString()); },
                       .TimeOut = &TimeOutSalvaCDX,
                       .Codici = {{codice::SalvataggioPrimo, codice::SalvataggioUltimo}},
@@ -823,7 +824,7 @@ void RegistroSalvaCDX() {
                           },
                       .RispostaPositiva = &RispostaCatena,
                       // Nothing was awaited: the page enabled again.
-                      .RifiutoSenzaCodice = [](const RifiutoRichiesta&) { risposte::Abilito("SalvaCDX"); },
+                      .RifiutoSenzaCodice = [](const RifiutoRichiesta&) { risposte::Abilito(kFinestraSalvaCDX); },
                       .ApriDaMenu = &MostroSalvaCDX,
                       .ApriPasso = &MostroSalvaCDXPasso,
                       .PreparoPasso = &ImpostoNomiSalvataggioGuidato});

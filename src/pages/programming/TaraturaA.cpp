@@ -19,6 +19,7 @@
 #include "link/Stato.h"
 #include "link/TimeOut.h"
 #include "pages/comune/Pagina.h"
+#include "pages/programming/Registrazione.h"
 #include "platform/basic/Basic.h"
 #include "platform/forms/Beep.h"
 #include "platform/forms/Keys.h"
@@ -42,7 +43,7 @@
 namespace cadrix {
 namespace {
 
-const QString kSezioneTaraturaA = QStringLiteral("TaraturaA");
+const QString kSezioneTaraturaA = QString::fromLatin1(kFinestraTaraturaA);
 
 const TestiSezione testoTaraturaA(kSezioneTaraturaA);
 const TestiSezione tasto(QStringLiteral("TASTI"));
@@ -85,9 +86,9 @@ QString CodiceHardwareProdotto() {
     return codice.trimmed();
 }
 
-TaraturaA* PaginaTaraturaA() { return dynamic_cast<TaraturaA*>(forms::FindForm(QStringLiteral("TaraturaA"))); }
+TaraturaA* PaginaTaraturaA() { return dynamic_cast<TaraturaA*>(forms::FindForm(QString::fromLatin1(kFinestraTaraturaA))); }
 
-TaraturaA::TaraturaA() : Form(QStringLiteral("TaraturaA"), forms::FormKind::MdiChild) {
+TaraturaA::TaraturaA() : Form(QString::fromLatin1(kFinestraTaraturaA), forms::FormKind::MdiChild) {
     PreparoPagina(*this);
     SfondoFinestre.SetStretch(true);
     LMappe.SetImageList(&Immagini);
@@ -851,7 +852,7 @@ void rifiutoTaratura(int16_t c, const RifiutoRichiesta& r) {
     risposte::ChiudoFileProgrammazione();
     ValoreBarraPagina(c, 0);
     BarraPagina(c, 100, false);
-    risposte::Abilito("TaraturaA");
+    risposte::Abilito(kFinestraTaraturaA);
     if (r.ServizioNonSupportato) {
         Messaggio1Pagina(c, risposte::Testo("SEGNALAZIONI", "SEGNALAZIONE_32"));
         CodiceAtteso = -1;
@@ -868,7 +869,7 @@ bool controlloRifiutatoTaratura(int16_t c) {
     ValoreBarraPagina(c, 0);
     BarraPagina(c, 100, false);
     Messaggio1Pagina(c, risposte::Testo("SEGNALAZIONI", "SEGNALAZIONE_22"));
-    risposte::Abilito("TaraturaA");
+    risposte::Abilito(kFinestraTaraturaA);
     SequenzaScrittura.Indice = -1;
     SequenzaLettura.Indice = -1;
     risposte::Rilascio();
@@ -879,7 +880,7 @@ bool controlloRifiutatoTaratura(int16_t c) {
 
 void RegistroTaraturaA() {
     const auto pagina = SuPagina(&PaginaTaraturaA);
-    RegistroFinestra(QStringLiteral("TaraturaA"),
+    RegistroFinestra(QString::fromLatin1(kFinestraTaraturaA),
                      {.Apri = [] { MostroTaraturaA(); },
                       .TimeOut = &TimeOutTaraturaA,
                       .Codici = {{codice::ProgrammazionePrimo, codice::ProgrammazioneUltimo}},

@@ -17,6 +17,7 @@
 #include "link/Trama.h"
 #include "livedata/Stato.h"
 #include "pages/comune/Pagina.h"
+#include "pages/programming/Registrazione.h"
 #include "platform/forms/Beep.h"
 #include "platform/forms/Keys.h"
 #include "platform/forms/MDIForm.h"
@@ -36,17 +37,17 @@
 namespace cadrix {
 namespace {
 
-const QString kSezioneUpLoad = QStringLiteral("UpLoad");
+const QString kSezioneUpLoad = QString::fromLatin1(kFinestraUpLoad);
 
 const TestiSezione testoUpLoad(kSezioneUpLoad);
 
 }  // namespace
 
 UpLoad* PaginaUpLoad() {
-    return forms::FindLoadedForm<UpLoad>(QStringLiteral("UpLoad"));
+    return forms::FindLoadedForm<UpLoad>(QString::fromLatin1(kFinestraUpLoad));
 }
 
-UpLoad::UpLoad() : Form(QStringLiteral("UpLoad"), forms::FormKind::MdiChild) {
+UpLoad::UpLoad() : Form(QString::fromLatin1(kFinestraUpLoad), forms::FormKind::MdiChild) {
     PreparoPagina(*this);
     SfondoFinestre.SetStretch(true);
     LMappe.SetImageList(&Immagini);
@@ -221,7 +222,7 @@ void UpLoad::LetturaFallita(const QString& causa) {
 void UpLoad::Esci_Click() {
     if (!Esci.Enabled()) return;
     Converto.SetEnabled(false);
-    Servizio(Servizi().ChiudoPaginaDi, QStringLiteral("UpLoad"), false);
+    Servizio(Servizi().ChiudoPaginaDi, QString::fromLatin1(kFinestraUpLoad), false);
 }
 
 void TimeOutUpLoad(ContestoTimeOut&) {
@@ -239,7 +240,7 @@ void AvvioLetturaUpLoad() {
     const int16_t passi = PreparoLetturaMemoria();
     const int16_t c = codice::LetturaMemoriaCopia;
     BarraPagina(c, passi, true);
-    QString testo = LeggoTestoLingua(QStringLiteral("UpLoad"), QStringLiteral("SEGNALAZIONE1.5"));
+    QString testo = LeggoTestoLingua(QString::fromLatin1(kFinestraUpLoad), QStringLiteral("SEGNALAZIONE1.5"));
     if (Servizi().SostituiscoEstensione)
         testo = Servizi().SostituiscoEstensione(testo, QStringLiteral("Fxx"), EstensioneFileMappa);
     Messaggio1Pagina(c, testo);
@@ -264,7 +265,7 @@ void rifiutoUpLoad(int16_t c, const RifiutoRichiesta& r) {
     Messaggio1Pagina(c, testoUpLoad(QStringLiteral("SEGNALAZIONE1.3")));
     ValoreBarraPagina(c, 0);
     if (UpLoad* p = PaginaUpLoad()) p->LetturaFallita(causa);
-    risposte::Abilito("UpLoad");
+    risposte::Abilito(kFinestraUpLoad);
 }
 
 // The read is complete: the page converts the image (its timer Converto).
@@ -278,7 +279,7 @@ void fineLetturaUpLoad(int16_t) {
 
 void RegistroUpLoad() {
     const auto pagina = SuPagina(&PaginaUpLoad);
-    RegistroFinestra(QStringLiteral("UpLoad"),
+    RegistroFinestra(QString::fromLatin1(kFinestraUpLoad),
                      {.Apri =
                           [] {
                               AproPagina<UpLoad>(Apertura::Mostrata);

@@ -12,6 +12,7 @@
 #include "link/Registro.h"
 #include "link/Servizi.h"
 #include "pages/comune/Pagina.h"
+#include "pages/programming/Registrazione.h"
 #include "platform/forms/Keys.h"
 #include "platform/forms/MDIForm.h"
 #include "platform/system/Paths.h"
@@ -25,14 +26,14 @@
 namespace cadrix {
 namespace {
 
-const QString kSezioneVidInfor = QStringLiteral("VidInfor");
+const QString kSezioneVidInfor = QString::fromLatin1(kFinestraVidInfor);
 
 const TestiSezione testoVidInfor(kSezioneVidInfor);
 QString fileElenco() { return CartellaApplicazione + QStringLiteral("/SOFTWARE/ELENCOS19PROD.TXT"); }
 
 }  // namespace
 
-VidInfor::VidInfor() : Form(QStringLiteral("VidInfor"), forms::FormKind::MdiChild) {
+VidInfor::VidInfor() : Form(QString::fromLatin1(kFinestraVidInfor), forms::FormKind::MdiChild) {
     PreparoPagina(*this);
     SfondoFinestre.SetStretch(true);
     for (int16_t i = 0; i < 2; ++i) {
@@ -190,6 +191,6 @@ void MostroVidInfor() {
     AproPagina<VidInfor>(Apertura::Mostrata);
 }
 
-void RegistroVidInfor() { RegistroFinestra(QStringLiteral("VidInfor"), {.Apri = [] { MostroVidInfor(); }}); }
+void RegistroVidInfor() { RegistroFinestra(QString::fromLatin1(kFinestraVidInfor), {.Apri = [] { MostroVidInfor(); }}); }
 
 }  // namespace cadrix

@@ -35,7 +35,7 @@ namespace {
 
 using namespace risposte;
 
-constexpr const char* kFinestra = "Commutazione";
+constexpr const char* kFinestra = kFinestraCommutazione;
 
 // The values the ECU acknowledged become its own (the second copies).
 void confermo() {

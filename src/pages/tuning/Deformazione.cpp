@@ -34,7 +34,7 @@ namespace {
 
 using namespace risposte;
 
-constexpr const char* kFinestra = "Deformazione";
+constexpr const char* kFinestra = kFinestraDeformazione;
 
 EsitoRiga scrittura(uint8_t lid, int16_t c) {
     const bool aperta = PaginaAttiva == IdPagina::Deformazione;

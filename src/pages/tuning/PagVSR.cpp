@@ -24,7 +24,7 @@ namespace {
 
 using namespace risposte;
 
-constexpr const char* kFinestra = "PagVSR";
+constexpr const char* kFinestra = kFinestraPagVSR;
 
 EsitoRiga scrivo(int16_t codice, const std::function<void()>& copie) {
     if (codice == codice::ScritturaVSR)

@@ -37,7 +37,7 @@ namespace cadrix {
 
 namespace {
 
-const QString kNome = QStringLiteral("Commutazione");
+const QString kNome = QString::fromLatin1(kFinestraCommutazione);
 const TestiSezione testoComm(kNome);
 constexpr int kEtichette = 29;
 constexpr int kUnita = 25;

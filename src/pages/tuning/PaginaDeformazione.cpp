@@ -45,7 +45,7 @@ namespace cadrix {
 
 namespace {
 
-const QString kNomeDef = QStringLiteral("Deformazione");
+const QString kNomeDef = QString::fromLatin1(kFinestraDeformazione);
 const TestiSezione testoDef(kNomeDef);
 const QString kF0Def = QStringLiteral("#0");
 constexpr int32_t kColonnaDef = 675;

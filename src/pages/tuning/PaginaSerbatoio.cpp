@@ -36,7 +36,7 @@ namespace cadrix {
 
 namespace {
 
-const QString kNomeSerbatoio = QStringLiteral("Serbatoio");
+const QString kNomeSerbatoio = QString::fromLatin1(kFinestraSerbatoio);
 const TestiSezione testoSerbatoio(kNomeSerbatoio);
 const QString kAsterischi = QStringLiteral("********");
 

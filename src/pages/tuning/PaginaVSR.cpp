@@ -37,7 +37,7 @@ namespace cadrix {
 
 namespace {
 
-const QString kNomeVSR = QStringLiteral("PagVSR");
+const QString kNomeVSR = QString::fromLatin1(kFinestraPagVSR);
 const TestiSezione testoVSR(kNomeVSR);
 constexpr int kRigheVSR = 4;
 constexpr int kColonneVSR = 8;

@@ -32,7 +32,7 @@ namespace {
 
 using namespace risposte;
 
-constexpr const char* kFinestra = "Serbatoio";
+constexpr const char* kFinestra = kFinestraSerbatoio;
 
 // The write done: the page usable again, closed after the exit write.
 EsitoRiga fine(int16_t codice, int16_t uscita) {

@@ -80,16 +80,16 @@ namespace {
 
 using namespace risposte;
 
-constexpr const char* kFinestra = "TranRil";
+constexpr const char* kFinestra = kFinestraTranRil;
 constexpr int kSlotTAria = 11;  // OBD display slot of the intake-air temperature
 
 // The exit's revert did not end: the ECU may hold partly restored values.
 void AvvisoRipristinoParziale() {
-    SegnaloAvvisoPagina(LeggoTestoLingua(QStringLiteral("TranRil"), QStringLiteral("RIPRISTINOPARZIALE")));
+    SegnaloAvvisoPagina(LeggoTestoLingua(QString::fromLatin1(kFinestraTranRil), QStringLiteral("RIPRISTINOPARZIALE")));
 }
 
 // An edit's write refused or lost: the ECU may not hold the value shown.
-void AvvisoScrittura() { SegnaloAvvisoPagina(LeggoTestoLingua(QStringLiteral("TranRil"), QStringLiteral("AVVISO_SCRITTURA"))); }
+void AvvisoScrittura() { SegnaloAvvisoPagina(LeggoTestoLingua(QString::fromLatin1(kFinestraTranRil), QStringLiteral("AVVISO_SCRITTURA"))); }
 
 // The edit write confirms the block's values; the exit write closes the page.
 EsitoRiga scrivo(int16_t codice, const std::function<void()>& copie) {

@@ -8,6 +8,7 @@
 #include "base/Stato.h"
 #include "pages/tuning/ModelloTranRil.h"
 #include "pages/tuning/Pagine.h"
+#include "pages/tuning/Registrazione.h"
 #include "platform/basic/Basic.h"
 #include "platform/forms/CheckBox.h"
 #include "platform/forms/Keys.h"
@@ -21,8 +22,8 @@
 
 namespace cadrix::tranril {
 
-inline const QString kSezione = QStringLiteral("TranRil");
-inline const TestiSezione testo{QStringLiteral("TranRil")};
+inline const QString kSezione = QString::fromLatin1(kFinestraTranRil);
+inline const TestiSezione testo{QString::fromLatin1(kFinestraTranRil)};
 inline const QString kF0 = QStringLiteral("#0");
 inline const QString kF1 = QStringLiteral("#0.0");
 

@@ -5,6 +5,7 @@
 #include "pages/archive/AggModel.h"
 #include "pages/archive/BancoUtilita.h"
 #include "base/MsgBox1.h"
+#include "pages/archive/Registrazione.h"
 #include "platform/forms/Treefolder.h"
 
 namespace cadrix::test {
@@ -43,11 +44,11 @@ protected:
         Scrivo(S("ALTRO.TXT"), "no");
     }
     AggModel& Apro() {
-        AggModel& p = BancoUtilita::Apro<AggModel>("AggModel");
+        AggModel& p = BancoUtilita::Apro<AggModel>(kFinestraAggModel);
         EXPECT_TRUE(p.Treefolder1.Choose(media.path()));
         return p;
     }
-    static QString G(const char* chiave) { return T("AggModel", chiave); }
+    static QString G(const char* chiave) { return T(kFinestraAggModel, chiave); }
     QTemporaryDir media;
 };
 

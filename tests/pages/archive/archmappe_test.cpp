@@ -2,6 +2,7 @@
 // list, new folders, renames, deletes, copies and pastes, and the names and
 // pastes refused with the disk left as it was.
 #include "pages/archive/ArchMappe.h"
+#include "pages/archive/Registrazione.h"
 #include "pages/archive/Stato.h"
 #include "pages/archive/BancoUtilita.h"
 #include "platform/forms/Keys.h"
@@ -13,7 +14,7 @@ namespace {
 
 class Archivio : public BancoUtilita {
 protected:
-    ArchMappe& Apro() { return BancoUtilita::Apro<ArchMappe>("ArchMappe"); }
+    ArchMappe& Apro() { return BancoUtilita::Apro<ArchMappe>(kFinestraArchMappe); }
     static int32_t Nodo(forms::TreeView& t, const QString& percorso) {
         for (int32_t i = 1; i <= t.Count(); ++i)
             if (t.FullPath(i).compare(percorso, Qt::CaseInsensitive) == 0) return i;
@@ -39,7 +40,7 @@ protected:
             }
         ADD_FAILURE() << testo;
     }
-    static QString A(const char* chiave) { return T("ArchMappe", chiave); }
+    static QString A(const char* chiave) { return T(kFinestraArchMappe, chiave); }
     // Which buttons show: C copy, I paste, D delete, R rename, N new folder; 0 folders, 1 files.
     static QString Tasti(ArchMappe& p) {
         QString s;
@@ -115,7 +116,7 @@ TEST_F(Archivio, ModesAndKeys) {
     // Esc in folder mode closes the page and brings the menu back.
     Tasto(p, forms::vbKeyEscape);
     Giro();
-    EXPECT_EQ(aperta("ArchMappe"), nullptr);
+    EXPECT_EQ(aperta(kFinestraArchMappe), nullptr);
     EXPECT_NE(MenuPrincipale(), nullptr);
 }
 

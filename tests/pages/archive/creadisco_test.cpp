@@ -2,6 +2,7 @@
 // be copied, the files land under the archive path at the destination, one
 // question per file already there, and a failed copy keeps what came before.
 #include "pages/archive/CreaDisco.h"
+#include "pages/archive/Registrazione.h"
 #include "pages/archive/Stato.h"
 #include "pages/archive/BancoUtilita.h"
 #include "platform/forms/Treefolder.h"
@@ -22,7 +23,7 @@ protected:
         forms::Treefolder::SetRootsSource(nullptr);
         BancoUtilita::TearDown();
     }
-    CreaDisco& Apro() { return BancoUtilita::Apro<CreaDisco>("CreaDisco"); }
+    CreaDisco& Apro() { return BancoUtilita::Apro<CreaDisco>(kFinestraCreaDisco); }
     void Clic(CreaDisco& p, const QString& percorso) {
         for (int32_t i = 1; i <= p.LMappe.Count(); ++i)
             if (p.LMappe.FullPath(i) == percorso) {
@@ -35,7 +36,7 @@ protected:
         for (int32_t i = 0; i < p.ListaFile.ListCount(); ++i) p.ListaFile.SetSelected(i, true);
     }
     QString Arrivo(const char* nome) const { return chiavetta.filePath(QStringLiteral("USER_MAPS/LPG/Fiat/Punto/ECU1/") + nome); }
-    static QString C(const char* chiave) { return T("CreaDisco", chiave); }
+    static QString C(const char* chiave) { return T(kFinestraCreaDisco, chiave); }
     QTemporaryDir chiavetta;
 };
 

@@ -4,6 +4,7 @@
 #include "pages/archive/EsportaReport.h"
 #include "pages/archive/Nomi.h"
 #include "pages/archive/BancoUtilita.h"
+#include "pages/archive/Registrazione.h"
 #include "platform/forms/Keys.h"
 #include "base/Colori.h"
 
@@ -12,8 +13,8 @@ namespace {
 
 class Esportazione : public BancoUtilita {
 protected:
-    EsportaReport& Apro() { return BancoUtilita::Apro<EsportaReport>("EsportaReport"); }
-    static QString E(const char* chiave) { return T("EsportaReport", chiave); }
+    EsportaReport& Apro() { return BancoUtilita::Apro<EsportaReport>(kFinestraEsportaReport); }
+    static QString E(const char* chiave) { return T(kFinestraEsportaReport, chiave); }
     const QByteArray report{"REPORT\r\n\x01\xff\x80 fine\r\n", 19};
 };
 

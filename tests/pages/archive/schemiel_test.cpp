@@ -1,6 +1,7 @@
 // The wiring-diagram page, opened by its registered name: the tree by
 // edition, a diagram opened through the recording opener with its path as
 // the one argument, the reader of the settings, and a removed file.
+#include "pages/archive/Registrazione.h"
 #include "pages/archive/SchemiEl.h"
 #include "pages/archive/BancoUtilita.h"
 #include "pages/archive/Stato.h"
@@ -15,7 +16,7 @@ namespace {
 
 class Schemi : public BancoUtilita {
 protected:
-    SchemiEl& Apro() { return BancoUtilita::Apro<SchemiEl>("SchemiEl"); }
+    SchemiEl& Apro() { return BancoUtilita::Apro<SchemiEl>(kFinestraSchemiEl); }
     void Clic(SchemiEl& p, const QString& percorso) {
         for (int32_t i = 1; i <= p.LMappe.Count(); ++i)
             if (p.LMappe.FullPath(i) == percorso) {
@@ -86,7 +87,7 @@ TEST_F(Schemi, TheReaderOfTheSettingsGetsThePathAsItsOneArgument) {
     const int64_t beep = forms::BeepCount();
     p.Visualizza_Click();
     EXPECT_EQ(forms::BeepCount(), beep + 1);
-    EXPECT_EQ(p.Segnalazione1.Caption(), T("SchemiEl", "NESSUN_LETTORE"));
+    EXPECT_EQ(p.Segnalazione1.Caption(), T(kFinestraSchemiEl, "NESSUN_LETTORE"));
 }
 
 TEST_F(Schemi, ARemovedOrOutsideDiagramBeepsAndOpensNothing) {
@@ -99,7 +100,7 @@ TEST_F(Schemi, ARemovedOrOutsideDiagramBeepsAndOpensNothing) {
     const int64_t beep = forms::BeepCount();
     p.Visualizza_Click();
     EXPECT_EQ(forms::BeepCount(), beep + 1);
-    EXPECT_EQ(p.Segnalazione1.Caption(), T("SchemiEl", "SEGNALAZIONE1.1"));
+    EXPECT_EQ(p.Segnalazione1.Caption(), T(kFinestraSchemiEl, "SEGNALAZIONE1.1"));
     // A link out of the maps folder is no diagram.
     ASSERT_TRUE(QFile::link(P("FUORI.pdf"), M("CNG/Fiat/S.pdf")));
     p.Visualizza_Click();
@@ -117,7 +118,7 @@ TEST_F(SchemiAVideo, TheSampleDiagramInTheDesktopViewer) {
     ASSERT_TRUE(QDir().mkpath(P(cartella)));
     ASSERT_TRUE(QFile::copy(QStringLiteral(CADRIX_DATI_DIR "/ESEMPI/SCHEMI/SCHEMA_MODELLO2.PDF"),
                             P(cartella + "/SCHEMA_MODELLO2.PDF")));
-    SchemiEl& p = Apro<SchemiEl>("SchemiEl");
+    SchemiEl& p = Apro<SchemiEl>(kFinestraSchemiEl);
     for (int32_t i = 1; i <= p.LMappe.Count(); ++i)
         if (p.LMappe.FullPath(i) == CartellaMappe + "\\CNG\\BETAMOTOR\\MODELLO2") p.LMappe_NodeClick(i);
     ASSERT_EQ(p.ListaSchemi.ListCount(), 1);

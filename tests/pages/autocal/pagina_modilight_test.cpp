@@ -7,6 +7,7 @@
 
 #include "pages/autocal/Affinamento.h"
 #include "pages/autocal/PaginaModiLight.h"
+#include "pages/autocal/Registrazione.h"
 #include "pages/autocal/Stato.h"
 #include "base/Colori.h"
 #include "base/Conversioni.h"
@@ -314,7 +315,7 @@ TEST_P(RegolazioneMinimoTest, AnIdleAdjustmentToItsEnd) {
     for (size_t i = 4; i + 2 < w.size(); ++i) EXPECT_EQ(w[i].left(4), "3BD0") << i;
     EXPECT_EQ(w[w.size() - 2], "3BCD0F03");  // the delay as read
     EXPECT_EQ(w.back(), "3BCE01");
-    EXPECT_EQ(p->SegnalazioneMinimo.Caption(), LeggoTestoLingua(QStringLiteral("ModiLight"),
+    EXPECT_EQ(p->SegnalazioneMinimo.Caption(), LeggoTestoLingua(QString::fromLatin1(kFinestraModiLight),
                                                                 QStringLiteral("SEGNALAZIONEMINIMO.1")));
     EXPECT_FALSE(RegolazioneMinimoInCorso);
     EXPECT_TRUE(p->TastoStartM.Visible());
@@ -390,7 +391,7 @@ TEST_F(PaginaModiLightTest, StopAndTheSupplyLostPutTheEcuBack) {
         ASSERT_GE(w.size(), 2u);
         EXPECT_EQ(w[w.size() - 2], "3BCD0F03");
         EXPECT_EQ(w.back(), "3BCE00");
-        EXPECT_EQ(p->SegnalazioneMinimo.Caption(), LeggoTestoLingua(QStringLiteral("ModiLight"),
+        EXPECT_EQ(p->SegnalazioneMinimo.Caption(), LeggoTestoLingua(QString::fromLatin1(kFinestraModiLight),
                                                                     QStringLiteral("SEGNALAZIONEMINIMO.0")));
         EXPECT_EQ(FaseRegolazione(), FaseMinimo::Nessuna);
         p->TastoChiudiM_Click();
@@ -421,7 +422,7 @@ TEST_F(PaginaModiLightTest, ARequestLostDuringTheIdleAdjustmentStopsIt) {
         ASSERT_TRUE(Perdo(c.servizio, c.regola));
         Nuove();
         EXPECT_FALSE(RegolazioneMinimoInCorso);
-        EXPECT_EQ(p->SegnalazioneMinimo.Caption(), LeggoTestoLingua(QStringLiteral("ModiLight"),
+        EXPECT_EQ(p->SegnalazioneMinimo.Caption(), LeggoTestoLingua(QString::fromLatin1(kFinestraModiLight),
                                                                     QStringLiteral("SEGNALAZIONEMINIMO.0")));
         ASSERT_TRUE(Avanti([p] { return CollegamentoAttivo && p->TastoStartM.Visible(); }, 20));
         std::vector<QByteArray> w;
@@ -446,7 +447,7 @@ TEST_F(PaginaModiLightTest, AnIdleMapEqualToMap0EndsTheAdjustment) {
     p->TastoStartM_Click();
     ASSERT_TRUE(Avanti([p] { return p->TastoStartM.Visible(); }, 30)) << FaseAutomappatura;
     EXPECT_EQ(Nuove(), (std::vector<QByteArray>{"3BCE80", "3BCD0F03", "3BCE00"}));
-    EXPECT_EQ(p->SegnalazioneMinimo.Caption(), LeggoTestoLingua(QStringLiteral("ModiLight"),
+    EXPECT_EQ(p->SegnalazioneMinimo.Caption(), LeggoTestoLingua(QString::fromLatin1(kFinestraModiLight),
                                                                 QStringLiteral("SEGNALAZIONEMINIMO.2")));
     EXPECT_EQ(FaseRegolazione(), FaseMinimo::Nessuna);
     EXPECT_FALSE(RegolazioneMinimoInCorso);

@@ -8,6 +8,7 @@
 #include "pages/autocal/Automappatura.h"
 #include "pages/autocal/LogAutomappatura.h"
 #include "pages/autocal/PaginaTPS.h"
+#include "pages/autocal/Registrazione.h"
 #include "pages/autocal/Stato.h"
 #include "base/Colori.h"
 #include "base/Conversioni.h"
@@ -187,7 +188,7 @@ protected:
         Nuove();
         ASSERT_TRUE(PerdoPoll());
         EXPECT_EQ(TaraturaInCorso, -1);
-        EXPECT_EQ(p->Msg_TPS.Caption(), LeggoTestoLingua(QStringLiteral("T_TPS"), QStringLiteral("MSG_TPS.6")));
+        EXPECT_EQ(p->Msg_TPS.Caption(), LeggoTestoLingua(QString::fromLatin1(kFinestraT_TPS), QStringLiteral("MSG_TPS.6")));
         ASSERT_TRUE(Avanti([] { return CollegamentoAttivo && SequenzaScrittura.Indice == -1 && CodiceAtteso == -1; }, 20));
         std::vector<QByteArray> r = Nuove();
         const auto sessione = std::find_if(r.begin(), r.end(), [](const QByteArray& x) { return x.startsWith("10"); });
@@ -300,7 +301,7 @@ TEST_F(PaginaTPSTest, AWholeRunFromTheMenu) {
     EXPECT_NE(std::find(w.begin(), w.end(), QByteArray("3BC0072000")), w.end());
     EXPECT_NE(std::find(w.begin(), w.end(), QByteArray("3BCE01")), w.end());
     EXPECT_EQ(w.back(), "21DC");
-    EXPECT_EQ(p->Msg_TPS.Caption(), LeggoTestoLingua(QStringLiteral("T_TPS"), QStringLiteral("MSG_TPS.7")));
+    EXPECT_EQ(p->Msg_TPS.Caption(), LeggoTestoLingua(QString::fromLatin1(kFinestraT_TPS), QStringLiteral("MSG_TPS.7")));
     EXPECT_FALSE(Automappatura.DaEseguire);
     EXPECT_TRUE(p->IniTarTPS.Visible());
     // The end shows the run's last error, and the chart's time labels are
@@ -394,11 +395,11 @@ TEST_F(PaginaTPSTest, AWriteFailedMidRunKeepsTheExitOffUntilTheRestoreIsAnswered
         if (!c.ripristinoRifiutato) {
             EXPECT_FALSE(mappa->mappingMode);
         }
-        const QString nonScritto = LeggoTestoLingua(QStringLiteral("T_TPS"), QStringLiteral("MSG_TPS.13"));
+        const QString nonScritto = LeggoTestoLingua(QString::fromLatin1(kFinestraT_TPS), QStringLiteral("MSG_TPS.13"));
         EXPECT_EQ(AvvisoPagina == nonScritto, c.ripristinoRifiutato) << AvvisoPagina.toStdString();
         // Not "put back as it was" when it was not.
         if (c.ripristinoRifiutato) {
-            EXPECT_NE(p->Msg_TPS.Caption(), LeggoTestoLingua(QStringLiteral("T_TPS"), QStringLiteral("MSG_TPS.6")));
+            EXPECT_NE(p->Msg_TPS.Caption(), LeggoTestoLingua(QString::fromLatin1(kFinestraT_TPS), QStringLiteral("MSG_TPS.6")));
         }
         ecu.clearFaults();
     }
@@ -424,7 +425,7 @@ TEST_F(PaginaTPSTest, TheMappingModeLostBeforeTheThresholdsEndsTheRun) {
     mappa->modeLost = true;
     ASSERT_TRUE(Avanti([] { return Inattiva() && SequenzaScrittura.Indice == -1 && CodiceAtteso == -1; }, 10));
     RipristinoScritto(Scritture(), m);
-    EXPECT_EQ(p->Msg_TPS.Caption(), LeggoTestoLingua(QStringLiteral("T_TPS"), QStringLiteral("MSG_TPS.8")));
+    EXPECT_EQ(p->Msg_TPS.Caption(), LeggoTestoLingua(QString::fromLatin1(kFinestraT_TPS), QStringLiteral("MSG_TPS.8")));
     EXPECT_EQ(TaraturaInCorso, -1);
     EXPECT_FALSE(Automappatura.DaEseguire);
     EXPECT_TRUE(p->IniTarTPS.Visible());
@@ -458,7 +459,7 @@ TEST_F(PaginaTPSTest, AnImplausibleMeasurementStopsTheRunUntilAbort) {
             }, 6)) << i;
         }
         ASSERT_TRUE(Avanti([] { return FaseTaratura() == FaseCalibrazione::Fermata; }, 30)) << FaseAutomappatura;
-        EXPECT_EQ(p->Msg_TPS.Caption(), LeggoTestoLingua(QStringLiteral("T_TPS"), QLatin1String(c.messaggio)));
+        EXPECT_EQ(p->Msg_TPS.Caption(), LeggoTestoLingua(QString::fromLatin1(kFinestraT_TPS), QLatin1String(c.messaggio)));
         Nuove();
         Avanti([] { return false; }, 3);
         EXPECT_TRUE(Scritture().empty());
@@ -527,8 +528,8 @@ TEST_F(PaginaTPSTest, TheSupplyLostAbortsTheRun) {
     Nuove();
     mappa->supplyLost = true;
     ASSERT_TRUE(Avanti([] { return TaraturaInCorso == -1 && SequenzaScrittura.Indice == -1; }, 10));
-    const QString atteso = LeggoTestoLingua(QStringLiteral("T_TPS"), QStringLiteral("MSG_TPS.6")) + QLatin1Char('\n') +
-                           LeggoTestoLingua(QStringLiteral("T_TPS"), QStringLiteral("MSG_TPS.16"));
+    const QString atteso = LeggoTestoLingua(QString::fromLatin1(kFinestraT_TPS), QStringLiteral("MSG_TPS.6")) + QLatin1Char('\n') +
+                           LeggoTestoLingua(QString::fromLatin1(kFinestraT_TPS), QStringLiteral("MSG_TPS.16"));
     EXPECT_EQ(p->Msg_TPS.Caption(), atteso);
     const auto w = Nuove();
     ASSERT_GE(w.size(), 4u);
@@ -560,7 +561,7 @@ TEST_F(PaginaTPSTest, AReadyLinkReadsTheConfiguringPidsThenBuildsTheDefaultList)
     const ListaPID atteso{{0x04, 0x05, 0x06, 0x07, 0x0B, 0x0C, 0x0D, 0x0F}, 8};
     EXPECT_EQ(lista(PIDRichiestiProposti), lista(atteso));
     EXPECT_EQ(int(ParametriBloccoC0.OpzioniOLC0.Valore) & 0x0A, 0x0A);  // the air temperature is among them
-    EXPECT_EQ(p->Msg_TPS.Caption(), LeggoTestoLingua(QStringLiteral("T_TPS"), QStringLiteral("MSG_TPS.7")));
+    EXPECT_EQ(p->Msg_TPS.Caption(), LeggoTestoLingua(QString::fromLatin1(kFinestraT_TPS), QStringLiteral("MSG_TPS.7")));
     EXPECT_TRUE(p->Enabled());
     EXPECT_EQ(CodiceAtteso, -1);
     EXPECT_EQ(TipoCollegamentoOBD.Valore, 0x10);
@@ -627,7 +628,7 @@ TEST_F(PaginaTPSTest, TheGuidedStepStartsByItselfAndMovesOnOnlyAfterARun) {
     ASSERT_TRUE(FinoAlMinimo(*p));
     ASSERT_TRUE(Accelerazioni(*p));
     // The guided end: MSG_TPS.12, one more 0xD0 with the line's C1 and C2, then the OBD read.
-    EXPECT_EQ(p->Msg_TPS.Caption(), LeggoTestoLingua(QStringLiteral("T_TPS"), QStringLiteral("MSG_TPS.12")));
+    EXPECT_EQ(p->Msg_TPS.Caption(), LeggoTestoLingua(QString::fromLatin1(kFinestraT_TPS), QStringLiteral("MSG_TPS.12")));
     const auto w = Nuove();
     const auto obd = std::find(w.begin(), w.end(), QByteArray("21DC"));
     ASSERT_NE(obd, w.end());
@@ -686,7 +687,7 @@ TEST_F(PaginaTPSTest, TheGuidedStepOutNotesTheEobdAndWritesTheValuesAsRead) {
     ASSERT_TRUE(Avanti([] { return PaginaT_TPS() == nullptr; }, 5));
     ASSERT_EQ(testi.size(), 2);
     EXPECT_EQ(testi[0], LeggoTestoLingua(QStringLiteral("SEGNALAZIONI"), QStringLiteral("SEGNALAZIONE_54")));
-    EXPECT_EQ(testi[1], LeggoTestoLingua(QStringLiteral("T_TPS"), QStringLiteral("SEGNALAZIONE.1")));
+    EXPECT_EQ(testi[1], LeggoTestoLingua(QString::fromLatin1(kFinestraT_TPS), QStringLiteral("SEGNALAZIONE.1")));
     const auto w = Nuove();
     ASSERT_EQ(w.size(), 2u);
     EXPECT_EQ(w[0].left(4), "3BCC");
@@ -790,7 +791,7 @@ TEST_F(PaginaTPSTest, TheNrkDebugBoxSpeaksTheLanguageOfTheTexts) {
     EXPECT_EQ(p->LabDebug[0].Caption(), QStringLiteral("k petrol :"));
     EXPECT_EQ(p->LabDebug[6].Caption(), QStringLiteral("Mean error :"));
     for (int16_t i = 0; i < 10; ++i)
-        EXPECT_EQ(p->LabDebug[i].Caption(), LeggoTestoLingua(QStringLiteral("T_TPS"), QStringLiteral("LABDEBUG.%1").arg(i)));
+        EXPECT_EQ(p->LabDebug[i].Caption(), LeggoTestoLingua(QString::fromLatin1(kFinestraT_TPS), QStringLiteral("LABDEBUG.%1").arg(i)));
     LinguaCorrente = prima;
     FlagEdizione.EdizioneNRK = false;
 }

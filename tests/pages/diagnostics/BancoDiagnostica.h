@@ -13,6 +13,7 @@
 #include "ecusim/Impianto.h"
 #include "ecusim/TabellaCentraline.h"
 #include "pages/diagnostics/Diagnostica.h"
+#include "pages/diagnostics/Registrazione.h"
 #include "platform/forms/MsgBox.h"
 #include "support/app/RispostaMsgBox.h"
 #include "replies/Stato.h"
@@ -55,7 +56,7 @@ protected:
     }
     Diagnostica* Apro() {
         ecu.clearRequests();
-        AproFinestra(QStringLiteral("Diagnostica"));
+        AproFinestra(QString::fromLatin1(kFinestraDiagnostica));
         return PaginaDiagnosi();
     }
     bool Libera() {
@@ -82,7 +83,7 @@ protected:
         return n;
     }
     static QString Dsr(const char* chiave) {
-        return LeggoTestoLingua(QStringLiteral("Diagnostica"), QLatin1String(chiave), QStringLiteral(".DSR"));
+        return LeggoTestoLingua(QString::fromLatin1(kFinestraDiagnostica), QLatin1String(chiave), QStringLiteral(".DSR"));
     }
     static QString Testo(const char* sezione, const char* chiave) {
         return LeggoTestoLingua(QLatin1String(sezione), QLatin1String(chiave));

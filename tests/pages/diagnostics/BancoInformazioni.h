@@ -9,6 +9,7 @@
 #include "ecusim/LiveData.h"
 #include "link/Principale.h"
 #include "pages/diagnostics/PaginaAttuatori.h"
+#include "pages/diagnostics/Registrazione.h"
 #include "pages/diagnostics/Stato.h"
 #include "pages/diagnostics/VisInf.h"
 #include "platform/forms/Timer.h"
@@ -56,7 +57,7 @@ protected:
         if (!Ecu("S&R")) return nullptr;
         motore->obdLinkType = tipo;
         motore->obdMode6 = modo;
-        VisInf* p = Apri("VisInf", &PaginaVisInf);
+        VisInf* p = Apri(kFinestraVisInf, &PaginaVisInf);
         return p && Quieta() ? p : nullptr;
     }
     // `n` sends of the scheduler, each answered.

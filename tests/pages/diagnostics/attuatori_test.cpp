@@ -7,6 +7,7 @@
 #include "base/Colori.h"
 #include "base/Stato.h"
 #include "livedata/Stato.h"
+#include "pages/diagnostics/Registrazione.h"
 #include "platform/forms/Beep.h"
 #include "platform/forms/Keys.h"
 #include "replies/Stato.h"
@@ -21,7 +22,7 @@ class PaginaTest : public BancoInformazioni {
 protected:
     TestAttuatori* Apro(const char* famiglia, int iniettori = 4, int ritardo = 3, const char* calibrazione = nullptr) {
         if (!Ecu(famiglia, iniettori, ritardo, calibrazione)) return nullptr;
-        TestAttuatori* p = Apri("TestAttuatori", &PaginaAttuatori);
+        TestAttuatori* p = Apri(kFinestraTestAttuatori, &PaginaAttuatori);
         if (p && !Quieta()) return nullptr;
         return p;
     }
@@ -36,7 +37,7 @@ protected:
         Scatta(p.CosaFaccio);
     }
     static QString Testo(const char* chiave) {
-        return LeggoTestoLingua(QStringLiteral("TestAttuatori"), QLatin1String(chiave));
+        return LeggoTestoLingua(QString::fromLatin1(kFinestraTestAttuatori), QLatin1String(chiave));
     }
     static int16_t Stato0() { return TabellaValoriCanali[0].StatoCentralina[0]; }
     static StatoPaginaDiagnostica& s() { return PaginaDiagnostica_; }
@@ -110,7 +111,7 @@ TEST_F(PaginaTest, Q31BoxesSwitchInjectorPairs) {
             ASSERT_TRUE(Scorro(&BancoInformazioni::Fuori));
             ecusim::InstallInjectors(ecu, motore, {c.iniettori, 3});
             ecu.clearRequests();
-            AproFinestra(QStringLiteral("TestAttuatori"));
+            AproFinestra(QString::fromLatin1(kFinestraTestAttuatori));
             ASSERT_TRUE(Quieta());
         } else {
             ASSERT_NE(Apro("Q31MY07", c.iniettori), nullptr);
@@ -264,7 +265,7 @@ TEST_F(PaginaTest, AnUnusableInjectorBlockLeavesTheValuesUnread) {
         if (g == Rifiuto) ecu.addFault(ecusim::FaultRule::Negative(0x31, 0x21).at(0xCD));
         ecu.clearRequests();
         forms::SetRealTicks(true);  // the new link's set-up runs on its own timers
-        AproFinestra(QStringLiteral("TestAttuatori"));
+        AproFinestra(QString::fromLatin1(kFinestraTestAttuatori));
         TestAttuatori* p = PaginaAttuatori();
         ASSERT_NE(p, nullptr);
         Giri(2);
@@ -287,7 +288,7 @@ TEST_F(PaginaTest, AnUnusableInjectorBlockLeavesTheValuesUnread) {
         ASSERT_TRUE(Scorro(&BancoInformazioni::Fuori));
         EXPECT_EQ(Dal(da), (R{"300300"}));
         ecu.clearFaults();
-        ASSERT_NE(Apri("TestAttuatori", &PaginaAttuatori), nullptr);
+        ASSERT_NE(Apri(kFinestraTestAttuatori, &PaginaAttuatori), nullptr);
     }
 }
 

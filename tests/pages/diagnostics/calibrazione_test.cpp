@@ -4,6 +4,7 @@
 #include "BancoCalibrazione.h"
 
 #include "diagnostics/ImmagineDiagnosi.h"
+#include "pages/programming/Registrazione.h"
 #include "platform/forms/Keys.h"
 #include "pages/programming/SalvaCDX.h"
 #include "replies/Stato.h"
@@ -303,7 +304,7 @@ TEST_F(PannelloCalibrazione, SwitchingP1230OffSavesOnlyItsBitAndLeavingOpensTheS
     p->Esci.Click();
     Giro();
     EXPECT_EQ(PaginaDiagnosi(), nullptr);
-    auto* salva = dynamic_cast<SalvaCDX*>(forms::FindForm(QStringLiteral("SalvaCDX")));
+    auto* salva = dynamic_cast<SalvaCDX*>(forms::FindForm(QString::fromLatin1(kFinestraSalvaCDX)));
     ASSERT_NE(salva, nullptr);
     EXPECT_EQ(salva->LabMenu.Caption(), "2");
     EXPECT_EQ(salva->OpzMenu.Caption(), "3");

@@ -11,6 +11,7 @@
 #include "campione/CampioneDiagnosi.h"
 #include "diagnostics/Stato.h"
 #include "diagnostics/TabellaCodici.h"
+#include "pages/diagnostics/Registrazione.h"
 #include "pages/diagnostics/Stato.h"
 #include "platform/forms/Beep.h"
 #include "platform/forms/Keys.h"
@@ -96,7 +97,7 @@ TEST_F(PannelloDettaglio, NoRowOrAnOlderEcuLeavesThePanelShut) {
         {5, 7, "Nessun segnaposto.", "Nessun segnaposto."},
     };
     for (const Caso& c : casi) {
-        ScrivoIni(FileTestiDiagnosi(), "Diagnostica", "SEGNALAZIONE1.5", QLatin1String(c.testo));
+        ScrivoIni(FileTestiDiagnosi(), kFinestraDiagnostica, "SEGNALAZIONE1.5", QLatin1String(c.testo));
         domande.clear();
         VersioneCentralinaPagina = c.versione;
         C("P1105").VerSW_Min = c.minima;

@@ -1,6 +1,7 @@
 // The ECU information and actuator test pages over a pty, the real serial
 // path and the program's own timers.
 #include "BancoInformazioni.h"
+#include "pages/diagnostics/Registrazione.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -23,7 +24,7 @@ protected:
 
 TEST_F(InformazioniPty, InformationPageReadsTheLinkBytesThenPollsAndItsExitWritesThemBack) {
     ASSERT_TRUE(Ecu("S&R"));
-    VisInf* p = Apri("VisInf", &PaginaVisInf);
+    VisInf* p = Apri(kFinestraVisInf, &PaginaVisInf);
     ASSERT_NE(p, nullptr);
     const R r = Almeno(3);
     ASSERT_GE(r.size(), 3u);
@@ -41,7 +42,7 @@ TEST_F(InformazioniPty, InformationPageReadsTheLinkBytesThenPollsAndItsExitWrite
 
 TEST_F(InformazioniPty, ActuatorPageReadsTheInjectorsPollsTheStatusAndWritesAnInjector) {
     ASSERT_TRUE(Ecu("VLS"));
-    TestAttuatori* p = Apri("TestAttuatori", &PaginaAttuatori);
+    TestAttuatori* p = Apri(kFinestraTestAttuatori, &PaginaAttuatori);
     ASSERT_NE(p, nullptr);
     const R r = Almeno(3);
     EXPECT_EQ(R(r.begin(), r.begin() + 3), (R{"21CD", "21A7", "21A7"}));

@@ -7,6 +7,7 @@
 #include "link/Stato.h"
 #include "pages/diagnostics/Stato.h"
 #include "diagnostics/Diagnosi.h"
+#include "pages/programming/Registrazione.h"
 #include "shell/Finestre.h"
 #include "shell/Stato.h"
 #include "diagnostics/ElencoErrori.h"
@@ -245,7 +246,7 @@ TEST_F(PaginaDiagnostica, EscLeavesToTheMenuAndToTheSavePageWhenTheDiagnosisChan
     Giro();
     EXPECT_EQ(PaginaDiagnosi(), nullptr);
     EXPECT_EQ(PaginaAttiva, IdPagina::SalvaCDX);
-    forms::Form* salva = forms::FindForm(QStringLiteral("SalvaCDX"));
+    forms::Form* salva = forms::FindForm(QString::fromLatin1(kFinestraSalvaCDX));
     ASSERT_NE(salva, nullptr);
 }
 

@@ -5,6 +5,7 @@
 
 #include "calibration/Stato.h"
 #include "link/Stato.h"
+#include "pages/diagnostics/Registrazione.h"
 
 namespace cadrix::test {
 namespace {
@@ -37,7 +38,7 @@ TEST_F(InformazioniOBD, AShortLinkReadIsNotKeptAndGoesAgainAfterTheNewLink) {
     motore->obdMode6 = 17;
     ecu.addFault(ecusim::FaultRule::Cut(3, 0x21).at(0xE0));
     TipoCollegamentoOBD.Valore = TipoCollegamentoOBD.ValoreLetto = 99;
-    VisInf* p = Apri("VisInf", &PaginaVisInf);
+    VisInf* p = Apri(kFinestraVisInf, &PaginaVisInf);
     ASSERT_NE(p, nullptr);
     Giri(1);
     TimeOut();

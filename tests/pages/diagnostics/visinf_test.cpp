@@ -5,6 +5,7 @@
 
 #include "base/Colori.h"
 #include "base/Stato.h"
+#include "pages/diagnostics/Registrazione.h"
 #include "platform/forms/Keys.h"
 #include "link/Stato.h"
 
@@ -21,7 +22,7 @@ class PaginaInformazioni : public BancoInformazioni {
 protected:
     VisInf* Apro(const char* famiglia) {
         if (!Ecu(famiglia)) return nullptr;
-        VisInf* p = Apri("VisInf", &PaginaVisInf);
+        VisInf* p = Apri(kFinestraVisInf, &PaginaVisInf);
         if (p && !Quieta()) return nullptr;
         return p;
     }
@@ -218,7 +219,7 @@ INSTANTIATE_TEST_SUITE_P(RifiutoOSilenzio, AzzeramentoFallito, ::testing::Bool()
 TEST_F(PaginaInformazioni, WithoutAGoodReadNothingIsWrittenBack) {
     ASSERT_TRUE(Ecu("S&R"));
     ecu.addFault(ecusim::FaultRule::Negative(0x31, 0x21).at(0xE0));
-    VisInf* p = Apri("VisInf", &PaginaVisInf);
+    VisInf* p = Apri(kFinestraVisInf, &PaginaVisInf);
     ASSERT_NE(p, nullptr);
     ASSERT_TRUE(Quieta());
     EXPECT_TRUE(p->Enabled());

@@ -3,6 +3,7 @@
 #include "support/app/ImpiantoFixture.h"
 
 #include "pages/guided/ElenchiImpianto.h"
+#include "pages/guided/Registrazione.h"
 #include "platform/forms/ComboBox.h"
 #include "platform/forms/Form.h"
 
@@ -40,7 +41,7 @@ TEST_F(Elenchi, SwitchesByTypeAndCoilsByIDWithTheirCodes) {
     EXPECT_EQ(ElencoCommutatori(), (std::vector<VoceElenco>{{"Un tasto", 16}, {"Due tasti", 32}, {"Led", 48}}));
     EXPECT_EQ(ElencoBobine(), (std::vector<VoceElenco>{{"Prima", 0}, {"Terza", 66}}));
 
-    forms::Form pagina(QStringLiteral("T_Impianto"));
+    forms::Form pagina(QString::fromLatin1(kFinestraT_Impianto));
     forms::ComboBox lista(pagina, forms::vbComboDropdownList);
     RiempioListaCommutatori(lista);
     ASSERT_EQ(lista.ListCount(), 3);

@@ -104,7 +104,7 @@ protected:
         if (PosizioneMenu.Funzione != kMessaPunto && !Collego(kMessaPunto)) return nullptr;
         if (primaDiAprire) primaDiAprire();
         ecu.clearRequests();
-        if (ModoGuidato) AproFinestra(QStringLiteral("T_Giri"));
+        if (ModoGuidato) AproFinestra(QString::fromLatin1(kFinestraT_Giri));
         else ScelgoOpzione(kT_Giri);
         Giro();
         T_Giri* p = PaginaT_Giri();

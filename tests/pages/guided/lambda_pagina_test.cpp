@@ -22,6 +22,7 @@
 #include "link/Gestori.h"
 #include "link/Servizi.h"
 #include "link/Stato.h"
+#include "pages/guided/Registrazione.h"
 #include "pages/guided/T_Lambda.h"
 #include "shell/SceltaOpzioni.h"
 #include "shell/SeqFasato.h"
@@ -211,7 +212,7 @@ TEST_F(PaginaLambda, ARefusedOrLostOptionWriteSaysSoAndLeavingWritesAgain) {
         ASSERT_EQ(PaginaT_Lambda(), t);
         EXPECT_TRUE(t->DirInvPre1[1].Value());
         EXPECT_TRUE(t->ScritturaPersa);
-        EXPECT_EQ(AvvisoPagina, LeggoTestoLingua("T_Lambda", "SCELTA_NON_SCRITTA"));
+        EXPECT_EQ(AvvisoPagina, LeggoTestoLingua(kFinestraT_Lambda, "SCELTA_NON_SCRITTA"));
         EXPECT_EQ(m().Segnalazione1.Caption(), AvvisoPagina);
         EXPECT_EQ(m().Segnalazione1.ForeColor(), forms::vbRed);
         EXPECT_TRUE(t->Esci.Enabled());

@@ -6,6 +6,7 @@
 
 #include "base/AzzeroStato.h"
 #include "calibration/ModelloLambda.h"
+#include "pages/guided/Registrazione.h"
 #include "pages/guided/SensoriPressione.h"
 #include "calibration/Stato.h"
 #include "ecusim/Lambda.h"
@@ -14,6 +15,7 @@
 #include "ecusim/Veicolo.h"
 #include "link/Trama.h"
 #include "obd/Stato.h"
+#include "pages/obd/Registrazione.h"
 #include "pages/obd/T_ParOBD.h"
 #include "pages/guided/PagineSensori.h"
 #include "pages/guided/T_Giri.h"
@@ -39,9 +41,9 @@ TastiGuidati& TastiDi(forms::Form& f) {
 }
 
 const PaginaProtocollo kPagine[] = {
-    {"T_Impianto", IdPagina::T_Impianto, &TastiDi<T_Impianto>}, {"T_MAP", IdPagina::T_MAP, &TastiDi<PaginaSensore>},
-    {"T_PressBenz", IdPagina::T_PressBenz, &TastiDi<PaginaSensore>}, {"T_Giri", IdPagina::T_Giri, &TastiDi<T_Giri>},
-    {"T_Lambda", IdPagina::T_Lambda, &TastiDi<T_Lambda>}, {"T_ParOBD", IdPagina::T_ParOBD, &TastiDi<T_ParOBD>},
+    {kFinestraT_Impianto, IdPagina::T_Impianto, &TastiDi<T_Impianto>}, {kFinestraT_MAP, IdPagina::T_MAP, &TastiDi<PaginaSensore>},
+    {kFinestraT_PressBenz, IdPagina::T_PressBenz, &TastiDi<PaginaSensore>}, {kFinestraT_Giri, IdPagina::T_Giri, &TastiDi<T_Giri>},
+    {kFinestraT_Lambda, IdPagina::T_Lambda, &TastiDi<T_Lambda>}, {kFinestraT_ParOBD, IdPagina::T_ParOBD, &TastiDi<T_ParOBD>},
 };
 
 class Protocollo : public BancoPaginaImpianto {
@@ -96,7 +98,7 @@ TEST_F(Protocollo, EverySetUpPageInBothModes) {
             EXPECT_EQ(t.EsciTar.ToolTipText(), "ESC");
             const QString titolo = Testo(p.nome, guidato ? "CAPTION.1" : "CAPTION.0");
             EXPECT_EQ(m().Caption(), guidato ? SostituiscoSegnapostiPasso(titolo) : titolo);
-            if (guidato && std::string(p.nome) != "T_Lambda") {
+            if (guidato && std::string(p.nome) != kFinestraT_Lambda) {
                 EXPECT_TRUE(m().Caption().contains(QStringLiteral("3 di 9"), Qt::CaseInsensitive));
             }
 
@@ -148,7 +150,7 @@ TEST_F(Protocollo, EverySetUpPageInBothModes) {
             EXPECT_EQ(aperta(p.nome), nullptr);
             EXPECT_NE(MenuPrincipale(), nullptr);
             // Only the RPM page drops the chosen variator software.
-            EXPECT_EQ(SoftwareVariatoreScelto.isEmpty(), std::string(p.nome) == "T_Giri");
+            EXPECT_EQ(SoftwareVariatoreScelto.isEmpty(), std::string(p.nome) == kFinestraT_Giri);
             EXPECT_EQ(Scritture().size(), scritture);
             if (p.id != IdPagina::T_ParOBD) {
                 EXPECT_EQ(scritture, 0u);
@@ -173,18 +175,18 @@ TEST_F(Protocollo, BackOpensThePreviousStepAndARefusedForwardStays) {
     risposta = forms::vbOK;
     forms::PressKey(*mappa, forms::vbKeyPageUp);
     ASSERT_EQ(domande.size(), 1);
-    EXPECT_EQ(domande[0], Testo("T_MAP", "SEGNALAZIONE.2"));
+    EXPECT_EQ(domande[0], Testo(kFinestraT_MAP, "SEGNALAZIONE.2"));
     EXPECT_EQ(PassoGuidato, 2);
     EXPECT_FALSE(DirezioneGuidata);
-    EXPECT_EQ(aperta("T_MAP"), mappa);
+    EXPECT_EQ(aperta(kFinestraT_MAP), mappa);
     // Back: the previous step (the installation page), nothing written.
     ecu.clearRequests();
     forms::PressKey(*mappa, forms::vbKeyPageDown);
     EXPECT_EQ(PassoGuidato, 1);
-    EXPECT_EQ(aperta("T_MAP"), nullptr);
+    EXPECT_EQ(aperta(kFinestraT_MAP), nullptr);
     EXPECT_NE(PaginaT_Impianto(), nullptr);
     EXPECT_TRUE(Scritture().empty());
-    Chiudo("T_Impianto");
+    Chiudo(kFinestraT_Impianto);
 }
 
 TEST_F(Protocollo, TheLambdaPageSetsItsSecondProbeBeforeTheStepChanges) {
@@ -200,13 +202,13 @@ TEST_F(Protocollo, TheLambdaPageSetsItsSecondProbeBeforeTheStepChanges) {
     l.AvantiTar.Click();
     EXPECT_EQ(SondaCorrente, 1);
     EXPECT_EQ(PassoGuidato, 2);
-    EXPECT_EQ(aperta("T_Lambda"), f);
+    EXPECT_EQ(aperta(kFinestraT_Lambda), f);
     // Back with probe 1 shown: probe 0 again, still no step change.
     l.IndietroTar.Click();
     EXPECT_EQ(SondaCorrente, 0);
-    EXPECT_EQ(aperta("T_Lambda"), f);
+    EXPECT_EQ(aperta(kFinestraT_Lambda), f);
     EXPECT_EQ(PassoGuidato, 2);
-    Chiudo("T_Lambda");
+    Chiudo(kFinestraT_Lambda);
 }
 
 TEST(PassiGuidati, ListsOfSixToNineStepsWithTheirStepTexts) {

@@ -3,6 +3,7 @@
 #include "support/app/BancoPaginaImpianto.h"
 
 #include "calibration/Stato.h"
+#include "pages/guided/Registrazione.h"
 #include "shell/Finestre.h"
 
 namespace cadrix::test {
@@ -28,7 +29,7 @@ protected:
         for (int i = 0; i < l.ListCount(); ++i) v << l.List(i);
         return v;
     }
-    static QString T(const char* chiave) { return Testo("T_Impianto", chiave); }
+    static QString T(const char* chiave) { return Testo(kFinestraT_Impianto, chiave); }
 };
 
 struct CasoRighe {

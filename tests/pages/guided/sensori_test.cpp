@@ -321,7 +321,7 @@ TEST_F(PagineSensori, RefusedPointsComeBeforeTheQuestionAndTheTickFollowsTheWrit
 TEST_F(PagineSensori, GuidedStepWarnsForTheKLineAndMovesOnAfterTheWrite) {
     immagine[3075] = 16;
     Collego("S&R");
-    AproFinestraAlPasso("T_MAP", 2);
+    AproFinestraAlPasso(kFinestraT_MAP, 2);
     PaginaSensore* p = PaginaMAP();
     ASSERT_NE(p, nullptr);
     ASSERT_TRUE(Scorro([p] { return SequenzaScrittura.Indice == -1 && PossoInviare && p->Enabled(); }));

@@ -9,6 +9,7 @@
 #include "link/Scheduler.h"
 #include "link/Servizi.h"
 #include "link/Stato.h"
+#include "pages/guided/Registrazione.h"
 #include "pages/guided/T_Giri.h"
 #include "platform/forms/Form.h"
 #include "shell/Pagine.h"
@@ -51,10 +52,10 @@ TEST_F(SpuntaUscitaGuidata, WritesRefusedOrLostLeaveNoTickAndTheWarning) {
     };
     const auto escoGiri = [](forms::Form& f) { static_cast<T_Giri&>(f).Esci_Click(); };
     const std::vector<PaginaGuidata> pagine = {
-        {"RPM", "S&R", kT_Giri, "T_Giri", 0xC8, bloccoGiri, cambioGiri, escoGiri},
+        {"RPM", "S&R", kT_Giri, kFinestraT_Giri, 0xC8, bloccoGiri, cambioGiri, escoGiri},
         // The changeover status write before the exit's block refused too:
         // the block never goes out.
-        {"RPM, every write", "S&R", kT_Giri, "T_Giri", -1, bloccoGiri, cambioGiri, escoGiri},
+        {"RPM, every write", "S&R", kT_Giri, kFinestraT_Giri, -1, bloccoGiri, cambioGiri, escoGiri},
     };
     for (const PaginaGuidata& pg : pagine) {
         for (bool rifiutate : {true, false}) {

@@ -13,6 +13,7 @@
 #include "livedata/Stato.h"
 #include "livedata/Canali.h"
 #include "pages/autocal/Stato.h"
+#include "pages/guided/Registrazione.h"
 #include "pages/guided/Stato.h"
 #include "pages/guided/T_Lambda.h"
 #include "platform/system/Clock.h"
@@ -33,7 +34,7 @@ protected:
         CaratteristicheCentralina.Lambda1 = 1;
         CaratteristicheCentralina.Lambda2 = 1;
         m().Show();
-        AproFinestra(QStringLiteral("T_Lambda"));
+        AproFinestra(QString::fromLatin1(kFinestraT_Lambda));
         Giro();
         t = PaginaT_Lambda();
         ASSERT_NE(t, nullptr);
@@ -91,7 +92,7 @@ protected:
 TEST_F(TaraturaLambdaPagina, TheStartWaitsForTheStatusReply) {
     t->IniTarLambda_Click();
     EXPECT_EQ(TaraturaInCorso, -1);
-    EXPECT_EQ(t->Msg_Lambda.Caption(), LeggoTestoLingua("T_Lambda", "MSG_LAMBDA.0"));
+    EXPECT_EQ(t->Msg_Lambda.Caption(), LeggoTestoLingua(kFinestraT_Lambda, "MSG_LAMBDA.0"));
     EXPECT_TRUE(t->Esci.Enabled());
     Stato(1);
     t->IniTarLambda_Click();

@@ -19,6 +19,7 @@
 #include "link/Trama.h"
 #include "pages/guided/FineTunnel.h"
 #include "pages/guided/InizioTunnel.h"
+#include "pages/guided/Registrazione.h"
 #include "pages/guided/Stato.h"
 #include "pages/guided/T_Impianto.h"
 #include "platform/forms/Keys.h"
@@ -91,7 +92,7 @@ protected:
     static QString Testo(const char* sezione, const char* chiave) {
         return LeggoTestoLingua(QLatin1String(sezione), QLatin1String(chiave));
     }
-    static QString Inizio(const char* chiave) { return Testo("InizioTunnel", chiave); }
+    static QString Inizio(const char* chiave) { return Testo(kFinestraInizioTunnel, chiave); }
     QString Ini() const { return folder.path() + QLatin1Char('/') + NomeIniProdotti; }
 
     std::shared_ptr<ecusim::SecurityAccess> accesso;
@@ -190,7 +191,7 @@ TEST_F(Tunnel, TheSoftwareListFollowsTheProductsSection) {
     EXPECT_EQ(SceltaTunnel.SoftwareScelto, "CSNRA013010.S19");
 
     // An unprogrammed hardware code reads section DH393002.
-    Servizi().ChiudoPaginaDi(QStringLiteral("InizioTunnel"), false);
+    Servizi().ChiudoPaginaDi(QString::fromLatin1(kFinestraInizioTunnel), false);
     Collego("S&R", &NonProgrammata);
     p = Inizio();
     ASSERT_NE(p, nullptr);
@@ -303,7 +304,7 @@ TEST_F(Tunnel, EachFailedCheckShowsItsTextAndSendsNothing) {
         EXPECT_FALSE(DirezioneGuidata);
         EXPECT_TRUE(FileDaProgrammare.isEmpty());
         ModoGuidato = false;
-        Servizi().ChiudoPaginaDi(QStringLiteral("InizioTunnel"), false);
+        Servizi().ChiudoPaginaDi(QString::fromLatin1(kFinestraInizioTunnel), false);
         QFile::remove(partenza);
     }
 }
@@ -345,7 +346,7 @@ TEST_F(Tunnel, AStartCalibrationLineOutsideItsWindowIsRefusedWithTheSoftware) {
             for (const char* run : {"3B", "27", "31", "34", "36"}) EXPECT_FALSE(r.startsWith(run)) << r.toStdString();
         EXPECT_TRUE(p->InviaTar.Enabled() && p->EsciTar.Enabled());
         ModoGuidato = false;
-        Servizi().ChiudoPaginaDi(QStringLiteral("InizioTunnel"), false);
+        Servizi().ChiudoPaginaDi(QString::fromLatin1(kFinestraInizioTunnel), false);
     }
     // Ending on the window's last byte: taken, and programmed where it says.
     const QString dati = sposto(0x0E3FF0 - 79);
@@ -455,7 +456,7 @@ TEST_F(Tunnel, ARefusalOrSilenceInTheRunLeavesThePageUsable) {
         EXPECT_EQ(NumeroFileProgrammazione, -1);
         EXPECT_EQ(PaginaInizioTunnel(), p);
         ModoGuidato = false;
-        Servizi().ChiudoPaginaDi(QStringLiteral("InizioTunnel"), false);
+        Servizi().ChiudoPaginaDi(QString::fromLatin1(kFinestraInizioTunnel), false);
     }
 }
 
@@ -508,7 +509,7 @@ TEST_F(Tunnel, AFailedReadAfterProgrammingNamesItsCause) {
         EXPECT_TRUE(p->InviaTar.Enabled());
         EXPECT_FALSE(p->BarraLettura.Visible());
         ModoGuidato = false;
-        Servizi().ChiudoPaginaDi(QStringLiteral("InizioTunnel"), false);
+        Servizi().ChiudoPaginaDi(QString::fromLatin1(kFinestraInizioTunnel), false);
     }
 }
 
@@ -518,7 +519,7 @@ TEST_F(Tunnel, TheEndPageClosesTheSessionInTheEcuThenFineBringsTheMenu) {
         ecu.clearFaults();
         Collego("S&R");
         if (rifiutata) ecu.addFault(ecusim::FaultRule::Negative(0x22, 0x3B, 1));
-        AproFinestraAlPasso("FineTunnel", 8);
+        AproFinestraAlPasso(kFinestraFineTunnel, 8);
         FineTunnel* p = PaginaFineTunnel();
         ASSERT_NE(p, nullptr);
         EXPECT_EQ(PaginaAttiva, IdPagina::FineTunnel);
@@ -531,13 +532,13 @@ TEST_F(Tunnel, TheEndPageClosesTheSessionInTheEcuThenFineBringsTheMenu) {
         const V r = Richieste();
         if (rifiutata) {
             EXPECT_EQ(r, (V{"3BCE01"}));
-            EXPECT_EQ(p->Segnalazione.Caption(), Testo("FineTunnel", "SEGNALAZIONE.1"));
+            EXPECT_EQ(p->Segnalazione.Caption(), Testo(kFinestraFineTunnel, "SEGNALAZIONE.1"));
         } else {
             ASSERT_GE(r.size(), 2u);
             EXPECT_EQ(r[0], "3BCE01");
             EXPECT_EQ(r[1], "3BB73E09020100");
             EXPECT_TRUE(Scritti().toHex().toUpper().contains("8791F13BB73E0902010045"));
-            EXPECT_EQ(p->Segnalazione.Caption(), Testo("FineTunnel", "SEGNALAZIONE.0"));
+            EXPECT_EQ(p->Segnalazione.Caption(), Testo(kFinestraFineTunnel, "SEGNALAZIONE.0"));
         }
         forms::PressKey(*p, forms::vbKeyEscape);
         Giro();

@@ -8,6 +8,7 @@
 #include "link/Stato.h"
 #include "link/Gestori.h"
 #include "link/Scheduler.h"
+#include "pages/guided/Registrazione.h"
 #include "shell/Finestre.h"
 #include "shell/PassiGuidati.h"
 #include "shell/Stato.h"
@@ -96,7 +97,7 @@ TEST_F(UscitaImpianto, RefusedExitsWriteNothing) {
              ConfigurazioneSensori.Valore = int(ConfigurazioneSensori.Valore) & ~0x02;
              ParametriImpianto.SorgenteGiri.Valore = 0;
          },
-         [](T_Impianto& p) { EXPECT_EQ(p.Segnalazione.Caption(), Testo("T_Impianto", "SEGNALAZIONE.3")); }},
+         [](T_Impianto& p) { EXPECT_EQ(p.Segnalazione.Caption(), Testo(kFinestraT_Impianto, "SEGNALAZIONE.3")); }},
         {"C2: differential P1 without the MAP sensor",
          [](T_Impianto& p) {
              Cambio(p);
@@ -104,21 +105,21 @@ TEST_F(UscitaImpianto, RefusedExitsWriteNothing) {
              ConfigurazioneSensori.Valore = int(ConfigurazioneSensori.Valore) & ~0x02;
              ParametriImpianto.SorgenteGiri.Valore = 1;
          },
-         [](T_Impianto& p) { EXPECT_EQ(p.Segnalazione.Caption(), Testo("T_Impianto", "SEGNALAZIONE.5")); }},
+         [](T_Impianto& p) { EXPECT_EQ(p.Segnalazione.Caption(), Testo(kFinestraT_Impianto, "SEGNALAZIONE.5")); }},
         {"C3: water sensor kind 3 without OBD",
          [](T_Impianto& p) {
              Cambio(p);
              ConfigurazioneSensori.Valore = (int(ConfigurazioneSensori.Valore) | 0x43) & ~0x10;
              ParametriImpianto.TipoComunicazioneOBD.Valore = 0;
          },
-         [](T_Impianto& p) { EXPECT_EQ(p.Segnalazione.Caption(), Testo("T_Impianto", "SEGNALAZIONE.6")); }},
+         [](T_Impianto& p) { EXPECT_EQ(p.Segnalazione.Caption(), Testo(kFinestraT_Impianto, "SEGNALAZIONE.6")); }},
         {"C4: P1-TGAS 5 without a water sensor",
          [](T_Impianto& p) {
              Cambio(p);
              ConfigurazioneSensori.Valore = (int(ConfigurazioneSensori.Valore) | 0x02) & ~0x51;
              SensoreP1TGAS.Valore = 5;
          },
-         [](T_Impianto& p) { EXPECT_EQ(p.Segnalazione.Caption(), Testo("T_Impianto", "SEGNALAZIONE.7")); }},
+         [](T_Impianto& p) { EXPECT_EQ(p.Segnalazione.Caption(), Testo(kFinestraT_Impianto, "SEGNALAZIONE.7")); }},
     };
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.nome);
@@ -135,7 +136,7 @@ TEST_F(UscitaImpianto, RefusedExitsWriteNothing) {
     }
     // Texts of the rules exist in the language file.
     for (const char* k : {"SEGNALAZIONE.3", "SEGNALAZIONE.5", "SEGNALAZIONE.6", "SEGNALAZIONE.7", "SEGNALAZIONE.8"})
-        EXPECT_FALSE(Testo("T_Impianto", k).isEmpty()) << k;
+        EXPECT_FALSE(Testo(kFinestraT_Impianto, k).isEmpty()) << k;
 }
 
 TEST_F(UscitaImpianto, AGuidedExitWithAnEmptyListOrStartStopOnTheWrongSignalStays) {
@@ -162,7 +163,7 @@ TEST_F(UscitaImpianto, AGuidedExitWithAnEmptyListOrStartStopOnTheWrongSignalStay
     EXPECT_TRUE(p->ControlloDati_ProcGuidata());
     p->AvantiTar.Click();
     EXPECT_EQ(PaginaT_Impianto(), p);
-    EXPECT_EQ(p->Segnalazione.Caption(), Testo("T_Impianto", "SEGNALAZIONE.8"));
+    EXPECT_EQ(p->Segnalazione.Caption(), Testo(kFinestraT_Impianto, "SEGNALAZIONE.8"));
     EXPECT_EQ(PassoGuidato, 1);
     EXPECT_TRUE(NienteScritto());
 }
@@ -183,7 +184,7 @@ TEST_F(UscitaImpianto, AfterASilentECUASecondExitWritesAgain) {
     EXPECT_EQ(Scritture(), (std::vector<QByteArray>{"3BB4", "3BC5"}));
     ASSERT_EQ(PaginaT_Impianto(), p);
     EXPECT_TRUE(p->ScritturaPersa);
-    EXPECT_EQ(p->Segnalazione.Caption(), Testo("T_Impianto", "SEGNALAZIONE.11"));
+    EXPECT_EQ(p->Segnalazione.Caption(), Testo(kFinestraT_Impianto, "SEGNALAZIONE.11"));
     // No tick, and the status line says the ECU may not hold the values.
     EXPECT_FALSE(PagineModificate[4]);
     EXPECT_FALSE(AvvisoPagina.isEmpty());

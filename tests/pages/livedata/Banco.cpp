@@ -8,6 +8,7 @@
 #include "link/Principale.h"
 #include "link/Registro.h"
 #include "link/Scheduler.h"
+#include "pages/livedata/Registrazione.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/MsgBox.h"
 #include "platform/forms/Timer.h"
@@ -46,7 +47,7 @@ void BancoVisualDati::TearDown() {
 BancoVisualDati::~BancoVisualDati() { BancoVisualDati::TearDown(); }
 
 VisualDati* BancoVisualDati::Apro() {
-    AproFinestra(QStringLiteral("VisualDati"));
+    AproFinestra(QString::fromLatin1(kFinestraVisualDati));
     ScaricoMenuPrincipale();  // as the menu's option does
     Giro();
     return FinestraVisualDati();

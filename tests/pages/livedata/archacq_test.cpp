@@ -13,6 +13,7 @@
 #include "link/Principale.h"
 #include "pages/livedata/ArchAcq.h"
 #include "pages/livedata/EsportaFile.h"
+#include "pages/livedata/Registrazione.h"
 #include "platform/forms/Keys.h"
 #include "platform/forms/MDIForm.h"
 #include "platform/forms/MsgBox.h"
@@ -70,7 +71,7 @@ protected:
         return n;
     }
     ArchAcq& Apro() {
-        AproFinestra(QStringLiteral("ArchAcq"));
+        AproFinestra(QString::fromLatin1(kFinestraArchAcq));
         Giro();
         ArchAcq* p = FinestraArchAcq();
         EXPECT_NE(p, nullptr);
@@ -115,7 +116,7 @@ TEST_F(PaginaArchAcq, TheListFollowsTheFilterAndAClickShowsTheCard) {
     Schede({{"abco", "Pala", "F0"}, {"ABCO", "PERO", "F1"}, {"Fiat", "Uno", "F2"}, {"fiat", "Punto", "F3"},
             {"Lancia", "Ypsilon", "F4"}});
     ArchAcq& p = Apro();
-    EXPECT_EQ(Principale().Finestra.Caption(), Testo("ArchAcq", "CAPTION"));
+    EXPECT_EQ(Principale().Finestra.Caption(), Testo(kFinestraArchAcq, "CAPTION"));
     EXPECT_EQ(Elenco(p), (QStringList{"ABCO/Pala/F0", "ABCO/PERO/F1", "FIAT/Punto/F3", "FIAT/Uno/F2",
                                       "LANCIA/Ypsilon/F4"}));
     EXPECT_EQ(p.ElencoEsi.List(0).size(), 100);
@@ -159,19 +160,19 @@ TEST_F(PaginaArchAcq, DeleteRemovesCardsFilesAndTheFoldersLeftEmpty) {
 
     p.Cancella.Click();  // nothing ticked
     ASSERT_EQ(messaggi.size(), 1);
-    EXPECT_EQ(messaggi[0], Testo("ArchAcq", "SEGNALAZIONE.0"));
+    EXPECT_EQ(messaggi[0], Testo(kFinestraArchAcq, "SEGNALAZIONE.0"));
 
     Spunto(p, {"F0", "F1", "F3"});
     box.risposte = {forms::vbNo};
     p.Cancella.Click();
-    EXPECT_EQ(messaggi.back(), Testo("ArchAcq", "SEGNALAZIONE.2"));
+    EXPECT_EQ(messaggi.back(), Testo(kFinestraArchAcq, "SEGNALAZIONE.2"));
     EXPECT_EQ(Carte(), 4);
     EXPECT_TRUE(QFile::exists(Dati("Abco/Pala/F0.ACQ")));
 
     p.ElencoEsi.SetListIndex(0);
     box.risposte = {forms::vbYes};
     forms::PressKey(p, forms::vbKeyDelete);
-    EXPECT_EQ(messaggi.back(), Testo("ArchAcq", "SEGNALAZIONE.1"));
+    EXPECT_EQ(messaggi.back(), Testo(kFinestraArchAcq, "SEGNALAZIONE.1"));
     EXPECT_EQ(Elenco(p), (QStringList{"ABCO/Pala/F2"}));
     EXPECT_EQ(Carte(), 1);
     EXPECT_FALSE(QFile::exists(Dati("Abco/Pala/F0.ACQ")));
@@ -214,7 +215,7 @@ TEST_F(PaginaArchAcq, NamesThatLeadOutOfTheArchiveTouchNothing) {
 
     box.risposte = {forms::vbYes};
     p.Cancella.Click();
-    EXPECT_TRUE(messaggi.back().startsWith(Testo("ArchAcq", "SEGNALAZIONE.3")));
+    EXPECT_TRUE(messaggi.back().startsWith(Testo(kFinestraArchAcq, "SEGNALAZIONE.3")));
     EXPECT_EQ(folder.read("VITTIMA.ACQ"), "keep");
     EXPECT_EQ(folder.read("ARCHIVI/DIR_DATI/Abco/a/b/V2.ACQ"), "keep");
     EXPECT_EQ(folder.read("ARCHIVI/DIR_DATI/Abco/V3.ACQ"), "keep");
@@ -369,8 +370,8 @@ TEST_F(PaginaArchAcq, AFailedOpenKeepsDeleteOffAndEscGoesBackToTheMenu) {
     EXPECT_TRUE(p.Esporta.Enabled());
     // No message box, but the status line says why the page is empty.
     EXPECT_TRUE(messaggi.empty());
-    EXPECT_FALSE(Testo("ArchAcq", "ARCHIVIO_NON_APERTO").isEmpty());
-    EXPECT_EQ(p.Segnalazione.Caption(), Testo("ArchAcq", "ARCHIVIO_NON_APERTO"));
+    EXPECT_FALSE(Testo(kFinestraArchAcq, "ARCHIVIO_NON_APERTO").isEmpty());
+    EXPECT_EQ(p.Segnalazione.Caption(), Testo(kFinestraArchAcq, "ARCHIVIO_NON_APERTO"));
     EXPECT_EQ(p.Segnalazione.ForeColor(), kRosso);
     for (int16_t i = 0; i < 9; ++i)  // a card that is off looks off
         EXPECT_NE(p.Inf_Scheda[i].Widget()->palette().color(QPalette::Base), QColor(255, 255, 255)) << i;

@@ -58,14 +58,14 @@ TEST_F(Finestra, TheOpeningSetsTheListTheRequestsAndThePollingPeriod) {
     EXPECT_EQ(RichiestaSingola.Codice, 1305);
     EXPECT_EQ(SequenzaLettura.Messaggi[1], H("21DC"));
     EXPECT_EQ(SequenzaLettura.Codici[2], -1);
-    EXPECT_TRUE(Principale().Finestra.Caption().startsWith(LeggoTestoLingua("VisualDati", "CAPTION") + " - ["));
+    EXPECT_TRUE(Principale().Finestra.Caption().startsWith(LeggoTestoLingua(kFinestraVisualDati, "CAPTION") + " - ["));
     EXPECT_TRUE(v().Commutatore.Enabled());
     EXPECT_EQ(TabellaValoriCanali[1].Cella[2], TestoCella("-1"));  // channel 21: the first record redraws
     EXPECT_FALSE(v().MenuPrinc.Button("Alpha")->Visible());          // not NRK nor Marevo
     EXPECT_FALSE(v().MenuPrinc.Button("Impostazioni")->Visible());
     EXPECT_FALSE(v().MenuP[3]->Visible());
     EXPECT_EQ(v().MenuPrinc.Button("Inizio")->ToolTipText(),
-              "F1 - " + TolgoAcceleratore(LeggoTestoLingua("VisualDati", "MENUREG.0")));
+              "F1 - " + TolgoAcceleratore(LeggoTestoLingua(kFinestraVisualDati, "MENUREG.0")));
 
     // Family TDX: the estimated petrol pressure in place of the free word.
     v().Esci();
@@ -407,7 +407,7 @@ TEST_F(Finestra, TheWriteAcknowledgementIsLeftToTheServiceReplies) {
 
 TEST_F(Finestra, TheSettingsPageOpensOnceWhenStoppedAndIdle) {
     int aperture = 0;
-    RegistroFinestra(QStringLiteral("ImpReg"), {.Apri = [&] { ++aperture; }, .TimeOut = nullptr, .Pagina = IdPagina::ImpReg});
+    RegistroFinestra(QString::fromLatin1(kFinestraImpReg), {.Apri = [&] { ++aperture; }, .TimeOut = nullptr, .Pagina = IdPagina::ImpReg});
     ASSERT_NE(Apro(), nullptr);
     VisualDati& f = v();
     PossoInviare = true;
@@ -468,7 +468,7 @@ TEST_F(FinestraNRK, AlphaAndTheOBDRequestShareTheCyclicListByTheButtonsState) {
     f.BloccoDatiOBD_Click();
     EXPECT_EQ(Ciclica(), (std::vector<QByteArray>{"21A1", "2120290204"}));
     EXPECT_EQ(ListaCiclica.Indice, 0);
-    EXPECT_EQ(f.BloccoDatiOBD.Caption(), LeggoTestoLingua("VisualDati", "SBLOCCODATIOBD.CAPTION"));
+    EXPECT_EQ(f.BloccoDatiOBD.Caption(), LeggoTestoLingua(kFinestraVisualDati, "SBLOCCODATIOBD.CAPTION"));
     f.BloccoDatiOBD_Click();
     EXPECT_EQ(Ciclica(), (std::vector<QByteArray>{"21A1", "2120290204", "21DF"}));
     f.MenuPrinc.ClickButton("Alpha");
@@ -511,7 +511,7 @@ TEST_F(FinestraNRK, TheTimeOutRowPutsTheWindowBackAndKeepsAPressedAlpha) {
     StatoOBDAccodato = 1;
     CodiceAtteso = 1300;
     ContestoTimeOut c;
-    const VoceFinestra* voce = FinestraRegistrata("VisualDati");
+    const VoceFinestra* voce = FinestraRegistrata(kFinestraVisualDati);
     ASSERT_NE(voce, nullptr);
     ASSERT_EQ(voce->Pagina, IdPagina::VisualDati);
     voce->TimeOut(c);

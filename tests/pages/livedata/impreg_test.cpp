@@ -11,6 +11,7 @@
 #include "link/Stato.h"
 #include "pages/livedata/ImpReg.h"
 #include "pages/livedata/Memorf.h"
+#include "pages/livedata/Registrazione.h"
 #include "platform/forms/Keys.h"
 #include "platform/forms/MDIForm.h"
 #include "platform/profile/Profile.h"
@@ -58,7 +59,7 @@ TEST_F(ImpRegPagina, TwentyThreeRowsCheckedAndDisabled) {
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(PaginaAttiva, IdPagina::ImpReg);
     EXPECT_FALSE(v().Enabled());
-    EXPECT_EQ(p->Caption(), LeggoTestoLingua("ImpReg", "CAPTION"));
+    EXPECT_EQ(p->Caption(), LeggoTestoLingua(kFinestraImpReg, "CAPTION"));
     for (int16_t k = 0; k < ImpReg::kRighe; ++k) {
         EXPECT_EQ(p->Elenco[k].ListIndex(), 0) << k;
         EXPECT_FALSE(p->Elenco[k].Enabled()) << k;
@@ -131,8 +132,8 @@ TEST_F(ImpRegPagina, EscClosesAndACloseFromOutsideWaitsForEsci) {
 // it, takes the keys again.
 TEST_F(ImpRegPagina, ALostReplyLeavesThePageUsableOverTheWindow) {
     const std::pair<const char*, std::function<forms::Form*()>> pagine[] = {
-        {"ImpReg", [this] { return AproPagina(); }},
-        {"Memorf",
+        {kFinestraImpReg, [this] { return AproPagina(); }},
+        {kFinestraMemorf,
          [this] {
              v().Premo(QStringLiteral("Start_Mem"));
              Giro();
@@ -160,7 +161,7 @@ TEST_F(ImpRegPagina, ALostReplyLeavesThePageUsableOverTheWindow) {
 
 TEST_F(ImpRegAltraEdizione, OutsideTheNrkEditionTheOptionIsHidden) {
     ASSERT_NE(Apro(), nullptr);
-    AproFinestra(QStringLiteral("ImpReg"));  // the button is hidden: opened directly
+    AproFinestra(QString::fromLatin1(kFinestraImpReg));  // the button is hidden: opened directly
     Giro();
     ImpReg* p = FinestraImpReg();
     ASSERT_NE(p, nullptr);

@@ -12,6 +12,7 @@
 #include "base/Stato.h"
 #include "database/Stato.h"
 #include "pages/livedata/Memorf.h"
+#include "pages/livedata/Registrazione.h"
 #include "platform/forms/Keys.h"
 #include "platform/forms/MsgBox.h"
 
@@ -102,7 +103,7 @@ TEST_F(MemorfPagina, AFreshFolderShowsWhatNamesTheFileInEditableBoxes) {
     ASSERT_NE(p, nullptr);
     EXPECT_TRUE(p->Scheda.Enabled());
     EXPECT_TRUE(p->Memorizza.Enabled());
-    EXPECT_EQ(p->Guida.Caption(), LeggoTestoLingua("Memorf", "GUIDA"));
+    EXPECT_EQ(p->Guida.Caption(), LeggoTestoLingua(kFinestraMemorf, "GUIDA"));
     EXPECT_TRUE(p->Guida.Caption().contains(".ACQ"));
     EXPECT_TRUE(p->Guida.Visible());
     const QColor bianco(255, 255, 255);
@@ -123,7 +124,7 @@ TEST_F(MemorfPagina, AnArchiveThatCannotBeOpenedSaysSo) {
     EXPECT_FALSE(p->Memorizza.Enabled());
     EXPECT_FALSE(p->ElencoEsi.Enabled());
     EXPECT_TRUE(p->Esci.Enabled());
-    const QString avviso = LeggoTestoLingua("Memorf", "ARCHIVIO_NON_APERTO");
+    const QString avviso = LeggoTestoLingua(kFinestraMemorf, "ARCHIVIO_NON_APERTO");
     EXPECT_FALSE(avviso.isEmpty());
     EXPECT_EQ(p->Guida.Caption(), avviso);
     EXPECT_TRUE(p->Guida.Enabled());

@@ -9,6 +9,7 @@
 #include "link/Risposta.h"
 #include "livedata/DatiLive.h"
 #include "obd/Stato.h"
+#include "pages/livedata/Registrazione.h"
 #include "platform/basic/Basic.h"
 #include "platform/forms/Keys.h"
 #include "platform/forms/MsgBox.h"
@@ -78,14 +79,14 @@ TEST_F(Registrazione, TheFileHoldsOneHeaderAndWholeUnbrokenBatches) {
     ASSERT_NE(AproCon(file), nullptr);
     EXPECT_EQ(FileRegistrazione, file);
     EXPECT_EQ(v().LabRegistro.Text(), LeggoTestoLingua("GRAFICI", "LABREGISTRO.0") + ' ' + file);
-    EXPECT_EQ(Principale().Finestra.Caption(), LeggoTestoLingua("VisualDati", "CAPTION") + " - [" +
-                                                   LeggoTestoLingua("VisualDati", "LABREGISTRO.1") + ' ' +
-                                                   LeggoTestoLingua("VisualDati", "STATOREG.0") + ']');
+    EXPECT_EQ(Principale().Finestra.Caption(), LeggoTestoLingua(kFinestraVisualDati, "CAPTION") + " - [" +
+                                                   LeggoTestoLingua(kFinestraVisualDati, "LABREGISTRO.1") + ' ' +
+                                                   LeggoTestoLingua(kFinestraVisualDati, "STATOREG.0") + ']');
     timbro_ = 65535 - 10 * 150;  // the ECU's counter wraps inside the run
     Record(3);
     F(1);  // start: the three samples since the opening go out at once
     EXPECT_EQ(StatoRegistrazione, 1);
-    EXPECT_TRUE(Principale().Finestra.Caption().endsWith(LeggoTestoLingua("VisualDati", "STATOREG.1") + ']'));
+    EXPECT_TRUE(Principale().Finestra.Caption().endsWith(LeggoTestoLingua(kFinestraVisualDati, "STATOREG.1") + ']'));
     bool crlf = false;
     QStringList r = Righe(file, &crlf);
     ASSERT_EQ(r.size(), 5);

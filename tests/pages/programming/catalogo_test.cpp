@@ -10,6 +10,7 @@
 #include "database/DatabaseSensori.h"
 #include "database/Stato.h"
 #include "link/Servizi.h"
+#include "pages/programming/Registrazione.h"
 #include "platform/dao/Dao.h"
 #include "platform/forms/Units.h"
 #include "pages/programming/VidInfor.h"
@@ -24,7 +25,7 @@ namespace {
 class Catalogo : public BancoProgrammazione {
 protected:
     void TearDown() override {
-        if (VidInfor* p = forms::FindLoadedForm<VidInfor>(QStringLiteral("VidInfor"))) forms::Unload(*p);
+        if (VidInfor* p = forms::FindLoadedForm<VidInfor>(QString::fromLatin1(kFinestraVidInfor))) forms::Unload(*p);
         RilascioIstanze();
         Giro();
         BancoProgrammazione::TearDown();
@@ -64,8 +65,8 @@ TEST_F(Catalogo, RowsSplitAndRedColumnFromTheProductsIni) {
     }
     ChiudoDatabaseSensori();
 
-    Servizi().AproFinestra(QStringLiteral("VidInfor"));
-    VidInfor* p = forms::FindLoadedForm<VidInfor>(QStringLiteral("VidInfor"));
+    Servizi().AproFinestra(QString::fromLatin1(kFinestraVidInfor));
+    VidInfor* p = forms::FindLoadedForm<VidInfor>(QString::fromLatin1(kFinestraVidInfor));
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->VerDati[0].Text(), QStringLiteral("DATI 2.31"));
     EXPECT_EQ(p->VerDati[1].Text(), QStringLiteral("07/03/2011"));

@@ -12,6 +12,7 @@
 #include "link/Principale.h"
 #include "link/Stato.h"
 #include "link/Trama.h"
+#include "pages/programming/Registrazione.h"
 #include "platform/forms/Timer.h"
 #include "platform/system/Clock.h"
 #include "pages/programming/CancECU.h"
@@ -112,7 +113,7 @@ protected:
 const QString kCartellaSR = QStringLiteral("USER_MAPS\\LPG\\DEMO\\SIM\\SR");
 
 TEST_F(Catena, SoftwareAndCalibrationFromTheFirstWriteToTheNewLink) {
-    TaraturaA& p = Apro<TaraturaA>("S&R", "TaraturaA", &PaginaTaraturaA);
+    TaraturaA& p = Apro<TaraturaA>("S&R", kFinestraTaraturaA, &PaginaTaraturaA);
     Scelgo(p, kCartellaSR, QStringLiteral("DEMO_SW.FSR"));
     p.ProgCentralina.SetValue(1);
     p.Programma_Click();
@@ -160,7 +161,7 @@ TEST_F(Catena, SoftwareAndCalibrationFromTheFirstWriteToTheNewLink) {
 // The bar follows the download as it goes: shown from the first line on,
 // its share of the bytes rising to the whole, hidden once the lines are sent.
 TEST_F(Catena, TheBarFollowsTheDownload) {
-    TaraturaA& p = Apro<TaraturaA>("S&R", "TaraturaA", &PaginaTaraturaA);
+    TaraturaA& p = Apro<TaraturaA>("S&R", kFinestraTaraturaA, &PaginaTaraturaA);
     Scelgo(p, kCartellaSR, QStringLiteral("DEMO.FSR"));
     p.Programma_Click();
     std::vector<int32_t> valori;
@@ -188,7 +189,7 @@ TEST_F(Catena, TheBarFollowsTheDownload) {
 }
 
 TEST_F(Catena, VlaCalibrationOnlyEndsWithTheCheckRecord) {
-    TaraturaA& p = Apro<TaraturaA>("VLA", "TaraturaA", &PaginaTaraturaA);
+    TaraturaA& p = Apro<TaraturaA>("VLA", kFinestraTaraturaA, &PaginaTaraturaA);
     Scelgo(p, QStringLiteral("USER_MAPS\\LPG\\DEMO\\SIM\\VLA"), QStringLiteral("DEMOVLA.FSR"));
     p.Programma_Click();
     const QString fine = Testo("SEGNALAZIONE_70");
@@ -227,7 +228,7 @@ TEST_F(Catena, VlaCalibrationOnlyEndsWithTheCheckRecord) {
 }
 
 TEST_F(Catena, LoaderUpdateEndsWithoutAReset) {
-    TaraturaA& p = Apro<TaraturaA>("S&R", "TaraturaA", &PaginaTaraturaA);
+    TaraturaA& p = Apro<TaraturaA>("S&R", kFinestraTaraturaA, &PaginaTaraturaA);
     p.AggCaricatore_Click();
     p.ProgrammaC_Click();
     const QString fine = Testo("SEGNALAZIONE_70");
@@ -250,11 +251,11 @@ TEST_F(Catena, LoaderUpdateEndsWithoutAReset) {
 
 TEST_F(Catena, EraseRunsItsChainThenTheNewLink) {
     ecu.memory().write(0xE0000, QByteArray(16, 'x'));
-    CancECU& p = Apro<CancECU>("S&R", "CancECU", &PaginaCancECU);
+    CancECU& p = Apro<CancECU>("S&R", kFinestraCancECU, &PaginaCancECU);
     ImmagineLetta = true;
     p.Cancella_Click();
     p.Cancella_Click();  // twice before the tick: one erase
-    const QString fine = LeggoTestoLingua(QStringLiteral("CancECU"), QStringLiteral("SEGNALAZIONE.0"));
+    const QString fine = LeggoTestoLingua(QString::fromLatin1(kFinestraCancECU), QStringLiteral("SEGNALAZIONE.0"));
     ASSERT_TRUE(Corro(p.CosaFaccio, [&] { return p.Segnalazione.Caption() == fine && CodiceAtteso == -1; }));
     const V r = Richieste();
     EXPECT_EQ(r.front(), "3BB76C090800000000FFFFFFFF");
@@ -280,7 +281,7 @@ TEST_F(Catena, ALostReplyAtAnyStepEndsTheRunAndTheNextOneCompletes) {
         {"download", 0x34, -1, 1},      {"line 40", 0x36, -1, 40},   {"software download", 0x34, -1, 2},
         {"exit", 0x37, -1, 1},          {"check", 0x31, 0x01, 1},    {"result", 0x33, 0x01, 1},
     };
-    TaraturaA& p = Apro<TaraturaA>("S&R", "TaraturaA", &PaginaTaraturaA);
+    TaraturaA& p = Apro<TaraturaA>("S&R", kFinestraTaraturaA, &PaginaTaraturaA);
     const QString errore = Testo("SEGNALAZIONE_22");
     const QString fine = Testo("SEGNALAZIONE_70");
     for (const Caso& c : casi) {
@@ -333,7 +334,7 @@ TEST_F(Catena, ALostReplyAtAnyStepEndsTheRunAndTheNextOneCompletes) {
 }
 
 TEST_F(Catena, RefusedDownloadAndFailedCheckEndWithoutSuccess) {
-    TaraturaA& p = Apro<TaraturaA>("S&R", "TaraturaA", &PaginaTaraturaA);
+    TaraturaA& p = Apro<TaraturaA>("S&R", kFinestraTaraturaA, &PaginaTaraturaA);
     const QString fine = Testo("SEGNALAZIONE_70");
     const QString errore = Testo("SEGNALAZIONE_22");
     // 74 80: nothing is sent after it; the time-out ends the run.

@@ -9,6 +9,7 @@
 #include "link/Principale.h"
 #include "link/Stato.h"
 #include "link/Trama.h"
+#include "pages/programming/Registrazione.h"
 #include "platform/forms/Timer.h"
 #include "pages/programming/FileProgrammazione.h"
 #include "pages/programming/GestoriDownload.h"
@@ -28,7 +29,7 @@ class Download : public BancoProgrammazione {
 protected:
     void SetUp() override {
         servizi_ = Servizi();
-        CambioVoce(QStringLiteral("TaraturaA"), [this](VoceFinestra& v) {
+        CambioVoce(QString::fromLatin1(kFinestraTaraturaA), [this](VoceFinestra& v) {
             v.Messaggio1 = [this](const QString& t) { testi.push_back(t); };
             v.Barra = [this](int16_t, bool m) { barra.push_back(m ? 1 : 0); };
             v.ValoreBarra = [this](int16_t valore) { valori.push_back(valore); };

@@ -11,6 +11,7 @@
 #include "base/Stato.h"
 #include "ecusim/Demo.h"
 #include "link/Stato.h"
+#include "pages/programming/Registrazione.h"
 #include "platform/forms/Beep.h"
 #include "pages/programming/Stato.h"
 #include "pages/programming/TaraturaA.h"
@@ -44,7 +45,7 @@ protected:
         Collego(famiglia);
         m().Show();
         // As the menu opens it: the page, then the menu unloaded.
-        Servizi().AproFinestra(QStringLiteral("TaraturaA"));
+        Servizi().AproFinestra(QString::fromLatin1(kFinestraTaraturaA));
         ScaricoMenuPrincipale();
         TaraturaA* p = PaginaTaraturaA();
         EXPECT_NE(p, nullptr);
@@ -257,7 +258,7 @@ TEST_F(Taratura, AFileWithoutAReadableStartWordIsNotACalibration) {
         Scelgo(p, kSR, QStringLiteral("ALTRO.FSR"));
         Eseguo(p, 1);
         EXPECT_EQ(p.Segnalazione1.Caption(),
-                  LeggoTestoLingua(QStringLiteral("TaraturaA"), QStringLiteral("FILENONLEGGIBILE")).arg(QStringLiteral("ALTRO.FSR")).toUpper());
+                  LeggoTestoLingua(QString::fromLatin1(kFinestraTaraturaA), QStringLiteral("FILENONLEGGIBILE")).arg(QStringLiteral("ALTRO.FSR")).toUpper());
         EXPECT_NE(p.Segnalazione1.Caption(), Maiuscolo("SEGNALAZIONE_52", true));
         EXPECT_TRUE(RichiestaSingola.Messaggio.isEmpty());
         EXPECT_TRUE(FileDaProgrammare.isEmpty());
@@ -382,7 +383,7 @@ TEST_F(Taratura, AHugeCalibrationIsRefusedByItsSizeUnread) {
     EXPECT_LT(t.elapsed(), 3000);
     // Said as a size, not as a bad line.
     EXPECT_EQ(p.Segnalazione1.Caption(), Maiuscolo("SEGNALAZIONE_18") + QLatin1Char(' ') +
-                                             LeggoTestoLingua("TaraturaA", "FILEGRANDE").arg(QStringLiteral("HUGE.FSR")));
+                                             LeggoTestoLingua(kFinestraTaraturaA, "FILEGRANDE").arg(QStringLiteral("HUGE.FSR")));
     EXPECT_TRUE(RichiestaSingola.Messaggio.isEmpty());
     EXPECT_TRUE(Richieste().empty());
 }
@@ -416,7 +417,7 @@ TEST_F(Taratura, LoaderSearchOffersTheNewestAndTheUpdateStartsWithTheSeed) {
 TEST_F(Taratura, NoLoaderForTheFamilyAndRequestsWithoutAnEcuVanish) {
     TaraturaA& p = Apro("TDX");
     p.AggCaricatore_Click();
-    EXPECT_EQ(p.Segnalazione1.Caption(), LeggoTestoLingua(QStringLiteral("TaraturaA"), QStringLiteral("SEGNALAZIONECAR.3")));
+    EXPECT_EQ(p.Segnalazione1.Caption(), LeggoTestoLingua(QString::fromLatin1(kFinestraTaraturaA), QStringLiteral("SEGNALAZIONECAR.3")));
     EXPECT_FALSE(p.ProgrammaC.Enabled());
     IdentificazioneCentralina.CodiceHardware = QString(14, QLatin1Char(' '));
     p.Programma_Click();

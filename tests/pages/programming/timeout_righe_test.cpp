@@ -9,10 +9,13 @@
 #include "link/Servizi.h"
 #include "link/Stato.h"
 #include "obd/Stato.h"
+#include "pages/livedata/Registrazione.h"
+#include "pages/obd/Registrazione.h"
 #include "pages/obd/T_ParOBD.h"
 #include "pages/livedata/ImpReg.h"
 #include "pages/livedata/Memorf.h"
 #include "pages/livedata/VisualDati.h"
+#include "pages/programming/Registrazione.h"
 #include "platform/forms/Units.h"
 #include "pages/programming/TaraturaA.h"
 #include "pages/programming/UpLoad.h"
@@ -37,7 +40,7 @@ TEST_F(RigheTimeOut, EachPageDoesWhatItsRowAlwaysDoes) {
     const QString rosso = LeggoTestoLingua(QStringLiteral("SEGNALAZIONI"), QStringLiteral("SEGNALAZIONE_7"));
     auto sopraVisualDati = [](const char* nome) {
         return [nome]() -> forms::Form* {
-            Servizi().AproFinestra(QStringLiteral("VisualDati"));
+            Servizi().AproFinestra(QString::fromLatin1(kFinestraVisualDati));
             Servizi().AproFinestra(QLatin1String(nome));
             return forms::FindLoadedForm<forms::Form>(QLatin1String(nome));
         };
@@ -56,7 +59,7 @@ TEST_F(RigheTimeOut, EachPageDoesWhatItsRowAlwaysDoes) {
         std::function<void(forms::Form&)> dopo;
     };
     const std::vector<Caso> casi = {
-        {"T_ParOBD with a link-keeping code", pagina("T_ParOBD"), -1,
+        {"T_ParOBD with a link-keeping code", pagina(kFinestraT_ParOBD), -1,
          [] {
              PIDRichiestiLetti.PID[0] = 0x0C;
              PIDRichiestiLetti.Numero = 1;
@@ -74,8 +77,8 @@ TEST_F(RigheTimeOut, EachPageDoesWhatItsRowAlwaysDoes) {
              ASSERT_NE(PaginaParOBD(), nullptr);
              EXPECT_FALSE(PaginaParOBD()->BoxParOBD.Enabled());
          }},
-        {"TaraturaA with a code outside its flows", pagina("TaraturaA"), -1, [] {}, [](forms::Form&) {}},
-        {"UpLoad with its read's code", pagina("UpLoad"), 900,
+        {"TaraturaA with a code outside its flows", pagina(kFinestraTaraturaA), -1, [] {}, [](forms::Form&) {}},
+        {"UpLoad with its read's code", pagina(kFinestraUpLoad), 900,
          [] {
              UpLoad* p = PaginaUpLoad();
              ASSERT_NE(p, nullptr);
@@ -88,19 +91,19 @@ TEST_F(RigheTimeOut, EachPageDoesWhatItsRowAlwaysDoes) {
          [](forms::Form&) {
              UpLoad* p = PaginaUpLoad();
              ASSERT_NE(p, nullptr);
-             EXPECT_TRUE(p->Segnalazione1.Caption().startsWith(LeggoTestoLingua(QStringLiteral("UpLoad"), QStringLiteral("SEGNALAZIONE1.3"))))
+             EXPECT_TRUE(p->Segnalazione1.Caption().startsWith(LeggoTestoLingua(QString::fromLatin1(kFinestraUpLoad), QStringLiteral("SEGNALAZIONE1.3"))))
                  << p->Segnalazione1.Caption().toStdString();
              EXPECT_EQ(SequenzaScrittura.Indice, -1);
              EXPECT_EQ(SequenzaScrittura.Codici[0], -1);
              EXPECT_FALSE(p->BarraPercentuale.Visible() || p->BarraPercentuale.Enabled());
              EXPECT_TRUE(p->Salva.HasFocus());
          }},
-        {"UpLoad with another code", pagina("UpLoad"), -1, [] {}, [](forms::Form&) {}},
-        {"Memorf", sopraVisualDati("Memorf"), -1, [] {}, [&](forms::Form&) {
+        {"UpLoad with another code", pagina(kFinestraUpLoad), -1, [] {}, [](forms::Form&) {}},
+        {kFinestraMemorf, sopraVisualDati(kFinestraMemorf), -1, [] {}, [&](forms::Form&) {
              EXPECT_EQ(m().Segnalazione.Caption(), rosso);
              EXPECT_EQ(m().Segnalazione.ForeColor(), forms::vbRed);
          }},
-        {"ImpReg", sopraVisualDati("ImpReg"), -1, [] {}, [&](forms::Form&) {
+        {kFinestraImpReg, sopraVisualDati(kFinestraImpReg), -1, [] {}, [&](forms::Form&) {
              EXPECT_EQ(m().Segnalazione.Caption(), rosso);
              EXPECT_EQ(m().Segnalazione.ForeColor(), forms::vbRed);
          }},
@@ -127,7 +130,7 @@ TEST_F(RigheTimeOut, EachPageDoesWhatItsRowAlwaysDoes) {
         CodiceAtteso = -1;
         ModoGuidato = false;
         Servizi().ChiudoPagina(false);
-        for (const char* n : {"Memorf", "ImpReg", "VisualDati", "T_ParOBD", "TaraturaA", "UpLoad"})
+        for (const char* n : {kFinestraMemorf, kFinestraImpReg, kFinestraVisualDati, kFinestraT_ParOBD, kFinestraTaraturaA, kFinestraUpLoad})
             if (forms::Form* a = forms::FindLoadedForm<forms::Form>(QLatin1String(n))) forms::Unload(*a);
         RilascioIstanze();
         Giro();

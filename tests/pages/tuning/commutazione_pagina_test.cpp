@@ -14,6 +14,7 @@
 #include "link/Stato.h"
 #include "livedata/Stato.h"
 #include "pages/tuning/Pagine.h"
+#include "pages/tuning/Registrazione.h"
 #include "replies/Stato.h"
 #include "pages/tuning/PaginaCommutazione.h"
 #include "platform/forms/Beep.h"
@@ -578,7 +579,7 @@ TEST_P(GuastoCommutazione, RefusedOrLostRevertLeavesThePageOpen) {
     ASSERT_EQ(PaginaCommutazione(), p);
     EXPECT_TRUE(p->Enabled());
     // The shared page warning, which the status refresh of the polls keeps.
-    EXPECT_EQ(AvvisoPagina, LeggoTestoLingua(QStringLiteral("Commutazione"), QStringLiteral("AVVISO_SCRITTURA")));
+    EXPECT_EQ(AvvisoPagina, LeggoTestoLingua(QString::fromLatin1(kFinestraCommutazione), QStringLiteral("AVVISO_SCRITTURA")));
     // A refusal's reason has its while, then the warning shows.
     if (m().DurataNeg.Enabled()) Scatta(m().DurataNeg);
     EXPECT_EQ(Principale().Segnalazione1.Caption(), AvvisoPagina);

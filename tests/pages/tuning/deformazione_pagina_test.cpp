@@ -24,6 +24,7 @@
 #include "link/Stato.h"
 #include "livedata/Stato.h"
 #include "pages/tuning/PaginaDeformazione.h"
+#include "pages/tuning/Registrazione.h"
 #include "pages/tuning/Stato.h"
 #include "platform/forms/Keys.h"
 #include "shell/Pagine.h"
@@ -259,7 +260,7 @@ TEST_F(PaginaDef, AnEcuValueOutOfRangeGoesAsReadATypedOneIsNamed) {
     d->SondaInMem[0].SetValue(true);
     Scorro(2);
     Richieste();
-    const QString sezione = QStringLiteral("Deformazione");
+    const QString sezione = QString::fromLatin1(kFinestraDeformazione);
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.valore);
         forms::Grid& g = c.mappa ? d->MappaRit : d->MappaAnt;
@@ -347,8 +348,8 @@ TEST_F(PaginaDef, AClickOnTheMapsBeforeTheTickSaysWhy) {
     ASSERT_NE(d, nullptr);
     ASSERT_FALSE(d->Cartelle.Enabled());
     d->MouseDown(1, 0, float(d->Cartelle.Left() + d->Cartelle.Width() / 2), float(d->Cartelle.Top() + d->Cartelle.Height() / 2));
-    const QString atteso = LeggoTestoLingua(QStringLiteral("Deformazione"), QStringLiteral("MAPPE_BLOCCATE"))
-                               .arg(LeggoTestoLingua(QStringLiteral("Deformazione"), QStringLiteral("ABILDEF.CAPTION")));
+    const QString atteso = LeggoTestoLingua(QString::fromLatin1(kFinestraDeformazione), QStringLiteral("MAPPE_BLOCCATE"))
+                               .arg(LeggoTestoLingua(QString::fromLatin1(kFinestraDeformazione), QStringLiteral("ABILDEF.CAPTION")));
     EXPECT_EQ(d->Segnalazione.Caption(), atteso);
     EXPECT_TRUE(d->Segnalazione.Visible());
     EXPECT_FALSE(atteso.contains(QStringLiteral("%1")));
@@ -523,7 +524,7 @@ TEST_F(PaginaDef, ARefusedRowStopsTheReadsAndTheLivePollGoesOn) {
     EXPECT_FALSE(d->SondaInMem[1].Enabled());
     EXPECT_FALSE(d->AbilDef.Enabled());
     EXPECT_FALSE(d->Cartelle.Enabled());
-    EXPECT_EQ(d->Segnalazione.Caption(), LeggoTestoLingua(QStringLiteral("Deformazione"), QStringLiteral("SEGNALAZIONE.0")));
+    EXPECT_EQ(d->Segnalazione.Caption(), LeggoTestoLingua(QString::fromLatin1(kFinestraDeformazione), QStringLiteral("SEGNALAZIONE.0")));
     EXPECT_TRUE(d->Enabled());
 }
 
@@ -597,7 +598,7 @@ TEST_F(PaginaDef, ASilentEcuMidRevertClosesWithTheWarning) {
         TimeOut();
     }
     EXPECT_EQ(PaginaDeformazione(), nullptr);
-    EXPECT_EQ(AvvisoPagina, LeggoTestoLingua(QStringLiteral("Deformazione"), QStringLiteral("AVVISO_USCITA")));
+    EXPECT_EQ(AvvisoPagina, LeggoTestoLingua(QString::fromLatin1(kFinestraDeformazione), QStringLiteral("AVVISO_USCITA")));
 }
 
 }  // namespace

@@ -25,6 +25,9 @@
 #include "link/Scheduler.h"
 #include "link/Servizi.h"
 #include "link/Stato.h"
+#include "pages/autocal/Registrazione.h"
+#include "pages/guided/Registrazione.h"
+#include "pages/obd/Registrazione.h"
 #include "pages/obd/T_ParOBD.h"
 #include "obd/TabellaPID.h"
 #include "pages/guided/T_Lambda.h"
@@ -33,6 +36,7 @@
 #include "pages/tuning/PaginaSerbatoio.h"
 #include "pages/tuning/PaginaTranRil.h"
 #include "pages/tuning/PaginaVSR.h"
+#include "pages/tuning/Registrazione.h"
 #include "platform/forms/Form.h"
 #include "shell/Pagine.h"
 #include "shell/SceltaOpzioni.h"
@@ -201,7 +205,7 @@ P& come(forms::Form& f) {
 }
 
 const PaginaTenuta kPagine[] = {
-    {"installation", kT_Impianto, "T_Impianto", {},
+    {"installation", kT_Impianto, kFinestraT_Impianto, {},
      [](NuovoCollegamento&, forms::Form& f) {
          auto& p = come<T_Impianto>(f);
          p.SegnaleLambda1.SetEnabled(true);
@@ -209,7 +213,7 @@ const PaginaTenuta kPagine[] = {
      },
      [](forms::Form& f) { return QString::number(come<T_Impianto>(f).SegnaleLambda1.ListIndex()); },
      [](forms::Form& f) { come<T_Impianto>(f).Esci.Click(); }},
-    {"changeover", kCommutazione, "Commutazione",
+    {"changeover", kCommutazione, kFinestraCommutazione,
      [](NuovoCollegamento& b) {
          ecusim::UseChangeoverSample(b.Ecu().memory());
          ecusim::InstallChangeover(b.Ecu(), {});
@@ -224,7 +228,7 @@ const PaginaTenuta kPagine[] = {
      },
      [](forms::Form& f) { return come<Commutazione>(f).DatoComm(0).Text().trimmed(); },
      [](forms::Form& f) { come<Commutazione>(f).Esci_Click(); }},
-    {"OBD set-up", kT_ParOBD, "T_ParOBD",
+    {"OBD set-up", kT_ParOBD, kFinestraT_ParOBD,
      [](NuovoCollegamento& b) {
          QString perche;
          ASSERT_GT(campione::CreoDatabaseEOBDCampione(QStringLiteral(CADRIX_DATI_DIR "/CAMPIONE_EOBD"), b.Cartella(),
@@ -263,7 +267,7 @@ const PaginaTenuta kPagine[] = {
          EXPECT_EQ(pid.size(), l.ListCount());
          return (QByteArray("\x3B\xDE", 2) + char(pid.size()) + pid + QByteArray(16 - pid.size(), '\0')).toHex().toUpper();
      }},
-    {"VSR", kPagVSR, "PagVSR",
+    {"VSR", kPagVSR, kFinestraPagVSR,
      [](NuovoCollegamento& b) {
          ecusim::InstallChangeover(b.Ecu());
          ecusim::InstallVsr(b.Ecu(), b.Motore(), {});
@@ -274,7 +278,7 @@ const PaginaTenuta kPagine[] = {
      },
      [](forms::Form& f) { return QString::number(come<PagVSR>(f).chkSmoothOff.Value()); },
      [](forms::Form& f) { come<PagVSR>(f).Esci_Click(); }, PaginaTenuta::Riletta},
-    {"lambda", kT_Lambda, "T_Lambda",
+    {"lambda", kT_Lambda, kFinestraT_Lambda,
      [](NuovoCollegamento& b) {
          ecusim::UseLambdaProbes(b.Ecu(), ecusim::HasLambda(b.Campione(), 0), ecusim::HasLambda(b.Campione(), 1));
          b.Memoria({{163, 0x30}, {164, 3}, {162, 1}, {260, 4}, {261, 100}, {262, 900}, {263, 200}, {264, 450}});
@@ -285,7 +289,7 @@ const PaginaTenuta kPagine[] = {
      },
      [](forms::Form& f) { return QString::number(come<T_Lambda>(f).DirInvPre1[1].Value()); },
      [](forms::Form& f) { come<T_Lambda>(f).Esci_Click(); }},
-    {"transients", kTranRil, "TranRil",
+    {"transients", kTranRil, kFinestraTranRil,
      [](NuovoCollegamento& b) {
          ecusim::UseLambdaProbes(b.Ecu(), ecusim::HasLambda(b.Campione(), 0), ecusim::HasLambda(b.Campione(), 1));
          ecusim::InstallTransients(b.Ecu(), b.Motore(), {});
@@ -302,7 +306,7 @@ const PaginaTenuta kPagine[] = {
      },
      [](forms::Form& f) { return come<TranRil>(f).DatoRComm[1].Text().trimmed(); },
      [](forms::Form& f) { come<TranRil>(f).Esci_Click(); }, PaginaTenuta::Avvisa},
-    {"deformation", kDeformazione, "Deformazione",
+    {"deformation", kDeformazione, kFinestraDeformazione,
      [](NuovoCollegamento& b) {
          ecusim::UseLambdaProbes(b.Ecu(), true, true);
          ecusim::InstallDeformation(b.Ecu(), b.Motore(), {true, true, 29});
@@ -315,7 +319,7 @@ const PaginaTenuta kPagine[] = {
      },
      [](forms::Form& f) { return QString::number(come<Deformazione>(f).AbilDef.Value()); },
      [](forms::Form& f) { come<Deformazione>(f).Esci_Click(); }, PaginaTenuta::Avvisa},
-    {"fine tuning", kModiLight, "ModiLight", [](NuovoCollegamento& b) { b.Automappatura(); },
+    {"fine tuning", kModiLight, kFinestraModiLight, [](NuovoCollegamento& b) { b.Automappatura(); },
      [](NuovoCollegamento&, forms::Form& f) { come<ModiLight>(f).ModiM.SetValue(come<ModiLight>(f).ModiM.Value() + 10); },
      [](forms::Form& f) { return QString::number(come<ModiLight>(f).ModiM.Value()); },
      [](forms::Form& f) { come<ModiLight>(f).Esci_Click(); }},

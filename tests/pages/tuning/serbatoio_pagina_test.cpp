@@ -18,6 +18,7 @@
 #include "livedata/Stato.h"
 #include "pages/tuning/PaginaSerbatoio.h"
 #include "pages/tuning/Pagine.h"
+#include "pages/tuning/Registrazione.h"
 #include "pages/tuning/Stato.h"
 #include "platform/forms/Beep.h"
 #include "platform/forms/Keys.h"
@@ -188,8 +189,8 @@ TEST_F(BancoSerbatoio, TheTestPatternIsRedExitNamesItsFieldEscLeavesWithoutWriti
     Giro();
     EXPECT_EQ(PaginaSerbatoio(), p);
     ASSERT_EQ(domande.size(), 1);
-    const QString atteso = LeggoTestoLingua(QStringLiteral("Serbatoio"), QStringLiteral("VALOREFUORILIMITI_ESC"))
-                               .arg(LeggoTestoLingua(QStringLiteral("Serbatoio"), QStringLiteral("NOME.0")),
+    const QString atteso = LeggoTestoLingua(QString::fromLatin1(kFinestraSerbatoio), QStringLiteral("VALOREFUORILIMITI_ESC"))
+                               .arg(LeggoTestoLingua(QString::fromLatin1(kFinestraSerbatoio), QStringLiteral("NOME.0")),
                                     QStringLiteral("0...32767 mV"));
     EXPECT_EQ(domande[0], atteso);
     EXPECT_FALSE(atteso.contains(QStringLiteral("%1")));
@@ -210,7 +211,7 @@ TEST_F(BancoSerbatoio, AChangedPageNamesTheFieldOnExitAndEscAlike) {
     Scrivo(*p, 6, QStringLiteral("80"));
     Attendo();
     Nuove(true);
-    const QString atteso = LeggoTestoLingua(QStringLiteral("Serbatoio"), QStringLiteral("VALOREFUORILIMITI"))
+    const QString atteso = LeggoTestoLingua(QString::fromLatin1(kFinestraSerbatoio), QStringLiteral("VALOREFUORILIMITI"))
                                .arg(p->LabS1[5].Caption(), QStringLiteral("81...100 %"));
     for (bool esc : {false, true}) {
         SCOPED_TRACE(esc);

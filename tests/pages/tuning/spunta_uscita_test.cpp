@@ -6,12 +6,15 @@
 #include "pages/autocal/PaginaModiLight.h"
 #include "pages/autocal/PaginaTPS.h"
 #include "base/Stato.h"
+#include "pages/autocal/Registrazione.h"
+#include "pages/guided/Registrazione.h"
 #include "pages/guided/SensoriPressione.h"
 #include "campione/CampioneEOBD.h"
 #include "ecusim/Automappatura.h"
 #include "ecusim/Iniettori.h"
 #include "ecusim/Sensori.h"
 #include "ecusim/Veicolo.h"
+#include "pages/obd/Registrazione.h"
 #include "pages/obd/T_ParOBD.h"
 #include "obd/TabellaPID.h"
 #include "pages/guided/PagineSensori.h"
@@ -34,6 +37,7 @@
 #include "pages/tuning/PaginaVSR.h"
 #include "pages/tuning/PaginaSerbatoio.h"
 #include "pages/tuning/PaginaTranRil.h"
+#include "pages/tuning/Registrazione.h"
 #include "platform/forms/Form.h"
 #include "shell/Pagine.h"
 #include "shell/SceltaOpzioni.h"
@@ -89,7 +93,7 @@ protected:
 
     // The tank page with consistent levels; an edit of the first threshold.
     Pagina PaginaDelSerbatoio() {
-        return {"tank", kSerbatoio, "Serbatoio",
+        return {"tank", kSerbatoio, kFinestraSerbatoio,
                 [this] {
                     Memoria({{367, 45}, {368, 990}, {362, 7}, {363, 26}, {364, 45}, {365, 63}, {366, 85}, {360, 0},
                              {163, 0}, {164, 0}, {161, 0}});
@@ -165,7 +169,7 @@ void SpuntaUscita::Verifico(const std::vector<Pagina>& pagine) {
 
 TEST_F(SpuntaUscita, WritesRefusedOrLostLeaveNoTickAndTheWarning) {
     Verifico({
-        {"installation", kT_Impianto, "T_Impianto", {},
+        {"installation", kT_Impianto, kFinestraT_Impianto, {},
          [](forms::Form& f) {
              auto& p = static_cast<T_Impianto&>(f);
              p.SegnaleLambda1.SetEnabled(true);
@@ -173,14 +177,14 @@ TEST_F(SpuntaUscita, WritesRefusedOrLostLeaveNoTickAndTheWarning) {
          },
          [](forms::Form& f) { static_cast<T_Impianto&>(f).Esci.Click(); }},
         PaginaDelSerbatoio(),
-        {"changeover", kCommutazione, "Commutazione",
+        {"changeover", kCommutazione, kFinestraCommutazione,
          [this] {
              ecusim::UseChangeoverSample(ecu.memory());
              ecusim::InstallChangeover(ecu, {});
          },
          [](forms::Form& f) { Digito(static_cast<Commutazione&>(f).DatoComm(0), QStringLiteral("12")); },
          [](forms::Form& f) { static_cast<Commutazione&>(f).Esci_Click(); }},
-        {"VSR", kPagVSR, "PagVSR",
+        {"VSR", kPagVSR, kFinestraPagVSR,
          [this] {
              ecusim::InstallChangeover(ecu);
              ecusim::InstallVsr(ecu, motore, {});
@@ -188,7 +192,7 @@ TEST_F(SpuntaUscita, WritesRefusedOrLostLeaveNoTickAndTheWarning) {
          },
          [](forms::Form& f) { static_cast<PagVSR&>(f).chkSmoothOff.SetValue(1); },
          [](forms::Form& f) { static_cast<PagVSR&>(f).Esci_Click(); }},
-        {"deformation", kDeformazione, "Deformazione",
+        {"deformation", kDeformazione, kFinestraDeformazione,
          [this] {
              ecusim::UseLambdaProbes(ecu, true, true);
              ecusim::InstallDeformation(ecu, motore, {true, true, 29});
@@ -200,7 +204,7 @@ TEST_F(SpuntaUscita, WritesRefusedOrLostLeaveNoTickAndTheWarning) {
              d.AbilDef.SetValue(d.AbilDef.Value() == forms::vbChecked ? forms::vbUnchecked : forms::vbChecked);
          },
          [](forms::Form& f) { static_cast<Deformazione&>(f).Esci_Click(); }},
-        {"transients", kTranRil, "TranRil",
+        {"transients", kTranRil, kFinestraTranRil,
          [this] {
              ecusim::UseLambdaProbes(ecu, ecusim::HasLambda(*campione_, 0), ecusim::HasLambda(*campione_, 1));
              ecusim::InstallTransients(ecu, motore, {});
@@ -210,7 +214,7 @@ TEST_F(SpuntaUscita, WritesRefusedOrLostLeaveNoTickAndTheWarning) {
          },
          [](forms::Form& f) { Digito(static_cast<TranRil&>(f).DatoRComm[1], QStringLiteral("1500")); },
          [](forms::Form& f) { static_cast<TranRil&>(f).Esci_Click(); }},
-        {"lambda", kT_Lambda, "T_Lambda",
+        {"lambda", kT_Lambda, kFinestraT_Lambda,
          [this] {
              ecusim::UseLambdaProbes(ecu, ecusim::HasLambda(*campione_, 0), ecusim::HasLambda(*campione_, 1));
              Memoria({{163, 0x30}, {164, 3}, {162, 1}, {260, 4}, {261, 100}, {262, 900}, {263, 200}, {264, 450}});
@@ -220,7 +224,7 @@ TEST_F(SpuntaUscita, WritesRefusedOrLostLeaveNoTickAndTheWarning) {
              p.DirInvPre1[1].SetValue(!p.DirInvPre1[1].Value());
          },
          [](forms::Form& f) { static_cast<T_Lambda&>(f).Esci_Click(); }},
-        {"OBD set-up", kT_ParOBD, "T_ParOBD",
+        {"OBD set-up", kT_ParOBD, kFinestraT_ParOBD,
          [this] {
              QString perche;
              ASSERT_GT(campione::CreoDatabaseEOBDCampione(QStringLiteral(CADRIX_DATI_DIR "/CAMPIONE_EOBD"),
@@ -231,10 +235,10 @@ TEST_F(SpuntaUscita, WritesRefusedOrLostLeaveNoTickAndTheWarning) {
          },
          [](forms::Form& f) { static_cast<T_ParOBD&>(f).AbilDefault_Click(); },
          [](forms::Form& f) { static_cast<T_ParOBD&>(f).Esci_Click(); }},
-        {"automatic calibration", kT_TPS, "T_TPS", [this] { Automappatura(); },
+        {"automatic calibration", kT_TPS, kFinestraT_TPS, [this] { Automappatura(); },
          [](forms::Form&) { ParametriCalibrazioneGas.Q.Valore = ParametriCalibrazioneGas.Q.ValoreLetto + 0.5; },
          [](forms::Form& f) { static_cast<T_TPS&>(f).Esci_Click(); }},
-        {"fine tuning", kModiLight, "ModiLight", [this] { Automappatura(); },
+        {"fine tuning", kModiLight, kFinestraModiLight, [this] { Automappatura(); },
          [](forms::Form& f) { static_cast<ModiLight&>(f).ModiM.SetValue(10); },
          [](forms::Form& f) { static_cast<ModiLight&>(f).Esci_Click(); }},
     });
@@ -248,7 +252,7 @@ TEST_F(SpuntaUscita, OnTheTankPageOnTheSecondVisitToo) { Verifico({PaginaDelSerb
 // sequence: each twice in a row, the second visit on the link its lost write
 // set up again.
 TEST_F(SpuntaUscita, OnThePetrolPressurePageToo) {
-    const Pagina benzina{"petrol pressure", kT_PressBenz, "T_PressBenz",
+    const Pagina benzina{"petrol pressure", kT_PressBenz, kFinestraT_PressBenz,
          [this] {
              Pressioni();
              Memoria({{163, 0x38}, {164, 0x23}, {161, 0}, {412, 0}, {413, 0}, {414, 0}, {415, 0}});
@@ -262,7 +266,7 @@ TEST_F(SpuntaUscita, OnThePetrolPressurePageToo) {
 }
 
 TEST_F(SpuntaUscita, OnTheMapPageToo) {
-    const Pagina map{"MAP", kT_MAP, "T_MAP",
+    const Pagina map{"MAP", kT_MAP, kFinestraT_MAP,
          [this] {
              Pressioni();
              // No points in the ECU: the page's defaults.
@@ -286,7 +290,7 @@ TEST_F(SpuntaUscita, AnExitWrittenAgainTicksAndClearsTheWarning) {
     PagineModificate.fill(false);
     CancelloAvvisoPagina();
     ScelgoOpzione(kT_MAP);
-    auto* f = static_cast<PaginaSensore*>(forms::FindForm(QStringLiteral("T_MAP")));
+    auto* f = static_cast<PaginaSensore*>(forms::FindForm(QString::fromLatin1(kFinestraT_MAP)));
     ASSERT_NE(f, nullptr);
     ASSERT_TRUE(LettureFinite());
     ASSERT_TRUE(Scorro([&] { return SequenzaScrittura.Indice == -1 && CodiceAtteso == -1 && PossoInviare && f->Enabled(); }));
@@ -302,7 +306,7 @@ TEST_F(SpuntaUscita, AnExitWrittenAgainTicksAndClearsTheWarning) {
         },
         600));
     EXPECT_FALSE(PagineModificate[size_t(kT_MAP)]);
-    ASSERT_EQ(forms::FindForm(QStringLiteral("T_MAP")), f);
+    ASSERT_EQ(forms::FindForm(QString::fromLatin1(kFinestraT_MAP)), f);
     EXPECT_EQ(m().Segnalazione1.Caption(), AvvisoPagina);
 
     f->Esci_Click();

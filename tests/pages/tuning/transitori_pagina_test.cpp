@@ -23,6 +23,7 @@
 #include "livedata/Canali.h"
 #include "livedata/Stato.h"
 #include "pages/tuning/PaginaTranRil.h"
+#include "pages/tuning/Registrazione.h"
 #include "platform/forms/Keys.h"
 #include "shell/SceltaOpzioni.h"
 #include "shell/TastiMenu.h"
@@ -176,7 +177,7 @@ void PaginaTransitori::Ripristino(bool silenzio) {
     } else {
         ASSERT_GE(scritture.size(), 1u);
         // Red on the status line until the next page, also over the link set-up.
-        EXPECT_EQ(AvvisoPagina, LeggoTestoLingua(QStringLiteral("TranRil"), QStringLiteral("RIPRISTINOPARZIALE")));
+        EXPECT_EQ(AvvisoPagina, LeggoTestoLingua(QString::fromLatin1(kFinestraTranRil), QStringLiteral("RIPRISTINOPARZIALE")));
     }
 }
 

@@ -24,6 +24,7 @@
 #include "link/Servizi.h"
 #include "link/Stato.h"
 #include "livedata/Stato.h"
+#include "pages/tuning/Registrazione.h"
 #include "pages/tuning/Stato.h"
 #include "pages/tuning/PaginaTranRil.h"
 #include "platform/forms/Beep.h"
@@ -143,7 +144,7 @@ TEST_F(SchedeTransitori, ARefusedOrLostEditSaysSo) {
             TimeOut();
         }
         if (m().DurataNeg.Enabled()) Scatta(m().DurataNeg);
-        EXPECT_EQ(AvvisoPagina, LeggoTestoLingua(QStringLiteral("TranRil"), QStringLiteral("AVVISO_SCRITTURA")));
+        EXPECT_EQ(AvvisoPagina, LeggoTestoLingua(QString::fromLatin1(kFinestraTranRil), QStringLiteral("AVVISO_SCRITTURA")));
         EXPECT_EQ(m().Segnalazione1.Caption(), AvvisoPagina);
         EXPECT_EQ(m().Segnalazione1.ForeColor(), forms::vbRed);
         Servizi().ChiudoPagina(false);
@@ -414,7 +415,7 @@ TEST_F(CurvaOL, WithoutAMapSensorTheStrategyStaysOffAndTheAirNoticeComesAndGoes)
     // The air-temperature box set by code (disabled): the notice only.
     CorrezioneTAria.ValoreLetto = 0;
     EXPECT_TRUE(Dopo([&] { t.AbilTAria.SetValue(forms::vbChecked); }).empty());
-    EXPECT_EQ(t.SegnalaTAria.Caption(), LeggoTestoLingua(QStringLiteral("TranRil"), QStringLiteral("SEGNALATARIA.1")));
+    EXPECT_EQ(t.SegnalaTAria.Caption(), LeggoTestoLingua(QString::fromLatin1(kFinestraTranRil), QStringLiteral("SEGNALATARIA.1")));
     EXPECT_FALSE(t.SegnalaTAria.Caption().isEmpty());
     t.AbilTAria.SetValue(forms::vbUnchecked);
     EXPECT_TRUE(t.SegnalaTAria.Caption().isEmpty());
@@ -747,7 +748,7 @@ TEST_F(SchedeTransitori, AnEcuValueOutOfRangeIsRedAndNamedAtTheExit) {
     Giro();
     EXPECT_EQ(PaginaTranRil(), &t);
     ASSERT_EQ(box.testi.size(), 2);
-    const QString atteso = LeggoTestoLingua(QStringLiteral("TranRil"), QStringLiteral("VALOREFUORILIMITI"))
+    const QString atteso = LeggoTestoLingua(QString::fromLatin1(kFinestraTranRil), QStringLiteral("VALOREFUORILIMITI"))
                                .arg(t.LabOL[1].Caption() + QStringLiteral(" - ") + t.ParamOL.TextMatrix(0, 0).trimmed() +
                                         QStringLiteral(" rpm"),
                                     QStringLiteral("60...140"));
@@ -792,7 +793,7 @@ TEST_F(SchedeTransitori, AStepChangesTheChosenCellAndARefusalNamesTheRedOne) {
     ASSERT_EQ(TranRil_.CellaOLInModifica, 5);
     const double primo = CurvaCorrezioneOL[0].Valore;
     double scelto = CurvaCorrezioneOL[5].Valore;
-    const QString atteso = LeggoTestoLingua(QStringLiteral("TranRil"), QStringLiteral("OL_NON_SCRITTA"))
+    const QString atteso = LeggoTestoLingua(QString::fromLatin1(kFinestraTranRil), QStringLiteral("OL_NON_SCRITTA"))
                                .arg(t.LabOL[1].Caption() + QStringLiteral(" - ") + t.ParamOL.TextMatrix(0, 0).trimmed() +
                                         QStringLiteral(" rpm"),
                                     QStringLiteral("60...140"));

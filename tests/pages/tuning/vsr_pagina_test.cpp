@@ -26,6 +26,7 @@
 #include "livedata/Stato.h"
 #include "pages/tuning/PaginaVSR.h"
 #include "pages/tuning/Pagine.h"
+#include "pages/tuning/Registrazione.h"
 #include "pages/tuning/Stato.h"
 #include "platform/forms/Keys.h"
 #include "replies/Stato.h"
@@ -676,7 +677,7 @@ TEST_F(PaginaVSRBanco, ALostOrRefusedRevertLeavesThePageOpenAndChanged) {
         ASSERT_NE(PaginaPagVSR(), nullptr) << silenzio;
         EXPECT_TRUE(ControlloCambiamentiVSR()) << silenzio;
         EXPECT_TRUE(PagVSR_.AvvisoVSR) << silenzio;
-        EXPECT_EQ(AvvisoPagina, LeggoTestoLingua(QStringLiteral("PagVSR"), QStringLiteral("AVVISO_SCRITTURA")));
+        EXPECT_EQ(AvvisoPagina, LeggoTestoLingua(QString::fromLatin1(kFinestraPagVSR), QStringLiteral("AVVISO_SCRITTURA")));
         // Once the link is back, the next exit writes again and closes.
         for (int i = 0; i < 60 && !(CollegamentoAttivo && PossoInviare && CodiceAtteso == -1); ++i) {
             Scorro(1);

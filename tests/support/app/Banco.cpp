@@ -10,6 +10,7 @@
 #include "link/Servizi.h"
 #include "link/Stato.h"
 #include "link/Trama.h"
+#include "pages/programming/Registrazione.h"
 #include "platform/forms/Beep.h"
 #include "platform/serial/CommControl.h"
 #include "platform/system/Clock.h"
@@ -128,7 +129,7 @@ int BancoMenu::aspetto(const forms::Image& tasto, bool principale) {
 }
 
 QString BancoMenu::labMenu() {
-    auto* s = dynamic_cast<Segnaposto*>(aperta("SalvaCDX"));
+    auto* s = dynamic_cast<Segnaposto*>(aperta(kFinestraSalvaCDX));
     return s ? s->LabMenu.Caption() : QStringLiteral("<none>");
 }
 

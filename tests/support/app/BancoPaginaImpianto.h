@@ -13,6 +13,7 @@
 #include "ecusim/Impianto.h"
 #include "ecusim/LiveData.h"
 #include "ecusim/TabellaCentraline.h"
+#include "pages/guided/Registrazione.h"
 #include "pages/guided/Stato.h"
 #include "pages/guided/T_Impianto.h"
 #include "platform/forms/MsgBox.h"
@@ -67,7 +68,7 @@ protected:
     }
     T_Impianto* Apro() {
         ecu.clearRequests();
-        AproFinestra(QStringLiteral("T_Impianto"));
+        AproFinestra(QString::fromLatin1(kFinestraT_Impianto));
         return PaginaT_Impianto();
     }
     bool LettureFinite() {

@@ -3,10 +3,12 @@
 #include "app/TabellaFinestre.h"
 #include "base/Stato.h"
 #include "link/Registro.h"
+#include "pages/programming/Registrazione.h"
 #include "shell/Finestre.h"
 #include "shell/Immagini.h"
 #include "shell/Pagine.h"
 #include "shell/PassiGuidati.h"
+#include "shell/Registrazione.h"
 #include "shell/SeqFasato.h"
 #include "shell/Stato.h"
 
@@ -22,7 +24,7 @@ using Tipo = Segnaposto::Tipo;
 // pages open over the disabled menu.
 Tipo tipo(const IdentitaFinestra& r) {
     const QLatin1String nome(r.Nome);
-    return nome == QLatin1String("LeggoCdx") || nome == QLatin1String("SalvaCDX") ? Tipo::Sopra : Tipo::Pagina;
+    return nome == QLatin1String(kFinestraLeggoCdx) || nome == QLatin1String(kFinestraSalvaCDX) ? Tipo::Sopra : Tipo::Pagina;
 }
 
 }  // namespace
@@ -143,7 +145,7 @@ void RegistroSegnapostiPagine() {
     // Every window of the table but the menu itself.
     for (const IdentitaFinestra& s : kTabellaFinestre) {
         const QString nome = QLatin1String(s.Nome);
-        if (nome == QLatin1String("SeqFasato")) continue;
+        if (nome == QLatin1String(kFinestraSeqFasato)) continue;
         const VoceFinestra* registrata = FinestraRegistrata(nome);
         if (registrata && registrata->Apri) continue;
         VoceFinestra v = registrata ? *registrata : VoceFinestra{};
