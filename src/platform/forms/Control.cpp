@@ -277,6 +277,12 @@ bool Control::HandleEvent(QObject* watched, QEvent* e) {
     bool inner = watched == eventWidget_.data();
     for (const auto& x : extra_)
         if (x.data() == watched) inner = true;
+    // A disabled control raises no mouse events of its own: they go on to
+    // its container, as a click on a disabled control reaches the form.
+    if (e->type() >= QEvent::MouseButtonPress && e->type() <= QEvent::MouseMove) {
+        if (watched == widget_.data()) widget_->setAttribute(Qt::WA_NoMousePropagation, widget_->isEnabled());
+        if (!widget_->isEnabled()) return false;
+    }
     switch (e->type()) {
     case QEvent::KeyPress:
     case QEvent::KeyRelease: {

@@ -31,6 +31,9 @@
 #include "shell/SceltaOpzioni.h"
 #include "shell/TastiMenu.h"
 
+#include <QApplication>
+#include <QMouseEvent>
+#include <QWidget>
 #include <QFile>
 #include <algorithm>
 
@@ -347,7 +350,11 @@ TEST_F(PaginaDef, AClickOnTheMapsBeforeTheTickSaysWhy) {
     Deformazione* d = Pronta(0);
     ASSERT_NE(d, nullptr);
     ASSERT_FALSE(d->Cartelle.Enabled());
-    d->MouseDown(1, 0, float(d->Cartelle.Left() + d->Cartelle.Width() / 2), float(d->Cartelle.Top() + d->Cartelle.Height() / 2));
+    // A press on a cell of the disabled map, as the mouse gives it.
+    QWidget* cella = d->MappaAnt.EventWidget();
+    const QPointF in(cella->width() / 2.0, cella->height() / 2.0);
+    QMouseEvent premo(QEvent::MouseButtonPress, in, cella->mapToGlobal(in), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(cella, &premo);
     const QString atteso = LeggoTestoLingua(QString::fromLatin1(kFinestraDeformazione), QStringLiteral("MAPPE_BLOCCATE"))
                                .arg(LeggoTestoLingua(QString::fromLatin1(kFinestraDeformazione), QStringLiteral("ABILDEF.CAPTION")));
     EXPECT_EQ(d->Segnalazione.Caption(), atteso);

@@ -291,5 +291,24 @@ TEST(FormsInput, MouseEventsOfAControlStayWithIt) {
     Unload(f);
 }
 
+// A press on a disabled control, or on one inside a disabled frame, reaches
+// the form beneath it.
+TEST(FormsInput, APressOnADisabledControlGoesToTheForm) {
+    Superficie f;
+    f.Show();
+    f.Etichetta.SetEnabled(false);
+    f.Gruppo.SetEnabled(false);
+    for (Control* c : std::initializer_list<Control*>{&f.Etichetta, &f.Dentro}) {
+        f.seen.clear();
+        Mouse(c->EventWidget(), QEvent::MouseButtonPress, Qt::LeftButton);
+        EXPECT_EQ(f.seen, (std::vector<std::string>{"Form.MouseDown"})) << c->Name().toStdString();
+    }
+    f.Etichetta.SetEnabled(true);
+    f.seen.clear();
+    Mouse(f.Etichetta.EventWidget(), QEvent::MouseButtonPress, Qt::LeftButton);
+    EXPECT_EQ(f.seen, (std::vector<std::string>{"Etichetta.MouseDown"}));
+    Unload(f);
+}
+
 }  // namespace
 }  // namespace cadrix::forms
