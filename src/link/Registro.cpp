@@ -62,10 +62,20 @@ QString FinestraDellaPagina(IdPagina pagina) {
     return {};
 }
 
-void RegistroFinestra(const QString& nome, VoceFinestra voce) {
-    const QString chiave = nome.toUpper();
+namespace {
+
+// An entry with no page id takes its row's; the row, nullptr when none.
+const IdentitaFinestra* paginaDallaRiga(const QString& nome, VoceFinestra& voce) {
     const IdentitaFinestra* riga = IdentitaDi(nome);
     if (riga && voce.Pagina == IdPagina::Menu) voce.Pagina = riga->Pagina;
+    return riga;
+}
+
+}  // namespace
+
+void RegistroFinestra(const QString& nome, VoceFinestra voce) {
+    const QString chiave = nome.toUpper();
+    const IdentitaFinestra* riga = paginaDallaRiga(nome, voce);
     if (RegistrazioneInCorso()) {
         if (riga && voce.Pagina != riga->Pagina)
             SegnaloDoppione(QStringLiteral("page id %1 of %2, its row has %3")
@@ -87,7 +97,7 @@ void RegistroFinestra(const QString& nome, VoceFinestra voce) {
 }
 
 void SostituiscoFinestra(const QString& nome, VoceFinestra voce) {
-    if (const IdentitaFinestra* riga = IdentitaDi(nome); riga && voce.Pagina == IdPagina::Menu) voce.Pagina = riga->Pagina;
+    paginaDallaRiga(nome, voce);
     voci()[nome.toUpper()] = std::move(voce);
 }
 

@@ -235,7 +235,7 @@ void UscitaNonScritta() {
 bool UscitaNonScrittaInVista() { return !AvvisoPagina.isEmpty() && AvvisoPagina == testoUscitaNonScritta(); }
 
 void CancelloUscitaNonScritta() {
-    if (!AvvisoPagina.isEmpty() && AvvisoPagina == testoUscitaNonScritta()) CancelloAvvisoPagina();
+    if (UscitaNonScrittaInVista()) CancelloAvvisoPagina();
 }
 
 void CancelloAvvisoPagina() {

@@ -13,7 +13,7 @@
 namespace cadrix {
 namespace {
 
-// The fields after `campo` (0 make .. 3 name) and the list emptied.
+// The fields after `campo` (0 make .. 3 name; -1 all) and the list emptied.
 void svuotoDopoCampo(const CampiArchivio& c, int campo) {
     forms::TextBox* campi[] = {&c.Marca, &c.Modello, &c.Centralina, &c.Nome};
     for (int i = campo + 1; i < 4; ++i) {
@@ -21,6 +21,14 @@ void svuotoDopoCampo(const CampiArchivio& c, int campo) {
         campi[i]->SetTag(QString());
     }
     c.Lista.Clear();
+}
+
+// Field `campo` (0 make, 1 model) set from a tree node's name, the later ones emptied.
+void campoDalNodo(const CampiArchivio& c, forms::TextBox& testo, QString& albero, int campo, const QString& parte) {
+    testo.SetText(parte);
+    testo.SetTag(parte);
+    albero = parte;
+    svuotoDopoCampo(c, campo);
 }
 
 }  // namespace
@@ -75,9 +83,7 @@ void ColleghoCampiArchivio(const CampiArchivio& c, forms::Control* dopoNome, con
 }
 
 void SvuotoCampiArchivio(const CampiArchivio& c) {
-    c.Marca.SetText(QString());
-    c.Marca.SetTag(QString());
-    svuotoDopoCampo(c, 0);
+    svuotoDopoCampo(c, -1);
     c.MarcaAlbero.clear();
     c.ModelloAlbero.clear();
     c.CentralinaAlbero.clear();
@@ -93,18 +99,8 @@ void ScelgoNodoArchivio(const CampiArchivio& c, int32_t nodo, const QStringList&
             SvuotoCampiArchivio(c);
             if (livello == 1) c.Carburante = livelli[0] + QLatin1Char('\\') + parte;
             break;
-        case 2:
-            c.Marca.SetText(parte);
-            c.Marca.SetTag(parte);
-            c.MarcaAlbero = parte;
-            svuotoDopoCampo(c, 0);
-            break;
-        case 3:
-            c.Modello.SetText(parte);
-            c.Modello.SetTag(parte);
-            c.ModelloAlbero = parte;
-            svuotoDopoCampo(c, 1);
-            break;
+        case 2: campoDalNodo(c, c.Marca, c.MarcaAlbero, 0, parte); break;
+        case 3: campoDalNodo(c, c.Modello, c.ModelloAlbero, 1, parte); break;
         case 4: {
             c.Centralina.SetText(parte);
             c.CentralinaAlbero = parte;
