@@ -69,6 +69,21 @@ void menuPrincipale() {
     Servizio(s().RiempioOpzioni);
 }
 
+// The flow that asked for the link, by the open page and the surviving code.
+void proseguoFlusso() {
+    if (const VoceFinestra* v = PaginaAperta(); v && v->Prosecuzione) {
+        v->Prosecuzione();
+        return;
+    }
+    if (PaginaAttiva == IdPagina::Menu) {
+        menuPrincipale();
+        return;
+    }
+    // An open page with no flow of its own to resume: the link's set-up
+    // codes are answered, nothing is awaited any more.
+    if (!CodiceDiFlusso(CodiceAtteso)) CodiceAtteso = codice::Nessuno;
+}
+
 }  // namespace
 
 bool PossoRichiedereSeme() { return possoRichiedereSeme(); }
@@ -85,17 +100,12 @@ bool RichiedoSeme(const std::function<void()>& prima) {
 
 void ProseguoSessione() {
     PossoInviare = true;
-    if (const VoceFinestra* v = PaginaAperta(); v && v->Prosecuzione) {
-        v->Prosecuzione();
-        return;
-    }
-    if (PaginaAttiva == IdPagina::Menu) {
-        menuPrincipale();
-        return;
-    }
-    // An open page with no flow of its own to resume: the link's set-up
-    // codes are answered, nothing is awaited any more.
-    if (!CodiceDiFlusso(CodiceAtteso)) CodiceAtteso = codice::Nessuno;
+    proseguoFlusso();
+    // The open page has taken in the ECU now connected (another ECU noticed
+    // and acted on): the next link is compared with this one.
+    const RecordIdentificazione& id = IdentificazioneCentralina;
+    if (!(TrimSpazi(id.CodiceHardware).isEmpty() && TrimSpazi(id.InfoC11).isEmpty() && TrimSpazi(id.InfoC12).isEmpty()))
+        IdentitaCentralinaPrecedente = {id.CodiceHardware, id.InfoC11, id.InfoC12};
 }
 
 }  // namespace cadrix

@@ -409,20 +409,29 @@ TEST_F(IdentSessione, ProgrammingPageNoticesAnotherEcu) {
     IdentitaCentralinaPrecedente = {IdentificazioneCentralina.CodiceHardware, IdentificazioneCentralina.InfoC11,
                                     IdentificazioneCentralina.InfoC12};
     PaginaAttiva = IdPagina::TaraturaA;
-    for (const char* famiglia : {"S&R", "VLS"}) {
-        SCOPED_TRACE(famiglia);
+    // Another ECU is noticed once: the later links to it (a moved cable, a
+    // lost reply) keep what the page prepared for it, and its warning.
+    const struct {
+        const char* famiglia;
+        bool cambiata;
+    } links[] = {{"S&R", false}, {"VLS", true}, {"VLS", false}, {"VLS", false}};
+    int n = 0;
+    for (const auto& l : links) {
+        SCOPED_TRACE(QStringLiteral("link %1, %2").arg(++n).arg(QLatin1String(l.famiglia)).toStdString());
         ImmagineLetta = true;
         FileDaProgrammare = QStringLiteral("A.FSR");
         SecondoFileDaProgrammare = QStringLiteral("B.FSR");
         CodiceAtteso = -1;
         pagina->NomeFXW.SetText(QStringLiteral("A.FSR"));
-        Collego(famiglia);
-        const bool cambiata = QByteArray(famiglia) == "VLS";
-        EXPECT_EQ(pagina->NomeFXW.Text().isEmpty(), cambiata);
-        EXPECT_EQ(ImmagineLetta, !cambiata);
-        EXPECT_EQ(FileDaProgrammare.isEmpty(), cambiata);
-        EXPECT_EQ(SecondoFileDaProgrammare.isEmpty(), cambiata);
+        AvvisoPagina = QStringLiteral("avviso");
+        Collego(l.famiglia);
+        EXPECT_EQ(pagina->NomeFXW.Text().isEmpty(), l.cambiata);
+        EXPECT_EQ(ImmagineLetta, !l.cambiata);
+        EXPECT_EQ(FileDaProgrammare.isEmpty(), l.cambiata);
+        EXPECT_EQ(SecondoFileDaProgrammare.isEmpty(), l.cambiata);
+        EXPECT_EQ(AvvisoPagina.isEmpty(), l.cambiata);
     }
+    AvvisoPagina.clear();
 }
 
 TEST_F(IdentSessione, SavePageEndsItsFlow) {

@@ -31,7 +31,7 @@ void RegistroOBD() {
                       .Codici = {codice::IntervalloParOBD},
                       .Scrittura = &ConfermaParOBD,
                       .Rifiuto = &rifiutoParametri,
-                      .Modificata = [] { return ControlloCambiamentiOBD() || OBD_.DefaultApplicati; },
+                      .Modificata = &ModificheParOBD,
                       .Blocchi = {{0xDC, &RispostaParOBD}, {0xDE, &RispostaParOBD}, {0xDF, &RispostaParOBD},
                                   {0xE0, &RispostaParOBD}}});
 }

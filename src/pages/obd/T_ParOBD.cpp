@@ -462,8 +462,9 @@ void T_ParOBD::Esci_Click() {
         return;
     }
     // The configuring PIDs never given back (their poll stopped) are no
-    // change of the technician's: the list as read is the page's.
-    if (OBD_.ListaConfigurazione) PIDRichiestiVisualizzazione = PIDRichiestiLetti;
+    // change of the technician's: the list as read is the page's, unless the
+    // defaults were applied since.
+    if (OBD_.ListaConfigurazione && !OBD_.DefaultApplicati) PIDRichiestiVisualizzazione = PIDRichiestiLetti;
     if (!ControlloCambiamentiOBD() && !OBD_.DefaultApplicati) {
         scrivoUscita(1);
         return;
@@ -503,6 +504,8 @@ void T_ParOBD::Esci_Click() {
         scrivoUscita(1);
     }
 }
+
+bool ModificheParOBD() { return ControlloCambiamentiOBD() || OBD_.DefaultApplicati; }
 
 bool ControlloCambiamentiOBD() {
     bool cambiato = TipoCollegamentoOBD.Valore != TipoCollegamentoOBD.ValoreLetto;
@@ -652,19 +655,33 @@ void RifiutoParOBD(int16_t) {
 void TimeOutParOBD(ContestoTimeOut&) {
     T_ParOBD* p = PaginaParOBD();
     const bool propri = CodiceAtteso >= codice::IntervalloParOBD.Da && CodiceAtteso <= codice::IntervalloParOBD.A;
+    const bool uscita = CodiceAtteso == codice::UscitaParOBD;
+    const bool scritturaPersa = propri && SequenzaScrittura.Indice >= 0 && SequenzaScrittura.Indice < kVociSequenza &&
+                                CodiceAtteso == SequenzaScrittura.Codici[SequenzaScrittura.Indice];
     // The lists are read again on the new link, unless the page holds lists
     // a new read would not give back (the ECU holding the configuring PIDs,
     // the defaults applied, a change of the technician's): the exit writes
     // what the page shows.
-    const bool tenute = OBD_.ListaConfigurazione || OBD_.DefaultApplicati || ControlloCambiamentiOBD();
-    if (propri || !tenute) svuotoListe();
+    const bool modifiche = ModificheParOBD();
+    const bool tenute = OBD_.ListaConfigurazione || modifiche;
+    if (uscita || !tenute) svuotoListe();
     if (p) {
-        p->BoxParOBD.SetEnabled(false);
+        if (modifiche && !uscita) {
+            // No reads start over: the page stays usable as it stands.
+            p->BoxParOBD.SetEnabled(true);
+            p->ComImpostata.SetEnabled(true);
+            if (scritturaPersa)
+                p->Segnalazione.SetCaption(testo("SEGNALAZIONE.2"));
+            else if (p->Segnalazione.Caption() == testo("SEGNALAZIONE.0"))
+                p->Segnalazione.SetCaption(QString());
+        } else {
+            p->BoxParOBD.SetEnabled(false);
+        }
         p->SetEnabled(true);
     }
     if (!propri) return;
     risposte::AzzeroSequenzaScrittura();
-    if (CodiceAtteso == codice::UscitaParOBD) {
+    if (uscita) {
         ModoGuidato = false;
         Servizio(Servizi().ChiudoPagina, false);
         UscitaNonScritta();

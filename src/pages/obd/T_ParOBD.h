@@ -69,6 +69,9 @@ void MostroT_ParOBD();
 
 // The values differ from the stored ones.
 bool ControlloCambiamentiOBD();
+// Changes held for the exit (the values changed or the defaults applied): a
+// new link does not read the page again over them.
+bool ModificheParOBD();
 // The page's records of the working image into the OBD state, and back.
 void CaricoParametriOBD(const QString& percorso);
 void SalvoParametriOBD(const QString& percorso, bool ariaOBD);

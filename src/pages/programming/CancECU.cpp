@@ -1,6 +1,7 @@
 #include "pages/programming/CancECU.h"
 
 #include "base/Lingua.h"
+#include "base/MsgBox1.h"
 #include "base/Stato.h"
 #include "link/Coda.h"
 #include "link/Codici.h"
@@ -13,6 +14,7 @@
 #include "pages/programming/Registrazione.h"
 #include "platform/forms/Keys.h"
 #include "platform/forms/MDIForm.h"
+#include "platform/forms/MsgBox.h"
 #include "platform/forms/Units.h"
 #include "pages/programming/CatenaDownload.h"
 #include "pages/programming/ChiusuraPagina.h"
@@ -103,6 +105,9 @@ void CancECU::Form_Resize() {
 }
 
 void CancECU::Cancella_Click() {
+    if (CosaFare != -1) return;
+    // The ECU will hold no program until it is programmed again: asked first, No by default.
+    if (VisualizzoMessaggio(testoCancECU("DOMANDA.0"), 36, TestoSegnalazione("TITOLO_1"), 1) != forms::vbYes) return;
     if (CosaFare == -1) CosaFare = 1;
 }
 

@@ -3,6 +3,7 @@
 #include "base/Conversioni.h"
 #include "base/File.h"
 #include "base/Stato.h"
+#include "calibration/LetturaMemoria.h"
 #include "link/Attese.h"
 #include "link/Codici.h"
 #include "link/Principale.h"
@@ -42,6 +43,13 @@ QString oggi() { return clock::Now().date().toString(QStringLiteral("dd/MM/yyyy"
 double numeroDa(const QString& t, int da, int n) { return ConvertoTestoInNumero(t.mid(da - 1, n)); }
 
 QByteArray reset() { return QByteArray("\x11\x01", 2); }
+
+// The erase routine over inizio..fine. Once it reaches the calibration area
+// the ECU no longer holds what any page wrote: every page's tick goes.
+void invioCancellazione(int32_t inizio, int32_t fine) {
+    if (inizio <= kFineLetturaMemoria && fine >= kInizioLetturaMemoria) PagineModificate.fill(false);
+    Invio(RichiestaCancellazione(inizio, fine), 10000);
+}
 
 // 0x98: the programming date follows, never earlier than the ECU's own.
 Esito tester(int16_t codice) {
@@ -85,7 +93,6 @@ Esito data(int16_t codice) {
     const QString t23 = Testo("SEGNALAZIONI", "SEGNALAZIONE_23");
     QByteArray prossima;
     int16_t nuovo = -1;
-    const QByteArray cancellazione = RichiestaCancellazione(IndirizzoInizioProgrammazione, IndirizzoFineProgrammazione);
     switch (codice) {
     case codice::ProgrammazioneData:
         SegnalazioneCatena(codice, t66);
@@ -95,7 +102,6 @@ Esito data(int16_t codice) {
     case codice::CaricatoreData:
         SegnalazioneCatena(codice, t23);
         nuovo = codice::CaricatoreCancellazione;
-        prossima = cancellazione;
         break;
     case codice::SalvataggioData:
         if (SalvataggioCancellaErrori()) {
@@ -106,7 +112,6 @@ Esito data(int16_t codice) {
         } else {
             Messaggio1Pagina(codice, t23);
             nuovo = codice::SalvataggioCancellazione;
-            prossima = cancellazione;
         }
         break;
     default:  // 803, 1503
@@ -116,7 +121,10 @@ Esito data(int16_t codice) {
         break;
     }
     CodiceAtteso = nuovo;
-    Invio(prossima, 10000);
+    if (prossima.isEmpty())
+        invioCancellazione(IndirizzoInizioProgrammazione, IndirizzoFineProgrammazione);
+    else
+        Invio(prossima, 10000);
     return Esito::Fatta;
 }
 
@@ -199,7 +207,7 @@ Esito bloccoB7(int16_t codice) {
             fine = 0x0FBFF0;
             break;
         }
-        Invio(RichiestaCancellazione(inizio, fine), 10000);
+        invioCancellazione(inizio, fine);
         return Esito::Fatta;
     }
     default:

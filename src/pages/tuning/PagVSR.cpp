@@ -41,7 +41,8 @@ EsitoRiga scrivo(int16_t codice, const std::function<void()>& copie) {
 
 // 0x9D while the page is open, whatever the code.
 EsitoRiga scritturaAperta(uint8_t lid, int16_t) {
-    if (lid == 0x9D && PaginaAttiva == IdPagina::PagVSR) return Scrivo({kFinestra, &SequenzaScrittura, false, 0, {}});
+    if (lid == 0x9D && PaginaAttiva == IdPagina::PagVSR)
+        return Scrivo({kFinestra, &SequenzaScrittura, false, 0, &QBVSRCancellati});
     return EsitoRiga::Ignorata;
 }
 

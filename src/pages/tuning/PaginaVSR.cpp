@@ -240,6 +240,8 @@ void PagVSR::costruisco() {
     }
     LineaA.SetPoints(1250, 2080, 8150, 2080);
     cmdEraseQBVSR.Move(8300, 2350, 950, 450);
+    EsitoQBVSR.Move(1250, 3620, 8000, 300);
+    EsitoQBVSR.SetAlignment(1);
 
     BoxVSRSempl.Move(150, 4100, 9200, 1050);
     for (int16_t k = 0; k < 4; ++k) {
@@ -330,8 +332,9 @@ void PagVSR::Form_Load() {
     // Colours, texts, the page id.
     SetBackColor(ColoreSfondo);
     for (forms::Control* c : std::initializer_list<forms::Control*>{
-             &BoxVSR, &BoxVSRSempl, &AttivaVSR, &chkVSRTonFisso, &chkSmoothOff, &chkCompGas, &fraCompensazione})
+             &BoxVSR, &BoxVSRSempl, &AttivaVSR, &chkVSRTonFisso, &chkSmoothOff, &chkCompGas, &fraCompensazione, &EsitoQBVSR})
         c->SetBackColor(ColoreSfondo);
+    EsitoQBVSR.SetForeColor(kBluScuro);
     for (forms::Frame* f : {&BoxVSR, &BoxVSRSempl, &fraCompensazione}) f->SetForeColor(kNero);
     for (forms::Grid* g : {&VettoreGiri, &VettoreMAP, &TabPercPetrol}) g->SetBackColor(kBianco);
     LineaA.SetBorderColor(kBluScuro);
@@ -637,6 +640,10 @@ void PagVSR::chkVSRTonFisso_Click() {
 
 void PagVSR::cmdEraseQBVSR_Click() {
     if (!CollegamentoAttivo) return;
+    if (VisualizzoMessaggio(testoVSR("DOMANDA_CANCQBVSR"), 36,
+                            LeggoTestoLingua(QStringLiteral("SEGNALAZIONI"), QStringLiteral("TITOLO_1")), 1) != forms::vbYes)
+        return;
+    EsitoQBVSR.SetCaption(QString());
     SequenzaScrittura.Messaggi[0] = QByteArray::fromHex("3B9D");
     SequenzaScrittura.Codici[0] = codice::CancellazioneQBVSR;
     SequenzaScrittura.TimeOut[0] = 2000;
@@ -987,6 +994,10 @@ void PagVSR::ModifVSR_LostFocus() {
 void AvvisoScritturaVSR() { SegnaloAvvisoScrittura(PagVSR_.AvvisoVSR, testoVSR("AVVISO_SCRITTURA")); }
 
 void CancelloAvvisoVSR() { CancelloAvvisoScrittura(PagVSR_.AvvisoVSR, testoVSR("AVVISO_SCRITTURA")); }
+
+void QBVSRCancellati() {
+    if (PagVSR* p = PaginaPagVSR()) p->EsitoQBVSR.SetCaption(testoVSR("QBVSR_CANCELLATI"));
+}
 
 void MostroPagVSR() {
     AproPagina<PagVSR>(Apertura::Intera);

@@ -53,6 +53,8 @@ public:
     forms::TextBox ModifGiri{BoxVSR};
     forms::TextBox ModifMAP{BoxVSR};
     forms::CommandButton cmdEraseQBVSR{BoxVSR};
+    // What the last QB VSR erase did.
+    forms::Label EsitoQBVSR{BoxVSR};
     forms::Line LineaA{BoxVSR};
     forms::ControlArray<forms::Label> LabA{BoxVSR, 2};
     forms::ControlArray<forms::TextBox> DatoVSRSempl{BoxVSRSempl, 4};
@@ -163,5 +165,7 @@ void DecodificoRispostaVSR(const Risposta& risposta);
 // cleared when a write of the page is acknowledged.
 void AvvisoScritturaVSR();
 void CancelloAvvisoVSR();
+// The QB VSR erase acknowledged: the page says so.
+void QBVSRCancellati();
 
 }  // namespace cadrix

@@ -117,6 +117,60 @@ TEST_F(PaginaOBD, ALinkTypeGoesOutAtOnceAndYesWritesAndSavesIt) {
     EXPECT_EQ(LeggoValoreImmagine(PercorsoImmagineMappa(), 3093), 17);
 }
 
+// The link type's write left unanswered, then the new link: the page is
+// usable as it stands (the choice, both lists and their controls, no read
+// over the choice, the failed write said), and Yes writes the link type
+// with the list the page shows.
+TEST_F(PaginaOBD, ALostLinkTypeWriteLeavesThePageUsableAndYesWritesWhatItShows) {
+    T_ParOBD* p = Apro();
+    ASSERT_NE(p, nullptr);
+    Fino();
+    ASSERT_EQ(p->ElencoPIDRichiesti.ListCount(), 2);
+    ecu.addFault(ecusim::FaultRule::Silent(0x3B).at(0xE0));
+    p->ComImpostata.SetListIndex(2);  // CAN BUS
+    Scorro(1);
+    EXPECT_EQ(Richieste(), V{"3BE00F11"});
+    ASSERT_TRUE(TimeOut());
+    EXPECT_FALSE(CollegamentoAttivo);
+    const V r = Fino(120);
+    ASSERT_TRUE(CollegamentoAttivo);
+    EXPECT_EQ(std::count(r.begin(), r.end(), QByteArray("21E0")), 0);
+    EXPECT_EQ(std::count(r.begin(), r.end(), QByteArray("21DE")), 0);
+    EXPECT_TRUE(p->Enabled());
+    EXPECT_TRUE(p->BoxParOBD.Enabled());
+    EXPECT_TRUE(p->ComImpostata.Enabled());
+    EXPECT_EQ(p->ComImpostata.ListIndex(), 2);
+    EXPECT_EQ(p->Segnalazione.Caption(), LeggoTestoLingua(QStringLiteral("T_ParOBD"), QStringLiteral("SEGNALAZIONE.2")));
+
+    // The frames Yes must write, from what the page shows: the link type and
+    // MEMORY 6 mode, then the listed PIDs (0x01 added with MEMORY 6 on).
+    const int32_t i = p->ComImpostata.ListIndex();
+    const char tipo = i == 1 ? 0x10 : i == 2 ? 0x0F : 0x00;
+    const char modo = p->AbilM6.Value() != 1 ? 0x00 : p->QuandoAbil[0].Value() ? 0x11 : 0x01;
+    QByteArray pid;
+    for (int32_t k = 0; k < p->ElencoPIDRichiesti.ListCount(); ++k)
+        for (const RecordValoreOBD& v : TabellaValoriOBD)
+            if (v.PID != 0 && v.Nome.trimmed() == p->ElencoPIDRichiesti.List(k)) {
+                pid.append(char(v.PID));
+                break;
+            }
+    ASSERT_EQ(pid.size(), p->ElencoPIDRichiesti.ListCount());
+    if (modo != 0) pid.append('\x01');
+    const QByteArray e0 = (QByteArray("\x3B\xE0", 2) + tipo + modo).toHex().toUpper();
+    const QByteArray de = (QByteArray("\x3B\xDE", 2) + char(pid.size()) + pid + QByteArray(16 - pid.size(), '\0')).toHex().toUpper();
+
+    risposte.push_back(forms::vbYes);
+    p->Esci_Click();
+    Scorro(3);
+    const V uscita = Richieste();
+    ASSERT_GE(uscita.size(), 2u);
+    EXPECT_EQ(uscita[0], e0);
+    EXPECT_EQ(uscita[1], de);
+    EXPECT_EQ(PaginaParOBD(), nullptr);
+    EXPECT_EQ(LeggoValoreImmagine(PercorsoImmagineMappa(), 3075), 15);
+    EXPECT_EQ(LeggoValoreImmagine(PercorsoImmagineMappa(), 3076), pid.size());
+}
+
 // The ECU answers the link-status poll 21 DF short (61 DF) every time: the
 // poll stops at the third reply alike with the red warning, the link, its
 // TesterPresent and the page's keys stay, and leaving asks nothing (nothing

@@ -6,6 +6,7 @@
 #include "pages/programming/Fixture.h"
 
 #include "base/Lingua.h"
+#include "base/MsgBox1.h"
 #include "base/Stato.h"
 #include "calibration/RisposteBlocchi.h"
 #include "ecusim/Demo.h"
@@ -23,6 +24,7 @@
 #include "shell/MDISeqF.h"
 #include "shell/SeqFasato.h"
 #include "shell/Stato.h"
+#include "support/app/RispostaMsgBox.h"
 
 #include <QFile>
 
@@ -253,8 +255,9 @@ TEST_F(Catena, EraseRunsItsChainThenTheNewLink) {
     ecu.memory().write(0xE0000, QByteArray(16, 'x'));
     CancECU& p = Apro<CancECU>("S&R", kFinestraCancECU, &PaginaCancECU);
     ImmagineLetta = true;
+    RispostaMsgBox box{forms::vbYes};
     p.Cancella_Click();
-    p.Cancella_Click();  // twice before the tick: one erase
+    p.Cancella_Click();  // twice before the tick: one erase, one question
     const QString fine = LeggoTestoLingua(QString::fromLatin1(kFinestraCancECU), QStringLiteral("SEGNALAZIONE.0"));
     ASSERT_TRUE(Corro(p.CosaFaccio, [&] { return p.Segnalazione.Caption() == fine && CodiceAtteso == -1; }));
     const V r = Richieste();
@@ -268,6 +271,112 @@ TEST_F(Catena, EraseRunsItsChainThenTheNewLink) {
     EXPECT_EQ(ecu.memory().read(0xE0000, 16), QByteArray(16, char(0xFF)));
     EXPECT_FALSE(ImmagineLetta);
     EXPECT_TRUE(p.Enabled());
+    EXPECT_EQ(box.testi.size(), 1);
+}
+
+// Erase, by the button or the Delete key, asks first in the program's box,
+// Yes/No with No the default: No sends nothing and leaves the page as it was;
+// Yes runs the erase chain.
+TEST_F(Catena, TheEraseAsksFirstNoSendsNothingYesErases) {
+    CancECU& p = Apro<CancECU>("S&R", kFinestraCancECU, &PaginaCancECU);
+    RispostaMsgBox box{forms::vbNo};
+    std::vector<int16_t> predefinito;
+    box.mentre = [&](MsgBox1& b) {
+        for (int16_t i = 0; i < 2; ++i)
+            if (b.TastoSiNo[i].TabIndex() == 0) predefinito.push_back(i);
+    };
+    const QString segnalazione = p.Segnalazione.Caption();
+    const std::function<void()> vie[] = {
+        [&] { p.Cancella.Click(); },
+        [&] {
+            int16_t tasto = forms::vbKeyDelete;
+            p.KeyDown(tasto, 0);
+        },
+    };
+    for (const auto& via : vie) {
+        box.testi.clear();
+        via();
+        EXPECT_EQ(box.testi, QStringList{LeggoTestoLingua(QString::fromLatin1(kFinestraCancECU), QStringLiteral("DOMANDA.0"))});
+        ASSERT_FALSE(box.mostrati.empty());
+        EXPECT_EQ(box.mostrati.back().pulsanti, 4);  // Yes/No
+        EXPECT_EQ(box.mostrati.back().titolo, Testo("TITOLO_1"));
+        Corro(p.CosaFaccio, [] { return false; }, 60);
+        for (const QByteArray& q : Richieste()) EXPECT_EQ(q, "3E");
+        EXPECT_EQ(p.CosaFare, -1);
+        EXPECT_EQ(p.Segnalazione.Caption(), segnalazione);
+        EXPECT_TRUE(p.Enabled());
+    }
+    EXPECT_EQ(predefinito, (std::vector<int16_t>{1, 1}));
+
+    box.risposta = forms::vbYes;
+    int16_t tasto = forms::vbKeyDelete;
+    p.KeyDown(tasto, 0);
+    const QString fine = LeggoTestoLingua(QString::fromLatin1(kFinestraCancECU), QStringLiteral("SEGNALAZIONE.0"));
+    ASSERT_TRUE(Corro(p.CosaFaccio, [&] { return p.Segnalazione.Caption() == fine && CodiceAtteso == -1; }));
+    V r = Richieste();
+    r.erase(std::remove(r.begin(), r.end(), QByteArray("3E")), r.end());  // the polls before the erase
+    ASSERT_FALSE(r.empty());
+    EXPECT_EQ(r.front(), "3BB76C090800000000FFFFFFFF");
+    const auto cancellazione = std::find(r.begin(), r.end(), QByteArray("31020E00000FBFF0"));
+    ASSERT_NE(cancellazione, r.end());
+    EXPECT_NE(std::find(r.begin(), cancellazione, QByteArray("2701")), cancellazione);
+    ASSERT_GE(r.end() - cancellazione, 4);
+    EXPECT_EQ(*(cancellazione + 1), "3302");
+    EXPECT_EQ(*(cancellazione + 2), "1101");
+    EXPECT_EQ(*(cancellazione + 3), "81");
+}
+
+// An erase of the calibration area, however its run ends, leaves no page's
+// tick: the erase page's and the programming page's run, each lost at the
+// erase or after it.
+TEST_F(Catena, AnEraseClearsEveryPagesTickHoweverItsRunEnds) {
+    struct Caso {
+        const char* nome;
+        bool paginaCancellazione;
+        int sid, sub;
+    } casi[] = {
+        {"erase page, erase lost", true, 0x31, 0x02},
+        {"erase page, its result lost", true, 0x33, 0x02},
+        {"programming page, erase lost", false, 0x31, 0x02},
+        {"programming page, download lost", false, 0x34, -1},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        RispostaMsgBox box{forms::vbYes};
+        ecu.clearFaults();
+        ecu.addFault(ecusim::FaultRule::Silent(c.sid).at(c.sub, 1));
+        forms::Timer* cosaFaccio = nullptr;
+        if (c.paginaCancellazione) {
+            CancECU& p = Apro<CancECU>("S&R", kFinestraCancECU, &PaginaCancECU);
+            PagineModificate.fill(true);
+            p.Cancella_Click();
+            cosaFaccio = &p.CosaFaccio;
+        } else {
+            TaraturaA& p = Apro<TaraturaA>("S&R", kFinestraTaraturaA, &PaginaTaraturaA);
+            Scelgo(p, kCartellaSR, QStringLiteral("DEMO_SW.FSR"));
+            p.ProgCentralina.SetValue(1);
+            PagineModificate.fill(true);
+            p.Programma_Click();
+            cosaFaccio = &p.CosaFaccio;
+        }
+        const size_t prima = ecu.requests().size();
+        ASSERT_TRUE(Corro(*cosaFaccio, [&] {
+            for (size_t k = prima; k < ecu.requests().size(); ++k) {
+                const QByteArray& s = ecu.requests()[k].service;
+                if (uint8_t(s[0]) == c.sid && (c.sub < 0 || (s.size() > 1 && uint8_t(s[1]) == c.sub)))
+                    return !PossoInviare;
+            }
+            return false;
+        }));
+        Giro(10);
+        Perdo();
+        for (size_t i = 0; i < PagineModificate.size(); ++i) EXPECT_FALSE(PagineModificate[i]) << i;
+        Corro(*cosaFaccio, [] { return CollegamentoAttivo && PossoInviare && CodiceAtteso == -1; });
+        for (forms::Form* f : {static_cast<forms::Form*>(PaginaTaraturaA()), static_cast<forms::Form*>(PaginaCancECU())})
+            if (f) forms::Unload(*f);
+        RilascioIstanze();
+        Giro();
+    }
 }
 
 // Each step of the run, left unanswered, ends the run with the page's text,
@@ -363,7 +472,7 @@ TEST_F(Catena, RefusedDownloadAndFailedCheckEndWithoutSuccess) {
     EXPECT_EQ(*(reset - 1), "3301");
     EXPECT_EQ(*(reset + 1), "81");
     EXPECT_EQ(p.Segnalazione1.Caption(), errore);
-    EXPECT_TRUE(PagineModificate[0]);  // kept: nothing was programmed
+    EXPECT_FALSE(PagineModificate[0]);  // the erase went out: the ECU no longer holds what the pages wrote
     EXPECT_FALSE(p.BarraPercentuale.Visible());
 }
 

@@ -534,6 +534,41 @@ TEST_F(Salvataggio, TheEcuSilentOrRefusingTheCheckEndsTheRunWithoutSuccess) {
     EXPECT_NE(q.Segnalazione.Caption(), t(kFinestraSalvaCDX, "SEGNALAZIONE.9"));
 }
 
+// Program after save, lost at the erase or after it: the ECU may hold none of
+// what the pages wrote, and no page keeps its tick.
+TEST_F(Salvataggio, AnEraseLeavesNoPageTickedHoweverTheRunEnds) {
+    struct Caso {
+        const char* nome;
+        int sid, sub;
+    } casi[] = {{"erase lost", 0x31, 0x02}, {"download lost", 0x34, -1}};
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        SalvaCDX& p = Apro();
+        Nomi(p, QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QString::fromLatin1(c.nome).left(1));
+        ecu.clearFaults();
+        ecu.addFault(ecusim::FaultRule::Silent(c.sid).at(c.sub));
+        PagineModificate.fill(false);
+        PagineModificate[0] = true;  // installation
+        PagineModificate[5] = true;  // tank
+        const size_t prima = ecu.requests().size();
+        p.SalvaF_Click();
+        ASSERT_TRUE(Corro(p, [&] {
+            for (size_t k = prima; k < ecu.requests().size(); ++k) {
+                const QByteArray& s = ecu.requests()[k].service;
+                if (uint8_t(s[0]) == c.sid && (c.sub < 0 || (s.size() > 1 && uint8_t(s[1]) == c.sub)))
+                    return !PossoInviare;
+            }
+            return false;
+        }));
+        Giro(10);
+        TimeOut();
+        for (size_t i = 0; i < PagineModificate.size(); ++i) EXPECT_FALSE(PagineModificate[i]) << i;
+        forms::Unload(p);
+        RilascioIstanze();
+        CodiceAtteso = -1;
+    }
+}
+
 // A refusal or a lost reply after the erase: the page says the ECU may hold no
 // valid program, as the programming page says it; before the erase only that
 // the save failed.

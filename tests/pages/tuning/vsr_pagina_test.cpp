@@ -7,6 +7,7 @@
 
 #include "base/Colori.h"
 #include "base/Lingua.h"
+#include "base/MsgBox1.h"
 #include "base/Conversioni.h"
 #include "base/Stato.h"
 #include "base/TabellaCanali.h"
@@ -292,12 +293,32 @@ TEST_F(PaginaVSRBanco, EachEditWritesExactlyItsMessages) {
     p->ApplicoModoSemplificato();
     EXPECT_EQ(p->DatoVSRSempl[0].BackColor(), kRosso);
     EXPECT_DOUBLE_EQ(ParametriVSR.PuntiMAPVSR[1].Valore, 1200);
-    // Cancella: 3B 9D, its acknowledgement enables the page.
-    p->cmdEraseQBVSR_Click();
+    // Cancella asks first, No the default: No sends nothing.
+    box.risposta = forms::vbNo;
+    box.testi.clear();
+    box.mostrati.clear();
+    int16_t predefinito = -1;
+    box.mentre = [&](MsgBox1& b) {
+        for (int16_t i = 0; i < 2; ++i)
+            if (b.TastoSiNo[i].TabIndex() == 0) predefinito = i;
+    };
+    p->cmdEraseQBVSR.Click();
+    Attendo();
+    EXPECT_EQ(box.testi, QStringList{LeggoTestoLingua(QStringLiteral("PagVSR"), QStringLiteral("DOMANDA_CANCQBVSR"))});
+    ASSERT_EQ(box.mostrati.size(), 1u);
+    EXPECT_EQ(box.mostrati[0].pulsanti, 4);
+    EXPECT_EQ(predefinito, 1);
+    EXPECT_TRUE(Scritture().empty());
+    EXPECT_TRUE(p->EsitoQBVSR.Caption().isEmpty());
+    // Yes: 3B 9D, its acknowledgement enables the page and the page says what it did.
+    box.risposta = forms::vbYes;
+    p->cmdEraseQBVSR.Click();
     Attendo();
     EXPECT_EQ(Scritture(), V{"3B9D"});
     EXPECT_TRUE(Scritti().contains(H("8291F13B9DDC")));
     EXPECT_TRUE(p->Enabled());
+    EXPECT_EQ(p->EsitoQBVSR.Caption(), LeggoTestoLingua(QStringLiteral("PagVSR"), QStringLiteral("QBVSR_CANCELLATI")));
+    box.mentre = {};
 }
 
 // A click of the left button in a field, as the window system delivers it:
