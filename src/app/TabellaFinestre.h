@@ -1,7 +1,7 @@
 // Every window the program opens by name, in one table: its name (the
-// constant of its folder's registration header), its page id, its place in
-// the main menu and the section of its texts. The registration hands the
-// table to the link (RegistroTabellaFinestre) before the modules register;
+// constant of its folder's registration header), its page id and its place
+// in the main menu (the options named in link/Stato.h). The registration hands
+// the table to the link (RegistroTabellaFinestre) before the modules register;
 // the menu, the navigation and the guided steps find a window through it.
 #pragma once
 #include "app/Registrazione.h"
@@ -27,53 +27,59 @@ namespace cadrix {
 
 inline constexpr IdentitaFinestra kTabellaFinestre[] = {
     // The main menu itself.
-    {kFinestraSeqFasato, IdPagina::Menu, -1, -1, kFinestraSeqFasato},
+    {kFinestraSeqFasato, IdPagina::Menu, -1, -1},
     // Programming (its guided session opens the steps below).
-    {kFinestraTaraturaA, IdPagina::TaraturaA, kProgrammazione, 0, kFinestraTaraturaA},
-    // Calibration: the option is the page's number (shell/Pagine.h).
-    {kFinestraT_Impianto, IdPagina::T_Impianto, kMessaPunto, kT_Impianto, kFinestraT_Impianto},
-    {kFinestraT_TPS, IdPagina::T_TPS, kMessaPunto, kT_TPS, kFinestraT_TPS},
-    {kFinestraModiLight, IdPagina::ModiLight, kMessaPunto, kModiLight, kFinestraModiLight},
-    {kFinestraTranRil, IdPagina::TranRil, kMessaPunto, kTranRil, kFinestraTranRil},
-    {kFinestraCommutazione, IdPagina::Commutazione, kMessaPunto, kCommutazione, kFinestraCommutazione},
-    {kFinestraSerbatoio, IdPagina::Serbatoio, kMessaPunto, kSerbatoio, kFinestraSerbatoio},
-    {kFinestraT_Giri, IdPagina::T_Giri, kMessaPunto, kT_Giri, kFinestraT_Giri},
-    {kFinestraT_MAP, IdPagina::T_MAP, kMessaPunto, kT_MAP, kFinestraT_MAP},
-    {kFinestraT_PressBenz, IdPagina::T_PressBenz, kMessaPunto, kT_PressBenz, kFinestraT_PressBenz},
-    {kFinestraT_ParOBD, IdPagina::T_ParOBD, kMessaPunto, kT_ParOBD, kFinestraT_ParOBD},
-    {kFinestraT_Lambda, IdPagina::T_Lambda, kMessaPunto, kT_Lambda, kFinestraT_Lambda},
-    {kFinestraDeformazione, IdPagina::Deformazione, kMessaPunto, kDeformazione, kFinestraDeformazione},
-    {kFinestraPagVSR, IdPagina::PagVSR, kMessaPunto, kPagVSR, kFinestraPagVSR},
+    {kFinestraTaraturaA, IdPagina::TaraturaA, kProgrammazione, kOpzioneTaraturaA},
+    // Calibration: the option is the page's number.
+    {kFinestraT_Impianto, IdPagina::T_Impianto, kMessaPunto, kT_Impianto},
+    {kFinestraT_TPS, IdPagina::T_TPS, kMessaPunto, kT_TPS},
+    {kFinestraModiLight, IdPagina::ModiLight, kMessaPunto, kModiLight},
+    {kFinestraTranRil, IdPagina::TranRil, kMessaPunto, kTranRil},
+    {kFinestraCommutazione, IdPagina::Commutazione, kMessaPunto, kCommutazione},
+    {kFinestraSerbatoio, IdPagina::Serbatoio, kMessaPunto, kSerbatoio},
+    {kFinestraT_Giri, IdPagina::T_Giri, kMessaPunto, kT_Giri},
+    {kFinestraT_MAP, IdPagina::T_MAP, kMessaPunto, kT_MAP},
+    {kFinestraT_PressBenz, IdPagina::T_PressBenz, kMessaPunto, kT_PressBenz},
+    {kFinestraT_ParOBD, IdPagina::T_ParOBD, kMessaPunto, kT_ParOBD},
+    {kFinestraT_Lambda, IdPagina::T_Lambda, kMessaPunto, kT_Lambda},
+    {kFinestraDeformazione, IdPagina::Deformazione, kMessaPunto, kDeformazione},
+    {kFinestraPagVSR, IdPagina::PagVSR, kMessaPunto, kPagVSR},
     // Diagnostics.
-    {kFinestraVisInf, IdPagina::VisInf, kDiagnostica, 0, "VISINF"},
-    {kFinestraTestAttuatori, IdPagina::TestAttuatori, kDiagnostica, 1, kFinestraTestAttuatori},
-    {kFinestraVisualDati, IdPagina::VisualDati, kDiagnostica, 2, kFinestraVisualDati},
-    {kFinestraDiagnostica, IdPagina::Diagnostica, kDiagnostica, 3, kFinestraDiagnostica},
+    {kFinestraVisInf, IdPagina::VisInf, kDiagnostica, kOpzioneVisInf},
+    {kFinestraTestAttuatori, IdPagina::TestAttuatori, kDiagnostica, kOpzioneTestAttuatori},
+    {kFinestraVisualDati, IdPagina::VisualDati, kDiagnostica, kOpzioneVisualDati},
+    {kFinestraDiagnostica, IdPagina::Diagnostica, kDiagnostica, kOpzioneDiagnostica},
     // Utilities.
-    {kFinestraUpLoad, IdPagina::UpLoad, kUtilita, 0, kFinestraUpLoad},
-    {kFinestraCancECU, IdPagina::CancECU, kUtilita, 1, kFinestraCancECU},
-    {kFinestraAggModel, IdPagina::Menu, kUtilita, 2, kFinestraAggModel},
-    {kFinestraSceltaLingua, IdPagina::Menu, kUtilita, 3, kFinestraSceltaLingua},
-    {kFinestraPar5Baud, IdPagina::Menu, kUtilita, 4, kFinestraPar5Baud},
-    {kFinestraVidInfor, IdPagina::Menu, kUtilita, 5, kFinestraVidInfor},
-    {kFinestraCreaDisco, IdPagina::Menu, kUtilita, 6, kFinestraCreaDisco},
-    {kFinestraEsportaReport, IdPagina::Menu, kUtilita, 7, kFinestraEsportaReport},
-    {kFinestraArchMappe, IdPagina::Menu, kUtilita, 8, kFinestraArchMappe},
-    {kFinestraArchAcq, IdPagina::Menu, kUtilita, 9, kFinestraArchAcq},
+    {kFinestraUpLoad, IdPagina::UpLoad, kUtilita, kOpzioneUpLoad},
+    {kFinestraCancECU, IdPagina::CancECU, kUtilita, kOpzioneCancECU},
+    {kFinestraAggModel, IdPagina::Menu, kUtilita, kOpzioneAggModel},
+    {kFinestraSceltaLingua, IdPagina::Menu, kUtilita, kOpzioneSceltaLingua},
+    {kFinestraPar5Baud, IdPagina::Menu, kUtilita, kOpzionePar5Baud},
+    {kFinestraVidInfor, IdPagina::Menu, kUtilita, kOpzioneVidInfor},
+    {kFinestraCreaDisco, IdPagina::Menu, kUtilita, kOpzioneCreaDisco},
+    {kFinestraEsportaReport, IdPagina::Menu, kUtilita, kOpzioneEsportaReport},
+    {kFinestraArchMappe, IdPagina::Menu, kUtilita, kOpzioneArchMappe},
+    {kFinestraArchAcq, IdPagina::Menu, kUtilita, kOpzioneArchAcq},
     // Opened by the navigation, the guided session and other pages.
-    {kFinestraLeggoCdx, IdPagina::Menu, -1, -1, kFinestraLeggoCdx},
-    {kFinestraSalvaCDX, IdPagina::SalvaCDX, -1, -1, kFinestraSalvaCDX},
-    {kFinestraInizioTunnel, IdPagina::InizioTunnel, -1, -1, kFinestraInizioTunnel},
-    {kFinestraFineTunnel, IdPagina::FineTunnel, -1, -1, kFinestraFineTunnel},
-    {kFinestraMemorf, IdPagina::Memorf, -1, -1, kFinestraMemorf},
-    {kFinestraImpReg, IdPagina::ImpReg, -1, -1, kFinestraImpReg},
-    {kFinestraSchemiEl, IdPagina::Menu, -1, -1, kFinestraSchemiEl},
-    {kFinestraInfor, IdPagina::Menu, -1, -1, kFinestraInfor},
+    {kFinestraLeggoCdx, IdPagina::Menu, -1, -1},
+    {kFinestraSalvaCDX, IdPagina::SalvaCDX, -1, -1},
+    {kFinestraInizioTunnel, IdPagina::InizioTunnel, -1, -1},
+    {kFinestraFineTunnel, IdPagina::FineTunnel, -1, -1},
+    {kFinestraMemorf, IdPagina::Memorf, -1, -1},
+    {kFinestraImpReg, IdPagina::ImpReg, -1, -1},
+    {kFinestraSchemiEl, IdPagina::Menu, -1, -1},
+    {kFinestraInfor, IdPagina::Menu, -1, -1},
 };
 
-// The calibration function has one page a number, 0 to kPagineTaratura - 1.
-static_assert(std::ranges::count(kTabellaFinestre, int16_t(kMessaPunto), &IdentitaFinestra::Funzione) ==
-              kPagineTaratura);
+// Each function has one window an option, 0 to its count - 1 (the guided
+// session of the programming function opens the guided steps instead).
+constexpr int RigheFunzione(int funzione) {
+    return int(std::ranges::count(kTabellaFinestre, int16_t(funzione), &IdentitaFinestra::Funzione));
+}
+static_assert(RigheFunzione(kProgrammazione) == kOpzioniProgrammazione - 1);
+static_assert(RigheFunzione(kMessaPunto) == kPagineTaratura);
+static_assert(RigheFunzione(kDiagnostica) == kOpzioniDiagnostica);
+static_assert(RigheFunzione(kUtilita) == kOpzioniUtilita);
 
 // The row of window `nome`; nullptr when the table has none.
 constexpr const IdentitaFinestra* RigaFinestra(std::string_view nome) {

@@ -28,13 +28,13 @@ QString diagnosi(const QString& sezione, const QString& chiave) {
 }
 
 QString etichetta(int n) {
-    return LeggoTestoLingua(QStringLiteral("VISINF"), QStringLiteral("LABINFC.%1").arg(n)) + QStringLiteral(" : ");
+    return LeggoTestoLingua(QString::fromLatin1(kSezioneVisInf), QStringLiteral("LABINFC.%1").arg(n)) + QStringLiteral(" : ");
 }
 
 // The program's description in the language of the texts; the version
 // information's own (Italian) when the file has none.
 QString descrizioneProgramma() {
-    const QString t = LeggoTestoLingua(QStringLiteral("VISINF"), QStringLiteral("DESCRIZIONE"));
+    const QString t = LeggoTestoLingua(QString::fromLatin1(kSezioneVisInf), QStringLiteral("DESCRIZIONE"));
     return t.trimmed().isEmpty() ? system::Version().FileDescription : t;
 }
 

@@ -11,6 +11,10 @@
 
 namespace cadrix {
 
+// The texts' section of the ECU information: the page VisInf's and the
+// report header's field labels and the program's description.
+inline constexpr char kSezioneVisInf[] = "VISINF";
+
 // Name, error type, state and the state cell's colours of one entry.
 RecordTestiErrore LeggoTestiErrore(const VoceElencoErrori& voce);
 // The guidance lines of a code for its status, each ended by CR LF ("" none).

@@ -136,8 +136,9 @@ struct VoceFinestra {
     std::function<bool(const Risposta& risposta)> LetturaParoleStato{};
 };
 
-// A window's identity: its name, its page id, its place in the main menu and
-// the section of its texts. The program's table of them (app/TabellaFinestre.h)
+// A window's identity: its name, its page id and its place in the main menu
+// (its texts are in the section of its name, the ECU information's in
+// kSezioneVisInf of diagnostics/ElencoErrori.h). The program's table of them (app/TabellaFinestre.h)
 // is handed over before the modules register; the lower layers and the shell
 // find a window by its page id or its menu place through it.
 struct IdentitaFinestra {
@@ -145,7 +146,6 @@ struct IdentitaFinestra {
     IdPagina Pagina = IdPagina::Menu;  // Menu: no page id of its own
     int16_t Funzione = -1;             // its menu function (kProgrammazione..kUtilita); -1 none
     int16_t Opzione = -1;              // its option of that function; -1 none
-    const char* Sezione = nullptr;     // its section of the language files
 };
 
 // The table of the windows' identities (kept by AzzeroRegistroFinestre).

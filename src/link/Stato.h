@@ -146,6 +146,51 @@ inline constexpr int kProgrammazione = 0;
 inline constexpr int kMessaPunto = 1;
 inline constexpr int kDiagnostica = 2;
 inline constexpr int kUtilita = 3;
+
+// The options of each function by name; the window each opens is in the
+// windows' table (app/TabellaFinestre.h), which holds one for each option
+// below its function's count, the guided session excepted.
+// Programming: the software and calibration page, the guided session.
+inline constexpr int16_t kOpzioneTaraturaA = 0;
+inline constexpr int16_t kOpzioneGuidata = 1;
+inline constexpr int16_t kOpzioniProgrammazione = 2;
+// Calibration: the pages by number, also the indices of PagineModificate;
+// their count is kPagineTaratura (base/Stato.h).
+inline constexpr int16_t kT_Impianto = 0;
+inline constexpr int16_t kT_TPS = 1;
+inline constexpr int16_t kModiLight = 2;
+inline constexpr int16_t kTranRil = 3;
+inline constexpr int16_t kCommutazione = 4;
+inline constexpr int16_t kSerbatoio = 5;
+inline constexpr int16_t kT_Giri = 6;
+inline constexpr int16_t kT_MAP = 7;
+inline constexpr int16_t kT_PressBenz = 8;
+inline constexpr int16_t kT_ParOBD = 9;
+inline constexpr int16_t kT_Lambda = 10;
+inline constexpr int16_t kDeformazione = 11;
+inline constexpr int16_t kPagVSR = 12;
+// Diagnostics.
+inline constexpr int16_t kOpzioneVisInf = 0;
+inline constexpr int16_t kOpzioneTestAttuatori = 1;
+inline constexpr int16_t kOpzioneVisualDati = 2;
+inline constexpr int16_t kOpzioneDiagnostica = 3;
+inline constexpr int16_t kOpzioniDiagnostica = 4;
+// Utilities: the first two need the ECU.
+inline constexpr int16_t kOpzioneUpLoad = 0;
+inline constexpr int16_t kOpzioneCancECU = 1;
+inline constexpr int16_t kOpzioneAggModel = 2;
+inline constexpr int16_t kOpzioneSceltaLingua = 3;
+inline constexpr int16_t kOpzionePar5Baud = 4;
+inline constexpr int16_t kOpzioneVidInfor = 5;
+inline constexpr int16_t kOpzioneCreaDisco = 6;
+inline constexpr int16_t kOpzioneEsportaReport = 7;
+inline constexpr int16_t kOpzioneArchMappe = 8;
+inline constexpr int16_t kOpzioneArchAcq = 9;
+inline constexpr int16_t kOpzioniUtilita = 10;
+// How many options each function shows (its keys 0 to the count - 1).
+inline constexpr std::array<int16_t, kFunzioniMenu> kOpzioniFunzione{kOpzioniProgrammazione, kPagineTaratura,
+                                                                     kOpzioniDiagnostica, kOpzioniUtilita};
+
 struct VoceOpzioneMenu {
     bool Abilitata = false;  // may be chosen (else drawn disabled)
     bool Presente = false;   // shown at all

@@ -29,6 +29,22 @@ void imposto(VoceOpzioneMenu& o, bool abilitata, bool presente) {
     o.Presente = presente;
 }
 
+// The utilities' rules; `aggiornamento` and `cancellazione` are what the
+// ECU's state adds to the update and the erase.
+void regoleUtilita(const Termini& t, bool aggiornamento, bool cancellazione) {
+    VoceFunzioneMenu& u = TabellaMenu[kUtilita];
+    for (int i = 0; i < kOpzioniMenu; ++i) {
+        u.Opzioni[i].Presente = i < kOpzioniUtilita;
+        if (i >= kOpzioniUtilita) u.Opzioni[i].Abilitata = false;
+    }
+    u.Opzioni[kOpzioneUpLoad].Abilitata = aggiornamento && t.H;
+    u.Opzioni[kOpzioneCancECU].Abilitata = cancellazione && !t.TLVA && !t.Marevo && !t.DiagV1 && !t.Diag;
+    for (int i : {kOpzioneAggModel, kOpzioneSceltaLingua, kOpzionePar5Baud, kOpzioneEsportaReport, kOpzioneArchAcq})
+        u.Opzioni[i].Abilitata = true;
+    for (int i : {kOpzioneVidInfor, kOpzioneArchMappe}) u.Opzioni[i].Abilitata = !t.Diag;
+    u.Opzioni[kOpzioneCreaDisco].Abilitata = t.H;
+}
+
 // InfoC6 as an unsigned 16-bit number: above 0 lifts LockSoft.
 bool sbloccoSoftware() {
     const double v = basic::Val(IdentificazioneCentralina.InfoC6);
@@ -43,26 +59,20 @@ void AzzeroTabellaMenu() {
 
     VoceFunzioneMenu& p = TabellaMenu[kProgrammazione];
     p.Abilitata = !t.Diag;
-    imposto(p.Opzioni[0], !t.Diag, !t.Diag);
-    imposto(p.Opzioni[1], t.NRK, t.E);
+    imposto(p.Opzioni[kOpzioneTaraturaA], !t.Diag, !t.Diag);
+    imposto(p.Opzioni[kOpzioneGuidata], t.NRK, t.E);
 
     VoceFunzioneMenu& m = TabellaMenu[kMessaPunto];
     m.Abilitata = t.H;
-    for (int i : {0, 1, 2, 3, 4, 7}) imposto(m.Opzioni[i], t.NRK, t.H);
-    imposto(m.Opzioni[5], t.H, t.H);
+    for (int i : {kT_Impianto, kT_TPS, kModiLight, kTranRil, kCommutazione, kT_MAP}) imposto(m.Opzioni[i], t.NRK, t.H);
+    imposto(m.Opzioni[kSerbatoio], t.H, t.H);
 
     VoceFunzioneMenu& d = TabellaMenu[kDiagnostica];
     d.Abilitata = true;
-    for (int i = 0; i < kOpzioniMenu; ++i) imposto(d.Opzioni[i], i == 0 || i == 2, true);
+    for (int i = 0; i < kOpzioniMenu; ++i) imposto(d.Opzioni[i], i == kOpzioneVisInf || i == kOpzioneVisualDati, true);
 
-    VoceFunzioneMenu& u = TabellaMenu[kUtilita];
-    u.Abilitata = true;
-    for (int i = 0; i < kOpzioniMenu; ++i) u.Opzioni[i].Presente = i <= 9;
-    u.Opzioni[0].Abilitata = t.H;
-    u.Opzioni[1].Abilitata = !t.TLVA && !t.Marevo && !t.DiagV1 && !t.Diag;
-    for (int i : {2, 3, 4, 7, 9}) u.Opzioni[i].Abilitata = true;
-    for (int i : {5, 8}) u.Opzioni[i].Abilitata = !t.Diag;
-    u.Opzioni[6].Abilitata = t.H;
+    TabellaMenu[kUtilita].Abilitata = true;
+    regoleUtilita(t, true, true);
 }
 
 void TabellaMenuCentralinaAssente() {
@@ -93,8 +103,8 @@ void CalcoloTabellaMenu(bool vsrRiga) {
 
     VoceFunzioneMenu& p = TabellaMenu[kProgrammazione];
     p.Abilitata = !t.Diag && c.Dis_Prog == 0;
-    imposto(p.Opzioni[0], !t.Diag, !t.Diag);
-    imposto(p.Opzioni[1], tdx ? t.NRK : (L && t.E), t.E);
+    imposto(p.Opzioni[kOpzioneTaraturaA], !t.Diag, !t.Diag);
+    imposto(p.Opzioni[kOpzioneGuidata], tdx ? t.NRK : (L && t.E), t.E);
 
     VoceFunzioneMenu& m = TabellaMenu[kMessaPunto];
     c.VSR = 0;
@@ -103,40 +113,31 @@ void CalcoloTabellaMenu(bool vsrRiga) {
         const bool vsr = c.VSR != 0;
         m.Abilitata = c.Dis_MessaPunto == 0 && !t.TLVA && !t.Marevo && !t.XJD && !t.Diag;
         const bool TLE = T && L && t.E;
-        imposto(m.Opzioni[0], TLE, true);
-        imposto(m.Opzioni[1], tdx ? t.NRK : TLE, true);
-        imposto(m.Opzioni[2], T && t.E, t.H);
-        imposto(m.Opzioni[3], T && t.E, t.H);
-        imposto(m.Opzioni[4], TLE, true);
+        imposto(m.Opzioni[kT_Impianto], TLE, true);
+        imposto(m.Opzioni[kT_TPS], tdx ? t.NRK : TLE, true);
+        imposto(m.Opzioni[kModiLight], T && t.E, t.H);
+        imposto(m.Opzioni[kTranRil], T && t.E, t.H);
+        imposto(m.Opzioni[kCommutazione], TLE, true);
         const bool serbatoio = !t.TLVA && !t.Marevo && t.H;
-        imposto(m.Opzioni[5], serbatoio, serbatoio);
-        imposto(m.Opzioni[6], TLE, t.H);
-        imposto(m.Opzioni[7], TLE, true);
-        imposto(m.Opzioni[8], TLE && c.PetrolPress != 0, c.PetrolPress != 0 && t.H);
-        imposto(m.Opzioni[9], TLE && c.EOBD != 0, c.EOBD != 0 && t.H);
-        imposto(m.Opzioni[10], TLE && lambda, lambda && t.H);
-        imposto(m.Opzioni[11], T && L && deformazione, deformazione);
-        imposto(m.Opzioni[12], t.NRK ? vsr : TLE, vsr);
-        imposto(m.Opzioni[13], false, false);
+        imposto(m.Opzioni[kSerbatoio], serbatoio, serbatoio);
+        imposto(m.Opzioni[kT_Giri], TLE, t.H);
+        imposto(m.Opzioni[kT_MAP], TLE, true);
+        imposto(m.Opzioni[kT_PressBenz], TLE && c.PetrolPress != 0, c.PetrolPress != 0 && t.H);
+        imposto(m.Opzioni[kT_ParOBD], TLE && c.EOBD != 0, c.EOBD != 0 && t.H);
+        imposto(m.Opzioni[kT_Lambda], TLE && lambda, lambda && t.H);
+        imposto(m.Opzioni[kDeformazione], T && L && deformazione, deformazione);
+        imposto(m.Opzioni[kPagVSR], t.NRK ? vsr : TLE, vsr);
+        for (int i = kPagineTaratura; i < kOpzioniMenu; ++i) imposto(m.Opzioni[i], false, false);
     } else {
         m.Abilitata = false;
     }
 
     VoceFunzioneMenu& d = TabellaMenu[kDiagnostica];
-    d.Opzioni[0].Abilitata = true;
-    for (int i : {1, 2, 3}) d.Opzioni[i].Abilitata = C;
+    d.Opzioni[kOpzioneVisInf].Abilitata = true;
+    for (int i : {kOpzioneTestAttuatori, kOpzioneVisualDati, kOpzioneDiagnostica}) d.Opzioni[i].Abilitata = C;
     for (VoceOpzioneMenu& o : d.Opzioni) o.Presente = true;
 
-    VoceFunzioneMenu& u = TabellaMenu[kUtilita];
-    u.Opzioni[0].Abilitata = C && t.H;
-    u.Opzioni[1].Abilitata = c.Dis_Delete == 0 && !t.TLVA && !t.Marevo && !t.DiagV1 && !t.Diag;
-    for (int i : {2, 3, 4, 7, 9}) u.Opzioni[i].Abilitata = true;
-    for (int i : {5, 8}) u.Opzioni[i].Abilitata = !t.Diag;
-    u.Opzioni[6].Abilitata = t.H;
-    for (int i = 0; i < kOpzioniMenu; ++i) {
-        if (i >= 10) u.Opzioni[i].Abilitata = false;
-        u.Opzioni[i].Presente = i <= 9;
-    }
+    regoleUtilita(t, C, c.Dis_Delete == 0);
 }
 
 void TabellaMenuCentralinaSconosciuta() {
@@ -145,7 +146,7 @@ void TabellaMenuCentralinaSconosciuta() {
     TabellaMenu[kUtilita].Abilitata = false;
     VoceFunzioneMenu& d = TabellaMenu[kDiagnostica];
     d.Abilitata = true;
-    for (int i = 0; i < kOpzioniMenu; ++i) d.Opzioni[i].Abilitata = i == 0;
+    for (int i = 0; i < kOpzioniMenu; ++i) d.Opzioni[i].Abilitata = i == kOpzioneVisInf;
 }
 
 }  // namespace cadrix

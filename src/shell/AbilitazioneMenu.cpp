@@ -20,21 +20,21 @@ void AbilitoFunzioni() {
     SeqFasato* menu = MenuPrincipale();
     if (!menu) return;
     if (ModoFuoriLinea) {
-        menu->Funzione[0].SetEnabled(false);
-        menu->Funzione[1].SetEnabled(true);
-        menu->Funzione[2].SetEnabled(FlagEdizione.EdizioneNRK);
+        menu->Funzione[kProgrammazione].SetEnabled(false);
+        menu->Funzione[kMessaPunto].SetEnabled(true);
+        menu->Funzione[kDiagnostica].SetEnabled(FlagEdizione.EdizioneNRK);
         return;
     }
     // An H392 unit (hardware code characters 3 to 5) gets no function at all.
     const bool h392 = IdentificazioneCentralina.CodiceHardware.mid(2, 3) == QLatin1String("392");
-    for (int16_t f = 0; f < 4; ++f) menu->Funzione[f].SetEnabled(!h392);
+    for (int16_t f = 0; f < kFunzioniMenu; ++f) menu->Funzione[f].SetEnabled(!h392);
 }
 
 void RiempioOpzioniFuoriLinea(int16_t f) {
     SeqFasato* menu = MenuPrincipale();
     if (!menu) return;
     double altezza = menu->ScaleHeight() - 1.2 * menu->Funzione[0].Height();
-    if (f < 1 || f > 3) return;
+    if (f < kMessaPunto || f > kUtilita) return;
     PosizioneMenu.Funzione = f;
     const QString prefisso = PrefissoOpzioni(f);
     const bool edizioneDeformazione = FlagEdizione.EdizioneVK || FlagEdizione.EdizioneNRK;
@@ -44,7 +44,7 @@ void RiempioOpzioniFuoriLinea(int16_t f) {
         forms::Image& tasto = menu->Opzioni[i];
         forms::MenuKeyLabel& etichetta = menu->LabOpzioni[i];
         forms::Image& spunto = menu->Spunto[i];
-        if (f != 1) {
+        if (f != kMessaPunto) {
             spunto.SetVisible(false);
             spunto.SetEnabled(false);
         }
@@ -54,15 +54,16 @@ void RiempioOpzioniFuoriLinea(int16_t f) {
         etichetta.SetTag(PrendoTastoRapido(etichetta.Caption()));
 
         bool mostrato = !etichetta.Caption().isEmpty();
-        if (f == 1 && i == 11) mostrato = mostrato && edizioneDeformazione;
+        if (f == kMessaPunto && i == kDeformazione) mostrato = mostrato && edizioneDeformazione;
         bool abilitato = mostrato;
-        if (f == 2) abilitato = mostrato && i == 2;
-        if (f == 3) abilitato = mostrato && i != 4;
+        // Offline: only the live data among the diagnostics, every utility but the 5-baud parameters.
+        if (f == kDiagnostica) abilitato = mostrato && i == kOpzioneVisualDati;
+        if (f == kUtilita) abilitato = mostrato && i != kOpzionePar5Baud;
         tasto.SetVisible(mostrato);
         etichetta.SetVisible(mostrato);
         tasto.SetEnabled(abilitato);
 
-        if (f == 1) {
+        if (f == kMessaPunto) {
             const bool segnato = mostrato && i < kPagineTaratura && PagineModificate[static_cast<size_t>(i)];
             spunto.SetVisible(segnato);
             spunto.SetEnabled(segnato);

@@ -60,10 +60,10 @@ ColoriTasto colori(int r1, int g1, int b1, int r2, int g2, int b2, int r3, int g
 
 QString PrefissoOpzioni(int16_t f) {
     switch (f) {
-    case 0: return QStringLiteral("PROGRAMMAZIONE.");
-    case 1: return QStringLiteral("MESSAPUNTO.");
-    case 2: return QStringLiteral("DIAGNOSTICA.");
-    case 3: return QStringLiteral("UTILITA.");
+    case kProgrammazione: return QStringLiteral("PROGRAMMAZIONE.");
+    case kMessaPunto: return QStringLiteral("MESSAPUNTO.");
+    case kDiagnostica: return QStringLiteral("DIAGNOSTICA.");
+    case kUtilita: return QStringLiteral("UTILITA.");
     default: return QString();
     }
 }
@@ -74,12 +74,11 @@ void ImpostoColoriTasti() {
                                      : colori(255, 255, 255, 0, 0, 0, 192, 192, 192, 255, 255, 255);
     const ColoriTasto opzione = rvk ? colori(0, 0, 0, 0, 0, 255, 192, 192, 192, 0, 0, 0)
                                     : colori(255, 255, 255, 255, 255, 255, 192, 192, 192, 255, 255, 255);
-    static constexpr int16_t ultime[] = {1, 12, 3, 9};
-    for (int f = 0; f < 4; ++f) {
+    for (int f = 0; f < kFunzioniMenu; ++f) {
         StileTasto& s = StileTasti[f];
         s = StileTasto{};
         s.ColoriFunzione = funzione;
-        s.UltimaOpzione = ultime[f];
+        s.UltimaOpzione = int16_t(kOpzioniFunzione[f] - 1);
         for (int i = 0; i <= s.UltimaOpzione; ++i) s.ColoriOpzione[i] = opzione;
     }
     StileUscita = StileTasto{};
@@ -212,21 +211,13 @@ void RiempioOpzioni() {
     const double t = menu->Funzione[0].Top();
     const QString prefisso = PrefissoOpzioni(f);
 
-    // Rows of the two columns: L + 1 rows on the left, the right column from row 1 again.
+    // The function's options (of the calibration, those present) in two
+    // columns: L + 1 rows on the left, the right column from row 1 again.
     std::vector<int16_t> indici;
-    int ultimaRigaSinistra = 0;
-    switch (f) {
-    case 0: indici = {0, 1}; ultimaRigaSinistra = 0; break;
-    case 1: {
-        for (int16_t i = 0; i <= 12; ++i)
-            if (voce(1, i).Presente) indici.push_back(i);
-        const int n = static_cast<int>(indici.size());
-        ultimaRigaSinistra = n % 2 ? n / 2 : n / 2 - 1;
-        break;
-    }
-    case 2: indici = {0, 1, 2, 3}; ultimaRigaSinistra = 1; break;
-    default: indici = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}; ultimaRigaSinistra = 4; break;
-    }
+    for (int16_t i = 0; i < kOpzioniFunzione[f]; ++i)
+        if (f != kMessaPunto || voce(f, i).Presente) indici.push_back(i);
+    const int n = static_cast<int>(indici.size());
+    const int ultimaRigaSinistra = n % 2 ? n / 2 : n / 2 - 1;
     const double passo = 0.98 * t / (ultimaRigaSinistra + 2);
 
     for (int j = 0; j < static_cast<int>(indici.size()); ++j) {
@@ -256,7 +247,7 @@ void RiempioOpzioni() {
         tasto.SetVisible(v.Presente);
         etichetta.SetVisible(v.Presente);
 
-        if (f == 1) {
+        if (f == kMessaPunto) {
             forms::Image& spunto = menu->Spunto[i];
             spunto.SetLeft(tasto.Left() - spunto.Width());
             spunto.SetTop(tasto.Top() + tasto.Height() / 2 - spunto.Height() / 2);

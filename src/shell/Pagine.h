@@ -11,30 +11,13 @@ namespace forms {
 class Form;
 }
 
-// The calibration pages by number: options of the calibration function and
-// indices of PagineModificate; the window of each is in the windows' table
-// (app/TabellaFinestre.h), which holds one for each number below kPagineTaratura.
-inline constexpr int16_t kT_Impianto = 0;
-inline constexpr int16_t kT_TPS = 1;
-inline constexpr int16_t kModiLight = 2;
-inline constexpr int16_t kTranRil = 3;
-inline constexpr int16_t kCommutazione = 4;
-inline constexpr int16_t kSerbatoio = 5;
-inline constexpr int16_t kT_Giri = 6;
-inline constexpr int16_t kT_MAP = 7;
-inline constexpr int16_t kT_PressBenz = 8;
-inline constexpr int16_t kT_ParOBD = 9;
-inline constexpr int16_t kT_Lambda = 10;
-inline constexpr int16_t kDeformazione = 11;
-inline constexpr int16_t kPagVSR = 12;
-
 // Places a page over the main window's client area, above the status bar;
 // riduzione (twips) makes it shorter (-300: 300 twips taller).
 void PosizionoPagina(forms::Form& pagina, int32_t riduzione);
 
-// Shows calibration page indice (0..kPagineTaratura - 1), the window the
-// table has at that option, and unloads the main menu; any other number does
-// nothing.
+// Shows calibration page indice (0..kPagineTaratura - 1: kT_Impianto ...
+// kPagVSR, link/Stato.h), the window the table has at that option, and
+// unloads the main menu; any other number does nothing.
 void AproPaginaTaratura(int16_t indice);
 
 // Closes the page: sensor database closed, no changeover pending, the

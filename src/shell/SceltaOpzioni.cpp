@@ -59,9 +59,9 @@ bool salvataggioNecessario(int16_t n) {
 
 void programmazione(int16_t n) {
     if (ModoFuoriLinea || !CollegamentoAttivo) return;
-    if (n == 0) {
-        PosizioneMenu.Opzione = 0;
-        AvvioProgrammazione(0);
+    if (n == kOpzioneTaraturaA) {
+        PosizioneMenu.Opzione = n;
+        AvvioProgrammazione(n);
         return;
     }
     if (IdentificazioneInAttesa) return;
@@ -80,7 +80,7 @@ void taratura(int16_t n) {
         return;
     }
     if (salvataggioNecessario(n) && (!CaratteristicheCentralina.LockHard || FlagEdizione.EdizioneNRK)) {
-        salvoPrima(numero(1), numero(n));
+        salvoPrima(numero(kMessaPunto), numero(n));
         return;
     }
     AproPaginaTaratura(n);
@@ -90,22 +90,22 @@ void diagnostica(int16_t n) {
     PosizioneMenu.Opzione = n;
     const bool collegato = CollegamentoAttivo;
     switch (n) {
-    case 0:
+    case kOpzioneVisInf:
         if (collegato) apro(kDiagnostica, n);
         break;
-    case 1:
+    case kOpzioneTestAttuatori:
         if (ImmagineModificata)
-            salvoPrima(numero(2), QString());
+            salvoPrima(numero(kDiagnostica), QString());
         else if (collegato)
             apro(kDiagnostica, n);
         break;
-    case 2:
+    case kOpzioneVisualDati:
         if (collegato) apro(kDiagnostica, n);
         break;
-    case 3:
+    case kOpzioneDiagnostica:
         if (IdentificazioneCentralina.CodiceCalibrazione.trimmed().isEmpty() || !collegato) break;
         if (ImmagineModificata)
-            salvoPrima(numero(2), QString());
+            salvoPrima(numero(kDiagnostica), QString());
         else if (ImmagineLetta)
             apro(kDiagnostica, n);
         else
@@ -128,7 +128,7 @@ void avvioCollegamentoUtilita() {
 }
 
 void utilita(int16_t n) {
-    if (n == 0 || n == 1) {
+    if (n == kOpzioneUpLoad || n == kOpzioneCancECU) {
         if (ModoFuoriLinea) {
             AzzeroCollegamento();
             return;
@@ -142,7 +142,7 @@ void utilita(int16_t n) {
     }
     // The other utilities work without the ECU.
     AzzeroCollegamento();
-    if (n >= 2 && n <= 9) apro(kUtilita, n);
+    if (n < kOpzioniUtilita) apro(kUtilita, n);
 }
 
 }  // namespace
@@ -153,23 +153,23 @@ void ScelgoOpzione(int16_t n) {
     if (!TabellaMenu[f].Opzioni[n].Abilitata) return;
     if (!SoftwareVariatoreScelto.isEmpty()) {
         // A variator software chosen on the RPM page is programmed first.
-        ScelgoFunzione(0);
+        ScelgoFunzione(kProgrammazione);
         return;
     }
     switch (f) {
-    case 0: programmazione(n); break;
-    case 1: taratura(n); break;
-    case 2: diagnostica(n); break;
-    case 3: utilita(n); break;
+    case kProgrammazione: programmazione(n); break;
+    case kMessaPunto: taratura(n); break;
+    case kDiagnostica: diagnostica(n); break;
+    case kUtilita: utilita(n); break;
     default: break;
     }
 }
 
 void AvvioProgrammazione(int16_t opzione) {
     if (opzione == -1) return;
-    if (opzione == 0) {
-        AproFinestra(FinestraDelMenu(kProgrammazione, 0));
-    } else if (opzione == 1) {
+    if (opzione == kOpzioneTaraturaA) {
+        AproFinestra(FinestraDelMenu(kProgrammazione, kOpzioneTaraturaA));
+    } else if (opzione == kOpzioneGuidata) {
         ModoGuidato = true;
         PassoGuidato = 0;
         AproPassoGuidato(PassoGuidato);

@@ -102,7 +102,7 @@ void ScelgoFunzione(int16_t n) {
         RiempioOpzioniFuoriLinea(n);
         return;
     }
-    const bool controllo = n != PosizioneMenu.Funzione && (n == 0 || n == 3 || !SoftwareVariatoreScelto.isEmpty());
+    const bool controllo = n != PosizioneMenu.Funzione && (n == kProgrammazione || n == kUtilita || !SoftwareVariatoreScelto.isEmpty());
     if (controllo) {
         if (ImmagineModificata) {
             AproSalvataggio(basic::Format(n, QStringLiteral("#0")), QString());
@@ -116,7 +116,7 @@ void ScelgoFunzione(int16_t n) {
     EvidenzioFunzione(n);
     RiempioOpzioni();
 
-    if (n <= 2 && !CollegamentoAttivo && !ModoFuoriLinea) {
+    if (n != kUtilita && !CollegamentoAttivo && !ModoFuoriLinea) {
         SequenzaLettura.Indice = -1;
         ImpostoTesterPresent(100, ParametriCollegamento.Tempo_TP);
         TentativiFalliti = 0;
@@ -130,7 +130,7 @@ void ScelgoFunzione(int16_t n) {
 
 void EscoProgramma() {
     const int16_t f = PosizioneMenu.Funzione;
-    if (!ModoFuoriLinea && (f == 1 || f == 2) && (ImmagineModificata || DiagnosiModificata)) {
+    if (!ModoFuoriLinea && (f == kMessaPunto || f == kDiagnostica) && (ImmagineModificata || DiagnosiModificata)) {
         PosizioneMenu.Opzione = -1;
         AproSalvataggio(QStringLiteral("99"), QString());
         AbilitoMenuPrincipale(false);

@@ -377,16 +377,21 @@ TEST_F(SensoriTest, AMissingDatabaseIsSaidAndARepairThatLosesRowsKeepsTheDamaged
     // A copy of a shipped-style file: many rows under a unique index, one page flipped.
     scatole.clear();
     ASSERT_TRUE(AproDatabaseSensori(CartellaApplicazione, NomeDatabaseSensori, true));
+    auto pragma = [](const char* nome) {
+        dao::Recordset q;
+        EXPECT_EQ(DatabaseSensori.OpenQuery(QStringLiteral("PRAGMA ") + QLatin1String(nome), {}, q), dao::err::Ok);
+        return q.Eof() ? qint64(0) : q.Fields(0).toLongLong();
+    };
+    // The rows outgrow the table's root first: its first leaf is the first page after the empty file's.
+    const qint64 primaFoglia = pragma("page_count") + 1;
+    ASSERT_GT(primaFoglia, 1);
     ASSERT_EQ(DatabaseSensori.Execute(QStringLiteral("BEGIN")), dao::err::Ok);
     for (int i = 0; i < 400; ++i)
         ASSERT_EQ(DatabaseSensori.Execute(QStringLiteral("INSERT INTO COMMUTATORI VALUES (?, ?)"),
                                           {QStringLiteral("SW-%1 sample switch with a long name").arg(i), i}),
                   dao::err::Ok);
     ASSERT_EQ(DatabaseSensori.Execute(QStringLiteral("COMMIT")), dao::err::Ok);
-    dao::Recordset q;
-    ASSERT_EQ(DatabaseSensori.OpenQuery(QStringLiteral("PRAGMA page_size"), {}, q), dao::err::Ok);
-    const qint64 pagina = q.Fields(0).toInt();
-    q.Close();
+    const qint64 pagina = pragma("page_size");
     ChiudoDatabaseSensori();
     ASSERT_GT(pagina, 0);
     const QString base = mdb.chopped(4);
@@ -394,22 +399,18 @@ TEST_F(SensoriTest, AMissingDatabaseIsSaidAndARepairThatLosesRowsKeepsTheDamaged
     ASSERT_TRUE(originale.open(QIODevice::ReadOnly));
     const QByteArray intatto = originale.readAll();
     originale.close();
-    // The first page whose damage costs rows of the table.
-    bool trovata = false;
-    for (qint64 p = 1; !trovata && p * pagina < intatto.size(); ++p) {
-        QByteArray guasto = intatto;
-        guasto.replace(int(p * pagina + 300), 32, QByteArray(32, '\x5a'));
-        folder.write(QStringLiteral("SENSORI/PROVA.MDB"), guasto);
-        QFile::remove(folder.file(QStringLiteral("SENSORI/PROVA.REP")));
-        std::vector<dao::RowsLost> perse;
-        if (dao::RepairDatabase(folder.file(QStringLiteral("SENSORI/PROVA.MDB")), folder.file(QStringLiteral("SENSORI/PROVA.REP")),
-                                ConnessioneSensori(), &perse) == dao::err::Ok &&
-            perse.size() == 1 && perse[0].table == QStringLiteral("COMMUTATORI")) {
-            folder.write(QStringLiteral("SENSORI/") + NomeDatabaseSensori, guasto);
-            trovata = true;
-        }
-    }
-    ASSERT_TRUE(trovata);
+    // That leaf flipped: a repair of a copy costs rows of the table, and only of it.
+    ASSERT_LT(primaFoglia * pagina, intatto.size());
+    QByteArray guasto = intatto;
+    guasto.replace(int((primaFoglia - 1) * pagina + 300), 32, QByteArray(32, '\x5a'));
+    folder.write(QStringLiteral("SENSORI/PROVA.MDB"), guasto);
+    std::vector<dao::RowsLost> perse;
+    ASSERT_EQ(dao::RepairDatabase(folder.file(QStringLiteral("SENSORI/PROVA.MDB")), folder.file(QStringLiteral("SENSORI/PROVA.REP")),
+                                  ConnessioneSensori(), &perse),
+              dao::err::Ok);
+    ASSERT_EQ(perse.size(), 1u);
+    ASSERT_EQ(perse[0].table, QStringLiteral("COMMUTATORI"));
+    folder.write(QStringLiteral("SENSORI/") + NomeDatabaseSensori, guasto);
     ASSERT_EQ(RiparoDatabase(base, ConnessioneSensori()), dao::err::Ok);
     ASSERT_TRUE(QFile::exists(base + QStringLiteral(".BAD")));
     ASSERT_EQ(scatole.size(), 1);

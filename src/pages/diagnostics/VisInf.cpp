@@ -9,6 +9,7 @@
 #include "link/Servizi.h"
 #include "link/Stato.h"
 #include "link/Trama.h"
+#include "diagnostics/ElencoErrori.h"
 #include "pages/comune/Pagina.h"
 #include "pages/diagnostics/Registrazione.h"
 #include "pages/diagnostics/Stato.h"
@@ -31,7 +32,7 @@ namespace {
 
 
 
-const TestiSezione testoVI(QStringLiteral("VISINF"));
+const TestiSezione testoVI(QString::fromLatin1(kSezioneVisInf));
 const TestiSezione tastoVI(QStringLiteral("TASTI"));
 
 // Rows in their places from the top: 0-4, the variator rows, 5, 6, 8-16.

@@ -32,7 +32,8 @@ protected:
         }
         folder.write(QStringLiteral("CDXMAPPA.TMP"), b);
     }
-    QString Record(int n) const { return folder.read(QStringLiteral("CDXMAPPA.TMP")).mid((n - 1) * 8, 6); }
+    QString Record(int n) const { return RecordDi(folder.read(QStringLiteral("CDXMAPPA.TMP")), n); }
+    static QString RecordDi(const QString& immagine, int n) { return immagine.mid((n - 1) * 8, 6); }
     static QString T(int v) { return ConvertoNumeroInTestoRecord(v); }
 };
 
@@ -122,9 +123,10 @@ TEST_F(ImmagineImpianto, TheSaverWritesItsRecordsAndNoOther) {
     for (int n = 417; n <= 432; ++n) propri.insert(n);
     for (int n = 481; n <= 483; ++n) propri.insert(n);
     for (int n = 3124; n <= 3157; ++n) propri.insert(n);
+    const QString salvata = folder.read(QStringLiteral("CDXMAPPA.TMP"));
     for (int n = 1; n <= 4000; ++n) {
         if (!propri.count(n)) {
-            ASSERT_EQ(Record(n), T(Diverso(n))) << "record " << n;
+            ASSERT_EQ(RecordDi(salvata, n), T(Diverso(n))) << "record " << n;
         }
     }
     EXPECT_EQ(Record(209), T(Diverso(209)));  // S&R keeps its water product in 316
