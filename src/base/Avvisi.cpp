@@ -21,6 +21,17 @@ Testo testoDi(Avviso a) {
                 "The database %1 cannot be opened, not even after a repair: it is damaged, in use by another "
                 "program, or it does not match the password in the settings file. ECUs will show as unknown. "
                 "Restore the file from a backup, or correct the password."};
+    case Avviso::DatabaseDiagnosiInutilizzabile:
+        return {"DATABASE_DIAGNOSI",
+                "The database %1 cannot be opened, not even after a repair: it is damaged, in use by another "
+                "program, or it does not match the password in the settings file. The diagnostics show the fault "
+                "codes without the descriptions, limits and defaults it holds. Restore the file from the "
+                "installation or from a backup, or correct the password."};
+    case Avviso::DatabaseEOBDInutilizzabile:
+        return {"DATABASE_EOBD",
+                "The database %1 cannot be opened, not even after a repair: it is damaged, in use by another "
+                "program, or it does not match the password in the settings file. The live data show no EOBD "
+                "values. Restore the file from the installation or from a backup, or correct the password."};
     case Avviso::DatabaseRighePerse:
         return {"DATABASE_RIGHE_PERSE",
                 "The database %1 was damaged: its repair could not recover every row (rows kept/rows before), so some of its data are "
