@@ -24,14 +24,13 @@ Testo testoDi(Avviso a) {
     case Avviso::DatabaseDiagnosiInutilizzabile:
         return {"DATABASE_DIAGNOSI",
                 "The database %1 cannot be opened, not even after a repair: it is damaged, in use by another "
-                "program, or it does not match the password in the settings file. The diagnostics show the fault "
-                "codes without the descriptions, limits and defaults it holds. Restore the file from the "
-                "installation or from a backup, or correct the password."};
+                "program, or it does not match the password in the settings file. The fault codes lack its texts "
+                "and limits. Restore the file, or correct the password."};
     case Avviso::DatabaseEOBDInutilizzabile:
         return {"DATABASE_EOBD",
                 "The database %1 cannot be opened, not even after a repair: it is damaged, in use by another "
-                "program, or it does not match the password in the settings file. The live data show no EOBD "
-                "values. Restore the file from the installation or from a backup, or correct the password."};
+                "program, or it does not match the password in the settings file. No EOBD values can be shown. "
+                "Restore the file, or correct the password."};
     case Avviso::DatabaseRighePerse:
         return {"DATABASE_RIGHE_PERSE",
                 "The database %1 was damaged: its repair could not recover every row (rows kept/rows before), so some of its data are "
