@@ -21,6 +21,16 @@ Testo testoDi(Avviso a) {
                 "The database %1 cannot be opened, not even after a repair: it is damaged, in use by another "
                 "program, or it does not match the password in the settings file. ECUs will show as unknown. "
                 "Restore the file from a backup, or correct the password."};
+    case Avviso::DatabaseDiagnosiInutilizzabile:
+        return {"DATABASE_DIAGNOSI",
+                "The database %1 cannot be opened, not even after a repair: it is damaged, in use by another "
+                "program, or it does not match the password in the settings file. The fault codes lack its texts "
+                "and limits. Restore the file, or correct the password."};
+    case Avviso::DatabaseEOBDInutilizzabile:
+        return {"DATABASE_EOBD",
+                "The database %1 cannot be opened, not even after a repair: it is damaged, in use by another "
+                "program, or it does not match the password in the settings file. No EOBD values can be shown. "
+                "Restore the file, or correct the password."};
     case Avviso::DatabaseRighePerse:
         return {"DATABASE_RIGHE_PERSE",
                 "The database %1 was damaged: its repair could not recover every row (rows kept/rows before), so some of its data are "

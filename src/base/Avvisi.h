@@ -8,6 +8,8 @@ namespace cadrix {
 
 enum class Avviso {
     DatabaseInutilizzabile,  // a database that does not open after its one repair
+    DatabaseDiagnosiInutilizzabile,  // the same, for the diagnostic database
+    DatabaseEOBDInutilizzabile,      // the same, for the EOBD database
     DatabaseRighePerse,      // a repair that lost rows (database; the kept damaged file and the tables)
     DatabaseMancante,        // a database that is missing at start
     LinguaMancante,          // the language file of the settings is missing: another is used

@@ -185,10 +185,14 @@ bool AproDatabaseDiagnosi() {
     int e = dao::OpenDatabase(percorso, 0, true, connessioneDiagnosi(), DatabaseDiagnosi);
     if (e == dao::err::Damaged) {
         TolgoSolaLettura(percorso);
-        if (RiparoDatabase(percorso.chopped(4), connessioneDiagnosi()) != dao::err::Ok) return false;
-        e = dao::OpenDatabase(percorso, 0, true, connessioneDiagnosi(), DatabaseDiagnosi);
+        e = RiparoDatabase(percorso.chopped(4), connessioneDiagnosi());
+        if (e == dao::err::Ok) e = dao::OpenDatabase(percorso, 0, true, connessioneDiagnosi(), DatabaseDiagnosi);
     }
-    if (e != dao::err::Ok) DatabaseDiagnosi = dao::Database();
+    if (e != dao::err::Ok) {
+        DatabaseDiagnosi = dao::Database();
+        // Damaged past its repair, in use or another password: said once.
+        if (VerificoEsistenzaFile(percorso, kSoloFile)) MostroAvviso(Avviso::DatabaseDiagnosiInutilizzabile, percorso);
+    }
     return e == dao::err::Ok;
 }
 
@@ -228,11 +232,12 @@ bool CaricoCodiciDatabaseDiagnosi() {
     if (caricoTabelle(&aperto)) return true;
     // Damage that shows only while reading (the open found none): the same one
     // repair as at the open, else the box. A sound file that lacks rows, or one
-    // that did not open (its repair, if any, was the one), stays as it is.
+    // that did not open (its repair, if any, was the one, and its box was
+    // shown), stays as it is.
     if (!aperto || dao::CheckDatabase(percorso, connessioneDiagnosi()) != dao::err::Damaged) return false;
     TolgoSolaLettura(percorso);
     if (RiparoDatabase(percorso.chopped(4), connessioneDiagnosi()) == dao::err::Ok && caricoTabelle()) return true;
-    MostroAvviso(Avviso::DatabaseInutilizzabile, percorso);
+    MostroAvviso(Avviso::DatabaseDiagnosiInutilizzabile, percorso);
     return false;
 }
 

@@ -42,7 +42,6 @@ void GestiscoTimeOut() {
     ContestoTimeOut c;
     c.Conteggio = true;
     c.Limite = LimiteTentativiTimeOut();
-    const int16_t primaDelConteggio = TentativiFalliti;
     // A write of the page lost; an exit's write lost: its tick never comes
     // (before the page's row, whose own warning stands).
     if (SequenzaScrittura.Indice >= 0 && SequenzaScrittura.Indice < kVociSequenza &&
@@ -66,8 +65,11 @@ void GestiscoTimeOut() {
     if (const RigaTimeOut riga = RigaTimeOutPagina(PaginaAttiva)) riga(c);
 
     if (c.Conteggio && CodiceAtteso == codice::Nessuno) {
+        // Once, when this count reaches the limit: a count that a page's row
+        // already took to the limit (the wait for the restarting ECU) only
+        // passes it here, with no advice.
+        const int16_t primaDelConteggio = TentativiFalliti;
         ++TentativiFalliti;
-        // Once, when the count first reaches or passes the limit in this run.
         if (primaDelConteggio < c.Limite && TentativiFalliti >= c.Limite) {
             ChiudoFinestraPerNome(QStringLiteral("MSGBOX1"));
             Servizio(Servizi().MostroAvvisoAgganci);

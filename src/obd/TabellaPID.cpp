@@ -1,5 +1,6 @@
 #include "obd/TabellaPID.h"
 
+#include "base/Avvisi.h"
 #include "base/Database.h"
 #include "base/File.h"
 #include "base/Impostazioni.h"
@@ -101,6 +102,11 @@ bool LeggoDatabaseEOBD(const QString& cartella, const QString& nome) {
         db.Close();
         if (e) return false;
     }
+    // Damaged past its repair, in use or another password: said once.
+    const auto inutilizzabile = [&percorso] {
+        MostroAvviso(Avviso::DatabaseEOBDInutilizzabile, percorso);
+        return false;
+    };
     bool riparato = false;
     bool scritto = false;
     for (;;) {
@@ -109,9 +115,9 @@ bool LeggoDatabaseEOBD(const QString& cartella, const QString& nome) {
         if (e == dao::err::Damaged && !riparato) {
             riparato = true;
             if (RiparoDatabase(sensori + nome.left(nome.size() - 4), conn) == dao::err::Ok) continue;
-            return false;
+            return inutilizzabile();
         }
-        if (e) return false;
+        if (e) return inutilizzabile();
         if (completo(db) || scritto) break;
         // The only write: the missing table or index, then read-only again.
         db.Close();

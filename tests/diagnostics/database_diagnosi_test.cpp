@@ -1,6 +1,7 @@
 // The diagnostic database applied to the code table: complete rows only,
 // the family's column, the editions, the additional parameters, the minimum
 // version, and a database that is missing, locked out or damaged.
+#include "base/Avvisi.h"
 #include "base/Impostazioni.h"
 #include "base/Ini.h"
 #include "base/Stato.h"
@@ -9,6 +10,7 @@
 #include "diagnostics/TabellaCodici.h"
 #include "link/Stato.h"
 #include "platform/dao/Dao.h"
+#include "platform/forms/MsgBox.h"
 #include "support/app/ProgramFolder.h"
 
 #include <gtest/gtest.h>
@@ -70,7 +72,15 @@ QByteArray Righe(const QStringList& colonne, const std::vector<Valori>& righe) {
 
 class CaricoDatabase : public test::ProgramFolderTest {
 protected:
-    void SetUp() override { FamigliaCentralina = QStringLiteral("VLS"); }
+    void SetUp() override {
+        FamigliaCentralina = QStringLiteral("VLS");
+        forms::SetMsgBoxSeam([this](const QString& t, int32_t, const QString&) {
+            scatole << t;
+            return forms::vbOK;
+        });
+    }
+    void TearDown() override { forms::SetMsgBoxSeam(nullptr); }
+    QStringList scatole;
     QString File() const { return folder.file(QStringLiteral("SENSORI/") + NomeDatabaseDiagnosi); }
     // The edition's database made from these rows.
     void Database(const std::vector<Valori>& codici, const std::vector<Valori>& aggiuntivi = {}) {
@@ -219,6 +229,9 @@ TEST_F(CaricoDatabase, AMissingLockedOrDamagedDatabase) {
     EXPECT_FALSE(CostruiscoTabellaCodici());
     EXPECT_FALSE(Voce("P1130").Previsto);
     EXPECT_FALSE(DatabaseDiagnosi.IsOpen());
+    EXPECT_FALSE(CostruiscoTabellaCodici());
+    ASSERT_EQ(scatole.size(), 1);  // said once
+    EXPECT_EQ(scatole[0], TestoAvviso(Avviso::DatabaseDiagnosiInutilizzabile, File()));
     QFile f(File());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), prima);

@@ -64,13 +64,42 @@ Ecu::Service Ecu::service(uint8_t sid) const {
 }
 
 void Ecu::defineBlock(uint8_t lid, uint32_t address, int length) { blocks_[lid] = {address, length}; }
-void Ecu::setRecord(uint8_t lid, const QByteArray& bytes) { records_[lid] = bytes; }
+namespace {
+
+uint32_t mappedRecordAddress(int record) { return 0xE0000 + 2 * uint32_t(record - 1); }
+
+}  // namespace
+
+void Ecu::setRecord(uint8_t lid, const QByteArray& bytes) {
+    records_[lid] = bytes;
+    auto m = mapped_.find(lid);
+    if (m == mapped_.end()) return;
+    for (const RecordField& f : m->second) {
+        if (f.offset + f.bytes > bytes.size()) continue;
+        const uint32_t a = mappedRecordAddress(f.record);
+        const uint16_t low = uint8_t(bytes[f.offset]);
+        memory_.setWord(a, f.bytes == 1 ? uint16_t((memory_.word(a) & 0xFF00) | low)
+                                        : uint16_t(low | uint8_t(bytes[f.offset + 1]) << 8));
+    }
+}
 
 QByteArray Ecu::record(uint8_t lid) const {
     if (auto b = blocks_.find(lid); b != blocks_.end()) return memory_.read(b->second.address, b->second.length);
     auto r = records_.find(lid);
-    return r == records_.end() ? QByteArray() : r->second;
+    if (r == records_.end()) return QByteArray();
+    QByteArray bytes = r->second;
+    if (auto m = mapped_.find(lid); m != mapped_.end()) {
+        for (const RecordField& f : m->second) {
+            if (f.offset + f.bytes > bytes.size()) continue;
+            const uint16_t w = memory_.word(mappedRecordAddress(f.record));
+            bytes[f.offset] = char(uint8_t(w & 0xFF));
+            if (f.bytes == 2) bytes[f.offset + 1] = char(uint8_t(w >> 8));
+        }
+    }
+    return bytes;
 }
+
+void Ecu::mapRecord(uint8_t lid, std::vector<RecordField> fields) { mapped_[lid] = std::move(fields); }
 
 void Ecu::clearFaults() {
     faults_.clear();
@@ -409,7 +438,7 @@ void Ecu::registerBuiltins() {
             if (data.size() > b->second.length) return negative(0x3B, 0x13);
             e.memory_.write(b->second.address, data);
         } else {
-            e.records_[lid] = data;
+            e.setRecord(lid, data);
         }
         NoteWrite(e, lid, data);
         return Bytes({0x7B, lid});

@@ -172,6 +172,17 @@ public:
     void defineBlock(uint8_t lid, uint32_t address, int length);
     void setRecord(uint8_t lid, const QByteArray& bytes);
     QByteArray record(uint8_t lid) const;
+    // A record whose fields the calibration memory holds: the bytes at
+    // `offset` are the low byte (`bytes` 1) or the word (2, low byte first)
+    // of image record `record`. Setting or writing the record stores them
+    // there; reading it takes them from there, so every block and memory
+    // read gives back what a write put in.
+    struct RecordField {
+        int offset;
+        int bytes;
+        int record;
+    };
+    void mapRecord(uint8_t lid, std::vector<RecordField> fields);
 
     // Faults.
     void setSilent(bool silent) { silent_ = silent; }
@@ -231,6 +242,7 @@ private:
     };
     std::map<uint8_t, Block> blocks_;
     std::map<uint8_t, QByteArray> records_;
+    std::map<uint8_t, std::vector<RecordField>> mapped_;
 
     QByteArray rx_;
     bool awake_ = false;

@@ -205,8 +205,79 @@ QByteArray BlockCC(const SampleInstallation& s) {
     return b;
 }
 
+namespace {
+
+using F = Ecu::RecordField;
+
+// Where each block's fields sit in the calibration memory, by image record.
+std::vector<F> fieldsC5() {
+    std::vector<F> f{{0, 1, 161},  {1, 1, 162},  {2, 1, 163},  {3, 1, 164},  {4, 1, 165},  {5, 2, 166},
+                     {7, 1, 167},  {8, 2, 251},  {10, 2, 113}, {12, 2, 114}, {14, 2, 115}, {16, 2, 119},
+                     {18, 2, 120}, {20, 2, 121}, {22, 2, 140}, {24, 2, 141}, {26, 2, 142}, {28, 1, 3075},
+                     {29, 1, 169}, {30, 1, 317}, {31, 2, 170}, {33, 2, 171}};
+    return f;
+}
+
+std::vector<F> fieldsB4() {
+    std::vector<F> f;
+    for (int i = 0; i < 17; ++i) {
+        f.push_back({2 * i, 2, 3124 + i});
+        f.push_back({34 + 2 * i, 2, 3141 + i});
+    }
+    return f;
+}
+
+std::vector<F> fieldsC6() {
+    std::vector<F> f;
+    for (int i = 0; i < 21; ++i) f.push_back({2 * i, 2, 230 + i});
+    f.push_back({42, 2, 308});  // Phi
+    return f;
+}
+
+// M and Q are two words each, low word first; the spare word has no record.
+std::vector<F> fieldsD0() {
+    return {{0, 2, 282},  {2, 2, 281},  {4, 2, 284},  {6, 2, 283},  {8, 2, 285},  {10, 2, 166},
+            {12, 2, 167}, {16, 1, 163}, {17, 1, 164}, {18, 1, 161}, {19, 2, 311}, {21, 2, 312},
+            {23, 2, 313}, {25, 2, 381}, {27, 1, 317}};
+}
+
+std::vector<F> fieldsDB() {
+    std::vector<F> f;
+    for (int i = 0; i < 16; ++i) f.push_back({2 * i, 2, 417 + i});
+    f.push_back({32, 1, 190});
+    f.push_back({33, 2, 191});
+    return f;
+}
+
+std::vector<F> fieldsCC() {
+    return {{0, 1, 161}, {1, 1, 163}, {2, 1, 164}, {3, 2, 304}, {5, 2, 305}, {7, 2, 192}, {9, 2, 193}};
+}
+
+}  // namespace
+
 void UseInstallation(Ecu& ecu, const SampleEcu& sample) {
     const SampleInstallation s = InstallationOf(sample);
+    ecu.mapRecord(0xC5, fieldsC5());
+    ecu.mapRecord(0xB4, fieldsB4());
+    ecu.mapRecord(0xC6, fieldsC6());
+    ecu.mapRecord(0xD0, fieldsD0());
+    ecu.mapRecord(0xDB, fieldsDB());
+    ecu.mapRecord(0xCC, fieldsCC());
+    // The write 3B D0 has its own 22-byte layout: its fields go where the read finds them.
+    Ecu::Service write = ecu.service(0x3B);
+    ecu.setService(0x3B, [write](Ecu& e, const QByteArray& r) -> QByteArray {
+        if (r.size() < 2 || uint8_t(r[1]) != 0xD0) return write ? write(e, r) : Ecu::negative(0x3B, 0x11);
+        if (r.size() != 24) return Ecu::negative(0x3B, 0x13);
+        QByteArray d = e.record(0xD0);
+        if (d.size() < 28) d.resize(28, '\0');
+        const QByteArray w = r.mid(2);
+        d.replace(0, 12, w.mid(0, 12));  // M, Q, TOnMinGas, displacement; cylinders and the spare word stay
+        d.replace(16, 2, w.mid(12, 2));  // the two installation words; the type stays
+        d.replace(19, 8, w.mid(14, 8));  // Kd, Tb0, MAP0, TOn cut-off; the options stay
+        e.setRecord(0xD0, d);
+        e.say(QStringLiteral("block d0 written: %1").arg(QString::fromLatin1(w.toHex(' ').toUpper())));
+        return QByteArray::fromHex("7BD0");
+    });
     ecu.setRecord(0xC5, BlockC5(s));
     ecu.setRecord(0xB4, BlockB4(s));
     ecu.setRecord(0xC6, BlockC6(s));

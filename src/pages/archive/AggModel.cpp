@@ -95,8 +95,9 @@ QStringList CartelleAlbero(const QString& radice, const QString& cima, QStringLi
         for (const QString& l : livello) {
             if (saltati)
                 for (const QString& n : linkCartelle(sotto(radice, l))) *saltati << l + QLatin1Char('\\') + n;
-            for (const QString& n : system::RealSubFolders(sotto(radice, l))) {
-                if (system::IsPlainName(n)) {
+            // Hidden folders (a name starting with ".") are named, never copied.
+            for (const QString& n : system::RealSubFolders(sotto(radice, l), true)) {
+                if (system::IsPlainName(n) && !n.startsWith(QLatin1Char('.'))) {
                     prossimo << l + QLatin1Char('\\') + n;
                 } else if (saltati) {
                     *saltati << l + QLatin1Char('\\') + n;

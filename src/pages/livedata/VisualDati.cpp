@@ -668,7 +668,6 @@ void TimeOutVisualDati(ContestoTimeOut&) {
     impostoSlot(v && v->AlphaPremuto(), QByteArray());
     ListaCiclica.Indice = 0;
     CodiceAtteso = codice::Nessuno;
-    Principale().Segnalazione.SetForeColor(forms::vbRed);
 }
 
 }  // namespace cadrix

@@ -204,7 +204,8 @@ int CreateDatabase(const QString& path, const QString& connect, int options, Dat
 // Opens a database file: exclusively when options is not 0 (InUse while
 // another program holds it; this program's own handles share it), read-only
 // on request. FileNotFound, BadPassword (the key does not read the file),
-// Damaged (the file needs a repair) and InUse are the usual failures. A plain
+// Damaged (the file needs a repair: a bad page, a file cut short, a header
+// wiped to zeros) and InUse are the usual failures. A plain
 // file opens whatever the password. Every page is checked on opening.
 int OpenDatabase(const QString& path, int options, bool readOnly, const QString& connect,
                  Database& out);

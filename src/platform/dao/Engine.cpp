@@ -58,6 +58,8 @@ int FromSqlite(int rc, sqlite3* db) {
     case SQLITE_FULL:
         return Fail(err::DiskFull, msg);
     case SQLITE_IOERR:
+        // A file cut short: damage that a repair can read around.
+        if (ext == SQLITE_IOERR_SHORT_READ) return Fail(err::Damaged, msg);
         return Fail(err::DiskError, msg);
     case SQLITE_PERM:
     case SQLITE_AUTH:
@@ -563,6 +565,15 @@ bool PlainHeader(const QString& path) {
     return f.read(16) == QByteArray("SQLite format 3", 16);
 }
 
+// A first page that starts with zeros: neither a plain header nor the salt of
+// an encrypted file, so the header itself was wiped.
+bool ZeroedHeader(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    const QByteArray h = f.read(16);
+    return h.size() == 16 && h == QByteArray(16, '\0');
+}
+
 }  // namespace
 
 int IntegrityCheck(sqlite3* db, bool quick) {
@@ -655,6 +666,7 @@ int Connect(const QString& path, const QString& key, bool create, bool readOnly,
                 // is taken as protected by another password.
                 const bool plain = PlainHeader(path);
                 if (plain && !key.isEmpty()) return Connect(path, QString(), false, readOnly, check, out, encrypted);
+                if (!plain && ZeroedHeader(path)) return Fail(err::Damaged, QStringLiteral("unreadable header: ") + path);
                 if (!plain) return Fail(err::BadPassword, QStringLiteral("not a valid password: ") + path);
             }
             return e;

@@ -220,10 +220,11 @@ bool CopyKeepingTime(const QString& source, const QString& target) {
     return ok;
 }
 
-QStringList RealSubFolders(const QString& folder) {
+QStringList RealSubFolders(const QString& folder, bool hidden) {
     const QDir d(ResolvePath(folder));
     QStringList r;
-    for (const QFileInfo& fi : d.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase))
+    const QDir::Filters filters = QDir::Dirs | QDir::NoDotAndDotDot | (hidden ? QDir::Hidden : QDir::Filters());
+    for (const QFileInfo& fi : d.entryInfoList(filters, QDir::Name | QDir::IgnoreCase))
         if (!fi.isSymLink()) r << fi.fileName();
     return r;
 }

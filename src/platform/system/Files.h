@@ -52,7 +52,8 @@ QString JoinInside(const QString& folder, const QString& name, const QString& ro
 bool CopyKeepingTime(const QString& source, const QString& target);
 
 // The sub-folders of `folder` (names as on disk, case-blind name order),
-// symbolic links left out.
-QStringList RealSubFolders(const QString& folder);
+// symbolic links left out; those whose name starts with "." only when
+// `hidden` is true.
+QStringList RealSubFolders(const QString& folder, bool hidden = false);
 
 }  // namespace cadrix::system

@@ -178,6 +178,31 @@ TEST_F(Aggiornamento, NamesAndLinksThatLeadOutsideAreSkippedAndNamed) {
         EXPECT_TRUE(c.contains(n)) << n.toStdString() << " in " << c.toStdString();
 }
 
+// Folders whose name starts with "." on the medium (one of them a climb out of
+// the program folder): named with what was left out, nothing written for them.
+TEST_F(Aggiornamento, DotFoldersOnTheSourceAreSkippedAndNamed) {
+    QTemporaryDir fuori;
+    ASSERT_TRUE(fuori.isValid());
+    QString risalita;
+    for (int i = 0; i < 24; ++i) risalita += QStringLiteral("..\\");
+    const QString lontano = risalita + QString(fuori.path()).replace(QLatin1Char('/'), QLatin1Char('\\')).mid(1);
+    Scrivo(S("USER_MAPS/LPG/") + lontano + QStringLiteral("/C.FSR"), "ostile");
+    Scrivo(S("USER_MAPS/LPG/.nascosta/D.FSR"), "d");
+    Scrivo(S("USER_MAPS/LPG/Opel/.git/F.FSR"), "f");
+    Scrivo(S("USER_MAPS/LPG/Opel/E.FSR"), "e");
+    AggModel& p = Apro();
+    p.Aggiorna_Click();
+    EXPECT_EQ(Leggo(P("USER_MAPS/LPG/Opel/E.FSR")), "e");
+    EXPECT_TRUE(QDir(fuori.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+    EXPECT_FALSE(Esiste(P("USER_MAPS/LPG/.nascosta")));
+    EXPECT_FALSE(Esiste(P("USER_MAPS/LPG/Opel/.git")));
+    const QString c = p.Segnalazione.Caption();
+    EXPECT_TRUE(c.startsWith(G("SEGNALAZIONE.3") + QLatin1Char(' ') + G("SALTATI") + QLatin1Char(' '))) << c.toStdString();
+    for (const QString& n : {QStringLiteral("USER_MAPS\\LPG\\") + lontano, QStringLiteral("USER_MAPS\\LPG\\.nascosta"),
+                             QStringLiteral("USER_MAPS\\LPG\\Opel\\.git")})
+        EXPECT_TRUE(c.contains(n)) << n.toStdString() << " in " << c.toStdString();
+}
+
 // Links on the medium (a file, a folder inside a tree, a whole step's folder)
 // are not followed: nothing is copied through them and each is named.
 TEST_F(Aggiornamento, LinksOnTheSourceAreSkippedAndNamed) {

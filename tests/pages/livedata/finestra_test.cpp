@@ -510,6 +510,9 @@ TEST_F(FinestraNRK, TheTimeOutRowPutsTheWindowBackAndKeepsAPressedAlpha) {
     FaseOBD = 1;
     StatoOBDAccodato = 1;
     CodiceAtteso = 1300;
+    // The row paints nothing: the status line keeps its text and colour.
+    Principale().Segnalazione.SetCaption(QStringLiteral("prima"));
+    Principale().Segnalazione.SetForeColor(forms::vbBlack);
     ContestoTimeOut c;
     const VoceFinestra* voce = FinestraRegistrata(kFinestraVisualDati);
     ASSERT_NE(voce, nullptr);
@@ -524,7 +527,8 @@ TEST_F(FinestraNRK, TheTimeOutRowPutsTheWindowBackAndKeepsAPressedAlpha) {
     EXPECT_EQ(Ciclica(), (std::vector<QByteArray>{"21A1", "2120290204"}));
     EXPECT_EQ(ListaCiclica.Indice, 0);
     EXPECT_EQ(CodiceAtteso, -1);
-    EXPECT_EQ(Principale().Segnalazione.ForeColor(), forms::vbRed);
+    EXPECT_EQ(Principale().Segnalazione.ForeColor(), forms::vbBlack);
+    EXPECT_EQ(Principale().Segnalazione.Caption(), QStringLiteral("prima"));
 }
 
 TEST_F(Finestra, LeavingRereadsThePeriodAndBringsTheMenuBack) {

@@ -7,6 +7,7 @@
 
 #include "base/Ini.h"
 #include "base/Lingua.h"
+#include "link/Codici.h"
 #include "link/Trama.h"
 #include "base/Stato.h"
 #include "ecusim/Demo.h"
@@ -17,6 +18,7 @@
 #include "pages/programming/TaraturaA.h"
 #include "shell/Finestre.h"
 #include "shell/MDISeqF.h"
+#include "shell/OutAgganci.h"
 #include "shell/SeqFasato.h"
 #include "shell/Stato.h"
 
@@ -98,6 +100,30 @@ TEST_F(Taratura, LoadsThePagePollsTheStatusAndOpensOnTheLastFolder) {
     EXPECT_FALSE(p.cmbSWVariatore.Visible());
     for (const char* c : {"SOFTWARE", "CARICATORE", "USER_MAPS/CNG", "USER_MAPS/LPG"})
         EXPECT_TRUE(QDir(folder.file(QLatin1String(c))).exists()) << c;
+}
+
+// The wait for the ECU restarting after a programming run: the page's row
+// counts every lost reply; at the limit the wait ends, the handler's own count
+// takes it past the limit and the link-lost advice is not shown.
+TEST_F(Taratura, TheWaitForTheRestartCountsItsLostRepliesWithoutTheAdvice) {
+    TaraturaA& p = Apro("S&R");
+    ParametriCollegamento.Distanza_TP = 500;  // limit 30
+    ecu.setSilent(true);
+    TentativiFalliti = 0;
+    CodiceAtteso = codice::ProgrammazioneFine;
+    for (int perdite = 1; perdite <= 30; ++perdite) {
+        m().TimeOutReq.SetEnabled(true);
+        ASSERT_TRUE(TimeOut());
+        if (perdite < 30) {
+            ASSERT_EQ(TentativiFalliti, perdite);
+            ASSERT_EQ(CodiceAtteso, codice::ProgrammazioneFine);
+        }
+    }
+    EXPECT_EQ(TentativiFalliti, 31);
+    EXPECT_EQ(CodiceAtteso, codice::Nessuno);
+    EXPECT_FALSE(AvvisoAgganciAperto());
+    EXPECT_TRUE(m().Enabled());
+    EXPECT_TRUE(p.Enabled());
 }
 
 TEST_F(Taratura, CalibrationWithSoftwareStartsWithTheFirstBlockWrite) {

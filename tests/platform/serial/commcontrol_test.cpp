@@ -13,9 +13,17 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
 namespace cadrix {
 namespace {
 
+using test::Attendo;
 using test::Giro;
 using test::H;
 
@@ -228,6 +236,55 @@ TEST_F(LineFixture, PortCanBeReopenedFromInsideItsReceiveEvent) {
     Giro();
     EXPECT_EQ(got, H("8250817e"));
     EXPECT_EQ(line->rateHistory().size(), 2u);  // each open sets 9600 8N1
+}
+
+// A reply that reaches the port after its time-out ran out is still taken when
+// it comes within 100 ms (adapters and loaded machines hand bytes on late);
+// one that comes later is not waited for.
+TEST(LateReply, BytesWithin100MsOfTheTimeOutAreTakenLaterOnesAreNot) {
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    const QString slave = QString::fromLocal8Bit(ptsname(master));
+    serial::SetBackendFactory([&](int) { return serial::MakeDeviceBackend(slave); });
+    CommControl comm;
+    comm.setCommPort(5);
+    ASSERT_TRUE(comm.setPortOpen(true)) << comm.LastError().toStdString();
+    comm.setRThreshold(1);
+    QByteArray got;
+    comm.OnComm = [&] {
+        if (comm.CommEvent() == kComEvReceive) got += comm.Input();
+    };
+    struct Caso {
+        int ritardo;  // ms after the time-out
+        bool preso;
+    };
+    for (const Caso c : {Caso{20, true}, Caso{400, false}}) {
+        SCOPED_TRACE(c.ritardo);
+        got.clear();
+        std::thread ecu([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(c.ritardo));
+            ASSERT_EQ(::write(master, "\x83\xF1\x91", 3), 3);
+        });
+        const auto inizio = std::chrono::steady_clock::now();
+        comm.ReceiveUnread();  // as the time-out handler does first
+        const auto attesa = std::chrono::steady_clock::now() - inizio;
+        ecu.join();
+        if (c.preso) {
+            EXPECT_EQ(got, H("83f191"));
+        } else {
+            EXPECT_TRUE(got.isEmpty());
+            EXPECT_GE(attesa, std::chrono::milliseconds(100));
+            EXPECT_LT(attesa, std::chrono::milliseconds(400));
+            // What comes later is an ordinary reception.
+            Attendo([&] { return got.size() >= 3; });
+            comm.Input();
+        }
+    }
+    comm.setPortOpen(false);
+    serial::SetBackendFactory(nullptr);
+    ::close(master);
 }
 
 }  // namespace

@@ -66,6 +66,10 @@ TEST(CopiaAccanto, SubFoldersWithoutLinks) {
     ASSERT_TRUE(QFile::link(d.filePath("r"), d.filePath("r/giro")));  // a loop
     scrivoAccanto(d.filePath("r/file"), "x");
     EXPECT_EQ(RealSubFolders(d.filePath("r")), (QStringList{"A", "b"}));
+    // Hidden folders on request only.
+    ASSERT_TRUE(QDir().mkpath(d.filePath("r/.nascosta")));
+    EXPECT_EQ(RealSubFolders(d.filePath("r")), (QStringList{"A", "b"}));
+    EXPECT_EQ(RealSubFolders(d.filePath("r"), true), (QStringList{".nascosta", "A", "b"}));
 }
 
 }  // namespace
