@@ -64,6 +64,7 @@ void rifiuto(int16_t c, const RifiutoRichiesta&) {
     Abilito(kFinestra);
     const QString t = c == codice::LetturaDeformazione ? Testo(kFinestra, "SEGNALAZIONE.0") : QString();
     if (Deformazione* d = PaginaDeformazione()) d->Rifiuto(t);
+    if (c == codice::UscitaDeformazione && RiscritturaDeformazionePersa()) return;
     if (c == codice::UscitaDeformazione) {
         Chiudo(kFinestra, false);
         AvvisoUscitaDeformazione();

@@ -228,6 +228,12 @@ void TranRil::AddPerc_Click(int16_t indice) {
     }
     GraficoLambda.Redraw();
     attesa.SetEnabled(attivo);
+    // The open editor shows its cell's new value.
+    if (ca != -1 && ra == 1 && ParametroOL.Visible()) {
+        ParametroOL.SetText(ParamOL.TextMatrix(ra, ca));
+        ParametroOL.SetSelStart(0);
+        ParametroOL.SetSelLength(int32_t(ParametroOL.Text().size()));
+    }
     // The cells chosen stay chosen: a point still out of range is named, not jumped to.
     if (ControlloDatiOL(false)) scriviOL();
     else RifiutoOL();
