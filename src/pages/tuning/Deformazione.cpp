@@ -137,7 +137,7 @@ void RegistroDeformazione() {
                                                 .Codici = {codice::IntervalloDeformazione},
                                                 .Scrittura = &scrittura,
                                                 .Rifiuto = &rifiuto,
-                                                .Modificata = &ControlloCambiamentiDeformazione,
+                                                .Modificata = [] { return ControlloCambiamentiDeformazione() || Deformazione_.RiscritturaMancata; },
                                                 .Blocchi = {{0xBA, &bloccoBA},
                                                             {0xA5, &recordA5},
                                                             {0xB8, &asse<&DecodificoPuntiMAPDeformazione>},

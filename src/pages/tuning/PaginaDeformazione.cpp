@@ -280,7 +280,7 @@ void Deformazione::Form_Load() {
 
     // The page's state afresh and both charts.
     RichiestaCommutazione = -1;
-    SondaSelezionata = -1;
+    Deformazione_ = {};
     Cartelle.SetTab(0);
     TempoCampione = -1;
     UscitaAttiva = {true, true};
@@ -725,7 +725,7 @@ void Deformazione::MostroRecord(const RecordDeformazione& d) {
 
 void Deformazione::Esci_Click() {
     UscitaConDomanda(
-        ControlloCambiamentiDeformazione(),
+        ControlloCambiamentiDeformazione() || Deformazione_.RiscritturaMancata,
         [this] {
             // The ECU may not hold what was written as it was edited (a write
             // lost or refused, or a new link since): the probes' options and
@@ -761,6 +761,7 @@ void Deformazione::MandoTuttoDeformazione(uint8_t uso) {
 bool RiscritturaDeformazionePersa() {
     if (!Deformazione_.UscitaConValoriPagina) return false;
     Deformazione_.UscitaConValoriPagina = false;
+    Deformazione_.RiscritturaMancata = true;
     risposte::AzzeroSequenzaScrittura();
     risposte::ScritturaUscitaNonRiuscita();
     ScritturaNonConfermata = true;

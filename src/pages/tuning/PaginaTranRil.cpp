@@ -779,7 +779,7 @@ bool TranRil::Scarto(const QString& campo, const QString& limiti) {
 void TranRil::Esci_Click() {
     if (!Esci.Enabled()) return;
     UscitaConDomanda(
-        ControlloCambiamentiTranRil(),
+        ControlloCambiamentiTranRil() || TranRil_.RiscritturaMancata,
         [this] {
             const QString sezione = QStringLiteral("SEGNALAZIONI");
             ScartoCampo.clear();

@@ -37,6 +37,9 @@ struct StatoTranRil {
     double ValoreIngresso = 0;
     // The exit writes the page's values again (Yes), not the values as read.
     bool UscitaConValoriPagina = false;
+    // That write was refused or lost: the page counts as changed until an
+    // exit's write is taken.
+    bool RiscritturaMancata = false;
     bool operator==(const StatoTranRil&) const = default;
 };
 inline StatoTranRil TranRil_;
@@ -83,6 +86,9 @@ struct StatoDeformazione {
     int16_t SondaSelezionata = -1;
     // The exit writes the page's values again (Yes), not the values as read.
     bool UscitaConValoriPagina = false;
+    // That write was refused or lost: the page counts as changed until an
+    // exit's write is taken.
+    bool RiscritturaMancata = false;
     bool operator==(const StatoDeformazione&) const = default;
 };
 inline StatoDeformazione Deformazione_;

@@ -148,6 +148,7 @@ EsitoRiga scrittura(uint8_t lid, int16_t c) {
 bool riscritturaPersa() {
     if (!TranRil_.UscitaConValoriPagina) return false;
     TranRil_.UscitaConValoriPagina = false;
+    TranRil_.RiscritturaMancata = true;
     AzzeroSequenzaScrittura();
     ScritturaUscitaNonRiuscita();
     ScritturaNonConfermata = true;
@@ -274,7 +275,7 @@ void RegistroTranRil() {
                       .Codici = {codice::IntervalloTranRil},
                       .Scrittura = &scrittura,
                       .Rifiuto = &rifiuto,
-                      .Modificata = &ControlloCambiamentiTranRil,
+                      .Modificata = [] { return ControlloCambiamentiTranRil() || TranRil_.RiscritturaMancata; },
                       .Blocchi = {{0xB4, &bloccoCondiviso<0xB4, &DecodificoBloccoB4TranRil>},
                                   {0xBA, &bloccoCondiviso<0xBA, &DecodificoBloccoSonda>},
                                   {0xC9, &blocco<&DecodificoBloccoC9>},

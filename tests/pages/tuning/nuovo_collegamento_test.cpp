@@ -423,3 +423,69 @@ INSTANTIATE_TEST_SUITE_P(Pagine, NuovoCollegamento, ::testing::ValuesIn(casi()),
 
 }  // namespace
 }  // namespace cadrix::test
+
+namespace cadrix::test {
+namespace {
+
+// The pages that write as they edit, their Yes after a new link lost: the
+// page stays open with its values and the exit warning, no tick; the next
+// exit asks again and its Yes writes what the page shows.
+class RiscritturaPersa : public NuovoCollegamento {};
+
+TEST_P(RiscritturaPersa, ALostRewriteKeepsThePageOpenAndTheNextYesWritesAgain) {
+    const PaginaTenuta& pg = *GetParam().pagina;
+    ASSERT_TRUE(Centralina("VLA"));
+    if (pg.preparo) pg.preparo(*this);
+    ASSERT_TRUE(ImmagineDallaMemoria());
+    PagineModificate.fill(false);
+    forms::Form* f = Apro(pg);
+    ASSERT_NE(f, nullptr);
+    FotografoLetture();
+    const size_t primaDelCambio = ecu.requests().size();
+    pg.cambio(*this, *f);
+    AttendoLinea();
+    delCambio_ = ScrittureDa(ecu, primaDelCambio);
+    const QString cambiato = pg.mostrato(*f);
+    PerdoECollego();
+    const QByteArray attesa = pg.scritturaAttesa(*this, *f);
+    ASSERT_FALSE(attesa.isEmpty());
+
+    risposta = forms::vbYes;
+    ecu.addFault(ecusim::FaultRule::Silent(0x3B, 1));
+    domande.clear();
+    pg.esco(*f);
+    EXPECT_EQ(domande.size(), 1);
+    ASSERT_TRUE(Scorro([this] { return m().TimeOutReq.Enabled() && CodiceAtteso != -1; }, 100));
+    ASSERT_TRUE(TimeOut());
+    RilettoDopoPerdita();
+    Scorro([&] { return CollegamentoAttivo && CodiceAtteso == -1 && PossoInviare && f->Enabled(); }, 400);
+    EXPECT_EQ(forms::FindForm(QLatin1String(pg.finestra)), f);
+    EXPECT_TRUE(f->Enabled());
+    EXPECT_EQ(pg.mostrato(*f), cambiato);
+    EXPECT_FALSE(PagineModificate[size_t(pg.opzione)]);
+    EXPECT_EQ(AvvisoPagina, LeggoTestoLingua("AVVISI", "USCITA_NON_SCRITTA"));
+
+    domande.clear();
+    const size_t prima = ecu.requests().size();
+    pg.esco(*f);
+    EXPECT_EQ(domande.size(), 1);
+    ASSERT_TRUE(Scorro([&] { return forms::FindForm(QLatin1String(pg.finestra)) != f && CodiceAtteso == -1; }, 600));
+    const std::vector<QByteArray> scritte = ScrittureDa(ecu, prima);
+    EXPECT_NE(std::find(scritte.begin(), scritte.end(), attesa), scritte.end()) << attesa.toStdString();
+    EXPECT_TRUE(PagineModificate[size_t(pg.opzione)]);
+    EXPECT_TRUE(AvvisoPagina.isEmpty()) << AvvisoPagina.toStdString();
+}
+
+std::vector<Caso> riscritte() {
+    std::vector<Caso> c;
+    for (const PaginaTenuta& p : kPagine)
+        if (std::string(p.nome) == "transients" || std::string(p.nome) == "deformation")
+            c.push_back({&p, Momento::PrimaDellUscita});
+    return c;
+}
+
+INSTANTIATE_TEST_SUITE_P(Pagine, RiscritturaPersa, ::testing::ValuesIn(riscritte()),
+                         [](const auto& i) { return std::string(i.param.pagina->nome); });
+
+}  // namespace
+}  // namespace cadrix::test

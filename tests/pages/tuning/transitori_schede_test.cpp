@@ -350,8 +350,9 @@ TEST_F(CurvaOL, StepButtonsMoveTheWholeCurveInOneBlock) {
     EXPECT_EQ(t.GraficoLambda.Points(2)[2].Y, 105);
 }
 
-// A step on the cell under the open editor: the cell, the editor and the
-// written block show the stepped value after each step, up and down.
+// A step on the cell under the open editor: the cell, the editor (open
+// again on it) and the written block show the stepped value after each
+// step, up and down.
 TEST_F(CurvaOL, AStepShowsItsValueInTheChosenCellAndItsOpenEditor) {
     TranRil& t = Preparo();
     t.ParamOL.SetRow(1);
@@ -365,7 +366,11 @@ TEST_F(CurvaOL, AStepShowsItsValueInTheChosenCellAndItsOpenEditor) {
     };
     for (const Passo& passo : {Passo{0, 101}, Passo{0, 102}, Passo{2, 101}, Passo{3, 96}, Passo{1, 101}}) {
         SCOPED_TRACE(passo.atteso);
-        const Blocchi w = Dopo([&] { t.AddPerc[passo.tasto].Click(); });
+        // The button takes the focus from the editor, then its click.
+        const Blocchi w = Dopo([&] {
+            if (t.ParametroOL.LostFocus) t.ParametroOL.LostFocus();
+            t.AddPerc[passo.tasto].Click();
+        });
         ASSERT_EQ(w.size(), 1u);
         const std::vector<int> p = Punti(w[0]);
         EXPECT_EQ(p[5], passo.atteso);
