@@ -810,6 +810,21 @@ void ModiLight::Esci_Click() {
             const bool salvato = affinamento::SalvoParametriAffinamento(PercorsoImmagineMappa());
             t.SetEnabled(acceso);
             if (!salvato) SegnaloAvvisoPagina(testoPaginaML("SEGNALAZIONE.2"));
+            if (CollegamentoAttivo && ScritturaNonConfermata) {
+                // The ECU may not hold the line written as it was moved (a write
+                // lost or refused, or a new link since): the line the page shows
+                // written again before the C0 block, the tick on their acknowledgement.
+                SetEnabled(false);
+                if (!MandoParametriCalibrazione(true, 0, true, codice::UscitaAffinamento)) {
+                    SequenzaScrittura.Indice = -1;
+                    SequenzaScrittura.Codici[0] = -1;
+                    SetEnabled(true);
+                    SegnaloUscitaNonScritta();
+                    return;
+                }
+                mandoConC0(1);
+                return;
+            }
         } else {
             // The ECU and the image back to the values as read.
             PercentualiCursori = {0, 0};

@@ -64,6 +64,7 @@ void rifiuto(int16_t c, const RifiutoRichiesta&) {
     Abilito(kFinestra);
     const QString t = c == codice::LetturaDeformazione ? Testo(kFinestra, "SEGNALAZIONE.0") : QString();
     if (Deformazione* d = PaginaDeformazione()) d->Rifiuto(t);
+    if (c == codice::UscitaDeformazione && RiscritturaDeformazionePersa()) return;
     if (c == codice::UscitaDeformazione) {
         Chiudo(kFinestra, false);
         AvvisoUscitaDeformazione();
@@ -136,7 +137,7 @@ void RegistroDeformazione() {
                                                 .Codici = {codice::IntervalloDeformazione},
                                                 .Scrittura = &scrittura,
                                                 .Rifiuto = &rifiuto,
-                                                .Modificata = &ControlloCambiamentiDeformazione,
+                                                .Modificata = [] { return ControlloCambiamentiDeformazione() || Deformazione_.RiscritturaMancata; },
                                                 .Blocchi = {{0xBA, &bloccoBA},
                                                             {0xA5, &recordA5},
                                                             {0xB8, &asse<&DecodificoPuntiMAPDeformazione>},

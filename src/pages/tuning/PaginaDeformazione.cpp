@@ -280,7 +280,7 @@ void Deformazione::Form_Load() {
 
     // The page's state afresh and both charts.
     RichiestaCommutazione = -1;
-    SondaSelezionata = -1;
+    Deformazione_ = {};
     Cartelle.SetTab(0);
     TempoCampione = -1;
     UscitaAttiva = {true, true};
@@ -725,17 +725,47 @@ void Deformazione::MostroRecord(const RecordDeformazione& d) {
 
 void Deformazione::Esci_Click() {
     UscitaConDomanda(
-        ControlloCambiamentiDeformazione(),
-        [] {
-            risposte::SpuntaScrittureConfermate(PosizioneMenu.Opzione);
+        ControlloCambiamentiDeformazione() || Deformazione_.RiscritturaMancata,
+        [this] {
+            // The ECU may not hold what was written as it was edited (a write
+            // lost or refused, or a new link since): the probes' options and
+            // the maps the page shows written again, the tick and the close on
+            // their acknowledgement.
+            const bool riscrivo = CollegamentoAttivo && ScritturaNonConfermata;
+            if (riscrivo)
+                risposte::SpuntaDopoScrittura(PosizioneMenu.Opzione);
+            else
+                risposte::SpuntaScrittureConfermate(PosizioneMenu.Opzione);
             if (!SalvoParametriDeformazione(PercorsoImmagineMappa()))
                 DipingoSegnalazione(testoDef("AVVISO_IMMAGINE"), forms::vbRed);
+            if (riscrivo) {
+                SetEnabled(false);
+                Deformazione_.UscitaConValoriPagina = true;
+                MandoTuttoDeformazione(0);
+                return;
+            }
             Servizio(Servizi().ChiudoPagina, false);
         },
-        [] {
-            const int16_t righe = MandoParametriLambda(1, 0, true, codice::UscitaDeformazione);
-            MandoParametriDeformazione(1, righe, false, codice::UscitaDeformazione);
-        });
+        [] { MandoTuttoDeformazione(1); });
+}
+
+// The probes' blocks and every map row under the exit's code, as shown (0) or
+// as read (1); the last acknowledgement closes the page.
+void Deformazione::MandoTuttoDeformazione(uint8_t uso) {
+    const int16_t righe = MandoParametriLambda(uso, 0, true, codice::UscitaDeformazione);
+    MandoParametriDeformazione(uso, righe, false, codice::UscitaDeformazione);
+}
+
+// The exit's write of the page's values refused or lost: the page stays
+// open with its values and the warning, and the next exit writes again.
+bool RiscritturaDeformazionePersa() {
+    if (!Deformazione_.UscitaConValoriPagina) return false;
+    Deformazione_.UscitaConValoriPagina = false;
+    Deformazione_.RiscritturaMancata = true;
+    risposte::AzzeroSequenzaScrittura();
+    risposte::ScritturaUscitaNonRiuscita();
+    ScritturaNonConfermata = true;
+    return true;
 }
 
 // ---- Time-out row and opener -------------------------------------------------------------
@@ -750,6 +780,7 @@ void TimeOutDeformazione(ContestoTimeOut&) {
     if (c < codice::ModificaDeformazione) return;  // the reads and the command
     risposte::AzzeroSequenzaScrittura();
     if (c != codice::UscitaDeformazione) return;
+    if (RiscritturaDeformazionePersa()) return;
     ModoGuidato = false;
     Servizio(Servizi().ChiudoPagina, false);
     AvvisoUscitaDeformazione();

@@ -79,6 +79,7 @@ public:
     void Form_MouseDown(float x, float y);
     void Commutatore_Click();
     void Esci_Click();
+    static void MandoTuttoDeformazione(uint8_t uso);
     void VettGiri_Click(forms::Grid& g);
     void VettMAP_Click(forms::Grid& g);
     void Mappa_KeyPress(int m, int16_t& tasto);
@@ -112,5 +113,8 @@ void MostroDeformazione();
 void TimeOutDeformazione(ContestoTimeOut& contesto);
 // The status line's red text that the ECU may not hold the maps shown.
 void AvvisoUscitaDeformazione();
+// The exit's write of the page's values was the one refused or lost: the
+// page kept open, warned (true); else false.
+bool RiscritturaDeformazionePersa();
 
 }  // namespace cadrix

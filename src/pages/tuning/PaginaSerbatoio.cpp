@@ -195,6 +195,7 @@ void Serbatoio::Form_Load() {
     UnitaSoglie = 0;
     TabellaValoriCanali[0].Cella[0] = kAsterischi;
     PaginaModificataSerbatoio = false;
+    CampoCambiatoSerbatoio = false;
     AvvisoSerbatoio = false;
     PassoGuidatoIniziale = PassoGuidato;
     SequenzaScrittura.Indice = -1;
@@ -432,8 +433,9 @@ void Serbatoio::Livello_LostFocus(int16_t i) {
         l[size_t(i)].Percentuale.Valore = ConvertoElettricoInPercentuale(v);
         confronto = l[size_t(i)].Elettrico.Valore;
     }
-    if (controlloFallito_ || !numericoSerbatoio(TestoPrecedente) || ConvertoTestoInNumero(TestoPrecedente) != confronto)
-        MandoParametriSerbatoio(0, codice::ScritturaSerbatoio);
+    const bool cambiato = !numericoSerbatoio(TestoPrecedente) || ConvertoTestoInNumero(TestoPrecedente) != confronto;
+    if (cambiato) CampoCambiatoSerbatoio = true;
+    if (controlloFallito_ || cambiato) MandoParametriSerbatoio(0, codice::ScritturaSerbatoio);
 }
 
 void Serbatoio::Acquisizione_Click(int16_t i) {
@@ -459,6 +461,7 @@ void Serbatoio::DatoTempo_LostFocus() {
     ModelloSerbatoio& s = modello();
     const double v = ConvertoTestoInNumero(DatoTempo.Text());
     DatoTempo.SetText(formatoSerbatoio(s.Tempo, v));
+    if (v != s.Tempo.Valore) CampoCambiatoSerbatoio = true;
     s.Tempo.Valore = v;
     if (ControlloDati()) MandoParametriSerbatoio(0, codice::ScritturaSerbatoio);
 }

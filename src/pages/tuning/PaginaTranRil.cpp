@@ -779,7 +779,7 @@ bool TranRil::Scarto(const QString& campo, const QString& limiti) {
 void TranRil::Esci_Click() {
     if (!Esci.Enabled()) return;
     UscitaConDomanda(
-        ControlloCambiamentiTranRil(),
+        ControlloCambiamentiTranRil() || TranRil_.RiscritturaMancata,
         [this] {
             const QString sezione = QStringLiteral("SEGNALAZIONI");
             ScartoCampo.clear();
@@ -792,27 +792,45 @@ void TranRil::Esci_Click() {
                                     LeggoTestoLingua(sezione, QStringLiteral("TITOLO_1")), 0);
                 return;
             }
-            risposte::SpuntaScrittureConfermate(PosizioneMenu.Opzione);
+            // The ECU may not hold what was written as it was edited (a write
+            // lost or refused, or a new link since): the page's values written
+            // again, the tick and the close on their acknowledgement.
+            const bool riscrivo = CollegamentoAttivo && ScritturaNonConfermata;
+            if (riscrivo)
+                risposte::SpuntaDopoScrittura(PosizioneMenu.Opzione);
+            else
+                risposte::SpuntaScrittureConfermate(PosizioneMenu.Opzione);
             const EsitoSalvataggio e = SalvoParametriTranRil(PercorsoImmagineMappa());
             if (e == EsitoSalvataggio::ErroreScrittura) {
+                if (riscrivo) SpuntaInAttesa = -1;
                 VisualizzoMessaggio(testo(QStringLiteral("IMMAGINENONSCRITTA")), 48,
                                     LeggoTestoLingua(sezione, QStringLiteral("TITOLO_1")), 0);
                 return;
             }
+            if (riscrivo) {
+                SetEnabled(false);
+                TranRil_.UscitaConValoriPagina = true;
+                MandoTuttoTranRil(0);
+                return;
+            }
             Servizio(Servizi().ChiudoPagina, false);
         },
-        [] {
-            const bool anticipi = AnticipiDisponibili();
-            const bool variatore = anticipi && VariatoreInterno();
-            MandoParametriTransitori(codice::UscitaTranRil, 1, 0, false);
-            MandoParametriFreddo(codice::UscitaTranRil, 1, 1, false);
-            MandoParametriRitorno(codice::UscitaTranRil, 1, 2, false);
-            MandoParametriOL(codice::UscitaTranRil, 1, 3, !anticipi);
-            if (!anticipi) return;
-            MandoParametriAnticipi(codice::UscitaTranRil, 1, 4, false);
-            MandoVettoriAnticipi(codice::UscitaTranRil, 1, 5, !variatore);
-            if (variatore) MandoMappaAnticipi(codice::UscitaTranRil, 1, 6, 0, 7, true);
-        });
+        [] { MandoTuttoTranRil(1); });
+}
+
+// Every block of the page under the exit's code, as shown (0) or as read (1);
+// the last acknowledgement closes the page.
+void TranRil::MandoTuttoTranRil(uint8_t uso) {
+    const bool anticipi = AnticipiDisponibili();
+    const bool variatore = anticipi && VariatoreInterno();
+    MandoParametriTransitori(codice::UscitaTranRil, uso, 0, false);
+    MandoParametriFreddo(codice::UscitaTranRil, uso, 1, false);
+    MandoParametriRitorno(codice::UscitaTranRil, uso, 2, false);
+    MandoParametriOL(codice::UscitaTranRil, uso, 3, !anticipi);
+    if (!anticipi) return;
+    MandoParametriAnticipi(codice::UscitaTranRil, uso, 4, false);
+    MandoVettoriAnticipi(codice::UscitaTranRil, uso, 5, !variatore);
+    if (variatore) MandoMappaAnticipi(codice::UscitaTranRil, uso, 6, 0, 7, true);
 }
 
 void MostroTranRil() {

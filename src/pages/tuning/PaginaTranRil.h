@@ -150,6 +150,7 @@ public:
 
     // ---- Exit and changeover ----
     void Esci_Click();
+    static void MandoTuttoTranRil(uint8_t uso);
     void Commutatore_Click();
 
     // ---- The tabs' checks: the culprit shown (its tab, red where the tab

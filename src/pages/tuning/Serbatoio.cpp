@@ -115,7 +115,7 @@ void RegistroSerbatoio() {
                                                .Codici = {codice::IntervalloSerbatoio, codice::IntervalloSerbatoioB7},
                                                .Scrittura = &serbatoio::scrittura,
                                                .Rifiuto = &serbatoio::rifiuto,
-                                               .Modificata = [] { return PaginaModificataSerbatoio; },
+                                               .Modificata = [] { return PaginaModificataSerbatoio || CampoCambiatoSerbatoio; },
                                                .Blocchi = {{0xB6, &serbatoio::bloccoLetto}},
                                                .RecordLive = &serbatoio::recordLive,
                                                .StatoCentralina = &serbatoio::statoCentralina});

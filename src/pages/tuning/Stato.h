@@ -35,6 +35,11 @@ struct StatoTranRil {
     bool TrascinamentoAttivo = false;
     // The value a text box showed when it took the focus.
     double ValoreIngresso = 0;
+    // The exit writes the page's values again (Yes), not the values as read.
+    bool UscitaConValoriPagina = false;
+    // That write was refused or lost: the page counts as changed until an
+    // exit's write is taken.
+    bool RiscritturaMancata = false;
     bool operator==(const StatoTranRil&) const = default;
 };
 inline StatoTranRil TranRil_;
@@ -44,6 +49,9 @@ CADRIX_RECORD_STATO(TranRil_);
 struct StatoSerbatoioCommutazione {
     // The tank page wrote since it opened (its exit then asks).
     bool PaginaModificataSerbatoio = false;
+    // A field of the tank page was changed since it opened, taken or refused:
+    // a new link's read does not overwrite it.
+    bool CampoCambiatoSerbatoio = false;
     // A tank write or read was refused or lost: the status line says that
     // the ECU may not hold the page's values until the next one succeeds.
     bool AvvisoSerbatoio = false;
@@ -54,6 +62,7 @@ struct StatoSerbatoioCommutazione {
 inline StatoSerbatoioCommutazione SerbatoioCommutazione_;
 CADRIX_RECORD_STATO(SerbatoioCommutazione_);
 inline bool& PaginaModificataSerbatoio = SerbatoioCommutazione_.PaginaModificataSerbatoio;
+inline bool& CampoCambiatoSerbatoio = SerbatoioCommutazione_.CampoCambiatoSerbatoio;
 inline bool& AvvisoSerbatoio = SerbatoioCommutazione_.AvvisoSerbatoio;
 inline bool& AvvisoCommutazione = SerbatoioCommutazione_.AvvisoCommutazione;
 
@@ -75,6 +84,11 @@ CADRIX_RECORD_STATO(PagVSR_);
 struct StatoDeformazione {
     // The probe shown on the page: -1 none, 0 LAMBDA1, 1 LAMBDA2.
     int16_t SondaSelezionata = -1;
+    // The exit writes the page's values again (Yes), not the values as read.
+    bool UscitaConValoriPagina = false;
+    // That write was refused or lost: the page counts as changed until an
+    // exit's write is taken.
+    bool RiscritturaMancata = false;
     bool operator==(const StatoDeformazione&) const = default;
 };
 inline StatoDeformazione Deformazione_;

@@ -143,10 +143,23 @@ EsitoRiga scrittura(uint8_t lid, int16_t c) {
     return EsitoRiga::Ignorata;
 }
 
+// The exit's write of the page's values refused or lost: the page stays
+// open with its values and the warning, and the next exit writes again.
+bool riscritturaPersa() {
+    if (!TranRil_.UscitaConValoriPagina) return false;
+    TranRil_.UscitaConValoriPagina = false;
+    TranRil_.RiscritturaMancata = true;
+    AzzeroSequenzaScrittura();
+    ScritturaUscitaNonRiuscita();
+    ScritturaNonConfermata = true;
+    return true;
+}
+
 void rifiuto(int16_t c, const RifiutoRichiesta&) {
     Abilito(kFinestra);
     RichiestaCommutazione = -1;
     if (c == codice::ModificaTranRil) AvvisoScrittura();
+    if (c == codice::UscitaTranRil && riscritturaPersa()) return;
     if (c == codice::UscitaTranRil) {
         ChiudoGuidatoRifiuto(kFinestra);
         AvvisoRipristinoParziale();
@@ -160,6 +173,7 @@ void timeOut(ContestoTimeOut&) {
     if (CodiceAtteso == codice::ModificaTranRil) AvvisoScrittura();
     if (CodiceAtteso != codice::UscitaTranRil) return;
     AzzeroSequenzaScrittura();
+    if (riscritturaPersa()) return;
     Chiudo(kFinestra, false);
     AvvisoRipristinoParziale();
 }
@@ -261,7 +275,7 @@ void RegistroTranRil() {
                       .Codici = {codice::IntervalloTranRil},
                       .Scrittura = &scrittura,
                       .Rifiuto = &rifiuto,
-                      .Modificata = &ControlloCambiamentiTranRil,
+                      .Modificata = [] { return ControlloCambiamentiTranRil() || TranRil_.RiscritturaMancata; },
                       .Blocchi = {{0xB4, &bloccoCondiviso<0xB4, &DecodificoBloccoB4TranRil>},
                                   {0xBA, &bloccoCondiviso<0xBA, &DecodificoBloccoSonda>},
                                   {0xC9, &blocco<&DecodificoBloccoC9>},

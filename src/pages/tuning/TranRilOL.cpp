@@ -228,6 +228,17 @@ void TranRil::AddPerc_Click(int16_t indice) {
     }
     GraficoLambda.Redraw();
     attesa.SetEnabled(attivo);
+    // The chosen cell's editor (closed when the button took the focus) open
+    // again on it with the new value.
+    if (ca != -1 && ra == 1 && ParamOL.Visible() && ParamOL.Enabled()) {
+        ParametroOL.SetText(ParamOL.TextMatrix(ra, ca));
+        ParametroOL.SetEnabled(true);
+        ParametroOL.SetVisible(true);
+        ParametroOL.ZOrder(0);
+        ParametroOL.SetFocus();
+        ParametroOL.SetSelStart(0);
+        ParametroOL.SetSelLength(int32_t(ParametroOL.Text().size()));
+    }
     // The cells chosen stay chosen: a point still out of range is named, not jumped to.
     if (ControlloDatiOL(false)) scriviOL();
     else RifiutoOL();

@@ -44,6 +44,7 @@
 #include <algorithm>
 #include <cctype>
 #include <functional>
+#include <map>
 
 namespace cadrix::test {
 namespace {
@@ -61,12 +62,12 @@ struct PaginaTenuta {
     // How Yes ends after the new link.
     enum Esito {
         Scrive,    // the page's values written, the tick on their acknowledgement
-        Avvisa,    // changes written as they were made: what the ECU holds is not known, said, no tick
         Riletta,   // changes written as they were made and read back on the new link: the tick
     } esito = Scrive;
-    // Where it can be told from the page: a frame its Yes must write, built
-    // from what the page shows.
-    std::function<QByteArray(forms::Form&)> scritturaAttesa{};
+    // A frame its Yes must write (Scrive), built from what the page shows.
+    std::function<QByteArray(class NuovoCollegamento&, forms::Form&)> scritturaAttesa{};
+    // Opened again, what brings the change into view (a probe chosen, say).
+    std::function<void(class NuovoCollegamento&, forms::Form&)> riaperta{};
 };
 
 enum class Momento { PrimaDellUscita, SottoLaDomanda };
@@ -86,12 +87,32 @@ public:
         ecusim::InstallMapping(ecu, motore, std::make_shared<ecusim::Mapping>());
     }
     std::shared_ptr<ecusim::Engine>& Motore() { return motore; }
+    // The ECU's answer to a read of the page (hex request), as it stood when
+    // the page had read it: the data after 61 and the identifier.
+    // The frames the change wrote as it was made.
+    const std::vector<QByteArray>& ScrittureDelCambio() const { return delCambio_; }
+    QByteArray Letto(const char* richiesta) const {
+        auto i = letti_.find(QByteArray::fromHex(richiesta));
+        return i == letti_.end() ? QByteArray() : i->second.mid(2);
+    }
+    void FotografoLetture() {
+        letti_.clear();
+        for (const ecusim::Request& r : ecu.requests())
+            if (r.service.startsWith('\x21') && r.service.size() <= 3 && !letti_.count(r.service))
+                letti_[r.service] = ecu.service(0x21)(ecu, r.service);
+    }
     bool Letture() { return LettureFinite(); }
     bool Attendo(const std::function<bool()>& fatto) { return Scorro(fatto, 400); }
     ecusim::Ecu& Ecu() { return ecu; }
     ecusim::SampleInstallation& Impianto() { return s; }
     const ecusim::SampleEcu& Campione() { return *campione_; }
     QString Cartella() { return folder.path(); }
+
+protected:
+    std::map<QByteArray, QByteArray> letti_;
+    std::vector<QByteArray> delCambio_;
+
+public:
 
 protected:
     bool ImmagineDallaMemoria() {
@@ -143,8 +164,11 @@ TEST_P(NuovoCollegamento, TheChangeIsKeptWrittenOnYesAndTickedOnItsAcknowledgeme
     forms::Form* f = Apro(pg);
     ASSERT_NE(f, nullptr);
     const QString letto = pg.mostrato(*f);
+    FotografoLetture();
+    const size_t primaDelCambio = ecu.requests().size();
     pg.cambio(*this, *f);
     AttendoLinea();
+    delCambio_ = ScrittureDa(ecu, primaDelCambio);
     const QString cambiato = pg.mostrato(*f);
     ASSERT_NE(cambiato, letto);
 
@@ -164,7 +188,12 @@ TEST_P(NuovoCollegamento, TheChangeIsKeptWrittenOnYesAndTickedOnItsAcknowledgeme
         perso = true;
         EXPECT_EQ(pg.mostrato(*f), cambiato);
     }
-    const QByteArray attesa = pg.scritturaAttesa ? pg.scritturaAttesa(*f) : QByteArray();
+    // Every page that writes on Yes names the frame it must write.
+    ASSERT_EQ(bool(pg.scritturaAttesa), pg.esito == PaginaTenuta::Scrive);
+    const QByteArray attesa = pg.scritturaAttesa ? pg.scritturaAttesa(*this, *f) : QByteArray();
+    if (pg.scritturaAttesa) {
+        ASSERT_FALSE(attesa.isEmpty());
+    }
     const size_t prima = ecu.requests().size();
     pg.esco(*f);
     box.mentre = {};
@@ -178,12 +207,6 @@ TEST_P(NuovoCollegamento, TheChangeIsKeptWrittenOnYesAndTickedOnItsAcknowledgeme
     auto aperta = [&] { return forms::FindForm(QLatin1String(pg.finestra)) == f; };
     ASSERT_TRUE(Scorro([&] { return !aperta() && CollegamentoAttivo && CodiceAtteso == -1 && PossoInviare; }, 600));
     const std::vector<QByteArray> scritte = ScrittureDa(ecu, prima);
-    if (pg.esito == PaginaTenuta::Avvisa) {
-        EXPECT_TRUE(scritte.empty());
-        EXPECT_FALSE(PagineModificate[size_t(pg.opzione)]);
-        EXPECT_EQ(AvvisoPagina, LeggoTestoLingua("AVVISI", "USCITA_NON_SCRITTA"));
-        return;
-    }
     EXPECT_EQ(scritte.empty(), pg.esito == PaginaTenuta::Riletta);
     if (!attesa.isEmpty()) {
         EXPECT_NE(std::find(scritte.begin(), scritte.end(), attesa), scritte.end()) << attesa.toStdString();
@@ -191,10 +214,13 @@ TEST_P(NuovoCollegamento, TheChangeIsKeptWrittenOnYesAndTickedOnItsAcknowledgeme
     EXPECT_TRUE(PagineModificate[size_t(pg.opzione)]);
     EXPECT_TRUE(AvvisoPagina.isEmpty()) << AvvisoPagina.toStdString();
 
-    // Opened again: the ECU holds what the page showed at Yes.
+    // Opened again: the ECU holds what the page showed at Yes. (The new
+    // link's identification built the menu from the ECU: every option back.)
     ASSERT_TRUE(ImmagineDallaMemoria());
+    TabellaMenuCompleta();
     forms::Form* g = Apro(pg);
     ASSERT_NE(g, nullptr);
+    if (pg.riaperta) pg.riaperta(*this, *g);
     Scorro([&] { return pg.mostrato(*g) == cambiato; }, 100);
     EXPECT_EQ(pg.mostrato(*g), cambiato);
 }
@@ -202,6 +228,24 @@ TEST_P(NuovoCollegamento, TheChangeIsKeptWrittenOnYesAndTickedOnItsAcknowledgeme
 template <class P>
 P& come(forms::Form& f) {
     return static_cast<P&>(f);
+}
+
+// A write of block `lid`: the data the ECU gave for `lettura` from byte `da`
+// on, with the changes `cambio` makes (what the page shows), upper-case hex.
+QByteArray Blocco(NuovoCollegamento& b, const char* lettura, uint8_t lid, int da,
+                  const std::function<void(QByteArray&)>& cambio) {
+    QByteArray d = b.Letto(lettura);
+    if (d.size() <= da) return {};
+    d = d.mid(da);
+    cambio(d);
+    return (QByteArray(1, '\x3B') + char(lid) + d).toHex().toUpper();
+}
+void Bit(QByteArray& d, int i, uint8_t maschera, bool acceso) {
+    d[i] = char(acceso ? uint8_t(d[i]) | maschera : uint8_t(d[i]) & ~maschera);
+}
+void Parola(QByteArray& d, int i, int v) {
+    d[i] = char(v & 0xFF);
+    d[i + 1] = char((v >> 8) & 0xFF);
 }
 
 const PaginaTenuta kPagine[] = {
@@ -212,7 +256,12 @@ const PaginaTenuta kPagine[] = {
          p.SegnaleLambda1.SetListIndex(p.SegnaleLambda1.ListIndex() == 1 ? 0 : 1);
      },
      [](forms::Form& f) { return QString::number(come<T_Impianto>(f).SegnaleLambda1.ListIndex()); },
-     [](forms::Form& f) { come<T_Impianto>(f).Esci.Click(); }},
+     [](forms::Form& f) { come<T_Impianto>(f).Esci.Click(); }, PaginaTenuta::Scrive,
+     // 3B C5 as read, the first probe's signal (bit 4 of the installation byte) as shown.
+     [](NuovoCollegamento& b, forms::Form& f) {
+         return Blocco(b, "21C5", 0xC5, 0,
+                       [&](QByteArray& d) { Bit(d, 2, 0x10, come<T_Impianto>(f).SegnaleLambda1.ListIndex() == 1); });
+     }},
     {"changeover", kCommutazione, kFinestraCommutazione,
      [](NuovoCollegamento& b) {
          ecusim::UseChangeoverSample(b.Ecu().memory());
@@ -227,7 +276,13 @@ const PaginaTenuta kPagine[] = {
          if (!annulla && t.LostFocus) t.LostFocus();
      },
      [](forms::Form& f) { return come<Commutazione>(f).DatoComm(0).Text().trimmed(); },
-     [](forms::Form& f) { come<Commutazione>(f).Esci_Click(); }},
+     [](forms::Form& f) { come<Commutazione>(f).Esci_Click(); }, PaginaTenuta::Scrive,
+     // 3B C3 as read, its first word the value shown.
+     [](NuovoCollegamento& b, forms::Form& f) {
+         return Blocco(b, "21C3", 0xC3, 0, [&](QByteArray& d) {
+             Parola(d, 0, come<Commutazione>(f).DatoComm(0).Text().trimmed().toInt());
+         });
+     }},
     {"OBD set-up", kT_ParOBD, kFinestraT_ParOBD,
      [](NuovoCollegamento& b) {
          QString perche;
@@ -255,7 +310,7 @@ const PaginaTenuta kPagine[] = {
      },
      [](forms::Form& f) { come<T_ParOBD>(f).Esci_Click(); }, PaginaTenuta::Scrive,
      // 3B DE, the count and the sixteen PID slots of the names shown.
-     [](forms::Form& f) {
+     [](NuovoCollegamento&, forms::Form& f) {
          const forms::ListBox& l = come<T_ParOBD>(f).ElencoPIDRichiesti;
          QByteArray pid;
          for (int32_t i = 0; i < l.ListCount(); ++i)
@@ -288,7 +343,12 @@ const PaginaTenuta kPagine[] = {
          p.DirInvPre1[1].SetValue(!p.DirInvPre1[1].Value());
      },
      [](forms::Form& f) { return QString::number(come<T_Lambda>(f).DirInvPre1[1].Value()); },
-     [](forms::Form& f) { come<T_Lambda>(f).Esci_Click(); }},
+     [](forms::Form& f) { come<T_Lambda>(f).Esci_Click(); }, PaginaTenuta::Scrive,
+     // 3B BA of the first probe as read, the check box shown in bit 3 of its options.
+     [](NuovoCollegamento& b, forms::Form& f) {
+         return Blocco(b, "21BA00", 0xBA, 0,
+                       [&](QByteArray& d) { Bit(d, 4, 0x08, come<T_Lambda>(f).DirInvPre1[1].Value()); });
+     }},
     {"transients", kTranRil, kFinestraTranRil,
      [](NuovoCollegamento& b) {
          ecusim::UseLambdaProbes(b.Ecu(), ecusim::HasLambda(b.Campione(), 0), ecusim::HasLambda(b.Campione(), 1));
@@ -305,7 +365,12 @@ const PaginaTenuta kPagine[] = {
          if (!annulla && t.LostFocus) t.LostFocus();
      },
      [](forms::Form& f) { return come<TranRil>(f).DatoRComm[1].Text().trimmed(); },
-     [](forms::Form& f) { come<TranRil>(f).Esci_Click(); }, PaginaTenuta::Avvisa},
+     [](forms::Form& f) { come<TranRil>(f).Esci_Click(); }, PaginaTenuta::Scrive,
+     // 3B C9, the release block as read, its second word the value shown.
+     [](NuovoCollegamento& b, forms::Form& f) {
+         return Blocco(b, "21C9", 0xC9, 3,
+                       [&](QByteArray& d) { Parola(d, 2, come<TranRil>(f).DatoRComm[1].Text().trimmed().toInt()); });
+     }},
     {"deformation", kDeformazione, kFinestraDeformazione,
      [](NuovoCollegamento& b) {
          ecusim::UseLambdaProbes(b.Ecu(), true, true);
@@ -318,11 +383,27 @@ const PaginaTenuta kPagine[] = {
          d.AbilDef.SetValue(d.AbilDef.Value() == forms::vbChecked ? forms::vbUnchecked : forms::vbChecked);
      },
      [](forms::Form& f) { return QString::number(come<Deformazione>(f).AbilDef.Value()); },
-     [](forms::Form& f) { come<Deformazione>(f).Esci_Click(); }, PaginaTenuta::Avvisa},
+     [](forms::Form& f) { come<Deformazione>(f).Esci_Click(); }, PaginaTenuta::Scrive,
+     // 3B BA of the first probe as read, the deformation switch shown in bit 2 of its options.
+     [](NuovoCollegamento& b, forms::Form& f) {
+         return Blocco(b, "21BA00", 0xBA, 0, [&](QByteArray& d) {
+             Bit(d, 4, 0x04, come<Deformazione>(f).AbilDef.Value() == forms::vbChecked);
+         });
+     },
+     [](NuovoCollegamento& b, forms::Form& f) {
+         come<Deformazione>(f).SondaInMem[0].SetValue(true);
+         b.Letture();
+     }},
     {"fine tuning", kModiLight, kFinestraModiLight, [](NuovoCollegamento& b) { b.Automappatura(); },
      [](NuovoCollegamento&, forms::Form& f) { come<ModiLight>(f).ModiM.SetValue(come<ModiLight>(f).ModiM.Value() + 10); },
      [](forms::Form& f) { return QString::number(come<ModiLight>(f).ModiM.Value()); },
-     [](forms::Form& f) { come<ModiLight>(f).Esci_Click(); }},
+     [](forms::Form& f) { come<ModiLight>(f).Esci_Click(); }, PaginaTenuta::Scrive,
+     // The line the slider wrote where it still stands: 3B D0 again.
+     [](NuovoCollegamento& b, forms::Form&) {
+         const auto& w = b.ScrittureDelCambio();
+         EXPECT_EQ(w.size(), 1u);
+         return w.size() == 1 && w[0].startsWith("3BD0") ? w[0] : QByteArray();
+     }},
 };
 
 std::vector<Caso> casi() {
@@ -339,6 +420,72 @@ INSTANTIATE_TEST_SUITE_P(Pagine, NuovoCollegamento, ::testing::ValuesIn(casi()),
         if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
     return n;
 });
+
+}  // namespace
+}  // namespace cadrix::test
+
+namespace cadrix::test {
+namespace {
+
+// The pages that write as they edit, their Yes after a new link lost: the
+// page stays open with its values and the exit warning, no tick; the next
+// exit asks again and its Yes writes what the page shows.
+class RiscritturaPersa : public NuovoCollegamento {};
+
+TEST_P(RiscritturaPersa, ALostRewriteKeepsThePageOpenAndTheNextYesWritesAgain) {
+    const PaginaTenuta& pg = *GetParam().pagina;
+    ASSERT_TRUE(Centralina("VLA"));
+    if (pg.preparo) pg.preparo(*this);
+    ASSERT_TRUE(ImmagineDallaMemoria());
+    PagineModificate.fill(false);
+    forms::Form* f = Apro(pg);
+    ASSERT_NE(f, nullptr);
+    FotografoLetture();
+    const size_t primaDelCambio = ecu.requests().size();
+    pg.cambio(*this, *f);
+    AttendoLinea();
+    delCambio_ = ScrittureDa(ecu, primaDelCambio);
+    const QString cambiato = pg.mostrato(*f);
+    PerdoECollego();
+    const QByteArray attesa = pg.scritturaAttesa(*this, *f);
+    ASSERT_FALSE(attesa.isEmpty());
+
+    risposta = forms::vbYes;
+    ecu.addFault(ecusim::FaultRule::Silent(0x3B, 1));
+    domande.clear();
+    pg.esco(*f);
+    EXPECT_EQ(domande.size(), 1);
+    ASSERT_TRUE(Scorro([this] { return m().TimeOutReq.Enabled() && CodiceAtteso != -1; }, 100));
+    ASSERT_TRUE(TimeOut());
+    RilettoDopoPerdita();
+    Scorro([&] { return CollegamentoAttivo && CodiceAtteso == -1 && PossoInviare && f->Enabled(); }, 400);
+    EXPECT_EQ(forms::FindForm(QLatin1String(pg.finestra)), f);
+    EXPECT_TRUE(f->Enabled());
+    EXPECT_EQ(pg.mostrato(*f), cambiato);
+    EXPECT_FALSE(PagineModificate[size_t(pg.opzione)]);
+    EXPECT_EQ(AvvisoPagina, LeggoTestoLingua("AVVISI", "USCITA_NON_SCRITTA"));
+
+    domande.clear();
+    const size_t prima = ecu.requests().size();
+    pg.esco(*f);
+    EXPECT_EQ(domande.size(), 1);
+    ASSERT_TRUE(Scorro([&] { return forms::FindForm(QLatin1String(pg.finestra)) != f && CodiceAtteso == -1; }, 600));
+    const std::vector<QByteArray> scritte = ScrittureDa(ecu, prima);
+    EXPECT_NE(std::find(scritte.begin(), scritte.end(), attesa), scritte.end()) << attesa.toStdString();
+    EXPECT_TRUE(PagineModificate[size_t(pg.opzione)]);
+    EXPECT_TRUE(AvvisoPagina.isEmpty()) << AvvisoPagina.toStdString();
+}
+
+std::vector<Caso> riscritte() {
+    std::vector<Caso> c;
+    for (const PaginaTenuta& p : kPagine)
+        if (std::string(p.nome) == "transients" || std::string(p.nome) == "deformation")
+            c.push_back({&p, Momento::PrimaDellUscita});
+    return c;
+}
+
+INSTANTIATE_TEST_SUITE_P(Pagine, RiscritturaPersa, ::testing::ValuesIn(riscritte()),
+                         [](const auto& i) { return std::string(i.param.pagina->nome); });
 
 }  // namespace
 }  // namespace cadrix::test

@@ -226,6 +226,53 @@ TEST_F(BancoSerbatoio, AChangedPageNamesTheFieldOnExitAndEscAlike) {
     }
 }
 
+// A value the page refused stays in its box across a new link made while the
+// exit's refusal stands: the page does not read again over it, and once
+// corrected the exit writes what the page shows.
+TEST_F(BancoSerbatoio, ARefusedValueOutlivesANewLinkUnderItsRefusal) {
+    Serbatoio* p = Apro("VLA");
+    ASSERT_NE(p, nullptr);
+    Nuove();
+    Scrivo(*p, 5, QStringLiteral("8580"));
+    Attendo();
+    EXPECT_TRUE(Nuove().empty());
+    const QString atteso = LeggoTestoLingua(QString::fromLatin1(kFinestraSerbatoio), QStringLiteral("VALOREFUORILIMITI_ESC"))
+                               .arg(p->LabS1[4].Caption().trimmed(), QStringLiteral("0...100 %"));
+    bool perso = false;
+    domande.clear();
+    box.mentre = [&](MsgBox1&) {
+        if (perso) return;
+        perso = true;
+        ecu.setSilent(true);
+        ASSERT_TRUE(Scorro([this] { return m().TimeOutReq.Enabled() && !PossoInviare; }, 100));
+        ASSERT_TRUE(TimeOut());
+        ecu.setSilent(false);
+        RilettoDopoPerdita();
+        ASSERT_TRUE(CollegamentoAttivo);
+        EXPECT_EQ(p->Livello[5].Text().trimmed(), QStringLiteral("8580"));
+    };
+    p->Esci.Click();
+    box.mentre = {};
+    EXPECT_TRUE(perso);
+    EXPECT_EQ(domande, QStringList{atteso});
+    EXPECT_EQ(PaginaSerbatoio(), p);
+    EXPECT_EQ(p->Livello[5].Text().trimmed(), QStringLiteral("8580"));
+    for (const QByteArray& r : Nuove()) EXPECT_NE(r, "21B6") << "read again over the refused value";
+    // Corrected, the exit writes the page's thresholds 7, 26, 45, 70, 85.
+    Scrivo(*p, 5, QStringLiteral("70"));
+    Attendo();
+    const std::vector<QByteArray> scritte{"3BB62D00DE0307001A002D004600550000000000",
+                                          "3BB705020E002D03DE0007001A002D00460055"};
+    EXPECT_EQ(Nuove(), scritte);
+    domande.clear();
+    risposta = forms::vbYes;
+    p->Esci.Click();
+    Scorro([] { return PaginaSerbatoio() == nullptr; }, 60);
+    EXPECT_EQ(PaginaSerbatoio(), nullptr);
+    EXPECT_EQ(Nuove(), scritte);
+    EXPECT_TRUE(PagineModificate[size_t(kSerbatoio)]);
+}
+
 // A short, garbled, cut or late reply to the read, or a short live record:
 // nothing decoded, nothing written; the time-out sets the link up again and
 // the page then reads what the ECU holds.

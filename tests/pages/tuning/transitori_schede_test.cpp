@@ -350,6 +350,37 @@ TEST_F(CurvaOL, StepButtonsMoveTheWholeCurveInOneBlock) {
     EXPECT_EQ(t.GraficoLambda.Points(2)[2].Y, 105);
 }
 
+// A step on the cell under the open editor: the cell, the editor (open
+// again on it) and the written block show the stepped value after each
+// step, up and down.
+TEST_F(CurvaOL, AStepShowsItsValueInTheChosenCellAndItsOpenEditor) {
+    TranRil& t = Preparo();
+    t.ParamOL.SetRow(1);
+    t.ParamOL.SetCol(5);
+    t.ParamOL.GotFocus();
+    ASSERT_TRUE(t.ParametroOL.Visible());
+    ASSERT_EQ(TranRil_.CellaOLInModifica, 5);
+    struct Passo {
+        int16_t tasto;
+        int atteso;
+    };
+    for (const Passo& passo : {Passo{0, 101}, Passo{0, 102}, Passo{2, 101}, Passo{3, 96}, Passo{1, 101}}) {
+        SCOPED_TRACE(passo.atteso);
+        // The button takes the focus from the editor, then its click.
+        const Blocchi w = Dopo([&] {
+            if (t.ParametroOL.LostFocus) t.ParametroOL.LostFocus();
+            t.AddPerc[passo.tasto].Click();
+        });
+        ASSERT_EQ(w.size(), 1u);
+        const std::vector<int> p = Punti(w[0]);
+        EXPECT_EQ(p[5], passo.atteso);
+        EXPECT_EQ(p[4], 100);
+        EXPECT_EQ(t.ParamOL.TextMatrix(1, 5).trimmed(), QString::number(passo.atteso));
+        EXPECT_TRUE(t.ParametroOL.Visible());
+        EXPECT_EQ(t.ParametroOL.Text().trimmed(), QString::number(passo.atteso));
+    }
+}
+
 TEST_F(CurvaOL, TheEditorClampsFillsTheSelectionAndDropsTextWithoutEnter) {
     TranRil& t = Preparo();
     // Columns 3..7 selected, the anchor at 7.
