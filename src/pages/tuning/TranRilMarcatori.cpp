@@ -121,12 +121,9 @@ void TranRil::FrecciaGiri(double v) {
             FrecciaOL.SetVisible(ParamOL.Visible());
         }
     }
-    // The engine-speed line across the lambda axis.
-    const forms::ChartModel& g = GraficoLambda.Model();
-    const forms::ChartScale& y = g.Scale[size_t(g.Profile[3].Scale - 1)];
-    const forms::ChartPoint linea[] = {{v, y.Minimum}, {v, y.Maximum}};
-    if (!g.Profile[3].Shown) GraficoLambda.Profile(4).Shown = true;
-    GraficoLambda.ReplacePoints(4, linea);
+    // The engine-speed line across the chart: its cursor, so that a record
+    // repaints two strips and not the whole chart.
+    GraficoLambda.SetCursor(v);
     GraficoLambda.Redraw();
 }
 

@@ -340,8 +340,8 @@ bool TranRil::ControlloDatiOL(bool sposto) {
 // ---- The lambda chart ---------------------------------------------------------------------
 
 void TranRil::ImpostoGraficoLambda() {
-    // Lambda points (1), the curve as edited (2) and as read (3), the
-    // engine-speed cursor (4), the marked point (5), QIST x 100 (6).
+    // Lambda points (1), the curve as edited (2) and as read (3), none (4),
+    // the marked point (5), QIST x 100 (6); the engine speed is the cursor.
     GraficoLambda.SetNumberOfProfiles(6);
     for (int p = 1; p <= 6; ++p) {
         forms::ChartProfile& pr = GraficoLambda.Profile(p);
@@ -377,9 +377,8 @@ void TranRil::ImpostoGraficoLambda() {
     GraficoLambda.Plot(1).Scales = 2;
     GraficoLambda.SetTimeRange(0, 8000);
     GraficoLambda.TimeScale().Tick = 0;  // ticks spaced by the chart over the breakpoints' range
-    // The cursor: a vertical line at the X minimum until a record moves it.
-    const forms::ChartPoint cursore[] = {{0, 60}, {0, 140}};
-    GraficoLambda.ReplacePoints(4, cursore);
+    // The cursor: at the X minimum until a record moves it.
+    GraficoLambda.SetCursor(0);
     const forms::ChartPoint segno[] = {{0, forms::kNoValue}};
     GraficoLambda.ReplacePoints(5, segno);
     TranRil_.ProfiloSegnaPunto = 5;

@@ -95,6 +95,12 @@ void Chart::SetTimeRange(double minimum, double maximum) {
     change_.TimeRange = true;
 }
 
+void Chart::SetCursor(double x) {
+    if (x == model_.Cursor || (IsNoValue(x) && IsNoValue(model_.Cursor))) return;
+    model_.Cursor = x;
+    change_.Cursor = true;
+}
+
 bool Chart::Trim(int i) {
     auto& v = model_.Points[size_t(i)];
     const auto cap = static_cast<size_t>(std::max<int32_t>(0, model_.Capacity[size_t(i)]));

@@ -17,6 +17,9 @@
 //   again: Redraw compares them with what was last drawn.
 // - PlotMouseDown reports a mouse button pressed on a plot: button, shift,
 //   plot number and position (twips in the control).
+// - The cursor is a vertical line across the plots at one time-axis value,
+//   drawn over the traces: moving it repaints only the strips it leaves and
+//   enters, never the picture.
 #pragma once
 #include "platform/forms/Control.h"
 
@@ -119,6 +122,8 @@ struct ChartModel {
 
     // Each profile on a plot area and Y scale of its own (else scales by plot).
     bool OwnPlotAreas = false;
+
+    double Cursor = kNoValue;  // the cursor's time-axis value; kNoValue: none
 };
 
 // What changed since the last redraw.
@@ -128,6 +133,7 @@ struct ChartChange {
     std::array<int32_t, kChartProfiles> Appended{};  // points appended per profile
     std::array<bool, kChartProfiles> Replaced{};      // profiles whose points were replaced
     std::array<bool, kChartProfiles> Dropped{};       // profiles that lost their oldest points to their capacity
+    bool Cursor = false;                              // the cursor moved
 };
 
 class Chart;
@@ -175,6 +181,10 @@ public:
     double TimeMinimum() const { return model_.Time.Minimum; }
     double TimeMaximum() const { return model_.Time.Maximum; }
     void SetTimeRange(double minimum, double maximum);
+
+    // The cursor at time-axis value x (kNoValue: none).
+    double Cursor() const { return model_.Cursor; }
+    void SetCursor(double x);
 
     // Points.
     void Append(int p, std::span<const ChartPoint> points);

@@ -35,6 +35,7 @@ constexpr int kCardX = 10;
 constexpr int kCardY = 9;
 const QColor kAxisLine(0xd6, 0xd6, 0xd6);
 const QColor kGridLine(0xe2, 0xe2, 0xe2);
+const QColor kCursorLine(Qt::black);
 const QColor kText(0x40, 0x40, 0x44);
 
 Qt::PenStyle StyleOf(int16_t code) {
@@ -304,6 +305,12 @@ public:
             }
             return;
         }
+        if (c.Cursor) {
+            // Where it was shown and where it goes: the picture stays as it is.
+            const QRect ora = Strip(CursorLines(m));
+            if (!cursorShown_.isEmpty()) Update(cursorShown_);
+            if (!ora.isEmpty()) Update(ora);
+        }
         if (stale_) return;  // painted whole at the next paint
         QRect dirty;
         for (int p = 0; p < kChartProfiles; ++p)
@@ -324,6 +331,10 @@ public:
         }
         QPainter g(canvas_);
         for (const QRect& r : e->region()) g.drawImage(r, picture_, QRectF(r.topLeft() * dpr_, r.size() * dpr_));
+        // The cursor over the picture.
+        const std::vector<QRect> lines = CursorLines(m);
+        for (const QRect& r : lines) g.fillRect(r, kCursorLine);
+        cursorShown_ = Strip(lines);
     }
 
     void Mouse(QMouseEvent* e, int kind) {
@@ -750,6 +761,27 @@ private:
         return {r.left() + std::clamp(fx, -10.0, 11.0) * r.width(), r.top() + r.height() - std::clamp(fy, -10.0, 11.0) * r.height()};
     }
 
+    // The cursor's line on each plot it falls on, one pixel wide.
+    std::vector<QRect> CursorLines(const ChartModel& m) const {
+        std::vector<QRect> lines;
+        const double x0 = m.Time.Minimum, x1 = m.Time.Maximum;
+        if (IsNoValue(m.Cursor) || !(x1 > x0)) return lines;
+        const double f = (m.Cursor - x0) / (x1 - x0);
+        if (f < 0 || f > 1) return lines;
+        LaidOut();
+        for (const Plot& pl : plots_) {
+            if (!pl.shown) continue;
+            const QRect& a = pl.area;
+            lines.emplace_back(int(std::lround(a.left() + f * a.width())), a.top(), 1, a.height());
+        }
+        return lines;
+    }
+    static QRect Strip(const std::vector<QRect>& lines) {
+        QRect r;
+        for (const QRect& l : lines) r |= l;
+        return r;
+    }
+
     // Where trace t is drawn: its plot area, and a line along an edge whole.
     QRect Clip(const Trace& t) const { return plots_[size_t(t.plot - 1)].area.adjusted(-2, -2, 2, 2); }
 
@@ -988,6 +1020,7 @@ private:
     bool stale_ = true;  // the picture waits to be painted whole
     int wholePaints_ = 0;
     QRect lastUpdate_;
+    QRect cursorShown_;  // the cursor's lines as last painted
 };
 
 void Canvas::paintEvent(QPaintEvent* e) { renderer_.Paint(e); }

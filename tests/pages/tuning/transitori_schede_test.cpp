@@ -30,6 +30,7 @@
 #include "platform/forms/Beep.h"
 #include "platform/forms/Chart.h"
 #include "platform/forms/Keys.h"
+#include "platform/system/Clock.h"
 #include "shell/SceltaOpzioni.h"
 #include "shell/TastiMenu.h"
 
@@ -537,6 +538,34 @@ TEST_F(GraficoOL, AFarPressOrAnUncheckedStrategyStartsNothingAndClearingKeepsThe
     EXPECT_EQ(t.GraficoLambda.Points(3).size(), 16u);
     EXPECT_EQ(t.GraficoLambda.Model().Scale[0].Minimum, -200);
     EXPECT_EQ(t.GraficoLambda.Model().Scale[0].Maximum, 1200);
+}
+
+// Live records on the open-loop tab: the engine-speed cursor follows the
+// speed shown and the lambda chart gets points appended, never a trace
+// replaced or a layout, so that no record repaints the whole chart.
+TEST_F(SchedeTransitori, ALiveRecordMovesTheSpeedCursorAndRepaintsNoWholeChart) {
+    TranRil& t = Apro("VLA");
+    ASSERT_EQ(t.Cartelle.Tab(), kTabOL);
+    ASSERT_TRUE(t.GraficoLambda.Visible());
+    forms::RecordingChartRenderer* r = forms::RecordingOf(t.GraficoLambda);
+    ASSERT_NE(r, nullptr);
+    r->ClearLog();
+    const int32_t prima = t.GraficoLambda.Redraws();
+    // Records a second apart: the test ECU's engine speed moves.
+    ASSERT_TRUE(clock::IsFake());
+    for (int i = 0; i < 8; ++i) {
+        clock::Advance(1000000);
+        Scorro(1);
+    }
+    ASSERT_GT(t.GraficoLambda.Redraws(), prima);
+    int spostamenti = 0;
+    for (const auto& d : r->Log()) {
+        EXPECT_FALSE(d.Change.Layout);
+        for (int p = 0; p < forms::kChartProfiles; ++p) EXPECT_FALSE(d.Change.Replaced[size_t(p)]) << p + 1;
+        spostamenti += d.Change.Cursor;
+    }
+    EXPECT_GT(spostamenti, 0);
+    EXPECT_DOUBLE_EQ(t.GraficoLambda.Cursor(), ConvertoTestoInNumero(t.DatoA5[3].Caption().trimmed()));
 }
 
 // ---- Tab 4 -----------------------------------------------------------------------------

@@ -1,7 +1,8 @@
 // The painted chart's update path: points appended are drawn onto the
 // picture and only their strip is repainted; the picture is painted anew
 // when a trace is replaced by other points or loses points to its capacity,
-// never for the same points again; grids lie on the ticks; titles are whole.
+// never for the same points again, nor for a moved cursor; grids lie on the
+// ticks; titles are whole.
 #include "platform/forms/Chart.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/internal/ChartQt.h"
@@ -140,6 +141,51 @@ TEST(ChartPaintedRedraw, AMarkersCloudAtItsCapacityLosesTheOldestFromTheScreen) 
     const QImage img = d.Canvas->grab().toImage();
     EXPECT_FALSE(Verde(img, Dove(d, 1000, 20, 0, 8000)));
     for (int i = 1; i < 4; ++i) EXPECT_TRUE(Verde(img, Dove(d, punti[i].first, punti[i].second, 0, 8000))) << i;
+}
+
+// The cursor over a trace: a move repaints the strip it leaves and the one
+// it enters, not the picture; the trace under its old place shows again.
+TEST(ChartPaintedRedraw, AMovedCursorRepaintsItsTwoStripsOnly) {
+    PaginaTraccia p;
+    Chart& g = p.Grafico;
+    g.Move(0, 0, 12000, 6000);
+    UnaScala(g, 0, 10);
+    g.Profile(1).Colour = 0x00FF00;
+    g.SetTimeRange(0, 8000);
+    g.ReplacePoints(1, PuntiTraccia({{0, 5}, {8000, 5}}));
+    g.SetCursor(2000);
+    g.Redraw();
+    p.Show();
+    QCoreApplication::processEvents();
+    const detail::DrawnChart d0 = detail::DrawnOf(g);
+    const QRect area = d0.Plots[0].Area;
+    const QPoint prima = Dove(d0, 2000, 5, 0, 8000), dopo = Dove(d0, 6000, 5, 0, 8000);
+    auto nero = [](const QImage& img, QPoint at) { return img.pixelColor(at) == QColor(Qt::black); };
+    const QImage img0 = d0.Canvas->grab().toImage();
+    EXPECT_TRUE(nero(img0, prima));
+    EXPECT_TRUE(nero(img0, prima - QPoint(0, area.height() / 3)));
+    const int intere = d0.WholePaints;
+
+    g.SetCursor(6000);
+    g.Redraw();
+    const detail::DrawnChart d = detail::DrawnOf(g);
+    EXPECT_EQ(d.WholePaints, intere);
+    EXPECT_LE(d.LastUpdate.width(), 2);
+    EXPECT_TRUE(d.LastUpdate.contains(dopo));
+    QCoreApplication::processEvents();
+    const QImage img = d.Canvas->grab().toImage();
+    EXPECT_TRUE(nero(img, dopo));
+    EXPECT_FALSE(nero(img, prima));
+    EXPECT_TRUE(Verde(img, prima) || Verde(img, prima + QPoint(0, 1)) || Verde(img, prima - QPoint(0, 1)));
+
+    // Outside the time axis, or none: not shown.
+    for (double x : {9000.0, kNoValue}) {
+        g.SetCursor(x);
+        g.Redraw();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(nero(d.Canvas->grab().toImage(), dopo)) << x;
+        EXPECT_EQ(detail::DrawnOf(g).WholePaints, intere) << x;
+    }
 }
 
 // The grid lines lie on the ticks, one pixel wide, across the plot.
