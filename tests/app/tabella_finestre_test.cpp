@@ -43,8 +43,12 @@ TEST_F(TabellaFinestre, EveryRowIsARegisteredWindowWithItsPageIdAndItsSection) {
         const QString nome = QLatin1String(r.Nome);
         SCOPED_TRACE(r.Nome);
         EXPECT_TRUE(nomi.insert(nome.toUpper()).second) << "named twice";
-        if (r.Pagina != IdPagina::Menu) EXPECT_TRUE(pagine.insert(NumeroPagina(r.Pagina)).second) << "page id twice";
-        if (r.Funzione >= 0) EXPECT_TRUE(posti.emplace(r.Funzione, r.Opzione).second) << "menu place twice";
+        if (r.Pagina != IdPagina::Menu) {
+            EXPECT_TRUE(pagine.insert(NumeroPagina(r.Pagina)).second) << "page id twice";
+        }
+        if (r.Funzione >= 0) {
+            EXPECT_TRUE(posti.emplace(r.Funzione, r.Opzione).second) << "menu place twice";
+        }
         EXPECT_EQ(IdentitaDi(nome), &r);
         if (nome != QLatin1String(kFinestraSeqFasato)) {
             const VoceFinestra* v = FinestraRegistrata(nome);
