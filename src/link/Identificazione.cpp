@@ -175,6 +175,7 @@ void RicevoIdentificazione(const Risposta& risposta) {
 
     m.Segnalazione1.SetCaption(QString());
     m.Segnalazione1.SetCaption(TestoStatoCentralina());
+    m.SegnalazioneCentralina.SetCaption(m.Segnalazione1.Caption());
     if (!AvvisoPagina.isEmpty()) RipristinoSegnalazione();
 
     if (CentralinaRiconosciuta)

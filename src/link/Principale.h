@@ -22,6 +22,9 @@ struct ControlliPrincipale {
     forms::Label& Segnalazione;
     forms::Label& Segnalazione1;
     forms::Label& SegnalazioneDiagnosi;
+    // The identification Segnalazione1 shows when it shows no other text;
+    // shown in Segnalazione1's place while that text is in the row below.
+    forms::Label& SegnalazioneCentralina;
 };
 
 // Binds (or, with nullptr, unbinds) the main window's record.

@@ -178,6 +178,7 @@ void SegnaloAvvisoPagina(const QString& testo) {
 
 void SvuotoSegnalazione1() {
     forms::Label& s1 = Principale().Segnalazione1;
+    Principale().SegnalazioneCentralina.SetCaption(QString());
     s1.SetCaption(QString());
     s1.SetToolTipText(AvvisoPagina);
     if (!AvvisoPagina.isEmpty()) {
@@ -194,6 +195,7 @@ void DisponoSegnalazione1() {
     const forms::Label& s0 = m.Segnalazione;
     const forms::Label& s2 = m.SegnalazioneDiagnosi;
     forms::Label& s1 = m.Segnalazione1;
+    forms::Label& centralina = m.SegnalazioneCentralina;
     auto* barra = dynamic_cast<forms::PictureBox*>(&s1.ParentContainer());
     // A new height of the bar docked at the foot: the window lays it out again.
     auto altezzaBarra = [barra](int32_t h) {
@@ -201,21 +203,25 @@ void DisponoSegnalazione1() {
         barra->SetHeight(h);
         barra->SetAlign(barra->Align());
     };
-    const bool avviso = !AvvisoPagina.isEmpty() && s1.Caption() == AvvisoPagina;
-    s1.SetWordWrap(avviso);
-    if (!avviso) {
+    // Any text but the identification (a page's warning, a refusal's reason)
+    // goes to the row under the three panes; the identification stays.
+    const bool sotto = !s1.Caption().isEmpty() && s1.Caption() != centralina.Caption();
+    s1.SetWordWrap(sotto);
+    centralina.Move(s0.Left() + s0.Width() + 15, s0.Top(), s0.Width(), kAltezzaRiquadro);
+    centralina.SetVisible(sotto && !centralina.Caption().isEmpty());
+    if (!sotto) {
         altezzaBarra(kAltezzaBarra);
         s1.Move(s0.Left() + s0.Width() + 15, s0.Top(), s0.Width(), kAltezzaRiquadro);
         return;
     }
-    // Under the link state and the stored-error count, which stay in their
-    // places: across the whole bar, as high as the wrapped text needs; the bar
-    // grows with it.
+    // Under the link state, the identification and the stored-error count,
+    // which stay in their places: across the whole bar, as high as the wrapped
+    // text needs; the bar grows with it.
     const int32_t larghezza = s2.Left() + s2.Width() - s0.Left();
     const int32_t alto = std::max(kAltezzaRiquadro, s1.HeightForWidth(larghezza));
-    const int32_t sotto = s0.Top() + std::max(s0.Height(), s2.Height());
-    altezzaBarra(std::max(kAltezzaBarra, sotto + alto + s0.Top() + 60));
-    s1.Move(s0.Left(), sotto, larghezza, alto);
+    const int32_t riga = s0.Top() + std::max(s0.Height(), s2.Height());
+    altezzaBarra(std::max(kAltezzaBarra, riga + alto + s0.Top() + 60));
+    s1.Move(s0.Left(), riga, larghezza, alto);
 }
 
 namespace {
@@ -247,6 +253,12 @@ void CancelloAvvisoPagina() {
 void RipristinoSegnalazione() {
     ControlliPrincipale& m = Principale();
     m.DurataNeg.SetEnabled(false);
+    QString testo;
+    if (!FamigliaCentralina.trimmed().isEmpty()) testo = FamigliaCentralina + QStringLiteral(" : ");
+    testo += IdentificazioneCentralina.CodiceHardware.trimmed();
+    const QString calibrazione = IdentificazioneCentralina.CodiceCalibrazione.trimmed();
+    if (!calibrazione.isEmpty()) testo += QStringLiteral(" - ") + calibrazione;
+    m.SegnalazioneCentralina.SetCaption(testo);
     m.Segnalazione1.SetCaption(QString());
     m.Segnalazione1.SetToolTipText(AvvisoPagina);
     if (!AvvisoPagina.isEmpty()) {
@@ -256,11 +268,6 @@ void RipristinoSegnalazione() {
         return;
     }
     m.Segnalazione1.SetForeColor(forms::vbBlack);
-    QString testo;
-    if (!FamigliaCentralina.trimmed().isEmpty()) testo = FamigliaCentralina + QStringLiteral(" : ");
-    testo += IdentificazioneCentralina.CodiceHardware.trimmed();
-    const QString calibrazione = IdentificazioneCentralina.CodiceCalibrazione.trimmed();
-    if (!calibrazione.isEmpty()) testo += QStringLiteral(" - ") + calibrazione;
     m.Segnalazione1.SetCaption(testo);
     DisponoSegnalazione1();
 }

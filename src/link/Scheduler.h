@@ -31,9 +31,11 @@ void CancelloUscitaNonScritta();
 bool UscitaNonScrittaInVista();
 // Empties the identification line, which then shows the warning when there is one.
 void SvuotoSegnalazione1();
-// The middle pane of the status bar: while it shows the page's warning, the
-// warning is read whole over the bar's width, wrapped; else its third between
-// the link state and the diagnosis indicator.
+// The middle pane of the status bar: while it shows another text than the
+// identification (the page's warning, a refusal's reason), that text is read
+// whole over the bar's width in a row under the three panes, wrapped, and the
+// identification keeps its third; else its third between the link state and
+// the diagnosis indicator.
 void DisponoSegnalazione1();
 // The blue link status text: "<SEGNALAZIONE_6> ( rate,  pause ms )".
 QString CostruiscoTestoStato();

@@ -38,10 +38,10 @@ MDISeqF::MDISeqF() : MDIForm(QStringLiteral("MDISeqF")) {
     BoxMessaggi.SetAlign(2);
     BoxMessaggi.SetHeight(495);
     BoxMessaggi.SetBackColor(0xE0E0E0);
-    const int32_t sinistre[] = {0, 1200, 4920};
-    const int32_t alti[] = {30, 0, 0};
-    forms::Label* etichette[] = {&Segnalazione, &Segnalazione1, &SegnalazioneDiagnosi};
-    for (int i = 0; i < 3; ++i) {
+    const int32_t sinistre[] = {0, 1200, 4920, 1200};
+    const int32_t alti[] = {30, 0, 0, 0};
+    forms::Label* etichette[] = {&Segnalazione, &Segnalazione1, &SegnalazioneDiagnosi, &SegnalazioneCentralina};
+    for (int i = 0; i < 4; ++i) {
         forms::Label& l = *etichette[i];
         l.Move(sinistre[i], alti[i], 3615, 375);
         l.SetBorderStyle(1);
@@ -50,6 +50,8 @@ MDISeqF::MDISeqF() : MDIForm(QStringLiteral("MDISeqF")) {
         l.SetForeColor(forms::vbBlack);
     }
     Segnalazione1.SetUseMnemonic(false);
+    SegnalazioneCentralina.SetUseMnemonic(false);
+    SegnalazioneCentralina.SetVisible(false);
 
     Picture1.SetAlign(1);
     Picture1.SetVisible(false);
@@ -70,7 +72,8 @@ MDISeqF::MDISeqF() : MDIForm(QStringLiteral("MDISeqF")) {
     TimeOutReq.OnTimer = [] { GestiscoTimeOut(); };
     DurataNeg.OnTimer = [] { RipristinoSegnalazione(); };
     controlli_.reset(new ControlliPrincipale{*this, InvioMessaggio, TimeOutReq, DurataNeg, Comunic,
-                                             Segnalazione, Segnalazione1, SegnalazioneDiagnosi});
+                                             Segnalazione, Segnalazione1, SegnalazioneDiagnosi,
+                                             SegnalazioneCentralina});
     ImpostoPrincipale(controlli_.get());
 }
 

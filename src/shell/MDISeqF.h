@@ -27,6 +27,9 @@ public:
     forms::Label Segnalazione{BoxMessaggi};
     forms::Label Segnalazione1{BoxMessaggi};
     forms::Label SegnalazioneDiagnosi{BoxMessaggi};
+    // The identification in its third of the bar while Segnalazione1 shows a
+    // refusal or a page's warning in the row under the three.
+    forms::Label SegnalazioneCentralina{BoxMessaggi};
 
     // The link's timers: send scheduler, reply time-out, restoring the
     // identification line after a temporary message.

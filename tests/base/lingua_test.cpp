@@ -149,3 +149,30 @@ TEST_F(Lingua, SettingThatIsNoBareNameCountsAsMissing) {
         EXPECT_EQ(chosen(), "ITALIANO") << bad;  // the registry's candidate, as with no key
     }
 }
+
+// Spanish page titles and the installation page spelled as the other pages:
+// with their accents, and one word for diagnosis in the titles.
+TEST_F(Lingua, SpanishTitlesAndInstallationTextsKeepTheirAccents) {
+    LinguaCorrente = QStringLiteral("ESPANOL");
+    const QString text = folder.read(QStringLiteral("ESPANOL.LSR"));
+    ASSERT_FALSE(text.isEmpty());
+    QString section;
+    for (const QString& line : text.split("\r\n")) {
+        if (line.startsWith('[')) {
+            section = line;
+            continue;
+        }
+        const QString key = line.left(line.indexOf('='));
+        const QString value = line.mid(line.indexOf('=') + 1);
+        if (key.startsWith(QLatin1String("CAPTION"))) {
+            EXPECT_FALSE(value.contains(QLatin1String("DIAGNOSIS"))) << (section + line).toStdString();
+            EXPECT_FALSE(value.contains(QLatin1String("SESION "))) << (section + line).toStdString();
+        }
+        if (section == QLatin1String("[T_Impianto]")) {
+            for (const char* w : {"INSTALACION", "INYECCION", "Atmosferico", "COMUNICACION", "PRESION", "electrico"}) {
+                EXPECT_FALSE(value.contains(QLatin1String(w))) << (section + line).toStdString();
+            }
+        }
+    }
+    EXPECT_EQ(LeggoTestoLingua("T_Impianto", "CAPTION.0"), QStringLiteral("SESIÓN DE DIAGNÓSTICO - INSTALACIÓN"));
+}

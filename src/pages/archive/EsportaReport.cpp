@@ -134,7 +134,7 @@ void EsportaReport::Esporta_Click() {
         // A read-only old copy is kept, as a delete would have failed on it.
         const bool protetto = vecchio.isFile() && !(vecchio.permissions() & QFileDevice::WriteOwner);
         if (!protetto && system::CopyKeepingTime(report, bersaglio)) {
-            mostro(testoEsportaReport("SEGNALAZIONE.0"), true);
+            mostro(testoEsportaReport("SEGNALAZIONE.0").arg(cartella), true);  // where it went
         } else {
             const int n = protetto ? 75 : !QFileInfo(report).isFile() ? 53 : system::FileErrorNumber(bersaglio, true);
             mostro(n == 53        ? testoEsportaReport("SEGNALAZIONE.4")

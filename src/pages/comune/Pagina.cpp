@@ -112,10 +112,10 @@ void FiltroTastoNumero(forms::TextBox& box, int16_t& tasto, bool segno, int deci
     tasto = 0;
 }
 
-int16_t ChiedoUscita(const char* titolo, const char* testo) {
+int16_t ChiedoUscita(const char* testo) {
     const QString sezione = QStringLiteral("SEGNALAZIONI");
     return VisualizzoMessaggio(LeggoTestoLingua(sezione, QLatin1String(testo)), 35,
-                               LeggoTestoLingua(sezione, QLatin1String(titolo)), 0);
+                               LeggoTestoLingua(sezione, QStringLiteral("TITOLO_2")), 0);
 }
 
 void UscitaConDomanda(bool cambiata, const std::function<void()>& salvo, const std::function<void()>& ripristino) {

@@ -92,9 +92,10 @@ void DidascalieSerie(A& a, const TestiSezione& testi, const QString& prefisso) {
 void FiltroTastoNumero(forms::TextBox& box, int16_t& tasto, bool segno = false, int decimale = 0);
 
 // The question on leaving a page with unsaved changes (save them? yes, no,
-// cancel), under the title `titolo` of SEGNALAZIONI: the answer. `testo`
-// names the question's own text there where a page asks it in its words.
-int16_t ChiedoUscita(const char* titolo = "TITOLO_2", const char* testo = "SEGNALAZIONE_55");
+// cancel), under the one title every page gives it (TITOLO_2 of
+// SEGNALAZIONI): the answer. `testo` names the question's own text there
+// where a page asks it in its words.
+int16_t ChiedoUscita(const char* testo = "SEGNALAZIONE_55");
 // A page's exit: unchanged (`cambiata` false) the page closes; else the
 // question, Yes runs `salvo`, No runs `ripristino` (the values as read back
 // to the ECU) while the link is up and closes the page without it.

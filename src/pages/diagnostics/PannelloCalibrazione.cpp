@@ -243,7 +243,7 @@ void Diagnostica::AbilitoDisabilito_Click(int16_t indice) {
 
 void Diagnostica::TastoOK1_Click() {
     if (ControlloCambiamenti()) {
-        const int16_t r = ChiedoUscita("TITOLO_1");
+        const int16_t r = ChiedoUscita();
         if (r == forms::vbCancel) return;
         if (r == forms::vbYes) {
             QString dettaglio;

@@ -257,18 +257,29 @@ void PaginaSensore::Acquisisci_Click(int i) {
     ModelloSensorePressione& m = modello(Benzina);
     RecordParametroTaratura& el = i == 0 ? m.El0 : m.El1;
     const QString& cella = r.Cella[Benzina ? 1 : 0];
-    const double v = ConvertoTestoInNumero(cella);
-    // Two equal points give no line: refused here as on the exit.
-    if (v == ConvertoTestoInNumero(DatoEl(1 - i).Caption())) {
-        SegnalazioneBox(i).SetCaption(Testo(Benzina ? QStringLiteral("SEGNALAZIONE.3") : QStringLiteral("SEGNALAZIONE.0")));
-        return;
-    }
-    SegnalazioneBox(0).SetCaption(QString());
-    SegnalazioneBox(1).SetCaption(QString());
     DatoEl(i).SetCaption(cella);
-    el.Valore = v;
+    el.Valore = ConvertoTestoInNumero(cella);
     if (Benzina && FamigliaTDX())
         (i == 0 ? ParametriPressBenz.Giri0 : ParametriPressBenz.Giri1).Valore = ConvertoTestoInNumero(r.Cella[2]);
+    // Two equal points are taken, so that a point taken in the wrong box can be
+    // taken again, and said in both boxes while they stand: they give no line.
+    const QString uguali = m.El0.Valore == m.El1.Valore ? Testo(QStringLiteral("SEGNALAZIONE.0")) : QString();
+    SegnalazioneBox(0).SetCaption(uguali);
+    SegnalazioneBox(1).SetCaption(uguali);
+    AggiornoRifiuto();
+}
+
+void PaginaSensore::AggiornoRifiuto() {
+    if (!RifiutoInVista) return;
+    const bool retta = Benzina ? RettaPressBenzAmmessa() : RettaMAPAmmessa();
+    const EsitoBloccoSensore esito = Benzina ? ControlloBloccoPressBenz(retta) : ControlloBloccoMAP(retta);
+    RifiutoInVista = esito != EsitoBloccoSensore::Ammesso;
+    Segnalazione.SetCaption(RifiutoInVista ? TestoRifiuto(esito) : QString());
+}
+
+QString PaginaSensore::TestoRifiuto(EsitoBloccoSensore esito) const {
+    return Testo(esito == EsitoBloccoSensore::PuntiUguali ? QStringLiteral("SEGNALAZIONE.3")
+                                                          : QStringLiteral("SEGNALAZIONE.4"));
 }
 
 void PaginaSensore::DatoFis_GotFocus(int i) { DatoFis(i).SetText(DatoFis(i).Text().trimmed()); }
@@ -297,6 +308,7 @@ void PaginaSensore::DatoFis_LostFocus(int i) {
     t.SetText(formato(ConvertoTestoInNumero(t.Text()), FormatoFisico()));
     ModelloSensorePressione& m = modello(Benzina);
     (i == 0 ? m.Fis0 : m.Fis1).Valore = ConvertoTestoInNumero(t.Text());
+    AggiornoRifiuto();
 }
 
 bool PaginaSensore::ControlloDati() {
@@ -317,10 +329,14 @@ bool PaginaSensore::ControlloDati() {
 bool PaginaSensore::BloccoAmmesso() {
     const bool retta = Benzina ? RettaPressBenzAmmessa() : RettaMAPAmmessa();
     const EsitoBloccoSensore esito = Benzina ? ControlloBloccoPressBenz(retta) : ControlloBloccoMAP(retta);
-    if (esito == EsitoBloccoSensore::Ammesso) return true;
+    if (esito == EsitoBloccoSensore::Ammesso) {
+        if (RifiutoInVista) Segnalazione.SetCaption(QString());
+        RifiutoInVista = false;
+        return true;
+    }
     forms::Beep();
-    Segnalazione.SetCaption(Testo(esito == EsitoBloccoSensore::PuntiUguali ? QStringLiteral("SEGNALAZIONE.3")
-                                                                          : QStringLiteral("SEGNALAZIONE.4")));
+    Segnalazione.SetCaption(TestoRifiuto(esito));
+    RifiutoInVista = true;
     return false;
 }
 

@@ -22,6 +22,7 @@
 namespace cadrix {
 
 struct ContestoTimeOut;
+enum class EsitoBloccoSensore;
 
 class PaginaSensore : public forms::Form {
 public:
@@ -32,6 +33,8 @@ public:
     // The exit's write went out and was not acknowledged: the page still
     // counts as changed, so the next exit writes again.
     bool ScritturaInSospeso = false;
+    // Segnalazione shows why the exit refused the points.
+    bool RifiutoInVista = false;
 
     forms::Image SfondoFinestre{*this};
     forms::Frame BoxMinimo{*this};
@@ -93,6 +96,10 @@ public:
     forms::Label Segnalazione_Spento{BoxSpento};
 
 private:
+    // The exit's refusal on the page follows the points: gone once they make a
+    // block the ECU takes, else the reason they give now.
+    void AggiornoRifiuto();
+    QString TestoRifiuto(EsitoBloccoSensore esito) const;
     // The points make a block the ECU takes; else a beep and the reason shown.
     bool BloccoAmmesso();
     // The line, the save and the write of the exit; false when the block was refused.

@@ -28,16 +28,16 @@ DomandaUscita ChiedoUscitaTaratura(bool diagnosi, bool chiedoDiagnosi, int16_t p
     };
     DomandaUscita d;
     if (!diagnosi) {
-        d.Risposta = ChiedoUscita("TITOLO_1");
+        d.Risposta = ChiedoUscita();
     } else if (FlagEdizione.EdizioneNRK) {
-        d.Risposta = ChiedoUscita("TITOLO_1");
+        d.Risposta = ChiedoUscita();
         if (chiedoDiagnosi && d.Risposta == forms::vbYes) {
             const int16_t r2 = chiedo(90, predefinito90);
             if (r2 == forms::vbCancel) d.Risposta = forms::vbCancel;
             else d.Diagnosi = r2 == forms::vbYes;
         }
     } else {
-        d.Risposta = chiedo(85, 0);
+        d.Risposta = ChiedoUscita("SEGNALAZIONE_85");
     }
     return d;
 }

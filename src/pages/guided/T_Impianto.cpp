@@ -420,8 +420,11 @@ void T_Impianto::collegoEventi() {
         const QString t = Cilindrata.Text().trimmed();
         if (t.isEmpty()) return;
         Cilindrata.SetText(basic::Format(ConvertoTestoInNumero(t), QStringLiteral("#0")));
+        const RecordParametroTaratura& cil = ParametriImpianto.Cilindrata;
         ParametriImpianto.Cilindrata.Valore = ConvertoTestoInNumero(Cilindrata.Text());
         Cilindrata.SetBackColor(forms::vbWhite);
+        if (Segnalazione.Caption() == testoCilindrata() && cil.Valore >= cil.Minimo && cil.Valore <= cil.Massimo)
+            Segnalazione.SetCaption(QString());
     };
 
     // Breakpoint fields.
@@ -974,6 +977,15 @@ void T_Impianto::TurboAsp_Click() {
 
 // ---- Checks and exit ------------------------------------------------------------------------
 
+QString T_Impianto::testoCilindrata() const {
+    const RecordParametroTaratura& cil = ParametriImpianto.Cilindrata;
+    QString campo = testoImpianto("LTARIMPIANTO.5").trimmed();
+    if (campo.endsWith(QLatin1Char(':'))) campo.chop(1);
+    return testoImpianto("SEGNALAZIONE.12")
+        .arg(campo.trimmed(), basic::Format(cil.Minimo, cil.Formato) + QStringLiteral("...") +
+                                  basic::Format(cil.Massimo, cil.Formato));
+}
+
 void T_Impianto::rifiuto(const char* chiave) {
     Segnalazione.SetCaption(testoImpianto(chiave));
     PassoGuidato = Tasti.PosizionePasso;
@@ -1017,6 +1029,8 @@ bool T_Impianto::ControlloDati_ProcGuidata() {
         if (!vuota) continue;
         forms::Beep();
         if (v.regola == 'F' || controllo.Enabled()) {
+            // The displacement is typed: which field and what it takes, not only the focus.
+            if (!v.lista) Segnalazione.SetCaption(testoCilindrata());
             controllo.SetFocus();
             return false;
         }
@@ -1070,6 +1084,7 @@ bool T_Impianto::ControlloDati() {
         forms::Beep();
         Cilindrata.SetFocus();
         Cilindrata.SetBackColor(kRosso);
+        Segnalazione.SetCaption(testoCilindrata());
         return false;
     }
     // The tables as the save derives them from the centres; the model stays.
@@ -1128,7 +1143,7 @@ void T_Impianto::Esci_Click() {
         motore = ControlloCambiamentiMotore();
         int16_t r = 0;
         if (FlagEdizione.EdizioneNRK) {
-            r = ChiedoUscita("TITOLO_1");
+            r = ChiedoUscita();
             if (r == forms::vbYes && diagnosi) {
                 const int16_t d = chiedo("SEGNALAZIONE_89", 1);
                 if (d != forms::vbYes && d != forms::vbNo) return;
@@ -1140,7 +1155,7 @@ void T_Impianto::Esci_Click() {
                 motore = m == forms::vbYes;
             }
         } else {
-            r = ChiedoUscita("TITOLO_1", diagnosi ? (motore ? "SEGNALAZIONE_93" : "SEGNALAZIONE_85")
+            r = ChiedoUscita(diagnosi ? (motore ? "SEGNALAZIONE_93" : "SEGNALAZIONE_85")
                                                   : (motore ? "SEGNALAZIONE_92" : "SEGNALAZIONE_55"));
         }
         if (r == forms::vbNo) {

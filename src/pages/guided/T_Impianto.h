@@ -133,6 +133,8 @@ private:
     void ListaSensMAP_Click();
     bool regoleIncrociate(bool guidata);
     void rifiuto(const char* chiave);
+    // The displacement missing or out of range: the field and its range.
+    QString testoCilindrata() const;
     bool controlloRiga(forms::ControlArray<forms::TextBox>& riga);
 };
 

@@ -480,7 +480,7 @@ void T_ParOBD::Esci_Click() {
     const QString titolo = testoSegnalazioni("TITOLO_1");
     int16_t r;
     if (FlagEdizione.EdizioneNRK) {
-        r = ChiedoUscita("TITOLO_1");
+        r = ChiedoUscita();
         if (r == forms::vbYes && aria) {
             r = VisualizzoMessaggio(testoSegnalazioni("SEGNALAZIONE_94"), 35, titolo, 0);
             if (r == forms::vbNo) {
@@ -489,7 +489,7 @@ void T_ParOBD::Esci_Click() {
             }
         }
     } else {
-        r = ChiedoUscita("TITOLO_1", aria ? "SEGNALAZIONE_92" : "SEGNALAZIONE_55");
+        r = ChiedoUscita(aria ? "SEGNALAZIONE_92" : "SEGNALAZIONE_55");
     }
     if (r == forms::vbYes) {
         AggiungoPID01();

@@ -196,6 +196,7 @@ TranRil::TranRil() : Form(kSezione, forms::FormKind::MdiChild) {
     for (int16_t i = 0; i < 2; ++i) {
         DatoF[i].Move(12060, 300 + 480 * (3 + i), 915, 285);
         DatoF[i].SetAlignment(1);
+        MisF[i].Move(13035, 300 + 480 * (3 + i), 560, 285);
     }
     LabDatiFreddo[0].Move(cap(0), kStriscia, 1800, 285);
     DatoSmagr.Move(val(0), kStriscia, 1100, 285);
@@ -434,6 +435,10 @@ void TranRil::Form_Load() {
     // the delay in ms, the end of the strategy in rpm.
     MistrM.Each([&](forms::Label& l, int16_t i) {
         l.SetCaption(i == 4 ? testo(QStringLiteral("MISCOMM.4")) : i == 5 ? testo(QStringLiteral("MISCOMM.0")) : u(1));
+        l.SetForeColor(kBluScuro);
+    });
+    MisF.Each([&](forms::Label& l, int16_t) {
+        l.SetCaption(u(1));
         l.SetForeColor(kBluScuro);
     });
     for (auto* a : {&LabPerc, &LabCil, &LabPercF}) a->Each([](forms::Label& l, int16_t) { l.SetForeColor(kBluScuro); });

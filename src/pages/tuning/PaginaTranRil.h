@@ -83,6 +83,8 @@ public:
     forms::HScrollBar X_Film_TipIN{Parametri};
     forms::HScrollBar X_Film_TipOUT{Parametri};
     forms::ControlArray<forms::TextBox> DatoF{Parametri, 2};
+    // The unit of DatoF, percent as on the transients tab.
+    forms::ControlArray<forms::Label> MisF{Parametri, 2};
     forms::Label DatoSmagr{Cartelle.Scheda(kTabFreddo)};
     forms::ControlArray<forms::Label> LabPercF{Parametri, 4};
 

@@ -86,7 +86,11 @@ void MDIForm::RemoveChild(Form& child) {
 
 void MDIForm::LayoutClient() {
     const QRect r = LayoutAligned();
-    if (area_) area_->setGeometry(r);
+    if (!area_) return;
+    // A new size of the area keeps the child window that was current.
+    QMdiSubWindow* current = area_->currentSubWindow();
+    area_->setGeometry(r);
+    if (current && area_->currentSubWindow() != current) area_->setActiveSubWindow(current);
 }
 
 int32_t MDIForm::ScaleWidth() const { return ToTwips(area_->width()); }

@@ -26,7 +26,9 @@ TEST_F(Esportazione, CopiesTheReportIntoANewDeepFolder) {
     p.DirEsporta.SetText("  " + dest + "  ");
     int16_t f1 = forms::vbKeyF1;
     p.KeyDown(f1, 0);
-    EXPECT_EQ(p.Segnalazione.Caption(), E("SEGNALAZIONE.0"));
+    // Done, with the folder it went to.
+    EXPECT_EQ(p.Segnalazione.Caption(), E("SEGNALAZIONE.0").arg(dest));
+    EXPECT_TRUE(p.Segnalazione.Caption().contains(dest)) << p.Segnalazione.Caption().toStdString();
     EXPECT_EQ(p.Segnalazione.ForeColor(), kBluScuro);  // done: not in the colour of a failure
     EXPECT_EQ(Leggo(dest + "/DIAGNOSTIC_REPORT.TXT"), report);
     EXPECT_EQ(Leggo(FileReport()), report);

@@ -116,13 +116,15 @@ TEST_F(PagineSensori, MapPageTakesTwoPointsAndWritesItsLine) {
     ASSERT_TRUE(Vivo(0, 200));
     p.Acquisisci_Click(0);
     EXPECT_EQ(p.DatoEl(0).Caption(), QStringLiteral("     200"));
-    // The other box's value is refused.
+    // The other box's value is taken, and both boxes say they are equal.
     p.Acquisisci_Click(1);
+    EXPECT_EQ(ParametriMAP.El1.Valore, 200);
+    EXPECT_EQ(p.Segnalazione_Minimo.Caption(), p.Testo(QStringLiteral("SEGNALAZIONE.0")));
     EXPECT_EQ(p.Segnalazione_Spento.Caption(), p.Testo(QStringLiteral("SEGNALAZIONE.0")));
-    EXPECT_EQ(ParametriMAP.El1.Valore, 0);
     script->hold({10, 800, 300, 0, 0, 0, 0});
     ASSERT_TRUE(Vivo(0, 800));
     p.Acquisisci_Click(1);
+    EXPECT_TRUE(p.Segnalazione_Minimo.Caption().isEmpty());
     EXPECT_TRUE(p.Segnalazione_Spento.Caption().isEmpty());
     Scrivo(p, 0, QStringLiteral("350"));
     Rispondo(0);
@@ -394,31 +396,64 @@ TEST_F(PagineSensori, TypingCheckAndExitsWithoutWriting) {
     EXPECT_EQ(domande.size(), 2);
 }
 
-// The petrol page refuses an acquisition equal to the other point, with the
-// text its exit gives for equal points; nothing of the box changes.
-TEST_F(PagineSensori, PetrolPageRefusesAnEqualPointWhereItIsAcquired) {
+// Points taken the wrong way round are taken again in the right order: on
+// the way a point equal to the other is taken and said in both boxes; the exit
+// refuses equal or out-of-range points, and its refusal goes with its cause.
+TEST_F(PagineSensori, PointsTakenTheWrongWayRoundAreTakenAgain) {
     Collego("S&R");
-    PaginaSensore& p = Apro(8);
-    ASSERT_TRUE(Vivo(1, 300));
-    p.Acquisisci_Click(0);
-    EXPECT_EQ(ParametriPressBenz.El0.Valore, 300);
-    const QString prima = p.DatoEl(1).Caption();
-    const double el1 = ParametriPressBenz.El1.Valore;
-    p.Acquisisci_Click(1);
-    EXPECT_EQ(p.Segnalazione_Spento.Caption(), p.Testo(QStringLiteral("SEGNALAZIONE.3")));
-    EXPECT_FALSE(p.Segnalazione_Spento.Caption().isEmpty());
-    EXPECT_EQ(p.DatoEl(1).Caption(), prima);
-    EXPECT_EQ(ParametriPressBenz.El1.Valore, el1);
-    // The same value again in its own box is no refusal; another value in
-    // the second box is taken and clears the text.
-    p.Acquisisci_Click(0);
-    EXPECT_TRUE(p.Segnalazione_Minimo.Caption().isEmpty());
-    script->hold({10, 200, 700, 850, 1, 0, 0});
-    ASSERT_TRUE(Vivo(1, 700));
-    p.Acquisisci_Click(1);
-    EXPECT_TRUE(p.Segnalazione_Spento.Caption().isEmpty());
-    EXPECT_EQ(ParametriPressBenz.El1.Valore, 700);
-    EXPECT_EQ(p.DatoEl(1).Caption().trimmed(), QStringLiteral("700"));
+    struct Caso {
+        int16_t opzione;
+        int cella;
+        const char* blocco;
+    } casi[] = {{7, 0, "3BD9000055042D04382300C8005E012003E803"}, {8, 1, "3BDA0000000A204E382300C800B80B20039411"}};
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.opzione);
+        domande.clear();
+        PaginaSensore& p = Apro(c.opzione);
+        ModelloSensorePressione& m = c.opzione == 7 ? static_cast<ModelloSensorePressione&>(ParametriMAP)
+                                                    : static_cast<ModelloSensorePressione&>(ParametriPressBenz);
+        const QString uguali = p.Testo(QStringLiteral("SEGNALAZIONE.0"));
+        ASSERT_FALSE(uguali.isEmpty());
+        auto prendo = [&](int i, int valore) {
+            script->hold({10, valore, valore, 850, 1, 0, 0});
+            ASSERT_TRUE(Vivo(c.cella, valore));
+            p.Acquisisci_Click(i);
+        };
+        prendo(0, 800);  // the idle point taken with the engine off
+        prendo(1, 200);
+        // Again in the right order: the first equals the other box's old value.
+        prendo(0, 200);
+        EXPECT_EQ(m.El0.Valore, 200);
+        EXPECT_EQ(p.DatoEl(0).Caption().trimmed(), QStringLiteral("200"));
+        EXPECT_EQ(p.Segnalazione_Minimo.Caption(), uguali);
+        EXPECT_EQ(p.Segnalazione_Spento.Caption(), uguali);
+        // Equal points are never written: the exit names them.
+        Rispondo(0);  // stay to correct them
+        Richieste();
+        p.Esci_Click();
+        EXPECT_EQ(p.Segnalazione.Caption(), p.Testo(QStringLiteral("SEGNALAZIONE.3")));
+        Scorro([] { return false; }, 20);
+        for (const QByteArray& r : Richieste()) EXPECT_FALSE(r.startsWith("3B")) << r.toStdString();
+        prendo(1, 800);
+        EXPECT_EQ(m.El1.Valore, 800);
+        for (const forms::Label* l : {&p.Segnalazione_Minimo, &p.Segnalazione_Spento, &p.Segnalazione})
+            EXPECT_TRUE(l->Caption().isEmpty()) << l->Caption().toStdString();
+        // An out-of-range point: refused, and the text goes once it is right.
+        const QString fisico = p.DatoFis(1).Text();
+        Scrivo(p, 1, QStringLiteral("40000"));
+        p.Esci_Click();
+        EXPECT_EQ(p.Segnalazione.Caption(), p.Testo(QStringLiteral("SEGNALAZIONE.4")));
+        Scrivo(p, 1, fisico);
+        EXPECT_TRUE(p.Segnalazione.Caption().isEmpty());
+        ASSERT_EQ(c.opzione == 7 ? PaginaMAP() : PaginaPressBenz(), &p);
+        // The points as shown, written once the question is answered Yes.
+        Richieste();
+        p.Esci_Click();
+        EXPECT_EQ(domande.last(), LeggoTestoLingua(QStringLiteral("SEGNALAZIONI"), QStringLiteral("SEGNALAZIONE_55")));
+        ASSERT_TRUE(Chiusa());
+        const auto scritte = Richieste();
+        EXPECT_EQ(std::count(scritte.begin(), scritte.end(), QByteArray(c.blocco)), 1) << c.blocco;
+    }
 }
 
 TEST_F(PagineSensori, PetrolKeysTakeOneDecimalSeparator) {

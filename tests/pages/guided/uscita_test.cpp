@@ -56,6 +56,39 @@ TEST_F(UscitaImpianto, TheGuidedForwardExitWritesThreeBlocksThenTheNextStepOpens
     for (int n : {481, 482, 483}) EXPECT_EQ(Record(n), "000000") << n;
 }
 
+// Next with the displacement empty or out of range says which field it is
+// and the range it takes; a value in range takes the text away.
+TEST_F(UscitaImpianto, TheGuidedExitNamesAMissingDisplacementAndItsRange) {
+    ASSERT_TRUE(Centralina("VLA"));
+    ModoGuidato = true;
+    DirezioneGuidata = false;
+    PassoGuidato = 1;
+    NumeroPassiGuidati = 6;
+    T_Impianto* p = Apro();
+    ASSERT_TRUE(LettureFinite());
+    ecu.clearRequests();
+    const RecordParametroTaratura& cil = ParametriImpianto.Cilindrata;
+    QString campo = Testo(kFinestraT_Impianto, "LTARIMPIANTO.5").trimmed();
+    campo.chop(1);
+    const QString limiti = QString::number(cil.Minimo) + QStringLiteral("...") + QString::number(cil.Massimo);
+    ASSERT_FALSE(campo.trimmed().isEmpty());
+    for (const char* testo : {"", "199"}) {
+        SCOPED_TRACE(testo);
+        p->Cilindrata.SetText(QLatin1String(testo));
+        p->Cilindrata.LostFocus();
+        p->AvantiTar.Click();
+        const QString detto = p->Segnalazione.Caption();
+        EXPECT_TRUE(detto.startsWith(campo.trimmed())) << detto.toStdString();
+        EXPECT_TRUE(detto.contains(limiti)) << detto.toStdString();
+        EXPECT_EQ(PassoGuidato, 1);
+        EXPECT_EQ(PaginaT_Impianto(), p);
+        EXPECT_TRUE(NienteScritto());
+    }
+    p->Cilindrata.SetText(QStringLiteral("1600"));
+    p->Cilindrata.LostFocus();
+    EXPECT_TRUE(p->Segnalazione.Caption().isEmpty()) << p->Segnalazione.Caption().toStdString();
+}
+
 TEST_F(UscitaImpianto, RefusedExitsWriteNothing) {
     struct Caso {
         const char* nome;

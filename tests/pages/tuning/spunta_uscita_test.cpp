@@ -153,12 +153,15 @@ void SpuntaUscita::Verifico(const std::vector<Pagina>& pagine) {
             };
             dopo([&] { pg.cambio(*f); });
             domande.clear();
+            box.mostrati.clear();
             risposta = forms::vbYes;
             if (aperta()) dopo([&] { pg.esco(*f); });
             // The exit asked and Yes was answered (a lost write drops the link,
             // and some pages close on it before their exit).
             if (rifiutate) {
                 EXPECT_EQ(domande.size(), 1) << domande.join(QStringLiteral(" / ")).toStdString();
+                // The question about unsaved changes has one title on every page.
+                EXPECT_EQ(box.titoli(), QStringList{LeggoTestoLingua("SEGNALAZIONI", "TITOLO_2")});
                 // Every page's refused exit says the same, with what to do.
                 EXPECT_EQ(AvvisoPagina, LeggoTestoLingua("AVVISI", "USCITA_NON_SCRITTA"));
             }
@@ -313,6 +316,60 @@ TEST_F(SpuntaUscita, AnExitWrittenAgainTicksAndClearsTheWarning) {
     ASSERT_TRUE(Scorro([] { return PagineModificate[size_t(kT_MAP)]; }, 600));
     EXPECT_TRUE(AvvisoPagina.isEmpty()) << AvvisoPagina.toStdString();
     EXPECT_NE(m().Segnalazione1.Caption(), LeggoTestoLingua("AVVISI", "USCITA_NON_SCRITTA"));
+}
+
+// The MAP page's exit write refused: the refusal's reason, then the warning,
+// in the row under the status bar's three panes; the identification of the
+// ECU stays in the middle one all the while.
+TEST_F(SpuntaUscita, TheRefusalAndTheWarningLeaveTheIdentificationInPlace) {
+    ASSERT_TRUE(Centralina("VLA"));
+    Pressioni();
+    Memoria({{163, 0x38}, {164, 0x23}, {161, 0}, {408, 0}, {409, 0}, {410, 0}, {411, 0}});
+    ASSERT_TRUE(ImmagineDallaMemoria());
+    CancelloAvvisoPagina();
+    ScelgoOpzione(kT_MAP);
+    auto* f = static_cast<PaginaSensore*>(forms::FindForm(QString::fromLatin1(kFinestraT_MAP)));
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(LettureFinite());
+    ASSERT_TRUE(Scorro([&] { return SequenzaScrittura.Indice == -1 && CodiceAtteso == -1 && PossoInviare && f->Enabled(); }));
+    const forms::Label& s0 = m().Segnalazione;
+    const forms::Label& s1 = m().Segnalazione1;
+    const forms::Label& centralina = m().SegnalazioneCentralina;
+    const QString identita = s1.Caption();
+    ASSERT_TRUE(identita.contains(IdentificazioneCentralina.CodiceHardware.trimmed())) << identita.toStdString();
+    const int32_t x = s1.Left(), y = s1.Top(), w = s1.Width();
+    EXPECT_FALSE(centralina.Visible());
+    auto sotto = [&](const QString& testo) {
+        EXPECT_EQ(s1.Caption(), testo);
+        EXPECT_GE(s1.Top(), s0.Top() + s0.Height());
+        EXPECT_EQ(s1.Left(), s0.Left());
+        EXPECT_TRUE(centralina.Visible());
+        EXPECT_EQ(centralina.ShownText(), identita);
+        EXPECT_EQ(centralina.Left(), x);
+        EXPECT_EQ(centralina.Top(), y);
+        EXPECT_EQ(centralina.Width(), w);
+    };
+    ParametriMAP.El0.Valore = 200;
+    ParametriMAP.El1.Valore = 800;
+    ecu.addFault(ecusim::FaultRule::Negative(0x22, 0x3B, 1));
+    risposta = forms::vbYes;
+    f->Esci_Click();
+    ASSERT_TRUE(Scorro([&] { return m().DurataNeg.Enabled() && s1.Caption().contains(QStringLiteral("22H")); }, 600));
+    {
+        SCOPED_TRACE("refusal");
+        sotto(s1.Caption());
+    }
+    Scatta(m().DurataNeg);
+    ASSERT_TRUE(Scorro([] { return CollegamentoAttivo && CodiceAtteso == -1 && PossoInviare; }, 600));
+    {
+        SCOPED_TRACE("warning");
+        sotto(LeggoTestoLingua("AVVISI", "USCITA_NON_SCRITTA"));
+    }
+    CancelloAvvisoPagina();
+    EXPECT_EQ(s1.Caption(), identita);
+    EXPECT_EQ(s1.Left(), x);
+    EXPECT_EQ(s1.Top(), y);
+    EXPECT_FALSE(centralina.Visible());
 }
 
 }  // namespace

@@ -108,6 +108,23 @@ void PaginaTransitori::LettureEPoll(const char* famiglia, const V& attese, bool 
     for (const QByteArray& x : Richieste()) EXPECT_FALSE(x.startsWith("3B")) << x.toStdString();
 }
 
+// The cold strategy's tip-in and tip-out boxes show their percent unit beside
+// them, as the transients tab's film factors do.
+TEST_F(PaginaTransitori, TheColdTipInAndTipOutBoxesShowTheirPercent) {
+    LinguaCorrente = QStringLiteral("ITALIANO");
+    TranRil* t = Apro("S&R");
+    ASSERT_NE(t, nullptr);
+    Letture();
+    for (int16_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(t->MisF[i].Caption(), t->MistrM[1].Caption());
+        EXPECT_EQ(t->MisF[i].Caption(), QStringLiteral("%"));
+        EXPECT_TRUE(t->MisF[i].Visible());
+        EXPECT_EQ(t->MisF[i].Top(), t->DatoF[i].Top());
+        EXPECT_GE(t->MisF[i].Left(), t->DatoF[i].Left() + t->DatoF[i].Width());
+        EXPECT_LE(t->MisF[i].Left() + t->MisF[i].Width(), t->Parametri.Width());
+    }
+}
+
 TEST_F(PaginaTransitori, ReadsTheFirstAndSecondPassWithoutVariator) {
     LettureEPoll("S&R", {"21B4", "21D8", "21C9", "21D7", "21DB", "21BA00", "21D1", "21D1", "21D8", "21C9", "21D7",
                          "21DB"});
