@@ -1,5 +1,5 @@
-// Every page laid out at the program's smallest window size, in each edition
-// and language: opened as the menu, the memory read, the save before a page
+// Every page laid out at the program's smallest window size and at 1024 x 768,
+// maximised and not, in each edition and language: opened as the menu, the memory read, the save before a page
 // or the guided session opens it on the test ECU, its reads done, no two visible
 // controls of one container overlap (a control wholly on a frame, picture,
 // shape or tab drawn behind it apart), none runs out of its container, no
@@ -50,9 +50,15 @@
 namespace cadrix::test {
 namespace {
 
-// The smallest screen the program is laid out for; the main window is maximised on it.
-constexpr int kLarghezzaMinima = 800;
-constexpr int kAltezzaMinima = 600;
+// The sizes of the main window the pages are laid out for: the smallest
+// screen, with the window maximised on it, and 1024 x 768, maximised or not.
+struct Schermo {
+    const char* nome;
+    int larghezza;
+    int altezza;
+    bool massimizzata;
+};
+const Schermo kSchermi[] = {{"800x600", 800, 600, true}, {"1024x768", 1024, 768, true}, {"1024x768_Normale", 1024, 768, false}};
 
 QString testoSenzaTasto(QString t) {
     t.replace(QLatin1String("&&"), QChar(0x1));
@@ -257,11 +263,11 @@ struct Pagina {
 };
 
 class Impaginazione : public BancoPaginaImpianto,
-                      public ::testing::WithParamInterface<std::tuple<Edizione, const char*, Pagina>> {
+                      public ::testing::WithParamInterface<std::tuple<Schermo, Edizione, const char*, Pagina>> {
 };
 
 TEST_P(Impaginazione, NothingOverlapsOrIsCut) {
-    const auto& [e, lingua, p] = GetParam();
+    const auto& [schermo, e, lingua, p] = GetParam();
     FlagEdizione.EdizioneQY = e.qy;
     FlagEdizione.EdizioneNRK = e.nrk;
     LinguaCorrente = QLatin1String(lingua);
@@ -269,12 +275,15 @@ TEST_P(Impaginazione, NothingOverlapsOrIsCut) {
     // window's default value boxes and charts.
     CreoIniImpostazioni();
     CostruiscoTabellaCanali();  // the channel names in the case's language
-    // The main window maximised on the smallest screen: the pages are laid out
-    // for its client area. The menu the bench showed is loaded again, in the
-    // case's language and laid out at that size, whatever came before.
-    m().HostWidget()->setMaximumSize(kLarghezzaMinima, kAltezzaMinima);
+    // The main window at the case's size, maximised on a screen of that size
+    // or a window of that size that is not: the pages are laid out for its
+    // client area. The menu the bench showed is loaded again, in the case's
+    // language and laid out at that size, whatever came before.
+    m().HostWidget()->setMaximumSize(schermo.larghezza, schermo.altezza);
+    m().HostWidget()->resize(schermo.larghezza, schermo.altezza);
     m().SetWindowState(forms::vbNormal);
-    m().SetWindowState(forms::vbMaximized);
+    if (schermo.massimizzata) m().SetWindowState(forms::vbMaximized);
+    else m().HostWidget()->resize(schermo.larghezza, schermo.altezza);
     Giro(4);
     ScaricoMenuPrincipale();
     CaricoMenuPrincipale();
@@ -332,8 +341,9 @@ TEST_P(Impaginazione, NothingOverlapsOrIsCut) {
     // (timers tick only by hand here): the menu's and the live-data window's.
     if (SeqFasato* s = MenuPrincipale(); s && s->Ridimensiono.Enabled()) s->Ridimensiono.Fire();
     if (auto* v = dynamic_cast<VisualDati*>(&f); v && v->Ridimensiono.Enabled()) v->Ridimensiono.Fire();
-    ASSERT_LE(m().HostWidget()->width(), kLarghezzaMinima);
-    ASSERT_LE(m().HostWidget()->height(), kAltezzaMinima);
+    ASSERT_EQ(m().HostWidget()->width(), schermo.larghezza);
+    ASSERT_EQ(m().HostWidget()->height(), schermo.altezza);
+    ASSERT_EQ(m().WindowState() == forms::vbMaximized, schermo.massimizzata);
     QStringList aperti = Reperti(f);
     // A page larger than the page area is reached through the area's scroll bars.
     if (QMdiArea* area = m().Area(); area && f.HostWidget() != f.Widget()) {
@@ -381,11 +391,11 @@ const std::vector<Pagina> kPagine = pagine();
 const char* const kLingue[] = {"ITALIANO", "ENGLISH", "ESPANOL"};
 
 INSTANTIATE_TEST_SUITE_P(Pagine, Impaginazione,
-                         ::testing::Combine(::testing::ValuesIn(kEdizioni), ::testing::ValuesIn(kLingue),
-                                            ::testing::ValuesIn(kPagine)),
+                         ::testing::Combine(::testing::ValuesIn(kSchermi), ::testing::ValuesIn(kEdizioni),
+                                            ::testing::ValuesIn(kLingue), ::testing::ValuesIn(kPagine)),
                          [](const auto& i) {
-                             return std::string(std::get<0>(i.param).nome) + "_" + std::get<1>(i.param) + "_" +
-                                    std::get<2>(i.param).nome;
+                             return std::string(std::get<0>(i.param).nome) + "_" + std::get<1>(i.param).nome + "_" +
+                                    std::get<2>(i.param) + "_" + std::get<3>(i.param).nome;
                          });
 
 }  // namespace

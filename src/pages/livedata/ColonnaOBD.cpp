@@ -8,13 +8,17 @@
 #include "obd/Stato.h"
 #include "platform/basic/Basic.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace cadrix {
 
 namespace {
 
 constexpr int32_t kArancioOBD = 0x0080FF;
+// The column's room either side of a caption, twips.
+constexpr int32_t kMargineOBD = 120;
 
 bool mostrato(int i) { return TabellaValoriOBD[size_t(i)].Visualizzato != 0; }
 
@@ -28,9 +32,6 @@ void colori(forms::Label& d, int32_t testo, int32_t sfondo) {
 void VisualDati::DispongoValoriOBD() {
     BoxOBD.SetEnabled(true);
     DispongoEtichetteOBD();
-    const double passo = CalcoloAltezzaRiga(15);
-    const double c = BoxOBD.Width() / 2.0;
-    double y = 0.025 * BloccoDatiOBD.Top();
     for (int16_t i = 0; i < kSlotOBD; ++i) {
         const bool si = mostrato(i);
         if (i == 0) {
@@ -61,15 +62,40 @@ void VisualDati::DispongoValoriOBD() {
         const RecordValoreOBD& s = TabellaValoriOBD[size_t(i)];
         forms::Label& l = LabOBD[i];
         forms::Label& d = DatiOBD[i];
-        l.SetCaption(DidascaliaValore(s.Nome, s.Unita));
-        l.SetTop(int32_t(std::lround(y)));
-        l.SetLeft(int32_t(std::lround(c - l.Width() / 2.0)));
-        d.SetTop(l.Top() + l.Height());
-        d.SetLeft(int32_t(std::lround(c - d.Width() / 2.0)));
         d.SetCaption(QString());
         const QString suggerimento = s.Suggerimento.trimmed();
         d.SetToolTipText(suggerimento.isEmpty() ? BoxOBD.ToolTipText() : suggerimento);
         l.SetToolTipText(BoxOBD.ToolTipText());
+    }
+    PosizionoValoriOBD();
+}
+
+void VisualDati::PosizionoValoriOBD() {
+    std::vector<int16_t> righe;
+    for (int16_t i = 0; i < kSlotOBD; ++i)
+        if (mostrato(i) && LabOBD.Exists(i) && DatiOBD.Exists(i)) righe.push_back(i);
+    if (righe.empty()) return;
+    const double c = BoxOBD.Width() / 2.0;
+    const int32_t spazio = BoxOBD.Width() - 2 * kMargineOBD;
+    // From below the frame's caption down to the hold button: the row pitch
+    // of the channel column, closer where the rows would reach the button.
+    const double y0 = std::max<double>(0.025 * BloccoDatiOBD.Top(), BoxOBD.InsideTop());
+    const double riga = LabOBD[0].Height() + DatiOBD[0].Height();
+    double passo = CalcoloAltezzaRiga(15);
+    if (righe.size() > 1) {
+        const double entra = (BloccoDatiOBD.Top() - y0 - riga) / double(righe.size() - 1);
+        passo = std::max(std::min(passo, entra), riga);
+    }
+    double y = y0;
+    for (int16_t i : righe) {
+        const RecordValoreOBD& s = TabellaValoriOBD[size_t(i)];
+        forms::Label& l = LabOBD[i];
+        forms::Label& d = DatiOBD[i];
+        l.SetCaption(DidascaliaInLarghezza(l, s.Nome, s.Unita, spazio));
+        l.SetTop(int32_t(std::lround(y)));
+        l.SetLeft(int32_t(std::lround(c - l.Width() / 2.0)));
+        d.SetTop(l.Top() + l.Height());
+        d.SetLeft(int32_t(std::lround(c - d.Width() / 2.0)));
         y += passo;
     }
 }

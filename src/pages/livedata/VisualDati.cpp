@@ -215,6 +215,10 @@ VisualDati::VisualDati() : Form(QString::fromLatin1(kFinestraVisualDati), forms:
     CosaFaccio.OnTimer = [this] { CosaFaccio_Timer(); };
     RichiestaOBD.OnTimer = [this] { RichiestaOBD_Timer(); };
     Ridimensiono.OnTimer = [this] { Ridimensiono_Timer(); };
+    ComImpostata.Change = [this] { CambioEtichettaOBD(ComImpostata); };
+    ComTrovata.Change = [this] { CambioEtichettaOBD(ComTrovata); };
+    // A new size of the page area lays the window out again.
+    Resize = [this] { Ridimensiono.SetEnabled(true); };
 
     Load = [this] { Form_Load(); };
     KeyDown = [this](int16_t& k, int16_t s) { Form_KeyDown(k, s); };

@@ -96,8 +96,14 @@ public:
     void chvisualOBD_Click(int16_t indice);
     void Ridimensiono_Timer();
     void DispongoEtichetteOBD();
+    void CambioEtichettaOBD(forms::Label& l);
     // The OBD column from the shown flags (box enabled, pairs made or dropped).
     void DispongoValoriOBD();
+    // The shown OBD pairs placed in the column as it is now.
+    void PosizionoValoriOBD();
+    // The width (twips) a column needs for every caption it can show.
+    int32_t LarghezzaColonnaDati() const;
+    int32_t LarghezzaColonnaOBD() const;
     // The value strings of the shown slots into their boxes.
     void VisualizzoValoriOBD();
     // The display menu of OBD values from the available slots.
@@ -164,6 +170,9 @@ QByteArray RichiestaAlpha();
 
 // A value's caption: its name, then its unit in brackets where it has one.
 QString DidascaliaValore(const QString& nome, const QString& unita);
+// The caption in `larghezza` twips of the label's font: whole, else shortened
+// by whole words (left out at the end of the name, marked by an ellipsis).
+QString DidascaliaInLarghezza(const forms::Label& l, const QString& nome, const QString& unita, int32_t larghezza);
 // A label made at run time takes what its model has beyond geometry and colours.
 void ComeModello(forms::Label& l, const forms::Label& modello);
 

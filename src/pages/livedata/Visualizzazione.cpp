@@ -5,16 +5,15 @@
 #include "base/Ini.h"
 #include "base/Stato.h"
 #include "base/TabellaCanali.h"
-#include "link/Principale.h"
 #include "link/Stato.h"
 #include "livedata/Stato.h"
 #include "platform/basic/Basic.h"
 #include "platform/forms/Keys.h"
-#include "platform/forms/MDIForm.h"
 #include "link/Codici.h"
 #include "obd/ListePID.h"
 #include "obd/Stato.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace cadrix {
@@ -25,12 +24,30 @@ const QString kVisualizzazione = QStringLiteral("VISUALIZZAZIONE");
 
 QString chiaveCanale(int i) { return QStringLiteral("CanaleV") + basic::Format(i + 1, QStringLiteral("#0")); }
 
+// A column's room either side of what it shows, twips.
+constexpr int32_t kMargineColonna = 120;
+// The most of the window's width one column takes: the chart keeps the rest.
+constexpr double kQuotaMassimaColonna = 0.25;
+
 }  // namespace
 
 QString DidascaliaValore(const QString& nome, const QString& unita) {
     QString t = nome.trimmed();
     if (!unita.trimmed().isEmpty()) t += QStringLiteral(" [") + unita.trimmed() + QStringLiteral("]");
     return t;
+}
+
+QString DidascaliaInLarghezza(const forms::Label& l, const QString& nome, const QString& unita, int32_t larghezza) {
+    const QString intera = DidascaliaValore(nome, unita);
+    if (l.TextWidth(intera) <= larghezza) return intera;
+    const QString u = unita.trimmed().isEmpty() ? QString() : QStringLiteral(" [") + unita.trimmed() + QStringLiteral("]");
+    const QStringList parole = nome.trimmed().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    // Whole words from the start, the rest left out: never a word cut.
+    for (qsizetype n = parole.size() - 1; n >= 1; --n) {
+        const QString t = QStringList(parole.mid(0, n)).join(QLatin1Char(' ')) + QChar(0x2026) + u;
+        if (l.TextWidth(t) <= larghezza) return t;
+    }
+    return parole.isEmpty() ? intera : parole.front() + (parole.size() > 1 ? QString(QChar(0x2026)) : QString());
 }
 
 void ComeModello(forms::Label& l, const forms::Label& modello) {
@@ -77,10 +94,19 @@ double VisualDati::CalcoloAltezzaRiga(uint8_t righe) {
 }
 
 void VisualDati::VisualizzoCanaliVisualizzati(bool aggiungo, int16_t chiAggiungo) {
-    const double passo = CalcoloAltezzaRiga(15);
+    double passo = CalcoloAltezzaRiga(15);
     const double h = BoxDati.Height();
     const double w = BoxDati.Width();
-    double y = 0.025 * h;
+    const int32_t spazio = int32_t(w) - 2 * kMargineColonna;
+    double y = std::max<double>(0.025 * h, BoxDati.InsideTop());
+    // Closer where the rows shown would run past the frame's foot, never over each other.
+    int righe = 0;
+    for (int16_t c = 0; c < kCanaliRecord; ++c) righe += CanaliVisualizzati[size_t(c)] != -1;
+    if (righe > 1) {
+        const double riga = LabMot[0].Height() + DatiMot[0].Height();
+        const double entra = (h - BoxDati.InsideLeft() - y - riga) / (righe - 1);
+        passo = std::max(std::min(passo, entra), riga);
+    }
     for (int16_t c = 0; c < kCanaliRecord; ++c) {
         if (CanaliVisualizzati[size_t(c)] == -1) continue;
         if (aggiungo && c != 0 && (c == chiAggiungo || chiAggiungo == -1)) {
@@ -95,7 +121,7 @@ void VisualDati::VisualizzoCanaliVisualizzati(bool aggiungo, int16_t chiAggiungo
         forms::Label& l = LabMot[c];
         forms::Label& d = DatiMot[c];
         const DescrittoreCanale& canale = TabellaCanali[size_t(c)];
-        l.SetCaption(DidascaliaValore(canale.Nome, canale.Unita));
+        l.SetCaption(DidascaliaInLarghezza(l, canale.Nome, canale.Unita, spazio));
         l.SetTop(int32_t(std::lround(y)));
         l.SetLeft(int32_t(std::lround(w / 2 - l.Width() / 2.0)));
         d.SetTop(l.Top() + l.Height());
@@ -172,40 +198,76 @@ void VisualDati::PopupOBD(int16_t tasto) {
     PopupMenu(OBDVisualizzabili, float(BoxOBD.Left() + BoxOBD.Width()), float(BoxOBD.Top()));
 }
 
+int32_t VisualDati::LarghezzaColonnaDati() const {
+    int32_t largo = std::max(DatiMot[0].Width(), 0);
+    for (int c = 0; c < kCanaliRecord; ++c) {
+        const DescrittoreCanale& d = TabellaCanali[size_t(c)];
+        if (d.Visualizzabile && !d.Nome.trimmed().isEmpty())
+            largo = std::max(largo, LabMot[0].TextWidth(DidascaliaValore(d.Nome, d.Unita)));
+    }
+    return largo + 2 * kMargineColonna;
+}
+
+int32_t VisualDati::LarghezzaColonnaOBD() const {
+    int32_t largo = std::max(DatiOBD[0].Width(), BloccoDatiOBD.Width());
+    for (const RecordValoreOBD& s : TabellaValoriOBD)
+        if (!s.Nome.trimmed().isEmpty()) largo = std::max(largo, LabOBD[0].TextWidth(DidascaliaValore(s.Nome, s.Unita)));
+    return largo + 2 * kMargineColonna;
+}
+
 void VisualDati::DispongoEtichetteOBD() {
     const double w = BoxOBD.Width();
     const double h = BoxOBD.Height();
-    for (forms::Label* l : {&ComTrovata, &ComImpostata}) l->SetWidth(int32_t(w));
+    // Inside the border, as high as their texts wrapped there need.
+    for (forms::Label* l : {&ComTrovata, &ComImpostata}) {
+        l->SetWidth(std::max<int32_t>(int32_t(w) - 2 * kMargineColonna, 0));
+        l->SetHeight(l->HeightForWidth(l->Width()));
+    }
     ComTrovata.SetTop(int32_t(std::lround(h - 1.2 * ComTrovata.Height())));
     ComTrovata.SetLeft(int32_t(std::lround(w / 2 - ComTrovata.Width() / 2.0)));
     ComImpostata.SetTop(int32_t(std::lround(ComTrovata.Top() - 1.25 * ComImpostata.Height())));
     ComImpostata.SetLeft(int32_t(std::lround(w / 2 - ComImpostata.Width() / 2.0)));
     const int32_t y = int32_t(std::lround(ComImpostata.Top() - ComImpostata.Height() / 2.0));
     Separatore.SetPoints(0, y, int32_t(w), y);
+    BloccoDatiOBD.SetLeft(BoxOBD.Width() / 2 - BloccoDatiOBD.Width() / 2);
+    BloccoDatiOBD.SetTop(int32_t(std::lround(Separatore.Y1() - 1.2 * BloccoDatiOBD.Height())));
+}
+
+void VisualDati::CambioEtichettaOBD(forms::Label& l) {
+    // A text on more or fewer lines moves the foot of the column and its rows.
+    if (l.Height() == l.HeightForWidth(l.Width())) return;
+    DispongoEtichetteOBD();
+    PosizionoValoriOBD();
 }
 
 void VisualDati::Ridimensiono_Timer() {
     Ridimensiono.SetEnabled(false);
-    if (WindowState() != forms::vbMaximized || Principale().Finestra.WindowState() != forms::vbMaximized) return;
     const int32_t larghezza = ScaleWidth();
     const int32_t altezza = ScaleHeight();
+    if (larghezza <= 0 || altezza <= 0) return;
+    // Each column as wide as the widest caption it can show needs, at least
+    // 13 % of the window, at most its share that leaves the chart its room.
+    const int32_t massima = int32_t(std::lround(kQuotaMassimaColonna * larghezza));
+    auto colonna = [&](int32_t serve) {
+        return std::max<int32_t>(std::min(serve, massima), int32_t(std::lround(0.13 * larghezza)));
+    };
     BoxDati.SetTop(MenuPrinc.Height());
-    BoxDati.SetWidth(int32_t(std::lround(0.13 * larghezza)));
-    BoxDati.SetHeight(altezza - BoxDati.Top() - 150);
+    BoxDati.SetWidth(colonna(LarghezzaColonnaDati()));
+    BoxDati.SetHeight(std::max<int32_t>(altezza - BoxDati.Top() - 150, 0));
     Commutatore.SetTop(BoxDati.Top() + BoxDati.Height() - Commutatore.Height());
     BoxOBD.SetTop(BoxDati.Top());
-    BoxOBD.SetWidth(BoxDati.Width());
+    BoxOBD.SetWidth(colonna(LarghezzaColonnaOBD()));
     BoxOBD.SetLeft(larghezza - BoxOBD.Width() - 150);
-    BoxOBD.SetHeight(Commutatore.Top() - BoxOBD.Top());
+    BoxOBD.SetHeight(std::max<int32_t>(Commutatore.Top() - BoxOBD.Top(), 0));
     DispongoEtichetteOBD();
-    BloccoDatiOBD.SetLeft(BoxOBD.Width() / 2 - BloccoDatiOBD.Width() / 2);
-    BloccoDatiOBD.SetTop(int32_t(std::lround(Separatore.Y1() - 1.2 * BloccoDatiOBD.Height())));
     Commutatore.SetLeft(BoxOBD.Left() + BoxOBD.Width() / 2 - Commutatore.Width() / 2);
     GraficoDati.SetLeft(BoxDati.Left() + BoxDati.Width());
     GraficoDati.SetTop(BoxDati.Top());
     GraficoDati.SetHeight(BoxDati.Height());
-    GraficoDati.SetWidth(BoxOBD.Left() - BoxDati.Left() - BoxDati.Width());
+    GraficoDati.SetWidth(std::max<int32_t>(BoxOBD.Left() - BoxDati.Left() - BoxDati.Width(), 0));
     GraficoDati.SetVisible(true);
+    // The OBD pairs already shown follow the column.
+    PosizionoValoriOBD();
 
     const int32_t barra = MenuPrinc.Height();
     int32_t x = 0;

@@ -1,6 +1,8 @@
 #include "platform/forms/Frame.h"
 
 #include <QGroupBox>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 
 namespace cadrix::forms {
 
@@ -22,5 +24,29 @@ void Frame::SetBorderStyle(int16_t s) {
     box_->setTitle(s == 0 ? QString() : caption_);
     box_->setStyleSheet(s == 0 ? QStringLiteral("QGroupBox { border: 0; margin: 0; padding: 0; }") : QString());
 }
+
+}  // namespace cadrix::forms
+
+namespace cadrix::forms {
+
+namespace {
+
+QRect inside(QGroupBox* box) {
+    QStyleOptionGroupBox o;
+    o.initFrom(box);
+    o.text = box->title();
+    o.lineWidth = 1;
+    o.midLineWidth = 0;
+    o.textAlignment = box->alignment();
+    o.subControls = QStyle::SC_GroupBoxFrame;
+    if (!box->title().isEmpty()) o.subControls |= QStyle::SC_GroupBoxLabel;
+    if (box->isFlat()) o.features |= QStyleOptionFrame::Flat;
+    return box->style()->subControlRect(QStyle::CC_GroupBox, &o, QStyle::SC_GroupBoxContents, box);
+}
+
+}  // namespace
+
+int32_t Frame::InsideLeft() const { return ToTwips(inside(box_).left()); }
+int32_t Frame::InsideTop() const { return ToTwips(inside(box_).top()); }
 
 }  // namespace cadrix::forms

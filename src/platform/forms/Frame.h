@@ -18,6 +18,11 @@ public:
     void SetCaption(const QString& c);
     int16_t BorderStyle() const { return borderStyle_; }
     void SetBorderStyle(int16_t s);
+    // Where the inside of the border starts (twips from the frame's own
+    // top-left corner), below the caption: controls placed from there on
+    // are not drawn over by the caption or the border.
+    int32_t InsideLeft() const;
+    int32_t InsideTop() const;
 
     QWidget* ClientWidget() const override { return Widget(); }
     Form& ParentForm() override { return Parent(); }

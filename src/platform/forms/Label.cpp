@@ -1,5 +1,6 @@
 #include "platform/forms/Label.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 
 namespace cadrix::forms {
@@ -20,6 +21,14 @@ int32_t Label::HeightForWidth(int32_t width) const {
     const int pixels = ToPixels(width);
     const int h = label_->wordWrap() ? label_->heightForWidth(pixels) : label_->sizeHint().height();
     return ToTwips(h > 0 ? h : label_->sizeHint().height());
+}
+
+int32_t Label::TextWidth(const QString& text) const {
+    const QFontMetrics fm(label_->font());
+    int largo = 0;
+    for (const QString& riga : (useMnemonic_ ? StripMnemonic(text) : text).split(QLatin1Char('\n')))
+        largo = std::max(largo, fm.horizontalAdvance(riga));
+    return ToTwips(largo);
 }
 
 void Label::SetWordWrap(bool on) {

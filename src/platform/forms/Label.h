@@ -24,6 +24,9 @@ public:
     // The height (twips) the label needs to show its whole caption at this
     // width (twips), border included; wrapped when WordWrap is on.
     int32_t HeightForWidth(int32_t width) const;
+    // The width (twips) the widest line of `text` takes in the label's font,
+    // mnemonics resolved as the caption's are.
+    int32_t TextWidth(const QString& text) const;
 
 protected:
     bool Opaque() const override { return backStyle_ != 0; }

@@ -18,6 +18,7 @@
 #include "platform/forms/Keys.h"
 #include "platform/forms/MDIForm.h"
 #include "platform/forms/Menu.h"
+#include "platform/forms/Units.h"
 #include "platform/forms/MsgBox.h"
 #include "platform/profile/Profile.h"
 #include "shell/SeqFasato.h"
@@ -27,6 +28,8 @@
 
 #include <QFontMetrics>
 #include <QWidget>
+#include <algorithm>
+#include <string>
 
 namespace cadrix::test {
 namespace {
@@ -86,7 +89,8 @@ TEST_F(Finestra, ANewSettingsFileShowsTheNineDefaultBoxesInChannelOrder) {
         EXPECT_GT(v().LabMot[c].Top(), alto) << c;
         alto = v().LabMot[c].Top();
     }
-    EXPECT_NEAR(v().LabMot[0].Top(), 0.025 * v().BoxDati.Height(), 15);
+    // At 2.5 % of the frame's height, never over its caption.
+    EXPECT_NEAR(v().LabMot[0].Top(), std::max<double>(0.025 * v().BoxDati.Height(), v().BoxDati.InsideTop()), 15);
     EXPECT_EQ(v().DatiMot[0].Top(), v().LabMot[0].Top() + v().LabMot[0].Height());
     const DescrittoreCanale& p1 = TabellaCanali[0];
     EXPECT_EQ(v().LabMot[0].Caption(), p1.Nome.trimmed() + " [" + p1.Unita.trimmed() + "]");
@@ -268,40 +272,210 @@ TEST_F(Finestra, EveryChannelCaptionFitsTheColumnOfTheSmallestWindow) {
     CostruiscoTabellaCanali();
 }
 
-// On the 1280 x 1024 screen every caption the OBD column can show (each PID's
-// name with its unit) fits the column, in every language.
-TEST_F(Finestra, EveryObdCaptionFitsTheColumnAt1280) {
-    m().HostWidget()->setMaximumSize(1280, 1024);
-    m().HostWidget()->resize(1280, 1024);
-    m().SetWindowState(forms::vbNormal);
-    m().SetWindowState(forms::vbMaximized);
-    Giro();
-    ASSERT_NE(Apro(), nullptr);
-    v().Ridimensiono.Fire();
-    const int colonna = v().BoxOBD.Widget()->contentsRect().width();
-    ASSERT_GT(colonna, 150);
-    const QFontMetrics fm(v().LabOBD[0].Widget()->font());
-    const QString prima = LinguaCorrente;
-    const QString sezione = QStringLiteral("PARAMETRIOBD");
-    for (const char* lingua : {"ITALIANO", "ENGLISH", "ESPANOL"}) {
-        LinguaCorrente = QLatin1String(lingua);
-        int nomi = 0;
-        for (const QString& k : profile::Keys(sezione, FileLingua())) {
-            if (!k.endsWith(QLatin1String(".NOME"))) continue;
-            ++nomi;
-            const QString t = DidascaliaValore(LeggoTestoLingua(sezione, k),
-                                               LeggoTestoLingua(sezione, k.left(2) + QStringLiteral(".UM")));
-            EXPECT_LE(fm.horizontalAdvance(t), colonna) << lingua << " " << k.toStdString() << ": " << t.toStdString();
-        }
-        EXPECT_GT(nomi, 50) << lingua;
+// The main window: a window of that size that is not maximised, or maximised
+// on a screen of that size (the bench's screen is 800 x 800: a larger one is
+// the layout test's, tests/app/impaginazione_test.cpp).
+struct Schermo {
+    int larghezza;
+    int altezza;
+    bool massimizzata;
+};
+const Schermo kSchermiInteri[] = {{1280, 1024, false}, {1024, 768, false}, {800, 800, true}};
+
+void PortoPrincipale(forms::Form& m, const Schermo& s) {
+    QWidget* w = m.HostWidget();
+    w->setMinimumSize(0, 0);
+    w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    m.SetWindowState(forms::vbNormal);
+    if (s.massimizzata) {
+        w->setMaximumSize(s.larghezza, s.altezza);
+        m.SetWindowState(forms::vbMaximized);
+    } else {
+        w->setFixedSize(s.larghezza, s.altezza);
     }
-    LinguaCorrente = prima;
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
 }
 
-TEST_F(Finestra, TheResizePassRunsOnlyWithBothWindowsMaximised) {
+bool AllaMisura(forms::Form& m, const Schermo& s) {
+    const QSize q = m.HostWidget()->size();
+    return (m.WindowState() == forms::vbMaximized) == s.massimizzata &&
+           (s.massimizzata ? q.width() <= s.larghezza && q.height() <= s.altezza && q.width() > s.larghezza - 10
+                           : q == QSize(s.larghezza, s.altezza));
+}
+
+std::string nomeSchermo(const Schermo& s) {
+    return std::to_string(s.larghezza) + "x" + std::to_string(s.altezza) + (s.massimizzata ? "" : " not maximised");
+}
+
+// At 1024 x 768 and above, maximised or not, every caption the OBD column can
+// show (each PID's name with its unit) fits the column, in every language;
+// maximised on an 800-pixel screen too.
+TEST_F(Finestra, EveryObdCaptionFitsTheColumnFrom1024) {
+    const QString prima = LinguaCorrente;
+    const QString sezione = QStringLiteral("PARAMETRIOBD");
+    for (const Schermo& schermo : kSchermiInteri) {
+        for (const char* lingua : {"ITALIANO", "ENGLISH", "ESPANOL"}) {
+            LinguaCorrente = QLatin1String(lingua);
+            CostruiscoTabellaCanali();
+            PortoPrincipale(m(), schermo);
+            Giro();
+            ASSERT_NE(Apro(), nullptr);
+            Giro(4);
+            ASSERT_TRUE(AllaMisura(m(), schermo)) << nomeSchermo(schermo);
+            v().Ridimensiono.Fire();
+            const int colonna = v().BoxOBD.Widget()->contentsRect().width();
+            const QFontMetrics fm(v().LabOBD[0].Widget()->font());
+            int nomi = 0;
+            for (const QString& k : profile::Keys(sezione, FileLingua())) {
+                if (!k.endsWith(QLatin1String(".NOME"))) continue;
+                ++nomi;
+                const QString t = DidascaliaValore(LeggoTestoLingua(sezione, k),
+                                                   LeggoTestoLingua(sezione, k.left(2) + QStringLiteral(".UM")));
+                EXPECT_LE(fm.horizontalAdvance(t), colonna)
+                    << nomeSchermo(schermo) << " " << lingua << " " << k.toStdString() << ": " << t.toStdString();
+            }
+            EXPECT_GT(nomi, 50) << lingua;
+            v().Esci();
+            Giro();
+        }
+    }
+    LinguaCorrente = prima;
+    CostruiscoTabellaCanali();
+}
+
+// What is wrong with the window's two columns as laid out, in pixels: a
+// caption or value box outside its frame's inside or over another control of
+// its column, a caption that is neither whole nor shortened by whole words
+// (`accorciate`: shortened captions allowed), the switch picture over the OBD
+// column, the chart hidden or over a column.
+QStringList ColonneSbagliate(VisualDati& f, bool accorciate) {
+    QStringList r;
+    auto dentro = [](const forms::Frame& box) {
+        const QWidget* w = box.Widget();
+        const int x = forms::ToPixels(box.InsideLeft());
+        const int y = forms::ToPixels(box.InsideTop());
+        return QRect(x, y, w->width() - 2 * x, w->height() - y - x);
+    };
+    auto nome = [](const forms::Control& c) {
+        const auto* l = dynamic_cast<const forms::Label*>(&c);
+        const QRect g = c.Widget()->geometry();
+        return QStringLiteral("\"%1\" at %2,%3 %4x%5")
+            .arg(l ? l->ShownText() : QStringLiteral("control"))
+            .arg(g.x())
+            .arg(g.y())
+            .arg(g.width())
+            .arg(g.height());
+    };
+    auto didascalia = [&](const forms::Label& l, const QString& n, const QString& u) {
+        const QString intera = DidascaliaValore(n, u);
+        const QString t = l.ShownText();
+        if (t == intera) return;
+        const QString finale = u.trimmed().isEmpty() ? QString() : QStringLiteral(" [") + u.trimmed() + QStringLiteral("]");
+        const qsizetype e = t.indexOf(QChar(0x2026));
+        const QString parole = e < 0 ? QString() : t.left(e);
+        const bool intere = e > 0 && (t.mid(e + 1).isEmpty() || t.mid(e + 1) == finale) &&
+                            n.trimmed().startsWith(parole) && n.trimmed().at(parole.size()) == QLatin1Char(' ');
+        if (!accorciate) r << QStringLiteral("caption %1 is not the whole \"%2\"").arg(nome(l), intera);
+        else if (!intere) r << QStringLiteral("caption %1 is cut inside a word of \"%2\"").arg(nome(l), intera);
+    };
+    struct Colonna {
+        forms::Frame& box;
+        forms::ControlArray<forms::Label>& etichette;
+        forms::ControlArray<forms::Label>& valori;
+        bool obd;
+    };
+    for (const Colonna& c : {Colonna{f.BoxDati, f.LabMot, f.DatiMot, false}, Colonna{f.BoxOBD, f.LabOBD, f.DatiOBD, true}}) {
+        const QRect area = dentro(c.box);
+        std::vector<const forms::Control*> visti;
+        for (int16_t i = 0; i < int16_t(c.obd ? kSlotOBD : kCanaliRecord); ++i) {
+            if (!c.etichette.Exists(i) || !c.valori.Exists(i) || !c.etichette[i].Visible()) continue;
+            visti.push_back(&c.etichette[i]);
+            visti.push_back(&c.valori[i]);
+            if (c.obd) didascalia(c.etichette[i], TabellaValoriOBD[size_t(i)].Nome, TabellaValoriOBD[size_t(i)].Unita);
+            else didascalia(c.etichette[i], TabellaCanali[size_t(i)].Nome, TabellaCanali[size_t(i)].Unita);
+        }
+        if (c.obd)
+            for (const forms::Control* x : {static_cast<const forms::Control*>(&f.BloccoDatiOBD),
+                                            static_cast<const forms::Control*>(&f.ComImpostata),
+                                            static_cast<const forms::Control*>(&f.ComTrovata)})
+                visti.push_back(x);
+        for (size_t a = 0; a < visti.size(); ++a) {
+            const QRect g = visti[a]->Widget()->geometry();
+            if (!area.contains(g)) r << QStringLiteral("%1 is not inside its frame (%2)").arg(nome(*visti[a])).arg(QStringLiteral("%1,%2 %3x%4").arg(area.x()).arg(area.y()).arg(area.width()).arg(area.height()));
+            for (size_t b = a + 1; b < visti.size(); ++b)
+                if (g.intersects(visti[b]->Widget()->geometry())) r << QStringLiteral("%1 overlaps %2").arg(nome(*visti[a]), nome(*visti[b]));
+        }
+    }
+    const QRect commutatore = f.Commutatore.Widget()->geometry();
+    if (commutatore.intersects(f.BoxOBD.Widget()->geometry())) r << QStringLiteral("the switch picture covers the OBD column");
+    const QRect grafico = f.GraficoDati.Widget()->geometry();
+    if (!f.GraficoDati.Visible() || grafico.width() < 100) r << QStringLiteral("no chart");
+    if (grafico.intersects(f.BoxDati.Widget()->geometry()) || grafico.intersects(f.BoxOBD.Widget()->geometry()))
+        r << QStringLiteral("the chart overlaps a column");
+    if (!f.Widget()->rect().contains(f.BoxOBD.Widget()->geometry())) r << QStringLiteral("the OBD column runs out of the window");
+    return r;
+}
+
+// At every size the resize pass lays both columns out with the chart between
+// them: with the eight OBD values of the widest captions and fifteen channels,
+// at 1024 x 768 and above every caption and value box is whole inside its
+// frame, maximised or not; at 800 x 600 nothing overlaps and a caption too
+// wide is shortened by whole words. A later new size lays it out again.
+TEST_F(Finestra, BothColumnsAreWholeAtEverySize) {
+    const QString prima = LinguaCorrente;
+    std::vector<Schermo> schermi(std::begin(kSchermiInteri), std::end(kSchermiInteri));
+    schermi.push_back({800, 600, false});
+    for (const char* lingua : {"ITALIANO", "ENGLISH", "ESPANOL"}) {
+        LinguaCorrente = QLatin1String(lingua);
+        CostruiscoTabellaCanali();
+        PortoPrincipale(m(), {900, 700, false});
+        Giro();
+        ASSERT_NE(Apro(), nullptr);
+        VisualDati& f = v();
+        f.Ridimensiono.Fire();
+        // Fifteen channels: the default nine and six more.
+        for (int16_t c : {3, 5, 7, 8, 9, 10})
+            if (!f.chvisual[size_t(c)]->Checked()) f.chvisual_Click(c);
+        ASSERT_EQ(f.NumeroCanaliVisualizzati, 15);
+        // The OBD values with the widest captions, as the ECU's acknowledgement shows them.
+        std::vector<int> slot;
+        for (int i = 1; i < kSlotOBD; ++i)
+            if (!TabellaValoriOBD[size_t(i)].Nome.trimmed().isEmpty()) slot.push_back(i);
+        auto largo = [&](int i) {
+            return f.LabOBD[0].TextWidth(DidascaliaValore(TabellaValoriOBD[size_t(i)].Nome, TabellaValoriOBD[size_t(i)].Unita));
+        };
+        std::stable_sort(slot.begin(), slot.end(), [&](int a, int b) { return largo(a) > largo(b); });
+        slot.resize(8);
+        for (RecordValoreOBD& s : TabellaValoriOBD) s.Visualizzato = 0;
+        for (int i : slot) TabellaValoriOBD[size_t(i)].Visualizzato = -1;
+        f.ComImpostata.SetCaption(QStringLiteral("EOBD: K-LINE"));
+        f.ComTrovata.SetCaption(LeggoTestoLingua(QStringLiteral("TIPOCOMOBD"), QStringLiteral("COMUNICTROVATA.0")));
+        f.DispongoValoriOBD();
+        for (const Schermo& schermo : schermi) {
+            const QSize prima = f.Widget()->size();
+            PortoPrincipale(m(), schermo);
+            Giro(4);
+            ASSERT_TRUE(AllaMisura(m(), schermo)) << nomeSchermo(schermo) << " " << m().HostWidget()->width() << "x"
+                                                  << m().HostWidget()->height();
+            ASSERT_NE(f.Widget()->size(), prima) << nomeSchermo(schermo);
+            // The new size has started the pass (run here unless the clock ran it).
+            if (f.Ridimensiono.Enabled()) f.Ridimensiono.Fire();
+            const QStringList r = ColonneSbagliate(f, schermo.larghezza < 1024);
+            EXPECT_TRUE(r.isEmpty()) << nomeSchermo(schermo) << " " << lingua << ":\n  "
+                                     << r.join(QStringLiteral("\n  ")).toStdString();
+        }
+        f.Esci();
+        Giro();
+    }
+    LinguaCorrente = prima;
+    CostruiscoTabellaCanali();
+}
+
+TEST_F(Finestra, TheResizePassRunsAtEveryWindowState) {
     ASSERT_NE(Apro(), nullptr);
     for (auto [figlia, principale] : {std::pair{forms::vbNormal, forms::vbMaximized},
-                                      std::pair{forms::vbMaximized, forms::vbNormal}}) {
+                                      std::pair{forms::vbMaximized, forms::vbNormal},
+                                      std::pair{forms::vbMaximized, forms::vbMaximized}}) {
         v().SetWindowState(figlia);
         m().SetWindowState(principale);
         Giro();
@@ -309,8 +483,8 @@ TEST_F(Finestra, TheResizePassRunsOnlyWithBothWindowsMaximised) {
         v().GraficoDati.SetVisible(false);
         v().Ridimensiono.SetEnabled(true);
         v().Ridimensiono.Fire();
-        EXPECT_EQ(v().BoxDati.Width(), 990);  // nothing moves
-        EXPECT_FALSE(v().GraficoDati.Visible());
+        EXPECT_NE(v().BoxDati.Width(), 990) << figlia << " " << principale;
+        EXPECT_TRUE(v().GraficoDati.Visible()) << figlia << " " << principale;
         EXPECT_FALSE(v().Ridimensiono.Enabled());
     }
     m().SetWindowState(forms::vbMaximized);
@@ -322,7 +496,7 @@ TEST_F(Finestra, TheResizePassRunsOnlyWithBothWindowsMaximised) {
     VisualDati& f = v();
     EXPECT_TRUE(f.GraficoDati.Visible());
     EXPECT_EQ(f.BoxDati.Top(), f.MenuPrinc.Height());
-    EXPECT_NEAR(f.BoxDati.Width(), 0.13 * f.ScaleWidth(), 15);
+    EXPECT_GE(f.BoxDati.Width(), 0.13 * f.ScaleWidth() - 15);
     EXPECT_EQ(f.BoxOBD.Left(), f.ScaleWidth() - f.BoxOBD.Width() - 150);
     EXPECT_EQ(f.GraficoDati.Left(), f.BoxDati.Left() + f.BoxDati.Width());
     EXPECT_EQ(f.GraficoDati.Left() + f.GraficoDati.Width(), f.BoxOBD.Left());
