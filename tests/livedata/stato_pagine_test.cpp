@@ -14,7 +14,7 @@
 #include "link/Risposte.h"
 #include "livedata/Commutatore.h"
 #include "link/Registro.h"
-#include "pages/diagnostics/TestAttuatori.h"
+#include "pages/diagnostics/RigheTestAttuatori.h"
 #include "pages/guided/RecordLive.h"
 #include "pages/guided/Registrazione.h"
 #include "pages/programming/Registrazione.h"

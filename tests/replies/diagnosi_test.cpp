@@ -21,7 +21,7 @@
 #include "platform/system/Testo1252.h"
 #include "diagnostics/Diagnosi.h"
 #include "pages/diagnostics/Diagnostica.h"
-#include "pages/diagnostics/TestAttuatori.h"
+#include "pages/diagnostics/RigheTestAttuatori.h"
 #include "replies/Stato.h"
 #include "shell/Stato.h"
 

@@ -14,7 +14,7 @@
 #include "pages/comune/Pagina.h"
 #include "pages/diagnostics/Registrazione.h"
 #include "pages/diagnostics/Stato.h"
-#include "pages/diagnostics/TestAttuatori.h"
+#include "pages/diagnostics/RigheTestAttuatori.h"
 #include "platform/forms/Beep.h"
 #include "platform/forms/Keys.h"
 #include "platform/forms/MDIForm.h"

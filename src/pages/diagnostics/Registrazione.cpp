@@ -11,7 +11,7 @@
 #include "link/Stato.h"
 #include "pages/diagnostics/Diagnostica.h"
 #include "pages/diagnostics/PaginaAttuatori.h"
-#include "pages/diagnostics/TestAttuatori.h"
+#include "pages/diagnostics/RigheTestAttuatori.h"
 #include "pages/diagnostics/VisInf.h"
 #include "platform/forms/Form.h"
 #include "replies/Passi.h"

@@ -13,7 +13,7 @@
 #include "pages/comune/Pagina.h"
 #include "pages/diagnostics/Registrazione.h"
 #include "pages/diagnostics/Stato.h"
-#include "pages/diagnostics/TestAttuatori.h"
+#include "pages/diagnostics/RigheTestAttuatori.h"
 #include "obd/RisposteOBD.h"
 #include "platform/basic/Basic.h"
 #include "platform/forms/Keys.h"

@@ -82,7 +82,7 @@ void VisualDati::ConfiguroMenuGraficiOBD(int16_t riempio, int16_t spunta) {
 }
 
 void VisualDati::InizializzoFormatoGrafici() {
-    // 1-2
+    // One chart and no slot until the settings say otherwise; the chart count read.
     NumeroGrafici = 1;
     ProfiliUsati = 0;
     for (ProfiloGrafico& s : TabellaProfili) s = ProfiloGrafico{};
@@ -147,7 +147,7 @@ void VisualDati::InizializzoFormatoGrafici() {
         scrivo(QStringLiteral("NGrafici"), NumeroGrafici);
         for (int k = 1; k <= kProfiliGrafico; ++k) scrivo(graficoP(k), TabellaProfili[size_t(k - 1)].GraficoProfilo);
     }
-    // 6
+    // The chart-count menu checked and the charts laid out.
     for (size_t i = 0; i < 3; ++i) MenuG[i]->SetChecked(int(i) + 1 == NumeroGrafici);
     VisualizzoGraficiSel(true, -1);
 }

@@ -249,7 +249,7 @@ void VisualDati::CaricoMenu() {
 }
 
 void VisualDati::Form_Load() {
-    // 1-4
+    // The page's limits and colours, the open page and its place under the toolbar.
     MaxProfili = 10;
     MassimoValoriOBD = 8;
     DatiOBDBloccati = 0;
@@ -284,7 +284,7 @@ void VisualDati::Form_Load() {
     alpha.SetToolTipText(QStringLiteral("Alpha"));
     MenuPrinc.Button(QStringLiteral("Sblocca"))->SetVisible(false);
     MenuPrinc.Button(QStringLiteral("Sblocca"))->SetEnabled(false);
-    // 8-10
+    // The two boxes of values: captions and tooltips.
     txtAlpha.SetVisible(false);
     BoxDati.SetCaption(testo(QStringLiteral("BOXDATI.CAPTION")));
     BoxDati.SetToolTipText(testo(QStringLiteral("BOXDATI.TOOLTIPTEXT")));
@@ -297,7 +297,7 @@ void VisualDati::Form_Load() {
     LabOBD[0].SetToolTipText(BoxOBD.ToolTipText());
     LabOBD[0].SetForeColor(kBluScuro);
     BloccoDatiOBD.SetCaption(testo(QStringLiteral("BLOCCODATIOBD.CAPTION")));
-    // 11-12
+    // No command, chart or OBD link yet; the OBD values and PID texts afresh.
     ComandoInAttesa.clear();
     GraficoSelezionato = -1;
     IndiceBufferGrafico = -1;
@@ -306,13 +306,13 @@ void VisualDati::Form_Load() {
     ProtocolloOBDTrovato = 0;
     AzzeroTabellaValoriOBD();
     CaricoTestiPID();
-    // 13-15
+    // The live record's channels and their places; the changeover switch.
     ImpostoListaCanaliRecord();
     ImpostoPosizioniCanali();
     Servizio(Servizi().AdattoImmagineComm, Commutatore);
     Servizio(Servizi().ImpostoImmagineComm, Commutatore, int16_t(0));
     Commutatore.SetEnabled(PosizioneCanale[21] != -1);
-    // 16-18
+    // The channel menus, the chart's profiles and time scale, the formats.
     ConfigMenuVisualizzabili();
     ConfigMenuGraficabili();
     ConfiguroMenuGraficiOBD(0, -1);
@@ -331,7 +331,7 @@ void VisualDati::Form_Load() {
     GraficoDati.Redraw();
     InizializzoFormatoGrafici();
     InitFormatoVisualizzazione();
-    // 19-20
+    // Pre-start data shown; the two changeover channels start at -1.
     EsclusioneDatiPreStart = 0;
     for (int canale : {22, 21})
         if (const auto p = PosizioneDi(canale)) TabellaValoriCanali[1].Cella[size_t(*p)] = TestoCella(QStringLiteral("-1"));
@@ -346,7 +346,7 @@ void VisualDati::Form_Load() {
     SequenzaLettura.TimeOut[1] = 2000;
     SequenzaLettura.Codici[2] = -1;
     ImpostoInterrogazione(QByteArray::fromHex("21A1"), ParametriCollegamento.TempoAcqDati, 2000);
-    // 24-27
+    // Samples a second from the poll period; no recording, command or OBD phase.
     AzzeroTempoCampioni();
     const int32_t periodo = ParametriCollegamento.TempoAcqDati;
     CampioniPerSecondo = static_cast<int16_t>(periodo > 0 ? std::clamp<int32_t>(1000 / periodo, 1, 10) : 10);
@@ -357,7 +357,7 @@ void VisualDati::Form_Load() {
     FaseOBD = -1;
     StatoOBDAccodato = -1;
     NuoviDatiLive = false;
-    // 28-29
+    // The page's timers on and the first read sent.
     VisDati.SetEnabled(true);
     CosaFaccio.SetEnabled(true);
     Ridimensiono.SetEnabled(true);

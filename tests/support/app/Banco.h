@@ -1,25 +1,41 @@
-// The test benches, one rung on another:
+// The test benches, one rung on another (each in the file named after it, in
+// support/app/ unless a folder is given):
 //
-//   ProgramFolder (ProgramFolder.h)   a fresh program folder, every state record fresh
-//   BancoFinestra                     + the program clock on a fake, the standard message
+//   ProgramFolderTest (ProgramFolder.h) a fresh program folder, every state record fresh
+//     ImpiantoTest                    + the installation model at program start and a
+//                                       sensor database of the test's own rows
+//       BancoImpianto                 + the main window (its timers fired by hand), the
+//                                       program clock on a fake, COM1 on the in-process
+//                                       line to the test ECU, the installation page's
+//                                       state as its load sets it
+//   BancoFinestra (Banco.h)           + the program clock on a fake, the standard message
 //                                       box answered by the test (the program's own with
 //                                       RispostaMsgBox), the program's end counted; the
 //                                       main window built when first asked
-//     BancoMenu                       + the main window shown with the main menu, every
+//     BancoMenu (Banco.h)             + the main window shown with the main menu, every
 //                                       function and option of the menu table enabled
 //                                       (MostroMenu, for any bench)
+//       BancoUtilita (pages/archive/) + a utility page opened by its name as the menu does
 //     BancoVisualDati                 + a new settings file, the channel table, the main
-//       (pages/livedata/Banco.h)        window maximised, charts recorded; BancoLinea adds
+//       (pages/livedata/)               window maximised, charts recorded; BancoLinea adds
 //                                       the test ECU's live data on COM1
-//     BancoCollegamento               + the link: the clock moving a little at every
+//     BancoCollegamento (Banco.h)     + the link: the clock moving a little at every
 //                                       read, the link parameters read, the main window
 //                                       built (not shown: its timers are fired by hand)
-//       Banco                         + the test ECU on COM1 on the in-process line
-//       BancoPty                      + the test ECU on a pty at <program folder>/PORTE/COM1
+//       Banco (Banco.h)               + the test ECU on COM1 on the in-process line
+//         BancoPagina                 + what the start-up sets, the main menu shown and
+//                                       the working image as the memory read leaves it
+//         BancoProgrammazione         + the ECU table, the security access and download
+//           (pages/programming/)        services, the link set up
+//       BancoPty (Banco.h)            + the test ECU on a pty at <program folder>/PORTE/COM1
 //                                       (the real serial path)
+//         BancoOBD (pages/obd/)       the OBD set-up page's bench on Banco or BancoPty
 //       BancoLettura                  + the menu shown and the test ECU with the sample
-//         (calibration/Banco.h)         memory, in-process or on a pty; under it the
-//                                       installation and diagnostics page benches
+//                                       memory, in-process or on a pty
+//         BancoPaginaImpianto         + the installation page: the sample sensor database,
+//                                       the ECU's installation blocks and live records
+//         BancoDiagnostica            + the diagnostics page: the ECU's stored faults;
+//           (pages/diagnostics/)        BancoCalibrazione and BancoInformazioni on it
 //       BancoRisposte (replies/)      + COM1 open on a line that records the tester, the
 //                                       link up, the page services recorded
 //       BancoLive (livedata/)         + COM1 open on a line that records the tester, the

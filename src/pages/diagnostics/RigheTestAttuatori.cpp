@@ -1,7 +1,7 @@
 // The actuator test page's rows: RicevoControlloAttuatore (0x70), its start,
 // poll and stop acknowledgements; the mask writes and the mode command; the
 // refusal under its codes; the status words while it is open.
-#include "pages/diagnostics/TestAttuatori.h"
+#include "pages/diagnostics/RigheTestAttuatori.h"
 
 #include "base/Lingua.h"
 #include "base/Stato.h"
