@@ -1,7 +1,7 @@
 #include "pages/autocal/Automappatura.h"
 
 #include "pages/autocal/LogAutomappatura.h"
-#include "pages/autocal/PaginaTPS.h"
+#include "pages/autocal/T_TPS.h"
 #include "pages/autocal/Pagine.h"
 #include "pages/autocal/Registrazione.h"
 #include "pages/autocal/RettaGas.h"

@@ -5,7 +5,7 @@
 #include "pages/autocal/Pagine.h"
 #include "pages/autocal/Registrazione.h"
 
-#include "pages/autocal/PaginaModiLight.h"
+#include "pages/autocal/ModiLight.h"
 #include "pages/autocal/Stato.h"
 #include "base/Stato.h"
 #include "calibration/BlocchiImpianto.h"

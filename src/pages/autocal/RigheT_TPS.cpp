@@ -7,7 +7,7 @@
 #include "pages/autocal/Registrazione.h"
 
 #include "pages/autocal/Automappatura.h"
-#include "pages/autocal/PaginaTPS.h"
+#include "pages/autocal/T_TPS.h"
 #include "pages/autocal/Stato.h"
 #include "base/Stato.h"
 #include "calibration/BlocchiImpianto.h"

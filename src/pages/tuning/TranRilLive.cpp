@@ -15,7 +15,7 @@
 #include "pages/tuning/Pagine.h"
 #include "pages/tuning/Stato.h"
 #include "replies/Stato.h"
-#include "pages/tuning/PaginaTranRil.h"
+#include "pages/tuning/TranRil.h"
 #include "platform/basic/Basic.h"
 
 #include <functional>

@@ -2,7 +2,7 @@
 // air-temperature switches, the estimated-QB correction, the curve's grid
 // with its floating editor and step buttons, and the lambda chart whose
 // points the mouse drags.
-#include "pages/tuning/PaginaTranRil.h"
+#include "pages/tuning/TranRil.h"
 
 #include "base/Colori.h"
 #include "base/Conversioni.h"

@@ -16,7 +16,7 @@
 #include "pages/tuning/Pagine.h"
 #include "pages/tuning/Registrazione.h"
 #include "replies/Stato.h"
-#include "pages/tuning/PaginaCommutazione.h"
+#include "pages/tuning/Commutazione.h"
 #include "platform/forms/Beep.h"
 #include "shell/Pagine.h"
 #include "shell/SceltaOpzioni.h"

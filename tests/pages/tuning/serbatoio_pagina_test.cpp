@@ -16,7 +16,7 @@
 #include "base/Conversioni.h"
 #include "base/Lingua.h"
 #include "livedata/Stato.h"
-#include "pages/tuning/PaginaSerbatoio.h"
+#include "pages/tuning/Serbatoio.h"
 #include "pages/tuning/Pagine.h"
 #include "pages/tuning/Registrazione.h"
 #include "pages/tuning/Stato.h"

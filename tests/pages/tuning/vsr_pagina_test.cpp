@@ -24,7 +24,7 @@
 #include "link/Stato.h"
 #include "livedata/Canali.h"
 #include "livedata/Stato.h"
-#include "pages/tuning/PaginaVSR.h"
+#include "pages/tuning/PagVSR.h"
 #include "pages/tuning/Pagine.h"
 #include "pages/tuning/Registrazione.h"
 #include "pages/tuning/Stato.h"

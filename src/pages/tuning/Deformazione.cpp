@@ -1,4 +1,4 @@
-#include "pages/tuning/PaginaDeformazione.h"
+#include "pages/tuning/Deformazione.h"
 
 #include "base/Colori.h"
 #include "base/Conversioni.h"

@@ -1,4 +1,4 @@
-#include "pages/tuning/PaginaTranRil.h"
+#include "pages/tuning/TranRil.h"
 
 #include "base/Colori.h"
 #include "base/Conversioni.h"

@@ -1,4 +1,4 @@
-#include "pages/tuning/PaginaCommutazione.h"
+#include "pages/tuning/Commutazione.h"
 
 #include "base/Colori.h"
 #include "base/Conversioni.h"

@@ -1,7 +1,7 @@
 // The fine-tuning page's two areas: the working points (collection, files,
 // redraws) and the automatic idle adjustment (its step machine on the live
 // records and its writes under 284, 285, 287, 289).
-#include "pages/autocal/PaginaModiLight.h"
+#include "pages/autocal/ModiLight.h"
 
 #include "pages/autocal/Affinamento.h"
 #include "pages/autocal/Pagine.h"

@@ -1,4 +1,4 @@
-#include "pages/autocal/PaginaTPS.h"
+#include "pages/autocal/T_TPS.h"
 
 #include "pages/autocal/Automappatura.h"
 #include "pages/autocal/Pagine.h"

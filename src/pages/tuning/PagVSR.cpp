@@ -1,4 +1,4 @@
-#include "pages/tuning/PaginaVSR.h"
+#include "pages/tuning/PagVSR.h"
 
 #include "base/Colori.h"
 #include "base/Conversioni.h"

@@ -1,4 +1,4 @@
-#include "pages/diagnostics/PaginaAttuatori.h"
+#include "pages/diagnostics/TestAttuatori.h"
 
 #include "base/Colori.h"
 #include "base/Lingua.h"

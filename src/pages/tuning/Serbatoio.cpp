@@ -1,4 +1,4 @@
-#include "pages/tuning/PaginaSerbatoio.h"
+#include "pages/tuning/Serbatoio.h"
 
 #include "base/Colori.h"
 #include "base/Conversioni.h"

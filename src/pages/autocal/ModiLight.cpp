@@ -1,4 +1,4 @@
-#include "pages/autocal/PaginaModiLight.h"
+#include "pages/autocal/ModiLight.h"
 
 #include "pages/autocal/Affinamento.h"
 #include "pages/autocal/Pagine.h"

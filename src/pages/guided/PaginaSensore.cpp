@@ -1,4 +1,4 @@
-#include "pages/guided/PagineSensori.h"
+#include "pages/guided/PaginaSensore.h"
 
 #include "base/Colori.h"
 #include "base/Conversioni.h"
