@@ -2,7 +2,6 @@
 
 #include "pages/autocal/LogAutomappatura.h"
 #include "pages/autocal/T_TPS.h"
-#include "pages/autocal/Pagine.h"
 #include "pages/autocal/Registrazione.h"
 #include "pages/autocal/RettaGas.h"
 #include "pages/autocal/Stato.h"

@@ -4,7 +4,6 @@
 #include "pages/autocal/ModiLight.h"
 
 #include "pages/autocal/Affinamento.h"
-#include "pages/autocal/Pagine.h"
 #include "pages/autocal/Registrazione.h"
 #include "pages/autocal/RettaGas.h"
 #include "pages/autocal/Stato.h"

@@ -3,7 +3,6 @@
 // exit (292), the steps of the automatic procedure (294-299) with their
 // phase, its step (295) and stop (297), the final OBD link read (298) with
 // the configuring PIDs it may write and poll, and its refusals and time-outs.
-#include "pages/autocal/Pagine.h"
 #include "pages/autocal/Registrazione.h"
 
 #include "pages/autocal/Automappatura.h"

@@ -1,7 +1,6 @@
 #include "pages/autocal/T_TPS.h"
 
 #include "pages/autocal/Automappatura.h"
-#include "pages/autocal/Pagine.h"
 #include "pages/autocal/PannelloTT2.h"
 #include "pages/autocal/Registrazione.h"
 #include "pages/autocal/Stato.h"

@@ -7,7 +7,6 @@
 #include "base/RecordParametro.h"
 #include "base/Stato.h"
 #include "pages/tuning/ModelloTranRil.h"
-#include "pages/tuning/Pagine.h"
 #include "pages/tuning/Registrazione.h"
 #include "platform/basic/Basic.h"
 #include "platform/forms/CheckBox.h"

@@ -12,7 +12,7 @@
 #include "livedata/Canali.h"
 #include "livedata/DatiLive.h"
 #include "livedata/Stato.h"
-#include "pages/tuning/Pagine.h"
+#include "pages/tuning/Registrazione.h"
 #include "pages/tuning/Stato.h"
 #include "replies/Stato.h"
 #include "pages/tuning/TranRil.h"

@@ -13,7 +13,6 @@
 #include "link/Risposta.h"
 #include "link/Stato.h"
 #include "livedata/Stato.h"
-#include "pages/tuning/Pagine.h"
 #include "pages/tuning/Registrazione.h"
 #include "replies/Stato.h"
 #include "pages/tuning/Commutazione.h"

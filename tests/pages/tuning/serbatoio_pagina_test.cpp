@@ -17,7 +17,6 @@
 #include "base/Lingua.h"
 #include "livedata/Stato.h"
 #include "pages/tuning/Serbatoio.h"
-#include "pages/tuning/Pagine.h"
 #include "pages/tuning/Registrazione.h"
 #include "pages/tuning/Stato.h"
 #include "platform/forms/Beep.h"

@@ -9,7 +9,7 @@
 #include "calibration/Stato.h"
 #include "link/Risposta.h"
 #include "link/Stato.h"
-#include "pages/tuning/Pagine.h"
+#include "pages/tuning/Registrazione.h"
 #include "support/Hex.h"
 
 using namespace cadrix;
