@@ -91,7 +91,7 @@ void riempio(forms::ComboBox& l, const QString& sezione, const QString& prefisso
 
 // The formatted value right-aligned in `larghezza` characters; a longer one stays whole.
 QString allineato(double valore, const QString& formato, int larghezza) {
-    const QString t = basic::Format(valore, formato.isEmpty() ? QStringLiteral("#0") : formato);
+    const QString t = basic::Format(valore, FormatoValore(formato));
     return t.size() >= larghezza ? t : QString(larghezza - t.size(), QLatin1Char(' ')) + t;
 }
 
@@ -795,7 +795,7 @@ void T_Impianto::AggiornoPaginaImpianto() {
     }
 
     // Displacement, injectors and the pressure switch.
-    Cilindrata.SetText(sceltaDaRifare() ? QString() : basic::Format(p.Cilindrata.Valore, p.Cilindrata.Formato.isEmpty() ? QStringLiteral("#0") : p.Cilindrata.Formato));
+    Cilindrata.SetText(sceltaDaRifare() ? QString() : basic::Format(p.Cilindrata.Valore, FormatoValore(p.Cilindrata.Formato)));
     scelgoInSilenzio(ListaIniettori,
                      perIngresso(CercoIniettorePerParametri(TipoImpianto.Valore, ParametriIniettore[Iniettore::AlphaInjG].Valore,
                                                             ParametriIniettore[Iniettore::QInjG].Valore, ListaIniettori)));

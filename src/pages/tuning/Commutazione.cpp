@@ -44,7 +44,7 @@ constexpr int kUnita = 25;
 RecordParametroLimiti& par(int i) { return ParametriCommutazione[size_t(i)]; }
 
 QString formato(const RecordParametroLimiti& r, double v) {
-    return basic::Format(v, r.Formato.isEmpty() ? QStringLiteral("#0") : r.Formato);
+    return basic::Format(v, FormatoValore(r.Formato));
 }
 
 QString aDestraComm(const QString& t, int32_t n) { return t.size() >= n ? t : QString(n - t.size(), u' ') + t; }

@@ -223,7 +223,7 @@ void Deformazione::grafici() {
         s.TitleColour = c.Colore;
         s.TitleBold = c.StileA == 1;
         s.TickColour = kNero;
-        s.Format = c.Formato.isEmpty() ? kF0Def : c.Formato;
+        s.Format = FormatoValore(c.Formato);
     };
     for (forms::Chart* g : {&Grafico, &Grafico1}) {
         g->SetNumberOfProfiles(2);
@@ -417,13 +417,13 @@ void Deformazione::AggiornoPaginaDeformazione(int16_t p) {
     }
     for (int32_t c = 0; c < 16; ++c) {
         const RecordParametroTaratura& r = CentriMAPDeformazione[size_t(c)];
-        const QString t = basic::Format(r.Valore, r.Formato.isEmpty() ? kF0Def : r.Formato);
+        const QString t = basic::Format(r.Valore, FormatoValore(r.Formato));
         VettMAPA.SetTextMatrix(0, c, t);
         VettMAPR.SetTextMatrix(0, c, t);
     }
     for (int32_t d = 0; d < 16; ++d) {
         const RecordParametroTaratura& r = CentriGiriDeformazione[size_t(d)];
-        const QString t = basic::Format(r.Valore, r.Formato.isEmpty() ? kF0Def : r.Formato);
+        const QString t = basic::Format(r.Valore, FormatoValore(r.Formato));
         VettGiriA.SetTextMatrix(d, 0, t);
         VettGiriR.SetTextMatrix(d, 0, t);
     }

@@ -47,7 +47,7 @@ const QString kF1VSR = QStringLiteral("#0.0");
 
 template <class R>
 QString formatoVSR(const R& r, double v) {
-    return basic::Format(v, r.Formato.isEmpty() ? kF0VSR : r.Formato);
+    return basic::Format(v, FormatoValore(r.Formato));
 }
 template <class R>
 QString limitiVSR(const R& r) {

@@ -44,7 +44,7 @@ ModelloSerbatoio& modello() { return ParametriSerbatoio; }
 QString aDestra(const QString& t, int32_t n) { return t.size() >= n ? t : QString(n - t.size(), u' ') + t; }
 
 QString formatoSerbatoio(const RecordParametroTaratura& r, double v) {
-    return basic::Format(v, r.Formato.isEmpty() ? QStringLiteral("#0") : r.Formato);
+    return basic::Format(v, FormatoValore(r.Formato));
 }
 
 bool numericoSerbatoio(const QString& t) { return basic::IsNumeric(t); }

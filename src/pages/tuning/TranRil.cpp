@@ -685,7 +685,7 @@ void TranRil::AggiornoPaginaTranRil() {
     corrente[0] = letta[0] = {0, 0};
     for (int32_t i = 0; i < 16; ++i) {
         const RecordParametroTaratura& c = CentriPuntiGiri[size_t(i)];
-        ParamOL.SetTextMatrix(0, i, mostro(c.Valore, c.Formato.isEmpty() ? kF0 : c.Formato));
+        ParamOL.SetTextMatrix(0, i, mostro(c.Valore, FormatoValore(c.Formato)));
         ParamOL.SetColWidth(i, ParametroOL.Width());
         ParamOL.SetColAlignment(i, forms::flexAlignRightCenter);
         ParamOL.SetFixedAlignment(i, forms::flexAlignCenterCenter);
