@@ -90,7 +90,7 @@ void mostroRapporto() {
 void informo(bool visibile) {
     conPagina([visibile](T_TPS& p) {
         if (!visibile) p.Informo.SetCaption(QString());
-        else p.Informo.SetCaption(LeggoTestoLingua(QStringLiteral("SEGNALAZIONI"), QStringLiteral("SEGNALAZIONE_31")));
+        else p.Informo.SetCaption(LeggoTestoLingua(QLatin1String(kSezioneSegnalazioni), QStringLiteral("SEGNALAZIONE_31")));
         p.Informo.SetVisible(visibile);
     });
 }

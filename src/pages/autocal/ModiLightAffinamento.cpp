@@ -61,7 +61,7 @@ bool senzaMAPMLA() {
 // page's message line) and the gas line known; the message line emptied.
 bool possoAffinareMLA(forms::Label& segnalazione) {
     if (senzaMAPMLA()) {
-        segnalazione.SetCaption(LeggoTestoLingua(QStringLiteral("SEGNALAZIONI"), QStringLiteral("SEGNALAZIONE_91")));
+        segnalazione.SetCaption(LeggoTestoLingua(QLatin1String(kSezioneSegnalazioni), QStringLiteral("SEGNALAZIONE_91")));
         return false;
     }
     if (ParametriCalibrazioneGas.M.Valore == 0) return false;

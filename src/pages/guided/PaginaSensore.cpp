@@ -33,8 +33,6 @@ namespace cadrix {
 
 namespace {
 
-const QString kSegnalazioni = QStringLiteral("SEGNALAZIONI");
-
 // Style bits of the message box.
 constexpr uint8_t kSiNoDomanda = 36;
 constexpr uint8_t kSoloOK = 64;
@@ -128,7 +126,7 @@ PaginaSensore::PaginaSensore(bool benzina)
     Tasti.PrimaAvanti = [this] {
         if (!Benzina && ParametriMAP.CollegamentoOBD == 16)
             VisualizzoMessaggio(Testo(QStringLiteral("SEGNALAZIONE.2")), kSoloOK,
-                                LeggoTestoLingua(kSegnalazioni, QStringLiteral("TITOLO_1")), 0);
+                                LeggoTestoLingua(QLatin1String(kSezioneSegnalazioni), QStringLiteral("TITOLO_1")), 0);
         return true;
     };
 }
@@ -356,7 +354,7 @@ void PaginaSensore::Esci_Click() {
     // to correct them, No leaves without saving (as No to the question below).
     if (!BloccoAmmesso()) {
         if (VisualizzoMessaggio(Segnalazione.Caption() + QStringLiteral("\r\n") + Testo(QStringLiteral("CORREGGO")),
-                                kSiNoDomanda, LeggoTestoLingua(kSegnalazioni, QStringLiteral("TITOLO_2")), 0) == kNo)
+                                kSiNoDomanda, LeggoTestoLingua(QLatin1String(kSezioneSegnalazioni), QStringLiteral("TITOLO_2")), 0) == kNo)
             chiudo(*this, ModoGuidato);
         return;
     }

@@ -489,7 +489,7 @@ void T_Impianto::Form_Load() {
     SetBackColor(ColoreSfondo);
     Segnalazione.SetForeColor(forms::vbBlack);
     Tasti.Entro(*this, IdPagina::T_Impianto, kSezioneImpianto);
-    const QString tasti = QStringLiteral("TASTI");
+    const QString tasti = QLatin1String(kSezioneTasti);
     AvanzateImpianto.SetCaption(LeggoTestoLingua(tasti, QStringLiteral("AVANZATE")));
     AvanzateIniettore.SetCaption(LeggoTestoLingua(tasti, QStringLiteral("AVANZATE1")));
     OKLimiti.SetCaption(LeggoTestoLingua(tasti, QStringLiteral("OK")));
@@ -863,7 +863,7 @@ void T_Impianto::StatoAbilVideata(bool stato, uint8_t cheAvanzate) {
 void T_Impianto::ApplicoBlocco(int16_t blocco) {
     const bool libero = blocco == 0;
     if (blocco == 1) {
-        Segnalazione.SetCaption(LeggoTestoLingua("SEGNALAZIONI", "SEGNALAZIONE_79"));
+        Segnalazione.SetCaption(LeggoTestoLingua(kSezioneSegnalazioni, "SEGNALAZIONE_79"));
         for (int16_t i = 0; i < 23; ++i)
             if (i != 8 && i != 12) LTarImpianto[i].SetEnabled(false);
     } else if (libero) {
@@ -1103,7 +1103,7 @@ bool T_Impianto::ControlloDati() {
 
 void T_Impianto::Esci_Click() {
     const QString immagine = PercorsoImmagineMappa();
-    const QString s = QStringLiteral("SEGNALAZIONI");
+    const QString s = QLatin1String(kSezioneSegnalazioni);
     auto chiedo = [&](const char* chiave, int16_t predefinito) {
         return VisualizzoMessaggio(LeggoTestoLingua(s, QLatin1String(chiave)), 35,
                                    LeggoTestoLingua(s, QStringLiteral("TITOLO_1")), predefinito);

@@ -233,7 +233,7 @@ void Commutazione::costruisco() {
 }
 
 void Commutazione::testi() {
-    const QString tasti = QStringLiteral("TASTI");
+    const QString tasti = QLatin1String(kSezioneTasti);
     Esci.SetCaption(LeggoTestoLingua(tasti, QStringLiteral("ESCI")));
     TastoOKR.SetCaption(LeggoTestoLingua(tasti, QStringLiteral("OK")));
     Avanzate.SetCaption(LeggoTestoLingua(tasti, QStringLiteral("AVANZATE")));

@@ -258,7 +258,7 @@ void Deformazione::Form_Load() {
     PaginaAttiva = IdPagina::Deformazione;
     Servizio(Servizi().PosizionoPagina, static_cast<forms::Form&>(*this), 0);
     Principale().Finestra.SetCaption(testoDef("CAPTION"));
-    Esci.SetCaption(LeggoTestoLingua(QStringLiteral("TASTI"), QStringLiteral("ESCI")));
+    Esci.SetCaption(LeggoTestoLingua(QLatin1String(kSezioneTasti), QStringLiteral("ESCI")));
     AbilDef.SetCaption(testoDef("ABILDEF.CAPTION"));
     for (int16_t n = 0; n < 2; ++n) Cartelle.SetTabCaption(n, testoDef(QStringLiteral("CARTELLE.") + QString::number(n)));
     DidascalieSerie(LabAnt, testoDef, QStringLiteral("LABANT."));
@@ -610,7 +610,7 @@ void Deformazione::Confermo(int m) {
             for (int32_t c = 0; c < 16; ++c) mm[size_t(b.indiceDef)][size_t(c)].Valore = b.valori[c];
     }
     if (!avviso.isEmpty())
-        VisualizzoMessaggio(avviso, 48, LeggoTestoLingua(QStringLiteral("SEGNALAZIONI"), QStringLiteral("TITOLO_1")), 0);
+        VisualizzoMessaggio(avviso, 48, LeggoTestoLingua(QLatin1String(kSezioneSegnalazioni), QStringLiteral("TITOLO_1")), 0);
     for (size_t i = 0; i < blocchi.size(); ++i)
         MemorizzoBloccoScrittura(0xB5, BloccoRigaDeformazione(p, m, blocchi[i].indiceDef, blocchi[i].valori), int16_t(i),
                                  i + 1 < blocchi.size(), codice::ModificaDeformazione);

@@ -317,7 +317,7 @@ void PagVSR::testi() {
     for (int16_t i = 0; i < 4; ++i) lingua(LabSempl[i], QStringLiteral("LABSEMPL.%1").arg(i), false);
     lingua(LabInj[0], QStringLiteral("LABINJ.0"), false);
     for (int16_t i = 0; i < 8; ++i) LabCil[i].SetForeColor(kBluScuro);
-    const QString tasti = QStringLiteral("TASTI");
+    const QString tasti = QLatin1String(kSezioneTasti);
     Esci.SetCaption(LeggoTestoLingua(tasti, QStringLiteral("ESCI")));
     cmdEraseQBVSR.SetCaption(LeggoTestoLingua(tasti, QStringLiteral("CANCQBVSR")));
 }

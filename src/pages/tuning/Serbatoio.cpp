@@ -161,7 +161,7 @@ void Serbatoio::testi() {
     serie(LabS1, QStringLiteral("LABS1."));
     LabSerb[0].SetCaption(testoSerbatoio("LABSERB.0"));
     if (Predefiniti[2].Caption().isEmpty()) Predefiniti[2].SetCaption(testoSerbatoio("PREDEFINITI.1"));
-    Esci.SetCaption(LeggoTestoLingua(QStringLiteral("TASTI"), QStringLiteral("ESCI")));
+    Esci.SetCaption(LeggoTestoLingua(QLatin1String(kSezioneTasti), QStringLiteral("ESCI")));
     const QString mv = LeggoTestoLingua(QStringLiteral("UNITA_MISURA"), QStringLiteral("UNITA_2"));
     const QString pc = LeggoTestoLingua(QStringLiteral("UNITA_MISURA"), QStringLiteral("UNITA_1"));
     LabS.Each([&](forms::Label& l, int16_t n) { l.SetCaption(n < 2 ? mv : pc); });
@@ -501,7 +501,7 @@ void Serbatoio::esco(bool esc) {
         // The field and the range it must be brought into, not only a beep.
         const char* chiave = PaginaModificataSerbatoio ? "VALOREFUORILIMITI" : "VALOREFUORILIMITI_ESC";
         VisualizzoMessaggio(testoSerbatoio(chiave).arg(scartoCampo_, scartoLimiti_), 48,
-                            LeggoTestoLingua(QStringLiteral("SEGNALAZIONI"), QStringLiteral("TITOLO_1")), 0);
+                            LeggoTestoLingua(QLatin1String(kSezioneSegnalazioni), QStringLiteral("TITOLO_1")), 0);
         return;
     }
     if (!PaginaModificataSerbatoio) {

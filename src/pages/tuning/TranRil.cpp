@@ -437,7 +437,7 @@ void TranRil::Form_Load() {
     });
     for (auto* a : {&LabPerc, &LabCil, &LabPercF}) a->Each([](forms::Label& l, int16_t) { l.SetForeColor(kBluScuro); });
 
-    const QString tasti = QStringLiteral("TASTI");
+    const QString tasti = QLatin1String(kSezioneTasti);
     Esci.SetCaption(LeggoTestoLingua(tasti, QStringLiteral("ESCI")));
     SalvaConf.SetCaption(LeggoTestoLingua(tasti, QStringLiteral("MEMORIZZA")));
     Ripristina.SetCaption(LeggoTestoLingua(tasti, QStringLiteral("RIPRISTINA")));
@@ -780,7 +780,7 @@ void TranRil::Esci_Click() {
     UscitaConDomanda(
         ControlloCambiamentiTranRil(),
         [this] {
-            const QString sezione = QStringLiteral("SEGNALAZIONI");
+            const QString sezione = QLatin1String(kSezioneSegnalazioni);
             ScartoCampo.clear();
             const bool buoni = ControlloDatiTransitori() && ControlloDatiOL() && ControlloDatiRitorno() &&
                                ControlloDatiFreddo() &&
