@@ -30,7 +30,7 @@ namespace {
 
 
 const TestiSezione testoTA(QString::fromLatin1(kFinestraTestAttuatori));
-const TestiSezione tastoTA(QLatin1String(kSezioneTasti));
+const TestiSezione tastoTA{QLatin1String(kSezioneTasti)};
 
 StatoPaginaDiagnostica& s() { return PaginaDiagnostica_; }
 

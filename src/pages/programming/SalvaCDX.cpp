@@ -48,7 +48,7 @@ namespace {
 const QString kSezioneSalvaCDX = QString::fromLatin1(kFinestraSalvaCDX);
 
 const TestiSezione testoSalvaCDX(kSezioneSalvaCDX);
-const TestiSezione tastoSalvaCDX(QLatin1String(kSezioneTasti));
+const TestiSezione tastoSalvaCDX{QLatin1String(kSezioneTasti)};
 QString conEstensione(const QString& t) {
     return RisultatoServizio(Servizi().SostituiscoEstensione, t, t, QStringLiteral("Fxx"), EstensioneFileMappa);
 }

@@ -46,7 +46,7 @@ namespace {
 const QString kSezioneTaraturaA = QString::fromLatin1(kFinestraTaraturaA);
 
 const TestiSezione testoTaraturaA(kSezioneTaraturaA);
-const TestiSezione tasto(QLatin1String(kSezioneTasti));
+const TestiSezione tasto{QLatin1String(kSezioneTasti)};
 
 QString programma(const QString& relativo) { return CartellaApplicazione + QLatin1Char('/') + relativo; }
 
