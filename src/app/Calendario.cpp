@@ -96,8 +96,8 @@ void Calendario::Form_Load() {
     lblCal.Each([](forms::Label& l, int16_t i) {
         l.SetCaption(LeggoTestoLingua(kSezioneCalendario, QStringLiteral("LBLCAL.") + basic::Format(i, QStringLiteral("#0"))));
     });
-    cmdAnnulla.SetCaption(LeggoTestoLingua(QStringLiteral("TASTI"), QStringLiteral("ANNULLA1")));
-    cmdConferma.SetCaption(LeggoTestoLingua(QStringLiteral("TASTI"), QStringLiteral("CONFERMA")));
+    cmdAnnulla.SetCaption(LeggoTestoLingua(QLatin1String(kSezioneTasti), QStringLiteral("ANNULLA1")));
+    cmdConferma.SetCaption(LeggoTestoLingua(QLatin1String(kSezioneTasti), QStringLiteral("CONFERMA")));
 
     tastoPremuto_ = kCalendarioAperto;
     controlloAttivo_ = false;
@@ -145,7 +145,7 @@ void Calendario::cmdConferma_Click() {
     if (!system::SetSystemDate(data)) {
         // Setting the date needs privileges: say so, and go on with the clock as it is.
         VisualizzoMessaggio(LeggoTestoLingua(kSezioneCalendario, QStringLiteral("ERRORE.0")), 0,
-                            LeggoTestoLingua(QStringLiteral("SEGNALAZIONI"), QStringLiteral("TITOLO_1")), 0);
+                            LeggoTestoLingua(QLatin1String(kSezioneSegnalazioni), QStringLiteral("TITOLO_1")), 0);
     }
     tastoPremuto_ = kCalendarioConferma;
     forms::Unload(*this);

@@ -55,8 +55,8 @@ void SceltaLingua::Form_Load() {
 
     LabLingua[0].SetCaption(LeggoTestoLingua(kSezioneSceltaLingua, QStringLiteral("LABLINGUA.0")));
     LabLingua[0].SetForeColor(kBluScuro);
-    Scegli.SetCaption(LeggoTestoLingua(QStringLiteral("TASTI"), QStringLiteral("SCEGLI")));
-    Esci.SetCaption(LeggoTestoLingua(QStringLiteral("TASTI"), QStringLiteral("ESCI")));
+    Scegli.SetCaption(LeggoTestoLingua(QLatin1String(kSezioneTasti), QStringLiteral("SCEGLI")));
+    Esci.SetCaption(LeggoTestoLingua(QLatin1String(kSezioneTasti), QStringLiteral("ESCI")));
 
     ElencoLingue.SetPattern(QStringLiteral("*") + QLatin1String(kTestiInterfaccia));
     ElencoLingue.SetPath(CartellaApplicazione);

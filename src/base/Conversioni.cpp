@@ -71,6 +71,8 @@ QString ConvertoNumeroInTestoRecord(double valore) {
     return '-' + (QStringLiteral("00000") + p.mid(1)).right(5);
 }
 
+QString FormatoValore(const QString& formato) { return formato.isEmpty() ? QStringLiteral("#0") : formato; }
+
 int16_t ContaDecimali(const QString& formato) {
     const int p = formato.indexOf('.');
     return p < 0 ? 0 : static_cast<int16_t>(formato.size() - p - 1);

@@ -28,6 +28,7 @@ double ConvertoTestoInNumero(const QString& testo);  // "," or "." as separator
 QString ControlloTestoIntero(const QString& testo);  // canonical integer text, "" when not one
 QString ConvertoNumeroInTestoRecord(double valore);  // six characters: 000005, -00005
 int16_t ContaDecimali(const QString& formato);        // "#0.000" -> 3
+QString FormatoValore(const QString& formato);        // a value's display format, "#0" when it has none
 QString TolgoAcceleratore(const QString& testo);     // without "&"
 QString ConvertoMinutiInGiorniOre(double minuti);    // 1500 -> 1-01:00
 int16_t CalcoloPercentuale(int32_t parte, int32_t totale);

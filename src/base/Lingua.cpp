@@ -66,7 +66,7 @@ void ScelgoLingua() {
 
 void VerificoFileLingua() {
     // A file that cannot be read, or holds no button texts, leaves the windows blank.
-    if (profile::Keys(QStringLiteral("TASTI"), FileLingua()).isEmpty()) {
+    if (profile::Keys(QLatin1String(kSezioneTasti), FileLingua()).isEmpty()) {
         MostroAvviso(Avviso::LinguaIlleggibile, FileLingua());
         return;
     }

@@ -10,6 +10,10 @@ namespace cadrix {
 inline constexpr const char* kTestiInterfaccia = ".LSR";
 inline constexpr const char* kTestiDiagnosi = ".DSR";
 
+// The sections shared by every window: the buttons' captions and the messages.
+inline constexpr char kSezioneTasti[] = "TASTI";
+inline constexpr char kSezioneSegnalazioni[] = "SEGNALAZIONI";
+
 // The text of key in section of the current language's file of that kind
 // (".LSR" or ".DSR"); the empty text when the file, section or key is missing.
 QString LeggoTestoLingua(const QString& sezione, const QString& chiave,

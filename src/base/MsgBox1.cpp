@@ -11,7 +11,7 @@ namespace {
 // A button of the chosen set: its place and the caption of its key.
 void Prepara(forms::CommandButton& b, int32_t sinistra, const char* chiave) {
     b.Move(sinistra, 1680, 1335, 375);
-    b.SetCaption(LeggoTestoLingua(QStringLiteral("TASTI"), QLatin1String(chiave)));
+    b.SetCaption(LeggoTestoLingua(QLatin1String(kSezioneTasti), QLatin1String(chiave)));
     b.SetVisible(true);
 }
 

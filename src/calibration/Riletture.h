@@ -9,7 +9,7 @@
 namespace cadrix {
 
 inline double RiletturaFormato(double valore, const QString& formato) {
-    return ConvertoTestoInNumero(basic::Format(valore, formato.isEmpty() ? QStringLiteral("#0") : formato));
+    return ConvertoTestoInNumero(basic::Format(valore, FormatoValore(formato)));
 }
 
 }  // namespace cadrix

@@ -117,7 +117,7 @@ bool CodiceDiFlusso(int16_t codice) {
 void VisualizzoTentativi(uint8_t modo) {
     if (modo != 0) return;
     Principale().Segnalazione.SetCaption(QString::number(TentativiFalliti) +
-                                         LeggoTestoLingua("SEGNALAZIONI", "SEGNALAZIONE_3", ".LSR"));
+                                         LeggoTestoLingua(kSezioneSegnalazioni, "SEGNALAZIONE_3", ".LSR"));
 }
 
 }  // namespace cadrix

@@ -87,7 +87,7 @@ void centralinaSconosciuta() {
     Servizio(Servizi().MostroLogoMenu);
     const QString chiave = chiaveAvviso();
     if (!chiave.isEmpty()) {
-        const QString sezione = QStringLiteral("SEGNALAZIONI");
+        const QString sezione = QLatin1String(kSezioneSegnalazioni);
         VisualizzoMessaggio(LeggoTestoLingua(sezione, chiave), 16, LeggoTestoLingua(sezione, QStringLiteral("TITOLO_1")), 0);
     }
     ModoGuidato = false;

@@ -117,7 +117,7 @@ bool AggancioCinqueBaud() {
     CommControl& porta = m.Comunic;
     const RecordParametriCollegamento& p = ParametriCollegamento;
     m.Segnalazione.SetForeColor(forms::vbBlack);
-    m.Segnalazione.SetCaption(LeggoTestoLingua("SEGNALAZIONI", "SEGNALAZIONE_9"));
+    m.Segnalazione.SetCaption(LeggoTestoLingua(kSezioneSegnalazioni, "SEGNALAZIONE_9"));
 
     bool riuscito = false;
     const int64_t frequenza = clock::PerformanceFrequency();

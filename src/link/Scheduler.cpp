@@ -103,7 +103,7 @@ void impostoCollegamento() {
         CollegamentoAttivo = AggancioCinqueBaud();
         riuscito = CollegamentoAttivo;
         if (riuscito) {
-            DipingoSegnalazione(LeggoTestoLingua("SEGNALAZIONI", "SEGNALAZIONE_2"), forms::vbBlue);
+            DipingoSegnalazione(LeggoTestoLingua(kSezioneSegnalazioni, "SEGNALAZIONE_2"), forms::vbBlue);
             if (TentativiFalliti > 0) Servizio(Servizi().ChiudoAvvisoAgganci);
             TentativiFalliti = 0;
             CancelloIdentificazione();
@@ -165,7 +165,7 @@ void CancelloIdentificazione() {
 
 QString CostruiscoTestoStato() {
     const float pausa = ParametriCollegamento.MsgSuccessivi * 1000.0f;
-    return LeggoTestoLingua("SEGNALAZIONI", "SEGNALAZIONE_6") + QStringLiteral(" (") +
+    return LeggoTestoLingua(kSezioneSegnalazioni, "SEGNALAZIONE_6") + QStringLiteral(" (") +
            basic::Str(VelocitaSeriale) + QStringLiteral(", ") + basic::Str(double(pausa)) +
            QStringLiteral(" )");
 }

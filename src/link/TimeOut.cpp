@@ -56,7 +56,7 @@ void GestiscoTimeOut() {
     if (CodiceAtteso == codice::Identificazione || CodiceAtteso == codice::Collegamento ||
         CodiceAtteso == codice::Nessuno) {
         AbilitoFinestraAttiva(true);
-        DipingoSegnalazione(LeggoTestoLingua("SEGNALAZIONI", "SEGNALAZIONE_7"), forms::vbRed);
+        DipingoSegnalazione(LeggoTestoLingua(kSezioneSegnalazioni, "SEGNALAZIONE_7"), forms::vbRed);
     } else if (const VoceFinestra* v = PaginaDelCodice(CodiceAtteso); v && v->TimeOutCodici) {
         // The row of the page that owns the code, whatever page is open.
         v->TimeOutCodici(c);

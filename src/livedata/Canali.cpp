@@ -59,8 +59,7 @@ void timbro(double grezzo) {
 }  // namespace
 
 QString FormatoCanale(int id) {
-    const QString& f = TabellaCanali[size_t(id)].Formato;
-    return f.isEmpty() ? QStringLiteral("#0") : f;
+    return FormatoValore(TabellaCanali[size_t(id)].Formato);
 }
 
 QString TestoCella(const QString& testo) { return (kCellaVuota + testo).right(8); }

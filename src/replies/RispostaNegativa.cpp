@@ -98,7 +98,7 @@ void abbandono(uint8_t servizio, const Rifiuto& r) {
     QString segnalazione = m.Segnalazione.Caption();
     QString motivo = r.Motivo;
     if (const VoceFinestra* v = PaginaAperta(); v && v->RifiutoSenzaCodiceGenerico && CodiceAtteso == -1) {
-        segnalazione = Testo("SEGNALAZIONI", "SEGNALAZIONE_51");
+        segnalazione = Testo(kSezioneSegnalazioni, "SEGNALAZIONE_51");
         motivo.clear();
     }
     if (identificazioneCompleta) {
@@ -215,7 +215,7 @@ void RicevoRispostaNegativa(const Risposta& risposta) {
         if (blocDiag) {
             rifiutoBlocDiag();
             r.Motivo = Principale().Segnalazione1.Caption();
-            VisualizzoMessaggio(Testo("SEGNALAZIONI", "SEGNALAZIONE_95"), 48, Testo("SEGNALAZIONI", "TITOLO_1"), 0);
+            VisualizzoMessaggio(Testo(kSezioneSegnalazioni, "SEGNALAZIONE_95"), 48, Testo(kSezioneSegnalazioni, "TITOLO_1"), 0);
             abbandono(servizio, r);
             return;
         }

@@ -14,7 +14,7 @@ namespace cadrix {
 
 namespace {
 
-const QString kSezioneTasti = QString::fromLatin1(kFinestraSeqFasato);
+const QString kSezioneMenu = QString::fromLatin1(kFinestraSeqFasato);
 
 bool funzioneValida(int16_t f) { return f >= 0 && f < kFunzioniMenu; }
 
@@ -117,7 +117,7 @@ void DisegnoFunzioni() {
         tasto.SetVisible(false);
         etichetta.SetVisible(false);
 
-        etichetta.SetCaption(LeggoTestoLingua(kSezioneTasti, QStringLiteral("FUNZIONE.%1").arg(f)));
+        etichetta.SetCaption(LeggoTestoLingua(kSezioneMenu, QStringLiteral("FUNZIONE.%1").arg(f)));
         etichetta.SetTag(PrendoTastoRapido(etichetta.Caption()));
         ImpostoCaratteriTasti(etichetta, true);
 
@@ -151,7 +151,7 @@ void DisegnoFunzioni() {
     uscita.SetWidth(menu->Funzione[0].Width());
     uscita.SetLeft(larghezza / 2 - uscita.Width() / 2);
     uscita.SetTop(menu->Funzione[0].Top() - uscita.Height());
-    labUscita.SetCaption(LeggoTestoLingua(kSezioneTasti, QStringLiteral("USCITA")));
+    labUscita.SetCaption(LeggoTestoLingua(kSezioneMenu, QStringLiteral("USCITA")));
     labUscita.SetTag(PrendoTastoRapido(labUscita.Caption()));
     ImpostoCaratteriTasti(labUscita, true);
     etichettaSuTasto(labUscita, uscita);
@@ -228,7 +228,7 @@ void RiempioOpzioni() {
         const int riga = sinistra ? j + 1 : j - ultimaRigaSinistra;
         const double centro = 0.01 * t + riga * passo;
 
-        etichetta.SetCaption(LeggoTestoLingua(kSezioneTasti, prefisso + QString::number(i)).trimmed());
+        etichetta.SetCaption(LeggoTestoLingua(kSezioneMenu, prefisso + QString::number(i)).trimmed());
         etichetta.SetTag(PrendoTastoRapido(etichetta.Caption()));
         ImpostoCaratteriTasti(etichetta, false);
 

@@ -49,8 +49,8 @@ void OutAgganci::Form_Load() {
     SetBackColor(ColoreSfondo);
     SetIcon(FormMDISeqF().Logo.Picture());
     StatoAvviso = 0;
-    SetCaption(LeggoTestoLingua("SEGNALAZIONI", "TITOLO_1"));
-    Esci.SetCaption(LeggoTestoLingua("TASTI", "OK"));
+    SetCaption(LeggoTestoLingua(kSezioneSegnalazioni, "TITOLO_1"));
+    Esci.SetCaption(LeggoTestoLingua(kSezioneTasti, "OK"));
     Segnalazione.SetCaption(QString());
     Segnalazione.SetForeColor(forms::vbBlack);
     QString righe;

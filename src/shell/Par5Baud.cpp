@@ -187,7 +187,7 @@ void Par5Baud::Form_Load() {
     Segnalazione.SetCaption(LeggoTestoLingua(kSezionePar5Baud, QStringLiteral("SEGNALAZIONE.0")));
     Segnalazione.SetForeColor(forms::vbBlack);
     TipoAgg.SetCaption(LeggoTestoLingua(kSezioneTesti, QStringLiteral("TIPOAGG")));
-    const QString tasti = QStringLiteral("TASTI");
+    const QString tasti = QLatin1String(kSezioneTasti);
     Salva.SetCaption(LeggoTestoLingua(tasti, QStringLiteral("SALVA")));
     Annulla.SetCaption(LeggoTestoLingua(tasti, QStringLiteral("ANNULLA")));
     Esci.SetCaption(LeggoTestoLingua(tasti, QStringLiteral("ESCI")));

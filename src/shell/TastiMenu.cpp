@@ -28,7 +28,7 @@ namespace cadrix {
 
 namespace {
 
-const TestiSezione segnalazione(QStringLiteral("SEGNALAZIONI"));
+const TestiSezione segnalazione{QLatin1String(kSezioneSegnalazioni)};
 
 // The online title of the main window, the RVK edition's among them.
 QString titoloInLinea() {

@@ -9,7 +9,7 @@
 #include <QWidget>
 
 #include "pages/autocal/Affinamento.h"
-#include "pages/autocal/PaginaModiLight.h"
+#include "pages/autocal/ModiLight.h"
 #include "pages/autocal/Registrazione.h"
 #include "pages/autocal/Stato.h"
 #include "base/Impostazioni.h"

@@ -8,7 +8,7 @@
 #include <QWidget>
 
 #include "pages/autocal/Automappatura.h"
-#include "pages/autocal/PaginaTPS.h"
+#include "pages/autocal/T_TPS.h"
 #include "pages/autocal/Registrazione.h"
 #include "pages/autocal/Stato.h"
 #include "base/Impostazioni.h"

@@ -7,7 +7,7 @@
 #include "calibration/ModelloLambda.h"
 #include "calibration/RisposteBlocchi.h"
 #include "calibration/Stato.h"
-#include "pages/tuning/PaginaDeformazione.h"
+#include "pages/tuning/Deformazione.h"
 #include "pages/tuning/Registrazione.h"
 #include "support/app/ProgramFolder.h"
 

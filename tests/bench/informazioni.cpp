@@ -11,7 +11,7 @@
 #include "link/ParametriCollegamento.h"
 #include "link/Risposta.h"
 #include "link/Stato.h"
-#include "pages/diagnostics/PaginaAttuatori.h"
+#include "pages/diagnostics/TestAttuatori.h"
 #include "pages/diagnostics/Registrazione.h"
 #include "pages/diagnostics/Stato.h"
 #include "pages/diagnostics/VisInf.h"

@@ -7,7 +7,7 @@
 #include "pages/tuning/ModelloTranRil.h"
 #include "link/Registro.h"
 #include "livedata/DatiLive.h"
-#include "pages/tuning/PaginaTranRil.h"
+#include "pages/tuning/TranRil.h"
 #include "pages/tuning/Registrazione.h"
 #include "support/app/ProgramFolder.h"
 

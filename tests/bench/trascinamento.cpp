@@ -16,7 +16,7 @@
 #include "link/Stato.h"
 #include "pages/tuning/Registrazione.h"
 #include "pages/tuning/Stato.h"
-#include "pages/tuning/PaginaTranRil.h"
+#include "pages/tuning/TranRil.h"
 #include "platform/forms/CheckBox.h"
 #include "shell/Finestre.h"
 #include "shell/MDISeqF.h"

@@ -6,7 +6,7 @@
 #include "calibration/Stato.h"
 #include "pages/tuning/ModelloVSR.h"
 #include "link/Registro.h"
-#include "pages/tuning/PaginaVSR.h"
+#include "pages/tuning/PagVSR.h"
 #include "pages/tuning/Registrazione.h"
 #include "support/app/ProgramFolder.h"
 

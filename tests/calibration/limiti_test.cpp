@@ -1,6 +1,6 @@
 // Breakpoint tables: centres from bounds and back, and the defaults of the
 // sensor database.
-#include "support/app/ImpiantoFixture.h"
+#include "support/app/ImpiantoTest.h"
 
 #include "base/Conversioni.h"
 #include "calibration/LimitiGiriMAP.h"

@@ -1,12 +1,12 @@
 // The ECU status words, the switch picture and value colours, and the live
 // records of the pages, reaching the open page's entry (its RecordLive,
 // counted here), its services or its controls.
-#include "livedata/Banco.h"
+#include "livedata/BancoLive.h"
 #include "support/app/Voce.h"
 
 #include "pages/autocal/Registrazione.h"
-#include "pages/tuning/PaginaCommutazione.h"
-#include "pages/tuning/PaginaSerbatoio.h"
+#include "pages/tuning/Commutazione.h"
+#include "pages/tuning/Serbatoio.h"
 #include "pages/tuning/Registrazione.h"
 
 #include "link/Principale.h"

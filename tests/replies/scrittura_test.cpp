@@ -6,8 +6,8 @@
 
 #include "app/Registrazione.h"
 #include "pages/autocal/Automappatura.h"
-#include "pages/autocal/PaginaModiLight.h"
-#include "pages/autocal/PaginaTPS.h"
+#include "pages/autocal/ModiLight.h"
+#include "pages/autocal/T_TPS.h"
 #include "pages/autocal/Registrazione.h"
 #include "pages/autocal/Stato.h"
 #include "base/Lingua.h"

@@ -12,7 +12,7 @@
 //
 // Runs in the program folder of its executable, as the program does.
 #include "guida/Guida.h"
-#include "pages/autocal/PaginaTPS.h"
+#include "pages/autocal/T_TPS.h"
 #include "livedata/Stato.h"
 #include "pages/autocal/Registrazione.h"
 #include "pages/diagnostics/Registrazione.h"

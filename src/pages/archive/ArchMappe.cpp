@@ -469,7 +469,7 @@ void ArchMappe::Incolla_Click(int16_t i) {
     } else {
         const QString bersaglio = PercorsoCartella + QLatin1Char('\\') + FileCopiato;
         if (VerificoEsistenzaFile(bersaglio, kSoloFile)) {
-            if (VisualizzoMessaggio(LeggoTestoLingua(QStringLiteral("SEGNALAZIONI"), QStringLiteral("SEGNALAZIONE_8")), 36,
+            if (VisualizzoMessaggio(LeggoTestoLingua(QLatin1String(kSezioneSegnalazioni), QStringLiteral("SEGNALAZIONE_8")), 36,
                                     TitoloAvviso(), 0) == forms::vbYes)
                 // Written beside and renamed over it: the old file stays when the copy fails.
                 copiato = system::CopyKeepingTime(system::ResolvePath(sorgente), dentro(FileCopiato));

@@ -12,8 +12,8 @@
 
 namespace cadrix {
 
-QString Tasto(const char* chiave) { return LeggoTestoLingua(QStringLiteral("TASTI"), QLatin1String(chiave)); }
-QString TitoloAvviso() { return LeggoTestoLingua(QStringLiteral("SEGNALAZIONI"), QStringLiteral("TITOLO_1")); }
+QString Tasto(const char* chiave) { return LeggoTestoLingua(QLatin1String(kSezioneTasti), QLatin1String(chiave)); }
+QString TitoloAvviso() { return LeggoTestoLingua(QLatin1String(kSezioneSegnalazioni), QStringLiteral("TITOLO_1")); }
 
 void SuInvio(forms::Control& controllo, std::function<void()> azione) {
     controllo.KeyPress = [azione = std::move(azione)](int16_t& k) {

@@ -1,8 +1,7 @@
 #include "pages/autocal/Automappatura.h"
 
 #include "pages/autocal/LogAutomappatura.h"
-#include "pages/autocal/PaginaTPS.h"
-#include "pages/autocal/Pagine.h"
+#include "pages/autocal/T_TPS.h"
 #include "pages/autocal/Registrazione.h"
 #include "pages/autocal/RettaGas.h"
 #include "pages/autocal/Stato.h"
@@ -91,7 +90,7 @@ void mostroRapporto() {
 void informo(bool visibile) {
     conPagina([visibile](T_TPS& p) {
         if (!visibile) p.Informo.SetCaption(QString());
-        else p.Informo.SetCaption(LeggoTestoLingua(QStringLiteral("SEGNALAZIONI"), QStringLiteral("SEGNALAZIONE_31")));
+        else p.Informo.SetCaption(LeggoTestoLingua(QLatin1String(kSezioneSegnalazioni), QStringLiteral("SEGNALAZIONE_31")));
         p.Informo.SetVisible(visibile);
     });
 }

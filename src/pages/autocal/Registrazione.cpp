@@ -1,6 +1,5 @@
 #include "pages/autocal/Registrazione.h"
 
-#include "pages/autocal/Pagine.h"
 
 namespace cadrix {
 

@@ -2,10 +2,9 @@
 // 0xC0 / 0xCD / 0xD0, its mode commands (281, 282, 285, 287), the
 // changeover on its live records 0xA8 / 0xA9, and its refusals.
 #include "pages/autocal/Affinamento.h"
-#include "pages/autocal/Pagine.h"
 #include "pages/autocal/Registrazione.h"
 
-#include "pages/autocal/PaginaModiLight.h"
+#include "pages/autocal/ModiLight.h"
 #include "pages/autocal/Stato.h"
 #include "base/Stato.h"
 #include "calibration/BlocchiImpianto.h"

@@ -3,11 +3,10 @@
 // exit (292), the steps of the automatic procedure (294-299) with their
 // phase, its step (295) and stop (297), the final OBD link read (298) with
 // the configuring PIDs it may write and poll, and its refusals and time-outs.
-#include "pages/autocal/Pagine.h"
 #include "pages/autocal/Registrazione.h"
 
 #include "pages/autocal/Automappatura.h"
-#include "pages/autocal/PaginaTPS.h"
+#include "pages/autocal/T_TPS.h"
 #include "pages/autocal/Stato.h"
 #include "base/Stato.h"
 #include "calibration/BlocchiImpianto.h"

@@ -113,7 +113,7 @@ void FiltroTastoNumero(forms::TextBox& box, int16_t& tasto, bool segno, int deci
 }
 
 int16_t ChiedoUscita(const char* testo) {
-    const QString sezione = QStringLiteral("SEGNALAZIONI");
+    const QString sezione = QLatin1String(kSezioneSegnalazioni);
     return VisualizzoMessaggio(LeggoTestoLingua(sezione, QLatin1String(testo)), 35,
                                LeggoTestoLingua(sezione, QStringLiteral("TITOLO_2")), 0);
 }

@@ -44,8 +44,8 @@ namespace {
 const QString kSezione = QString::fromLatin1(kFinestraDiagnostica);
 
 const TestiSezione dsr(kSezione, QString::fromLatin1(kTestiDiagnosi));
-const TestiSezione tasto(QStringLiteral("TASTI"));
-const TestiSezione segnalazione(QStringLiteral("SEGNALAZIONI"));
+const TestiSezione tasto{QLatin1String(kSezioneTasti)};
+const TestiSezione segnalazione{QLatin1String(kSezioneSegnalazioni)};
 
 QByteArray richiestaStato(const QString& codice) {
     const int v = int(ConvertoCodiceDTC(codice));

@@ -62,8 +62,8 @@ void Diagnostica::collegoPannelloAggiuntivi() {
 void Diagnostica::testiPannelloAggiuntivi() {
     LabAggiuntivi.Each([](forms::Label& l, int16_t) { l.SetForeColor(kBluScuro); });
     UmiAgg.Each([](forms::Label& l, int16_t) { l.SetForeColor(kBluScuro); });
-    TastoOKA.SetCaption(LeggoTestoLingua(QStringLiteral("TASTI"), QStringLiteral("OK")));
-    TastoAnnullaA.SetCaption(LeggoTestoLingua(QStringLiteral("TASTI"), QStringLiteral("ANNULLA")));
+    TastoOKA.SetCaption(LeggoTestoLingua(QLatin1String(kSezioneTasti), QStringLiteral("OK")));
+    TastoAnnullaA.SetCaption(LeggoTestoLingua(QLatin1String(kSezioneTasti), QStringLiteral("ANNULLA")));
 }
 
 void Diagnostica::PAggiuntivi_Click() {

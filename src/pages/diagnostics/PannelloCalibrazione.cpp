@@ -141,9 +141,9 @@ void Diagnostica::testiPannelloCalibrazione() {
     AbilitoDisabilito.Each([](forms::CommandButton& b, int16_t i) {
         b.SetCaption(dsrCalibrazione(QStringLiteral("ABILITODISABILITO.%1").arg(i)));
     });
-    Avanzate.SetCaption(LeggoTestoLingua("TASTI", "AVANZATE"));
-    PAggiuntivi.SetCaption(LeggoTestoLingua("TASTI", "AGGIUNTIVI"));
-    TastoOK1.SetCaption(LeggoTestoLingua("TASTI", "OK"));
+    Avanzate.SetCaption(LeggoTestoLingua(kSezioneTasti, "AVANZATE"));
+    PAggiuntivi.SetCaption(LeggoTestoLingua(kSezioneTasti, "AGGIUNTIVI"));
+    TastoOK1.SetCaption(LeggoTestoLingua(kSezioneTasti, "OK"));
 }
 
 void Diagnostica::Calibrazione_Click() {
@@ -190,7 +190,7 @@ void Diagnostica::CalibraErrori_ItemCheck(int32_t riga) {
         QString testo = dsrCalibrazione("SEGNALAZIONE1.5");
         const qsizetype x = testo.indexOf(QLatin1String("XX"), 0, Qt::CaseInsensitive);
         if (x >= 0) testo.replace(x, 2, basic::Format(c.VerSW_Min, QStringLiteral("#000")));
-        VisualizzoMessaggio(testo, 64, LeggoTestoLingua("SEGNALAZIONI", "TITOLO_1"), 0);
+        VisualizzoMessaggio(testo, 64, LeggoTestoLingua(kSezioneSegnalazioni, "TITOLO_1"), 0);
         CalibraErrori.SetFocus();
         return;
     }

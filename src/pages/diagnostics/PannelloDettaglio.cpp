@@ -183,8 +183,8 @@ void Diagnostica::testiPannelloDettaglio() {
         blu(l, i);
         l.SetCaption(dettaglioDsr(QStringLiteral("LABDATI.%1").arg(i)));
     });
-    TastoOK.SetCaption(LeggoTestoLingua(QStringLiteral("TASTI"), QStringLiteral("OK")));
-    TastoAnnulla.SetCaption(LeggoTestoLingua(QStringLiteral("TASTI"), QStringLiteral("ANNULLA")));
+    TastoOK.SetCaption(LeggoTestoLingua(QLatin1String(kSezioneTasti), QStringLiteral("OK")));
+    TastoAnnulla.SetCaption(LeggoTestoLingua(QLatin1String(kSezioneTasti), QStringLiteral("ANNULLA")));
 }
 
 void Diagnostica::Avanzate_Click() {
@@ -195,7 +195,7 @@ void Diagnostica::Avanzate_Click() {
         QString testo = dettaglioDsr(QStringLiteral("SEGNALAZIONE1.5"));
         const qsizetype xx = testo.toUpper().indexOf(QLatin1String("XX"));
         if (xx >= 0) testo.replace(xx, 2, basic::Format(r.VerSW_Min, QStringLiteral("#000")));
-        VisualizzoMessaggio(testo, 64, LeggoTestoLingua(QStringLiteral("SEGNALAZIONI"), QStringLiteral("TITOLO_1")), 0);
+        VisualizzoMessaggio(testo, 64, LeggoTestoLingua(QLatin1String(kSezioneSegnalazioni), QStringLiteral("TITOLO_1")), 0);
         return;
     }
     const int16_t f = CalcoloCodiceImpianto(TipoImpianto.Valore);

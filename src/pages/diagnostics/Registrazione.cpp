@@ -10,7 +10,7 @@
 #include "link/Servizi.h"
 #include "link/Stato.h"
 #include "pages/diagnostics/Diagnostica.h"
-#include "pages/diagnostics/PaginaAttuatori.h"
+#include "pages/diagnostics/TestAttuatori.h"
 #include "pages/diagnostics/RigheTestAttuatori.h"
 #include "pages/diagnostics/VisInf.h"
 #include "platform/forms/Form.h"

@@ -33,7 +33,7 @@ namespace {
 
 
 const TestiSezione testoVI(QString::fromLatin1(kSezioneVisInf));
-const TestiSezione tastoVI(QStringLiteral("TASTI"));
+const TestiSezione tastoVI{QLatin1String(kSezioneTasti)};
 
 // Rows in their places from the top: 0-4, the variator rows, 5, 6, 8-16.
 constexpr int16_t kVIOrdine[] = {0, 1, 2, 3, 4, 17, 18, 5, 6, 8, 9, 10, 11, 12, 13, 14, 15, 16};

@@ -62,7 +62,7 @@ FineTunnel::~FineTunnel() = default;
 void FineTunnel::Form_Load() {
     SetBackColor(ColoreSfondo);
     EntroPaginaGuidata(*this, IdPagina::FineTunnel, kSezioneFine, true);
-    EsciTar.SetCaption(LeggoTestoLingua(QStringLiteral("TASTI"), QStringLiteral("FINE")));
+    EsciTar.SetCaption(LeggoTestoLingua(QLatin1String(kSezioneTasti), QStringLiteral("FINE")));
     Segnalazione.SetForeColor(kNero);
     Segnalazione.SetCaption(LeggoTestoLingua(kSezioneFine, QStringLiteral("SEGNALAZIONE.0")));
     ImpostoInterrogazione(RichiestaStatoCentralina(), ParametriCollegamento.Distanza_TP, ParametriCollegamento.Tempo_TP);

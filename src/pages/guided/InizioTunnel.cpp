@@ -40,7 +40,7 @@ namespace {
 const QString kSezioneInizio = QString::fromLatin1(kFinestraInizioTunnel);
 
 QString testoInizio(const QString& chiave) { return LeggoTestoLingua(kSezioneInizio, chiave); }
-QString tastoInizio(const char* chiave) { return LeggoTestoLingua(QStringLiteral("TASTI"), QLatin1String(chiave)); }
+QString tastoInizio(const char* chiave) { return LeggoTestoLingua(QLatin1String(kSezioneTasti), QLatin1String(chiave)); }
 
 QString suDiscoInizio(const QString& percorso) {
     QString p = percorso;

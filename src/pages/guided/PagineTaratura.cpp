@@ -20,10 +20,10 @@ void ImpostoListaCiclicaTaratura(const QByteArray& blocco) {
 }
 
 DomandaUscita ChiedoUscitaTaratura(bool diagnosi, bool chiedoDiagnosi, int16_t predefinito90) {
-    const QString titolo = LeggoTestoLingua(QStringLiteral("SEGNALAZIONI"), QStringLiteral("TITOLO_1"));
+    const QString titolo = LeggoTestoLingua(QLatin1String(kSezioneSegnalazioni), QStringLiteral("TITOLO_1"));
     auto chiedo = [&titolo](int n, int16_t predefinito) {
         return VisualizzoMessaggio(
-            LeggoTestoLingua(QStringLiteral("SEGNALAZIONI"), QStringLiteral("SEGNALAZIONE_%1").arg(n)), 35, titolo,
+            LeggoTestoLingua(QLatin1String(kSezioneSegnalazioni), QStringLiteral("SEGNALAZIONE_%1").arg(n)), 35, titolo,
             predefinito);
     };
     DomandaUscita d;

@@ -7,7 +7,7 @@
 #include "livedata/Canali.h"
 #include "livedata/DatiLive.h"
 #include "livedata/Stato.h"
-#include "pages/guided/PagineSensori.h"
+#include "pages/guided/PaginaSensore.h"
 #include "pages/guided/T_Giri.h"
 #include "pages/guided/T_Impianto.h"
 #include "pages/guided/T_Lambda.h"

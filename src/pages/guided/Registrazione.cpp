@@ -16,7 +16,7 @@
 #include "pages/guided/CambiamentiLambda.h"
 #include "pages/guided/CaratteristicheImpianto.h"
 #include "pages/guided/InizioTunnel.h"
-#include "pages/guided/PagineSensori.h"
+#include "pages/guided/PaginaSensore.h"
 #include "pages/guided/RecordLive.h"
 #include "pages/guided/SensoriPressione.h"
 #include "pages/guided/T_Giri.h"

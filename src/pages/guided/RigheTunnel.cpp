@@ -66,7 +66,7 @@ void prosecuzioneTunnel() {
         if (!PossoRichiedereSeme()) return;
         AttesaAccesso();
         Messaggio1Pagina(kCodiceTunnel, QString());
-        MessaggioPagina(kCodiceTunnel, risposte::Testo("SEGNALAZIONI", "SEGNALAZIONE_82"));
+        MessaggioPagina(kCodiceTunnel, risposte::Testo(kSezioneSegnalazioni, "SEGNALAZIONE_82"));
         BarraPagina(kCodiceTunnel, 100, false);
         InvioRichiestaSeme();
         return;

@@ -123,7 +123,7 @@ void T_Giri::testi() {
         TastoEsciGiri[i].SetCaption(testoGiri(QStringLiteral("TASTOESCIGIRI.") + QString::number(i)));
     BoxTaratura.SetCaption(testoGiri(QStringLiteral("BOXTARATURA")));
     IncrocioInj.SetCaption(testoGiri(QStringLiteral("INCROCIOINJ.CAPTION")));
-    const QString tasti = QStringLiteral("TASTI");
+    const QString tasti = QLatin1String(kSezioneTasti);
     TastoOKGiri[0].SetCaption(LeggoTestoLingua(tasti, QStringLiteral("OK")));
     TastoOKGiri[2].SetCaption(LeggoTestoLingua(tasti, QStringLiteral("OK")));
     TastoOKGiri[1].SetCaption(LeggoTestoLingua(tasti, QStringLiteral("CONFERMA")));
@@ -328,7 +328,7 @@ void T_Giri::ScelgoSorgenteGiri(int16_t i) {
     ModelloParametriGiri& g = ParametriGiri;
     if (i == 0 && (basic::CLng(g.ConfigurazioneSensoriGiri.Valore) & 0x02) == 0) {
         VisualizzoMessaggio(testoGiri(QStringLiteral("SEGNALAZIONE.1")), 0,
-                            LeggoTestoLingua(QStringLiteral("SEGNALAZIONI"), QStringLiteral("TITOLO_1")), 0);
+                            LeggoTestoLingua(QLatin1String(kSezioneSegnalazioni), QStringLiteral("TITOLO_1")), 0);
         const double s = g.SorgenteGiri.Valore;
         if (s >= 0 && s < 3) {
             seleziono(AbilSensGiri[int16_t(s)], true);

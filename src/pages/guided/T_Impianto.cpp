@@ -91,7 +91,7 @@ void riempio(forms::ComboBox& l, const QString& sezione, const QString& prefisso
 
 // The formatted value right-aligned in `larghezza` characters; a longer one stays whole.
 QString allineato(double valore, const QString& formato, int larghezza) {
-    const QString t = basic::Format(valore, formato.isEmpty() ? QStringLiteral("#0") : formato);
+    const QString t = basic::Format(valore, FormatoValore(formato));
     return t.size() >= larghezza ? t : QString(larghezza - t.size(), QLatin1Char(' ')) + t;
 }
 
@@ -492,7 +492,7 @@ void T_Impianto::Form_Load() {
     SetBackColor(ColoreSfondo);
     Segnalazione.SetForeColor(forms::vbBlack);
     Tasti.Entro(*this, IdPagina::T_Impianto, kSezioneImpianto);
-    const QString tasti = QStringLiteral("TASTI");
+    const QString tasti = QLatin1String(kSezioneTasti);
     AvanzateImpianto.SetCaption(LeggoTestoLingua(tasti, QStringLiteral("AVANZATE")));
     AvanzateIniettore.SetCaption(LeggoTestoLingua(tasti, QStringLiteral("AVANZATE1")));
     OKLimiti.SetCaption(LeggoTestoLingua(tasti, QStringLiteral("OK")));
@@ -798,7 +798,7 @@ void T_Impianto::AggiornoPaginaImpianto() {
     }
 
     // Displacement, injectors and the pressure switch.
-    Cilindrata.SetText(sceltaDaRifare() ? QString() : basic::Format(p.Cilindrata.Valore, p.Cilindrata.Formato.isEmpty() ? QStringLiteral("#0") : p.Cilindrata.Formato));
+    Cilindrata.SetText(sceltaDaRifare() ? QString() : basic::Format(p.Cilindrata.Valore, FormatoValore(p.Cilindrata.Formato)));
     scelgoInSilenzio(ListaIniettori,
                      perIngresso(CercoIniettorePerParametri(TipoImpianto.Valore, ParametriIniettore[Iniettore::AlphaInjG].Valore,
                                                             ParametriIniettore[Iniettore::QInjG].Valore, ListaIniettori)));
@@ -866,7 +866,7 @@ void T_Impianto::StatoAbilVideata(bool stato, uint8_t cheAvanzate) {
 void T_Impianto::ApplicoBlocco(int16_t blocco) {
     const bool libero = blocco == 0;
     if (blocco == 1) {
-        Segnalazione.SetCaption(LeggoTestoLingua("SEGNALAZIONI", "SEGNALAZIONE_79"));
+        Segnalazione.SetCaption(LeggoTestoLingua(kSezioneSegnalazioni, "SEGNALAZIONE_79"));
         for (int16_t i = 0; i < 23; ++i)
             if (i != 8 && i != 12) LTarImpianto[i].SetEnabled(false);
     } else if (libero) {
@@ -1118,7 +1118,7 @@ bool T_Impianto::ControlloDati() {
 
 void T_Impianto::Esci_Click() {
     const QString immagine = PercorsoImmagineMappa();
-    const QString s = QStringLiteral("SEGNALAZIONI");
+    const QString s = QLatin1String(kSezioneSegnalazioni);
     auto chiedo = [&](const char* chiave, int16_t predefinito) {
         return VisualizzoMessaggio(LeggoTestoLingua(s, QLatin1String(chiave)), 35,
                                    LeggoTestoLingua(s, QStringLiteral("TITOLO_1")), predefinito);

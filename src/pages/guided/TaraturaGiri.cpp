@@ -66,7 +66,7 @@ RecordParametroLimiti* recordCampo(int16_t i) {
 }
 
 QString formatoCampoGiri(const RecordParametroLimiti& r) {
-    return r.Formato.isEmpty() ? QStringLiteral("#0") : r.Formato;
+    return FormatoValore(r.Formato);
 }
 
 // A field's text read as a number, with "," or "." as the separator.

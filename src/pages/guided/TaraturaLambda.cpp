@@ -33,7 +33,7 @@ constexpr int kAttraversamenti = 10;
 constexpr double kScorrimentoTempo = 25;
 
 QString avviso(int n) {
-    return LeggoTestoLingua(QStringLiteral("SEGNALAZIONI"), QStringLiteral("SEGNALAZIONE_%1").arg(n));
+    return LeggoTestoLingua(QLatin1String(kSezioneSegnalazioni), QStringLiteral("SEGNALAZIONE_%1").arg(n));
 }
 
 // A live cell that holds a number.

@@ -32,7 +32,7 @@ namespace {
 
 const TestiSezione testoArchAcq(QString::fromLatin1(kFinestraArchAcq));
 const TestiSezione testoEsportaFile(QStringLiteral("EsportaFile"));
-QString titoloAvviso() { return LeggoTestoLingua(QStringLiteral("SEGNALAZIONI"), QStringLiteral("TITOLO_1")); }
+QString titoloAvviso() { return LeggoTestoLingua(QLatin1String(kSezioneSegnalazioni), QStringLiteral("TITOLO_1")); }
 
 // One ticked line: its card's keys and, when its names are card names that
 // stay inside the archive's folder, the paths built from them (found on disk
@@ -131,9 +131,9 @@ void ArchAcq::Form_Load() {
     Principale().Finestra.SetCaption(testoArchAcq(QStringLiteral("CAPTION")));
     for (int16_t i = 0; i < 9; ++i) LabScheda[i].SetCaption(testoArchAcq(QStringLiteral("LABSCHEDA.") + QString::number(i)));
     Scheda.SetCaption(' ' + testoArchAcq(QStringLiteral("SCHEDA")) + ' ');
-    Cancella.SetCaption(LeggoTestoLingua(QStringLiteral("TASTI"), QStringLiteral("CANCELLA")));
-    Esci.SetCaption(LeggoTestoLingua(QStringLiteral("TASTI"), QStringLiteral("ESCI")));
-    Esporta.SetCaption(LeggoTestoLingua(QStringLiteral("TASTI"), QStringLiteral("ESPORTA")));
+    Cancella.SetCaption(LeggoTestoLingua(QLatin1String(kSezioneTasti), QStringLiteral("CANCELLA")));
+    Esci.SetCaption(LeggoTestoLingua(QLatin1String(kSezioneTasti), QStringLiteral("ESCI")));
+    Esporta.SetCaption(LeggoTestoLingua(QLatin1String(kSezioneTasti), QStringLiteral("ESPORTA")));
     Aggiorno = true;
     archivio_ = AproSchede();
     if (archivio_) {

@@ -54,8 +54,8 @@ void EsportaFile::Form_Load() {
     SetIcon(Principale().Finestra.Icon());
     LabSF[0].SetCaption(testoEsporta(QStringLiteral("LABSF.0")));
     LabSF[0].SetForeColor(kBluScuro);
-    Esporta.SetCaption(LeggoTestoLingua(QStringLiteral("TASTI"), QStringLiteral("ESPORTA")));
-    AnnullaNF.SetCaption(LeggoTestoLingua(QStringLiteral("TASTI"), QStringLiteral("ANNULLA")));
+    Esporta.SetCaption(LeggoTestoLingua(QLatin1String(kSezioneTasti), QStringLiteral("ESPORTA")));
+    AnnullaNF.SetCaption(LeggoTestoLingua(QLatin1String(kSezioneTasti), QStringLiteral("ANNULLA")));
     const QString cartella = CartellaEsportazione.trimmed();
     DiscoOrigine.SetDrive(cartella);
     // A folder that is gone (a removed medium): the lists open on the nearest

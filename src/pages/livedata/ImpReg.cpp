@@ -72,8 +72,8 @@ void ImpReg::Form_Load() {
     }
     DisMem.SetCaption(testoImpReg(QStringLiteral("DISMEM.CAPTION")));
     Segnalazione.SetForeColor(0);
-    Esci.SetCaption(LeggoTestoLingua(QStringLiteral("TASTI"), QStringLiteral("ESCI")));
-    Salva.SetCaption(LeggoTestoLingua(QStringLiteral("TASTI"), QStringLiteral("SALVA")));
+    Esci.SetCaption(LeggoTestoLingua(QLatin1String(kSezioneTasti), QStringLiteral("ESCI")));
+    Salva.SetCaption(LeggoTestoLingua(QLatin1String(kSezioneTasti), QStringLiteral("SALVA")));
     int16_t k = 0;
     for (const VoceListaCanali& v : ListaCanali) {
         const int16_t id = v.Canale;
@@ -181,7 +181,7 @@ void MostroSopraVisualDati(const std::function<std::unique_ptr<forms::Form>()>& 
 void TimeOutSopraVisualDati(ContestoTimeOut& contesto, const QString& pagina) {
     TimeOutVisualDati(contesto);
     // The red link message, its text with it.
-    DipingoSegnalazione(LeggoTestoLingua(QStringLiteral("SEGNALAZIONI"), QStringLiteral("SEGNALAZIONE_7")), forms::vbRed);
+    DipingoSegnalazione(LeggoTestoLingua(QLatin1String(kSezioneSegnalazioni), QStringLiteral("SEGNALAZIONE_7")), forms::vbRed);
     // The page over the window is the one that takes the keys again.
     if (VisualDati* v = FinestraVisualDati()) v->SetEnabled(false);
     if (forms::Form* f = forms::FindLoadedForm<forms::Form>(pagina)) f->SetEnabled(true);

@@ -93,8 +93,8 @@ void Memorf::Form_Load() {
     Scheda.SetCaption(' ' + testoMemorf(QStringLiteral("SCHEDA")) + ' ');
     Guida.SetForeColor(kBluScuro);
     Guida.SetCaption(testoMemorf(QStringLiteral("GUIDA")));
-    Memorizza.SetCaption(LeggoTestoLingua(QStringLiteral("TASTI"), QStringLiteral("MEMORIZZA")));
-    Esci.SetCaption(LeggoTestoLingua(QStringLiteral("TASTI"), QStringLiteral("ESCI")));
+    Memorizza.SetCaption(LeggoTestoLingua(QLatin1String(kSezioneTasti), QStringLiteral("MEMORIZZA")));
+    Esci.SetCaption(LeggoTestoLingua(QLatin1String(kSezioneTasti), QStringLiteral("ESCI")));
     FiltroAttivo = true;
     if (AproSchede()) {
         // Boxes and list the user types in or picks from look so on the grey
@@ -185,8 +185,8 @@ void Memorf::Memorizza_Click() {
         TabellaDati.AddNew();
     } else {
         forms::Beep();
-        if (VisualizzoMessaggio(LeggoTestoLingua(QStringLiteral("SEGNALAZIONI"), QStringLiteral("SEGNALAZIONE_8")), 36,
-                                LeggoTestoLingua(QStringLiteral("SEGNALAZIONI"), QStringLiteral("TITOLO_1")), 0) != forms::vbYes) {
+        if (VisualizzoMessaggio(LeggoTestoLingua(QLatin1String(kSezioneSegnalazioni), QStringLiteral("SEGNALAZIONE_8")), 36,
+                                LeggoTestoLingua(QLatin1String(kSezioneSegnalazioni), QStringLiteral("TITOLO_1")), 0) != forms::vbYes) {
             Inf_Scheda[8].SetFocus();
             return;
         }

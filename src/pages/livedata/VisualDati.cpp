@@ -392,7 +392,7 @@ void VisualDati::MenuPrinc_ButtonClick(forms::ToolbarButton& tasto) {
                 ScrivoCampioniFinestra();
         } else {
             VisualizzoMessaggio(testo(QStringLiteral("SEGNALAZIONE.0")), 64,
-                                LeggoTestoLingua(QStringLiteral("SEGNALAZIONI"), QStringLiteral("TITOLO_1")), 0);
+                                LeggoTestoLingua(QLatin1String(kSezioneSegnalazioni), QStringLiteral("TITOLO_1")), 0);
         }
         VisualizzoStatoRegistrazione(StatoRegistrazione);
     } else if (k == QLatin1String("PAUSA")) {

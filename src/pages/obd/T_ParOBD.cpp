@@ -48,7 +48,7 @@ namespace {
 
 const QString kNome = QString::fromLatin1(kFinestraT_ParOBD);
 const TestiSezione testo(kNome);
-const TestiSezione testoSegnalazioni(QStringLiteral("SEGNALAZIONI"));
+const TestiSezione testoSegnalazioni{QLatin1String(kSezioneSegnalazioni)};
 
 void fermoTimeOut() { Principale().TimeOutReq.SetEnabled(false); }
 

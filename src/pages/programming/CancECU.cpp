@@ -81,8 +81,8 @@ void CancECU::Form_Load() {
     Principale().Finestra.SetCaption(testoCancECU("CAPTION.0"));
     BoxCancella.SetCaption(testoCancECU("BOXCANCELLA.CAPTION"));
     Segnalazione1.SetCaption(testoCancECU("SEGNALAZIONE1.0"));
-    Esci.SetCaption(LeggoTestoLingua(QStringLiteral("TASTI"), QStringLiteral("ESCI")));
-    Cancella.SetCaption(LeggoTestoLingua(QStringLiteral("TASTI"), QStringLiteral("CANCELLA")));
+    Esci.SetCaption(LeggoTestoLingua(QLatin1String(kSezioneTasti), QStringLiteral("ESCI")));
+    Cancella.SetCaption(LeggoTestoLingua(QLatin1String(kSezioneTasti), QStringLiteral("CANCELLA")));
     ImpostoTesterPresent();
     FermoSequenze();
     ImpostoIntervalloInvio(100);
@@ -150,7 +150,7 @@ void prosecuzioneCancellazione() {
     const int16_t c = codice::CancellazioneAccesso;
     switch (CodiceAtteso) {
     case codice::CancellazioneAccesso:
-        RichiedoSeme([&] { MessaggioPagina(c, risposte::Testo("SEGNALAZIONI", "SEGNALAZIONE_84")); });
+        RichiedoSeme([&] { MessaggioPagina(c, risposte::Testo(kSezioneSegnalazioni, "SEGNALAZIONE_84")); });
         break;
     case codice::CancellazioneFine:
         CodiceAtteso = codice::Nessuno;

@@ -1,6 +1,7 @@
 #include "pages/programming/CatenaDownload.h"
 
 #include "base/Conversioni.h"
+#include "base/Lingua.h"
 #include "base/File.h"
 #include "base/Stato.h"
 #include "calibration/LetturaMemoria.h"
@@ -89,8 +90,8 @@ Esito data(int16_t codice) {
         return Esito::Ignorata;
     Fermo();
     Pausa();
-    const QString t66 = Testo("SEGNALAZIONI", "SEGNALAZIONE_66");
-    const QString t23 = Testo("SEGNALAZIONI", "SEGNALAZIONE_23");
+    const QString t66 = Testo(kSezioneSegnalazioni, "SEGNALAZIONE_66");
+    const QString t23 = Testo(kSezioneSegnalazioni, "SEGNALAZIONE_23");
     QByteArray prossima;
     int16_t nuovo = -1;
     switch (codice) {
@@ -185,7 +186,7 @@ Esito bloccoB7(int16_t codice) {
             Invio(ScritturaBlocco(BloccoCorrente, MascheraSecondoGiro(BloccoCorrente)));
             return Esito::Fatta;
         }
-        const QString t23 = Testo("SEGNALAZIONI", "SEGNALAZIONE_23");
+        const QString t23 = Testo(kSezioneSegnalazioni, "SEGNALAZIONE_23");
         int32_t inizio = IndirizzoInizioProgrammazione, fine = IndirizzoFineProgrammazione;
         switch (codice) {
         case codice::ProgrammazioneSecondoGiro:
@@ -201,7 +202,7 @@ Esito bloccoB7(int16_t codice) {
             CodiceAtteso = codice::GuidatoCancellazione;
             break;
         default:  // 1504: the whole region, whatever the addresses hold
-            SegnalazioneCatena(codice, Testo("SEGNALAZIONI", "SEGNALAZIONE_69"));
+            SegnalazioneCatena(codice, Testo(kSezioneSegnalazioni, "SEGNALAZIONE_69"));
             CodiceAtteso = codice::CancellazioneRoutine;
             inizio = 0x0E0000;
             fine = 0x0FBFF0;
@@ -243,8 +244,8 @@ void controlloRiuscito(int16_t codice) {
         Messaggio1Pagina(codice, QString());
         FinePasso(kFinestraTaraturaA);
         PagineModificate.fill(false);
-        MessaggioPagina(codice, Testo("SEGNALAZIONI", "SEGNALAZIONE_70"));
-        Messaggio1Pagina(codice, Testo("SEGNALAZIONI", "SEGNALAZIONE_70"));
+        MessaggioPagina(codice, Testo(kSezioneSegnalazioni, "SEGNALAZIONE_70"));
+        Messaggio1Pagina(codice, Testo(kSezioneSegnalazioni, "SEGNALAZIONE_70"));
         FineAggiornamentoCaricatore();
         break;
     case codice::SalvataggioEsitoControllo: {
@@ -252,7 +253,7 @@ void controlloRiuscito(int16_t codice) {
         PagineModificate.fill(false);
         const QString diagnosi = CartellaApplicazione + QStringLiteral("/CDXDIAGNOSI.TMP");
         if (VerificoEsistenzaFile(diagnosi)) QFile::remove(diagnosi);
-        Messaggio1Pagina(codice, Testo("SEGNALAZIONI", "SEGNALAZIONE_76"));
+        Messaggio1Pagina(codice, Testo(kSezioneSegnalazioni, "SEGNALAZIONE_76"));
         CodiceAtteso = codice::SalvataggioReset;
         Invio(reset());
         break;
@@ -269,7 +270,7 @@ void controlloRiuscito(int16_t codice) {
         BarraPagina(codice, 100, false);
         Abilito(kFinestraTaraturaA, false);
         PagineModificate.fill(false);
-        Messaggio1Pagina(codice, Testo("SEGNALAZIONI", "SEGNALAZIONE_76"));
+        Messaggio1Pagina(codice, Testo(kSezioneSegnalazioni, "SEGNALAZIONE_76"));
         CodiceAtteso = codice::ProgrammazioneReset;
         Invio(reset());
         break;
@@ -288,7 +289,7 @@ Esito risultatoRoutine(uint8_t routine, int16_t codice) {
     Fermo();
     Pausa();
     Principale().TimeOutReq.SetInterval(2000);
-    MessaggioPagina(codice, Testo("SEGNALAZIONI", "SEGNALAZIONE_76"));
+    MessaggioPagina(codice, Testo(kSezioneSegnalazioni, "SEGNALAZIONE_76"));
     CodiceAtteso = codice::CancellazioneReset;
     Invio(reset());
     return Esito::Fatta;

@@ -100,7 +100,7 @@ bool vuoto(const QString& percorso) {
 }  // namespace
 
 QString TestoSegnalazione(const char* chiave, bool estensione) {
-    const QString t = LeggoTestoLingua(QStringLiteral("SEGNALAZIONI"), QLatin1String(chiave));
+    const QString t = LeggoTestoLingua(QLatin1String(kSezioneSegnalazioni), QLatin1String(chiave));
     return estensione ? SostituiscoEstensione(t, QStringLiteral("Fxx"), EstensioneFileMappa) : t;
 }
 

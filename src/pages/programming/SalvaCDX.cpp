@@ -48,7 +48,7 @@ namespace {
 const QString kSezioneSalvaCDX = QString::fromLatin1(kFinestraSalvaCDX);
 
 const TestiSezione testoSalvaCDX(kSezioneSalvaCDX);
-const TestiSezione tastoSalvaCDX(QStringLiteral("TASTI"));
+const TestiSezione tastoSalvaCDX{QLatin1String(kSezioneTasti)};
 QString conEstensione(const QString& t) {
     return RisultatoServizio(Servizi().SostituiscoEstensione, t, t, QStringLiteral("Fxx"), EstensioneFileMappa);
 }
@@ -707,7 +707,7 @@ void fineRunSalvataggio() {
         Servizio(Servizi().ChiudoPagina, false);
         ModoFuoriLinea = true;
         forms::MsgBox(LeggoTestoLingua(QStringLiteral("SeqFasato"), QStringLiteral("MODALITA.1")),
-                      forms::vbOKOnly | forms::vbInformation, risposte::Testo("SEGNALAZIONI", "TITOLO_1"));
+                      forms::vbOKOnly | forms::vbInformation, risposte::Testo(kSezioneSegnalazioni, "TITOLO_1"));
         Principale().Finestra.SetCaption(risposte::Testo("MDISEQF", "CAPTIONOFF"));
         Servizio(Servizi().AbilitoFunzioni);
         return;
@@ -737,7 +737,7 @@ void fineRunSalvataggio() {
 void prosecuzioneSalvataggio() {
     switch (CodiceAtteso) {
     case codice::SalvataggioAccesso:
-        RichiedoSeme([] { Messaggio1Pagina(kCodiceSalvataggio, risposte::Testo("SEGNALAZIONI", "SEGNALAZIONE_82")); });
+        RichiedoSeme([] { Messaggio1Pagina(kCodiceSalvataggio, risposte::Testo(kSezioneSegnalazioni, "SEGNALAZIONE_82")); });
         break;
     case codice::SalvataggioFine:
         fineRunSalvataggio();
@@ -759,7 +759,7 @@ void rifiutoRunSalvataggio(int16_t c, const RifiutoRichiesta& r) {
     BarraPagina(c, 100, false);
     // After the erase the ECU may hold no program: said as the programming page says it.
     const bool dopoCancellazione = c >= codice::SalvataggioCancellazione && c <= codice::SalvataggioEsitoControllo;
-    Messaggio1Pagina(c, dopoCancellazione ? risposte::Testo("SEGNALAZIONI", "SEGNALAZIONE_22") : QString());
+    Messaggio1Pagina(c, dopoCancellazione ? risposte::Testo(kSezioneSegnalazioni, "SEGNALAZIONE_22") : QString());
     if (!r.ServizioNonSupportato) risposte::RiavvioDopoRifiuto(codice::RifiutoProgrammazione);
     RifiutoSalvaCDX(c);
     risposte::Abilito(kFinestraSalvaCDX);

@@ -46,7 +46,7 @@ namespace {
 const QString kSezioneTaraturaA = QString::fromLatin1(kFinestraTaraturaA);
 
 const TestiSezione testoTaraturaA(kSezioneTaraturaA);
-const TestiSezione tasto(QStringLiteral("TASTI"));
+const TestiSezione tasto{QLatin1String(kSezioneTasti)};
 
 QString programma(const QString& relativo) { return CartellaApplicazione + QLatin1Char('/') + relativo; }
 
@@ -814,11 +814,11 @@ void prosecuzioneTaratura() {
     const int16_t c = codice::ProgrammazioneAccesso;
     switch (CodiceAtteso) {
     case codice::ProgrammazioneAccesso:
-        RichiedoSeme([&] { Messaggio1Pagina(c, risposte::Testo("SEGNALAZIONI", "SEGNALAZIONE_82")); });
+        RichiedoSeme([&] { Messaggio1Pagina(c, risposte::Testo(kSezioneSegnalazioni, "SEGNALAZIONE_82")); });
         break;
     case codice::ProgrammazioneFine:
         ImmagineLetta = false;
-        Messaggio1Pagina(c, risposte::Testo("SEGNALAZIONI", "SEGNALAZIONE_70"));
+        Messaggio1Pagina(c, risposte::Testo(kSezioneSegnalazioni, "SEGNALAZIONE_70"));
         AbilitoFinestraAttiva(true);
         abilitoBoxProgTaratura();
         CodiceAtteso = codice::Nessuno;
@@ -854,10 +854,10 @@ void rifiutoTaratura(int16_t c, const RifiutoRichiesta& r) {
     BarraPagina(c, 100, false);
     risposte::Abilito(kFinestraTaraturaA);
     if (r.ServizioNonSupportato) {
-        Messaggio1Pagina(c, risposte::Testo("SEGNALAZIONI", "SEGNALAZIONE_32"));
+        Messaggio1Pagina(c, risposte::Testo(kSezioneSegnalazioni, "SEGNALAZIONE_32"));
         CodiceAtteso = -1;
     } else {
-        Messaggio1Pagina(c, risposte::Testo("SEGNALAZIONI", "SEGNALAZIONE_22"));
+        Messaggio1Pagina(c, risposte::Testo(kSezioneSegnalazioni, "SEGNALAZIONE_22"));
         risposte::RiavvioDopoRifiuto(codice::RifiutoProgrammazione);
     }
 }
@@ -868,7 +868,7 @@ bool controlloRifiutatoTaratura(int16_t c) {
     risposte::ChiudoFileProgrammazione();
     ValoreBarraPagina(c, 0);
     BarraPagina(c, 100, false);
-    Messaggio1Pagina(c, risposte::Testo("SEGNALAZIONI", "SEGNALAZIONE_22"));
+    Messaggio1Pagina(c, risposte::Testo(kSezioneSegnalazioni, "SEGNALAZIONE_22"));
     risposte::Abilito(kFinestraTaraturaA);
     SequenzaScrittura.Indice = -1;
     SequenzaLettura.Indice = -1;

@@ -97,8 +97,8 @@ void UpLoad::Form_Load() {
     Servizio(Servizi().PosizionoPagina, *this, int32_t(0));
     Principale().Finestra.SetCaption(testoUpLoad(QStringLiteral("CAPTION.0")));
     Segnalazione1.SetForeColor(forms::vbBlack);
-    Esci.SetCaption(LeggoTestoLingua(QStringLiteral("TASTI"), QStringLiteral("ESCI")));
-    Salva.SetCaption(LeggoTestoLingua(QStringLiteral("TASTI"), QStringLiteral("SALVA")));
+    Esci.SetCaption(LeggoTestoLingua(QLatin1String(kSezioneTasti), QStringLiteral("ESCI")));
+    Salva.SetCaption(LeggoTestoLingua(QLatin1String(kSezioneTasti), QStringLiteral("SALVA")));
     for (int16_t i = 0; i < 5; ++i) {
         LabSF[i].SetCaption(testoUpLoad(QStringLiteral("LABSF.%1").arg(i)));
         LabSF[i].SetForeColor(kBluScuro);

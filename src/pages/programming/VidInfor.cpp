@@ -66,7 +66,7 @@ void VidInfor::Form_Load() {
         LabInfor[i].SetCaption(testoVidInfor(QStringLiteral("LABINFOR.%1").arg(i)));
         LabInfor[i].SetForeColor(kBluScuro);
     }
-    Esci.SetCaption(LeggoTestoLingua(QStringLiteral("TASTI"), QStringLiteral("ESCI")));
+    Esci.SetCaption(LeggoTestoLingua(QLatin1String(kSezioneTasti), QStringLiteral("ESCI")));
     Form_Resize();
     VisInfVerDati();
     ListaSoftware();

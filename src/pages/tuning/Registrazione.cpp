@@ -1,7 +1,6 @@
 #include "pages/tuning/Registrazione.h"
 #include "pages/tuning/Stato.h"
 
-#include "pages/tuning/Pagine.h"
 #include "link/Coda.h"
 #include "link/Principale.h"
 #include "link/Stato.h"

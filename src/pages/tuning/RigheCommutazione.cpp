@@ -2,8 +2,7 @@
 // writes 0xC3 / 0xD3, its changeover command (403), and the status reply
 // 0xA7, which on this page carries its two channels (22, 21) in place of the
 // status words.
-#include "pages/tuning/Pagine.h"
-#include "pages/tuning/PaginaCommutazione.h"
+#include "pages/tuning/Commutazione.h"
 #include "pages/tuning/Registrazione.h"
 #include "pages/tuning/Stato.h"
 

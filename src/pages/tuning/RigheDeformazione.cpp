@@ -2,8 +2,7 @@
 // (230), of the probe blocks 0xBA and the map rows 0xB5 (231), its live
 // record 0xA5 with the changeover command (232), its map writes 0xB5
 // (235-237) and 0xBA (236, 237; 237 closes the page) and its refusals.
-#include "pages/tuning/Pagine.h"
-#include "pages/tuning/PaginaDeformazione.h"
+#include "pages/tuning/Deformazione.h"
 #include "pages/tuning/Registrazione.h"
 #include "pages/tuning/Stato.h"
 

@@ -1,7 +1,6 @@
 // The VSR page (4), codes 350-399: the edit (351) and exit (352) writes, the
 // write 0x9D under any code while it is open, and its changeover command (399).
-#include "pages/tuning/Pagine.h"
-#include "pages/tuning/PaginaVSR.h"
+#include "pages/tuning/PagVSR.h"
 #include "pages/tuning/Registrazione.h"
 #include "pages/tuning/Stato.h"
 

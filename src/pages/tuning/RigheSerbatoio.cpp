@@ -1,8 +1,7 @@
 // The tank page (3), codes 310-319 and 410-419: its block write 0xB6 (edit
 // 311, exit 312) with the second block 0xB7 (411, 412) of the extended families, its
 // live record 0x37 and its status words.
-#include "pages/tuning/Pagine.h"
-#include "pages/tuning/PaginaSerbatoio.h"
+#include "pages/tuning/Serbatoio.h"
 #include "pages/tuning/Registrazione.h"
 #include "pages/tuning/Stato.h"
 

@@ -2,7 +2,6 @@
 // their sequence, the edit (301) and exit (302) writes of its blocks, its
 // changeover command (309), its live record 0xA3 and, while it is open, the
 // OBD status 0xDC.
-#include "pages/tuning/Pagine.h"
 #include "pages/tuning/Registrazione.h"
 
 #include "base/Colori.h"
@@ -27,7 +26,7 @@
 #include "obd/TabellaPID.h"
 #include "pages/tuning/Stato.h"
 #include "pages/tuning/TranRilLive.h"
-#include "pages/tuning/PaginaTranRil.h"
+#include "pages/tuning/TranRil.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Timer.h"
 #include "replies/Passi.h"

@@ -3,7 +3,7 @@
 // two minimums, the axis editors that keep each axis strictly increasing,
 // and the map editor that fills a block of cells; then the saved conditions
 // of every tab (MEMORIZZA, RIPRISTINA).
-#include "pages/tuning/PaginaTranRil.h"
+#include "pages/tuning/TranRil.h"
 
 #include "base/Conversioni.h"
 #include "pages/tuning/ModelloTranRil.h"

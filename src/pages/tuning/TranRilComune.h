@@ -3,11 +3,11 @@
 // writing, and the keys of a cell editor.
 #pragma once
 #include "base/Colori.h"
+#include "base/Conversioni.h"
 #include "base/Lingua.h"
 #include "base/RecordParametro.h"
 #include "base/Stato.h"
 #include "pages/tuning/ModelloTranRil.h"
-#include "pages/tuning/Pagine.h"
 #include "pages/tuning/Registrazione.h"
 #include "platform/basic/Basic.h"
 #include "platform/forms/CheckBox.h"
@@ -29,7 +29,7 @@ inline const QString kF1 = QStringLiteral("#0.0");
 
 inline bool nrk() { return FlagEdizione.EdizioneNRK; }
 
-inline QString formato(const RecordParametroLimiti& r) { return r.Formato.isEmpty() ? kF0 : r.Formato; }
+inline QString formato(const RecordParametroLimiti& r) { return FormatoValore(r.Formato); }
 inline QString mostro(double v, const QString& f) { return basic::Format(v, f); }
 
 inline bool dentro(const RecordParametroLimiti& r, double v) {

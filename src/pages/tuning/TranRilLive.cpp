@@ -12,10 +12,10 @@
 #include "livedata/Canali.h"
 #include "livedata/DatiLive.h"
 #include "livedata/Stato.h"
-#include "pages/tuning/Pagine.h"
+#include "pages/tuning/Registrazione.h"
 #include "pages/tuning/Stato.h"
 #include "replies/Stato.h"
-#include "pages/tuning/PaginaTranRil.h"
+#include "pages/tuning/TranRil.h"
 #include "platform/basic/Basic.h"
 
 #include <functional>

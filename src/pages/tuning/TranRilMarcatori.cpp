@@ -1,7 +1,7 @@
 // The transients page's share of a live record: value fields, state texts,
 // indicators, the open-loop arrow, the advance-map operating point and the
 // three charts.
-#include "pages/tuning/PaginaTranRil.h"
+#include "pages/tuning/TranRil.h"
 
 #include "base/Colori.h"
 #include "base/Conversioni.h"

@@ -2,10 +2,11 @@
 // air-temperature switches, the estimated-QB correction, the curve's grid
 // with its floating editor and step buttons, and the lambda chart whose
 // points the mouse drags.
-#include "pages/tuning/PaginaTranRil.h"
+#include "pages/tuning/TranRil.h"
 
 #include "base/Colori.h"
 #include "base/Conversioni.h"
+#include "base/Lingua.h"
 #include "base/MsgBox1.h"
 #include "base/TabellaCanali.h"
 #include "pages/comune/Pagina.h"
@@ -153,7 +154,7 @@ void TranRil::AbilStrOL_Click() {
         AbilStrOL.SetEnabled(false);
         AbilStrOL.SetValue(forms::vbUnchecked);
         AbilStrOL.SetEnabled(true);
-        const QString s = QStringLiteral("SEGNALAZIONI");
+        const QString s = QLatin1String(kSezioneSegnalazioni);
         VisualizzoMessaggio(LeggoTestoLingua(s, QStringLiteral("SEGNALAZIONE_91")), 48,
                             LeggoTestoLingua(s, QStringLiteral("TITOLO_1")), 0);
         return;
@@ -247,7 +248,7 @@ void TranRil::AddPerc_Click(int16_t indice) {
 void TranRil::RifiutoOL() {
     forms::Beep();
     VisualizzoMessaggio(testo(QStringLiteral("OL_NON_SCRITTA")).arg(ScartoCampo, ScartoLimiti), 48,
-                        LeggoTestoLingua(QStringLiteral("SEGNALAZIONI"), QStringLiteral("TITOLO_1")), 0);
+                        LeggoTestoLingua(QLatin1String(kSezioneSegnalazioni), QStringLiteral("TITOLO_1")), 0);
 }
 
 void TranRil::HideParametri_Click() {

@@ -2,7 +2,7 @@
 // (block 0xC9), cold strategies (0xD7), transients and releases (0xD8). Each
 // accepted edit writes its tab's whole block at once (code 301); tabs 0 and
 // 1 check first, tab 2 writes without a check.
-#include "pages/tuning/PaginaTranRil.h"
+#include "pages/tuning/TranRil.h"
 
 #include "base/Conversioni.h"
 #include "pages/comune/Pagina.h"

@@ -6,7 +6,7 @@
 #include "support/app/BancoPaginaImpianto.h"
 
 #include "pages/autocal/Affinamento.h"
-#include "pages/autocal/PaginaModiLight.h"
+#include "pages/autocal/ModiLight.h"
 #include "pages/autocal/Registrazione.h"
 #include "pages/autocal/Stato.h"
 #include "base/Colori.h"

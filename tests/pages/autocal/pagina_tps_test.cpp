@@ -7,7 +7,7 @@
 
 #include "pages/autocal/Automappatura.h"
 #include "pages/autocal/LogAutomappatura.h"
-#include "pages/autocal/PaginaTPS.h"
+#include "pages/autocal/T_TPS.h"
 #include "pages/autocal/Registrazione.h"
 #include "pages/autocal/Stato.h"
 #include "base/Colori.h"

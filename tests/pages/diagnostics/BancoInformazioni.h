@@ -8,7 +8,7 @@
 #include "ecusim/Iniettori.h"
 #include "ecusim/LiveData.h"
 #include "link/Principale.h"
-#include "pages/diagnostics/PaginaAttuatori.h"
+#include "pages/diagnostics/TestAttuatori.h"
 #include "pages/diagnostics/Registrazione.h"
 #include "pages/diagnostics/Stato.h"
 #include "pages/diagnostics/VisInf.h"

@@ -1,5 +1,5 @@
 // The installation page's change test.
-#include "support/app/ImpiantoFixture.h"
+#include "support/app/ImpiantoTest.h"
 
 #include "pages/guided/CambiamentiImpianto.h"
 

@@ -1,5 +1,5 @@
 // The ECU's capabilities applied to the installation model.
-#include "support/app/ImpiantoFixture.h"
+#include "support/app/ImpiantoTest.h"
 
 #include "pages/guided/CaratteristicheImpianto.h"
 

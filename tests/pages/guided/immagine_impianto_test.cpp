@@ -1,6 +1,6 @@
 // The installation model and the working image: the loader, the saver with
 // its database defaults, and the diagnosis-enable test.
-#include "support/app/ImpiantoFixture.h"
+#include "support/app/ImpiantoTest.h"
 
 #include "base/Conversioni.h"
 #include "pages/guided/AbilitazioneDiagnosi.h"

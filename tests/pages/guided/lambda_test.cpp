@@ -14,7 +14,7 @@
 #include "link/Servizi.h"
 #include "link/Stato.h"
 #include "pages/guided/Registrazione.h"
-#include "pages/tuning/PaginaDeformazione.h"
+#include "pages/tuning/Deformazione.h"
 #include "pages/tuning/Registrazione.h"
 #include "shell/Stato.h"
 #include "support/Hex.h"

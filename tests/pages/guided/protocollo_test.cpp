@@ -17,7 +17,7 @@
 #include "obd/Stato.h"
 #include "pages/obd/Registrazione.h"
 #include "pages/obd/T_ParOBD.h"
-#include "pages/guided/PagineSensori.h"
+#include "pages/guided/PaginaSensore.h"
 #include "pages/guided/T_Giri.h"
 #include "pages/guided/T_Lambda.h"
 #include "pages/guided/tasti/TastiGuidati.h"

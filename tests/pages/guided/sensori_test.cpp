@@ -22,7 +22,7 @@
 #include "link/Stato.h"
 #include "link/Trama.h"
 #include "livedata/Stato.h"
-#include "pages/guided/PagineSensori.h"
+#include "pages/guided/PaginaSensore.h"
 #include "platform/forms/Beep.h"
 #include "platform/forms/Keys.h"
 #include "platform/forms/Timer.h"

@@ -2,7 +2,7 @@
 // ticked acquisitions deleted with their empty folders or exported through
 // the export dialog, the refusals, and names from the archive that would lead
 // out of its folder.
-#include "pages/livedata/Banco.h"
+#include "pages/livedata/BancoVisualDati.h"
 
 #include "database/ArchivioVeicoli.h"
 #include "base/Colori.h"

@@ -2,7 +2,7 @@
 // colours, the shown-channel pop-up, the resize pass, the toolbar, keys and
 // menus, the Alpha and OBD slots of the cyclic list, leaving and the
 // time-out row.
-#include "pages/livedata/Banco.h"
+#include "pages/livedata/BancoVisualDati.h"
 
 #include "base/Conversioni.h"
 #include "base/Lingua.h"

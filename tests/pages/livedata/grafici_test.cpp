@@ -1,7 +1,7 @@
 // The live-data window's charts on the recording renderer: section GRAFICI
 // read, repaired and rewritten, channels added and removed, the chart count,
 // the scales, the batches of points, the time window and freezing.
-#include "pages/livedata/Banco.h"
+#include "pages/livedata/BancoVisualDati.h"
 
 #include "base/TabellaCanali.h"
 #include "base/Impostazioni.h"

@@ -1,7 +1,7 @@
 // The recording settings page over the live-data window: its 23 rows shown and
 // disabled, SALVA's keys, the cleared file and the stopped state, the NRK
 // option, Esc, a close from outside and a lost reply.
-#include "pages/livedata/Banco.h"
+#include "pages/livedata/BancoVisualDati.h"
 
 #include "base/Lingua.h"
 #include "link/Codici.h"

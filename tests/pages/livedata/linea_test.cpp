@@ -2,7 +2,7 @@
 // from the main menu, it reads the OBD link, polls the live record at the
 // configured period, asks for a changeover, alternates the Alpha read, and
 // comes back after a silent ECU; over the in-process line and over a pty.
-#include "pages/livedata/Banco.h"
+#include "pages/livedata/BancoVisualDati.h"
 
 #include "base/Lingua.h"
 #include "base/Stato.h"

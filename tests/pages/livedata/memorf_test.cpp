@@ -2,7 +2,7 @@
 // the beginning of make and model, a card picked, the card's character set
 // typed or pasted, storing with the overwrite question, the folders, the old
 // file deleted, the settings key, and a settings file that cannot be written.
-#include "pages/livedata/Banco.h"
+#include "pages/livedata/BancoVisualDati.h"
 
 #include "database/ArchivioVeicoli.h"
 #include "base/Avvisi.h"

@@ -1,7 +1,7 @@
 // The live-data window's OBD values against the test ECU's vehicle: the
 // configuring PIDs first, then the shown ones polled and shown as the vehicle
 // sent them; a pop-up choice, a link not ready and the faulty records.
-#include "pages/livedata/Banco.h"
+#include "pages/livedata/BancoVisualDati.h"
 
 #include "base/Lingua.h"
 #include "base/Stato.h"

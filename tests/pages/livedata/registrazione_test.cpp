@@ -1,7 +1,7 @@
 // Recording from the live-data window: the acquisition file's header, lines
 // and batches, the start, pause and stop rules, the choice of the file, a
 // failed write and leaving while recording.
-#include "pages/livedata/Banco.h"
+#include "pages/livedata/BancoVisualDati.h"
 
 #include "base/Lingua.h"
 #include "base/Stato.h"

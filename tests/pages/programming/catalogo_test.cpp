@@ -2,7 +2,7 @@
 // one row a file (names of one file, or differing only in case, once), the
 // identification split into its three columns with the version in red, and
 // the sensor database's data version and date.
-#include "pages/programming/Banco.h"
+#include "pages/programming/BancoProgrammazione.h"
 #include "pages/programming/Fixture.h"
 
 #include "base/Ini.h"

@@ -2,7 +2,7 @@
 // and calibration run, a calibration-only run with variator software, the
 // loader update and the erase, each to its end after the re-link; then the
 // ECU failing one step at a time, and a second run that completes.
-#include "pages/programming/Banco.h"
+#include "pages/programming/BancoProgrammazione.h"
 #include "pages/programming/Fixture.h"
 
 #include "base/Lingua.h"

@@ -2,7 +2,7 @@
 // pair written byte for byte, the programming of exactly the saved file, the
 // road without saving, the failures that must leave the old pair as it was,
 // names that must not leave the fuel folder, the guided saves and the upload.
-#include "pages/programming/Banco.h"
+#include "pages/programming/BancoProgrammazione.h"
 #include "pages/programming/Fixture.h"
 
 #include "pages/autocal/Stato.h"

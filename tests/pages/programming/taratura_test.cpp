@@ -2,7 +2,7 @@
 // demonstration files: choosing a calibration, the checks of a request, the
 // first request of a run and of a loader update, and what is refused before
 // anything is sent.
-#include "pages/programming/Banco.h"
+#include "pages/programming/BancoProgrammazione.h"
 #include "pages/programming/Fixture.h"
 
 #include "base/Ini.h"

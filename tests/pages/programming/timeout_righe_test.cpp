@@ -1,6 +1,6 @@
 // The lost-reply rows of the OBD set-up, programming, upload and recording
 // pages: what each does whatever the code, and what it does for its own codes.
-#include "pages/programming/Banco.h"
+#include "pages/programming/BancoProgrammazione.h"
 
 #include "base/Lingua.h"
 #include "base/Stato.h"

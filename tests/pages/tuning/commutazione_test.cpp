@@ -1,7 +1,7 @@
 // The changeover model and the VSR extension block: the encodings, the
 // blocks 0xC3 / 0xD3 as read and as written (an unedited value goes back as
 // it came), the image's loaders and saver, the change test.
-#include "support/app/ImpiantoFixture.h"
+#include "support/app/ImpiantoTest.h"
 
 #include "base/Conversioni.h"
 #include "pages/tuning/ModelloCommutazione.h"

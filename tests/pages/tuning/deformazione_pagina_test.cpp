@@ -23,7 +23,7 @@
 #include "link/Principale.h"
 #include "link/Stato.h"
 #include "livedata/Stato.h"
-#include "pages/tuning/PaginaDeformazione.h"
+#include "pages/tuning/Deformazione.h"
 #include "pages/tuning/Registrazione.h"
 #include "pages/tuning/Stato.h"
 #include "platform/forms/Keys.h"

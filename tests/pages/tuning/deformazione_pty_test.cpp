@@ -19,7 +19,7 @@
 #include "ecusim/LiveData.h"
 #include "link/Gestori.h"
 #include "link/Stato.h"
-#include "pages/tuning/PaginaDeformazione.h"
+#include "pages/tuning/Deformazione.h"
 #include "pages/tuning/Stato.h"
 #include "shell/Pagine.h"
 #include "shell/SceltaOpzioni.h"

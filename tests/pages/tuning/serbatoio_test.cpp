@@ -1,7 +1,7 @@
 // The tank-level model: the level scale and its conversions, the working
 // image's loader and saver, the read reply 61 B6 and the write blocks 0xB6 /
 // 0xB7, the sensor kinds and the defaults.
-#include "support/app/ImpiantoFixture.h"
+#include "support/app/ImpiantoTest.h"
 
 #include "base/Conversioni.h"
 #include "pages/tuning/ModelloSerbatoio.h"

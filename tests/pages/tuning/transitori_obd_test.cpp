@@ -21,7 +21,7 @@
 #include "obd/Stato.h"
 #include "obd/TabellaPID.h"
 #include "pages/tuning/Stato.h"
-#include "pages/tuning/PaginaTranRil.h"
+#include "pages/tuning/TranRil.h"
 #include "shell/SceltaOpzioni.h"
 #include "shell/TastiMenu.h"
 

@@ -22,7 +22,7 @@
 #include "link/Stato.h"
 #include "livedata/Canali.h"
 #include "livedata/Stato.h"
-#include "pages/tuning/PaginaTranRil.h"
+#include "pages/tuning/TranRil.h"
 #include "pages/tuning/Registrazione.h"
 #include "platform/forms/Keys.h"
 #include "shell/SceltaOpzioni.h"

@@ -26,7 +26,7 @@
 #include "livedata/Stato.h"
 #include "pages/tuning/Registrazione.h"
 #include "pages/tuning/Stato.h"
-#include "pages/tuning/PaginaTranRil.h"
+#include "pages/tuning/TranRil.h"
 #include "platform/forms/Beep.h"
 #include "platform/forms/Chart.h"
 #include "platform/forms/Keys.h"

@@ -12,7 +12,7 @@
 #include "ecusim/LiveData.h"
 #include "ecusim/VSR.h"
 #include "link/Stato.h"
-#include "pages/tuning/PaginaVSR.h"
+#include "pages/tuning/PagVSR.h"
 #include "shell/Pagine.h"
 #include "shell/SceltaOpzioni.h"
 #include "shell/TastiMenu.h"

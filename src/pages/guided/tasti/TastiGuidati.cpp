@@ -25,7 +25,7 @@ void EntroPaginaGuidata(forms::Form& pagina, IdPagina id, const QString& sezione
 }
 
 bool ConfermoUscitaSessione() {
-    const QString s = QStringLiteral("SEGNALAZIONI");
+    const QString s = QLatin1String(kSezioneSegnalazioni);
     return VisualizzoMessaggio(LeggoTestoLingua(s, QStringLiteral("SEGNALAZIONE_54")), 36,
                                LeggoTestoLingua(s, QStringLiteral("TITOLO_1")), 0) == forms::vbYes;
 }
@@ -49,7 +49,7 @@ TastiGuidati::TastiGuidati(forms::Container& pagina, QString finestra)
 }
 
 void TastiGuidati::Carico() {
-    const QString tasti = QStringLiteral("TASTI");
+    const QString tasti = QLatin1String(kSezioneTasti);
     AvantiTar.SetCaption(LeggoTestoLingua(tasti, QStringLiteral("AVANTI")));
     IndietroTar.SetCaption(LeggoTestoLingua(tasti, QStringLiteral("INDIETRO")));
     Esci.SetCaption(LeggoTestoLingua(tasti, QStringLiteral("ESCI")));

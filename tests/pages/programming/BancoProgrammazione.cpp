@@ -1,4 +1,4 @@
-#include "pages/programming/Banco.h"
+#include "pages/programming/BancoProgrammazione.h"
 
 #include "base/Lingua.h"
 #include "base/Stato.h"

@@ -1,7 +1,6 @@
-#include "pages/autocal/PaginaTPS.h"
+#include "pages/autocal/T_TPS.h"
 
 #include "pages/autocal/Automappatura.h"
-#include "pages/autocal/Pagine.h"
 #include "pages/autocal/PannelloTT2.h"
 #include "pages/autocal/Registrazione.h"
 #include "pages/autocal/Stato.h"
@@ -47,9 +46,9 @@ namespace {
 const QString kSezione = QString::fromLatin1(kFinestraT_TPS);
 const TestiSezione testoPagina(kSezione);
 
-QString tasto(const char* chiave) { return LeggoTestoLingua(QStringLiteral("TASTI"), QLatin1String(chiave)); }
+QString tasto(const char* chiave) { return LeggoTestoLingua(QLatin1String(kSezioneTasti), QLatin1String(chiave)); }
 QString segnalazione(const char* chiave) {
-    return LeggoTestoLingua(QStringLiteral("SEGNALAZIONI"), QLatin1String(chiave));
+    return LeggoTestoLingua(QLatin1String(kSezioneSegnalazioni), QLatin1String(chiave));
 }
 
 // A scale's top as drawn (reading through Scale() would ask for a new layout).

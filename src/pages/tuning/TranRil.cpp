@@ -1,4 +1,4 @@
-#include "pages/tuning/PaginaTranRil.h"
+#include "pages/tuning/TranRil.h"
 
 #include "base/Colori.h"
 #include "base/Conversioni.h"
@@ -20,7 +20,6 @@
 #include "livedata/Canali.h"
 #include "livedata/Stato.h"
 #include "pages/comune/Pagina.h"
-#include "pages/tuning/Pagine.h"
 #include "pages/tuning/Registrazione.h"
 #include "pages/tuning/Stato.h"
 #include "pages/tuning/TranRilComune.h"
@@ -443,7 +442,7 @@ void TranRil::Form_Load() {
     });
     for (auto* a : {&LabPerc, &LabCil, &LabPercF}) a->Each([](forms::Label& l, int16_t) { l.SetForeColor(kBluScuro); });
 
-    const QString tasti = QStringLiteral("TASTI");
+    const QString tasti = QLatin1String(kSezioneTasti);
     Esci.SetCaption(LeggoTestoLingua(tasti, QStringLiteral("ESCI")));
     SalvaConf.SetCaption(LeggoTestoLingua(tasti, QStringLiteral("MEMORIZZA")));
     Ripristina.SetCaption(LeggoTestoLingua(tasti, QStringLiteral("RIPRISTINA")));
@@ -691,7 +690,7 @@ void TranRil::AggiornoPaginaTranRil() {
     corrente[0] = letta[0] = {0, 0};
     for (int32_t i = 0; i < 16; ++i) {
         const RecordParametroTaratura& c = CentriPuntiGiri[size_t(i)];
-        ParamOL.SetTextMatrix(0, i, mostro(c.Valore, c.Formato.isEmpty() ? kF0 : c.Formato));
+        ParamOL.SetTextMatrix(0, i, mostro(c.Valore, FormatoValore(c.Formato)));
         ParamOL.SetColWidth(i, ParametroOL.Width());
         ParamOL.SetColAlignment(i, forms::flexAlignRightCenter);
         ParamOL.SetFixedAlignment(i, forms::flexAlignCenterCenter);
@@ -786,7 +785,7 @@ void TranRil::Esci_Click() {
     UscitaConDomanda(
         ControlloCambiamentiTranRil() || TranRil_.RiscritturaMancata,
         [this] {
-            const QString sezione = QStringLiteral("SEGNALAZIONI");
+            const QString sezione = QLatin1String(kSezioneSegnalazioni);
             ScartoCampo.clear();
             const bool buoni = ControlloDatiTransitori() && ControlloDatiOL() && ControlloDatiRitorno() &&
                                ControlloDatiFreddo() &&

@@ -1,4 +1,4 @@
-#include "pages/livedata/Banco.h"
+#include "pages/livedata/BancoVisualDati.h"
 
 #include "app/Registrazione.h"
 #include "base/Stato.h"

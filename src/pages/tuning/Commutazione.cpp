@@ -1,4 +1,4 @@
-#include "pages/tuning/PaginaCommutazione.h"
+#include "pages/tuning/Commutazione.h"
 
 #include "base/Colori.h"
 #include "base/Conversioni.h"
@@ -19,7 +19,6 @@
 #include "livedata/Canali.h"
 #include "livedata/Stato.h"
 #include "pages/comune/Pagina.h"
-#include "pages/tuning/Pagine.h"
 #include "pages/tuning/Registrazione.h"
 #include "pages/tuning/Stato.h"
 #include "replies/Passi.h"
@@ -45,7 +44,7 @@ constexpr int kUnita = 25;
 RecordParametroLimiti& par(int i) { return ParametriCommutazione[size_t(i)]; }
 
 QString formato(const RecordParametroLimiti& r, double v) {
-    return basic::Format(v, r.Formato.isEmpty() ? QStringLiteral("#0") : r.Formato);
+    return basic::Format(v, FormatoValore(r.Formato));
 }
 
 QString aDestraComm(const QString& t, int32_t n) { return t.size() >= n ? t : QString(n - t.size(), u' ') + t; }
@@ -234,7 +233,7 @@ void Commutazione::costruisco() {
 }
 
 void Commutazione::testi() {
-    const QString tasti = QStringLiteral("TASTI");
+    const QString tasti = QLatin1String(kSezioneTasti);
     Esci.SetCaption(LeggoTestoLingua(tasti, QStringLiteral("ESCI")));
     TastoOKR.SetCaption(LeggoTestoLingua(tasti, QStringLiteral("OK")));
     Avanzate.SetCaption(LeggoTestoLingua(tasti, QStringLiteral("AVANZATE")));

@@ -2,7 +2,7 @@
 // current record's cells and the live labels, the working cell marked on
 // the table, the injectors, the switch, one point per chart, then the
 // pending changeover command or the scheduler released.
-#include "pages/tuning/PaginaVSR.h"
+#include "pages/tuning/PagVSR.h"
 
 #include "base/Colori.h"
 #include "base/Conversioni.h"
@@ -18,7 +18,6 @@
 #include "livedata/DatiLive.h"
 #include "livedata/Stato.h"
 #include "pages/comune/Pagina.h"
-#include "pages/tuning/Pagine.h"
 #include "pages/tuning/Registrazione.h"
 #include "pages/tuning/Stato.h"
 #include "platform/basic/Basic.h"

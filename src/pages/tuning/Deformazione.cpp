@@ -1,4 +1,4 @@
-#include "pages/tuning/PaginaDeformazione.h"
+#include "pages/tuning/Deformazione.h"
 
 #include "base/Colori.h"
 #include "base/Conversioni.h"
@@ -24,7 +24,6 @@
 #include "livedata/Commutatore.h"
 #include "livedata/Stato.h"
 #include "pages/comune/Pagina.h"
-#include "pages/tuning/Pagine.h"
 #include "pages/tuning/Registrazione.h"
 #include "pages/tuning/Stato.h"
 #include "platform/basic/Basic.h"
@@ -224,7 +223,7 @@ void Deformazione::grafici() {
         s.TitleColour = c.Colore;
         s.TitleBold = c.StileA == 1;
         s.TickColour = kNero;
-        s.Format = c.Formato.isEmpty() ? kF0Def : c.Formato;
+        s.Format = FormatoValore(c.Formato);
     };
     for (forms::Chart* g : {&Grafico, &Grafico1}) {
         g->SetNumberOfProfiles(2);
@@ -259,7 +258,7 @@ void Deformazione::Form_Load() {
     PaginaAttiva = IdPagina::Deformazione;
     Servizio(Servizi().PosizionoPagina, static_cast<forms::Form&>(*this), 0);
     Principale().Finestra.SetCaption(testoDef("CAPTION"));
-    Esci.SetCaption(LeggoTestoLingua(QStringLiteral("TASTI"), QStringLiteral("ESCI")));
+    Esci.SetCaption(LeggoTestoLingua(QLatin1String(kSezioneTasti), QStringLiteral("ESCI")));
     AbilDef.SetCaption(testoDef("ABILDEF.CAPTION"));
     for (int16_t n = 0; n < 2; ++n) Cartelle.SetTabCaption(n, testoDef(QStringLiteral("CARTELLE.") + QString::number(n)));
     DidascalieSerie(LabAnt, testoDef, QStringLiteral("LABANT."));
@@ -418,13 +417,13 @@ void Deformazione::AggiornoPaginaDeformazione(int16_t p) {
     }
     for (int32_t c = 0; c < 16; ++c) {
         const RecordParametroTaratura& r = CentriMAPDeformazione[size_t(c)];
-        const QString t = basic::Format(r.Valore, r.Formato.isEmpty() ? kF0Def : r.Formato);
+        const QString t = basic::Format(r.Valore, FormatoValore(r.Formato));
         VettMAPA.SetTextMatrix(0, c, t);
         VettMAPR.SetTextMatrix(0, c, t);
     }
     for (int32_t d = 0; d < 16; ++d) {
         const RecordParametroTaratura& r = CentriGiriDeformazione[size_t(d)];
-        const QString t = basic::Format(r.Valore, r.Formato.isEmpty() ? kF0Def : r.Formato);
+        const QString t = basic::Format(r.Valore, FormatoValore(r.Formato));
         VettGiriA.SetTextMatrix(d, 0, t);
         VettGiriR.SetTextMatrix(d, 0, t);
     }
@@ -611,7 +610,7 @@ void Deformazione::Confermo(int m) {
             for (int32_t c = 0; c < 16; ++c) mm[size_t(b.indiceDef)][size_t(c)].Valore = b.valori[c];
     }
     if (!avviso.isEmpty())
-        VisualizzoMessaggio(avviso, 48, LeggoTestoLingua(QStringLiteral("SEGNALAZIONI"), QStringLiteral("TITOLO_1")), 0);
+        VisualizzoMessaggio(avviso, 48, LeggoTestoLingua(QLatin1String(kSezioneSegnalazioni), QStringLiteral("TITOLO_1")), 0);
     for (size_t i = 0; i < blocchi.size(); ++i)
         MemorizzoBloccoScrittura(0xB5, BloccoRigaDeformazione(p, m, blocchi[i].indiceDef, blocchi[i].valori), int16_t(i),
                                  i + 1 < blocchi.size(), codice::ModificaDeformazione);

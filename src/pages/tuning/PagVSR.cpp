@@ -1,4 +1,4 @@
-#include "pages/tuning/PaginaVSR.h"
+#include "pages/tuning/PagVSR.h"
 
 #include "base/Colori.h"
 #include "base/Conversioni.h"
@@ -18,7 +18,6 @@
 #include "livedata/Canali.h"
 #include "livedata/Stato.h"
 #include "pages/comune/Pagina.h"
-#include "pages/tuning/Pagine.h"
 #include "pages/tuning/Registrazione.h"
 #include "pages/tuning/Stato.h"
 #include "replies/Passi.h"
@@ -48,7 +47,7 @@ const QString kF1VSR = QStringLiteral("#0.0");
 
 template <class R>
 QString formatoVSR(const R& r, double v) {
-    return basic::Format(v, r.Formato.isEmpty() ? kF0VSR : r.Formato);
+    return basic::Format(v, FormatoValore(r.Formato));
 }
 template <class R>
 QString limitiVSR(const R& r) {
@@ -320,7 +319,7 @@ void PagVSR::testi() {
     for (int16_t i = 0; i < 4; ++i) lingua(LabSempl[i], QStringLiteral("LABSEMPL.%1").arg(i), false);
     lingua(LabInj[0], QStringLiteral("LABINJ.0"), false);
     for (int16_t i = 0; i < 8; ++i) LabCil[i].SetForeColor(kBluScuro);
-    const QString tasti = QStringLiteral("TASTI");
+    const QString tasti = QLatin1String(kSezioneTasti);
     Esci.SetCaption(LeggoTestoLingua(tasti, QStringLiteral("ESCI")));
     cmdEraseQBVSR.SetCaption(LeggoTestoLingua(tasti, QStringLiteral("CANCQBVSR")));
 }
@@ -641,7 +640,7 @@ void PagVSR::chkVSRTonFisso_Click() {
 void PagVSR::cmdEraseQBVSR_Click() {
     if (!CollegamentoAttivo) return;
     if (VisualizzoMessaggio(testoVSR("DOMANDA_CANCQBVSR"), 36,
-                            LeggoTestoLingua(QStringLiteral("SEGNALAZIONI"), QStringLiteral("TITOLO_1")), 1) != forms::vbYes)
+                            LeggoTestoLingua(QLatin1String(kSezioneSegnalazioni), QStringLiteral("TITOLO_1")), 1) != forms::vbYes)
         return;
     EsitoQBVSR.SetCaption(QString());
     SequenzaScrittura.Messaggi[0] = QByteArray::fromHex("3B9D");

@@ -1,10 +1,9 @@
 // The fine-tuning page's two areas: the working points (collection, files,
 // redraws) and the automatic idle adjustment (its step machine on the live
 // records and its writes under 284, 285, 287, 289).
-#include "pages/autocal/PaginaModiLight.h"
+#include "pages/autocal/ModiLight.h"
 
 #include "pages/autocal/Affinamento.h"
-#include "pages/autocal/Pagine.h"
 #include "pages/autocal/Registrazione.h"
 #include "pages/autocal/RettaGas.h"
 #include "pages/autocal/Stato.h"
@@ -62,7 +61,7 @@ bool senzaMAPMLA() {
 // page's message line) and the gas line known; the message line emptied.
 bool possoAffinareMLA(forms::Label& segnalazione) {
     if (senzaMAPMLA()) {
-        segnalazione.SetCaption(LeggoTestoLingua(QStringLiteral("SEGNALAZIONI"), QStringLiteral("SEGNALAZIONE_91")));
+        segnalazione.SetCaption(LeggoTestoLingua(QLatin1String(kSezioneSegnalazioni), QStringLiteral("SEGNALAZIONE_91")));
         return false;
     }
     if (ParametriCalibrazioneGas.M.Valore == 0) return false;

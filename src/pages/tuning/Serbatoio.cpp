@@ -1,4 +1,4 @@
-#include "pages/tuning/PaginaSerbatoio.h"
+#include "pages/tuning/Serbatoio.h"
 
 #include "base/Colori.h"
 #include "base/Conversioni.h"
@@ -17,7 +17,6 @@
 #include "livedata/Canali.h"
 #include "livedata/Stato.h"
 #include "pages/comune/Pagina.h"
-#include "pages/tuning/Pagine.h"
 #include "pages/tuning/Registrazione.h"
 #include "pages/tuning/Stato.h"
 #include "replies/Passi.h"
@@ -45,7 +44,7 @@ ModelloSerbatoio& modello() { return ParametriSerbatoio; }
 QString aDestra(const QString& t, int32_t n) { return t.size() >= n ? t : QString(n - t.size(), u' ') + t; }
 
 QString formatoSerbatoio(const RecordParametroTaratura& r, double v) {
-    return basic::Format(v, r.Formato.isEmpty() ? QStringLiteral("#0") : r.Formato);
+    return basic::Format(v, FormatoValore(r.Formato));
 }
 
 bool numericoSerbatoio(const QString& t) { return basic::IsNumeric(t); }
@@ -162,7 +161,7 @@ void Serbatoio::testi() {
     serie(LabS1, QStringLiteral("LABS1."));
     LabSerb[0].SetCaption(testoSerbatoio("LABSERB.0"));
     if (Predefiniti[2].Caption().isEmpty()) Predefiniti[2].SetCaption(testoSerbatoio("PREDEFINITI.1"));
-    Esci.SetCaption(LeggoTestoLingua(QStringLiteral("TASTI"), QStringLiteral("ESCI")));
+    Esci.SetCaption(LeggoTestoLingua(QLatin1String(kSezioneTasti), QStringLiteral("ESCI")));
     const QString mv = LeggoTestoLingua(QStringLiteral("UNITA_MISURA"), QStringLiteral("UNITA_2"));
     const QString pc = LeggoTestoLingua(QStringLiteral("UNITA_MISURA"), QStringLiteral("UNITA_1"));
     LabS.Each([&](forms::Label& l, int16_t n) { l.SetCaption(n < 2 ? mv : pc); });
@@ -505,7 +504,7 @@ void Serbatoio::esco(bool esc) {
         // The field and the range it must be brought into, not only a beep.
         const char* chiave = PaginaModificataSerbatoio ? "VALOREFUORILIMITI" : "VALOREFUORILIMITI_ESC";
         VisualizzoMessaggio(testoSerbatoio(chiave).arg(scartoCampo_, scartoLimiti_), 48,
-                            LeggoTestoLingua(QStringLiteral("SEGNALAZIONI"), QStringLiteral("TITOLO_1")), 0);
+                            LeggoTestoLingua(QLatin1String(kSezioneSegnalazioni), QStringLiteral("TITOLO_1")), 0);
         return;
     }
     if (!PaginaModificataSerbatoio) {

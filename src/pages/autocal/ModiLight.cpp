@@ -1,7 +1,6 @@
-#include "pages/autocal/PaginaModiLight.h"
+#include "pages/autocal/ModiLight.h"
 
 #include "pages/autocal/Affinamento.h"
-#include "pages/autocal/Pagine.h"
 #include "pages/autocal/PannelloTT2.h"
 #include "pages/autocal/Registrazione.h"
 #include "pages/autocal/Stato.h"
@@ -53,7 +52,7 @@ const QString kSezioneML = QString::fromLatin1(kFinestraModiLight);
 const TestiSezione testoPaginaML(kSezioneML);
 constexpr int16_t kOpzioneML = 2;  // menu option of the page (PagineModificate)
 
-QString tastoML(const char* chiave) { return LeggoTestoLingua(QStringLiteral("TASTI"), QLatin1String(chiave)); }
+QString tastoML(const char* chiave) { return LeggoTestoLingua(QLatin1String(kSezioneTasti), QLatin1String(chiave)); }
 QString formatoML(double v, const QString& f) { return basic::Format(v, f); }
 QString percorsoML(const char* nome) { return CartellaApplicazione + QLatin1Char('/') + QLatin1String(nome); }
 void cancelloML(const char* nome) {

@@ -1,4 +1,4 @@
-#include "pages/diagnostics/PaginaAttuatori.h"
+#include "pages/diagnostics/TestAttuatori.h"
 
 #include "base/Colori.h"
 #include "base/Lingua.h"
@@ -30,7 +30,7 @@ namespace {
 
 
 const TestiSezione testoTA(QString::fromLatin1(kFinestraTestAttuatori));
-const TestiSezione tastoTA(QStringLiteral("TASTI"));
+const TestiSezione tastoTA{QLatin1String(kSezioneTasti)};
 
 StatoPaginaDiagnostica& s() { return PaginaDiagnostica_; }
 

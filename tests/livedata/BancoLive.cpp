@@ -1,4 +1,4 @@
-#include "livedata/Banco.h"
+#include "livedata/BancoLive.h"
 
 #include "app/Registrazione.h"
 

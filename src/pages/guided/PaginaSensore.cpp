@@ -1,4 +1,4 @@
-#include "pages/guided/PagineSensori.h"
+#include "pages/guided/PaginaSensore.h"
 
 #include "base/Colori.h"
 #include "base/Conversioni.h"
@@ -32,8 +32,6 @@
 namespace cadrix {
 
 namespace {
-
-const QString kSegnalazioni = QStringLiteral("SEGNALAZIONI");
 
 // Style bits of the message box.
 constexpr uint8_t kSiNoDomanda = 36;
@@ -128,7 +126,7 @@ PaginaSensore::PaginaSensore(bool benzina)
     Tasti.PrimaAvanti = [this] {
         if (!Benzina && ParametriMAP.CollegamentoOBD == 16)
             VisualizzoMessaggio(Testo(QStringLiteral("SEGNALAZIONE.2")), kSoloOK,
-                                LeggoTestoLingua(kSegnalazioni, QStringLiteral("TITOLO_1")), 0);
+                                LeggoTestoLingua(QLatin1String(kSezioneSegnalazioni), QStringLiteral("TITOLO_1")), 0);
         return true;
     };
 }
@@ -372,7 +370,7 @@ void PaginaSensore::Esci_Click() {
     // to correct them, No leaves without saving (as No to the question below).
     if (!BloccoAmmesso()) {
         if (VisualizzoMessaggio(Segnalazione.Caption() + QStringLiteral("\r\n") + Testo(QStringLiteral("CORREGGO")),
-                                kSiNoDomanda, LeggoTestoLingua(kSegnalazioni, QStringLiteral("TITOLO_2")), 0) == kNo)
+                                kSiNoDomanda, LeggoTestoLingua(QLatin1String(kSezioneSegnalazioni), QStringLiteral("TITOLO_2")), 0) == kNo)
             chiudo(*this, ModoGuidato);
         return;
     }
@@ -395,92 +393,6 @@ void PaginaSensore::Ripristino() {
         EsciTar.SetEnabled(true);
     else
         Esci.SetEnabled(true);
-}
-
-// ---- Opening, time-out rows, registration -----------------------------------------------
-
-namespace {
-
-void apro(bool benzina) {
-    AproPagina<PaginaSensore>(Apertura::Mostrata, benzina);
-}
-
-// Pages 11 and 12 after a lost or refused request: the page usable, the write
-// sequence emptied, its exit enabled; nothing is sent again.
-void ripristino(PaginaSensore* p) {
-    if (CodiceAtteso == codice::UscitaMAP || CodiceAtteso == codice::UscitaPressBenz)
-        risposte::ScritturaUscitaNonRiuscita();
-    AbilitoFinestraAttiva(true);
-    SequenzaScrittura.Indice = -1;
-    SequenzaScrittura.Codici[0] = -1;
-    if (p) p->Ripristino();
-}
-
-}  // namespace
-
-void MostroT_MAP() { apro(false); }
-void MostroT_PressBenz() { apro(true); }
-
-void TimeOutT_MAP(ContestoTimeOut&) { ripristino(PaginaMAP()); }
-void TimeOutT_PressBenz(ContestoTimeOut&) { ripristino(PaginaPressBenz()); }
-
-namespace {
-
-EsitoRiga scritturaSensore(uint8_t lid, int16_t c, bool benzina) {
-    const uint8_t blocco = benzina ? 0xDA : 0xD9;
-    const IdPagina pagina = benzina ? IdPagina::T_PressBenz : IdPagina::T_MAP;
-    const int16_t uscita = benzina ? codice::UscitaPressBenz : codice::UscitaMAP;
-    if (lid != blocco || PaginaAttiva != pagina || c != uscita) return EsitoRiga::Ignorata;
-    return risposte::Scrivo({benzina ? kFinestraT_PressBenz : kFinestraT_MAP, &SequenzaScrittura, false, 0,
-                             risposte::ChiudoGuidato(benzina ? kFinestraT_PressBenz : kFinestraT_MAP)});
-}
-
-// A refusal under the pages' codes, which no row of the negative-reply
-// handler covers: restored as by the time-out row.
-void rifiutoSensore(int16_t codice, const RifiutoRichiesta&) {
-    if (codice == codice::LetturaMAP || codice == codice::UscitaMAP) {
-        if (PaginaSensore* p = PaginaMAP()) ripristino(p);
-    } else if (codice == codice::LetturaPressBenz || codice == codice::UscitaPressBenz) {
-        if (PaginaSensore* p = PaginaPressBenz()) ripristino(p);
-    }
-}
-
-// The sensor block stored at the end of the page's read: the page shows it.
-void lettoSensore(bool benzina) {
-    if (PaginaAttiva != (benzina ? IdPagina::T_PressBenz : IdPagina::T_MAP)) return;
-    if (PaginaSensore* p = benzina ? PaginaPressBenz() : PaginaMAP()) p->AggiornoPagina();
-}
-
-}  // namespace
-
-void RegistroPagineSensori() {
-    struct Sensore {
-        const char* Nome;
-        void (*Apri)();
-        RigaTimeOut TimeOut;
-        IdPagina Pagina;
-        IntervalloCodici Codici;
-        uint8_t Blocco;
-        GestoreBlocco Gestore;
-        bool Benzina;
-    };
-    for (const Sensore& x : {Sensore{kFinestraT_MAP, &MostroT_MAP, &TimeOutT_MAP, IdPagina::T_MAP, codice::IntervalloMAP,
-                                     0xD9, &GestoreBloccoD9, false},
-                             Sensore{kFinestraT_PressBenz, &MostroT_PressBenz, &TimeOutT_PressBenz, IdPagina::T_PressBenz,
-                                     codice::IntervalloPressBenz, 0xDA, &GestoreBloccoDA, true}}) {
-        const bool benzina = x.Benzina;
-        RegistroFinestra(QLatin1String(x.Nome),
-                         {.Apri = x.Apri,
-                          .TimeOut = x.TimeOut,
-                          .Pagina = x.Pagina,
-                          .Codici = {x.Codici},
-                          .Scrittura = [benzina](uint8_t lid, int16_t c) { return scritturaSensore(lid, c, benzina); },
-                          .RifiutoAltroCodice = &rifiutoSensore,
-                          .Modificata = [benzina] { return benzina ? ControlloCambiamentiPressBenz() : ControlloCambiamentiMAP(); },
-                          .Blocchi = {{x.Blocco, x.Gestore}},
-                          .RecordLive = [benzina](const Risposta& r) { return RecordLiveSensore(r, benzina); },
-                          .DopoBlocco = {{x.Blocco, [benzina] { lettoSensore(benzina); }}}});
-    }
 }
 
 }  // namespace cadrix
