@@ -39,9 +39,11 @@ int RiparoDatabase(const QString& x, const QString& connessione) {
     QFile::remove(mdb + QStringLiteral("-journal"));
     if (!perse.empty()) {
         QStringList tabelle;
-        for (const dao::RowsLost& p : perse)
-            tabelle << (p.before < 0 ? QStringLiteral("%1 %2/?").arg(p.table).arg(p.after)
-                                     : QStringLiteral("%1 %2/%3").arg(p.table).arg(p.after).arg(p.before));
+        for (const dao::RowsLost& p : perse) {
+            const QString t = p.table.isEmpty() ? QStringLiteral("?") : p.table;  // tables whose names were lost
+            tabelle << (p.before < 0 ? QStringLiteral("%1 %2/?").arg(t).arg(p.after)
+                                     : QStringLiteral("%1 %2/%3").arg(t).arg(p.after).arg(p.before));
+        }
         MostroAvviso(Avviso::DatabaseRighePerse, mdb + QStringLiteral(" (") + tabelle.join(QStringLiteral(", ")) + QLatin1Char(')'),
                      guasto);
     }

@@ -28,6 +28,8 @@ namespace {
 enum class Danno { Tagliato, IntestazioneAzzerata, PaginaGuasta };
 enum class Quale { Sensori, Diagnosi, EOBD };
 
+const char* nome(Quale q) { return q == Quale::Sensori ? "sensor" : q == Quale::Diagnosi ? "diagnostic" : "EOBD"; }
+
 const char* nome(Danno d) {
     switch (d) {
     case Danno::Tagliato: return "cut to half";
@@ -37,10 +39,18 @@ const char* nome(Danno d) {
     return "";
 }
 
-struct Database {
+// What the first start must do with the damaged file.
+enum class Esito {
+    Riparato,  // repaired, with the box of the rows it lost and the damaged file kept as .BAD
+    Detto,     // nothing to recover: the "cannot be opened" box, the file left as it was
+};
+
+struct Caso {
     Quale quale;
-    const char* nome;
-    Avviso inutilizzabile;
+    Danno danno;
+    Esito esito;
+    const char* perse;     // the tables the rows-lost box names ("?": definitions that did not read)
+    const char* conRighe;  // a table the repair keeps rows of, or nullptr when none is left
 };
 
 class DatabaseDanneggiati : public ProgramFolderTest {
@@ -91,6 +101,22 @@ protected:
         }
         ScrivoFile(file(q), b);
     }
+    static Avviso inutilizzabile(Quale q) {
+        return q == Quale::Sensori ? Avviso::DatabaseInutilizzabile
+               : q == Quale::Diagnosi ? Avviso::DatabaseDiagnosiInutilizzabile
+                                      : Avviso::DatabaseEOBDInutilizzabile;
+    }
+    // The rows of a table of the file as it is now; -1 when it does not read.
+    static int righe(Quale q, const QString& tabella) {
+        dao::Database db;
+        if (dao::OpenDatabase(file(q), 0, true, connessione(q), db)) return -1;
+        dao::Recordset rs;
+        if (db.OpenQuery(QStringLiteral("SELECT count(*) FROM ") + tabella, {}, rs) || rs.Eof()) return -1;
+        const int n = rs.Fields(0).toInt();
+        rs.Close();
+        db.Close();
+        return n;
+    }
     // What a start and the pages ask of the database.
     static void apro(Quale q) {
         switch (q) {
@@ -103,51 +129,59 @@ protected:
 };
 
 TEST_F(DatabaseDanneggiati, RepairedOnceOrSaidOnceAndTheNextStartIsQuiet) {
-    const Database databases[] = {{Quale::Sensori, "sensor", Avviso::DatabaseInutilizzabile},
-                                  {Quale::Diagnosi, "diagnostic", Avviso::DatabaseDiagnosiInutilizzabile},
-                                  {Quale::EOBD, "EOBD", Avviso::DatabaseEOBDInutilizzabile}};
-    for (const Database& db : databases) {
-        for (Danno danno : {Danno::Tagliato, Danno::IntestazioneAzzerata, Danno::PaginaGuasta}) {
-            SCOPED_TRACE(std::string(db.nome) + ", " + nome(danno));
-            AzzeroAvvisi();
-            scatole.clear();
-            creo(db.quale);
-            const QString f = file(db.quale);
-            const QString bad = f.chopped(4) + QStringLiteral(".BAD");
-            QFile::remove(bad);
-            rovino(db.quale, danno);
-            const QByteArray guasto = LeggoFile(f);
-            ASSERT_EQ(dao::CheckDatabase(f, connessione(db.quale)) == dao::err::Ok, false);
+    // Cut: what the pages before the cut hold is kept (the small files have
+    // no row there). Zeroed: the salt of the encrypted file is gone, so no
+    // page reads. Spoilt page: the sensor file's last page holds a table
+    // definition, the others' a page of rows.
+    const Caso casi[] = {
+        {Quale::Sensori, Danno::Tagliato, Esito::Riparato, "? 0/?", "SERBATOIO"},
+        {Quale::Sensori, Danno::IntestazioneAzzerata, Esito::Detto, nullptr, nullptr},
+        {Quale::Sensori, Danno::PaginaGuasta, Esito::Riparato, "TEMPERATURA_ACQUA 0/?", "GIRI"},
+        {Quale::Diagnosi, Danno::Tagliato, Esito::Riparato, "CODICI_DIAGNOSTICA 0/?, ? 0/?", nullptr},
+        {Quale::Diagnosi, Danno::IntestazioneAzzerata, Esito::Detto, nullptr, nullptr},
+        {Quale::Diagnosi, Danno::PaginaGuasta, Esito::Riparato, "CODICI_DIAGNOSTICA 8/13", "CODICI_DIAGNOSTICA"},
+        {Quale::EOBD, Danno::Tagliato, Esito::Riparato, "SERVICE01 0/73", nullptr},
+        {Quale::EOBD, Danno::IntestazioneAzzerata, Esito::Detto, nullptr, nullptr},
+        {Quale::EOBD, Danno::PaginaGuasta, Esito::Riparato, "SERVICE01 72/73", "SERVICE01"},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(std::string(nome(c.quale)) + ", " + nome(c.danno));
+        AzzeroAvvisi();
+        scatole.clear();
+        creo(c.quale);
+        const QString f = file(c.quale);
+        const QString bad = f.chopped(4) + QStringLiteral(".BAD");
+        QFile::remove(bad);
+        rovino(c.quale, c.danno);
+        const QByteArray guasto = LeggoFile(f);
+        ASSERT_NE(dao::CheckDatabase(f, connessione(c.quale)), dao::err::Ok);
 
-            apro(db.quale);
-            const bool riparato = dao::CheckDatabase(f, connessione(db.quale)) == dao::err::Ok;
-            if (riparato) {
-                // Repaired: in silence, or with the box of the rows it lost and the damaged file kept.
-                EXPECT_NE(LeggoFile(f), guasto);
-                ASSERT_LE(scatole.size(), 1);
-                if (!scatole.isEmpty()) {
-                    EXPECT_TRUE(scatole[0].contains(bad)) << scatole[0].toStdString();
-                    EXPECT_EQ(LeggoFile(bad), guasto);
-                }
-            } else {
-                // Not to be repaired: its one box, the file as it was.
-                ASSERT_EQ(scatole.size(), 1);
-                EXPECT_EQ(scatole[0], TestoAvviso(db.inutilizzabile, f));
-                EXPECT_EQ(LeggoFile(f), guasto);
-            }
-            // Asked again in the same run: nothing more said, nothing repaired again.
-            const QByteArray dopo = LeggoFile(f);
-            const qsizetype dette = scatole.size();
-            apro(db.quale);
-            apro(db.quale);
-            EXPECT_EQ(scatole.size(), dette);
-            EXPECT_EQ(LeggoFile(f), dopo);
-            // The next start: a repaired file is quiet; one that could not be repaired is said again.
-            AzzeroAvvisi();
-            apro(db.quale);
-            EXPECT_EQ(scatole.size(), dette + (riparato ? 0 : 1));
-            EXPECT_EQ(LeggoFile(f), dopo);
+        apro(c.quale);
+        if (c.esito == Esito::Riparato) {
+            EXPECT_EQ(dao::CheckDatabase(f, connessione(c.quale)), dao::err::Ok);
+            EXPECT_NE(LeggoFile(f), guasto);
+            EXPECT_EQ(LeggoFile(bad), guasto);
+            ASSERT_EQ(scatole.size(), 1);
+            EXPECT_EQ(scatole[0], TestoAvviso(Avviso::DatabaseRighePerse,
+                                              f + QStringLiteral(" (") + QLatin1String(c.perse) + QLatin1Char(')'), bad));
+            if (c.conRighe) EXPECT_GT(righe(c.quale, QLatin1String(c.conRighe)), 0);
+        } else {
+            ASSERT_EQ(scatole.size(), 1);
+            EXPECT_EQ(scatole[0], TestoAvviso(inutilizzabile(c.quale), f));
+            EXPECT_EQ(LeggoFile(f), guasto);
+            EXPECT_FALSE(QFile::exists(bad));
         }
+        // Asked again in the same run: nothing more said, nothing repaired again.
+        const QByteArray dopo = LeggoFile(f);
+        apro(c.quale);
+        apro(c.quale);
+        EXPECT_EQ(scatole.size(), 1);
+        EXPECT_EQ(LeggoFile(f), dopo);
+        // The next start: a repaired file is quiet; one that could not be repaired is said again.
+        AzzeroAvvisi();
+        apro(c.quale);
+        EXPECT_EQ(scatole.size(), c.esito == Esito::Riparato ? 1 : 2);
+        EXPECT_EQ(LeggoFile(f), dopo);
     }
 }
 

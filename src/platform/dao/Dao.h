@@ -216,11 +216,14 @@ int CompactDatabase(const QString& source, const QString& destination, const QSt
 
 // Writes into a new file, with the same key and encryption, every table,
 // index and row that can still be read from a damaged database, and checks
-// the copy. The source is not changed. Damaged or BadPassword when nothing
-// can be salvaged (the schema itself cannot be read).
+// the copy; a file cut short gives what its remaining pages hold. The source
+// is not changed. Damaged or BadPassword when nothing can be salvaged (no
+// table definition reads).
 // With `lost`, the tables of the copy that hold fewer rows than the damaged
 // file still showed (by its indexes or its count), or whose damage hid rows
-// that nothing counts (`before` -1).
+// that nothing counts (`before` -1); a table whose definition is spoilt has
+// none of its rows, and one entry with no name stands for definitions that
+// did not read at all.
 struct RowsLost {
     QString table;
     qint64 before = -1;

@@ -627,7 +627,7 @@ int ConvertLegacyCollation(sqlite3* db) {
 }
 
 int Connect(const QString& path, const QString& key, bool create, bool readOnly, bool check, sqlite3*& out,
-            bool* encrypted) {
+            bool* encrypted, bool salvage) {
     out = nullptr;
     sqlite3* db = nullptr;
     int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
@@ -646,6 +646,9 @@ int Connect(const QString& path, const QString& key, bool create, bool readOnly,
         const QByteArray k = key.toUtf8();
         sqlite3_key(db, k.constData(), int(k.size()));
     }
+    // Takes the pages the file still has and the table definitions that
+    // still read, where a normal open refuses the whole file.
+    if (salvage) Exec(db, QStringLiteral("PRAGMA writable_schema = ON"));
     if (create) {
         // Writes the first page now, so that the key is the file's from the start.
         if (int e = Exec(db, QStringLiteral("PRAGMA user_version = 1"))) {
@@ -653,8 +656,9 @@ int Connect(const QString& path, const QString& key, bool create, bool readOnly,
             return e;
         }
     } else {
+        // The key must read the first page; a salvage asks no more of the file.
         Statement s;
-        int e = Prepare(db, QStringLiteral("SELECT count(*) FROM sqlite_master"), s);
+        int e = Prepare(db, salvage ? QStringLiteral("PRAGMA user_version") : QStringLiteral("SELECT count(*) FROM sqlite_master"), s);
         if (!e && sqlite3_step(s.st) != SQLITE_ROW) e = FromSqlite(sqlite3_reset(s.st), db);
         const int first = sqlite3_errcode(db) & 0xff;
         s.reset();
@@ -665,7 +669,7 @@ int Connect(const QString& path, const QString& key, bool create, bool readOnly,
                 // opened with a password opens without it; any other file
                 // is taken as protected by another password.
                 const bool plain = PlainHeader(path);
-                if (plain && !key.isEmpty()) return Connect(path, QString(), false, readOnly, check, out, encrypted);
+                if (plain && !key.isEmpty()) return Connect(path, QString(), false, readOnly, check, out, encrypted, salvage);
                 if (!plain && ZeroedHeader(path)) return Fail(err::Damaged, QStringLiteral("unreadable header: ") + path);
                 if (!plain) return Fail(err::BadPassword, QStringLiteral("not a valid password: ") + path);
             }

@@ -83,9 +83,11 @@ int AcquireLock(const QString& path, bool exclusive, std::shared_ptr<FileLock>& 
 void RememberConnect(const QString& path, const QString& connect);
 
 // Opens an SQLite connection with the key and collation; for an existing
-// file, checks that the key reads it and that no page is damaged.
+// file, checks that the key reads it and that no page is damaged. With
+// salvage, a file cut short or with a spoilt table definition still opens,
+// for a repair to read what is left.
 int Connect(const QString& path, const QString& key, bool create, bool readOnly, bool check,
-            sqlite3*& out, bool* encrypted = nullptr);
+            sqlite3*& out, bool* encrypted = nullptr, bool salvage = false);
 // Full integrity check of an open connection: Ok or Damaged.
 int IntegrityCheck(sqlite3* db, bool quick);
 

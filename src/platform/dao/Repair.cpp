@@ -38,18 +38,75 @@ struct SchemaEntry {
     QString sql;
 };
 
-int ReadSchema(sqlite3* db, std::vector<SchemaEntry>& out) {
+// Whether a scan of the table after rowid r gets past the damage.
+bool ReadsAfter(sqlite3* db, const QString& table, qint64 r) {
     Statement s;
-    if (int e = Prepare(db, QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master "
-                                           "WHERE sql IS NOT NULL ORDER BY rowid"), s))
-        return e;
-    int rc;
-    while ((rc = sqlite3_step(s.st)) == SQLITE_ROW) {
-        SchemaEntry e{Text(s.st, 0), Text(s.st, 1), Text(s.st, 2), Text(s.st, 3)};
-        if (e.name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive)) continue;
-        out.push_back(e);
+    if (Prepare(db, QStringLiteral("SELECT rowid FROM %1 WHERE rowid > ? ORDER BY rowid LIMIT 1").arg(Quote(table)), s))
+        return false;
+    if (Bind(db, s.st, {r})) return false;
+    const int rc = sqlite3_step(s.st);
+    return rc == SQLITE_ROW || rc == SQLITE_DONE;
+}
+
+// The smallest r > last (by doubling steps, then halving) after which the
+// table's rows read again; false when none is found.
+bool NextReadable(sqlite3* db, const QString& table, qint64 last, qint64& next) {
+    const qint64 max = std::numeric_limits<qint64>::max();
+    qint64 bad = last;
+    qint64 step = 1;
+    qint64 good = 0;
+    bool found = false;
+    while (true) {
+        const qint64 probe = (bad > max - step) ? max : bad + step;  // no overflow from the lowest rowid
+        if (ReadsAfter(db, table, probe)) {
+            good = probe;
+            found = true;
+            break;
+        }
+        if (probe == max) break;
+        bad = probe;
+        if (step < max / 2) step *= 2;
     }
-    if (rc != SQLITE_DONE) return FromSqlite(sqlite3_reset(s.st), db);
+    if (!found) return false;
+    // The gap may exceed the signed range (from the lowest rowid up).
+    auto gap = [](qint64 lo, qint64 hi) { return quint64(hi) - quint64(lo); };
+    while (gap(bad, good) > 1) {
+        const qint64 mid = qint64(quint64(bad) + gap(bad, good) / 2);
+        if (ReadsAfter(db, table, mid)) good = mid;
+        else bad = mid;
+    }
+    next = good;
+    return true;
+}
+
+// The definitions that still read; whole is false when some did not.
+int ReadSchema(sqlite3* db, std::vector<SchemaEntry>& out, bool& whole) {
+    whole = true;
+    const QString master = QStringLiteral("sqlite_master");
+    qint64 last = std::numeric_limits<qint64>::min();
+    for (;;) {
+        Statement s;
+        if (int e = Prepare(db, QStringLiteral("SELECT rowid, type, name, tbl_name, sql FROM sqlite_master "
+                                               "WHERE rowid > ? ORDER BY rowid"), s))
+            return e;
+        if (int e = Bind(db, s.st, {last})) return e;
+        int rc;
+        while ((rc = sqlite3_step(s.st)) == SQLITE_ROW) {
+            last = sqlite3_column_int64(s.st, 0);
+            SchemaEntry e{Text(s.st, 1), Text(s.st, 2), Text(s.st, 3), Text(s.st, 4)};
+            if (e.sql.isEmpty() || e.name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive)) continue;
+            out.push_back(e);
+        }
+        if (rc == SQLITE_DONE) break;
+        const int e = FromSqlite(sqlite3_reset(s.st), db);
+        if (e != err::Damaged) return e;
+        // A damaged page: the definitions after it, where they read again.
+        whole = false;
+        qint64 next = 0;
+        if (!NextReadable(db, master, last, next)) break;
+        last = next;
+    }
+    if (out.empty() && !whole) return Fail(err::Damaged, QStringLiteral("no table definition reads"));
     return err::Ok;
 }
 
@@ -60,7 +117,11 @@ public:
         : src_(src), dst_(dst), table_(t.name), indexes_(indexes) {}
 
     int run() {
-        if (int e = prepareInsert()) return e;
+        if (prepareInsert()) {
+            // Its definition or its first page does not read: none of its rows.
+            unreadable_ = true;
+            return err::Ok;
+        }
         qint64 last = std::numeric_limits<qint64>::min();
         bool started = false;
         for (;;) {
@@ -70,7 +131,7 @@ public:
             scanFailed_ = true;
             // A damaged page: find the next rowid that reads again.
             qint64 next = 0;
-            if (!started || !nextReadable(last, next)) break;
+            if (!started || !NextReadable(src_, table_, last, next)) break;
             last = next;
         }
         // Rows that the scan skipped but an index still knows.
@@ -95,8 +156,8 @@ public:
 
     // Fewer rows than the damaged file showed, or rows hidden by damage that
     // no whole index or count tells.
-    bool lost() const { return qint64(copied_.size()) < shown_ || (scanFailed_ && !counted_ && !indexWhole_); }
-    qint64 shown() const { return scanFailed_ && !counted_ && !indexWhole_ ? -1 : shown_; }
+    bool lost() const { return unreadable_ || qint64(copied_.size()) < shown_ || (scanFailed_ && !counted_ && !indexWhole_); }
+    qint64 shown() const { return unreadable_ || (scanFailed_ && !counted_ && !indexWhole_) ? -1 : shown_; }
     qint64 copied() const { return qint64(copied_.size()); }
 
 private:
@@ -139,47 +200,6 @@ private:
         return rc == SQLITE_DONE ? 0 : 1;
     }
 
-    // Whether a scan after r gets past the damage.
-    bool readsAfter(qint64 r) {
-        Statement s;
-        if (Prepare(src_, QStringLiteral("SELECT rowid FROM %1 WHERE rowid > ? ORDER BY rowid LIMIT 1").arg(Quote(table_)), s))
-            return false;
-        if (Bind(src_, s.st, {r})) return false;
-        const int rc = sqlite3_step(s.st);
-        return rc == SQLITE_ROW || rc == SQLITE_DONE;
-    }
-
-    // The smallest r > last (by doubling steps, then halving) after which
-    // rows read again; false when none is found.
-    bool nextReadable(qint64 last, qint64& next) {
-        const qint64 max = std::numeric_limits<qint64>::max();
-        qint64 bad = last;
-        qint64 step = 1;
-        qint64 good = 0;
-        bool found = false;
-        while (true) {
-            const qint64 probe = (bad > max - step) ? max : bad + step;  // no overflow from the lowest rowid
-            if (readsAfter(probe)) {
-                good = probe;
-                found = true;
-                break;
-            }
-            if (probe == max) break;
-            bad = probe;
-            if (step < max / 2) step *= 2;
-        }
-        if (!found) return false;
-        // The gap may exceed the signed range (from the lowest rowid up).
-        auto gap = [](qint64 lo, qint64 hi) { return quint64(hi) - quint64(lo); };
-        while (gap(bad, good) > 1) {
-            const qint64 mid = qint64(quint64(bad) + gap(bad, good) / 2);
-            if (readsAfter(mid)) good = mid;
-            else bad = mid;
-        }
-        next = good;
-        return true;
-    }
-
     std::vector<qint64> indexedRowids() {
         std::set<qint64> ids;
         for (const QString& ix : indexes_) {
@@ -203,6 +223,7 @@ private:
     bool scanFailed_ = false;
     bool counted_ = false;
     bool indexWhole_ = false;
+    bool unreadable_ = false;
 };
 
 // A database copied into a new file: the source, locked and open, and the
@@ -216,7 +237,8 @@ struct CopyEnds {
 
 // The source must exist and the destination must not; the source is locked for
 // the copy and opened (with `check`, checked first).
-int OpenCopy(const QString& source, const QString& destination, const QString& connect, bool check, CopyEnds& ends) {
+int OpenCopy(const QString& source, const QString& destination, const QString& connect, bool check, CopyEnds& ends,
+             bool salvage = false) {
     const QString src = FilePath(source);
     ends.dst = FilePath(destination);
     if (QFileInfo::exists(ends.dst))
@@ -224,7 +246,7 @@ int OpenCopy(const QString& source, const QString& destination, const QString& c
     if (!QFileInfo::exists(src)) return Fail(err::FileNotFound, QStringLiteral("could not find file ") + src);
     if (int e = AcquireLock(src, true, ends.lock)) return e;
     bool encrypted = false;
-    if (int e = Connect(src, PasswordOf(connect), false, false, check, ends.in.db, &encrypted)) return e;
+    if (int e = Connect(src, PasswordOf(connect), false, false, check, ends.in.db, &encrypted, salvage)) return e;
     ends.key = encrypted ? PasswordOf(connect) : QString();
     return err::Ok;
 }
@@ -271,9 +293,11 @@ int CompactDatabase(const QString& source, const QString& destination, const QSt
 int RepairDatabase(const QString& source, const QString& destination, const QString& connect, std::vector<RowsLost>* lost) {
     if (lost) lost->clear();
     CopyEnds ends;
-    if (int e = OpenCopy(source, destination, connect, false, ends)) return e;
+    if (int e = OpenCopy(source, destination, connect, false, ends, true)) return e;
     std::vector<SchemaEntry> schema;
-    if (int e = ReadSchema(ends.in.db, schema)) return e == err::Damaged ? e : Fail(err::Damaged, LastErrorMessage());
+    bool schemaWhole = true;
+    if (int e = ReadSchema(ends.in.db, schema, schemaWhole))
+        return e == err::Damaged ? e : Fail(err::Damaged, LastErrorMessage());
     int userVersion = 1;
     {
         Statement s;
@@ -290,12 +314,21 @@ int RepairDatabase(const QString& source, const QString& destination, const QStr
         return Fail(e, msg);
     };
     if (int e = Exec(out.db, QStringLiteral("BEGIN"))) return failed(e);
+    // A table whose definition was spoilt is not made: all its rows are lost.
+    std::set<QString> spoilt;
     for (const SchemaEntry& t : schema) {
         if (t.type != QLatin1String("table")) continue;
-        if (int e = Exec(out.db, WithoutLegacyCollation(t.sql))) return failed(e);
+        Exec(out.db, QStringLiteral("SAVEPOINT item"));
+        if (int e = Exec(out.db, WithoutLegacyCollation(t.sql))) {
+            if (e == err::DiskFull || e == err::DiskError) return failed(e);
+            Exec(out.db, QStringLiteral("ROLLBACK TO item"));
+            spoilt.insert(t.name);
+            if (lost) lost->push_back({t.name, -1, 0});
+        }
+        Exec(out.db, QStringLiteral("RELEASE item"));
     }
     for (const SchemaEntry& t : schema) {
-        if (t.type != QLatin1String("table")) continue;
+        if (t.type != QLatin1String("table") || spoilt.count(t.name)) continue;
         std::vector<QString> indexes;
         for (const SchemaEntry& i : schema)
             if (i.type == QLatin1String("index") && i.table.compare(t.name, Qt::CaseInsensitive) == 0) indexes.push_back(i.name);
@@ -303,6 +336,8 @@ int RepairDatabase(const QString& source, const QString& destination, const QStr
         if (int e = copy.run()) return failed(e);
         if (lost && copy.lost()) lost->push_back({t.name, copy.shown(), copy.copied()});
     }
+    // Tables whose definitions were lost: their names and rows are unknown.
+    if (lost && !schemaWhole) lost->push_back({QString(), -1, 0});
     // Indexes, then anything else; one that cannot be rebuilt is left out.
     for (const SchemaEntry& t : schema) {
         if (t.type == QLatin1String("table")) continue;
