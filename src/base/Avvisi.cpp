@@ -1,6 +1,7 @@
 #include "base/Avvisi.h"
 
 #include "base/Lingua.h"
+#include "base/MsgBox1.h"
 #include "platform/forms/MsgBox.h"
 
 #include <QFileInfo>
@@ -112,6 +113,13 @@ void MostroAvviso(Avviso avviso, const QString& file, const QString& altro) {
         const QString chiave = QString::number(int(avviso)) + QLatin1Char('|') + file;
         if (mostrati().contains(chiave)) return;
         mostrati().insert(chiave);
+    }
+    // A missing database is said in the program's own box, as its other
+    // messages are, once the language file gives the box its button.
+    if (avviso == Avviso::DatabaseMancante && !LeggoTestoLingua(QStringLiteral("TASTI"), QStringLiteral("OK")).isEmpty()) {
+        VisualizzoMessaggio(TestoAvviso(avviso, file, altro), 48,
+                            LeggoTestoLingua(QStringLiteral("SEGNALAZIONI"), QStringLiteral("TITOLO_1")), 0);
+        return;
     }
     forms::MsgBox(TestoAvviso(avviso, file, altro), forms::vbOKOnly | forms::vbExclamation,
                   testoLingua("TITOLO", "Cadrix"));

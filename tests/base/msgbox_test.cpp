@@ -1,6 +1,6 @@
 // The program's message box: buttons and captions of every set, the result
 // codes, the default button's focus, and 99 when closed from outside; and the
-// tests' answer helper against the real box.
+// tests' answer helper against the real box; a box nobody answers fails the test.
 #include "base/File.h"
 #include "base/MsgBox1.h"
 #include "base/Stato.h"
@@ -9,6 +9,7 @@
 #include "support/app/RispostaMsgBox.h"
 
 #include <QFile>
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -152,6 +153,16 @@ TEST_F(MessageBox, TheAnswerHelperPressesTheButtonOfTheCodeAsked) {
     EXPECT_EQ(r, (std::vector<int16_t>{6, 99, 7}));
     EXPECT_EQ(box.testi, (QStringList{"0", "1", "2"}));
     EXPECT_EQ(aperte, 3);
+}
+
+// A box that no test answers fails the test, names its text and is closed:
+// the test goes on instead of waiting in the box's loop.
+TEST_F(MessageBox, ABoxNobodyAnswersFailsTheTestAndCloses) {
+    int16_t r = 0;
+    EXPECT_NONFATAL_FAILURE(r = VisualizzoMessaggio(QStringLiteral("Nessuno risponde"), 0, QStringLiteral("Titolo"), 0),
+                            "Nessuno risponde");
+    EXPECT_EQ(r, 99);
+    EXPECT_EQ(forms::FindForm("MsgBox1"), nullptr);
 }
 
 }  // namespace

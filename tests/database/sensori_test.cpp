@@ -6,6 +6,8 @@
 #include "base/Database.h"
 #include "base/Ini.h"
 #include "platform/forms/MsgBox.h"
+#include <memory>
+#include "support/app/RispostaMsgBox.h"
 #include "base/Impostazioni.h"
 #include "database/DatabaseCentraline.h"
 #include "database/Stato.h"
@@ -363,6 +365,7 @@ TEST_F(SensoriTest, AMissingDatabaseIsSaidAndARepairThatLosesRowsKeepsTheDamaged
         scatole << t;
         return forms::vbOK;
     });
+    auto proprie = std::make_unique<RispostaMsgBox>();  // the program's own box
     AzzeroAvvisi();
     const QString mdb = file();
     QFile::remove(mdb);
@@ -371,8 +374,11 @@ TEST_F(SensoriTest, AMissingDatabaseIsSaidAndARepairThatLosesRowsKeepsTheDamaged
     EXPECT_FALSE(AproDatabaseCentraline(CartellaApplicazione, NomeDatabaseSensori));
     ChiudoDatabaseCentraline();
     EXPECT_FALSE(QFile::exists(mdb));
-    ASSERT_EQ(scatole.size(), 1);  // once per file
-    EXPECT_EQ(scatole[0], TestoAvviso(Avviso::DatabaseMancante, CartellaApplicazione + QStringLiteral("/SENSORI/") + NomeDatabaseSensori));
+    // In the program's own box, once per file.
+    EXPECT_TRUE(scatole.isEmpty());
+    ASSERT_EQ(proprie->testi.size(), 1);
+    EXPECT_EQ(proprie->testi[0], TestoAvviso(Avviso::DatabaseMancante, CartellaApplicazione + QStringLiteral("/SENSORI/") + NomeDatabaseSensori));
+    proprie.reset();
 
     // A copy of a shipped-style file: many rows under a unique index, one page flipped.
     scatole.clear();

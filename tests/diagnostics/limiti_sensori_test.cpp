@@ -12,6 +12,8 @@
 #include "link/Stato.h"
 #include "support/app/Campioni.h"
 #include "support/app/ProgramFolder.h"
+#include "support/app/RispostaMsgBox.h"
+#include "base/Lingua.h"
 
 #include "base/Avvisi.h"
 #include "platform/forms/MsgBox.h"
@@ -64,15 +66,11 @@ TEST_F(LimitiSensori, TheInstallationDecidesWhichCodesApply) {
     ConfigurazioneSensori.Valore = 0;
     ParametriImpianto.SorgenteGiri.Valore = 0;
     Voce("P1202").Previsto = false;
-    QStringList scatole;
-    forms::SetMsgBoxSeam([&](const QString& t, int32_t, const QString&) {
-        scatole << t;
-        return forms::vbOK;
-    });
+    test::RispostaMsgBox box;  // the program's own box
     AzzeroAvvisi();
     CaricoCaratteristicheSensori();  // no sensor database: only the flags, and the box that says so
-    forms::SetMsgBoxSeam(nullptr);
-    EXPECT_EQ(scatole, QStringList{TestoAvviso(Avviso::DatabaseMancante,
+    EXPECT_EQ(box.titoli(), QStringList{LeggoTestoLingua("SEGNALAZIONI", "TITOLO_1")});
+    EXPECT_EQ(box.testi, QStringList{TestoAvviso(Avviso::DatabaseMancante,
                                                CartellaApplicazione + QStringLiteral("/SENSORI/") + NomeDatabaseSensori)});
     struct Caso {
         const char* codice;

@@ -37,6 +37,11 @@ ModalHook& TheModalHook() {
     return h;
 }
 
+ModalHook& TheFallbackModalHook() {
+    static ModalHook h;
+    return h;
+}
+
 bool g_sessionEnding = false;
 
 // The headless platform of the tests has no window stacking.
@@ -454,10 +459,7 @@ void Form::Show(int16_t modal) {
         h->activateWindow();
     }
     if (!modal) return;
-    if (TheModalHook()) {
-        ModalHook hook = TheModalHook();
-        hook(*this);
-    }
+    if (ModalHook hook = TheModalHook() ? TheModalHook() : TheFallbackModalHook()) hook(*this);
     if (!loaded_ || HostWidget()->isHidden()) return;
     QEventLoop loop;
     modalLoop_ = &loop;
@@ -761,6 +763,8 @@ void Release(std::unique_ptr<Form> form) {
 }
 
 void SetModalHook(ModalHook hook) { TheModalHook() = std::move(hook); }
+
+void SetFallbackModalHook(ModalHook hook) { TheFallbackModalHook() = std::move(hook); }
 
 int16_t ScreenMousePointer() { return g_screenPointer; }
 

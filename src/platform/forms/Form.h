@@ -282,6 +282,8 @@ void UnloadAndRelease(std::unique_ptr<T>& form) {
 // it). A form no longer shown when the hook returns does not wait.
 using ModalHook = std::function<void(Form&)>;
 void SetModalHook(ModalHook hook);
+// Called in place of the modal hook while none is set.
+void SetFallbackModalHook(ModalHook hook);
 
 // The screen's mouse pointer (vbDefault, vbHourglass ...).
 inline constexpr int16_t vbDefault = 0;

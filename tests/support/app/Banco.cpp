@@ -31,6 +31,7 @@ BancoFinestra::BancoFinestra(const QString& edizione, const QDateTime& ora) : fo
         return risposta;
     });
     Servizi().TerminoProgramma = [this] { ++terminato; };
+    AnnotoMessaggiProgramma();
 }
 
 BancoFinestra::~BancoFinestra() {
@@ -78,6 +79,7 @@ void BancoFinestra::TearDown() {
 }
 
 void BancoFinestra::AnnotoMessaggiProgramma() {
+    programma_.reset();  // its end empties the hook: before the new one
     programma_ = std::make_unique<RispostaMsgBox>(RispostaMsgBox::kChiusa);
     programma_->mentre = [this](MsgBox1& b) { messaggi.push_back({b.Segnalazione.Caption(), -1, b.Caption()}); };
 }

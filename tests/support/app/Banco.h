@@ -9,8 +9,9 @@
 //                                       line to the test ECU, the installation page's
 //                                       state as its load sets it
 //   BancoFinestra (Banco.h)           + the program clock on a fake, the standard message
-//                                       box answered by the test (the program's own with
-//                                       RispostaMsgBox), the program's end counted; the
+//                                       box answered by the test and the program's own
+//                                       recorded and closed (or answered by a RispostaMsgBox
+//                                       of the test's), the program's end counted; the
 //                                       main window built when first asked
 //     BancoMenu (Banco.h)             + the main window shown with the main menu, every
 //                                       function and option of the menu table enabled
@@ -99,7 +100,8 @@ protected:
     void MostroMenu();
 
     // The program's own message box is recorded in `messaggi` too and closed
-    // at once instead of being shown.
+    // at once instead of being shown (so from the start, and again after a
+    // RispostaMsgBox of the test's has ended).
     void AnnotoMessaggiProgramma();
     // Every message as "title | text", in order.
     std::vector<QString> finestre() const;

@@ -2,6 +2,7 @@
 // sensor database of the test's own rows.
 #pragma once
 #include "base/Database.h"
+#include "base/MsgBox1.h"
 #include "base/Stato.h"
 #include "calibration/Descrittori.h"
 #include "calibration/Stato.h"
@@ -32,8 +33,16 @@ protected:
             messaggi << testo;
             return forms::vbOK;
         });
+        // The program's own box: its text, then closed.
+        forms::SetModalHook([this](forms::Form& f) {
+            if (auto* b = dynamic_cast<MsgBox1*>(&f)) messaggi << b->Segnalazione.Caption();
+            forms::Unload(f);
+        });
     }
-    void TearDown() override { forms::SetMsgBoxSeam({}); }
+    void TearDown() override {
+        forms::SetMsgBoxSeam({});
+        forms::SetModalHook(nullptr);
+    }
 
     // The sensor database with the whole schema (and TEMPERATURA_ACQUA on request).
     void CreoDatabase(bool conAcqua = false) {
@@ -68,7 +77,7 @@ protected:
     // A database file that cannot be opened: a folder in its place.
     void DatabaseIllegibile() { ASSERT_TRUE(QDir().mkpath(folder.file(QStringLiteral("SENSORI/") + NomeDatabaseSensori))); }
 
-    QStringList messaggi;  // texts of the standard message box
+    QStringList messaggi;  // texts of the standard message box and of the program's own
 };
 
 }  // namespace cadrix::test
