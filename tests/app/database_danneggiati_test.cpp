@@ -164,7 +164,9 @@ TEST_F(DatabaseDanneggiati, RepairedOnceOrSaidOnceAndTheNextStartIsQuiet) {
             ASSERT_EQ(scatole.size(), 1);
             EXPECT_EQ(scatole[0], TestoAvviso(Avviso::DatabaseRighePerse,
                                               f + QStringLiteral(" (") + QLatin1String(c.perse) + QLatin1Char(')'), bad));
-            if (c.conRighe) EXPECT_GT(righe(c.quale, QLatin1String(c.conRighe)), 0);
+            if (c.conRighe) {
+                EXPECT_GT(righe(c.quale, QLatin1String(c.conRighe)), 0);
+            }
         } else {
             ASSERT_EQ(scatole.size(), 1);
             EXPECT_EQ(scatole[0], TestoAvviso(inutilizzabile(c.quale), f));
