@@ -798,6 +798,19 @@ void ModiLight::Esci_Click() {
         SegnaloUscitaNonScritta();
         Servizio(Servizi().ChiudoPagina, false);
     };
+    // The line (as shown, or back to the values read) then the C0 block; a line
+    // that cannot be built leaves the page open with the not-written warning.
+    auto scrivoLineaConC0 = [this, &mandoConC0](bool attuali) {
+        SetEnabled(false);
+        if (!MandoParametriCalibrazione(attuali, 0, true, codice::UscitaAffinamento)) {
+            SequenzaScrittura.Indice = -1;
+            SequenzaScrittura.Codici[0] = -1;
+            SetEnabled(true);
+            SegnaloUscitaNonScritta();
+            return;
+        }
+        mandoConC0(1);
+    };
     if (ControlloCambiamenti()) {
         const int16_t r = ChiedoUscita();
         if (r == forms::vbCancel) return;
@@ -813,15 +826,7 @@ void ModiLight::Esci_Click() {
                 // The ECU may not hold the line written as it was moved (a write
                 // lost or refused, or a new link since): the line the page shows
                 // written again before the C0 block, the tick on their acknowledgement.
-                SetEnabled(false);
-                if (!MandoParametriCalibrazione(true, 0, true, codice::UscitaAffinamento)) {
-                    SequenzaScrittura.Indice = -1;
-                    SequenzaScrittura.Codici[0] = -1;
-                    SetEnabled(true);
-                    SegnaloUscitaNonScritta();
-                    return;
-                }
-                mandoConC0(1);
+                scrivoLineaConC0(true);
                 return;
             }
         } else {
@@ -840,15 +845,7 @@ void ModiLight::Esci_Click() {
                 chiudoSenzaLinea();
                 return;
             }
-            SetEnabled(false);
-            if (!MandoParametriCalibrazione(false, 0, true, codice::UscitaAffinamento)) {
-                SequenzaScrittura.Indice = -1;
-                SequenzaScrittura.Codici[0] = -1;
-                SetEnabled(true);
-                SegnaloUscitaNonScritta();
-                return;
-            }
-            mandoConC0(1);
+            scrivoLineaConC0(false);
             return;
         }
     }

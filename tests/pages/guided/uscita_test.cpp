@@ -26,6 +26,18 @@ protected:
         domande.clear();
         return p;
     }
+    // The page read as step 1 of 6 of a guided session going forward.
+    T_Impianto* GuidataAlPasso1() {
+        if (!Centralina("VLA")) return nullptr;
+        ModoGuidato = true;
+        DirezioneGuidata = false;
+        PassoGuidato = 1;
+        NumeroPassiGuidati = 6;
+        T_Impianto* p = Apro();
+        if (!p || !LettureFinite()) return nullptr;
+        ecu.clearRequests();
+        return p;
+    }
     // A change the menu exit asks about (the engine unchanged).
     static void Cambio(T_Impianto& p) {
         p.SegnaleLambda1.SetEnabled(true);
@@ -40,14 +52,8 @@ protected:
 };
 
 TEST_F(UscitaImpianto, TheGuidedForwardExitWritesThreeBlocksThenTheNextStepOpens) {
-    ASSERT_TRUE(Centralina("VLA"));
-    ModoGuidato = true;
-    DirezioneGuidata = false;
-    PassoGuidato = 1;
-    NumeroPassiGuidati = 6;
-    T_Impianto* p = Apro();
-    ASSERT_TRUE(LettureFinite());
-    ecu.clearRequests();
+    T_Impianto* p = GuidataAlPasso1();
+    ASSERT_NE(p, nullptr);
     p->AvantiTar.Click();
     ASSERT_TRUE(Scorro([] { return PaginaT_Impianto() == nullptr; }, 600)) << p->Segnalazione.Caption().toStdString();
     EXPECT_EQ(Scritture(), (std::vector<QByteArray>{"3BB4", "3BC5", "3BC6"}));
@@ -59,14 +65,8 @@ TEST_F(UscitaImpianto, TheGuidedForwardExitWritesThreeBlocksThenTheNextStepOpens
 // Next with the displacement empty or out of range says which field it is
 // and the range it takes; a value in range takes the text away.
 TEST_F(UscitaImpianto, TheGuidedExitNamesAMissingDisplacementAndItsRange) {
-    ASSERT_TRUE(Centralina("VLA"));
-    ModoGuidato = true;
-    DirezioneGuidata = false;
-    PassoGuidato = 1;
-    NumeroPassiGuidati = 6;
-    T_Impianto* p = Apro();
-    ASSERT_TRUE(LettureFinite());
-    ecu.clearRequests();
+    T_Impianto* p = GuidataAlPasso1();
+    ASSERT_NE(p, nullptr);
     const RecordParametroTaratura& cil = ParametriImpianto.Cilindrata;
     QString campo = Testo(kFinestraT_Impianto, "LTARIMPIANTO.5").trimmed();
     campo.chop(1);
