@@ -122,6 +122,13 @@ void InvioAvvioSessione() {
     InvioDiretto(servizio, 2000);
 }
 
+void RicordoCentralinaPrecedente() {
+    const RecordIdentificazione& id = IdentificazioneCentralina;
+    if (!(TrimSpazi(id.CodiceHardware).isEmpty() && TrimSpazi(id.InfoC11).isEmpty() &&
+          TrimSpazi(id.InfoC12).isEmpty()))
+        IdentitaCentralinaPrecedente = {id.CodiceHardware, id.InfoC11, id.InfoC12};
+}
+
 void RicevoIdentificazione(const Risposta& risposta) {
     const int16_t codice = CodiceAtteso;
     const Risposta& r = risposta;
@@ -134,12 +141,10 @@ void RicevoIdentificazione(const Risposta& risposta) {
     ErroriMemorizzatiPrecedenti = -1;
 
     RecordIdentificazione& id = IdentificazioneCentralina;
-    RecordIdentitaPrecedente& precedente = IdentitaCentralinaPrecedente;
     // A cleared identification (every new link) keeps the unit seen before,
     // so that the continuation notices when another ECU was connected.
-    if (!(TrimSpazi(id.CodiceHardware).isEmpty() && TrimSpazi(id.InfoC11).isEmpty() &&
-          TrimSpazi(id.InfoC12).isEmpty()))
-        precedente = {id.CodiceHardware, id.InfoC11, id.InfoC12};
+    RicordoCentralinaPrecedente();
+    RecordIdentitaPrecedente& precedente = IdentitaCentralinaPrecedente;
     ImpostoPuntatore(forms::vbDefault);
 
     const RecordIdentificazione prima = id;

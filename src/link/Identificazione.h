@@ -34,6 +34,10 @@ bool DecodificoIdentificazione(const Risposta& risposta, RecordIdentificazione& 
 // calibration code.
 QString TestoStatoCentralina();
 
+// The identification now held, unless blank (every new link clears it),
+// becomes the ECU seen before, which the next link is compared with.
+void RicordoCentralinaPrecedente();
+
 // Baud code of the session start from SERIALE/BAUDRATE: 1 for 10400, 2 for
 // 19200, 3 for 38400 and for anything else.
 uint8_t CodiceVelocitaSessione();

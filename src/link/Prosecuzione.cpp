@@ -103,9 +103,7 @@ void ProseguoSessione() {
     proseguoFlusso();
     // The open page has taken in the ECU now connected (another ECU noticed
     // and acted on): the next link is compared with this one.
-    const RecordIdentificazione& id = IdentificazioneCentralina;
-    if (!(TrimSpazi(id.CodiceHardware).isEmpty() && TrimSpazi(id.InfoC11).isEmpty() && TrimSpazi(id.InfoC12).isEmpty()))
-        IdentitaCentralinaPrecedente = {id.CodiceHardware, id.InfoC11, id.InfoC12};
+    RicordoCentralinaPrecedente();
 }
 
 }  // namespace cadrix
