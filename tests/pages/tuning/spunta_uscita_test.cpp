@@ -253,34 +253,34 @@ TEST_F(SpuntaUscita, OnTheTankPageOnTheSecondVisitToo) { Verifico({PaginaDelSerb
 
 // The pressure-sensor pages read on opening with a single request, not a read
 // sequence: each twice in a row, the second visit on the link its lost write
-// set up again.
-TEST_F(SpuntaUscita, OnThePetrolPressurePageToo) {
-    const Pagina benzina{"petrol pressure", kT_PressBenz, kFinestraT_PressBenz,
-         [this] {
-             Pressioni();
-             Memoria({{163, 0x38}, {164, 0x23}, {161, 0}, {412, 0}, {413, 0}, {414, 0}, {415, 0}});
-         },
-         [](forms::Form&) {
-             ParametriPressBenz.El0.Valore = 200;
-             ParametriPressBenz.El1.Valore = 800;
-         },
-         [](forms::Form& f) { static_cast<PaginaSensore&>(f).Esci_Click(); }};
-    Verifico({benzina, benzina});
-}
-
-TEST_F(SpuntaUscita, OnTheMapPageToo) {
-    const Pagina map{"MAP", kT_MAP, kFinestraT_MAP,
-         [this] {
-             Pressioni();
-             // No points in the ECU: the page's defaults.
-             Memoria({{163, 0x38}, {164, 0x23}, {161, 0}, {408, 0}, {409, 0}, {410, 0}, {411, 0}});
-         },
-         [](forms::Form&) {
-             ParametriMAP.El0.Valore = 200;
-             ParametriMAP.El1.Valore = 800;
-         },
-         [](forms::Form& f) { static_cast<PaginaSensore&>(f).Esci_Click(); }};
-    Verifico({map, map});
+// set up again. The MAP page's memory holds no points: the page's defaults.
+TEST_F(SpuntaUscita, OnThePressureSensorPagesToo) {
+    struct Sensore {
+        const char* nome;
+        int16_t opzione;
+        const char* finestra;
+        int primoPunto;  // the first of the four words of the points
+        ModelloSensorePressione& parametri;
+    };
+    const Sensore sensori[] = {
+        {"petrol pressure", kT_PressBenz, kFinestraT_PressBenz, 412, ParametriPressBenz},
+        {"MAP", kT_MAP, kFinestraT_MAP, 408, ParametriMAP},
+    };
+    for (const Sensore& s : sensori) {
+        const int w = s.primoPunto;
+        ModelloSensorePressione* parametri = &s.parametri;
+        const Pagina pagina{s.nome, s.opzione, s.finestra,
+             [this, w] {
+                 Pressioni();
+                 Memoria({{163, 0x38}, {164, 0x23}, {161, 0}, {w, 0}, {w + 1, 0}, {w + 2, 0}, {w + 3, 0}});
+             },
+             [parametri](forms::Form&) {
+                 parametri->El0.Valore = 200;
+                 parametri->El1.Valore = 800;
+             },
+             [](forms::Form& f) { static_cast<PaginaSensore&>(f).Esci_Click(); }};
+        Verifico({pagina, pagina});
+    }
 }
 
 // The MAP page's exit write lost once: the page stays, with the warning. Left
