@@ -28,7 +28,7 @@
 #include "pages/programming/Stato.h"
 #include "replies/Stato.h"
 #include "shell/Stato.h"
-#include "support/app/ProgramFolder.h"
+#include "support/base/ProgramFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -15,7 +15,7 @@
 #include "platform/dao/Dao.h"
 #include "platform/forms/MsgBox.h"
 #include "support/File.h"
-#include "support/app/ProgramFolder.h"
+#include "support/base/ProgramFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The link, the replies, the calibration models and the live data reach a page
 // only through its window entry: none of their files names a page window.
 #include "link/Registro.h"
-#include "support/app/ProgramFolder.h"
+#include "support/base/ProgramFolder.h"
 
 #include <QDirIterator>
 #include <QFile>

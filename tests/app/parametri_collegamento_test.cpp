@@ -2,7 +2,7 @@
 
 #include "base/Stato.h"
 #include "link/Stato.h"
-#include "support/app/ProgramFolder.h"
+#include "support/base/ProgramFolder.h"
 
 #include <gtest/gtest.h>
 

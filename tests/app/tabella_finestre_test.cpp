@@ -9,7 +9,7 @@
 #include "link/Registro.h"
 #include "link/TabellaMenu.h"
 #include "shell/Registrazione.h"
-#include "support/app/ProgramFolder.h"
+#include "support/base/ProgramFolder.h"
 
 #include <QFile>
 #include <QRegularExpression>

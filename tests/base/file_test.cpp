@@ -1,7 +1,7 @@
 #include "base/File.h"
 #include "platform/forms/Form.h"
 
-#include "support/app/ProgramFolder.h"
+#include "support/base/ProgramFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "base/Stato.h"
 #include "platform/forms/MsgBox.h"
 #include "platform/profile/Profile.h"
-#include "support/app/ProgramFolder.h"
+#include "support/base/ProgramFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "platform/system/Program.h"
 #include "platform/system/VersionInfo.h"
 #include "shell/Registrazione.h"
-#include "support/app/ProgramFolder.h"
+#include "support/base/ProgramFolder.h"
 
 #include <gtest/gtest.h>
 

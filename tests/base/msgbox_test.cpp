@@ -5,8 +5,8 @@
 #include "base/MsgBox1.h"
 #include "base/Stato.h"
 #include "platform/forms/Keys.h"
-#include "support/app/ProgramFolder.h"
-#include "support/app/RispostaMsgBox.h"
+#include "support/base/ProgramFolder.h"
+#include "support/base/RispostaMsgBox.h"
 
 #include <QFile>
 #include <gtest/gtest-spi.h>

@@ -1,7 +1,7 @@
 // The live-data channel table.
 #include "base/Stato.h"
 #include "base/TabellaCanali.h"
-#include "support/app/ProgramFolder.h"
+#include "support/base/ProgramFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -24,7 +24,7 @@
 #include "shell/Finestre.h"
 #include "shell/MDISeqF.h"
 #include "shell/SeqFasato.h"
-#include "support/app/ProgramFolder.h"
+#include "support/base/ProgramFolder.h"
 
 #include <cmath>
 

@@ -9,7 +9,7 @@
 #include "calibration/Stato.h"
 #include "pages/tuning/Deformazione.h"
 #include "pages/tuning/Registrazione.h"
-#include "support/app/ProgramFolder.h"
+#include "support/base/ProgramFolder.h"
 
 #include <cmath>
 

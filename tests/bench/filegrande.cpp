@@ -5,7 +5,7 @@
 
 #include "bench/support/Demo.h"
 #include "pages/programming/SRecord.h"
-#include "support/app/ProgramFolder.h"
+#include "support/base/ProgramFolder.h"
 
 #include <QFile>
 #include <sys/resource.h>

@@ -19,7 +19,7 @@
 #include "shell/Finestre.h"
 #include "shell/MDISeqF.h"
 #include "shell/SeqFasato.h"
-#include "support/app/ProgramFolder.h"
+#include "support/base/ProgramFolder.h"
 
 namespace {
 

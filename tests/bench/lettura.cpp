@@ -22,7 +22,7 @@
 #include "pages/programming/Stato.h"
 #include "pages/programming/UpLoad.h"
 #include "replies/Stato.h"
-#include "support/app/ProgramFolder.h"
+#include "support/base/ProgramFolder.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -9,7 +9,7 @@
 #include "livedata/DatiLive.h"
 #include "pages/tuning/TranRil.h"
 #include "pages/tuning/Registrazione.h"
-#include "support/app/ProgramFolder.h"
+#include "support/base/ProgramFolder.h"
 
 #include <cmath>
 

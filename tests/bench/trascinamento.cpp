@@ -20,7 +20,7 @@
 #include "platform/forms/CheckBox.h"
 #include "shell/Finestre.h"
 #include "shell/MDISeqF.h"
-#include "support/app/ProgramFolder.h"
+#include "support/base/ProgramFolder.h"
 
 namespace {
 

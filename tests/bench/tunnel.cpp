@@ -8,7 +8,7 @@
 #include "bench/support/Demo.h"
 #include "pages/programming/FileProgrammazione.h"
 #include "pages/programming/SRecord.h"
-#include "support/app/ProgramFolder.h"
+#include "support/base/ProgramFolder.h"
 
 namespace {
 

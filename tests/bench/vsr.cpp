@@ -8,7 +8,7 @@
 #include "link/Registro.h"
 #include "pages/tuning/PagVSR.h"
 #include "pages/tuning/Registrazione.h"
-#include "support/app/ProgramFolder.h"
+#include "support/base/ProgramFolder.h"
 
 #include <cmath>
 

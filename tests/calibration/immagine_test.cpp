@@ -2,7 +2,7 @@
 // gaps of whole records, and no image made by a read or a write.
 #include "calibration/ImmagineMappa.h"
 
-#include "support/app/ProgramFolder.h"
+#include "support/base/ProgramFolder.h"
 
 #include <QFile>
 #include <cmath>

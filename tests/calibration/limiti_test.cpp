@@ -1,6 +1,6 @@
 // Breakpoint tables: centres from bounds and back, and the defaults of the
 // sensor database.
-#include "support/app/ImpiantoTest.h"
+#include "support/models/ImpiantoTest.h"
 
 #include "base/Conversioni.h"
 #include "calibration/LimitiGiriMAP.h"

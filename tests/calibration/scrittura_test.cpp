@@ -7,7 +7,7 @@
 #include "link/Stato.h"
 #include "shell/MDISeqF.h"
 #include "support/ClockTest.h"
-#include "support/app/ProgramFolder.h"
+#include "support/base/ProgramFolder.h"
 
 #include <gtest/gtest.h>
 #include <array>

@@ -1,6 +1,6 @@
 // The RPM-signal settings of the sensor database: the parallel type lists and
 // the copy of the recognised (or the generic) row into the model.
-#include "support/app/ImpiantoTest.h"
+#include "support/models/ImpiantoTest.h"
 
 #include "calibration/ModelloGiri.h"
 #include "calibration/SegnaleGiri.h"

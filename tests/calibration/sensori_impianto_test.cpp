@@ -1,6 +1,6 @@
 // Sensor look-ups of the installation page: MAP line, P1-TGAS list and pair,
 // default pair, water sensors and the water-sensor kind.
-#include "support/app/ImpiantoTest.h"
+#include "support/models/ImpiantoTest.h"
 
 #include "base/Avvisi.h"
 

@@ -3,7 +3,7 @@
 #include "base/Database.h"
 #include "base/Stato.h"
 #include "database/DatabaseSensori.h"
-#include "support/app/ProgramFolder.h"
+#include "support/base/ProgramFolder.h"
 
 #include <QFile>
 

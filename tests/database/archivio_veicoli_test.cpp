@@ -11,7 +11,7 @@
 #include "base/Stato.h"
 #include "database/Stato.h"
 #include "platform/dao/Dao.h"
-#include "support/app/ProgramFolder.h"
+#include "support/base/ProgramFolder.h"
 
 namespace cadrix::test {
 namespace {

@@ -7,7 +7,7 @@
 #include "base/Ini.h"
 #include "platform/forms/MsgBox.h"
 #include <memory>
-#include "support/app/RispostaMsgBox.h"
+#include "support/base/RispostaMsgBox.h"
 #include "base/Impostazioni.h"
 #include "database/DatabaseCentraline.h"
 #include "database/Stato.h"

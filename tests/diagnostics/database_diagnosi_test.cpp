@@ -11,7 +11,7 @@
 #include "link/Stato.h"
 #include "platform/dao/Dao.h"
 #include "platform/forms/MsgBox.h"
-#include "support/app/ProgramFolder.h"
+#include "support/base/ProgramFolder.h"
 
 #include <gtest/gtest.h>
 

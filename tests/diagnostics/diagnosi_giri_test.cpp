@@ -8,7 +8,7 @@
 #include "link/Servizi.h"
 #include "link/Stato.h"
 #include "shell/Stato.h"
-#include "support/app/ProgramFolder.h"
+#include "support/base/ProgramFolder.h"
 
 using namespace cadrix;
 

@@ -5,7 +5,7 @@
 #include "diagnostics/Stato.h"
 #include "link/Stato.h"
 #include "shell/Stato.h"
-#include "support/app/ProgramFolder.h"
+#include "support/base/ProgramFolder.h"
 
 #include <gtest/gtest.h>
 

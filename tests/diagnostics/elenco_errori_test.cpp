@@ -12,7 +12,7 @@
 #include "replies/Stato.h"
 #include "support/ClockTest.h"
 #include "support/Hex.h"
-#include "support/app/ProgramFolder.h"
+#include "support/base/ProgramFolder.h"
 
 #include <QDir>
 #include <QFile>

@@ -11,8 +11,8 @@
 #include "diagnostics/TabellaCodici.h"
 #include "link/Stato.h"
 #include "shell/Stato.h"
-#include "support/app/ProgramFolder.h"
-#include "support/app/RecordImmagine.h"
+#include "support/base/ProgramFolder.h"
+#include "support/models/RecordImmagine.h"
 
 #include <gtest/gtest.h>
 

@@ -10,9 +10,9 @@
 #include "diagnostics/LimitiSensori.h"
 #include "diagnostics/TabellaCodici.h"
 #include "link/Stato.h"
-#include "support/app/Campioni.h"
-#include "support/app/ProgramFolder.h"
-#include "support/app/RispostaMsgBox.h"
+#include "support/link/Campioni.h"
+#include "support/base/ProgramFolder.h"
+#include "support/base/RispostaMsgBox.h"
 #include "base/Lingua.h"
 
 #include "base/Avvisi.h"

@@ -5,7 +5,7 @@
 #include "base/Stato.h"
 #include "diagnostics/ParametriAggiuntivi.h"
 #include "diagnostics/TabellaCodici.h"
-#include "support/app/ProgramFolder.h"
+#include "support/base/ProgramFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include "support/ClockTest.h"
 #include "support/EventLoop.h"
 #include "support/Hex.h"
-#include "support/app/EcuProva.h"
+#include "support/link/EcuProva.h"
 
 #include <QTemporaryDir>
 

@@ -8,7 +8,7 @@
 #include "link/RicercaCentralina.h"
 #include "link/Stato.h"
 #include "platform/dao/Dao.h"
-#include "support/app/ProgramFolder.h"
+#include "support/base/ProgramFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // polling that follows it, for an ECU the table knows and for one it does not.
 #include "support/app/Banco.h"
 #include "link/Stato.h"
-#include "support/app/TabellaCentraline.h"
+#include "support/link/TabellaCentraline.h"
 
 #include "base/Lingua.h"
 #include "base/MsgBox1.h"

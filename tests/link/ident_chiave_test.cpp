@@ -6,7 +6,7 @@
 #include "ecusim/Bench.h"
 #include "ecusim/Identificazioni.h"
 #include "link/ChiaveAccesso.h"
-#include "support/app/ProgramFolder.h"
+#include "support/base/ProgramFolder.h"
 
 namespace cadrix {
 namespace {

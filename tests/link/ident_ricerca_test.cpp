@@ -1,6 +1,6 @@
 // The ECU look-up in table ECU: family, family values, capabilities, guided
 // proposals and the failure of a table that lacks a column.
-#include "support/app/TabellaCentraline.h"
+#include "support/link/TabellaCentraline.h"
 
 #include "base/Avvisi.h"
 #include "base/Ini.h"
@@ -10,7 +10,7 @@
 #include "link/Identificazione.h"
 #include "link/RicercaCentralina.h"
 #include "platform/forms/MsgBox.h"
-#include "support/app/ProgramFolder.h"
+#include "support/base/ProgramFolder.h"
 
 #include <QFile>
 

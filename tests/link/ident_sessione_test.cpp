@@ -6,8 +6,8 @@
 #include "pages/programming/Stato.h"
 #include "pages/programming/TaraturaA.h"
 #include "replies/Stato.h"
-#include "support/app/TabellaCentraline.h"
-#include "support/app/Voce.h"
+#include "support/link/TabellaCentraline.h"
+#include "support/link/Voce.h"
 
 #include "base/Ini.h"
 #include "base/Lingua.h"

@@ -2,7 +2,7 @@
 // records of the pages, reaching the open page's entry (its RecordLive,
 // counted here), its services or its controls.
 #include "livedata/BancoLive.h"
-#include "support/app/Voce.h"
+#include "support/link/Voce.h"
 
 #include "pages/autocal/Registrazione.h"
 #include "pages/tuning/Commutazione.h"

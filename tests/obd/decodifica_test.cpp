@@ -4,7 +4,7 @@
 
 #include "obd/DecodificaPID.h"
 #include "obd/ValoriOBD.h"
-#include "support/app/ProgramFolder.h"
+#include "support/base/ProgramFolder.h"
 #include "obd/Tabella.h"
 #include "base/Stato.h"
 

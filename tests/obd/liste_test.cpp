@@ -8,7 +8,7 @@
 #include "obd/ListePID.h"
 #include "obd/RisposteOBD.h"
 #include "obd/ValoriOBD.h"
-#include "support/app/ProgramFolder.h"
+#include "support/base/ProgramFolder.h"
 #include "obd/Tabella.h"
 
 namespace cadrix::test {

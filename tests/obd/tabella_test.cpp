@@ -12,7 +12,7 @@
 #include "database/SchemaEOBD.h"
 #include "obd/ValoriOBD.h"
 #include "platform/dao/Dao.h"
-#include "support/app/ProgramFolder.h"
+#include "support/base/ProgramFolder.h"
 #include "obd/Tabella.h"
 
 namespace cadrix::test {

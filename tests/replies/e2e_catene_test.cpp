@@ -36,10 +36,10 @@
 #include "shell/Stato.h"
 #include "support/ClockTest.h"
 #include "support/EventLoop.h"
-#include "support/app/ProgramFolder.h"
-#include "support/app/RispostaMsgBox.h"
-#include "support/app/TabellaCentraline.h"
-#include "support/app/Voce.h"
+#include "support/base/ProgramFolder.h"
+#include "support/base/RispostaMsgBox.h"
+#include "support/link/TabellaCentraline.h"
+#include "support/link/Voce.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -6,7 +6,7 @@
 
 #include "base/Stato.h"
 #include "ecusim/Demo.h"
-#include "support/app/ProgramFolder.h"
+#include "support/base/ProgramFolder.h"
 
 namespace cadrix::bench {
 

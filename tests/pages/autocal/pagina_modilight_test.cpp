@@ -32,7 +32,7 @@
 #include "platform/system/Clock.h"
 #include "shell/Pagine.h"
 #include "shell/SceltaOpzioni.h"
-#include "support/app/RispostaMsgBox.h"
+#include "support/base/RispostaMsgBox.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -11,7 +11,7 @@
 #include "diagnostics/Stato.h"
 #include "diagnostics/TabellaCodici.h"
 #include "pages/diagnostics/Stato.h"
-#include "support/app/RecordImmagine.h"
+#include "support/models/RecordImmagine.h"
 
 #include <map>
 

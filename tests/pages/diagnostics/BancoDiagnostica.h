@@ -15,7 +15,7 @@
 #include "pages/diagnostics/Diagnostica.h"
 #include "pages/diagnostics/Registrazione.h"
 #include "platform/forms/MsgBox.h"
-#include "support/app/RispostaMsgBox.h"
+#include "support/base/RispostaMsgBox.h"
 #include "replies/Stato.h"
 
 #include <QStringList>

@@ -1,5 +1,5 @@
 // The installation page's change test.
-#include "support/app/ImpiantoTest.h"
+#include "support/models/ImpiantoTest.h"
 
 #include "pages/guided/CambiamentiImpianto.h"
 

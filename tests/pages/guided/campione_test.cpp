@@ -1,6 +1,6 @@
 // The sample sensor database made from the rows in dati/ and the test ECU's
 // installation blocks: every sample ECU's block finds its rows.
-#include "support/app/ImpiantoTest.h"
+#include "support/models/ImpiantoTest.h"
 
 #include "base/Database.h"
 #include "campione/CampioneDiagnosi.h"

@@ -1,5 +1,5 @@
 // The ECU's capabilities applied to the installation model.
-#include "support/app/ImpiantoTest.h"
+#include "support/models/ImpiantoTest.h"
 
 #include "pages/guided/CaratteristicheImpianto.h"
 

@@ -1,6 +1,6 @@
 // The installation page's lists, their finders, the injector copy and the
 // engine-change test.
-#include "support/app/ImpiantoTest.h"
+#include "support/models/ImpiantoTest.h"
 
 #include "pages/guided/ElenchiImpianto.h"
 #include "pages/guided/Registrazione.h"

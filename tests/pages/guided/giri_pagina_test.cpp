@@ -4,7 +4,7 @@
 // counts the ECU's pulses; leaving asks, saves and writes, or writes back.
 #include "support/app/BancoPaginaImpianto.h"
 #include "pages/guided/Registrazione.h"
-#include "support/app/RecordImmagine.h"
+#include "support/models/RecordImmagine.h"
 
 #include "base/Ini.h"
 #include "calibration/ImmagineMappa.h"

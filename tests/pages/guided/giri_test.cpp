@@ -1,7 +1,7 @@
 // The RPM-signal page model: period conversions, the working image's loader
 // and saver, the change test, the phase words, the 0xC8 block as written and
 // as decoded.
-#include "support/app/ImpiantoTest.h"
+#include "support/models/ImpiantoTest.h"
 
 #include "app/Registrazione.h"
 #include "base/Conversioni.h"

@@ -1,6 +1,6 @@
 // The installation model and the working image: the loader, the saver with
 // its database defaults, and the diagnosis-enable test.
-#include "support/app/ImpiantoTest.h"
+#include "support/models/ImpiantoTest.h"
 
 #include "base/Conversioni.h"
 #include "pages/guided/AbilitazioneDiagnosi.h"

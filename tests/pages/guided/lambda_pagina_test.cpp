@@ -4,7 +4,7 @@
 // leaving asks, saves and writes, or writes the values as read back.
 #include "support/app/BancoPagina.h"
 #include "calibration/ModelloLambda.h"
-#include "support/app/RecordImmagine.h"
+#include "support/models/RecordImmagine.h"
 
 #include "base/Conversioni.h"
 #include "base/Lingua.h"

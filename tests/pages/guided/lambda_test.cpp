@@ -1,7 +1,7 @@
 // The lambda-probe model: image load and save, the two write blocks, the
 // reply handler's gate and decoding, the change test.
 #include "support/app/BancoImpianto.h"
-#include "support/app/RecordImmagine.h"
+#include "support/models/RecordImmagine.h"
 
 #include "base/Stato.h"
 #include "pages/guided/CambiamentiLambda.h"

@@ -4,7 +4,7 @@
 // the ECU had it, which the ECU reads back.
 #include "support/app/BancoLettura.h"
 #include "pages/guided/Registrazione.h"
-#include "support/app/RecordImmagine.h"
+#include "support/models/RecordImmagine.h"
 
 #include "calibration/Descrittori.h"
 #include "calibration/ModelloGiri.h"

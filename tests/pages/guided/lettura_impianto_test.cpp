@@ -3,7 +3,7 @@
 // last, the model then holding the ECU's blocks; a short block changes
 // nothing; the exit batch goes out in slot order and the ECU reads it back.
 #include "support/app/BancoLettura.h"
-#include "support/app/RecordImmagine.h"
+#include "support/models/RecordImmagine.h"
 
 #include "pages/guided/CambiamentiImpianto.h"
 #include "pages/guided/CaratteristicheImpianto.h"

@@ -9,8 +9,8 @@
 #include "pages/guided/Registrazione.h"
 #include "shell/Stato.h"
 #include "support/Hex.h"
-#include "support/app/ProgramFolder.h"
-#include "support/app/RecordImmagine.h"
+#include "support/base/ProgramFolder.h"
+#include "support/models/RecordImmagine.h"
 
 #include <map>
 

@@ -11,7 +11,7 @@
 #include "base/Stato.h"
 #include "calibration/ImmagineMappa.h"
 #include "pages/guided/Registrazione.h"
-#include "support/app/RecordImmagine.h"
+#include "support/models/RecordImmagine.h"
 #include "pages/guided/SensoriPressione.h"
 #include "calibration/Stato.h"
 #include "ecusim/Identificazioni.h"

@@ -4,7 +4,7 @@
 // image written as read; the requests since the last look.
 #pragma once
 #include "support/app/Banco.h"
-#include "support/app/TabellaCentraline.h"
+#include "support/link/TabellaCentraline.h"
 
 #include "calibration/Descrittori.h"
 #include "calibration/ImmagineMappa.h"

@@ -1,6 +1,6 @@
 // Small S-record and hex-text files for the programming tests.
 #pragma once
-#include "support/app/ProgramFolder.h"
+#include "support/base/ProgramFolder.h"
 
 #include <QByteArray>
 #include <QProcess>

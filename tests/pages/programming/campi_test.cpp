@@ -6,7 +6,7 @@
 
 #include "base/Stato.h"
 #include "platform/forms/Forms.h"
-#include "support/app/ProgramFolder.h"
+#include "support/base/ProgramFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -24,7 +24,7 @@
 #include "shell/MDISeqF.h"
 #include "shell/SeqFasato.h"
 #include "shell/Stato.h"
-#include "support/app/RispostaMsgBox.h"
+#include "support/base/RispostaMsgBox.h"
 
 #include <QFile>
 

@@ -1,7 +1,7 @@
 // The download steps of a programming chain against the test ECU: from the
 // 0x34 of the first file to the check routine, with the page's texts.
 #include "pages/programming/BancoProgrammazione.h"
-#include "support/app/Voce.h"
+#include "support/link/Voce.h"
 #include "pages/programming/Fixture.h"
 
 #include "base/AzzeroStato.h"

@@ -1,14 +1,14 @@
 // The changeover model and the VSR extension block: the encodings, the
 // blocks 0xC3 / 0xD3 as read and as written (an unedited value goes back as
 // it came), the image's loaders and saver, the change test.
-#include "support/app/ImpiantoTest.h"
+#include "support/models/ImpiantoTest.h"
 
 #include "base/Conversioni.h"
 #include "pages/tuning/ModelloCommutazione.h"
 #include "calibration/Stato.h"
 #include "link/Risposta.h"
 #include "support/Hex.h"
-#include "support/app/RecordImmagine.h"
+#include "support/models/RecordImmagine.h"
 
 #include <map>
 

@@ -3,7 +3,7 @@
 // before anything is stored) and the writer of all 64 rows.
 #include "support/app/BancoImpianto.h"
 #include "calibration/ModelloLambda.h"
-#include "support/app/RecordImmagine.h"
+#include "support/models/RecordImmagine.h"
 
 #include "base/Stato.h"
 #include "calibration/ImmagineMappa.h"

@@ -9,7 +9,7 @@
 #include "pages/tuning/ModelloCommutazione.h"
 #include "pages/tuning/ModelloSerbatoio.h"
 #include "pages/tuning/ModelloTranRil.h"
-#include "support/app/ProgramFolder.h"
+#include "support/base/ProgramFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 #include "pages/tuning/TranRilLive.h"
 #include "replies/Stato.h"
 #include "support/Hex.h"
-#include "support/app/ProgramFolder.h"
+#include "support/base/ProgramFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 // The tank-level model: the level scale and its conversions, the working
 // image's loader and saver, the read reply 61 B6 and the write blocks 0xB6 /
 // 0xB7, the sensor kinds and the defaults.
-#include "support/app/ImpiantoTest.h"
+#include "support/models/ImpiantoTest.h"
 
 #include "base/Conversioni.h"
 #include "pages/tuning/ModelloSerbatoio.h"
 #include "calibration/Stato.h"
 #include "link/Risposta.h"
 #include "support/Hex.h"
-#include "support/app/RecordImmagine.h"
+#include "support/models/RecordImmagine.h"
 
 #include <map>
 

@@ -2,7 +2,7 @@
 // is polled beside the live record until the link answers protocol 0 or
 // ready; only then is the air-temperature switch set and the poll dropped.
 #include "support/app/Banco.h"
-#include "support/app/TabellaCentraline.h"
+#include "support/link/TabellaCentraline.h"
 
 #include "base/Conversioni.h"
 #include "base/Stato.h"

@@ -2,7 +2,7 @@
 // passes and their sequence, the map-row handler, the block writers, the
 // change test and the image saver.
 #include "support/app/BancoImpianto.h"
-#include "support/app/RecordImmagine.h"
+#include "support/models/RecordImmagine.h"
 
 #include "base/Conversioni.h"
 #include "base/Stato.h"

@@ -1,7 +1,7 @@
 // The VSR table rows 0xB5 0x70 + row: decoded in percent, written x 128 /
 // 100 rounded, current or as read, nothing without the link; the saver's
 // records and the change test.
-#include "support/app/ImpiantoTest.h"
+#include "support/models/ImpiantoTest.h"
 
 #include "base/Conversioni.h"
 #include "base/Stato.h"

@@ -63,11 +63,11 @@
 #include "shell/MDISeqF.h"
 #include "shell/SeqFasato.h"
 #include "support/ClockTest.h"
-#include "support/app/EcuProva.h"
+#include "support/link/EcuProva.h"
 #include "support/EventLoop.h"
 #include "support/Hex.h"
-#include "support/app/ProgramFolder.h"
-#include "support/app/RispostaMsgBox.h"
+#include "support/base/ProgramFolder.h"
+#include "support/base/RispostaMsgBox.h"
 
 namespace cadrix::test {
 

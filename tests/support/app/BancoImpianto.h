@@ -3,7 +3,7 @@
 // COM1 open on the in-process line to the test ECU, and the page's state
 // (page 10, its read sequence) set as its load would set it.
 #pragma once
-#include "support/app/ImpiantoTest.h"
+#include "support/models/ImpiantoTest.h"
 
 #include "ecusim/Ecu.h"
 #include "ecusim/Identificazioni.h"

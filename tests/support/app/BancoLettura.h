@@ -44,8 +44,8 @@
 #include "support/EventLoop.h"
 #include "support/Hex.h"
 #include "support/app/Banco.h"
-#include "support/app/Campioni.h"
-#include "support/app/ProgramFolder.h"
+#include "support/link/Campioni.h"
+#include "support/base/ProgramFolder.h"
 
 namespace cadrix::test {
 

@@ -4,8 +4,8 @@
 // the working image as the memory read leaves it.
 #pragma once
 #include "support/app/Banco.h"
-#include "support/app/RispostaMsgBox.h"
-#include "support/app/TabellaCentraline.h"
+#include "support/base/RispostaMsgBox.h"
+#include "support/link/TabellaCentraline.h"
 
 #include "base/Conversioni.h"
 #include "base/Stato.h"

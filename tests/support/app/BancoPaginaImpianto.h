@@ -18,7 +18,7 @@
 #include "pages/guided/T_Impianto.h"
 #include "platform/forms/MsgBox.h"
 #include "shell/SceltaOpzioni.h"
-#include "support/app/RispostaMsgBox.h"
+#include "support/base/RispostaMsgBox.h"
 
 #include <QStringList>
 #include <algorithm>

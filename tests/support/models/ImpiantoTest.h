@@ -13,7 +13,7 @@
 #include "link/Stato.h"
 #include "platform/forms/MsgBox.h"
 #include "shell/Stato.h"
-#include "support/app/ProgramFolder.h"
+#include "support/base/ProgramFolder.h"
 
 #include <QDir>
 #include <QVariant>

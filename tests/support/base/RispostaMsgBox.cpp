@@ -1,4 +1,4 @@
-#include "support/app/RispostaMsgBox.h"
+#include "support/base/RispostaMsgBox.h"
 
 #include "base/MsgBox1.h"
 

@@ -6,7 +6,7 @@
 #include "campione/Campione.h"
 #include "campione/CampioneDiagnosi.h"
 #include "ecusim/TabellaCentraline.h"
-#include "support/app/CampioneCondiviso.h"
+#include "support/link/CampioneCondiviso.h"
 
 #include <QStringList>
 

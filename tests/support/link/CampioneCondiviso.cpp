@@ -1,4 +1,4 @@
-#include "support/app/CampioneCondiviso.h"
+#include "support/link/CampioneCondiviso.h"
 
 #include <QDir>
 #include <QFile>

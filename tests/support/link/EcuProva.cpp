@@ -1,4 +1,4 @@
-#include "support/app/EcuProva.h"
+#include "support/link/EcuProva.h"
 
 #include "platform/serial/CommControl.h"
 

@@ -1,4 +1,4 @@
-#include "support/app/LettureLingua.h"
+#include "support/base/LettureLingua.h"
 
 #include "base/Lingua.h"
 

@@ -1,6 +1,6 @@
-#include "support/app/ProgramFolder.h"
+#include "support/base/ProgramFolder.h"
 
-#include "support/app/LettureLingua.h"
+#include "support/base/LettureLingua.h"
 
 #include "base/Edizione.h"
 #include "app/Registrazione.h"
