@@ -1,7 +1,7 @@
 // The calibration pages' live records 0xA8 and 0xA9: the fixed field walk
 // into the cells, the optional tail of 0xA8, the thresholds of 0xA9, the
 // records that are too short, and the colours of the state displays.
-#include "livedata/BancoLive.h"
+#include "support/app/BancoLive.h"
 
 #include "base/Colori.h"
 #include "calibration/Stato.h"

@@ -1,7 +1,7 @@
 // The live-record walk and its cells, the sample clock, the recording
 // buffer, the chart feeding, the changeover step and the frame's gates and
 // trap, against the values the records are defined by.
-#include "livedata/BancoLive.h"
+#include "support/app/BancoLive.h"
 
 #include "base/Conversioni.h"
 #include "base/Lingua.h"

@@ -1,4 +1,4 @@
-#include "livedata/BancoLive.h"
+#include "support/app/BancoLive.h"
 
 #include "app/Registrazione.h"
 

@@ -1,7 +1,7 @@
 // The ECU status words, the switch picture and value colours, and the live
 // records of the pages, reaching the open page's entry (its RecordLive,
 // counted here), its services or its controls.
-#include "livedata/BancoLive.h"
+#include "support/app/BancoLive.h"
 #include "support/link/Voce.h"
 
 #include "pages/autocal/Registrazione.h"
