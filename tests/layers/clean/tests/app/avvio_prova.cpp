@@ -1,0 +1,2 @@
+#include "app/Avvio.h"
+#include "support/app/Banco.h"

@@ -1,0 +1,2 @@
+#include "link/Trama.h"
+#include "support/link/BancoLinea.h"

@@ -1,0 +1,3 @@
+#pragma once
+#include "shell/Stato.h"
+#include "support/link/BancoLinea.h"

@@ -1,0 +1,1 @@
+#include "platform/forms/Timer.h"
