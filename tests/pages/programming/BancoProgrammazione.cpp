@@ -43,6 +43,15 @@ bool BancoProgrammazione::Scorro(const std::function<bool()>& fatto, int giri) {
 
 std::vector<QByteArray> BancoProgrammazione::Richieste() { return RichiesteDa(ecu, lette_); }
 
+int BancoProgrammazione::RichiesteDel(size_t prima, int sid, int sub) const {
+    int n = 0;
+    for (size_t k = prima; k < ecu.requests().size(); ++k) {
+        const QByteArray& s = ecu.requests()[k].service;
+        if (uint8_t(s[0]) == sid && (sub < 0 || (s.size() > 1 && uint8_t(s[1]) == sub))) ++n;
+    }
+    return n;
+}
+
 QString BancoProgrammazione::Testo(const char* chiave) {
     return LeggoTestoLingua(QStringLiteral("SEGNALAZIONI"), QLatin1String(chiave));
 }

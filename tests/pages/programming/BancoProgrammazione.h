@@ -26,6 +26,9 @@ protected:
     bool Scorro(const std::function<bool()>& fatto, int giri = 4000);
     // The requests the ECU got since the last call, as hexadecimal text.
     std::vector<QByteArray> Richieste();
+    // How many requests of service `sid` with subfunction `sub` (-1: any) the
+    // ECU got from its request number `prima` on.
+    int RichiesteDel(size_t prima, int sid, int sub) const;
     static QString Testo(const char* chiave);
     // The demo products' files written; the calibration tree at its first
     // node, no online path chosen before.

@@ -360,14 +360,7 @@ TEST_F(Catena, AnEraseClearsEveryPagesTickHoweverItsRunEnds) {
             cosaFaccio = &p.CosaFaccio;
         }
         const size_t prima = ecu.requests().size();
-        ASSERT_TRUE(Corro(*cosaFaccio, [&] {
-            for (size_t k = prima; k < ecu.requests().size(); ++k) {
-                const QByteArray& s = ecu.requests()[k].service;
-                if (uint8_t(s[0]) == c.sid && (c.sub < 0 || (s.size() > 1 && uint8_t(s[1]) == c.sub)))
-                    return !PossoInviare;
-            }
-            return false;
-        }));
+        ASSERT_TRUE(Corro(*cosaFaccio, [&] { return RichiesteDel(prima, c.sid, c.sub) > 0 && !PossoInviare; }));
         Giro(10);
         Perdo();
         for (size_t i = 0; i < PagineModificate.size(); ++i) EXPECT_FALSE(PagineModificate[i]) << i;
@@ -402,14 +395,7 @@ TEST_F(Catena, ALostReplyAtAnyStepEndsTheRunAndTheNextOneCompletes) {
         p.Programma_Click();
         // Up to the silent step.
         const size_t prima = ecu.requests().size();
-        ASSERT_TRUE(Corro(p.CosaFaccio, [&] {
-            int visti = 0;
-            for (size_t k = prima; k < ecu.requests().size(); ++k) {
-                const QByteArray& s = ecu.requests()[k].service;
-                if (uint8_t(s[0]) == c.sid && (c.sub < 0 || (s.size() > 1 && uint8_t(s[1]) == c.sub))) ++visti;
-            }
-            return visti >= c.nth && !PossoInviare;
-        }));
+        ASSERT_TRUE(Corro(p.CosaFaccio, [&] { return RichiesteDel(prima, c.sid, c.sub) >= c.nth && !PossoInviare; }));
         Giro(10);
         Perdo();
         EXPECT_EQ(p.Segnalazione1.Caption(), errore);

@@ -552,14 +552,7 @@ TEST_F(Salvataggio, AnEraseLeavesNoPageTickedHoweverTheRunEnds) {
         PagineModificate[5] = true;  // tank
         const size_t prima = ecu.requests().size();
         p.SalvaF_Click();
-        ASSERT_TRUE(Corro(p, [&] {
-            for (size_t k = prima; k < ecu.requests().size(); ++k) {
-                const QByteArray& s = ecu.requests()[k].service;
-                if (uint8_t(s[0]) == c.sid && (c.sub < 0 || (s.size() > 1 && uint8_t(s[1]) == c.sub)))
-                    return !PossoInviare;
-            }
-            return false;
-        }));
+        ASSERT_TRUE(Corro(p, [&] { return RichiesteDel(prima, c.sid, c.sub) > 0 && !PossoInviare; }));
         Giro(10);
         TimeOut();
         for (size_t i = 0; i < PagineModificate.size(); ++i) EXPECT_FALSE(PagineModificate[i]) << i;
