@@ -19,6 +19,7 @@
 #include "link/Stato.h"
 #include "platform/basic/Basic.h"
 #include "platform/forms/Form.h"
+#include "platform/profile/Profile.h"
 #include "platform/system/Clock.h"
 #include "platform/system/Program.h"
 #include "platform/system/RecordFile.h"
@@ -110,6 +111,7 @@ bool Main() {
         if (VerificoEsistenzaFile(percorso, kSoloFile))
             for (const QString& n : ElencoFile(percorso, kSoloFile)) QFile::remove(PercorsoProgramma(n));
     }
+    profile::RemoveUnfinishedWrites(CartellaApplicazione);
 
     CreoIniImpostazioni();
     // ImpostoColoriTasti: the main-menu key colours, here when the main menu exists.

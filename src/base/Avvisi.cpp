@@ -121,7 +121,10 @@ void MostroAvviso(Avviso avviso, const QString& file, const QString& altro) {
                             LeggoTestoLingua(QStringLiteral("SEGNALAZIONI"), QStringLiteral("TITOLO_1")), 0);
         return;
     }
-    forms::MsgBox(TestoAvviso(avviso, file, altro), forms::vbOKOnly | forms::vbExclamation,
+    // A second start has no window of its own: its box comes up in front of the
+    // first instance's windows.
+    const int32_t davanti = avviso == Avviso::GiaInEsecuzione ? forms::vbMsgBoxSetForeground : 0;
+    forms::MsgBox(TestoAvviso(avviso, file, altro), forms::vbOKOnly | forms::vbExclamation | davanti,
                   testoLingua("TITOLO", "Cadrix"));
 }
 

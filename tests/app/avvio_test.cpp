@@ -199,7 +199,17 @@ TEST_F(Avvio, SecondInstanceSaysSoAndEndsAtOnce) {
     ASSERT_TRUE(other.tryLock(0));
     CartellaApplicazione.clear();
     LinguaCorrente.clear();
-    const QStringList detti = messaggi([] { EXPECT_FALSE(Main()); });
+    QStringList detti;
+    int32_t stile = 0;
+    forms::SetMsgBoxSeam([&](const QString& testo, int32_t s, const QString&) {
+        detti << testo;
+        stile = s;
+        return forms::vbOK;
+    });
+    EXPECT_FALSE(Main());
+    forms::SetMsgBoxSeam(nullptr);
+    // In front of the first instance's windows.
+    EXPECT_EQ(stile, forms::vbOKOnly | forms::vbExclamation | forms::vbMsgBoxSetForeground);
     // In the language of the settings.
     ASSERT_EQ(detti.size(), 1);
     EXPECT_EQ(detti[0], QString::fromUtf8("Il programma \xC3\xA8 gi\xC3\xA0 in esecuzione."));
@@ -207,6 +217,20 @@ TEST_F(Avvio, SecondInstanceSaysSoAndEndsAtOnce) {
     EXPECT_TRUE(LinguaCorrente.isEmpty());
     EXPECT_TRUE(lastRunLeft());
     EXPECT_FALSE(isDir("USER_MAPS"));
+}
+
+// A settings write cut short leaves its temporary file beside the INI file:
+// the next start removes it and nothing else.
+TEST_F(Avvio, TemporaryFilesOfCutSettingsWritesAreRemoved) {
+    version("");
+    const char* const via[] = {"CADRIXVLK.INI.a1B2c3", "PARAM5B.ini.ZZ9yy8", "ALTRO.INI.000000"};
+    const char* const restano[] = {"NOTE.INI.bak", "NOTE.TXT.a1B2c3", "DATI.INI.a1B2c3d", "VECCHIO.INI"};
+    for (const char* f : via) folder.write(f, "[SERIALE]\r\nPOR");
+    for (const char* f : restano) folder.write(f, "kept");
+    ASSERT_TRUE(Main());
+    for (const char* f : via) EXPECT_FALSE(QFileInfo::exists(folder.file(f))) << f;
+    for (const char* f : restano) EXPECT_EQ(folder.read(f), "kept") << f;
+    EXPECT_TRUE(folder.read("CADRIXVLK.INI").startsWith("[GRAFICI]\r\n"));
 }
 
 TEST_F(Avvio, LanguageFileProblemsAreSaidOnce) {

@@ -4,7 +4,8 @@
 // controls of one container overlap (a control wholly on a frame, picture,
 // shape or tab drawn behind it apart), none runs out of its container, no
 // caption is cut by its control or by the border of the frame it lies in,
-// and every scroll bar shows its thumb.
+// every scroll bar shows its thumb and every button can be reached (in view or
+// through a scroll bar).
 #include "support/app/BancoPaginaImpianto.h"
 
 #include "app/TabellaFinestre.h"
@@ -39,6 +40,7 @@
 #include <QDir>
 #include <QFontMetrics>
 #include <QPixmap>
+#include <QAbstractScrollArea>
 #include <QMdiArea>
 #include <QScrollBar>
 #include <QStyle>
@@ -240,6 +242,41 @@ QStringList Reperti(forms::Form& f) {
     return r;
 }
 
+// The buttons the technician cannot reach: a visible button partly or wholly
+// outside what the main window shows, unless a scroll area it lies in has the
+// scroll bar that brings it into view.
+QStringList Irraggiungibili(forms::Form& f, QWidget* finestra) {
+    QStringList r;
+    for (QWidget* w : f.ClientWidget()->findChildren<QWidget*>()) {
+        auto* b = dynamic_cast<forms::CommandButton*>(forms::Control::FromWidget(w));
+        if (!b || b->Widget() != w || !w->isVisibleTo(f.Widget())) continue;
+        QRect g = w->rect();
+        for (QWidget* c = w; c != finestra && c->parentWidget(); c = c->parentWidget()) {
+            g.translate(c->pos());
+            QWidget* padre = c->parentWidget();
+            const QRect vista = padre->rect();
+            if (vista.contains(g)) continue;
+            auto* area = qobject_cast<QAbstractScrollArea*>(padre->parentWidget());
+            if (area && area->viewport() == padre) {
+                auto scorre = [area](QScrollBar* s) { return s->isVisibleTo(area) && s->maximum() > s->minimum(); };
+                const bool fuoriX = g.left() < vista.left() || g.right() > vista.right();
+                const bool fuoriY = g.top() < vista.top() || g.bottom() > vista.bottom();
+                if ((!fuoriX || scorre(area->horizontalScrollBar())) && (!fuoriY || scorre(area->verticalScrollBar()))) break;
+            }
+            r << QStringLiteral("%1 cannot be reached: it lies outside the window (%2x%3 at %4,%5 in %6x%7)")
+                     .arg(descrivo(*b))
+                     .arg(g.width())
+                     .arg(g.height())
+                     .arg(g.x())
+                     .arg(g.y())
+                     .arg(vista.width())
+                     .arg(vista.height());
+            break;
+        }
+    }
+    return r;
+}
+
 struct Edizione {
     const char* nome;
     bool qy;
@@ -354,6 +391,7 @@ TEST_P(Impaginazione, NothingOverlapsOrIsCut) {
         if (pagina.height() > vista.height() && !area->verticalScrollBar()->isVisibleTo(area))
             aperti << QStringLiteral("page %1 px high in an area %2 px high without a scroll bar").arg(pagina.height()).arg(vista.height());
     }
+    aperti << Irraggiungibili(f, m().HostWidget());
     // CADRIX_IMPAGINAZIONE_FOTO=<folder>: a picture of the main window as laid out, one a case.
     if (const QString cartella = qEnvironmentVariable("CADRIX_IMPAGINAZIONE_FOTO"); !cartella.isEmpty()) {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();

@@ -3,6 +3,7 @@
 #include "base/Colori.h"
 #include "base/Conversioni.h"
 #include "base/Lingua.h"
+#include "base/MsgBox1.h"
 #include "base/Stato.h"
 #include "link/Coda.h"
 #include "link/Principale.h"
@@ -18,6 +19,7 @@
 #include "platform/basic/Basic.h"
 #include "platform/forms/Keys.h"
 #include "platform/forms/MDIForm.h"
+#include "platform/forms/MsgBox.h"
 #include "platform/forms/Units.h"
 #include "replies/Passi.h"
 #include "obd/ListePID.h"
@@ -162,6 +164,8 @@ void timeOut(ContestoTimeOut&) {
 
 void apro() {
     AproPagina<VisInf>(Apertura::Mostrata);
+    // The focus on Exit, never on a counter reset, whatever took it on the way.
+    if (VisInf* p = PaginaVisInf(); p && p->TastoOK.Visible() && p->TastoOK.Enabled()) p->TastoOK.SetFocus();
 }
 
 }  // namespace
@@ -296,6 +300,7 @@ void VisInf::costruisco() {
     for (forms::CommandButton* b : {&CancellaContatori, &CancellaContatoriF, &TastoCOMOBD})
         b->Move(0, 0, 3600, 495);
     TastoOK.Move(0, 0, 1335, 495);
+    TastoOK.SetTabIndex(0);  // Exit first: a counter reset is never the first focus
     DisabCOMOBD.Move(0, 0, 6000, 2400);
     MostroAttivo(DisabCOMOBD, false);
     SegnaloDisab.Move(240, 360, 5520, 1200);
@@ -431,12 +436,19 @@ void VisInf::righe() {
 
 void VisInf::AggInfC_Timer() { righe(); }
 
+// The counters cleared cannot be had back: asked first, No by default.
+bool VisInf::confermoAzzeramento(const char* domanda) {
+    return VisualizzoMessaggio(testoVI(domanda), 36, LeggoTestoLingua(kSezioneSegnalazioni, "TITOLO_1"), 1) == forms::vbYes;
+}
+
 void VisInf::CancellaContatori_Click() {
+    if (!confermoAzzeramento("DOMANDA.0")) return;
     PaginaDiagnostica_.RichiestaAzzeramento |= 1;
     CancelloContatori.SetEnabled(true);
 }
 
 void VisInf::CancellaContatoriF_Click() {
+    if (!confermoAzzeramento("DOMANDA.1")) return;
     PaginaDiagnostica_.RichiestaAzzeramento |= 2;
     CancelloContatori.SetEnabled(true);
 }

@@ -64,6 +64,7 @@ private:
     void costruisco();
     void collegoEventi();
     void righe();
+    bool confermoAzzeramento(const char* domanda);
     bool lasciata_ = false;
 };
 

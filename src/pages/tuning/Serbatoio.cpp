@@ -222,7 +222,10 @@ void Serbatoio::Form_Resize() {
     if (!StendoSfondoSeAperta(*this, SfondoFinestre)) return;
     const int32_t w = ScaleWidth(), h = ScaleHeight();
     BoxSerbatoio.SetLeft(std::max(0, (w - BoxSerbatoio.Width()) / 2));
-    const int32_t alto = static_cast<int32_t>(h - 1.2 * Esci.Height());
+    // Under the tank where the page has room: the status bar's warning row,
+    // which takes its height from the page, leaves Exit where it is.
+    const int32_t alto = std::min(BoxSerbatoio.Top() + BoxSerbatoio.Height() + 60,
+                                  static_cast<int32_t>(h - 1.2 * Esci.Height()));
     Esci.Move(std::max(0, (w - Esci.Width()) / 2), alto);
     MostroAttivo(Esci, !ModoGuidato);
     UniTar[0].Move(static_cast<int32_t>(0.1 * UniTar[0].Width()), alto);

@@ -100,6 +100,17 @@ bool FormWidget::event(QEvent* e) {
 }
 
 bool FormWidget::eventFilter(QObject* watched, QEvent* e) {
+    // A disabled child window takes no click: its sub-window stays where it is
+    // in the stacking order and the active window stays the active one.
+    if (form_ && watched == parentWidget() && !isEnabled()) {
+        switch (e->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseMove: return true;
+        default: break;
+        }
+    }
     // A child window none of whose controls takes the focus leaves it on its
     // sub-window: the keys that reach the sub-window itself are the form's.
     if (form_ && (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease) && watched == parentWidget()) {
@@ -269,6 +280,9 @@ void Form::SetEnabled(bool on) {
         {
             const detail::MuteFocus mute;
             widget_->setEnabled(false);
+            // A click on a disabled child's sub-window neither raises it nor
+            // takes the focus from the window over it (see the event filter).
+            if (sub_) sub_->setFocusPolicy(Qt::NoFocus);
             // Windows it owns (dialogs over it) stay usable, as they did in
             // the original runtime; Qt would disable them with their parent.
             for (QWidget* w : widget_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
@@ -287,6 +301,7 @@ void Form::SetEnabled(bool on) {
     }
     {
         const detail::MuteFocus mute;
+        if (sub_) sub_->setFocusPolicy(Qt::StrongFocus);
         widget_->setEnabled(true);
     }
     const QPointer<QWidget> back = focusBack_;
@@ -449,6 +464,9 @@ void Form::Show(int16_t modal) {
         widget_->show();
         if (sub_ && area) area->setActiveSubWindow(sub_);
     }
+    // A modal window (a question) shows the focus ring from the start, as
+    // after a key: the button Return presses is seen.
+    if (modal) widget_->setAttribute(Qt::WA_KeyboardFocusChange);
     if (normale) area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, opzione);
     if (!shownOnce_) {
         shownOnce_ = true;

@@ -64,6 +64,7 @@ void MDIForm::AddChild(Form& child) {
         s->setAttribute(Qt::WA_DeleteOnClose, false);
         s->installEventFilter(child.widget_);
         s->setGeometry(geo);
+        if (!child.enabled_) s->setFocusPolicy(Qt::NoFocus);  // as Form::SetEnabled leaves it
         child.sub_ = s;
     }
     children_.erase(std::remove(children_.begin(), children_.end(), &child), children_.end());

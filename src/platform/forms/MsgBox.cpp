@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QTimer>
 
 namespace cadrix::forms {
 
@@ -32,7 +33,7 @@ int16_t MsgBox(const QString& prompt, int32_t buttons, const QString& title) {
     switch (buttons & 0x0F) {
     case vbYesNo:
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        box.setDefaultButton((buttons & 0x100) ? QMessageBox::No : QMessageBox::Yes);
+        box.setDefaultButton((buttons & vbDefaultButton2) ? QMessageBox::No : QMessageBox::Yes);
         break;
     case vbOKCancel:
         box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
@@ -41,6 +42,12 @@ int16_t MsgBox(const QString& prompt, int32_t buttons, const QString& title) {
         box.setStandardButtons(QMessageBox::Ok);
         break;
     }
+    // The focus ring on the default button, as after a key: Return's answer is seen.
+    QTimer::singleShot(0, &box, [&box] {
+        box.setAttribute(Qt::WA_KeyboardFocusChange);
+        box.update();
+    });
+    if (buttons & vbMsgBoxSetForeground) box.setWindowFlag(Qt::WindowStaysOnTopHint);
     switch (box.exec()) {
     case QMessageBox::Yes: return vbYes;
     case QMessageBox::No: return vbNo;

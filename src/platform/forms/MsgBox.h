@@ -17,6 +17,11 @@ inline constexpr int32_t vbCritical = 0x10;
 inline constexpr int32_t vbQuestion = 0x20;
 inline constexpr int32_t vbExclamation = 0x30;
 inline constexpr int32_t vbInformation = 0x40;
+// No as the default of a Yes/No box.
+inline constexpr int32_t vbDefaultButton2 = 0x100;
+// In front of every window, also another program's (a box with no window of
+// its own program behind it).
+inline constexpr int32_t vbMsgBoxSetForeground = 0x10000;
 
 // Result codes.
 inline constexpr int16_t vbOK = 1;

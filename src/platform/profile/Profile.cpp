@@ -3,8 +3,11 @@
 #include "platform/system/Paths.h"
 #include "platform/system/Testo1252.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStringDecoder>
 
@@ -401,5 +404,16 @@ bool WriteString(const QString& section, const QString& key, const QString& valu
 }
 
 void ForgetCachedFiles() { cache().clear(); }
+
+void RemoveUnfinishedWrites(const QString& folder) {
+    // QSaveFile writes beside the file, under its name and six random letters or digits.
+    static const QRegularExpression temporary(QStringLiteral("^.+\\.ini\\.[A-Za-z0-9]{6}$"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    const QDir dir(folder);
+    for (const QFileInfo& f : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (f.isSymLink() || !temporary.match(f.fileName()).hasMatch()) continue;
+        QFile::remove(f.filePath());
+    }
+}
 
 }  // namespace cadrix::profile

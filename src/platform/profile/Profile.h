@@ -44,4 +44,9 @@ QStringList Keys(const QString& section, const QString& file);
 // Drops every parsed file (the next read reads the file again).
 void ForgetCachedFiles();
 
+// Removes what writes cut short (a kill, a power cut) left in the folder: the
+// temporary files "<name>.INI.XXXXXX" beside the INI files. The INI files
+// themselves are whole, old or new.
+void RemoveUnfinishedWrites(const QString& folder);
+
 }  // namespace cadrix::profile

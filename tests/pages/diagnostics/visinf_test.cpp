@@ -4,10 +4,12 @@
 #include "BancoInformazioni.h"
 
 #include "base/Colori.h"
+#include "base/MsgBox1.h"
 #include "base/Stato.h"
 #include "pages/diagnostics/Registrazione.h"
 #include "platform/forms/Keys.h"
 #include "link/Stato.h"
+#include "support/app/RispostaMsgBox.h"
 
 #include <QFile>
 #include <QPushButton>
@@ -103,6 +105,7 @@ TEST_F(PaginaInformazioni, BothResetsBeforeTheTimerGoInOneSequenceAndTheCounters
     VisInf* p = Apro("S&R");
     ASSERT_NE(p, nullptr);
     EXPECT_TRUE(p->CancellaContatori.Visible());
+    RispostaMsgBox box{forms::vbYes};
     p->CancellaContatori.Click();
     p->CancellaContatori.Click();
     p->CancellaContatoriF.Click();
@@ -192,6 +195,55 @@ INSTANTIATE_TEST_SUITE_P(RifiutoOSilenzio, UscitaFallita, ::testing::Bool(),
                          [](const auto& i) { return std::string(i.param ? "Lost" : "Refused"); });
 
 // A counter reset refused or lost: said in red, the page stays usable.
+// A counter reset cannot be undone: each button asks first, No by default; No,
+// clicked or taken by Return, sends nothing; Yes sends the button's frame
+// alone. The page opens with the focus on Exit.
+TEST_F(PaginaInformazioni, EachCounterResetAsksFirstNoByDefault) {
+    FlagEdizione.EdizioneNRK = true;
+    VisInf* p = Apro("S&R");
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->ActiveControl(), &p->TastoOK);
+    struct Caso {
+        forms::CommandButton* tasto;
+        const char* domanda;
+        const char* trama;
+    };
+    for (const Caso& c : {Caso{&p->CancellaContatori, "DOMANDA.0", "3B9C"}, Caso{&p->CancellaContatoriF, "DOMANDA.1", "3B9B"}}) {
+        SCOPED_TRACE(c.domanda);
+        RispostaMsgBox box{forms::vbNo};
+        std::vector<int16_t> predefinito;
+        bool invio = false;
+        box.mentre = [&](MsgBox1& b) {
+            for (int16_t i = 0; i < 2; ++i)
+                if (b.TastoSiNo[i].TabIndex() == 0) predefinito.push_back(i);
+            if (invio) forms::PressKey(b, forms::vbKeyReturn);
+        };
+        const size_t da = Richieste().size();
+        c.tasto->Click();  // No clicked
+        invio = true;
+        box.risposta = forms::vbYes;  // only if Return left the box open
+        c.tasto->Click();
+        Scatta(p->CancelloContatori);
+        ASSERT_TRUE(Quieta());
+        EXPECT_EQ(box.testi, QStringList(2, Testo(c.domanda)));
+        EXPECT_FALSE(Testo(c.domanda).isEmpty());
+        ASSERT_EQ(box.mostrati.size(), 2u);
+        EXPECT_EQ(box.mostrati[0].pulsanti, 4);  // Yes/No
+        EXPECT_EQ(box.mostrati[0].titolo, LeggoTestoLingua(QStringLiteral("SEGNALAZIONI"), QStringLiteral("TITOLO_1")));
+        EXPECT_EQ(predefinito, (std::vector<int16_t>{1, 1}));
+        EXPECT_EQ(Dal(da), R{});
+        EXPECT_EQ(PaginaDiagnostica_.RichiestaAzzeramento, 0);
+
+        invio = false;
+        box.risposta = forms::vbYes;
+        const size_t poi = Richieste().size();
+        c.tasto->Click();
+        Scatta(p->CancelloContatori);
+        ASSERT_TRUE(Quieta());
+        EXPECT_EQ(Dal(poi), R{c.trama});
+    }
+}
+
 class AzzeramentoFallito : public PaginaInformazioni, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(AzzeramentoFallito, SaysTheCountersAreNotCleared) {
@@ -199,6 +251,7 @@ TEST_P(AzzeramentoFallito, SaysTheCountersAreNotCleared) {
     VisInf* p = Apro("S&R");
     ASSERT_NE(p, nullptr);
     ecu.addFault(silenzio ? ecusim::FaultRule::Silent(0x3B) : ecusim::FaultRule::Negative(0x22, 0x3B));
+    RispostaMsgBox box{forms::vbYes};
     p->CancellaContatoriF.Click();
     Scatta(p->CancelloContatori);
     Giri(2);

@@ -21,10 +21,13 @@
 #include "pages/tuning/Stato.h"
 #include "platform/forms/Beep.h"
 #include "platform/forms/Keys.h"
+#include "platform/forms/MDIForm.h"
 #include "shell/Finestre.h"
 #include "shell/Pagine.h"
 #include "shell/SceltaOpzioni.h"
 #include "support/Hex.h"
+
+#include <QMdiArea>
 
 namespace cadrix::test {
 namespace {
@@ -228,6 +231,31 @@ TEST_F(BancoSerbatoio, AChangedPageNamesTheFieldOnExitAndEscAlike) {
 // A value the page refused stays in its box across a new link made while the
 // exit's refusal stands: the page does not read again over it, and once
 // corrected the exit writes what the page shows.
+// A refused edit's reason, then its warning, take a row under the status
+// bar's panes: the bar grows, and Exit and the unit button stay where they
+// are under the pointer.
+TEST_F(BancoSerbatoio, TheRefusalRowLeavesExitWhereItIs) {
+    Serbatoio* p = Apro("S&R", {1200, 1300}, {ecusim::FaultRule::Negative(0x22, 0x3B)});
+    ASSERT_NE(p, nullptr);
+    Nuove();
+    QWidget* finestra = m().HostWidget();
+    auto dove = [&](forms::Control& c) { return c.Widget()->mapTo(finestra, QPoint(0, 0)); };
+    const QPoint esci = dove(p->Esci), unita = dove(p->UniTar[0]);
+    const int area = m().Area()->height();
+    Scrivo(*p, 5, QStringLiteral("64"));
+    Attendo();
+    Giro(4);
+    ASSERT_FALSE(Principale().Segnalazione1.Caption().isEmpty());
+    EXPECT_LT(m().Area()->height(), area);  // the row is there
+    EXPECT_EQ(dove(p->Esci), esci);
+    EXPECT_EQ(dove(p->UniTar[0]), unita);
+    if (m().DurataNeg.Enabled()) Scatta(m().DurataNeg);
+    Giro(4);
+    EXPECT_EQ(Principale().Segnalazione1.Caption(), AvvisoPagina);
+    EXPECT_EQ(dove(p->Esci), esci);
+    EXPECT_TRUE(p->Esci.Widget()->visibleRegion().boundingRect() == p->Esci.Widget()->rect());
+}
+
 TEST_F(BancoSerbatoio, ARefusedValueOutlivesANewLinkUnderItsRefusal) {
     Serbatoio* p = Apro("VLA");
     ASSERT_NE(p, nullptr);

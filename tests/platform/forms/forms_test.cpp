@@ -4,11 +4,19 @@
 
 #include <QAbstractSlider>
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QMouseEvent>
 #include <QTimer>
 #include <QWidget>
+#include <QtTest/QTest>
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -458,6 +466,52 @@ TEST(Forms, StandardMessageBoxGoesThroughTheSeam) {
     SetMsgBoxSeam(nullptr);
 }
 
+// A question box shows the focus ring on its default button at once, so that
+// the answer Return gives is seen; asked to, it stays in front of every window.
+TEST(Forms, QuestionBoxesShowTheirDefaultButton) {
+    auto anello = [](QWidget* w) {
+        QStyleOptionButton o;
+        o.initFrom(w);
+        return (o.state & QStyle::State_KeyboardFocusChange) != 0;
+    };
+    for (const int32_t davanti : {0, vbMsgBoxSetForeground}) {
+        bool visto = false;
+        QTimer cerco;
+        int giri = 0;
+        QObject::connect(&cerco, &QTimer::timeout, [&] {
+            auto* b = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!b) {
+                if (++giri > 500) cerco.stop();
+                return;
+            }
+            cerco.stop();
+            visto = true;
+            EXPECT_EQ(b->defaultButton(), b->button(QMessageBox::No));
+            EXPECT_TRUE(anello(b->button(QMessageBox::No)));
+            EXPECT_EQ((b->windowFlags() & Qt::WindowStaysOnTopHint) != 0, davanti != 0);
+            b->button(QMessageBox::No)->click();
+        });
+        cerco.start(10);
+        EXPECT_EQ(MsgBox("?", vbYesNo | vbQuestion | vbDefaultButton2 | davanti, "T"), vbNo);
+        EXPECT_TRUE(visto);
+    }
+    // The program's own boxes are modal forms: the button first in the tab order has the ring.
+    Sample box;
+    Load(box);
+    CommandButton si{box}, no{box};
+    no.SetTabIndex(0);
+    bool visto = false;
+    SetModalHook([&](Form& f) {
+        visto = true;
+        EXPECT_EQ(f.ActiveControl(), &no);
+        EXPECT_TRUE(anello(no.Widget()));
+        Unload(f);
+    });
+    box.Show(vbModal);
+    SetModalHook(nullptr);
+    EXPECT_TRUE(visto);
+}
+
 class Principale : public MDIForm {
 public:
     Principale() : MDIForm("Principale") {
@@ -512,6 +566,61 @@ TEST(Forms, AChildThatCannotBeMaximisedStaysNormalOverAMaximisedOne) {
     EXPECT_EQ(sopra.Left(), 1500);
     EXPECT_EQ(menu.WindowState(), vbMaximized);
     EXPECT_TRUE(Unload(main));
+}
+
+// A page over the disabled menu stays the active window in front when the
+// menu beside it is clicked, whether the menu was disabled before the page
+// opened or after; the page's button keeps the focus.
+TEST(Forms, APageOverTheDisabledMenuStaysInFrontWhenTheMenuIsClicked) {
+    for (const bool primaDellaPagina : {false, true}) {
+        SCOPED_TRACE(primaDellaPagina ? "menu disabled first" : "page shown first");
+        Principale main;
+        main.Move(0, 0, 12000, 9000);
+        main.Show();
+        Pagina menu;
+        menu.SetWindowState(vbMaximized);
+        menu.Show();
+        CommandButton voce{menu};
+        voce.Move(120, 120, 1500, 495);
+        if (primaDellaPagina) menu.SetEnabled(false);
+        Form sopra("Sopra", FormKind::MdiChild);
+        sopra.SetBorderStyle(vbFixedSingle);
+        sopra.SetControlBox(false);
+        sopra.SetMaxButton(false);
+        CommandButton esci{sopra};
+        esci.Move(120, 120, 1500, 495);
+        sopra.Move(4500, 3000, 4500, 2500);
+        sopra.Show();
+        if (!primaDellaPagina) menu.SetEnabled(false);
+        main.Widget()->activateWindow();
+        esci.SetFocus();
+        DoEvents();
+        ASSERT_EQ(main.ActiveForm(), &sopra);
+
+        QMdiArea* area = main.Area();
+        auto davanti = [&] { return area->subWindowList(QMdiArea::StackingOrder).last(); };
+        ASSERT_EQ(davanti(), sopra.HostWidget());
+        // Beside the page: on the menu's background, then on its disabled button.
+        for (const QPoint punto : {QPoint(20, 400), voce.Widget()->geometry().center()}) {
+            const QPoint dove = menu.ClientWidget()->mapTo(menu.ClientWidget()->window(), punto);
+            QWidget* sotto = menu.ClientWidget()->window()->childAt(dove);
+            ASSERT_NE(sotto, nullptr);
+            QTest::mousePress(sotto, Qt::LeftButton, Qt::NoModifier, sotto->mapFrom(sotto->window(), dove));
+            QTest::mouseRelease(sotto, Qt::LeftButton, Qt::NoModifier, sotto->mapFrom(sotto->window(), dove));
+            DoEvents();
+            EXPECT_EQ(main.ActiveForm(), &sopra);
+            EXPECT_EQ(area->activeSubWindow(), sopra.HostWidget());
+            EXPECT_EQ(davanti(), sopra.HostWidget());
+            EXPECT_FALSE(menu.HostWidget()->isAncestorOf(QApplication::focusWidget()));
+        }
+        // Enabled again, the menu is clicked to the front as any window.
+        Unload(sopra);
+        menu.SetEnabled(true);
+        DoEvents();
+        EXPECT_TRUE(voce.Widget()->isEnabled());
+        EXPECT_EQ(main.ActiveForm(), &menu);
+        EXPECT_TRUE(Unload(main));
+    }
 }
 
 // A dialog the main window owns stays usable while the main window is
