@@ -246,6 +246,12 @@ TEST_F(Aggiornamento, SourcesRefusedOrWithNothingToUpdate) {
         EXPECT_EQ(p.Segnalazione.Caption(), G(c.messaggio)) << c.file;
         EXPECT_FALSE(Esiste(P(c.file))) << c.file;
     }
+    // The medium taken out after the folder was chosen: nothing to update.
+    Scrivo(S("PRODOTTI.INI"));
+    ASSERT_TRUE(QDir(media.path()).removeRecursively());
+    p.Aggiorna_Click();
+    EXPECT_EQ(p.Segnalazione.Caption(), G("SEGNALAZIONE.1"));
+    QDir().mkpath(media.path());
     // The program folder itself.
     forms::Treefolder::SetRootsSource([this] { return QStringList{folder.path()}; });
     p.Treefolder1.Refill();
