@@ -6,6 +6,7 @@
 #include "link/Coda.h"
 #include "link/Codici.h"
 #include "link/Gestori.h"
+#include "link/Identificazione.h"
 #include "link/Inizializzazione.h"
 #include "link/Servizi.h"
 #include "link/ParametriCollegamento.h"
@@ -253,11 +254,8 @@ void CancelloAvvisoPagina() {
 void RipristinoSegnalazione() {
     ControlliPrincipale& m = Principale();
     m.DurataNeg.SetEnabled(false);
-    QString testo;
-    if (!FamigliaCentralina.trimmed().isEmpty()) testo = FamigliaCentralina + QStringLiteral(" : ");
-    testo += IdentificazioneCentralina.CodiceHardware.trimmed();
-    const QString calibrazione = IdentificazioneCentralina.CodiceCalibrazione.trimmed();
-    if (!calibrazione.isEmpty()) testo += QStringLiteral(" - ") + calibrazione;
+    // The identification's own text, the edition's family prefix with it.
+    const QString testo = TestoStatoCentralina();
     m.SegnalazioneCentralina.SetCaption(testo);
     m.Segnalazione1.SetCaption(QString());
     m.Segnalazione1.SetToolTipText(AvvisoPagina);

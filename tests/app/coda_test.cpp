@@ -4,6 +4,7 @@
 
 #include "base/Lingua.h"
 #include "link/Coda.h"
+#include "link/Identificazione.h"
 #include "link/Inizializzazione.h"
 #include "link/Scheduler.h"
 #include "link/Stato.h"
@@ -184,6 +185,32 @@ TEST_F(Coda, StatusTexts) {
         EXPECT_FALSE(m().DurataNeg.Enabled());
         EXPECT_EQ(m().Segnalazione1.Caption(), c.testo);
     }
+}
+
+// The RVK edition's identification names the family its own way; a page
+// warning, its clearing and the end of a refusal's reason keep that text.
+TEST_F(Coda, TheRvkIdentificationTextStaysThroughWarningsAndRefusals) {
+    FlagEdizione.EdizioneRVK = true;
+    FamigliaCentralina = "S&R";
+    IdentificazioneCentralina.CodiceHardware = "H3930100      ";
+    IdentificazioneCentralina.CodiceCalibrazione = "CAL01234   ";
+    const QString identita = "VA-VOZ H3930100 - CAL01234";
+    ASSERT_EQ(TestoStatoCentralina(), identita);
+
+    SegnaloAvvisoPagina("avviso");
+    EXPECT_EQ(m().Segnalazione1.Caption(), "avviso");
+    EXPECT_EQ(m().SegnalazioneCentralina.Caption(), identita);
+    CancelloAvvisoPagina();
+    EXPECT_EQ(m().Segnalazione1.Caption(), identita);
+    EXPECT_EQ(m().SegnalazioneCentralina.Caption(), identita);
+
+    // A refusal's reason, then its five seconds over.
+    m().Segnalazione1.SetCaption("motivo");
+    m().DurataNeg.SetEnabled(true);
+    m().DurataNeg.Fire();
+    EXPECT_FALSE(m().DurataNeg.Enabled());
+    EXPECT_EQ(m().Segnalazione1.Caption(), identita);
+    EXPECT_EQ(m().SegnalazioneCentralina.Caption(), identita);
 }
 
 TEST_F(Coda, ClearingTheLinkLeavesThePortAsItIs) {

@@ -3,10 +3,6 @@
 #include "base/File.h"
 #include "base/Stato.h"
 #include "platform/forms/MsgBox.h"
-#include "platform/system/Paths.h"
-
-#include <QDir>
-#include <QFileInfo>
 
 namespace cadrix {
 namespace {
@@ -17,8 +13,7 @@ bool presenteCartella(const QString& radice, const QString& resto) { return Veri
 }  // namespace
 
 bool ControlloInversione(const QString& radice) {
-    const QFileInfo fi(system::ResolvePath(radice));
-    if (!fi.isDir() || !fi.isReadable() || !QDir(fi.absoluteFilePath()).isReadable()) return true;
+    // An unreadable source holds nothing foreign: every test finds its item absent.
     bool trovato = false;
     // A: other product lines' files in the root.
     for (const char* n : {"\\PRODOTTI.INI", "\\PRODOTTI_ZIMO.INI", "\\*.LNG", "\\*.DGN", "\\PRODOTTI_31.INI", "\\*.L31",

@@ -1,8 +1,9 @@
 // Treefolder: a folder browser. Its top nodes are the roots (the drives of
 // system::DriveRoots and the home folder, read anew at each Refill); a node
 // lists its sub-folders when it is opened, symbolic links left out. Files are
-// not shown. Path is the chosen folder; the user clicking a folder, or
-// Choose, makes it the chosen one and runs FolderChosen.
+// not shown. Path is the chosen folder: the current one, made current by the
+// user (a click, the arrows, a folder's initial) or by Choose; each choice
+// runs FolderChosen.
 #pragma once
 #include "platform/forms/Control.h"
 
@@ -40,12 +41,15 @@ protected:
 private:
     QTreeWidgetItem* addFolder(QTreeWidgetItem* parent, const QString& folder, const QString& text);
     void fill(QTreeWidgetItem* item);
+    void choose(QTreeWidgetItem* item);
     // The node of the clean path `c`, the nodes on the way opened; nullptr when none.
     QTreeWidgetItem* find(const QString& c);
 
     QTreeWidget* tree_;
     QString path_;
     bool fromCode_ = false;
+    QTreeWidgetItem* nuova_ = nullptr;  // made current in the event being handled
+    bool giaScelta_ = false;            // the click under way made its folder current
 };
 
 }  // namespace cadrix::forms

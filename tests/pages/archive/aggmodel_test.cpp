@@ -8,6 +8,10 @@
 #include "pages/archive/Registrazione.h"
 #include "platform/forms/Treefolder.h"
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
+
 namespace cadrix::test {
 namespace {
 
@@ -88,6 +92,34 @@ TEST_F(Aggiornamento, TenStepsInOrderAskingOnlyForNewerDestinations) {
     EXPECT_FALSE(Esiste(P(CartellaMappe + "/CNG/Fiat/SCHEMA.PDF")));
     EXPECT_FALSE(Esiste(P("ALTRO.TXT")));
     EXPECT_TRUE(p.Aggiorna.Enabled() && p.Esci.Enabled() && p.Treefolder1.Enabled());
+}
+
+// A folder highlighted with the keys, by the arrows or by its initial, is
+// the one the update reads.
+TEST_F(Aggiornamento, TheFolderHighlightedWithTheKeysIsTheSource) {
+    Scrivo(S("ALTRO/LEGGIMI.TXT"));
+    Scrivo(S("DISCO/" + NomeIniProdotti), "disco");
+    Scrivo(S("DISCO/NUOVO.LSR"), "lsr");
+    AggModel& p = Apro();
+    QWidget* albero = p.Treefolder1.Widget();
+    auto tasto = [&](Qt::Key k, const QString& testo = QString()) {
+        QKeyEvent giu(QEvent::KeyPress, k, Qt::NoModifier, testo);
+        QApplication::sendEvent(albero, &giu);
+        QKeyEvent su(QEvent::KeyRelease, k, Qt::NoModifier, testo);
+        QApplication::sendEvent(albero, &su);
+        QCoreApplication::processEvents();
+    };
+    tasto(Qt::Key_Right);  // the medium opened
+    tasto(Qt::Key_Down);
+    EXPECT_EQ(p.Treefolder1.Path(), S("ALTRO"));
+    p.Aggiorna_Click();
+    EXPECT_EQ(p.Segnalazione.Caption(), G("SEGNALAZIONE.1"));
+    tasto(Qt::Key_D, "d");
+    EXPECT_EQ(p.Treefolder1.Path(), S("DISCO"));
+    p.Aggiorna_Click();
+    EXPECT_EQ(p.Segnalazione.Caption(), G("SEGNALAZIONE.3"));
+    EXPECT_EQ(Leggo(P(NomeIniProdotti)), "disco");
+    EXPECT_EQ(Leggo(P("NUOVO.LSR")), "lsr");
 }
 
 TEST_F(Aggiornamento, NoSkipsAFileAndCancelStopsTheRun) {
@@ -246,6 +278,12 @@ TEST_F(Aggiornamento, SourcesRefusedOrWithNothingToUpdate) {
         EXPECT_EQ(p.Segnalazione.Caption(), G(c.messaggio)) << c.file;
         EXPECT_FALSE(Esiste(P(c.file))) << c.file;
     }
+    // The medium taken out after the folder was chosen: nothing to update.
+    Scrivo(S("PRODOTTI.INI"));
+    ASSERT_TRUE(QDir(media.path()).removeRecursively());
+    p.Aggiorna_Click();
+    EXPECT_EQ(p.Segnalazione.Caption(), G("SEGNALAZIONE.1"));
+    QDir().mkpath(media.path());
     // The program folder itself.
     forms::Treefolder::SetRootsSource([this] { return QStringList{folder.path()}; });
     p.Treefolder1.Refill();

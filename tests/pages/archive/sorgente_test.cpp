@@ -52,8 +52,9 @@ TEST_F(Sorgente, RefusedByGroupsAToE) {
     Prepara({"KPZ_MAPS/CNG/", "KPZ_MAPS/LPG/"});
     CartellaMappe = QStringLiteral("DOVRANI_MAPS");
     EXPECT_TRUE(ControlloInversione(radice()));
-    // A source that cannot be read is refused.
-    EXPECT_TRUE(ControlloInversione(media.filePath("MISSING")));
+    // A source that cannot be read holds nothing foreign, and nothing to update.
+    EXPECT_FALSE(ControlloInversione(media.filePath("MISSING")));
+    EXPECT_FALSE(ControlloEsistenzaFile(media.filePath("MISSING")));
     EXPECT_TRUE(messaggi.empty());
 }
 

@@ -6,7 +6,11 @@
 #include "platform/forms/Opener.h"
 #include "platform/forms/Treefolder.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTreeWidget>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -149,6 +153,72 @@ TEST(SfogliaCartelle, RootsFromTheSourceChoosingAndNoLinks) {
     EXPECT_FALSE(t.Choose(d.filePath("casa/file.txt")));
     EXPECT_EQ(scelte, 1);
     EXPECT_EQ(t.Path(), d.filePath("media/CHIAVETTA/dentro"));
+}
+
+// The folder highlighted is the chosen one whatever moved the highlight:
+// the arrows, a folder's initial, a click; the focus coming in chooses nothing.
+TEST(SfogliaCartelle, TheHighlightedFolderIsTheChosenOne) {
+    QTemporaryDir d;
+    for (const char* n : {"alfa", "beta", "gamma"}) ASSERT_TRUE(QDir().mkpath(d.filePath(QString("casa/") + n)));
+    Treefolder::SetRootsSource([&] { return QStringList{d.filePath("casa")}; });
+    struct Ripristino {
+        ~Ripristino() { Treefolder::SetRootsSource(nullptr); }
+    } ripristino;
+    PaginaEtichette f;
+    Treefolder t(f);
+    t.Move(0, 0, 4000, 3000);
+    f.Show();
+    int scelte = 0;
+    t.FolderChosen = [&] { ++scelte; };
+    auto* albero = static_cast<QTreeWidget*>(t.Widget());
+    t.SetFocus();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(t.Path().isEmpty());
+    EXPECT_EQ(scelte, 0);
+
+    auto tasto = [&](Qt::Key k, const QString& testo = QString()) {
+        QKeyEvent giu(QEvent::KeyPress, k, Qt::NoModifier, testo);
+        QApplication::sendEvent(albero, &giu);
+        QKeyEvent su(QEvent::KeyRelease, k, Qt::NoModifier, testo);
+        QApplication::sendEvent(albero, &su);
+        QCoreApplication::processEvents();
+    };
+    const struct {
+        Qt::Key tasto;
+        const char* testo;
+        const char* scelta;
+    } passi[] = {
+        {Qt::Key_Right, "", ""},  // the folder current since the focus came, opened
+        {Qt::Key_Down, "", "casa/alfa"},
+        {Qt::Key_G, "g", "casa/gamma"},
+        {Qt::Key_Up, "", "casa/beta"},
+        {Qt::Key_Home, "", "casa"},
+    };
+    for (const auto& p : passi) {
+        tasto(p.tasto, QString::fromLatin1(p.testo));
+        EXPECT_EQ(t.Path(), *p.scelta ? d.filePath(p.scelta) : QString()) << p.scelta;
+    }
+    EXPECT_EQ(scelte, 4);  // one for each folder reached
+
+    // A click: on another folder it is chosen once, on the chosen one again.
+    auto clic = [&](const char* cartella) {
+        QTreeWidgetItem* it = nullptr;
+        for (QTreeWidgetItem* x : albero->findItems(QString::fromLatin1(cartella), Qt::MatchExactly | Qt::MatchRecursive))
+            it = x;
+        ASSERT_NE(it, nullptr);
+        const QPoint c = albero->visualItemRect(it).center();
+        QWidget* vp = albero->viewport();
+        QMouseEvent giu(QEvent::MouseButtonPress, c, vp->mapToGlobal(c), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(vp, &giu);
+        QMouseEvent su(QEvent::MouseButtonRelease, c, vp->mapToGlobal(c), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(vp, &su);
+        QCoreApplication::processEvents();
+    };
+    clic("alfa");
+    EXPECT_EQ(t.Path(), d.filePath("casa/alfa"));
+    EXPECT_EQ(scelte, 5);
+    clic("alfa");
+    EXPECT_EQ(scelte, 6);
 }
 
 TEST(Apertura, TheFakeRecordsTheProgramAndItsOneArgument) {
