@@ -96,6 +96,7 @@ protected:
         ecusim::UseLambdaProbes(ecu, ecusim::HasLambda(*s, 0), ecusim::HasLambda(*s, 1));
         motore = ecusim::InstallLiveData(ecu);
         ecusim::InstallTransients(ecu, motore, {});
+        if (primaDelCollegamento) primaDelCollegamento();
         CollegoConImmagine(3600);
         ScelgoOpzione(3);
         Giro();
@@ -124,6 +125,7 @@ protected:
 
     forms::RecordingCharts grafici;
     size_t lette_ = 0;
+    std::function<void()> primaDelCollegamento;  // the ECU's memory changed once its blocks are seeded
 };
 
 // Bytes from a write's service data (0 = 0x3B).
@@ -205,6 +207,27 @@ TEST_F(SchedeTransitori, AFailureInTheAdvancedFieldsOpensTheirFrame) {
 }
 
 // ---- Tab 1 -----------------------------------------------------------------------------
+
+// After an Erase the cold block reads 0xFFFF words: its three boxes say not
+// available; going through them and leaving asks nothing and writes nothing.
+TEST_F(SchedeTransitori, AnErasedColdBlockShowsNotAvailableAndCountsAsNoChange) {
+    // The cold block's words: image records 317 to 322.
+    primaDelCollegamento = [this] {
+        for (int n = 317; n <= 322; ++n) ecu.memory().setWord(0xE0000 + 2 * uint32_t(n - 1), 0xFFFF);
+    };
+    TranRil& t = Apro("VLA");
+    for (int16_t i = 0; i < 3; ++i) EXPECT_EQ(t.DatoFreddo[i].Text().trimmed(), QStringLiteral("--")) << i;
+    const Blocchi w = Dopo([&] {
+        for (int16_t i = 0; i < 3; ++i) Digito(t.DatoFreddo[i], t.DatoFreddo[i].Text());
+    });
+    EXPECT_TRUE(w.empty());
+    box.risposte = {forms::vbYes};
+    box.testi.clear();
+    const Blocchi u = Dopo([&] { t.Esci_Click(); });
+    EXPECT_TRUE(box.testi.isEmpty());
+    EXPECT_TRUE(u.empty());
+    EXPECT_EQ(PaginaTranRil(), nullptr);
+}
 
 TEST_F(SchedeTransitori, ColdStrategiesConvertTheirValuesAndSetTheFilmBit) {
     TranRil& t = Apro("VLA");
