@@ -85,4 +85,9 @@ bool ValoreAmmesso(const R& r, double valore) {
     return valore >= basso && valore <= alto;
 }
 
+// What a page shows of a value outside its record's limits, as an erased
+// word reads: not available. Such a value is not the technician's, so it
+// counts as no change and goes back as it was read.
+inline const QString kNonDisponibile = QStringLiteral("--");
+
 }  // namespace cadrix

@@ -375,6 +375,7 @@ void AvvioAutomappatura() {
         p.IniTarTPS.SetEnabled(false);
         p.IniTarTPS.SetVisible(false);
         p.StatoScrittura.SetCaption(QString());
+        if (p.Avanzate.Enabled()) p.Avanzate.SetFocus();
     });
     salvoCopie();
     TaraturaInCorso = kProceduraAutomappatura;

@@ -39,6 +39,7 @@ using namespace risposte;
 using namespace codice;
 
 constexpr const char* kFinestra = kFinestraModiLight;
+constexpr int kVoceStatoC0 = 3;  // the read sequence's entry writing the tuning state
 
 void abilitoBoxTar() {
     if (ModiLight* p = PaginaModiLight()) p->AbilitoBoxTar();
@@ -188,7 +189,7 @@ bool bloccoC0(const Risposta& r) {
     QByteArray m = QByteArray::fromHex("3BC0");
     for (const RecordParametroTaratura* x : {&c.OpzioniOLC0, &c.SecondoByteC0, &c.TerzoByteC0})
         m.append(char(InteroParola(x->Valore) & 0xFF));
-    SequenzaLettura.Messaggi[3] = m;  // the write after this read
+    SequenzaLettura.Messaggi[kVoceStatoC0] = m;  // the write after this read
     prossimaLettura();
     return true;
 }
@@ -297,6 +298,17 @@ void timeOut(ContestoTimeOut&) {
     }
 }
 
+// The session up again. While the page holds changes its reads are not
+// made again over them, but the ECU (which may have restarted) is put back
+// into the page's tuning state before any further line, and the polled
+// list is read again.
+void prosecuzione() {
+    if (!CodiceDiFlusso(CodiceAtteso)) CodiceAtteso = codice::Nessuno;
+    if (!Affinamento.LettureFatte || SequenzaLettura.Indice != -1 || !affinamento::ControlloCambiamentiAffinamento())
+        return;
+    SequenzaLettura.Indice = kVoceStatoC0;
+}
+
 }  // namespace
 }  // namespace modiLight
 
@@ -306,6 +318,7 @@ void RegistroModiLight() {
                                                .Codici = {codice::IntervalloAffinamento},
                                                .Scrittura = &modiLight::scrittura,
                                                .Rifiuto = &modiLight::rifiuto,
+                                               .Prosecuzione = &modiLight::prosecuzione,
                                                .Modificata = &affinamento::ControlloCambiamentiAffinamento,
                                                .Blocchi = {{0xD0, &modiLight::bloccoD0},
                                                            {0xCD, &modiLight::bloccoCD},

@@ -383,9 +383,12 @@ void T_TPS::AggiornoPaginaTPS() {
     DatoCalMappa[1].SetCaption(formatoTPS(g.Q));
     DatoCalMappa[2].SetCaption(formatoTPS(g.C1));
     DatoCalMappa[3].SetCaption(formatoTPS(g.C2));
-    DatoCal[0].SetText(formatoTPS(g.Kd));
-    DatoCal[1].SetText(formatoTPS(g.Tb0));
-    DatoCal[2].SetText(formatoTPS(g.MAP0));
+    // The open advanced panel keeps what its boxes show until OK or Cancel.
+    if (!BoxMolt.Visible()) {
+        DatoCal[0].SetText(formatoTPS(g.Kd));
+        DatoCal[1].SetText(formatoTPS(g.Tb0));
+        DatoCal[2].SetText(formatoTPS(g.MAP0));
+    }
     // The cylinders from the right of the centre leftwards, cylinder 1 leftmost.
     const int32_t n = std::clamp<int32_t>(int32_t(std::lround(g.NumeroCilindri.Valore)), 0, 8);
     const int32_t c = BoxCal.Width() / 2 - BoxIniettori.Left();

@@ -418,7 +418,7 @@ void T_Impianto::collegoEventi() {
     Cilindrata.KeyPress = [this](int16_t& tasto) { filtroCifre(*this, Cilindrata, tasto, 8); };
     Cilindrata.LostFocus = [this] {
         const QString t = Cilindrata.Text().trimmed();
-        if (t.isEmpty()) return;
+        if (t.isEmpty() || !numerico(t)) return;
         Cilindrata.SetText(basic::Format(ConvertoTestoInNumero(t), QStringLiteral("#0")));
         const RecordParametroTaratura& cil = ParametriImpianto.Cilindrata;
         ParametriImpianto.Cilindrata.Valore = ConvertoTestoInNumero(Cilindrata.Text());
@@ -779,7 +779,11 @@ void T_Impianto::AggiornoPaginaImpianto() {
         for (int32_t k = 0; k < SensoriP1TGAS.ListCount() && i < 0; ++k)
             if (SensoriP1TGAS.ItemData(k) == basic::CLng(SensoreP1TGAS.Valore)) i = k;
         scelgoInSilenzio(SensoriP1TGAS, i);
-        if (SensoriP1TGAS.ListIndex() < 0) SensoreP1TGAS.Valore = -1;
+        // A code as read that the list does not hold (an erased word) is shown
+        // as none but stays as read: the refresh makes no change of its own.
+        // The guided forward entry empties the choice for the technician's.
+        const bool comeLetto = SensoreP1TGAS.Valore == SensoreP1TGAS.ValoreLetto && !sceltaDaRifare();
+        if (SensoriP1TGAS.ListIndex() < 0 && !comeLetto) SensoreP1TGAS.Valore = -1;
     }
     scelgoInSilenzio(CadrixSemi, perIngresso(voceValida(CadrixSemi, bit(tipo, 3))));
     scelgoInSilenzio(NCilindri, perIngresso(CercoValoreInElenco(p.NumeroCilindri.Valore, NCilindri)));
@@ -798,7 +802,9 @@ void T_Impianto::AggiornoPaginaImpianto() {
     }
 
     // Displacement, injectors and the pressure switch.
-    Cilindrata.SetText(sceltaDaRifare() ? QString() : basic::Format(p.Cilindrata.Valore, FormatoValore(p.Cilindrata.Formato)));
+    Cilindrata.SetText(sceltaDaRifare()                                 ? QString()
+                       : !ValoreAmmesso(p.Cilindrata, p.Cilindrata.Valore) ? kNonDisponibile
+                                                                           : basic::Format(p.Cilindrata.Valore, FormatoValore(p.Cilindrata.Formato)));
     scelgoInSilenzio(ListaIniettori,
                      perIngresso(CercoIniettorePerParametri(TipoImpianto.Valore, ParametriIniettore[Iniettore::AlphaInjG].Valore,
                                                             ParametriIniettore[Iniettore::QInjG].Valore, ListaIniettori)));

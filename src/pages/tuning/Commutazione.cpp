@@ -47,6 +47,11 @@ QString formato(const RecordParametroLimiti& r, double v) {
     return basic::Format(v, FormatoValore(r.Formato));
 }
 
+// A value as its box shows it: not available outside its limits.
+QString mostrato(const RecordParametroLimiti& r) {
+    return ValoreAmmesso(r, r.Valore) ? formato(r, r.Valore) : kNonDisponibile;
+}
+
 QString aDestraComm(const QString& t, int32_t n) { return t.size() >= n ? t : QString(n - t.size(), u' ') + t; }
 
 bool numerico(const QString& t) { return basic::IsNumeric(t); }
@@ -348,12 +353,13 @@ void Commutazione::AggiornoPaginaCommutazione() {
     for (int i = 0; i < kParametriCommutazione; ++i) {
         const RecordParametroLimiti& r = par(i);
         forms::TextBox& t = DatoComm(i);
-        t.SetText(formato(r, r.Valore));
+        t.SetText(mostrato(r));
         t.SetToolTipText(formato(r, r.Minimo) + QStringLiteral("...") + formato(r, r.Massimo));
         t.SetBackColor(kBianco);
         if (cursore(i)) {
-            const double v = std::clamp(ConvertoTestoInNumero(t.Text()), r.Minimo, r.Massimo);
-            if (v != ConvertoTestoInNumero(t.Text())) t.SetText(basic::Format(v, QStringLiteral("#0")));
+            const double letto = numerico(t.Text()) ? ConvertoTestoInNumero(t.Text()) : r.Valore;
+            const double v = std::clamp(letto, r.Minimo, r.Massimo);
+            if (numerico(t.Text()) && v != letto) t.SetText(basic::Format(v, QStringLiteral("#0")));
             Cursore(i).SetValue(basic::CLng(v));
         }
     }
@@ -364,7 +370,7 @@ void Commutazione::AggiornoPaginaCommutazione() {
     const RecordParametroLimiti& d = ParametriVSR.MaxDCInjGCompensazione;
     chkCompGas.SetValue(int16_t(bit(ParametriVSR.FlagVSR.Valore, 0x80)));
     DatoVSR0.SetEnabled(chkCompGas.Value() == 1);
-    DatoVSR0.SetText(formato(d, d.Valore));
+    DatoVSR0.SetText(mostrato(d));
     DatoVSR0.SetToolTipText(formato(d, d.Minimo) + QStringLiteral("...") + formato(d, d.Massimo));
 }
 
@@ -539,7 +545,7 @@ void Commutazione::Avanzate_Click() {
     for (int i = 5; i <= n; ++i) {
         if (cursore(i)) continue;
         RecordParametroLimiti& r = par(i);
-        DatoComm(i).SetText(formato(r, r.Valore));
+        DatoComm(i).SetText(mostrato(r));
         r.CondizioneSalvata = r.Valore;
         DatoComm(i).SetBackColor(kBianco);
     }
@@ -548,7 +554,7 @@ void Commutazione::Avanzate_Click() {
         RecordParametroLimiti& d = ParametriVSR.MaxDCInjGCompensazione;
         f.CondizioneSalvata = f.Valore;
         d.CondizioneSalvata = d.Valore;
-        DatoVSR0.SetText(formato(d, d.Valore));
+        DatoVSR0.SetText(mostrato(d));
         DatoVSR0.SetBackColor(kBianco);
     }
     MostroAvanzate(true);

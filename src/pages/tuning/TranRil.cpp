@@ -731,7 +731,7 @@ void TranRil::AggiornoPaginaTranRil() {
     tau(Tau_Film_Tipin_CO, DatoRC[1], ParametriRitorno[9]);
 
     // Tab 1.
-    for (int16_t i = 0; i < 3; ++i) DatoFreddo[i].SetText(mostro(ParametriFreddo[size_t(i)].Valore, formato(ParametriFreddo[size_t(i)])));
+    for (int16_t i = 0; i < 3; ++i) DatoFreddo[i].SetText(mostroSeAmmesso(ParametriFreddo[size_t(i)]));
     film(X_Film_TipIN, DatoF[0], ParametriFreddo[3]);
     film(X_Film_TipOUT, DatoF[1], ParametriFreddo[4]);
 

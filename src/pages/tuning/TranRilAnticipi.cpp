@@ -360,10 +360,7 @@ void TranRil::RipristinaCondizione(int16_t scheda) {
         break;
     }
     case kTabFreddo: {
-        for (int16_t i = 0; i < 3; ++i) {
-            const RecordParametroLimiti& r = ParametriFreddo[size_t(i)];
-            DatoFreddo[i].SetText(mostro(r.Valore, formato(r)));
-        }
+        for (int16_t i = 0; i < 3; ++i) DatoFreddo[i].SetText(mostroSeAmmesso(ParametriFreddo[size_t(i)]));
         forms::ScrollBar* barre[] = {&X_Film_TipIN, &X_Film_TipOUT};
         for (int16_t k = 0; k < 2; ++k) {
             const RecordParametroLimiti& r = ParametriFreddo[size_t(3 + k)];

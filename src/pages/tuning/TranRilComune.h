@@ -35,6 +35,10 @@ inline QString mostro(double v, const QString& f) { return basic::Format(v, f); 
 inline bool dentro(const RecordParametroLimiti& r, double v) {
     return v >= std::min(r.Minimo, r.Massimo) && v <= std::max(r.Minimo, r.Massimo);
 }
+// A record's value in its format; not available outside its limits.
+inline QString mostroSeAmmesso(const RecordParametroLimiti& r) {
+    return dentro(r, r.Valore) ? mostro(r.Valore, formato(r)) : kNonDisponibile;
+}
 inline int32_t coloreLimiti(const RecordParametroLimiti& r) { return dentro(r, r.Valore) ? kBianco : kRosso; }
 
 // A film factor raw -900..900 as the percent the page shows (-90..90 by the record's ends).

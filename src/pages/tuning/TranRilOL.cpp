@@ -36,6 +36,13 @@ constexpr int32_t kPuntiRegime = 1000;  // lambda and QIST points kept over engi
 
 void scriviOL() { MandoParametriOL(codice::ModificaTranRil, 0, 0, true); }
 
+// An edit's block queued or awaiting its acknowledgement: it already carries
+// the values shown, and their ECU copies change only on that acknowledgement.
+bool scritturaInCorso() {
+    return CodiceAtteso == codice::ModificaTranRil ||
+           (!RichiestaSingola.Messaggio.isEmpty() && RichiestaSingola.Codice == codice::ModificaTranRil);
+}
+
 // Point i's place on the chart: its band centre, rounded.
 double xPunto(int32_t i) {
     const double c = CentriPuntiGiri[size_t(i)].Valore;
@@ -101,7 +108,7 @@ void TranRil::CollegoOL() {
             const RecordParametroLimiti& p = CurvaCorrezioneOL[size_t(c)];
             cambiato = cambiato || p.Valore != p.ValoreConfermato;
         }
-        if (!cambiato) return;
+        if (!cambiato || scritturaInCorso()) return;
         if (ControlloDatiOL(false)) scriviOL();
         else RifiutoOL();
     };
@@ -210,10 +217,25 @@ void TranRil::ModificoParametriOL() {
 }
 
 void TranRil::AddPerc_Click(int16_t indice) {
-    if (!PossoInviare) return;
+    const int32_t ra = TranRil_.RigaOLInModifica, ca = TranRil_.CellaOLInModifica;
+    // The chosen cell's editor (closed when the button took the focus) open
+    // again on it with the value the cell shows.
+    auto riapro = [this, ra, ca] {
+        if (ca == -1 || ra != 1 || !ParamOL.Visible() || !ParamOL.Enabled()) return;
+        ParametroOL.SetText(ParamOL.TextMatrix(ra, ca));
+        ParametroOL.SetEnabled(true);
+        ParametroOL.SetVisible(true);
+        ParametroOL.ZOrder(0);
+        ParametroOL.SetFocus();
+        ParametroOL.SetSelStart(0);
+        ParametroOL.SetSelLength(int32_t(ParametroOL.Text().size()));
+    };
+    if (!PossoInviare) {
+        riapro();
+        return;
+    }
     constexpr int passi[] = {1, 5, -1, -5};
     const int passo = passi[indice];
-    const int32_t ra = TranRil_.RigaOLInModifica, ca = TranRil_.CellaOLInModifica;
     const int32_t r1 = ra == -1 ? 1 : std::min(ra, ParamOL.RowSel()), r2 = ra == -1 ? 1 : std::max(ra, ParamOL.RowSel());
     const int32_t c1 = ca == -1 ? 0 : std::min(ca, ParamOL.ColSel()), c2 = ca == -1 ? 15 : std::max(ca, ParamOL.ColSel());
     forms::Timer& attesa = Principale().TimeOutReq;
@@ -229,17 +251,7 @@ void TranRil::AddPerc_Click(int16_t indice) {
     }
     GraficoLambda.Redraw();
     attesa.SetEnabled(attivo);
-    // The chosen cell's editor (closed when the button took the focus) open
-    // again on it with the new value.
-    if (ca != -1 && ra == 1 && ParamOL.Visible() && ParamOL.Enabled()) {
-        ParametroOL.SetText(ParamOL.TextMatrix(ra, ca));
-        ParametroOL.SetEnabled(true);
-        ParametroOL.SetVisible(true);
-        ParametroOL.ZOrder(0);
-        ParametroOL.SetFocus();
-        ParametroOL.SetSelStart(0);
-        ParametroOL.SetSelLength(int32_t(ParametroOL.Text().size()));
-    }
+    riapro();
     // The cells chosen stay chosen: a point still out of range is named, not jumped to.
     if (ControlloDatiOL(false)) scriviOL();
     else RifiutoOL();
@@ -288,7 +300,9 @@ int32_t TranRil::ColoreCellaOL(int32_t riga, int32_t colonna) const {
     return p.Valore == -1 || dentro(p, p.Valore) ? ParamOL.BackColor() : kRosso;
 }
 
-// A point's cell red while its value lies outside its range.
+// A point's cell red while its value lies outside its range. A new ground
+// takes the row's text colour with it: the chosen cell's own (white, for its
+// highlight) would not show on it once the editor over it closes.
 void TranRil::ColoroCellaOL(int32_t colonna) {
     const int32_t colore = ColoreCellaOL(1, colonna);
     if (ParamOL.CellBackColorAt(1, colonna) == colore) return;
@@ -296,6 +310,7 @@ void TranRil::ColoroCellaOL(int32_t colonna) {
     ParamOL.SetRow(1);
     ParamOL.SetCol(colonna);
     ParamOL.SetCellBackColor(colore);
+    ParamOL.SetCellForeColor(ParamOL.ForeColor());
     ParamOL.SetRow(r0);
     ParamOL.SetCol(c0);
     ParamOL.SetRowSel(rs);

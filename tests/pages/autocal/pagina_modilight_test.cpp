@@ -210,6 +210,39 @@ TEST_F(PaginaModiLightTest, ASliderMoveWritesTheLineOnce) {
     EXPECT_TRUE(w[0] == "3BCE01" || w[0] == "3BCE00");
 }
 
+// A new link while the page holds a line of the technician's: the blocks are
+// not read again over it, the tuning state goes out again before the next
+// line (an ECU that restarted left it), and the polled list is read again.
+TEST_F(PaginaModiLightTest, ANewLinkPutsTheTuningStateBackBeforeTheNextLine) {
+    ModiLight* p = Apro();
+    ASSERT_NE(p, nullptr);
+    Nuove();
+    const double m = ParametriCalibrazioneGas.M.ValoreLetto;
+    p->ModiM.SetValue(10);
+    Avanti([] { return SequenzaScrittura.Indice == -1 && CodiceAtteso == -1; }, 2);
+    ASSERT_EQ(Nuove().size(), 1u);
+    ASSERT_TRUE(Perdo("21A8", ecusim::FaultRule::Silent(0x21).at(0xA8)));
+    ASSERT_TRUE(Avanti([] { return CollegamentoAttivo && SequenzaLettura.Indice == -1 && CodiceAtteso == -1 && PossoInviare; },
+                       40));
+    Avanti([] { return false; }, 2);
+    std::vector<QByteArray> r = Nuove();
+    const auto sessione = std::find_if(r.begin(), r.end(), [](const QByteArray& x) { return x.startsWith("10"); });
+    ASSERT_NE(sessione, r.end());
+    std::vector<QByteArray> dopo;
+    for (auto i = sessione; i != r.end(); ++i)
+        if (!i->startsWith("10") && !i->startsWith("1A")) dopo.push_back(*i);
+    // The polled list without the fuel trims: the link status follows, as at the opening.
+    EXPECT_EQ(dopo, (std::vector<QByteArray>{"3BC006FF00", "21DE", "21DC"}));
+    EXPECT_NEAR(ParametriCalibrazioneGas.M.Valore, m * 1.1, 1e-9);
+    EXPECT_EQ(p->DatoDC(0).Caption(), QStringLiteral("10"));
+    EXPECT_TRUE(p->BoxTar[1].Enabled());
+    p->ModiM.SetValue(20);
+    Avanti([] { return SequenzaScrittura.Indice == -1 && CodiceAtteso == -1; }, 2);
+    const auto w = Nuove();
+    ASSERT_EQ(w.size(), 1u);
+    EXPECT_EQ(w[0].left(4), "3BD0");
+}
+
 TEST_F(PaginaModiLightTest, LeavingUnchangedRestoresTheBlockOnly) {
     ModiLight* p = Apro();
     ASSERT_NE(p, nullptr);

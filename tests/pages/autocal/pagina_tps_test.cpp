@@ -780,6 +780,51 @@ TEST_F(PaginaTPSTest, TheNrkAdvancedPanelChecksItsThreeValues) {
     FlagEdizione.EdizioneNRK = false;
 }
 
+// NRK's advanced panel: a resize keeps what its boxes show; OK takes it, and
+// the panel opened again after Cancel shows the model.
+TEST_F(PaginaTPSTest, AResizeKeepsTheValuesTypedInTheAdvancedPanel) {
+    T_TPS* p = Apro();
+    ASSERT_NE(p, nullptr);
+    FlagEdizione.EdizioneNRK = true;
+    ModelloCalibrazioneGas& g = ParametriCalibrazioneGas;
+    g.Kd.Valore = 5;
+    g.Tb0.Valore = 1;
+    g.MAP0.Valore = 200;
+    const QString s = QString(basic::DecimalSeparator());
+    const QString digitati[] = {QStringLiteral("7") + s + QStringLiteral("5"), QStringLiteral("0") + s + QStringLiteral("25"),
+                                QStringLiteral("300")};
+    p->Avanzate_Click();
+    ASSERT_TRUE(p->BoxMolt.Visible());
+    for (int16_t i = 0; i < 3; ++i) p->DatoCal[i].SetText(digitati[i]);
+    p->Resize();  // as a new size of the page raises it
+    for (int16_t i = 0; i < 3; ++i) EXPECT_EQ(p->DatoCal[i].Text(), digitati[i]) << i;
+    p->AnnullaErr_Click();
+    EXPECT_EQ(g.Kd.Valore, 5);
+    p->Avanzate_Click();
+    EXPECT_EQ(p->DatoCal[2].Text().trimmed(), QStringLiteral("200"));
+    for (int16_t i = 0; i < 3; ++i) p->DatoCal[i].SetText(digitati[i]);
+    p->Resize();  // as a new size of the page raises it
+    p->OKErr_Click();
+    EXPECT_FALSE(p->BoxMolt.Visible());
+    EXPECT_EQ(g.Kd.Valore, 7.5);
+    EXPECT_EQ(g.Tb0.Valore, 0.25);
+    EXPECT_EQ(g.MAP0.Valore, 300);
+    FlagEdizione.EdizioneNRK = false;
+}
+
+// A run's start puts the focus on the advanced button.
+TEST_F(PaginaTPSTest, ARunStartsWithTheFocusOnTheAdvancedButton) {
+    T_TPS* p = Apro();
+    ASSERT_NE(p, nullptr);
+    p->Esci.SetFocus();
+    ASSERT_TRUE(p->Avanzate.Enabled());
+    p->IniTarTPS_Click();
+    ASSERT_EQ(TaraturaInCorso, kProceduraAutomappatura);
+    EXPECT_TRUE(p->Avanzate.HasFocus());
+    p->AnnullaTPS_Click();
+    ASSERT_TRUE(Avanti([] { return Inattiva() && SequenzaScrittura.Indice == -1; }, 10));
+}
+
 // NRK's debug box, shown to the technician, speaks the language of the texts.
 TEST_F(PaginaTPSTest, TheNrkDebugBoxSpeaksTheLanguageOfTheTexts) {
     FlagEdizione.EdizioneNRK = true;

@@ -2,6 +2,8 @@
 // refusals that write nothing, and the writes that fail.
 #include "support/app/BancoPaginaImpianto.h"
 
+#include "pages/guided/CambiamentiImpianto.h"
+
 #include "base/Stato.h"
 #include "pages/guided/ElenchiImpianto.h"
 #include "calibration/Stato.h"
@@ -87,6 +89,35 @@ TEST_F(UscitaImpianto, TheGuidedExitNamesAMissingDisplacementAndItsRange) {
     p->Cilindrata.SetText(QStringLiteral("1600"));
     p->Cilindrata.LostFocus();
     EXPECT_TRUE(p->Segnalazione.Caption().isEmpty()) << p->Segnalazione.Caption().toStdString();
+}
+
+// After an Erase the ECU's blocks and memory hold 0xFFFF words: the
+// displacement says not available, and the menu exit, with nothing changed,
+// asks nothing, writes nothing and closes; the box left through changes nothing.
+TEST_F(UscitaImpianto, AnErasedEcuShowsNotAvailableAndLeavesWithoutAQuestion) {
+    ASSERT_TRUE(Centralina("VLA"));
+    ecu.memory().write(ecu.memory().base(), QByteArray(ecu.memory().size(), char(0xFF)));
+    for (uint8_t lid : {0xC5, 0xB4, 0xC6, 0xD0, 0xDB, 0xCC}) ecu.setRecord(lid, QByteArray(ecu.record(lid).size(), char(0xFF)));
+    {
+        QFile f(PercorsoImmagineMappa());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(ImmagineAttesa());
+    }
+    T_Impianto* p = Apro();
+    ASSERT_NE(p, nullptr);
+    ASSERT_TRUE(LettureFinite());
+    EXPECT_EQ(p->Cilindrata.Text().trimmed(), QStringLiteral("--"));
+    p->Cilindrata.GotFocus();
+    p->Cilindrata.LostFocus();
+    EXPECT_EQ(p->Cilindrata.Text().trimmed(), QStringLiteral("--"));
+    EXPECT_FALSE(ControlloCambiamentiImpianto());
+    ecu.clearRequests();
+    domande.clear();
+    risposta = forms::vbYes;
+    p->Esci_Click();
+    EXPECT_TRUE(NienteScritto());
+    EXPECT_TRUE(domande.isEmpty()) << domande.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(PaginaT_Impianto(), nullptr);
 }
 
 TEST_F(UscitaImpianto, RefusedExitsWriteNothing) {

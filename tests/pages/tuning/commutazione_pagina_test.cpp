@@ -55,6 +55,10 @@ protected:
             ecu.memory().setWord(0xE0000 + 2 * uint32_t(160 + kScostamenti[i] - 1), v);
         }
         for (int n = 3350; n < 3366; ++n) ecu.memory().setWord(0xE0000 + 2 * uint32_t(n - 1), uint16_t(n - 3300));
+        if (cancellata) {
+            for (int i = 0; i < 26; ++i) ecu.memory().setWord(0xE0000 + 2 * uint32_t(160 + kScostamenti[i] - 1), 0xFFFF);
+            for (int n = 3350; n < 3366; ++n) ecu.memory().setWord(0xE0000 + 2 * uint32_t(n - 1), 0xFFFF);
+        }
         // The image as the memory now holds it (without the ECU's own rules).
         QFile f(PercorsoImmagineMappa());
         if (!f.open(QIODevice::WriteOnly)) return nullptr;
@@ -65,6 +69,7 @@ protected:
         return AproOpzione(kCommutazione, &PaginaCommutazione, guasti, attendo);
     }
     std::vector<QByteArray> Nuove(bool conPoll = false) { return NuoveSenza({"21A7"}, conPoll, true); }
+    bool cancellata = false;  // every word of the blocks erased (0xFFFF)
     void Attendo() { AttendoLinea(); }
     // Typed as the technician types: the focus (its events), the text, the focus away.
     static void Scrivo(Commutazione& p, int i, const QString& testo) {
@@ -504,6 +509,33 @@ TEST_F(BancoCommutazione, NothingOverlapsInEitherView) {
     vista("main");
     p->Avanzate_Click();
     vista("advanced");
+}
+
+// After an Erase every word reads 0xFFFF: the boxes of values outside their
+// limits say not available, the page asks nothing on leaving and writes nothing.
+TEST_F(BancoCommutazione, AnErasedBlockShowsNotAvailableAndCountsAsNoChange) {
+    cancellata = true;
+    Commutazione* p = Apro("VLA");
+    ASSERT_NE(p, nullptr);
+    Attendo();
+    // Pulses, the two temperatures, a delay, an RPM; the overlap time (a
+    // slider) reads -1 tick, 0 ms, within its limits.
+    for (int i : {0, 1, 2, 3, 5}) EXPECT_EQ(p->DatoComm(i).Text().trimmed(), QStringLiteral("--")) << i;
+    EXPECT_EQ(p->DatoComm(19).Text().trimmed(), QStringLiteral("0"));
+    EXPECT_EQ(p->DatoVSR0.Text().trimmed(), QStringLiteral("--"));
+    EXPECT_FALSE(ControlloCambiamentiCommutazione(1, true));
+    // The focus through a box and a slider changes nothing.
+    Scrivo(*p, 0, p->DatoComm(0).Text());
+    Scrivo(*p, 19, p->DatoComm(19).Text());
+    Attendo();
+    Nuove();
+    risposta = forms::vbYes;
+    domande.clear();
+    p->Esci_Click();
+    Attendo();
+    EXPECT_TRUE(domande.isEmpty());
+    EXPECT_TRUE(Nuove().empty());
+    EXPECT_EQ(PaginaCommutazione(), nullptr);
 }
 
 struct CasoUscitaComm {

@@ -43,6 +43,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QWidget>
 
 namespace cadrix::test::schede_tranril {
@@ -95,6 +96,7 @@ protected:
         ecusim::UseLambdaProbes(ecu, ecusim::HasLambda(*s, 0), ecusim::HasLambda(*s, 1));
         motore = ecusim::InstallLiveData(ecu);
         ecusim::InstallTransients(ecu, motore, {});
+        if (primaDelCollegamento) primaDelCollegamento();
         CollegoConImmagine(3600);
         ScelgoOpzione(3);
         Giro();
@@ -123,6 +125,7 @@ protected:
 
     forms::RecordingCharts grafici;
     size_t lette_ = 0;
+    std::function<void()> primaDelCollegamento;  // the ECU's memory changed once its blocks are seeded
 };
 
 // Bytes from a write's service data (0 = 0x3B).
@@ -204,6 +207,27 @@ TEST_F(SchedeTransitori, AFailureInTheAdvancedFieldsOpensTheirFrame) {
 }
 
 // ---- Tab 1 -----------------------------------------------------------------------------
+
+// After an Erase the cold block reads 0xFFFF words: its three boxes say not
+// available; going through them and leaving asks nothing and writes nothing.
+TEST_F(SchedeTransitori, AnErasedColdBlockShowsNotAvailableAndCountsAsNoChange) {
+    // The cold block's words: image records 317 to 322.
+    primaDelCollegamento = [this] {
+        for (int n = 317; n <= 322; ++n) ecu.memory().setWord(0xE0000 + 2 * uint32_t(n - 1), 0xFFFF);
+    };
+    TranRil& t = Apro("VLA");
+    for (int16_t i = 0; i < 3; ++i) EXPECT_EQ(t.DatoFreddo[i].Text().trimmed(), QStringLiteral("--")) << i;
+    const Blocchi w = Dopo([&] {
+        for (int16_t i = 0; i < 3; ++i) Digito(t.DatoFreddo[i], t.DatoFreddo[i].Text());
+    });
+    EXPECT_TRUE(w.empty());
+    box.risposte = {forms::vbYes};
+    box.testi.clear();
+    const Blocchi u = Dopo([&] { t.Esci_Click(); });
+    EXPECT_TRUE(box.testi.isEmpty());
+    EXPECT_TRUE(u.empty());
+    EXPECT_EQ(PaginaTranRil(), nullptr);
+}
 
 TEST_F(SchedeTransitori, ColdStrategiesConvertTheirValuesAndSetTheFilmBit) {
     TranRil& t = Apro("VLA");
@@ -380,6 +404,74 @@ TEST_F(CurvaOL, AStepShowsItsValueInTheChosenCellAndItsOpenEditor) {
         EXPECT_TRUE(t.ParametroOL.Visible());
         EXPECT_EQ(t.ParametroOL.Text().trimmed(), QString::number(passo.atteso));
     }
+}
+
+// The stepped cell under the editor: once the editor closes (the focus on a
+// button, another tab, the exit) the cell shows its value, its text in
+// another colour than its ground, as every cell of the row.
+TEST_F(CurvaOL, TheSteppedCellShowsItsValueOnceTheEditorCloses) {
+    TranRil& t = Preparo();
+    auto* griglia = qobject_cast<QTableWidget*>(t.ParamOL.Widget());
+    ASSERT_NE(griglia, nullptr);
+    const auto leggibile = [griglia](int c) {
+        const QTableWidgetItem* it = griglia->item(1, c);
+        return it && it->foreground().color() != it->background().color();
+    };
+    for (const int16_t tasto : {int16_t(0), int16_t(3)}) {
+        SCOPED_TRACE(tasto);
+        t.ParamOL.SetRow(1);
+        t.ParamOL.SetCol(5);
+        t.ParamOL.GotFocus();
+        ASSERT_TRUE(t.ParametroOL.Visible());
+        const Blocchi w = Dopo([&] {
+            t.ParametroOL.LostFocus();
+            t.AddPerc[tasto].Click();
+        });
+        ASSERT_EQ(w.size(), 1u);
+        ASSERT_TRUE(t.ParametroOL.Visible());
+        t.ParametroOL.LostFocus();
+        EXPECT_FALSE(t.ParametroOL.Visible());
+        const QString atteso = QString::number(CurvaCorrezioneOL[5].Valore);
+        EXPECT_EQ(griglia->item(1, 5)->text().trimmed(), atteso);
+        for (int c = 0; c < 16; ++c) EXPECT_TRUE(leggibile(c)) << c;
+    }
+}
+
+// A second step while the first block waits for its acknowledgement: no
+// second block goes out and the editor stays on the cell; the next step,
+// after the acknowledgement, writes its own block.
+TEST_F(CurvaOL, AStepInFlightIsWrittenOnceAndTheEditorStaysOnTheCell) {
+    TranRil& t = Preparo();
+    t.ParamOL.SetRow(1);
+    t.ParamOL.SetCol(5);
+    t.ParamOL.GotFocus();
+    ASSERT_TRUE(t.ParametroOL.Visible());
+    // The button takes the focus from the editor, then its click.
+    auto passo = [&] {
+        t.ParametroOL.LostFocus();
+        t.AddPerc[0].Click();
+    };
+    Scorro(2);
+    Scritture();
+    passo();
+    Invio();
+    ASSERT_EQ(CodiceAtteso, codice::ModificaTranRil);
+    passo();
+    EXPECT_TRUE(t.ParametroOL.Visible());
+    EXPECT_TRUE(t.ParametroOL.Enabled());
+    EXPECT_EQ(t.ParametroOL.Text().trimmed(), QStringLiteral("101"));
+    Giro();
+    Scorro(8);
+    const Blocchi w = Scritture();
+    ASSERT_EQ(w.size(), 1u);
+    // Points 138, 140, 100 x 3, 101, 100 x 10 (x 1024 / 100, low byte first), the strategy on, 0 %.
+    EXPECT_EQ(w[0].toHex().toUpper(), QByteArray("3BDB85059A050004000400040A040004000400040004000400040004000400040004010000"));
+    const Blocchi z = Dopo(passo);
+    ASSERT_EQ(z.size(), 1u);
+    EXPECT_EQ(z[0].toHex().toUpper(), QByteArray("3BDB85059A0500040004000414040004000400040004000400040004000400040004010000"));
+    EXPECT_TRUE(t.ParametroOL.Visible());
+    EXPECT_EQ(t.ParametroOL.Text().trimmed(), QStringLiteral("102"));
+    EXPECT_EQ(t.ParamOL.TextMatrix(1, 5).trimmed(), QStringLiteral("102"));
 }
 
 TEST_F(CurvaOL, TheEditorClampsFillsTheSelectionAndDropsTextWithoutEnter) {
