@@ -268,6 +268,7 @@ bool bloccoDC(const Risposta& r) {
         return true;
     }
     CodiceAtteso = LetturaAffinamento;
+    TengoListaDaRestituire(PIDRichiestiLetti);
     InvioDiretto(ScritturaPIDRichiesti(l));
     return true;
 }
