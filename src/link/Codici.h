@@ -139,5 +139,6 @@ inline constexpr int16_t LetturaParOBD = 1400;         // its reads 0xE0, 0xDE, 
 inline constexpr int16_t ConfigurazioneParOBD = 1401;  // 0x3B 0xDE with the configuring PIDs
 inline constexpr int16_t CollegamentoParOBD = 1405;    // link-type write, the reads after it, list restore
 inline constexpr int16_t UscitaParOBD = 1410;          // the exit's writes
+inline constexpr int16_t RestituzionePIDOBD = 1420;    // a closed page gives the ECU its polled list back
 
 }  // namespace cadrix::codice

@@ -2,6 +2,7 @@
 
 #include "calibration/Stato.h"
 #include "calibration/CalibrazioneGas.h"
+#include "link/Codici.h"
 #include "link/Coda.h"
 #include "link/Risposta.h"
 #include "link/Stato.h"
@@ -9,6 +10,8 @@
 #include "obd/TabellaPID.h"
 #include "platform/forms/Timer.h"
 #include "link/Principale.h"
+#include "link/Scheduler.h"
+#include "base/Lingua.h"
 
 #include <algorithm>
 #include <cmath>
@@ -135,6 +138,27 @@ void MandoPIDRichiesti(uint8_t usoSalvati, int16_t voce, int16_t codice, bool di
 
 void MandoListaPID(const ListaPID& lista, int16_t voce, int16_t codice, bool differito) {
     metto(voce, ScritturaPIDRichiesti(lista), codice, differito);
+}
+
+void TengoListaDaRestituire(const ListaPID& lista) {
+    if (OBD_.RestituzioneDovuta) return;
+    OBD_.PIDDaRestituire = lista;
+    OBD_.PIDDaRestituire.Numero = int16_t(std::clamp<int>(lista.Numero, 0, kPIDRichiesti));
+    OBD_.RestituzioneDovuta = true;
+}
+
+void RestituiscoPIDRichiesti() {
+    if (!OBD_.RestituzioneDovuta) return;
+    if (!CollegamentoAttivo) {
+        EsitoRestituzionePID(false);
+        return;
+    }
+    AccodoRichiesta(ScritturaPIDRichiesti(OBD_.PIDDaRestituire), codice::RestituzionePIDOBD, 2000, 10);
+}
+
+void EsitoRestituzionePID(bool riuscita) {
+    OBD_.RestituzioneDovuta = false;
+    if (!riuscita) SegnaloAvvisoPagina(LeggoTestoLingua(QStringLiteral("AVVISI"), QStringLiteral("PID_NON_RESTITUITI")));
 }
 
 EsitoRecordDF PercorroRecordDF(const Risposta& r, const std::function<bool(uint8_t, const QByteArray&)>& decodifico,

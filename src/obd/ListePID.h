@@ -50,6 +50,17 @@ void MandoPIDRichiesti(uint8_t usoSalvati, int16_t voce, int16_t codice, bool di
 // 0x3B 0xDE with `lista` into entry `voce` of the write sequence.
 void MandoListaPID(const ListaPID& lista, int16_t voce, int16_t codice, bool differito);
 
+// A page about to write the ECU's polled list for its own needs: `lista`,
+// the ECU's list as read, kept to be given back, unless one is kept already
+// (the first page's write stands until the give-back).
+void TengoListaDaRestituire(const ListaPID& lista);
+// The page closes: the kept list goes back to the ECU (0x3B 0xDE, code
+// RestituzionePIDOBD, queued); with the link down, the page warning says
+// the ECU may keep polling the page's PIDs.
+void RestituiscoPIDRichiesti();
+// The give-back acknowledged (true) or refused or lost (false: the warning).
+void EsitoRestituzionePID(bool riuscita);
+
 // The records of a 0x61 0xDF, one per PID of PIDRichiestiVisualizzazione.
 // `r` gets (PID, data) of every record with L not 0; a record with L = 0 goes
 // to `vuoto` when given. False on a malformed reply: L = 1, or the record's

@@ -45,6 +45,10 @@ struct StatoOBD {
     std::array<RecordPID, kPIDTabella> TabellaPID{};
     uint16_t CorrettoriOBDRichiesti = 0;
     QByteArray ConfigurazioneE0Letta;
+    // The ECU's polled list before a page wrote its own there: given back
+    // when that page closes.
+    ListaPID PIDDaRestituire;
+    bool RestituzioneDovuta = false;
     // The OBD set-up page.
     int16_t OpzioniOLOBD = 0;       // record 190 as loaded
     bool DefaultApplicati = false;  // the default PIDs were applied

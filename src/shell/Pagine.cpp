@@ -8,6 +8,7 @@
 #include "link/Coda.h"
 #include "link/Registro.h"
 #include "link/Stato.h"
+#include "obd/ListePID.h"
 #include "platform/basic/Basic.h"
 #include "platform/forms/Form.h"
 #include "replies/Passi.h"
@@ -45,6 +46,8 @@ void ChiudoPagina(forms::Form& pagina, bool guidato) {
     DirezioneGuidata = false;
     PaginaAttiva = IdPagina::Menu;
     AnnulloRichieste();
+    // A page that set the ECU's polled PIDs for its own needs gives them back.
+    RestituiscoPIDRichiesti();
     // The exit's writes all acknowledged (a refusal or time-out took the tick back).
     risposte::ApplicoSpunta();
     ScritturaNonConfermata = false;

@@ -71,11 +71,13 @@ TEST_F(IdentSessione, FastInitIdentificationThenSessionStart) {
         const char* baud;
         bool edizione10400;
         const char* avvio;
+        int32_t velocita;  // the port's rate once the session is up
     };
+    // 9600 has no baud code: the request asks for code 3 and the port runs at 9600.
     const Caso casi[] = {
-        {"S&R", nullptr, false, "108603"}, {"Q31MY07", "19200", false, "108502"},
-        {"TDX", "10400", false, "108601"}, {"VLS", "9600", false, "108603"},
-        {"VLN", "veloce", false, "108603"}, {"Q31MY07", nullptr, true, "108103"},
+        {"S&R", nullptr, false, "108603", 38400}, {"Q31MY07", "19200", false, "108502", 19200},
+        {"TDX", "10400", false, "108601", 10400}, {"VLS", "9600", false, "108603", 9600},
+        {"VLN", "veloce", false, "108603", 38400}, {"Q31MY07", nullptr, true, "108103", 38400},
     };
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.famiglia);
@@ -83,6 +85,7 @@ TEST_F(IdentSessione, FastInitIdentificationThenSessionStart) {
         FlagEdizione.Edizione10400 = c.edizione10400;
         Collego(c.famiglia);
         EXPECT_EQ(Richieste(), (V{"81", "3E", "1A80", c.avvio}));
+        EXPECT_EQ(linea->testerRate(), c.velocita);
         EXPECT_TRUE(CollegamentoAttivo);
         EXPECT_TRUE(CentralinaRiconosciuta);
         EXPECT_TRUE(IdentificazioneRicevuta);

@@ -269,6 +269,7 @@ bool bloccoDC(const Risposta& r) {
         return true;
     }
     CodiceAtteso = LetturaAffinamento;
+    TengoListaDaRestituire(PIDRichiestiLetti);
     InvioDiretto(ScritturaPIDRichiesti(l));
     return true;
 }

@@ -239,19 +239,32 @@ bool bloccoDC(const Risposta& r) {
 }
 
 // A ready link: the supported PIDs; the configuring PIDs are written and read
-// first (0x3B 0xDE under 298, then 0x21 0xDF), else the default list for the
-// image is built at once and the run ends.
+// first (the ECU's list read with 0x21 0xDE to be given back when the page
+// closes, then 0x3B 0xDE under 298, then 0x21 0xDF), else the default list
+// for the image is built at once and the run ends.
 void obdPronto(const Risposta& r) {
     ApplicoPIDSupportati(r);
     if (ListaPIDConfigurazione()) {
         CodiceAtteso = OBDAutomappatura;
-        InvioDiretto(ScritturaPIDRichiesti(PIDRichiestiVisualizzazione));
+        InvioDiretto(QByteArray::fromHex("21DE"));
         return;
     }
     CostruiscoListaPIDPredefiniti();
     CalibrazioneAutomatica = FaseCalibrazione::Completamento;
     Abilito(kFinestra);
     Rilascio();
+}
+
+// The ECU's polled list before the configuring PIDs go in its place.
+bool bloccoDE(const Risposta& r) {
+    if (CodiceAtteso != OBDAutomappatura || CalibrazioneAutomatica != FaseCalibrazione::AttesaOBD) return true;
+    fermoTimeOutTPS();
+    if (!r.Contiene(3)) return false;
+    MemorizzoPIDRichiesti(r);
+    TengoListaDaRestituire(PIDRichiestiLetti);
+    ListaPIDConfigurazione();
+    InvioDiretto(ScritturaPIDRichiesti(PIDRichiestiVisualizzazione));
+    return true;
 }
 
 // The configuring PIDs' values (cyclic, slot 2): once every one has its
@@ -308,6 +321,7 @@ void RegistroT_TPS() {
                                                            {0xCD, &tps::bloccoCD},
                                                            {0xC0, &tps::bloccoC0},
                                                            {0xDC, &tps::bloccoDC},
+                                                           {0xDE, &tps::bloccoDE},
                                                            {0xDF, &tps::bloccoDF}},
                                                .RecordLive = &RecordLiveT_TPS});
 }

@@ -81,6 +81,7 @@ void scrivoValoriDaMostrare() {
     preparoValoriDaMostrare();
     CodiceAtteso = codice::ValoriOBDDatiLive;
     if (PIDRichiestiVisualizzazione.Numero > 0) {
+        TengoListaDaRestituire(PIDRichiestiLetti);
         InvioDiretto(ScritturaPIDRichiesti(PIDRichiestiVisualizzazione));
         return;
     }
@@ -135,6 +136,7 @@ bool rispostaDC(const Risposta& r) {
     if (!ApplicoPIDSupportati(r)) return false;
     if (ListaPIDConfigurazione()) {
         CodiceAtteso = codice::ConfigurazioneOBDDatiLive;
+        TengoListaDaRestituire(PIDRichiestiLetti);
         InvioDiretto(ScritturaPIDRichiesti(PIDRichiestiVisualizzazione));
         return true;
     }
@@ -164,7 +166,8 @@ bool rispostaDF(const Risposta& r) {
             preparoValoriDaMostrare();
             PossoInviare = false;
             CodiceAtteso = codice::ValoriOBDDatiLive;
-            InvioDiretto(ScritturaPIDRichiesti(PIDRichiestiVisualizzazione));
+            TengoListaDaRestituire(PIDRichiestiLetti);
+        InvioDiretto(ScritturaPIDRichiesti(PIDRichiestiVisualizzazione));
         }
     } else if (FaseOBD == 10) {
         if (DatiOBDBloccati != 0) {

@@ -185,6 +185,7 @@ void VisualDati::chvisualOBD_Click(int16_t i) {
         --NumeroValoriOBDDaVisualizzare;
     }
     AzzeroValoriOBD(-1);
+    TengoListaDaRestituire(PIDRichiestiLetti);
     MandoListaPID(PIDRichiestiProposti, 0, codice::SceltaOBDDatiLive, false);
 }
 

@@ -195,6 +195,8 @@ EsitoRiga chiudoDopoUscita() {
     risposte::Rilascio();
     SequenzaScrittura.Indice = -1;
     rilascio();
+    // The list the ECU took is the one chosen here: no other page's list to give back.
+    OBD_.RestituzioneDovuta = false;
     Servizio(Servizi().ChiudoPagina, ModoGuidato);
     return EsitoRiga::Fatta;
 }
@@ -437,6 +439,12 @@ bool T_ParOBD::StatoTAria() {
 
 namespace {
 
+// The exit's question when Yes also gives the gas correction to the OBD air
+// temperature: it names what that undoes of the open loop.
+int16_t chiedoUscitaAria() {
+    return VisualizzoMessaggio(testo("DOMANDA.3"), 35, testoSegnalazioni("TITOLO_2"), 0);
+}
+
 // The exit's writes: 0x3B 0xE0 then 0x3B 0xDE, current (0) or stored (1); the
 // stored link settings only after a good read, the list only once read. With
 // nothing to write the page closes at once.
@@ -482,14 +490,14 @@ void T_ParOBD::Esci_Click() {
     if (FlagEdizione.EdizioneNRK) {
         r = ChiedoUscita();
         if (r == forms::vbYes && aria) {
-            r = VisualizzoMessaggio(testoSegnalazioni("SEGNALAZIONE_94"), 35, titolo, 0);
+            r = VisualizzoMessaggio(testo("DOMANDA.4"), 35, titolo, 0);
             if (r == forms::vbNo) {
                 r = forms::vbYes;
                 aria = false;
             }
         }
     } else {
-        r = ChiedoUscita(aria ? "SEGNALAZIONE_92" : "SEGNALAZIONE_55");
+        r = aria ? chiedoUscitaAria() : ChiedoUscita();
     }
     if (r == forms::vbYes) {
         AggiungoPID01();

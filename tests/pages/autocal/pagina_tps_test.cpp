@@ -552,10 +552,11 @@ TEST_F(PaginaTPSTest, AReadyLinkReadsTheConfiguringPidsThenBuildsTheDefaultList)
     ASSERT_NE(p, nullptr);
     ASSERT_TRUE(Avanti([] { return Inattiva(); }, 10)) << FaseAutomappatura;
     const auto w = Nuove();
-    ASSERT_GE(w.size(), 3u);
+    ASSERT_GE(w.size(), 4u);
     EXPECT_EQ(w[0], "21DC");
-    EXPECT_EQ(w[1], "3BDE034F5013" + QByteArray(26, '0'));
-    EXPECT_EQ(w[2], "21DF");
+    EXPECT_EQ(w[1], "21DE");  // the ECU's list, given back when the page closes
+    EXPECT_EQ(w[2], "3BDE034F5013" + QByteArray(26, '0'));
+    EXPECT_EQ(w[3], "21DF");
     EXPECT_EQ(w.back(), "21DF");  // polled until the configuring PIDs answered, then no more
     EXPECT_TRUE(ListaCiclica.Trame[2].isEmpty());
     const ListaPID atteso{{0x04, 0x05, 0x06, 0x07, 0x0B, 0x0C, 0x0D, 0x0F}, 8};
@@ -566,8 +567,14 @@ TEST_F(PaginaTPSTest, AReadyLinkReadsTheConfiguringPidsThenBuildsTheDefaultList)
     EXPECT_EQ(CodiceAtteso, -1);
     EXPECT_EQ(TipoCollegamentoOBD.Valore, 0x10);
     EXPECT_EQ(ProtocolloOBDTrovato, 3);
-    // The vehicle's list was left with the configuring PIDs: the run does not put it back.
+    // The configuring PIDs stay while the page is open; leaving gives the ECU its list back.
     EXPECT_EQ(auto_->polled(), (std::vector<uint8_t>{0x4F, 0x50, 0x13}));
+    p->Esci_Click();
+    ASSERT_TRUE(Avanti([] { return PaginaT_TPS() == nullptr && CodiceAtteso == -1 && PossoInviare; }, 5));
+    Avanti([] { return false; }, 1);
+    EXPECT_EQ(Nuove(), std::vector<QByteArray>{"3BDE020C05" + QByteArray(28, '0')});
+    EXPECT_EQ(auto_->polled(), (std::vector<uint8_t>{0x0C, 0x05}));
+    EXPECT_TRUE(AvvisoPagina.isEmpty());
 }
 
 // The link's edge cases at the end of a run: what goes out after 21 DC, the

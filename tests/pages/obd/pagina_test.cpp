@@ -18,6 +18,7 @@
 
 #include <QFile>
 #include <algorithm>
+#include <cmath>
 
 namespace cadrix::test {
 namespace {
@@ -140,6 +141,9 @@ TEST_F(PaginaOBD, ALostLinkTypeWriteLeavesThePageUsableAndYesWritesWhatItShows) 
     EXPECT_TRUE(p->BoxParOBD.Enabled());
     EXPECT_TRUE(p->ComImpostata.Enabled());
     EXPECT_EQ(p->ComImpostata.ListIndex(), 2);
+    // The time-out keeps both lists.
+    EXPECT_EQ(p->ElencoPIDRichiesti.ListCount(), 2);
+    EXPECT_GT(p->ElencoPIDDefault.ListCount(), 0);
     EXPECT_EQ(p->Segnalazione.Caption(), LeggoTestoLingua(QStringLiteral("T_ParOBD"), QStringLiteral("SEGNALAZIONE.2")));
 
     // The frames Yes must write, from what the page shows: the link type and
@@ -225,15 +229,15 @@ TEST_F(PaginaOBD, TheAirTemperatureQuestionNrkAsksTwiceTheOthersOnce) {
         const char* nome;
         bool nrk;
         std::vector<int16_t> risposte;
-        std::vector<const char*> domande;
+        std::vector<const char*> domande;  // "SEGNALAZIONI" keys, or the page's own
         bool scritto;   // the exit writes went out and the page closed
         int record190;  // -1: the image untouched
     } casi[] = {
-        {"NRK, yes and yes", true, {forms::vbYes, forms::vbYes}, {"SEGNALAZIONE_55", "SEGNALAZIONE_94"}, true, 0x02},
-        {"NRK, yes and no", true, {forms::vbYes, forms::vbNo}, {"SEGNALAZIONE_55", "SEGNALAZIONE_94"}, true, 0},
-        {"NRK, yes and cancel", true, {forms::vbYes, forms::vbCancel}, {"SEGNALAZIONE_55", "SEGNALAZIONE_94"}, false, -1},
+        {"NRK, yes and yes", true, {forms::vbYes, forms::vbYes}, {"SEGNALAZIONE_55", "DOMANDA.4"}, true, 0x02},
+        {"NRK, yes and no", true, {forms::vbYes, forms::vbNo}, {"SEGNALAZIONE_55", "DOMANDA.4"}, true, 0},
+        {"NRK, yes and cancel", true, {forms::vbYes, forms::vbCancel}, {"SEGNALAZIONE_55", "DOMANDA.4"}, false, -1},
         {"NRK, no", true, {forms::vbNo}, {"SEGNALAZIONE_55"}, true, -1},
-        {"other edition, yes", false, {forms::vbYes}, {"SEGNALAZIONE_92"}, true, 0x02},
+        {"other edition, yes", false, {forms::vbYes}, {"DOMANDA.3"}, true, 0x02},
     };
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.nome);
@@ -248,8 +252,11 @@ TEST_F(PaginaOBD, TheAirTemperatureQuestionNrkAsksTwiceTheOthersOnce) {
         p->Esci_Click();
         Scorro(4);
         ASSERT_EQ(size_t(box.testi.size()), c.domande.size());
-        for (size_t i = 0; i < c.domande.size(); ++i)
-            EXPECT_EQ(box.testi[qsizetype(i)], LeggoTestoLingua("SEGNALAZIONI", QLatin1String(c.domande[i])));
+        for (size_t i = 0; i < c.domande.size(); ++i) {
+            const QLatin1String chiave(c.domande[i]);
+            const QString sezione = chiave.startsWith(QLatin1String("DOMANDA")) ? QStringLiteral("T_ParOBD") : QStringLiteral("SEGNALAZIONI");
+            EXPECT_EQ(box.testi[qsizetype(i)], LeggoTestoLingua(sezione, chiave));
+        }
         const V r = Richieste();
         EXPECT_EQ(std::find_if(r.begin(), r.end(), [](const QByteArray& q) { return q.startsWith("3BDE"); }) != r.end(),
                   c.scritto);
@@ -269,6 +276,60 @@ TEST_F(PaginaOBD, TheAirTemperatureQuestionNrkAsksTwiceTheOthersOnce) {
     }
     FlagEdizione.EdizioneNRK = false;
 }
+
+// The open loop as the transients page left it in the image (strategy on,
+// two points stepped), then the default PIDs, 0x0F among them: the question
+// names what Yes undoes of the open loop; No writes the settings as read and
+// leaves the open loop; Yes turns the strategy off and puts the engine
+// defaults in place of the curve.
+class DomandaAriaOBD : public PaginaOBD, public ::testing::WithParamInterface<int16_t> {};
+
+TEST_P(DomandaAriaOBD, NamesTheOpenLoopAndNoLeavesIt) {
+    // The sample LPG curve (%), x 1024 / 100 in the image.
+    const int curva[16] = {100, 100, 102, 104, 105, 105, 105, 104, 103, 102, 101, 100, 100, 100, 100, 100};
+    const bool si = GetParam() == forms::vbYes;
+    // No: the settings as read; Yes: the defaults, 0x01 added with MEMORY 6 on.
+    const V attese = si ? V{"3BE01011", DE("09040506070B0C0D0F01")} : V{"3BE01011", DE("020C05")};
+    T_ParOBD* p = Apro();
+    ASSERT_NE(p, nullptr);
+    Fino();
+    // The sensor database the defaults come from.
+    QString perche;
+    ASSERT_GE(campione::CreoDatabaseCampione(QStringLiteral(CADRIX_DATI_DIR "/CAMPIONE"), folder.path(),
+                                             NomeDatabaseSensori, &perche),
+              0)
+        << perche.toStdString();
+    const QString immagine = PercorsoImmagineMappa();
+    ASSERT_TRUE(ScrivoValoreImmagine(immagine, 190, 0x0109));
+    for (int i = 0; i < 16; ++i) ASSERT_TRUE(ScrivoValoreImmagine(immagine, 417 + i, 1024));
+    ASSERT_TRUE(ScrivoValoreImmagine(immagine, 424, 1100));
+    ASSERT_TRUE(ScrivoValoreImmagine(immagine, 425, 1110));
+    for (int i = 0; i < 17; ++i) ASSERT_TRUE(ScrivoValoreImmagine(immagine, 3124 + i, 7000 + i));
+    p->AbilDefault_Click();
+    box.testi.clear();
+    box.mostrati.clear();
+    risposte.push_back(GetParam());
+    p->Esci_Click();
+    Scorro(4);
+    ASSERT_EQ(box.testi.size(), 1);
+    EXPECT_EQ(box.testi[0], LeggoTestoLingua(QStringLiteral("T_ParOBD"), QStringLiteral("DOMANDA.3")));
+    EXPECT_FALSE(box.testi[0].isEmpty());
+    EXPECT_EQ(box.titoli(), QStringList{LeggoTestoLingua("SEGNALAZIONI", "TITOLO_2")});
+    V scritte = Richieste();
+    scritte.erase(std::remove(scritte.begin(), scritte.end(), QByteArray("3E")), scritte.end());
+    EXPECT_EQ(scritte, attese);
+    EXPECT_EQ(PaginaParOBD(), nullptr);
+    EXPECT_EQ(LeggoValoreImmagine(immagine, 190), si ? 0x02 : 0x0109);
+    for (int i = 0; i < 16; ++i) {
+        const int atteso = si ? int(std::lround(curva[i] * 1024 / 100.0)) : i == 7 ? 1100 : i == 8 ? 1110 : 1024;
+        EXPECT_EQ(LeggoValoreImmagine(immagine, 417 + i), atteso) << i;
+    }
+    // The RPM breakpoints: the engine defaults in place of the marks, or the marks kept.
+    for (int i = 0; i < 17; ++i) EXPECT_EQ(LeggoValoreImmagine(immagine, 3124 + i) == 7000 + i, !si) << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Risposte, DomandaAriaOBD, ::testing::Values(forms::vbNo, forms::vbYes),
+                         [](const auto& i) { return std::string(i.param == forms::vbYes ? "Yes" : "No"); });
 
 TEST(SalvataggioOBD, TheAirTemperatureAnswerLoadsTheDefaultTablesIntoTheImage) {
     ProgramFolder cartella;
