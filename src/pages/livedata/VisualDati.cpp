@@ -17,6 +17,7 @@
 #include "link/Registro.h"
 #include "link/Servizi.h"
 #include "link/Stato.h"
+#include "link/StatoPorta.h"
 #include "link/Trama.h"
 #include "livedata/Acquisizione.h"
 #include "livedata/Canali.h"
@@ -34,7 +35,6 @@
 #include "platform/forms/MenuKeyFace.h"
 #include "platform/forms/MsgBox.h"
 #include "platform/forms/Units.h"
-#include "platform/serial/CommControl.h"
 #include "replies/Passi.h"
 #include "replies/Stato.h"
 
@@ -681,7 +681,7 @@ void MostroVisualDati() {
 void TimeOutVisualDati(ContestoTimeOut&) {
     VisualDati* v = FinestraVisualDati();
     // The serial device went: no sample comes any more, the recording stops.
-    if (v && StatoRegistrazione != 0 && Principale().Comunic.LinkLost())
+    if (v && StatoRegistrazione != 0 && LineaPersa())
         v->InterrompoRegistrazione(testo(QStringLiteral("REGISTRAZIONE_LINEA_PERSA")));
     if (v) {
         v->SetEnabled(true);
