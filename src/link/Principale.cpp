@@ -4,6 +4,7 @@
 #include "platform/serial/CommControl.h"
 
 #include "link/Servizi.h"
+#include "link/StatoPorta.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Label.h"
 #include "platform/forms/MDIForm.h"
@@ -22,6 +23,8 @@ ControlliPrincipale& Principale() {
     Q_ASSERT(controlli);
     return *controlli;
 }
+
+bool LineaPersa() { return Principale().Comunic.LinkLost(); }
 
 TimeOutSospeso::TimeOutSospeso() : attivo_(Principale().TimeOutReq.Enabled()) { Principale().TimeOutReq.SetEnabled(false); }
 TimeOutSospeso::~TimeOutSospeso() { Principale().TimeOutReq.SetEnabled(attivo_); }

@@ -67,11 +67,18 @@ bool ScrivoCampioniRegistrazione() {
     const int celle = CanaliRegistrati();
     for (int i = 0; i <= UltimoCampione && i < int(BufferCampioni.size()); ++i)
         righe << RigaAcquisizione(BufferCampioni[size_t(i)], celle);
+    int perche = 0;
     const bool scritto = !percorso.isEmpty() && !QFileInfo(percorso).isDir() &&
-                         system::WriteLinesWindows1252(percorso, righe, true);
-    const int16_t errore = scritto ? 0 : int16_t(system::FileErrorNumber(percorso, true));
-    // The samples of a failed write are lost, but the label says so.
+                         system::WriteLinesWindows1252(percorso, righe, true, &perche);
+    const int16_t errore = scritto ? 0 : int16_t(system::FileErrorNumber(perche, percorso, true));
+    // The samples of a failed write are lost, but the label says so; the file
+    // keeps its whole lines. A full disk takes no more: the recording stops.
     UltimoCampione = -1;
+    if (errore == kErroreDiscoPieno) {
+        StatoRegistrazione = 0;
+        ErroreRegistrazione = errore;
+        return true;
+    }
     if (errore == ErroreRegistrazione) return false;
     ErroreRegistrazione = errore;
     return true;

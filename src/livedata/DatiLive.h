@@ -49,8 +49,10 @@ std::optional<std::pair<double, double>> FinestraTempoSuccessiva(double tempo, d
 
 // Writes the buffered samples while recording and empties the buffer. True
 // when the write's result (ErroreRegistrazione) changed: the recording label
-// is to show it.
+// is to show it. On a full disk (kErroreDiscoPieno) the recording is stopped
+// (StatoRegistrazione 0) and it returns true: the window says so.
 bool ScrivoCampioniRegistrazione();
+inline constexpr int16_t kErroreDiscoPieno = 61;
 
 // What the window showing the channel record does with it: draw a full chart
 // batch, show a recording write whose result changed.

@@ -120,13 +120,16 @@ bool LeggoDatabaseEOBD(const QString& cartella, const QString& nome) {
         if (e) return inutilizzabile();
         if (completo(db) || scritto) break;
         // The only write: the missing table or index, then read-only again.
+        // A file marked read-only is made writable for it, as the other
+        // databases are; one that still takes no write is said.
         db.Close();
         db = dao::Database();
         scritto = true;
-        if (dao::OpenDatabase(percorso, 2, false, conn, db) != dao::err::Ok) return false;
+        TolgoSolaLettura(percorso);
+        if (dao::OpenDatabase(percorso, 2, false, conn, db) != dao::err::Ok) return inutilizzabile();
         e = aggiungoTabella(db);
         db.Close();
-        if (e) return false;
+        if (e) return inutilizzabile();
     }
     leggoRighe(db);
     db.Close();

@@ -104,6 +104,23 @@ TEST_F(Catalogo, ATableWithoutItsIndexGetsIt_OddRowsAreSkipped) {
     EXPECT_NE(t.FindIndex(QStringLiteral("PID")), nullptr);
 }
 
+TEST_F(Catalogo, AReadOnlyFileWithoutItsTableIsMadeWritableForIt) {
+    {
+        dao::Database db;
+        QDir().mkpath(folder.path() + QStringLiteral("/SENSORI"));
+        ASSERT_EQ(dao::CreateDatabase(file(), connessione(), dao::dbEncrypt, db), dao::err::Ok);
+        db.Close();
+    }
+    QFile::setPermissions(file(), QFile::ReadOwner);
+    CostruiscoTabellaPID();
+    EXPECT_TRUE(QFile::permissions(file()) & QFile::WriteOwner);
+    dao::Database db;
+    ASSERT_EQ(dao::OpenDatabase(file(), 0, true, connessione(), db), dao::err::Ok);
+    dao::TableDef t;
+    ASSERT_EQ(db.GetTableDef(QStringLiteral("SERVICE01"), t), dao::err::Ok);
+    EXPECT_NE(t.FindIndex(QStringLiteral("PID")), nullptr);
+}
+
 TEST_F(Catalogo, TheBitmapSupportsOnlyHandledPids) {
     campione();
     CostruiscoTabellaPID();

@@ -18,6 +18,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <cerrno>
+#include <cstring>
 #include <memory>
 
 namespace cadrix {
@@ -113,18 +115,35 @@ void CreaDisco::Salva_Click() {
         return;
     }
     if (destinazione.endsWith(QLatin1Char('\\')) || destinazione.endsWith(QLatin1Char('/'))) destinazione.chop(1);
-    avviso(CreaDischetto(destinazione) ? "SEGNALAZIONE.2" : "SEGNALAZIONE.3");
+    if (CreaDischetto(destinazione)) {
+        avviso("SEGNALAZIONE.2");
+        return;
+    }
+    VisualizzoMessaggio(motivo_.isEmpty() ? testoCreaDisco("SEGNALAZIONE.3") : motivo_, 48, TitoloAvviso(), 0);
 }
 
 bool CreaDisco::CreaDischetto(const QString& destinazione) {
     SetEnabled(false);
     ImpostoPuntatore(forms::vbHourglass);
     bool esito = false;
+    motivo_.clear();
     const QString relativa = CartellaSceltaDisco;
     const QString origine = system::ResolvePath(CartellaApplicazione + QLatin1Char('/') + relativa);
     const QString cartella = destinazione + QLatin1Char('/') + relativa;
+    bool fatta = !relativa.isEmpty();
+    if (fatta) {
+        errno = 0;
+        fatta = CreoPercorso(cartella + QLatin1Char('/'));
+        if (!fatta)
+            motivo_ = testoCreaDisco("SEGNALAZIONE.8")
+                          .arg(system::ResolvePath(cartella), QString::fromLocal8Bit(std::strerror(errno ? errno : EIO)));
+    }
     // The destination must not be the chosen folder itself.
-    if (!relativa.isEmpty() && CreoPercorso(cartella + QLatin1Char('/')) && assoluto(cartella) != assoluto(origine)) {
+    if (fatta && assoluto(cartella) == assoluto(origine)) {
+        fatta = false;
+        motivo_ = testoCreaDisco("SEGNALAZIONE.9");
+    }
+    if (fatta) {
         const QString arrivo = system::ResolvePath(cartella);
         esito = true;
         for (int32_t i = 0; i < ListaFile.ListCount() && esito; ++i) {
@@ -139,11 +158,14 @@ bool CreaDisco::CreaDischetto(const QString& destinazione) {
             const QString bersaglio = system::JoinInside(arrivo, nome, arrivo);
             if (bersaglio.isEmpty()) {
                 esito = false;
+                motivo_ = testoCreaDisco("SEGNALAZIONE.7").arg(nome, arrivo, QString::fromLocal8Bit(std::strerror(EINVAL)));
                 break;
             }
             if (VerificoEsistenzaFile(bersaglio, kSoloFile) && avviso("SEGNALAZIONE.6", 36) != forms::vbYes) continue;
             // Beside the old file, then over it: a failed copy keeps it.
-            esito = system::CopyKeepingTime(origine + QLatin1Char('/') + nome, bersaglio);
+            QString perche;
+            esito = system::CopyKeepingTime(origine + QLatin1Char('/') + nome, bersaglio, &perche);
+            if (!esito) motivo_ = testoCreaDisco("SEGNALAZIONE.7").arg(nome, arrivo, perche);
         }
     }
     ImpostoPuntatore(forms::vbDefault);

@@ -30,9 +30,12 @@ public:
     void LMappe_NodeClick(int32_t nodo);
     void Salva_Click();
     // Copies the selected files of the chosen ECU folder under `destinazione`.
+    // On failure MotivoCopia() says what failed and why.
     bool CreaDischetto(const QString& destinazione);
+    QString MotivoCopia() const { return motivo_; }
 
 private:
+    QString motivo_;
     void Form_Load();
     void Form_Resize();
     void Form_KeyDown(int16_t& tasto, int16_t maiuscole);

@@ -17,6 +17,7 @@
 #include "link/Registro.h"
 #include "link/Servizi.h"
 #include "link/Stato.h"
+#include "link/StatoPorta.h"
 #include "link/Trama.h"
 #include "livedata/Acquisizione.h"
 #include "livedata/Canali.h"
@@ -399,7 +400,7 @@ void VisualDati::MenuPrinc_ButtonClick(forms::ToolbarButton& tasto) {
         if (StatoRegistrazione == 1) {
             ScrivoCampioniFinestra();
             UltimoCampione = -1;
-            StatoRegistrazione = 2;
+            if (StatoRegistrazione == 1) StatoRegistrazione = 2;  // not when the write stopped it
         }
         VisualizzoStatoRegistrazione(StatoRegistrazione);
     } else if (k == QLatin1String("FINE")) {
@@ -650,6 +651,24 @@ void VisualDati::MostroEsitoRegistrazione(int16_t errore) {
                                                      QStringLiteral("ERRORE.") + QString::number(errore));
     LabRegistro.SetText(t);
     LabRegistro.SetToolTipText(t);
+    if (errore == kErroreDiscoPieno && StatoRegistrazione == 0)
+        InterrompoRegistrazione(testo(QStringLiteral("REGISTRAZIONE_DISCO_PIENO")));
+}
+
+void VisualDati::InterrompoRegistrazione(const QString& perche) {
+    if (StatoRegistrazione == 1) {
+        ScrivoCampioniFinestra();
+        if (StatoRegistrazione == 0) return;  // that write stopped it and said why
+    }
+    FermoRegistrazione();
+    const QString t = perche.arg(FileRegistrazione);
+    LabRegistro.SetText(LabRegistro.Text() + QStringLiteral(" - ") + testo(QStringLiteral("STATOREG.0")));
+    LabRegistro.SetToolTipText(t);
+    // Shown once the reply that brought it is done with.
+    QTimer::singleShot(0, [t] {
+        if (FinestraVisualDati())
+            VisualizzoMessaggio(t, 48, LeggoTestoLingua(QLatin1String(kSezioneSegnalazioni), QStringLiteral("TITOLO_1")), 0);
+    });
 }
 
 // ---- Opening and the time-out row ---------------------------------------------------
@@ -661,6 +680,9 @@ void MostroVisualDati() {
 
 void TimeOutVisualDati(ContestoTimeOut&) {
     VisualDati* v = FinestraVisualDati();
+    // The serial device went: no sample comes any more, the recording stops.
+    if (v && StatoRegistrazione != 0 && LineaPersa())
+        v->InterrompoRegistrazione(testo(QStringLiteral("REGISTRAZIONE_LINEA_PERSA")));
     if (v) {
         v->SetEnabled(true);
         v->txtAlpha.SetText(QString());

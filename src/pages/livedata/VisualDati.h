@@ -130,7 +130,12 @@ public:
     void FermoRegistrazione();
     void ImpostoFileRegistrazione();
     // The recording label: the file, with the text of a failed write's error.
+    // A write that stopped the recording (a full disk) stops the toolbar's
+    // state too and says so in a message.
     void MostroEsitoRegistrazione(int16_t errore);
+    // The recording stopped on its own: what was buffered written, the state
+    // stopped, the label and a message saying `perche` (after this event).
+    void InterrompoRegistrazione(const QString& perche);
 
     // The changeover state's word and the switch picture (display timer).
     bool AlphaPremuto() const;

@@ -591,6 +591,45 @@ int IntegrityCheck(sqlite3* db, bool quick) {
     return Fail(err::Damaged, QStringLiteral("damaged database: ") + LastErrorMessage());
 }
 
+int EveryTreeReads(sqlite3* db) {
+    // The quick check passes an empty tree whose root says it is of the
+    // other kind (a table page marked as an index page); a count through
+    // each table and a seek into each index open their roots as the writes would.
+    QStringList counts;
+    std::vector<std::pair<QString, QString>> indexes;  // index, its table
+    {
+        Statement s;
+        if (int e = Prepare(db, QStringLiteral("SELECT type, name, tbl_name FROM sqlite_master "
+                                               "WHERE type IN ('table', 'index') AND rootpage > 0 ORDER BY rowid"), s))
+            return e == err::Damaged ? e : Fail(err::Damaged, LastErrorMessage());
+        int rc;
+        while ((rc = sqlite3_step(s.st)) == SQLITE_ROW) {
+            auto text = [&](int c) { return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s.st, c))); };
+            const QString name = text(1);
+            if (name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive)) continue;  // the engine's own
+            if (text(0) == QLatin1String("table")) counts << QStringLiteral("SELECT count(*) FROM %1 NOT INDEXED").arg(Quote(name));
+            else indexes.push_back({name, text(2)});
+        }
+        if (rc != SQLITE_DONE) return Fail(err::Damaged, QStringLiteral("damaged database: ") + LastErrorMessage());
+    }
+    // An index is opened by a seek for the lowest value of its first column.
+    for (const auto& [index, table] : indexes) {
+        Statement s;
+        if (Prepare(db, QStringLiteral("PRAGMA index_info(%1)").arg(Quote(index)), s)) continue;
+        if (sqlite3_step(s.st) != SQLITE_ROW || sqlite3_column_int(s.st, 1) < 0) continue;
+        const QString column = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s.st, 2)));
+        counts << QStringLiteral("SELECT min(%1) FROM %2 INDEXED BY %3").arg(Quote(column), Quote(table), Quote(index));
+    }
+    for (const QString& sql : counts) {
+        Statement s;
+        int e = Prepare(db, sql, s);
+        if (!e && sqlite3_step(s.st) != SQLITE_ROW) e = FromSqlite(sqlite3_reset(s.st), db);
+        if (e == err::DiskError) return e;
+        if (e) return Fail(err::Damaged, QStringLiteral("damaged database: ") + LastErrorMessage());
+    }
+    return err::Ok;
+}
+
 int ConvertLegacyCollation(sqlite3* db) {
     const QString like = QStringLiteral("%COLLATE ") + QLatin1String(kLegacyCollation) + QLatin1Char('%');
     {
@@ -676,7 +715,7 @@ int Connect(const QString& path, const QString& key, bool create, bool readOnly,
             return e;
         }
         if (check) {
-            if (int c = IntegrityCheck(db, true)) {
+            if (int c = IntegrityCheck(db, true); c || (c = EveryTreeReads(db))) {
                 sqlite3_close_v2(db);
                 return c;
             }
@@ -769,7 +808,7 @@ sqlite3* Unpark(const QString& path, const QString& key, bool readOnly, bool& en
         ++it;
     }
     // Checked as a fresh open would be; a failure is left to a fresh open to tell.
-    if (found && IntegrityCheck(found, true) != err::Ok) {
+    if (found && (IntegrityCheck(found, true) != err::Ok || EveryTreeReads(found) != err::Ok)) {
         sqlite3_close_v2(found);
         found = nullptr;
     }

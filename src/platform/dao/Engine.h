@@ -90,6 +90,10 @@ int Connect(const QString& path, const QString& key, bool create, bool readOnly,
             sqlite3*& out, bool* encrypted = nullptr, bool salvage = false);
 // Full integrity check of an open connection: Ok or Damaged.
 int IntegrityCheck(sqlite3* db, bool quick);
+// The root of every table and index of the schema opens as a write would
+// open it (a count through each table, a seek into each index): Ok or
+// Damaged. The integrity checks pass an empty tree of the wrong kind.
+int EveryTreeReads(sqlite3* db);
 
 // Closed connections are kept for a while, so that opening the same file
 // again with the same key costs no key derivation. Park takes a connection

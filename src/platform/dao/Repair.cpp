@@ -357,7 +357,8 @@ int CheckDatabase(const QString& path, const QString& connect) {
     if (!QFileInfo::exists(file)) return Fail(err::FileNotFound, QStringLiteral("could not find file ") + file);
     Conn c;
     if (int e = Connect(file, PasswordOf(connect), false, true, false, c.db)) return e;
-    return IntegrityCheck(c.db, false);
+    if (int e = IntegrityCheck(c.db, false)) return e;
+    return EveryTreeReads(c.db);
 }
 
 }  // namespace cadrix::dao

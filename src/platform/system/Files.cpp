@@ -9,7 +9,9 @@
 #include <QFileInfo>
 #include <QStorageInfo>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -138,6 +140,11 @@ int FileErrorNumber(const QString& path, bool writing) {
     return 75;
 }
 
+int FileErrorNumber(int systemError, const QString& path, bool writing) {
+    if (systemError == ENOSPC || systemError == EDQUOT || systemError == EFBIG) return 61;
+    return FileErrorNumber(path, writing);
+}
+
 namespace {
 
 // The absolute form of a path: components found without regard to case,
@@ -193,26 +200,60 @@ QString JoinInside(const QString& folder, const QString& name, const QString& ro
 
 // ---- Copies that keep the old file until the new one is whole ----------------
 
-bool CopyKeepingTime(const QString& source, const QString& target) {
+bool CopyKeepingTime(const QString& source, const QString& target) { return CopyKeepingTime(source, target, nullptr); }
+
+bool CopyKeepingTime(const QString& source, const QString& target, QString* why) {
+    QString scarto;
+    QString& perche = why ? *why : scarto;
+    perche.clear();
+    auto fallito = [&perche](const QString& t) {
+        perche = t;
+        return false;
+    };
+    auto daErrno = [](int e) { return QString::fromLocal8Bit(std::strerror(e)); };
     const QString src = ResolvePath(source);
     const QString dst = ResolvePath(target);
     const QFileInfo si(src);
-    if (dst.isEmpty() || !si.isFile() || QFileInfo(dst).isDir()) return false;
-    if (QFileInfo(dst).absoluteFilePath() == si.absoluteFilePath()) return false;
+    if (dst.isEmpty()) return fallito(daErrno(ENOENT));
+    if (!si.isFile()) return fallito(daErrno(si.exists() ? EISDIR : ENOENT));
+    if (QFileInfo(dst).isDir()) return fallito(daErrno(EISDIR));
+    if (QFileInfo(dst).absoluteFilePath() == si.absoluteFilePath()) return fallito(daErrno(EINVAL));
     const QString part = PartPath(dst);
     if (QFileInfo::exists(part)) {
         makeWritable(part);
         QFile::remove(part);
     }
     const QDateTime when = si.lastModified();
-    bool ok = QFile::copy(src, part);
+    bool ok = true;
+    {
+        QFile in(src);
+        QFile out(part);
+        if (!in.open(QIODevice::ReadOnly)) {
+            ok = fallito(in.errorString());
+        } else if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            ok = fallito(out.errorString());
+        } else {
+            while (ok && !in.atEnd()) {
+                const QByteArray b = in.read(1 << 16);
+                if (b.isEmpty() && in.error() != QFileDevice::NoError) ok = fallito(in.errorString());
+                else if (out.write(b) != b.size()) ok = fallito(out.errorString());
+            }
+            errno = 0;
+            if (ok && !out.flush()) ok = fallito(errno ? daErrno(errno) : out.errorString());
+            out.close();
+        }
+    }
     if (ok) {
         QFile f(part);
         f.setPermissions(f.permissions() | QFileDevice::WriteOwner | QFileDevice::WriteUser);
-        ok = f.open(QIODevice::ReadWrite) && f.setFileTime(when, QFileDevice::FileModificationTime);
+        if (!f.open(QIODevice::ReadWrite) || !f.setFileTime(when, QFileDevice::FileModificationTime))
+            ok = fallito(f.errorString());
         f.close();
     }
-    if (ok) ok = ReplaceByRename(part, dst);
+    if (ok) {
+        errno = 0;
+        if (!ReplaceByRename(part, dst)) ok = fallito(daErrno(errno ? errno : EIO));
+    }
     if (!ok && QFileInfo::exists(part)) {
         makeWritable(part);
         QFile::remove(part);

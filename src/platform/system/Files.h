@@ -30,6 +30,9 @@ bool DeleteOneFile(const QString& file);
 // 53 file not found, 61 disk full, 76 path not found, 75 any other access
 // failure (67 and 71 are not told apart here and read as 75).
 int FileErrorNumber(const QString& path, bool writing);
+// The same when the system's error number of the failure is known: a full
+// disk or quota (ENOSPC, EDQUOT, EFBIG) is 61 whatever space is left after it.
+int FileErrorNumber(int systemError, const QString& path, bool writing);
 
 // True when `path`, resolved (case-blind components, "." and ".." and links
 // followed as far as they exist), lies strictly inside `folder`, resolved the
@@ -50,6 +53,9 @@ QString JoinInside(const QString& folder, const QString& name, const QString& ro
 // with ReplaceByRename. On any failure the part is removed and `target` is
 // exactly what it was. False on failure.
 bool CopyKeepingTime(const QString& source, const QString& target);
+// The same; `why` takes the system's reason of a failure ("File name too
+// long", "No space left on device", ...), "" when the copy went.
+bool CopyKeepingTime(const QString& source, const QString& target, QString* why);
 
 // The sub-folders of `folder` (names as on disk, case-blind name order),
 // symbolic links left out; those whose name starts with "." only when

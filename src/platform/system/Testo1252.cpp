@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 
 namespace cadrix::system {
 namespace {
@@ -54,7 +55,39 @@ QByteArray ToWindows1252(const QString& s) {
     return out;
 }
 
+namespace {
+
+int appendiDaFallire = 0;  // 0: off; else appends left before the failing one, plus one
+int erroreSimulato = 0;
+
+// True when the simulated disk refuses this append.
+bool appendRifiutato() {
+    if (appendiDaFallire <= 0) return false;
+    if (appendiDaFallire == 1) return true;
+    --appendiDaFallire;
+    return false;
+}
+
+}  // namespace
+
+void SimulateAppendFailures(int fromWrite, int error) {
+    appendiDaFallire = fromWrite > 0 ? fromWrite : 0;
+    erroreSimulato = error;
+}
+
 bool WriteLinesWindows1252(const QString& path, const QStringList& lines, bool append) {
+    return WriteLinesWindows1252(path, lines, append, nullptr);
+}
+
+bool WriteLinesWindows1252(const QString& path, const QStringList& lines, bool append, int* error) {
+    int scarto = 0;
+    int& e = error ? *error : scarto;
+    e = 0;
+    // errno of the last call that failed; EIO when the system left none.
+    auto fallito = [&e] {
+        e = errno != 0 ? errno : EIO;
+        return false;
+    };
     QByteArray data;
     for (const QString& l : lines) {
         data += ToWindows1252(l);
@@ -63,10 +96,14 @@ bool WriteLinesWindows1252(const QString& path, const QStringList& lines, bool a
     if (!append) {
         const QString part = PartPath(path);
         QFile f(part);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+        errno = 0;
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return fallito();
         const bool ok = f.write(data) == data.size() && f.flush();
+        if (!ok) fallito();
         f.close();
+        errno = 0;
         if (!ok || !ReplaceByRename(part, path)) {
+            if (ok) fallito();
             QFile::remove(part);
             return false;
         }
@@ -74,10 +111,22 @@ bool WriteLinesWindows1252(const QString& path, const QStringList& lines, bool a
     }
     QFile f(path);
     const bool existed = f.exists();
-    if (!f.open(QIODevice::ReadWrite)) return false;
+    errno = 0;
+    if (!f.open(QIODevice::ReadWrite)) return fallito();
     const qint64 before = f.size();
-    bool ok = f.seek(before) && f.write(data) == data.size() && f.flush();
-    if (!ok) f.resize(before);  // cut back to what the file held
+    bool ok = f.seek(before);
+    if (ok && appendRifiutato()) {
+        // Half of it reaches the file before the disk refuses the rest.
+        f.write(data.left(data.size() / 2));
+        f.flush();
+        errno = erroreSimulato;
+        ok = false;
+    } else if (ok) {
+        errno = 0;
+        ok = f.write(data) == data.size() && f.flush();
+    }
+    if (!ok) fallito();
+    if (!ok) f.resize(before);  // cut back to what the file held: no torn line
     f.close();
     if (!ok && !existed && before == 0) QFile::remove(path);
     return ok;

@@ -20,5 +20,13 @@ QByteArray ToWindows1252(const QString& text);
 // file (created when missing) or, with `append` false, as its new content.
 // False on failure, the file then holding exactly what it held before.
 bool WriteLinesWindows1252(const QString& path, const QStringList& lines, bool append);
+// The same; `error` takes the system's error number of a failure (ENOSPC for
+// a full disk), 0 when the write went.
+bool WriteLinesWindows1252(const QString& path, const QStringList& lines, bool append, int* error);
+
+// Test seam: appends fail from the k-th from now on (1 = the next one) with
+// the system error `error`, after half of the bytes reached the file, as a
+// disk that fills up in the middle of a write. SimulateAppendFailures(0) ends it.
+void SimulateAppendFailures(int fromWrite, int error);
 
 }  // namespace cadrix::system

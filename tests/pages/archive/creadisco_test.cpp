@@ -7,6 +7,9 @@
 #include "pages/archive/BancoUtilita.h"
 #include "platform/forms/Treefolder.h"
 
+#include <cerrno>
+#include <cstring>
+
 namespace cadrix::test {
 namespace {
 
@@ -85,32 +88,45 @@ TEST_F(CopiaDisco, FilesLandUnderTheArchivePathWithOneQuestionPerExistingFile) {
     EXPECT_TRUE(p.Segnalazione.Caption().isEmpty());
 }
 
-TEST_F(CopiaDisco, AFailedCopyStopsThereAndKeepsTheFilesBefore) {
+TEST_F(CopiaDisco, AFailedCopyStopsThereKeepsTheFilesBeforeAndNamesTheFileAndWhy) {
     CreaDisco& p = Apro();
     p.Destinazione.SetText(chiavetta.path());
     Clic(p, "USER_MAPS\\LPG\\Fiat\\Punto\\ECU1");
     TuttiSelezionati(p);
     Scrivo(Arrivo("A.MSR"), "vecchio");
+    const QString arrivo = chiavetta.filePath(QStringLiteral("USER_MAPS/LPG/Fiat/Punto/ECU1"));
     // The medium refuses the second file (its part cannot be written).
     ASSERT_TRUE(QDir().mkpath(Arrivo("A.MSR.PART")));
     box.testi.clear();
     p.Salva_Click();
-    EXPECT_EQ(box.testi.last(), C("SEGNALAZIONE.3"));
+    EXPECT_EQ(box.testi.last(), C("SEGNALAZIONE.7").arg("A.MSR", arrivo, QString::fromLocal8Bit(std::strerror(EEXIST))));
     EXPECT_EQ(Leggo(Arrivo("A.FSR")), "A.FSR");
     EXPECT_EQ(Leggo(Arrivo("A.MSR")), "vecchio");
     EXPECT_FALSE(Esiste(Arrivo("B.FXR")));
     EXPECT_TRUE(p.Enabled());
+    QDir(Arrivo("A.MSR.PART")).removeRecursively();
+    // A name the medium cannot hold (with the copy's own suffix, past 255
+    // bytes): named with the system's reason, not as a full medium.
+    const QString lungo = QString(248, 'L') + QStringLiteral(".FSR");
+    Scrivo(P("USER_MAPS/LPG/Fiat/Punto/ECU1/") + lungo, "L");
+    Clic(p, "USER_MAPS\\LPG\\Fiat\\Punto\\ECU1");
+    for (int32_t i = 0; i < p.ListaFile.ListCount(); ++i) p.ListaFile.SetSelected(i, p.ListaFile.List(i) == lungo);
+    box.testi.clear();
+    p.Salva_Click();
+    EXPECT_EQ(box.testi, QStringList{C("SEGNALAZIONE.7").arg(lungo, arrivo, QString::fromLocal8Bit(std::strerror(ENAMETOOLONG)))});
+    EXPECT_FALSE(Esiste(chiavetta.filePath(QStringLiteral("USER_MAPS/LPG/Fiat/Punto/ECU1/")) + lungo));
     // A destination whose folders cannot be made.
     Scrivo(chiavetta.filePath("FILE"));
     p.Destinazione.SetText(chiavetta.filePath("FILE"));
     box.testi.clear();
     p.Salva_Click();
-    EXPECT_EQ(box.testi, QStringList{C("SEGNALAZIONE.3")});
+    EXPECT_EQ(box.testi, QStringList{C("SEGNALAZIONE.8").arg(chiavetta.filePath("FILE") + "/USER_MAPS/LPG/Fiat/Punto/ECU1",
+                                                             QString::fromLocal8Bit(std::strerror(ENOTDIR)))});
     // The program folder itself: the copy would land on its own files.
     p.Destinazione.SetText(folder.path());
     box.testi.clear();
     p.Salva_Click();
-    EXPECT_EQ(box.testi, QStringList{C("SEGNALAZIONE.3")});
+    EXPECT_EQ(box.testi, QStringList{C("SEGNALAZIONE.9")});
     EXPECT_EQ(Leggo(P("USER_MAPS/LPG/Fiat/Punto/ECU1/A.FSR")), "A.FSR");
 }
 

@@ -19,6 +19,7 @@
 #include "shell/TastiMenu.h"
 
 #include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <algorithm>
 
@@ -121,6 +122,36 @@ TEST_F(Linea, ASilentEcuEndsInTheTimeOutRowAndPollingReturns) {
     EXPECT_EQ(r.back(), "21A1");
     EXPECT_GE(Conta(r, "21A1"), 2u);
     EXPECT_TRUE(CollegamentoAttivo);
+}
+
+TEST_F(Linea, TheSerialDeviceGoneUnderARecordingStopsItWithWhatCameWritten) {
+    const QString file = folder.path() + QStringLiteral("/ARCHIVI/DIR_DATI/ABCO/PALA/AB12.ACQ");
+    QDir().mkpath(folder.path() + QStringLiteral("/ARCHIVI/DIR_DATI/ABCO/PALA"));
+    ScrivoImpostazione("MEMORIZZAZIONE", QStringLiteral("FileMemor"), file);
+    ASSERT_TRUE(AproDalMenu());
+    Scorro(4);
+    forms::PressKey(v(), forms::vbKeyF1);
+    ASSERT_EQ(StatoRegistrazione, 1);
+    Scorro(5);
+    const int campioni = ContatoreCampioni;
+    box.testi.clear();
+    linea->hangUp();
+    Scorro(2);
+    ASSERT_TRUE(TimeOut());
+    Giro();
+    EXPECT_EQ(StatoRegistrazione, 0);
+    EXPECT_TRUE(Principale().Finestra.Caption().endsWith(LeggoTestoLingua(kFinestraVisualDati, "STATOREG.0") + ']'));
+    EXPECT_TRUE(box.testi.contains(LeggoTestoLingua(kFinestraVisualDati, "REGISTRAZIONE_LINEA_PERSA").arg(file)))
+        << box.testi.join('|').toStdString();
+    // Every sample that came is in the file, in whole lines.
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray b = f.readAll();
+    EXPECT_TRUE(b.endsWith("\r\n"));
+    const QList<QByteArray> righe = b.left(b.size() - 2).split('\n');
+    EXPECT_EQ(righe.size(), 2 + campioni);
+    for (const QByteArray& r : righe) EXPECT_EQ(r.count(';'), righe[0].count(';'));
+    EXPECT_TRUE(righe.back().startsWith(QByteArray::number(campioni - 1).rightJustified(8) + ';'));
 }
 
 class LineaNRK : public BancoLinea {

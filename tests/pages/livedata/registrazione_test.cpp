@@ -13,9 +13,11 @@
 #include "platform/basic/Basic.h"
 #include "platform/forms/Keys.h"
 #include "platform/forms/MsgBox.h"
+#include "platform/system/Testo1252.h"
 
 #include <QDir>
 #include <QFile>
+#include <cerrno>
 
 namespace cadrix::test {
 namespace {
@@ -210,6 +212,53 @@ TEST_F(Registrazione, AFailedWriteIsShownAndRecordingGoesOn) {
     const QStringList r = Righe(file);
     ASSERT_EQ(r.size(), 2 + 241);
     EXPECT_EQ(Numeri(r).front(), 246);
+}
+
+TEST_F(Registrazione, AFullDiskStopsTheRecordingSaysSoAndKeepsTheFileWhole) {
+    auto byte = [](const QString& f) {
+        QFile q(f);
+        return q.open(QIODevice::ReadOnly) ? q.readAll() : QByteArray();
+    };
+    // The failing write: a full buffer's batch, the pause's write.
+    for (bool pausa : {false, true}) {
+        SCOPED_TRACE(pausa);
+        const QString file = File(pausa ? QStringLiteral("ABCO/PALA/P1.ACQ") : QStringLiteral("ABCO/PALA/B1.ACQ"));
+        ASSERT_NE(AproCon(file), nullptr);
+        F(1);
+        Record(5);
+        F(1);  // pause: header and five lines
+        F(1);
+        const QByteArray prima = byte(file);
+        ASSERT_EQ(Righe(file).size(), 7);
+        box.testi.clear();
+        system::SimulateAppendFailures(1, ENOSPC);
+        if (pausa) {
+            Record(10);
+            F(1);
+        } else {
+            Record(242);
+        }
+        system::SimulateAppendFailures(0, 0);
+        EXPECT_EQ(StatoRegistrazione, 0);
+        EXPECT_TRUE(Principale().Finestra.Caption().endsWith(LeggoTestoLingua(kFinestraVisualDati, "STATOREG.0") + ']'));
+        EXPECT_TRUE(v().MenuPrinc.Button("Inizio")->Enabled());
+        EXPECT_TRUE(v().LabRegistro.Text().contains(LeggoTestoLingua("ERRORI_GENERICI", "ERRORE.61")))
+            << v().LabRegistro.Text().toStdString();
+        Giro();
+        ASSERT_EQ(box.testi.size(), 1);
+        EXPECT_EQ(box.testi[0], LeggoTestoLingua(kFinestraVisualDati, "REGISTRAZIONE_DISCO_PIENO").arg(file));
+        // The lines written before stay whole; nothing more is tried.
+        EXPECT_EQ(byte(file), prima);
+        Record(300);
+        EXPECT_EQ(byte(file), prima);
+        // Space again: a new start appends under the same header.
+        F(1);
+        F(2);
+        EXPECT_TRUE(byte(file).startsWith(prima));
+        EXPECT_GT(Righe(file).size(), 7);
+        v().Esci();
+        Giro();
+    }
 }
 
 TEST_F(Registrazione, LeavingWhileRecordingWritesTheBufferAndTheNextOpeningStops) {

@@ -232,3 +232,42 @@ TEST_F(DaoTest, TheOlderCollationIsConvertedOnOpenRepairAndCompaction) {
         ASSERT_EQ(rs.CancelUpdate(), err::Ok);
     }
 }
+
+TEST_F(DaoTest, AnEmptyTreeWhoseRootSaysTheOtherKindIsDamageAtTheOpen) {
+    // The quick and full checks pass these; the first write into the tree would not.
+    struct Caso {
+        const char* albero;  // the empty tree spoilt
+        uint8_t tipo;        // its root's new type byte
+    };
+    const Caso casi[] = {{"F", 0x0A}, {"F", 0x05}, {"F", 0x02}, {"F.PER_X", 0x0D}, {"F.PER_X", 0x05}};
+    int n = 0;
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(std::string(c.albero) + " " + std::to_string(c.tipo));
+        const QString file = path(QStringLiteral("P%1.MDB").arg(n++));
+        int radice = 0;
+        {
+            sqlite3* raw = nullptr;
+            ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(file).constData(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr),
+                      SQLITE_OK);
+            for (const char* q : {"PRAGMA page_size = 1024", "CREATE TABLE E (A, B)", "CREATE TABLE F (X)",
+                                  "CREATE INDEX \"F.PER_X\" ON F (X)", "INSERT INTO E VALUES (1, 2), (3, 4)"})
+                ASSERT_EQ(sqlite3_exec(raw, q, nullptr, nullptr, nullptr), SQLITE_OK) << q;
+            sqlite3_stmt* st = nullptr;
+            ASSERT_EQ(sqlite3_prepare_v2(raw, "SELECT rootpage FROM sqlite_master WHERE name = ?", -1, &st, nullptr), SQLITE_OK);
+            sqlite3_bind_text(st, 1, c.albero, -1, SQLITE_STATIC);
+            ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+            radice = sqlite3_column_int(st, 0);
+            sqlite3_finalize(st);
+            sqlite3_close(raw);
+        }
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek(qint64(radice - 1) * 1024));
+        ASSERT_EQ(f.write(reinterpret_cast<const char*>(&c.tipo), 1), 1);
+        f.close();
+        const QString piano = QStringLiteral(";pwd=");
+        EXPECT_EQ(CheckDatabase(file, piano), err::Damaged);
+        Database db;
+        EXPECT_EQ(OpenDatabase(file, 2, false, piano, db), err::Damaged);
+    }
+}

@@ -1,8 +1,11 @@
 #include "platform/system/Testo1252.h"
 
+#include "platform/system/Files.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <gtest/gtest.h>
 
 namespace cadrix::system {
@@ -37,6 +40,30 @@ TEST(Testo1252, AppendsOrWritesAnewWithCrLfAndKeepsTheFileOnFailure) {
     EXPECT_FALSE(WriteLinesWindows1252(manca, {"x"}, true));
     EXPECT_FALSE(WriteLinesWindows1252(manca, {"x"}, false));
     EXPECT_FALSE(QFileInfo::exists(manca));
+}
+
+TEST(Testo1252, AnAppendTheDiskCutsShortLeavesTheLinesBeforeAndSaysWhy) {
+    QTemporaryDir d;
+    const QString p = d.filePath("REC.ACQ");
+    int e = -1;
+    ASSERT_TRUE(WriteLinesWindows1252(p, {"h1", "h2"}, true, &e));
+    EXPECT_EQ(e, 0);
+    // Half of the next lines reach the disk, then it is full.
+    SimulateAppendFailures(2, ENOSPC);
+    ASSERT_TRUE(WriteLinesWindows1252(p, {"l1"}, true, &e));
+    EXPECT_FALSE(WriteLinesWindows1252(p, {"l2", "l3"}, true, &e));
+    SimulateAppendFailures(0, 0);
+    EXPECT_EQ(e, ENOSPC);
+    EXPECT_EQ(contenuto(p), QByteArray("h1\r\nh2\r\nl1\r\n"));
+    // Told as a full disk even with space left after the cut.
+    EXPECT_EQ(FileErrorNumber(e, p, true), 61);
+    EXPECT_EQ(FileErrorNumber(0, d.filePath("NO/REC.ACQ"), true), 76);
+    // A file the failed append made is gone again.
+    SimulateAppendFailures(1, ENOSPC);
+    EXPECT_FALSE(WriteLinesWindows1252(d.filePath("NEW.ACQ"), {"x"}, true, &e));
+    SimulateAppendFailures(0, 0);
+    EXPECT_FALSE(QFileInfo::exists(d.filePath("NEW.ACQ")));
+    EXPECT_TRUE(WriteLinesWindows1252(p, {"l4"}, true, &e));
 }
 
 }  // namespace
