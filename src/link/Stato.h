@@ -190,6 +190,10 @@ inline constexpr int16_t kOpzioniUtilita = 10;
 // How many options each function shows (its keys 0 to the count - 1).
 inline constexpr std::array<int16_t, kFunzioniMenu> kOpzioniFunzione{kOpzioniProgrammazione, kPagineTaratura,
                                                                      kOpzioniDiagnostica, kOpzioniUtilita};
+// Where the save page goes once it is done: a function above (with an option
+// or none), or one of these places (TestoPosto, link/TabellaMenu.h).
+inline constexpr int16_t kPostoFine = 99;        // the program ends
+inline constexpr int16_t kPostoFuoriLinea = 90;  // work off line: no opener asks for it
 
 struct VoceOpzioneMenu {
     bool Abilitata = false;  // may be chosen (else drawn disabled)

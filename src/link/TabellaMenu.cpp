@@ -6,6 +6,16 @@
 #include "platform/basic/Basic.h"
 
 namespace cadrix {
+
+QString TestoPosto(std::optional<int16_t> posto) {
+    return posto ? basic::Format(*posto, QStringLiteral("#0")) : QString();
+}
+
+std::optional<int16_t> PostoDaTesto(const QString& testo) {
+    if (testo.trimmed().isEmpty() || !basic::IsNumeric(testo)) return std::nullopt;
+    return basic::CInt(basic::Val(testo));
+}
+
 namespace {
 
 // The edition terms of the rules.

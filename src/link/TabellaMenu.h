@@ -1,8 +1,17 @@
 // Rules of the main-menu table TabellaMenu (link/Stato.h): which functions
 // and options may be chosen and which option keys are shown.
 #pragma once
+#include <QString>
+#include <cstdint>
+#include <optional>
 
 namespace cadrix {
+
+// A function, option or place of the menu (link/Stato.h) as the save page's
+// hidden labels carry it ("#0"; none is the empty text), and back: a text
+// that is no number names none.
+QString TestoPosto(std::optional<int16_t> posto);
+std::optional<int16_t> PostoDaTesto(const QString& testo);
 
 // No ECU identified: the table by edition alone.
 void AzzeroTabellaMenu();

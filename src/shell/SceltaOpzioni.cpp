@@ -6,6 +6,7 @@
 #include "link/Registro.h"
 #include "link/Scheduler.h"
 #include "link/Stato.h"
+#include "link/TabellaMenu.h"
 #include "calibration/Stato.h"
 #include "pages/comune/Pagina.h"
 #include "pages/programming/Registrazione.h"
@@ -24,11 +25,9 @@ namespace cadrix {
 
 namespace {
 
-QString numero(int16_t n) { return basic::Format(n, QStringLiteral("#0")); }
-
 // The save page over the disabled menu, to go on with (f, o) afterwards.
-void salvoPrima(const QString& f, const QString& o) {
-    AproSalvataggio(f, o);
+void salvoPrima(int16_t f, std::optional<int16_t> o) {
+    AproSalvataggio(TestoPosto(f), TestoPosto(o));
     AbilitoMenuPrincipale(false);
 }
 
@@ -80,7 +79,7 @@ void taratura(int16_t n) {
         return;
     }
     if (salvataggioNecessario(n) && (!CaratteristicheCentralina.LockHard || FlagEdizione.EdizioneNRK)) {
-        salvoPrima(numero(kMessaPunto), numero(n));
+        salvoPrima(kMessaPunto, n);
         return;
     }
     AproPaginaTaratura(n);
@@ -95,7 +94,7 @@ void diagnostica(int16_t n) {
         break;
     case kOpzioneTestAttuatori:
         if (ImmagineModificata)
-            salvoPrima(numero(kDiagnostica), QString());
+            salvoPrima(kDiagnostica, std::nullopt);
         else if (collegato)
             apro(kDiagnostica, n);
         break;
@@ -105,7 +104,7 @@ void diagnostica(int16_t n) {
     case kOpzioneDiagnostica:
         if (IdentificazioneCentralina.CodiceCalibrazione.trimmed().isEmpty() || !collegato) break;
         if (ImmagineModificata)
-            salvoPrima(numero(kDiagnostica), QString());
+            salvoPrima(kDiagnostica, std::nullopt);
         else if (ImmagineLetta)
             apro(kDiagnostica, n);
         else

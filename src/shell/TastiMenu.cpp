@@ -5,6 +5,7 @@
 #include "base/Stato.h"
 #include "link/ParametriCollegamento.h"
 #include "link/Stato.h"
+#include "link/TabellaMenu.h"
 #include "link/Servizi.h"
 #include "link/Trama.h"
 #include "calibration/Stato.h"
@@ -105,7 +106,7 @@ void ScelgoFunzione(int16_t n) {
     const bool controllo = n != PosizioneMenu.Funzione && (n == kProgrammazione || n == kUtilita || !SoftwareVariatoreScelto.isEmpty());
     if (controllo) {
         if (ImmagineModificata) {
-            AproSalvataggio(basic::Format(n, QStringLiteral("#0")), QString());
+            AproSalvataggio(TestoPosto(n), TestoPosto(std::nullopt));
             AbilitoMenuPrincipale(false);
             return;
         }
@@ -132,7 +133,7 @@ void EscoProgramma() {
     const int16_t f = PosizioneMenu.Funzione;
     if (!ModoFuoriLinea && (f == kMessaPunto || f == kDiagnostica) && (ImmagineModificata || DiagnosiModificata)) {
         PosizioneMenu.Opzione = -1;
-        AproSalvataggio(QStringLiteral("99"), QString());
+        AproSalvataggio(TestoPosto(kPostoFine), TestoPosto(std::nullopt));
         AbilitoMenuPrincipale(false);
         return;
     }

@@ -213,5 +213,19 @@ TEST_F(IdentTabellaMenu, UnknownAndMissingEcu) {
     EXPECT_EQ(riga(kUtilita).substr(0, 2), "1|");
 }
 
+// The save page's hidden labels: a place as "#0" text and back; a blank or
+// non-numeric label names no place (no option: the menu comes back).
+TEST(PostoMenu, PlacesAsTheSaveLabelsCarryThem) {
+    EXPECT_EQ(TestoPosto(kPostoFine), "99");
+    EXPECT_EQ(TestoPosto(int16_t(kProgrammazione)), "0");
+    EXPECT_EQ(TestoPosto(std::nullopt), "");
+    const struct {
+        const char* testo;
+        std::optional<int16_t> posto;
+    } casi[] = {{"", std::nullopt}, {"  ", std::nullopt}, {"x", std::nullopt}, {"0", 0},
+                {"3", kOpzioneDiagnostica}, {"12", 12}, {"90", kPostoFuoriLinea}};
+    for (const auto& c : casi) EXPECT_EQ(PostoDaTesto(c.testo), c.posto) << c.testo;
+}
+
 }  // namespace
 }  // namespace cadrix

@@ -18,6 +18,7 @@
 #include "link/Principale.h"
 #include "link/Servizi.h"
 #include "link/Stato.h"
+#include "link/TabellaMenu.h"
 #include "link/Trama.h"
 #include "pages/comune/Pagina.h"
 #include "pages/diagnostics/Registrazione.h"
@@ -134,7 +135,7 @@ void Diagnostica::collegoEventi() {
         if (DiagnosiModificata) {
             // The save page over the menu, back to the diagnostics option afterwards.
             if (const VoceFinestra* v = FinestraRegistrata(FinestraDellaPagina(IdPagina::SalvaCDX)); v && v->ApriDaMenu)
-                v->ApriDaMenu(QStringLiteral("2"), QStringLiteral("3"));
+                v->ApriDaMenu(TestoPosto(kDiagnostica), TestoPosto(kOpzioneDiagnostica));
         }
     };
     KeyDown = [this](int16_t& codice, int16_t maiuscole) {

@@ -10,6 +10,7 @@
 #include "link/Principale.h"
 #include "link/Servizi.h"
 #include "link/Stato.h"
+#include "link/TabellaMenu.h"
 #include "pages/programming/Registrazione.h"
 #include "platform/forms/Units.h"
 #include "platform/system/Clock.h"
@@ -310,7 +311,7 @@ Esito resetCentralina(int16_t codice) {
         Ricollego();
         return Esito::Fatta;
     case codice::SalvataggioReset: {
-        if (ConvertoTestoInNumero(MenuSalvataggio()) == 99) {
+        if (PostoDaTesto(MenuSalvataggio()) == kPostoFine) {
             Servizio(Servizi().FineProgramma);
             return Esito::Fatta;
         }

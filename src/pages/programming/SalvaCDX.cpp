@@ -7,6 +7,7 @@
 #include "base/File.h"
 #include "base/Lingua.h"
 #include "base/MsgBox1.h"
+#include "base/PassiPagina.h"
 #include "base/Stato.h"
 #include "calibration/Stato.h"
 #include "link/Coda.h"
@@ -18,6 +19,7 @@
 #include "link/Scheduler.h"
 #include "link/Servizi.h"
 #include "link/Stato.h"
+#include "link/TabellaMenu.h"
 #include "link/Trama.h"
 #include "livedata/Stato.h"
 #include "pages/comune/Pagina.h"
@@ -116,9 +118,9 @@ SalvaCDX::SalvaCDX() : Form(QString::fromLatin1(kFinestraSalvaCDX), forms::FormK
     Unload = [this](int16_t&) {
         PossoProg.SetEnabled(false);
         if (!ModoGuidato) {
-            const double menu = ConvertoTestoInNumero(LabMenu.Caption());
-            const bool opzione = !OpzMenu.Caption().trimmed().isEmpty() && basic::IsNumeric(OpzMenu.Caption());
-            if (menu == 2 || (menu != 99 && !opzione)) Servizio(Servizi().AbilitoMenuPrincipale, true);
+            const std::optional<int16_t> menu = PostoDaTesto(LabMenu.Caption());
+            const bool opzione = PostoDaTesto(OpzMenu.Caption()).has_value();
+            if (menu == kDiagnostica || (menu != kPostoFine && !opzione)) Servizio(Servizi().AbilitoMenuPrincipale, true);
         }
         if (PaginaAttiva == IdPagina::SalvaCDX) PaginaAttiva = IdPagina::Menu;
     };
@@ -144,7 +146,7 @@ SalvaCDX::~SalvaCDX() = default;
 CampiArchivio SalvaCDX::Campi() { return CampiDellaPagina(*this); }
 
 bool SalvaCDX::Guidato() const { return ModoGuidato; }
-bool SalvaCDX::SecondoSalvataggio() const { return ModoGuidato && CodicePaginaPasso == 8; }
+bool SalvaCDX::SecondoSalvataggio() const { return ModoGuidato && CodicePaginaPasso == kPassoSecondoSalvataggio; }
 
 void SalvaCDX::Mostro(forms::CommandButton& b, bool si) {
     b.SetEnabled(si);
@@ -166,7 +168,7 @@ void SalvaCDX::Form_Load() {
         c = RisultatoServizio(Servizi().SostituiscoSegnapostiPasso, c, c);
         Principale().Finestra.SetCaption(c);
         Mostro(NoF, false);
-        Segnalazione.SetCaption(testoSalvaCDX(CodicePaginaPasso == 6 ? QStringLiteral("SEGNALAZIONE.4")
+        Segnalazione.SetCaption(testoSalvaCDX(CodicePaginaPasso == kPassoPrimoSalvataggio ? QStringLiteral("SEGNALAZIONE.4")
                                                                      : QStringLiteral("SEGNALAZIONE.3")));
         Segnalazione1.SetCaption(testoSalvaCDX(QStringLiteral("SEGNALAZIONE1.2")));
     } else {
@@ -409,16 +411,17 @@ void SalvaCDX::SalvaF_Click() {
 
 void SalvaCDX::FineSenzaProgrammazione() {
     PagineModificate.fill(false);
-    const QString lab = LabMenu.Caption();
-    PosizioneMenu.Funzione = basic::CInt(basic::Val(lab));
+    // A blank label reads as function 0.
+    const std::optional<int16_t> menu = PostoDaTesto(LabMenu.Caption());
+    PosizioneMenu.Funzione = menu.value_or(0);
     Servizio(Servizi().EvidenzioFunzione, PosizioneMenu.Funzione);
-    if (ConvertoTestoInNumero(lab) == 99) {
+    if (menu == kPostoFine) {
         Servizio(Servizi().FineProgramma);
         return;
     }
     Servizio(Servizi().RiempioOpzioni);
     Servizio(Servizi().EvidenzioOpzione, PosizioneMenu.Opzione);
-    if (ImmagineModificata && ConvertoTestoInNumero(lab) != 1) Servizio(Servizi().CancelloFileTemporanei);
+    if (ImmagineModificata && menu != kMessaPunto) Servizio(Servizi().CancelloFileTemporanei);
     soloTesterPresent();
     Segnalazione.SetCaption(testoSalvaCDX(QStringLiteral("SEGNALAZIONE.13")));
     Segnalazione1.SetCaption(QString());
@@ -564,19 +567,20 @@ void SalvaCDX::TastiMenu() {
 
 void SalvaCDX::TastoOK_Click() {
     if (!Enabled() || !TastoOK.Enabled()) return;
-    const QString lab = LabMenu.Caption(), opz = OpzMenu.Caption();
-    PosizioneMenu.Funzione = basic::CInt(basic::Val(lab));
-    PosizioneMenu.Opzione = basic::CInt(basic::Val(opz));
+    // Blank labels read as 0.
+    const std::optional<int16_t> opzione = PostoDaTesto(OpzMenu.Caption());
+    PosizioneMenu.Funzione = PostoDaTesto(LabMenu.Caption()).value_or(0);
+    PosizioneMenu.Opzione = opzione.value_or(0);
     Servizio(Servizi().EvidenzioFunzione, PosizioneMenu.Funzione);
     Servizio(Servizi().RiempioOpzioni);
     PosizioneMenu.Opzione = -1;
-    const bool apro = PosizioneMenu.Funzione == 1 && !opz.trimmed().isEmpty() && basic::IsNumeric(opz);
+    const bool apro = PosizioneMenu.Funzione == kMessaPunto && opzione.has_value();
     if (!apro) Servizio(Servizi().CancelloFileTemporanei);
     SoftwareVariatoreScelto.clear();
     forms::Unload(*this);
     if (apro) {
         ImmagineModificata = false;
-        PosizioneMenu.Opzione = basic::CInt(basic::Val(opz));
+        PosizioneMenu.Opzione = *opzione;
         Servizio(Servizi().AproPaginaTaratura, PosizioneMenu.Opzione);
     }
     Servizio(Servizi().RilascioIstanza, *this);
@@ -603,7 +607,7 @@ void SalvaCDX::EsciF_Click() {
         return;
     }
     soloTesterPresent();
-    if (ConvertoTestoInNumero(LabMenu.Caption()) == 2 && ConvertoTestoInNumero(OpzMenu.Caption()) == 3) {
+    if (PostoDaTesto(LabMenu.Caption()) == kDiagnostica && PostoDaTesto(OpzMenu.Caption()) == kOpzioneDiagnostica) {
         forms::Unload(*this);
         Servizio(Servizi().RilascioIstanza, *this);
         Servizio(Servizi().AproFinestra, FinestraDellaPagina(IdPagina::Diagnostica));
@@ -700,9 +704,8 @@ constexpr int16_t kCodiceSalvataggio = codice::SalvataggioAccesso;
 // The run ended with the ECU back after programming.
 void fineRunSalvataggio() {
     CodiceAtteso = codice::Nessuno;
-    const QString lab = MenuSalvataggio();
-    const double menu = ConvertoTestoInNumero(lab);
-    if (menu == 90) {
+    const std::optional<int16_t> menu = PostoDaTesto(MenuSalvataggio());
+    if (menu == kPostoFuoriLinea) {
         AzzeroCollegamento();
         Servizio(Servizi().ChiudoPagina, false);
         ModoFuoriLinea = true;
@@ -721,11 +724,11 @@ void fineRunSalvataggio() {
         return;
     }
     PagineModificate.fill(false);
-    PosizioneMenu.Funzione = basic::CInt(basic::Val(lab));
+    PosizioneMenu.Funzione = menu.value_or(0);
     Servizio(Servizi().EvidenzioFunzione, PosizioneMenu.Funzione);
     Servizio(Servizi().RiempioOpzioni);
     Servizio(Servizi().EvidenzioOpzione, PosizioneMenu.Opzione);
-    if (ImmagineModificata && menu != 1) Servizio(Servizi().CancelloFileTemporanei);
+    if (ImmagineModificata && menu != kMessaPunto) Servizio(Servizi().CancelloFileTemporanei);
     FermoLettura();
     ImpostoTesterPresent();
     MessaggioPagina(kCodiceSalvataggio, risposte::Testo(kFinestraSalvaCDX, ProgrammazioneRifiutata ? "SEGNALAZIONE.12" : "SEGNALAZIONE.9"));
