@@ -6,6 +6,7 @@
 #include "base/Ini.h"
 #include "base/Stato.h"
 #include "link/ParametriCollegamento.h"
+#include "link/Registro.h"
 #include "link/Stato.h"
 #include "link/Trama.h"
 #include "pages/archive/Registrazione.h"
@@ -175,15 +176,20 @@ TEST_F(MenuOpzioni, UtilitiesDropTheLinkOrStartItForTheEcuOptions) {
     EXPECT_NE(MenuPrincipale(), nullptr);
 }
 
+// Each utility of the window table opens its window, but the two that start
+// the link first (upload, ECU erase: above).
 TEST_F(MenuOpzioni, UtilityWindowsByOption) {
-    const char* finestre[] = {kFinestraAggModel, kFinestraSceltaLingua, kFinestraPar5Baud, kFinestraVidInfor,
-                              kFinestraCreaDisco, kFinestraEsportaReport, kFinestraArchMappe, kFinestraArchAcq};
-    for (int16_t n = 2; n <= 9; ++n) {
+    int viste = 0;
+    for (const IdentitaFinestra& r : TabellaFinestre()) {
+        if (r.Funzione != kUtilita || r.Opzione == kOpzioneUpLoad || r.Opzione == kOpzioneCancECU) continue;
+        SCOPED_TRACE(r.Nome);
         RilascioIstanze();
-        scelgo(3, n);
-        EXPECT_NE(aperta(finestre[n - 2]), nullptr) << n;
+        scelgo(kUtilita, r.Opzione);
+        EXPECT_NE(aperta(r.Nome), nullptr) << r.Opzione;
         EXPECT_EQ(MenuPrincipale(), nullptr);
+        ++viste;
     }
+    EXPECT_EQ(viste, kOpzioniUtilita - 2);
 }
 
 TEST_F(MenuOpzioni, ProgrammingAndTheGuidedStart) {

@@ -3,10 +3,8 @@
 #include "support/base/LettureLingua.h"
 
 #include "base/Edizione.h"
-#include "app/Registrazione.h"
 #include "base/Stato.h"
 #include "base/AzzeroStato.h"
-#include "link/Registro.h"
 #include "platform/basic/Basic.h"
 #include "platform/system/Files.h"
 #include "platform/system/Program.h"
@@ -19,12 +17,16 @@
 
 namespace cadrix::test {
 
+std::function<void()>& RegistrazioneCartella() {
+    static std::function<void()> registrazione;
+    return registrazione;
+}
+
 ProgramFolder::ProgramFolder(const QString& versionComment) {
     EXPECT_TRUE(dir_.isValid());
     EXPECT_TRUE(system::CopyFolderTree(QStringLiteral(CADRIX_DATI_DIR), dir_.path()));
     AzzeroStato();
-    RegistroModuli();
-    EXPECT_TRUE(Doppioni().isEmpty()) << "registered twice: " << Doppioni().join(QStringLiteral("; ")).toStdString();
+    if (RegistrazioneCartella()) RegistrazioneCartella()();
 
     system::VersionInfo v = system::BuiltInVersion();
     v.Comments = versionComment;

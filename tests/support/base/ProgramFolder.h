@@ -8,7 +8,8 @@
 //   cadrix::test::ProgramFolder qy(QStringLiteral("QY"));      // another edition
 //
 // The constructor makes a temporary folder, copies dati/ into it, resets the
-// shared state of every subsystem (AzzeroStato), points
+// shared state of every subsystem (AzzeroStato), runs the registration the
+// test binary installed (RegistrazioneCartella), points
 // CartellaApplicazione and the platform's program folder at it, sets the
 // edition from the given version comment (ImpostoEdizione) and the language
 // to ITALIANO. The system date cannot be changed (SetSystemDate records the
@@ -22,10 +23,17 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <functional>
 #include <ostream>
 #include <vector>
 
 namespace cadrix::test {
+
+// What a fresh folder binds into the link's seams after the reset: set once
+// by the binary's registration helper (support/link: the seams emptied and the
+// modules of the tests' layer; support/app: the whole program's); empty below
+// the link.
+std::function<void()>& RegistrazioneCartella();
 
 class ProgramFolder {
 public:

@@ -12,7 +12,6 @@
 #include "database/Stato.h"
 #include "link/Stato.h"
 #include "platform/forms/MsgBox.h"
-#include "shell/Stato.h"
 #include "support/base/ProgramFolder.h"
 
 #include <QDir>
