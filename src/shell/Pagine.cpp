@@ -7,6 +7,7 @@
 #include "calibration/CalibrazioneGas.h"
 #include "link/Coda.h"
 #include "link/Registro.h"
+#include "link/Scheduler.h"
 #include "link/Stato.h"
 #include "platform/basic/Basic.h"
 #include "platform/forms/Form.h"
@@ -45,8 +46,12 @@ void ChiudoPagina(forms::Form& pagina, bool guidato) {
     DirezioneGuidata = false;
     PaginaAttiva = IdPagina::Menu;
     AnnulloRichieste();
-    // The exit's writes all acknowledged (a refusal or time-out took the tick back).
-    risposte::ApplicoSpunta();
+    // A tick comes only with the last acknowledgement of the exit's writes,
+    // never with the close.
+    SpuntaInAttesa = -1;
+    UscitaInVolo = false;
+    UscitaMancata = false;
+    UscitaInAttesa() = {};
     ScritturaNonConfermata = false;
     if (pagina.Loaded()) forms::Unload(pagina);
     RilascioIstanza(pagina);

@@ -195,6 +195,7 @@ EsitoRiga chiudoDopoUscita() {
     risposte::Rilascio();
     SequenzaScrittura.Indice = -1;
     rilascio();
+    risposte::ApplicoSpunta();
     Servizio(Servizi().ChiudoPagina, ModoGuidato);
     return EsitoRiga::Fatta;
 }
@@ -456,16 +457,19 @@ void scrivoUscita(uint8_t salvati) {
 }  // namespace
 
 void T_ParOBD::Esci_Click() {
-    if (!CollegamentoAttivo) {
+    // The configuring PIDs never given back (their poll stopped) are no
+    // change of the technician's: the list as read is the page's, unless the
+    // defaults were applied since.
+    if (CollegamentoAttivo && OBD_.ListaConfigurazione && !OBD_.DefaultApplicati)
+        PIDRichiestiVisualizzazione = PIDRichiestiLetti;
+    const bool cambiata = ControlloCambiamentiOBD() || OBD_.DefaultApplicati || UscitaMancata;
+    // Without the link an unchanged page closes; a changed one asks, and its Yes waits for the ECU.
+    if (!CollegamentoAttivo && !cambiata) {
         ModoGuidato = false;
         Servizio(Servizi().ChiudoPagina, false);
         return;
     }
-    // The configuring PIDs never given back (their poll stopped) are no
-    // change of the technician's: the list as read is the page's, unless the
-    // defaults were applied since.
-    if (OBD_.ListaConfigurazione && !OBD_.DefaultApplicati) PIDRichiestiVisualizzazione = PIDRichiestiLetti;
-    if (!ControlloCambiamentiOBD() && !OBD_.DefaultApplicati) {
+    if (!cambiata) {
         scrivoUscita(1);
         return;
     }
@@ -491,18 +495,26 @@ void T_ParOBD::Esci_Click() {
     } else {
         r = ChiedoUscita(aria ? "SEGNALAZIONE_92" : "SEGNALAZIONE_55");
     }
-    if (r == forms::vbYes) {
+    UscitaPagina u;
+    u.cambiata = true;
+    u.opzione = PosizioneMenu.Opzione;
+    u.domanda = [r] { return r; };
+    u.scrivo = [this, aria] {
         AggiungoPID01();
-        risposte::SpuntaDopoScrittura(PosizioneMenu.Opzione);
         forms::Timer& t = Principale().TimeOutReq;
         const bool attivo = t.Enabled();
         t.SetEnabled(false);
         SalvoParametriOBD(PercorsoImmagineMappa(), aria);
         t.SetEnabled(attivo);
         scrivoUscita(0);
-    } else if (r == forms::vbNo) {
-        scrivoUscita(1);
-    }
+        return true;
+    };
+    u.ripristino = [] { scrivoUscita(1); };
+    u.chiudo = [] {
+        ModoGuidato = false;
+        Servizio(Servizi().ChiudoPagina, false);
+    };
+    EscoDallaPagina(u);
 }
 
 bool ModificheParOBD() { return ControlloCambiamentiOBD() || OBD_.DefaultApplicati; }
@@ -655,7 +667,8 @@ void RifiutoParOBD(int16_t) {
 void TimeOutParOBD(ContestoTimeOut&) {
     T_ParOBD* p = PaginaParOBD();
     const bool propri = CodiceAtteso >= codice::IntervalloParOBD.Da && CodiceAtteso <= codice::IntervalloParOBD.A;
-    const bool uscita = CodiceAtteso == codice::UscitaParOBD;
+    // A lost Yes of the exit keeps the page open with what it shows.
+    const bool uscita = CodiceAtteso == codice::UscitaParOBD && !UscitaMancata;
     const bool scritturaPersa = propri && SequenzaScrittura.Indice >= 0 && SequenzaScrittura.Indice < kVociSequenza &&
                                 CodiceAtteso == SequenzaScrittura.Codici[SequenzaScrittura.Indice];
     // The lists are read again on the new link, unless the page holds lists
