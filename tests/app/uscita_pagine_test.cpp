@@ -8,6 +8,7 @@
 
 #include "base/Stato.h"
 #include "calibration/Stato.h"
+#include "campione/CampioneEOBD.h"
 #include "ecusim/Automappatura.h"
 #include "ecusim/Commutazione.h"
 #include "ecusim/Deformazione.h"
@@ -19,10 +20,15 @@
 #include "link/Principale.h"
 #include "link/Scheduler.h"
 #include "link/Stato.h"
+#include "obd/TabellaPID.h"
+#include "ecusim/Veicolo.h"
 #include "pages/autocal/ModiLight.h"
 #include "pages/autocal/Registrazione.h"
 #include "pages/guided/Registrazione.h"
 #include "pages/guided/T_Impianto.h"
+#include "pages/guided/T_Lambda.h"
+#include "pages/obd/Registrazione.h"
+#include "pages/obd/T_ParOBD.h"
 #include "pages/tuning/Commutazione.h"
 #include "pages/tuning/Deformazione.h"
 #include "pages/tuning/Registrazione.h"
@@ -30,6 +36,7 @@
 #include "pages/tuning/TranRil.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Label.h"
+#include "platform/forms/ListBox.h"
 #include "shell/SceltaOpzioni.h"
 
 #include <cctype>
@@ -74,6 +81,8 @@ public:
     const ecusim::SampleEcu& Campione() { return *campione_; }
     std::shared_ptr<ecusim::Engine>& Motore() { return motore; }
     bool Letture() { return LettureFinite(); }
+    bool Attendo(const std::function<bool()>& fatto) { return Scorro(fatto, 400); }
+    QString Cartella() { return folder.path(); }
 
     static QString Avviso(const char* chiave) { return LeggoTestoLingua("AVVISI", chiave); }
 
@@ -360,6 +369,43 @@ const PaginaUscita kPagine[] = {
      },
      [](forms::Form& f) { return QString::number(come<Deformazione>(f).AbilDef.Value()); },
      [](forms::Form& f) { come<Deformazione>(f).Esci_Click(); }, true},
+    {"lambda", kT_Lambda, kFinestraT_Lambda,
+     [](UscitaPagine& b) {
+         ecusim::UseLambdaProbes(b.Ecu(), ecusim::HasLambda(b.Campione(), 0), ecusim::HasLambda(b.Campione(), 1));
+         b.Memoria({{163, 0x30}, {164, 3}, {162, 1}, {260, 4}, {261, 100}, {262, 900}, {263, 200}, {264, 450}});
+     },
+     [](UscitaPagine&, forms::Form& f) {
+         auto& p = come<T_Lambda>(f);
+         p.DirInvPre1[1].SetValue(!p.DirInvPre1[1].Value());
+     },
+     [](forms::Form& f) { return QString::number(come<T_Lambda>(f).DirInvPre1[1].Value()); },
+     [](forms::Form& f) { come<T_Lambda>(f).Esci_Click(); }},
+    {"OBD set-up", kT_ParOBD, kFinestraT_ParOBD,
+     [](UscitaPagine& b) {
+         QString perche;
+         ASSERT_GT(campione::CreoDatabaseEOBDCampione(QStringLiteral(CADRIX_DATI_DIR "/CAMPIONE_EOBD"), b.Cartella(),
+                                                      NomeDatabaseEOBD, &perche),
+                   0);
+         CostruiscoTabellaPID();
+         // The ECU's list other than the defaults, MEMORY 6 off (no PID 0x01 added).
+         ecusim::InstallVehicle(b.Ecu(), b.Motore(), {.polled = {0x0C, 0x0D}});
+         b.Motore()->obdMode6 = 0;
+     },
+     [](UscitaPagine& b, forms::Form& f) {
+         auto& p = come<T_ParOBD>(f);
+         // The lists shown once the page's link to the vehicle is set up.
+         ASSERT_TRUE(b.Attendo([&] {
+             return p.BoxParOBD.Enabled() && p.ElencoPIDRichiesti.ListCount() > 0 && CodiceAtteso == -1 && PossoInviare;
+         }));
+         p.AbilDefault_Click();
+     },
+     [](forms::Form& f) {
+         const forms::ListBox& l = come<T_ParOBD>(f).ElencoPIDRichiesti;
+         QStringList v;
+         for (int32_t i = 0; i < l.ListCount(); ++i) v << l.List(i);
+         return v.join(QLatin1Char('|'));
+     },
+     [](forms::Form& f) { come<T_ParOBD>(f).Esci_Click(); }},
     {"fine tuning", kModiLight, kFinestraModiLight,
      [](UscitaPagine& b) {
          ecusim::InstallInjectors(b.Ecu(), b.Motore(), {4, 3});

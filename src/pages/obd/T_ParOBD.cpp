@@ -656,7 +656,9 @@ EsitoRiga ConfermaParOBD(uint8_t lid, int16_t c) {
     return EsitoRiga::Ignorata;
 }
 
-void RifiutoParOBD(int16_t) {
+void RifiutoParOBD(int16_t c) {
+    // The exit's Yes refused: the page stays with the lists it shows, for the next Yes.
+    if (c == codice::UscitaParOBD && UscitaMancata) return;
     svuotoListe();
     if (T_ParOBD* p = PaginaParOBD()) {
         p->BoxParOBD.SetEnabled(false);
