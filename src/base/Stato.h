@@ -174,6 +174,11 @@ struct StatoSessione {
     int16_t SpuntaInAttesa = -1;
     // A write of the open page was refused or lost since it opened.
     bool ScritturaNonConfermata = false;
+    // An exit write of the open page was refused or lost: the page stays
+    // open, and its next exit asks again and writes again.
+    bool UscitaMancata = false;
+    // The Yes of the open page's exit wrote: its writes are not all acknowledged yet.
+    bool UscitaInVolo = false;
 
     // ---- Guided session ----
     bool ModoGuidato = false;
@@ -201,6 +206,8 @@ inline bool& DiagnosiModificata = Sessione_.DiagnosiModificata;
 inline std::array<bool, kPagineTaratura>& PagineModificate = Sessione_.PagineModificate;
 inline int16_t& SpuntaInAttesa = Sessione_.SpuntaInAttesa;
 inline bool& ScritturaNonConfermata = Sessione_.ScritturaNonConfermata;
+inline bool& UscitaMancata = Sessione_.UscitaMancata;
+inline bool& UscitaInVolo = Sessione_.UscitaInVolo;
 inline bool& ModoGuidato = Sessione_.ModoGuidato;
 inline int16_t& PassoGuidato = Sessione_.PassoGuidato;
 inline bool& DirezioneGuidata = Sessione_.DirezioneGuidata;

@@ -27,6 +27,8 @@
 #include "platform/system/Paths.h"
 
 #include <QFile>
+#include <functional>
+#include <utility>
 
 namespace cadrix {
 namespace {
@@ -101,6 +103,9 @@ bool RichiedoSeme(const std::function<void()>& prima) {
 void ProseguoSessione() {
     PossoInviare = true;
     proseguoFlusso();
+    // An exit answered while the link was down writes now, its frames built
+    // for the ECU linked and identified.
+    if (std::function<void()> uscita = std::exchange(UscitaInAttesa(), {})) uscita();
     // The open page has taken in the ECU now connected (another ECU noticed
     // and acted on): the next link is compared with this one.
     RicordoCentralinaPrecedente();

@@ -1,6 +1,7 @@
 #include "link/Registro.h"
 
 #include "base/Stato.h"
+#include "link/Scheduler.h"
 
 #include <QDebug>
 #include <algorithm>
@@ -132,6 +133,9 @@ bool PaginaInterrogaIdentificazione() {
 }
 
 bool PaginaApertaModificata() {
+    // An exit waiting for the link, or one the ECU did not take, writes what
+    // the page shows: nothing read over it.
+    if (UscitaInAttesa() || UscitaMancata) return true;
     const VoceFinestra* v = PaginaAperta();
     return v && v->Modificata && v->Modificata();
 }

@@ -229,14 +229,34 @@ namespace {
 QString testoUscitaNonScritta() {
     return TestoAvvisi("USCITA_NON_SCRITTA",
                        "The ECU did not take the values written on leaving the page: it may not hold what the page "
-                       "and the calibration image show. Open the page again and leave it with Yes to write them "
-                       "again.");
+                       "and the calibration image show. Leave the page again: Yes writes them again; No leaves the "
+                       "page without writing them.");
+}
+QString testoUscitaInAttesa() {
+    return TestoAvvisi("USCITA_IN_ATTESA",
+                       "Waiting for the ECU: the values of the page are written as soon as the link is back.");
 }
 }  // namespace
 
 void UscitaNonScritta() {
+    if (SpuntaInAttesa >= 0 && SpuntaInAttesa < kPagineTaratura) PagineModificate[size_t(SpuntaInAttesa)] = false;
     SpuntaInAttesa = -1;
+    if (UscitaInVolo) UscitaMancata = true;
+    UscitaInVolo = false;
     SegnaloAvvisoPagina(testoUscitaNonScritta());
+}
+
+std::function<void()>& UscitaInAttesa() {
+    static std::function<void()> scrivo;
+    return scrivo;
+}
+
+void CancelloUscitaInAttesa() {
+    if (AvvisoPagina == testoUscitaInAttesa()) CancelloAvvisoPagina();
+}
+
+void SegnaloUscitaInAttesa() {
+    SegnaloAvvisoPagina(testoUscitaInAttesa());
 }
 
 bool UscitaNonScrittaInVista() { return !AvvisoPagina.isEmpty() && AvvisoPagina == testoUscitaNonScritta(); }

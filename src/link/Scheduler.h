@@ -2,6 +2,7 @@
 #pragma once
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 namespace cadrix {
 
@@ -22,9 +23,18 @@ void CancelloIdentificazione();
 // refusal texts, until the next page opens or the link changes.
 void SegnaloAvvisoPagina(const QString& testo);
 void CancelloAvvisoPagina();
-// An exit's writes refused or lost while its tick waited: no tick, and the
-// warning that the ECU may not hold what the image holds (red, until the next page).
+// An exit's writes refused or lost while its tick waited: no tick (one the
+// page had from an earlier exit dropped too), the page kept open
+// (UscitaMancata), and the warning that the ECU may not hold what the page
+// shows (red, until the next page).
 void UscitaNonScritta();
+// An exit answered Yes while the link was down: what writes it once the ECU
+// is linked and identified again (empty: none waits). Run and emptied when
+// the session goes on; the page holds its changes meanwhile.
+std::function<void()>& UscitaInAttesa();
+// The warning of an exit waiting for the ECU; gone (when it stands) once the exit writes.
+void SegnaloUscitaInAttesa();
+void CancelloUscitaInAttesa();
 // That warning gone, when it stands: the exit's writes were taken since.
 void CancelloUscitaNonScritta();
 // That warning is the one standing.

@@ -47,7 +47,7 @@ void GestiscoTimeOut() {
     if (SequenzaScrittura.Indice >= 0 && SequenzaScrittura.Indice < kVociSequenza &&
         CodiceAtteso != codice::Nessuno && CodiceAtteso == SequenzaScrittura.Codici[SequenzaScrittura.Indice])
         ScritturaNonConfermata = true;
-    if (SpuntaInAttesa >= 0) UscitaNonScritta();
+    if (SpuntaInAttesa >= 0 || UscitaInVolo) UscitaNonScritta();
     // Changes already written as they were made: after a new link the ECU may
     // no longer hold them.
     const bool modificata = PaginaApertaModificata();

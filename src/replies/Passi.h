@@ -74,21 +74,12 @@ struct RigaScrittura {
 // The common step of a page write: the next request of the sequence, or the
 // sequence complete (page enabled, released, the row's phase and action).
 EsitoRiga Scrivo(const RigaScrittura& riga);
-// The exit of the page at menu option `opzione` saved the image: with the
-// link up its tick waits for the last acknowledgement of the exit writes
-// (ApplicoSpunta), else it is set now.
-void SpuntaDopoScrittura(int16_t opzione);
-// The exit writes all acknowledged: the waiting tick set.
+// The exit writes all acknowledged: the waiting tick set, the exit done.
 void ApplicoSpunta();
 // An exit write refused or lost: no tick, and the warning that the ECU may
 // not hold what the image holds (red, until the next page). A final refusal
-// and a reply time-out do this themselves while a tick waits; the page's
-// close sets a tick still waiting.
+// and a reply time-out do this themselves while an exit's writes are out.
 void ScritturaUscitaNonRiuscita();
-// The exit of a page whose writes went out as they were edited: the tick
-// only when none was refused or lost since the page opened, else none and
-// the warning.
-void SpuntaScrittureConfermate(int16_t opzione);
 // Completion actions (the waiting tick set first): the page closed, guided
 // as ModoGuidato is / as the menu.
 std::function<void()> ChiudoGuidato(const char* finestra);

@@ -113,7 +113,7 @@ void abbandono(uint8_t servizio, const Rifiuto& r) {
     // A write refused; an exit's write refused: its tick never comes, whatever
     // the page's row does.
     if (servizio == 0x3B) ScritturaNonConfermata = true;
-    if (SpuntaInAttesa >= 0) ScritturaUscitaNonRiuscita();
+    if (SpuntaInAttesa >= 0 || UscitaInVolo) ScritturaUscitaNonRiuscita();
     if (ingresso == codice::RifiutoProgrammazione || ingresso == codice::GuidatoRifiuto) {
         // The reset that ends a refused step was refused itself: the flow is
         // over without a further reset.
@@ -169,6 +169,12 @@ namespace risposte {
 
 void ChiudoGuidatoRifiuto(const char* finestra) {
     ScritturaUscitaNonRiuscita();
+    if (UscitaMancata) {
+        // The exit's Yes not taken: the page stays open with its values.
+        AzzeroSequenzaScrittura();
+        Abilito(finestra);
+        return;
+    }
     ModoGuidato = false;
     Chiudo(finestra, false);
 }

@@ -48,30 +48,17 @@ EsitoRiga Scrivo(const RigaScrittura& w) {
     return EsitoRiga::Fatta;
 }
 
-void SpuntaDopoScrittura(int16_t opzione) {
-    if (opzione < 0 || opzione >= kPagineTaratura) return;
-    if (CollegamentoAttivo)
-        SpuntaInAttesa = opzione;
-    else
-        PagineModificate[size_t(opzione)] = true;
-}
-
 void ApplicoSpunta() {
-    if (SpuntaInAttesa >= 0 && SpuntaInAttesa < kPagineTaratura) {
-        PagineModificate[size_t(SpuntaInAttesa)] = true;
-        // The exit writes were taken this time: the warning of the last try no longer holds.
-        CancelloUscitaNonScritta();
-    }
+    const bool spunta = SpuntaInAttesa >= 0 && SpuntaInAttesa < kPagineTaratura;
+    if (spunta) PagineModificate[size_t(SpuntaInAttesa)] = true;
+    // The exit writes were taken this time: the warning of the last try no longer holds.
+    if (spunta || UscitaInVolo) CancelloUscitaNonScritta();
     SpuntaInAttesa = -1;
+    UscitaInVolo = false;
+    UscitaMancata = false;
 }
 
 void ScritturaUscitaNonRiuscita() { UscitaNonScritta(); }
-
-void SpuntaScrittureConfermate(int16_t opzione) {
-    if (CollegamentoAttivo && ScritturaNonConfermata) return ScritturaUscitaNonRiuscita();
-    SpuntaDopoScrittura(opzione);
-    ApplicoSpunta();
-}
 
 std::function<void()> ChiudoGuidato(const char* finestra) {
     return [finestra] {

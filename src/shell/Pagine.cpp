@@ -7,6 +7,7 @@
 #include "calibration/CalibrazioneGas.h"
 #include "link/Coda.h"
 #include "link/Registro.h"
+#include "link/Scheduler.h"
 #include "link/Stato.h"
 #include "obd/ListePID.h"
 #include "platform/basic/Basic.h"
@@ -48,8 +49,12 @@ void ChiudoPagina(forms::Form& pagina, bool guidato) {
     AnnulloRichieste();
     // A page that set the ECU's polled PIDs for its own needs gives them back.
     RestituiscoPIDRichiesti();
-    // The exit's writes all acknowledged (a refusal or time-out took the tick back).
-    risposte::ApplicoSpunta();
+    // A tick comes only with the last acknowledgement of the exit's writes,
+    // never with the close.
+    SpuntaInAttesa = -1;
+    UscitaInVolo = false;
+    UscitaMancata = false;
+    UscitaInAttesa() = {};
     ScritturaNonConfermata = false;
     if (pagina.Loaded()) forms::Unload(pagina);
     RilascioIstanza(pagina);

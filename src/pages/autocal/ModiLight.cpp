@@ -774,9 +774,8 @@ void ModiLight::Esci_Click() {
     if (!Esci.Enabled()) return;
     SequenzaScrittura.Indice = -1;
     const int16_t opzione = kOpzioneML;  // load and exit share the page's entry
-    ModelloBloccoC0& c = ParametriBloccoC0;
-    SequenzaRichieste& s = SequenzaScrittura;
-    auto c0Letto = [&c] {
+    auto c0Letto = [] {
+        ModelloBloccoC0& c = ParametriBloccoC0;
         QByteArray m = QByteArray::fromHex("3BC0");
         c.OpzioniOLC0.ValoreLetto = InteroParola(c.OpzioniOLC0.ValoreLetto) & ~0x08;
         for (const RecordParametroTaratura* r : {&c.OpzioniOLC0, &c.SecondoByteC0, &c.TerzoByteC0})
@@ -785,7 +784,8 @@ void ModiLight::Esci_Click() {
     };
     // The exit sequence with the C0 block as read at step `passo`, the last;
     // sent from its first step.
-    auto mandoConC0 = [&s, &c0Letto](size_t passo) {
+    auto mandoConC0 = [c0Letto](size_t passo) {
+        SequenzaRichieste& s = SequenzaScrittura;
         s.Indice = 0;
         s.Messaggi[passo] = c0Letto();
         s.Codici[passo] = codice::UscitaAffinamento;
@@ -800,7 +800,7 @@ void ModiLight::Esci_Click() {
     };
     // The line (as shown, or back to the values read) then the C0 block; a line
     // that cannot be built leaves the page open with the not-written warning.
-    auto scrivoLineaConC0 = [this, &mandoConC0](bool attuali) {
+    auto scrivoLineaConC0 = [this, mandoConC0](bool attuali) {
         SetEnabled(false);
         if (!MandoParametriCalibrazione(attuali, 0, true, codice::UscitaAffinamento)) {
             SequenzaScrittura.Indice = -1;
@@ -811,25 +811,13 @@ void ModiLight::Esci_Click() {
         }
         mandoConC0(1);
     };
-    if (ControlloCambiamenti()) {
-        const int16_t r = ChiedoUscita();
-        if (r == forms::vbCancel) return;
-        if (r == forms::vbYes) {
-            risposte::SpuntaDopoScrittura(opzione);
-            forms::Timer& t = Principale().TimeOutReq;
-            const bool acceso = t.Enabled();
-            t.SetEnabled(false);
-            const bool salvato = affinamento::SalvoParametriAffinamento(PercorsoImmagineMappa());
-            t.SetEnabled(acceso);
-            if (!salvato) SegnaloAvvisoPagina(testoPaginaML("SEGNALAZIONE.2"));
-            if (CollegamentoAttivo && ScritturaNonConfermata) {
-                // The ECU may not hold the line written as it was moved (a write
-                // lost or refused, or a new link since): the line the page shows
-                // written again before the C0 block, the tick on their acknowledgement.
-                scrivoLineaConC0(true);
-                return;
-            }
-        } else {
+    if (ControlloCambiamenti() || UscitaMancata) {
+        UscitaPagina u;
+        u.cambiata = true;
+        u.opzione = opzione;
+        u.domanda = [this, opzione] {
+            const int16_t r = ChiedoUscita();
+            if (r != forms::vbNo) return r;
             // The ECU and the image back to the values as read.
             PercentualiCursori = {0, 0};
             CursoriAttivi = false;
@@ -841,13 +829,33 @@ void ModiLight::Esci_Click() {
             affinamento::SalvoParametriAffinamento(PercorsoImmagineMappa(), true);
             PagineModificate[size_t(opzione)] = false;
             ImmagineModificata = std::any_of(PagineModificate.begin(), PagineModificate.end(), [](bool b) { return b; });
-            if (!CollegamentoAttivo) {
-                chiudoSenzaLinea();
-                return;
+            return r;
+        };
+        u.preparo = [this] {
+            forms::Timer& t = Principale().TimeOutReq;
+            const bool acceso = t.Enabled();
+            t.SetEnabled(false);
+            const bool salvato = affinamento::SalvoParametriAffinamento(PercorsoImmagineMappa());
+            t.SetEnabled(acceso);
+            if (!salvato) SegnaloAvvisoPagina(testoPaginaML("SEGNALAZIONE.2"));
+            return true;
+        };
+        u.scrivo = [this, scrivoLineaConC0, mandoConC0] {
+            if (ScritturaNonConfermata) {
+                // The ECU may not hold the line written as it was moved (a write
+                // lost or refused, or a new link since): the line the page shows
+                // written again before the C0 block.
+                scrivoLineaConC0(true);
+            } else {
+                SetEnabled(false);
+                mandoConC0(0);
             }
-            scrivoLineaConC0(false);
-            return;
-        }
+            return true;
+        };
+        u.ripristino = [scrivoLineaConC0] { scrivoLineaConC0(false); };
+        u.chiudo = chiudoSenzaLinea;
+        EscoDallaPagina(u);
+        return;
     }
     if (!CollegamentoAttivo) {
         chiudoSenzaLinea();

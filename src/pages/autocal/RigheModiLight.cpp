@@ -68,7 +68,7 @@ EsitoRiga comando(int16_t codice) {
     } else {
         abilitoBoxTar();
         if (codice == UscitaAffinamento)
-            Chiudo(kFinestra, false);
+            ChiudoMenu(kFinestra)();
         else
             fermoRegolazione();
     }
@@ -134,7 +134,8 @@ void rifiuto(int16_t c, const RifiutoRichiesta&) {
         else if (Tra(c, {LineaAffinamento, CicloAffinamento, BloccoAffinamento})) p->SegnaloNonScritto();
     }
     abilitoBoxTar();
-    if (c == UscitaAffinamento) Chiudo(kFinestra, false);
+    // A refused exit closes the page, but for the Yes of a changed page: that stays.
+    if (c == UscitaAffinamento && !UscitaMancata) Chiudo(kFinestra, false);
     RichiestaCommutazione = -1;
 }
 
@@ -293,7 +294,7 @@ void timeOut(ContestoTimeOut&) {
         SequenzaScrittura.Indice = -1;
         SequenzaScrittura.Codici[0] = -1;
         if (p) p->SegnaloUscitaNonScritta();
-        Servizio(Servizi().ChiudoPagina, false);
+        if (!UscitaMancata) Servizio(Servizi().ChiudoPagina, false);
     } else if (c == LineaAffinamento && p) {
         p->SegnaloNonScritto();
     }

@@ -301,6 +301,8 @@ void timeOut(ContestoTimeOut&) {
     if (p && !ripristino) p->Esci.SetEnabled(!ModoGuidato);
     if (c == UscitaAutomappatura) {
         uscitaNonScritta();
+        // The exit's Yes lost: the page stays open with its values.
+        if (UscitaMancata) return;
         ModoGuidato = false;
         Servizio(Servizi().ChiudoPagina, ModoGuidato);
     }

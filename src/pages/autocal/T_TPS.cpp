@@ -715,14 +715,16 @@ void T_TPS::Esci_Click() {
         ScrivoUscita(true);
         return;
     }
-    UscitaConDomanda(
-        ControlloCambiamentiCalibrazione(),
-        [this] {
-            risposte::SpuntaDopoScrittura(PosizioneMenu.Opzione);
-            SalvoParametriTPS(PercorsoImmagineMappa());
-            ScrivoUscita(true);
-        },
-        [this] { ScrivoUscita(false); });
+    UscitaPagina u;
+    u.cambiata = ControlloCambiamentiCalibrazione();
+    u.opzione = PosizioneMenu.Opzione;
+    u.scrivo = [this] {
+        SalvoParametriTPS(PercorsoImmagineMappa());
+        ScrivoUscita(true);
+        return true;
+    };
+    u.ripristino = [this] { ScrivoUscita(false); };
+    EscoDallaPagina(u);
 }
 
 void T_TPS::AvantiTar_Click() {

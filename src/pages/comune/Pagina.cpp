@@ -13,6 +13,7 @@
 #include "platform/forms/Label.h"
 #include "platform/forms/MenuKeyFace.h"
 #include "platform/forms/MsgBox.h"
+#include "replies/Passi.h"
 
 namespace cadrix {
 
@@ -118,17 +119,45 @@ int16_t ChiedoUscita(const char* testo) {
                                LeggoTestoLingua(sezione, QStringLiteral("TITOLO_2")), 0);
 }
 
-void UscitaConDomanda(bool cambiata, const std::function<void()>& salvo, const std::function<void()>& ripristino) {
-    if (!cambiata) {
-        Servizio(Servizi().ChiudoPagina, false);
+namespace {
+void chiudoUscita(const UscitaPagina& u) {
+    if (u.chiudo) u.chiudo();
+    else Servizio(Servizi().ChiudoPagina, false);
+}
+
+// The Yes of an exit with the link up.
+void scrivoUscita(const UscitaPagina& u) {
+    CancelloUscitaInAttesa();
+    UscitaInVolo = true;
+    SpuntaInAttesa = u.opzione >= 0 && u.opzione < kPagineTaratura ? u.opzione : int16_t(-1);
+    if (u.scrivo && u.scrivo()) return;
+    // Nothing to write: what the page shows the ECU took already.
+    risposte::ApplicoSpunta();
+    chiudoUscita(u);
+}
+}  // namespace
+
+void EscoDallaPagina(const UscitaPagina& u) {
+    if (!u.cambiata && !UscitaMancata) {
+        chiudoUscita(u);
         return;
     }
-    const int16_t r = ChiedoUscita();
+    // A new answer stands for one still waiting.
+    UscitaInAttesa() = {};
+    const int16_t r = u.domanda ? u.domanda() : ChiedoUscita();
     if (r == forms::vbYes) {
-        salvo();
+        if (u.preparo && !u.preparo()) return;
+        if (CollegamentoAttivo) return scrivoUscita(u);
+        // The ECU the link finds may have restarted: it may not hold what the
+        // page wrote as it was edited either.
+        ScritturaNonConfermata = true;
+        UscitaInAttesa() = [u] { scrivoUscita(u); };
+        SegnaloUscitaInAttesa();
     } else if (r == forms::vbNo) {
-        if (CollegamentoAttivo) ripristino();
-        else Servizio(Servizi().ChiudoPagina, false);
+        // Left without writing the page's values: no tick, a warning stays.
+        UscitaMancata = false;
+        if (CollegamentoAttivo && u.ripristino) u.ripristino();
+        else chiudoUscita(u);
     }
 }
 

@@ -96,10 +96,35 @@ void FiltroTastoNumero(forms::TextBox& box, int16_t& tasto, bool segno = false, 
 // SEGNALAZIONI): the answer. `testo` names the question's own text there
 // where a page asks it in its words.
 int16_t ChiedoUscita(const char* testo = "SEGNALAZIONE_55");
-// A page's exit: unchanged (`cambiata` false) the page closes; else the
-// question, Yes runs `salvo`, No runs `ripristino` (the values as read back
-// to the ECU) while the link is up and closes the page without it.
-void UscitaConDomanda(bool cambiata, const std::function<void()>& salvo, const std::function<void()>& ripristino);
+// What a page gives its exit: the rest (the question, the wait for the link,
+// the tick on the last acknowledgement, the page kept open with the warning
+// when the ECU refused or lost a write of its Yes) is the exit's own.
+struct UscitaPagina {
+    // Changes not yet written or taken by the ECU.
+    bool cambiata = false;
+    // The question; empty, ChiedoUscita().
+    std::function<int16_t()> domanda{};
+    // At Yes, before anything is written: the page's checks and its image
+    // saved; false, the page stays as it is.
+    std::function<bool()> preparo{};
+    // The exit frames built from what the page shows, sent: true when some
+    // went out (the last acknowledgement ticks and closes), false when none
+    // was needed (every write of the page taken already: ticked and closed).
+    std::function<bool()> scrivo{};
+    // No with the link up: the revert frames sent (their last acknowledgement
+    // closes); empty, the close.
+    std::function<void()> ripristino{};
+    // The close; empty, ChiudoPagina as the menu.
+    std::function<void()> chiudo{};
+    // The menu option ticked; -1 none.
+    int16_t opzione = -1;
+};
+// The exit of a page that writes on exit or as it edits: unchanged (and its
+// last exit taken) the page closes; else the question. Yes writes with the
+// link up; with the link down it waits for the ECU (the status line says so)
+// and writes once the ECU is linked and identified, from what the page shows
+// then. No reverts while the link is up, else closes; Cancel stays.
+void EscoDallaPagina(const UscitaPagina& uscita);
 
 // The ECU status record: 0x21 0xCE for an "MY" calibration code, else 0x21 0xA7.
 QByteArray RichiestaStatoCentralina();

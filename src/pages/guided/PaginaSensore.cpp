@@ -361,7 +361,7 @@ void PaginaSensore::Esci_Click() {
         return;
     }
     if (!ControlloDati()) return;
-    const bool cambiata = ScritturaInSospeso || (Benzina ? ControlloCambiamentiPressBenz() : ControlloCambiamentiMAP());
+    const bool cambiata = ScritturaInSospeso || UscitaMancata || (Benzina ? ControlloCambiamentiPressBenz() : ControlloCambiamentiMAP());
     if (!cambiata) {
         chiudo(*this, ModoGuidato);
         return;
@@ -374,13 +374,16 @@ void PaginaSensore::Esci_Click() {
             chiudo(*this, ModoGuidato);
         return;
     }
-    const int16_t r = ChiedoUscita();
-    if (r == kSi) {
-        risposte::SpuntaDopoScrittura(PosizioneMenu.Opzione);
-        SalvoEScrivo();
-    } else if (r == kNo) {
-        chiudo(*this, ModoGuidato);
-    }
+    UscitaPagina u;
+    u.cambiata = true;
+    u.opzione = PosizioneMenu.Opzione;
+    u.scrivo = [this] {
+        // Points the ECU would not take: nothing written, the page stays with the warning.
+        if (!SalvoEScrivo()) risposte::ScritturaUscitaNonRiuscita();
+        return true;
+    };
+    u.chiudo = [this] { chiudo(*this, ModoGuidato); };
+    EscoDallaPagina(u);
 }
 
 void PaginaSensore::AvantiTar_Click() { Tasti.Avanti(); }

@@ -43,16 +43,17 @@ DomandaUscita ChiedoUscitaTaratura(bool diagnosi, bool chiedoDiagnosi, int16_t p
 }
 
 bool EseguoUscitaTaratura(int16_t risposta, const std::function<void()>& salvo, const std::function<void()>& scarto) {
-    if (risposta == forms::vbYes) {
-        risposte::SpuntaDopoScrittura(PosizioneMenu.Opzione);
+    if (risposta != forms::vbYes && risposta != forms::vbNo) return false;
+    UscitaPagina u;
+    u.cambiata = true;
+    u.opzione = PosizioneMenu.Opzione;
+    u.domanda = [risposta] { return risposta; };
+    u.scrivo = [salvo] {
         salvo();
         return true;
-    }
-    if (risposta != forms::vbNo) return false;
-    if (CollegamentoAttivo)
-        scarto();
-    else
-        Servizio(Servizi().ChiudoPagina, false);
+    };
+    u.ripristino = scarto;
+    EscoDallaPagina(u);
     return true;
 }
 
@@ -65,6 +66,8 @@ void TimeOutTaratura(forms::Form* pagina, int16_t primo, int16_t ultimo, int16_t
     if (pagina) ripristino();
     if (CodiceAtteso == uscita) {
         risposte::ScritturaUscitaNonRiuscita();
+        // The exit's Yes lost: the page stays open with its values.
+        if (UscitaMancata) return;
         ModoGuidato = false;
         Servizio(Servizi().ChiudoPagina, ModoGuidato);
     }

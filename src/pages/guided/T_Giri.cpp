@@ -396,7 +396,8 @@ bool T_Giri::ControlloDati() {
 void T_Giri::Esci_Click() {
     ModelloParametriGiri& g = ParametriGiri;
     const QString immagine = PercorsoImmagineMappa();
-    auto regola317 = [&g] {
+    auto regola317 = [] {
+        ModelloParametriGiri& g = ParametriGiri;
         if (g.TOnMaxExtraInj.Valore != g.TOnMaxExtraInj.ValoreLetto)
             g.OpzioniGiri.Valore = basic::CLng(g.OpzioniGiri.Valore) | 0x02;
     };
@@ -412,7 +413,7 @@ void T_Giri::Esci_Click() {
         }
         return;
     }
-    if (!ControlloCambiamentiGiri()) {
+    if (!ControlloCambiamentiGiri() && !UscitaMancata) {
         Servizio(Servizi().ChiudoPagina, false);
         return;
     }
@@ -420,7 +421,7 @@ void T_Giri::Esci_Click() {
     const DomandaUscita d = ChiedoUscitaTaratura(g.SorgenteGiri.Valore == 1 && diagnosi, true, 1);
     EseguoUscitaTaratura(
         d.Risposta,
-        [&] {
+        [regola317, immagine, d] {
             regola317();
             SalvoParametriGiri(immagine, d.Diagnosi.value_or(true));
             MandoParametriGiri(0, 0, codice::UscitaGiri);

@@ -1140,45 +1140,49 @@ void T_Impianto::Esci_Click() {
         NumeroPassiGuidati = static_cast<int16_t>(6 + ((imp & 0x08) ? 1 : 0) + ((sens & 0x22) == 0x22 ? 1 : 0) +
                                                   (basic::CLng(ParametriImpianto.SorgenteGiri.Valore) != 0 ? 1 : 0));
         salvoConTimerFermo(true, false);
-    } else {
-        if (!ControlloCambiamentiImpianto() && !ScritturaPersa) {
-            Servizio(Servizi().ChiudoPaginaDi, QString::fromLatin1(kFinestraT_Impianto), false);
-            return;
-        }
+        scrivoUscitaImpianto(motore);
+        return;
+    }
+    // The answers to the questions after Yes.
+    auto risposte = std::make_shared<std::pair<bool, bool>>(false, false);
+    UscitaPagina u;
+    u.cambiata = ControlloCambiamentiImpianto() || ScritturaPersa;
+    u.opzione = PosizioneMenu.Opzione;
+    u.chiudo = [] { Servizio(Servizi().ChiudoPaginaDi, QString::fromLatin1(kFinestraT_Impianto), false); };
+    u.domanda = [this, immagine, chiedo, risposte] {
         bool diagnosi = LeggoAbilitazioneDiagnosi(immagine, kQualsiasiCodiceDiagnosi);
-        motore = ControlloCambiamentiMotore();
+        bool motore = ControlloCambiamentiMotore();
         int16_t r = 0;
         if (FlagEdizione.EdizioneNRK) {
             r = ChiedoUscita();
             if (r == forms::vbYes && diagnosi) {
                 const int16_t d = chiedo("SEGNALAZIONE_89", 1);
-                if (d != forms::vbYes && d != forms::vbNo) return;
+                if (d != forms::vbYes && d != forms::vbNo) return int16_t(forms::vbCancel);
                 diagnosi = d == forms::vbYes;
             }
             if (r == forms::vbYes && motore) {
                 const int16_t m = chiedo("SEGNALAZIONE_94", 0);
-                if (m != forms::vbYes && m != forms::vbNo) return;
+                if (m != forms::vbYes && m != forms::vbNo) return int16_t(forms::vbCancel);
                 motore = m == forms::vbYes;
             }
         } else {
             r = ChiedoUscita(diagnosi ? (motore ? "SEGNALAZIONE_93" : "SEGNALAZIONE_85")
-                                                  : (motore ? "SEGNALAZIONE_92" : "SEGNALAZIONE_55"));
+                                      : (motore ? "SEGNALAZIONE_92" : "SEGNALAZIONE_55"));
         }
-        if (r == forms::vbNo) {
-            Servizio(Servizi().ChiudoPaginaDi, QString::fromLatin1(kFinestraT_Impianto), false);
-            return;
-        }
-        if (r != forms::vbYes) return;
-        if (!ControlloDati()) return;
-        if (!regoleIncrociate(false)) return;
-        // Without the link the open-loop block cannot start the batch: nothing is saved.
-        if (motore && !CollegamentoAttivo) {
-            Segnalazione.SetCaption(testoImpianto("SEGNALAZIONE.10"));
-            return;
-        }
-        risposte::SpuntaDopoScrittura(PosizioneMenu.Opzione);
-        salvoConTimerFermo(diagnosi, motore);
-    }
+        *risposte = {diagnosi, motore};
+        return r;
+    };
+    u.preparo = [this] { return ControlloDati() && regoleIncrociate(false); };
+    // The image saved and the blocks built when they go out, for the ECU linked then.
+    u.scrivo = [this, risposte] {
+        salvoConTimerFermo(risposte->first, risposte->second);
+        scrivoUscitaImpianto(risposte->second);
+        return true;
+    };
+    EscoDallaPagina(u);
+}
+
+void T_Impianto::scrivoUscitaImpianto(bool motore) {
     ScritturaPersa = false;
     Segnalazione.SetCaption(QString());
     MandoPuntiGiriMAP(false, 0, true, codice::UscitaImpianto);

@@ -106,6 +106,8 @@ public:
     bool ControlloDati();
     bool ControlloDati_ProcGuidata();
     void Esci_Click();
+    // The exit's blocks built from what the page shows, sent.
+    void scrivoUscitaImpianto(bool motore);
 
     void AvanzateImpianto_Click();
     void OKLimiti_Click();

@@ -525,7 +525,7 @@ void T_Lambda::Esci_Click() {
     }
     const bool c0 = ControlloCambiamentiLambda(0);
     const bool c1 = ControlloCambiamentiLambda(1);
-    if (!c0 && !c1 && !ScritturaPersa) {
+    if (!c0 && !c1 && !ScritturaPersa && !UscitaMancata) {
         Servizio(Servizi().ChiudoPagina, false);
         return;
     }
@@ -537,7 +537,7 @@ void T_Lambda::Esci_Click() {
     if (domanda.Diagnosi) d = *domanda.Diagnosi;
     const bool fatto = EseguoUscitaTaratura(
         domanda.Risposta,
-        [&] {
+        [immagine, c0, c1, d] {
             SalvoParametriLambda(immagine, c0 && d, c1 && d);
             MandoParametriLambda(0, 0, false, codice::UscitaLambda);
         },

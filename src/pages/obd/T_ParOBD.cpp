@@ -197,6 +197,7 @@ EsitoRiga chiudoDopoUscita() {
     rilascio();
     // The list the ECU took is the one chosen here: no other page's list to give back.
     OBD_.RestituzioneDovuta = false;
+    risposte::ApplicoSpunta();
     Servizio(Servizi().ChiudoPagina, ModoGuidato);
     return EsitoRiga::Fatta;
 }
@@ -464,16 +465,19 @@ void scrivoUscita(uint8_t salvati) {
 }  // namespace
 
 void T_ParOBD::Esci_Click() {
-    if (!CollegamentoAttivo) {
+    // The configuring PIDs never given back (their poll stopped) are no
+    // change of the technician's: the list as read is the page's, unless the
+    // defaults were applied since.
+    if (CollegamentoAttivo && OBD_.ListaConfigurazione && !OBD_.DefaultApplicati)
+        PIDRichiestiVisualizzazione = PIDRichiestiLetti;
+    const bool cambiata = ControlloCambiamentiOBD() || OBD_.DefaultApplicati || UscitaMancata;
+    // Without the link an unchanged page closes; a changed one asks, and its Yes waits for the ECU.
+    if (!CollegamentoAttivo && !cambiata) {
         ModoGuidato = false;
         Servizio(Servizi().ChiudoPagina, false);
         return;
     }
-    // The configuring PIDs never given back (their poll stopped) are no
-    // change of the technician's: the list as read is the page's, unless the
-    // defaults were applied since.
-    if (OBD_.ListaConfigurazione && !OBD_.DefaultApplicati) PIDRichiestiVisualizzazione = PIDRichiestiLetti;
-    if (!ControlloCambiamentiOBD() && !OBD_.DefaultApplicati) {
+    if (!cambiata) {
         scrivoUscita(1);
         return;
     }
@@ -499,18 +503,26 @@ void T_ParOBD::Esci_Click() {
     } else {
         r = aria ? chiedoUscitaAria() : ChiedoUscita();
     }
-    if (r == forms::vbYes) {
+    UscitaPagina u;
+    u.cambiata = true;
+    u.opzione = PosizioneMenu.Opzione;
+    u.domanda = [r] { return r; };
+    u.scrivo = [this, aria] {
         AggiungoPID01();
-        risposte::SpuntaDopoScrittura(PosizioneMenu.Opzione);
         forms::Timer& t = Principale().TimeOutReq;
         const bool attivo = t.Enabled();
         t.SetEnabled(false);
         SalvoParametriOBD(PercorsoImmagineMappa(), aria);
         t.SetEnabled(attivo);
         scrivoUscita(0);
-    } else if (r == forms::vbNo) {
-        scrivoUscita(1);
-    }
+        return true;
+    };
+    u.ripristino = [] { scrivoUscita(1); };
+    u.chiudo = [] {
+        ModoGuidato = false;
+        Servizio(Servizi().ChiudoPagina, false);
+    };
+    EscoDallaPagina(u);
 }
 
 bool ModificheParOBD() { return ControlloCambiamentiOBD() || OBD_.DefaultApplicati; }
@@ -652,7 +664,9 @@ EsitoRiga ConfermaParOBD(uint8_t lid, int16_t c) {
     return EsitoRiga::Ignorata;
 }
 
-void RifiutoParOBD(int16_t) {
+void RifiutoParOBD(int16_t c) {
+    // The exit's Yes refused: the page stays with the lists it shows, for the next Yes.
+    if (c == codice::UscitaParOBD && UscitaMancata) return;
     svuotoListe();
     if (T_ParOBD* p = PaginaParOBD()) {
         p->BoxParOBD.SetEnabled(false);
@@ -663,7 +677,8 @@ void RifiutoParOBD(int16_t) {
 void TimeOutParOBD(ContestoTimeOut&) {
     T_ParOBD* p = PaginaParOBD();
     const bool propri = CodiceAtteso >= codice::IntervalloParOBD.Da && CodiceAtteso <= codice::IntervalloParOBD.A;
-    const bool uscita = CodiceAtteso == codice::UscitaParOBD;
+    // A lost Yes of the exit keeps the page open with what it shows.
+    const bool uscita = CodiceAtteso == codice::UscitaParOBD && !UscitaMancata;
     const bool scritturaPersa = propri && SequenzaScrittura.Indice >= 0 && SequenzaScrittura.Indice < kVociSequenza &&
                                 CodiceAtteso == SequenzaScrittura.Codici[SequenzaScrittura.Indice];
     // The lists are read again on the new link, unless the page holds lists

@@ -595,33 +595,30 @@ void Commutazione::TastoAnnullaR_Click() {
 
 void Commutazione::Esci_Click() {
     UscitaInCorso = true;
-    if (!ControlloCambiamentiCommutazione(1, conVSR())) {
-        Servizio(Servizi().ChiudoPagina, false);
-        return;
-    }
-    const int16_t r = ChiedoUscita();
-    UscitaInCorso = false;
-    if (r == forms::vbYes) {
-        if (!ControlloDati(true)) return;
-        const int16_t opzione = PosizioneMenu.Opzione;
-        if (CollegamentoAttivo && ScritturaNonConfermata) {
-            // The ECU may not hold what was written as it was changed (a write
-            // lost or refused, or a new link since): the page's values written
-            // again, the tick and the close on their acknowledgement.
-            if (!SalvoParametriCommutazione(PercorsoImmagineMappa(), conVSR()))
-                SegnaloAvvisoPagina(testoComm("AVVISO_IMMAGINE"));
-            risposte::SpuntaDopoScrittura(opzione);
-            MandoParametri(0, codice::UscitaCommutazione);
-            return;
-        }
-        risposte::SpuntaScrittureConfermate(opzione);
+    UscitaPagina u;
+    u.cambiata = ControlloCambiamentiCommutazione(1, conVSR());
+    u.opzione = PosizioneMenu.Opzione;
+    u.domanda = [this] {
+        const int16_t r = ChiedoUscita();
+        UscitaInCorso = false;
+        return r;
+    };
+    u.preparo = [this] {
+        if (!ControlloDati(true)) return false;
         if (!SalvoParametriCommutazione(PercorsoImmagineMappa(), conVSR()))
             SegnaloAvvisoPagina(testoComm("AVVISO_IMMAGINE"));
-        Servizio(Servizi().ChiudoPagina, false);
-    } else if (r == forms::vbNo) {
-        // The values as read; the last acknowledgement closes the page.
-        MandoParametri(1, codice::UscitaCommutazione);
-    }
+        return true;
+    };
+    // The ECU may not hold what was written as it was changed (a write lost
+    // or refused, or a new link since): the page's values written again.
+    u.scrivo = [this] {
+        if (!ScritturaNonConfermata) return false;
+        MandoParametri(0, codice::UscitaCommutazione);
+        return true;
+    };
+    // The values as read; the last acknowledgement closes the page.
+    u.ripristino = [this] { MandoParametri(1, codice::UscitaCommutazione); };
+    EscoDallaPagina(u);
 }
 
 void Commutazione::Commutatore_Click() {

@@ -723,29 +723,26 @@ void Deformazione::MostroRecord(const RecordDeformazione& d) {
 // ---- Exit -----------------------------------------------------------------------------------
 
 void Deformazione::Esci_Click() {
-    UscitaConDomanda(
-        ControlloCambiamentiDeformazione() || Deformazione_.RiscritturaMancata,
-        [this] {
-            // The ECU may not hold what was written as it was edited (a write
-            // lost or refused, or a new link since): the probes' options and
-            // the maps the page shows written again, the tick and the close on
-            // their acknowledgement.
-            const bool riscrivo = CollegamentoAttivo && ScritturaNonConfermata;
-            if (riscrivo)
-                risposte::SpuntaDopoScrittura(PosizioneMenu.Opzione);
-            else
-                risposte::SpuntaScrittureConfermate(PosizioneMenu.Opzione);
-            if (!SalvoParametriDeformazione(PercorsoImmagineMappa()))
-                DipingoSegnalazione(testoDef("AVVISO_IMMAGINE"), forms::vbRed);
-            if (riscrivo) {
-                SetEnabled(false);
-                Deformazione_.UscitaConValoriPagina = true;
-                MandoTuttoDeformazione(0);
-                return;
-            }
-            Servizio(Servizi().ChiudoPagina, false);
-        },
-        [] { MandoTuttoDeformazione(1); });
+    UscitaPagina u;
+    u.cambiata = ControlloCambiamentiDeformazione() || Deformazione_.RiscritturaMancata;
+    u.opzione = PosizioneMenu.Opzione;
+    u.preparo = [this] {
+        if (!SalvoParametriDeformazione(PercorsoImmagineMappa()))
+            DipingoSegnalazione(testoDef("AVVISO_IMMAGINE"), forms::vbRed);
+        return true;
+    };
+    // The ECU may not hold what was written as it was edited (a write lost or
+    // refused, or a new link since): the probes' options and the maps the
+    // page shows written again.
+    u.scrivo = [this] {
+        if (!ScritturaNonConfermata) return false;
+        SetEnabled(false);
+        Deformazione_.UscitaConValoriPagina = true;
+        MandoTuttoDeformazione(0);
+        return true;
+    };
+    u.ripristino = [] { MandoTuttoDeformazione(1); };
+    EscoDallaPagina(u);
 }
 
 // The probes' blocks and every map row under the exit's code, as shown (0) or

@@ -660,20 +660,29 @@ void PagVSR::Commutatore_Click() {
 
 void PagVSR::Esci_Click() {
     if (!Esci.Enabled()) return;
-    UscitaConDomanda(
-        ControlloCambiamentiVSR(),
-        [this] {
-            if (!ControlloDatiVSR(true, true)) return;
-            risposte::SpuntaScrittureConfermate(PosizioneMenu.Opzione);
-            if (!SalvoParametriVSR(PercorsoImmagineMappa()))
-                DipingoSegnalazione(testoVSR("AVVISO_IMMAGINE"), forms::vbRed);
-            Servizio(Servizi().ChiudoPagina, false);
-        },
-        [] {
-            // The values as read; the last acknowledgement closes the page.
-            MandoParametriVSR(codice::UscitaVSR, 1, 0, false);
-            MandoTabellaVSR(codice::UscitaVSR, 1, 1, 0, kRigheVSR - 1, true);
-        });
+    UscitaPagina u;
+    u.cambiata = ControlloCambiamentiVSR();
+    u.opzione = PosizioneMenu.Opzione;
+    u.preparo = [this] {
+        if (!ControlloDatiVSR(true, true)) return false;
+        if (!SalvoParametriVSR(PercorsoImmagineMappa()))
+            DipingoSegnalazione(testoVSR("AVVISO_IMMAGINE"), forms::vbRed);
+        return true;
+    };
+    // The ECU may not hold what was written as it was edited (a write lost or
+    // refused, or a new link since): the page's values written again.
+    u.scrivo = [] {
+        if (!ScritturaNonConfermata) return false;
+        MandoParametriVSR(codice::UscitaVSR, 0, 0, false);
+        MandoTabellaVSR(codice::UscitaVSR, 0, 1, 0, kRigheVSR - 1, true);
+        return true;
+    };
+    // The values as read; the last acknowledgement closes the page.
+    u.ripristino = [] {
+        MandoParametriVSR(codice::UscitaVSR, 1, 0, false);
+        MandoTabellaVSR(codice::UscitaVSR, 1, 1, 0, kRigheVSR - 1, true);
+    };
+    EscoDallaPagina(u);
 }
 
 // ---- Value fields --------------------------------------------------------------------------------

@@ -40,7 +40,7 @@ EsitoRiga scrittura(uint8_t lid, int16_t c) {
     if (lid == 0xB5 && aperta && Tra(c, {codice::ModificaDeformazione, codice::UscitaDeformazione}))
         return Scrivo({kFinestra, &SequenzaScrittura, false, 0, [c] {
                            SequenzaLettura.Indice = -1;
-                           if (c == codice::UscitaDeformazione) Chiudo(kFinestra, false);
+                           if (c == codice::UscitaDeformazione) ChiudoMenu(kFinestra)();
                        }});
     if (lid == 0xBA && aperta && Tra(c, {codice::OpzioniDeformazione, codice::UscitaDeformazione}))
         return Scrivo({kFinestra, &SequenzaScrittura, false, 0,

@@ -40,7 +40,10 @@ EsitoRiga fine(int16_t codice, int16_t uscita) {
     ImpostoPuntatore(forms::vbDefault);
     PossoInviare = true;
     CancelloAvvisoSerbatoio();
-    if (codice == uscita) Chiudo(kFinestra, ModoGuidato);
+    if (codice == uscita) {
+        ApplicoSpunta();
+        Chiudo(kFinestra, ModoGuidato);
+    }
     CodiceAtteso = -1;
     return EsitoRiga::Fatta;
 }

@@ -510,25 +510,29 @@ void Serbatoio::esco(bool esc) {
                             LeggoTestoLingua(QLatin1String(kSezioneSegnalazioni), QStringLiteral("TITOLO_1")), 0);
         return;
     }
-    if (!PaginaModificataSerbatoio) {
-        Servizio(Servizi().ChiudoPagina, false);
-        return;
-    }
-    const int16_t r = ChiedoUscita();
-    if (r == forms::vbYes) {
+    UscitaPagina u;
+    u.cambiata = PaginaModificataSerbatoio;
+    // The guided session ticks nothing of its own.
+    u.opzione = ModoGuidato ? int16_t(-1) : PosizioneMenu.Opzione;
+    u.domanda = [this] {
+        const int16_t r = ChiedoUscita();
+        if (r != forms::vbYes && r != forms::vbNo) PassoGuidato = PassoGuidatoIniziale;
+        return r;
+    };
+    u.preparo = [] {
         const int16_t opzione = PosizioneMenu.Opzione;
-        if (!ModoGuidato) risposte::SpuntaDopoScrittura(opzione);
-        else if (opzione >= 0 && opzione < kPagineTaratura) PagineModificate[size_t(opzione)] = false;
+        if (ModoGuidato && opzione >= 0 && opzione < kPagineTaratura) PagineModificate[size_t(opzione)] = false;
         // The image not saved: the technician is told, the ECU still gets the values.
         if (!SalvoParametriSerbatoio(PercorsoImmagineMappa()))
             SegnaloAvvisoPagina(testoSerbatoio("AVVISO_IMMAGINE"));
+        return true;
+    };
+    u.scrivo = [this] {
         MandoParametriSerbatoio(0, codice::UscitaSerbatoio);
-    } else if (r == forms::vbNo) {
-        if (CollegamentoAttivo) MandoParametriSerbatoio(1, codice::UscitaSerbatoio);
-        else Servizio(Servizi().ChiudoPagina, false);
-    } else {
-        PassoGuidato = PassoGuidatoIniziale;
-    }
+        return true;
+    };
+    u.ripristino = [this] { MandoParametriSerbatoio(1, codice::UscitaSerbatoio); };
+    EscoDallaPagina(u);
 }
 
 // ---- Time-out row and opener -------------------------------------------------------------
@@ -538,8 +542,10 @@ void TimeOutSerbatoio(ContestoTimeOut&) {
     const int16_t c = CodiceAtteso;
     const auto dentro = [c](IntervalloCodici i) { return c >= i.Da && c <= i.A; };
     if (!dentro(codice::IntervalloSerbatoio) && !dentro(codice::IntervalloSerbatoioB7)) return;
-    // A lost exit write closes the page; a lost second block leaves it open
-    // and changed, so that the next exit writes again.
+    // A lost revert closes the page; a lost second block leaves it open and
+    // changed, so that the next exit writes again.
+    // The exit's Yes lost: the page stays open with its values and the warning.
+    if (UscitaMancata && (c == codice::UscitaSerbatoio || c == codice::UscitaSerbatoioB7)) return;
     if (c == codice::UscitaSerbatoio) {
         ModoGuidato = false;
         Servizio(Servizi().ChiudoPagina, false);

@@ -782,44 +782,38 @@ bool TranRil::Scarto(const QString& campo, const QString& limiti) {
 
 void TranRil::Esci_Click() {
     if (!Esci.Enabled()) return;
-    UscitaConDomanda(
-        ControlloCambiamentiTranRil() || TranRil_.RiscritturaMancata,
-        [this] {
-            const QString sezione = QLatin1String(kSezioneSegnalazioni);
-            ScartoCampo.clear();
-            const bool buoni = ControlloDatiTransitori() && ControlloDatiOL() && ControlloDatiRitorno() &&
-                               ControlloDatiFreddo() &&
-                               (!AnticipiDisponibili() || ControlloDatiAnticipi(true, true, true));
-            if (!buoni) {
-                // The field and the range it must be brought into, not only a beep.
-                VisualizzoMessaggio(testo(QStringLiteral("VALOREFUORILIMITI")).arg(ScartoCampo, ScartoLimiti), 48,
-                                    LeggoTestoLingua(sezione, QStringLiteral("TITOLO_1")), 0);
-                return;
-            }
-            // The ECU may not hold what was written as it was edited (a write
-            // lost or refused, or a new link since): the page's values written
-            // again, the tick and the close on their acknowledgement.
-            const bool riscrivo = CollegamentoAttivo && ScritturaNonConfermata;
-            if (riscrivo)
-                risposte::SpuntaDopoScrittura(PosizioneMenu.Opzione);
-            else
-                risposte::SpuntaScrittureConfermate(PosizioneMenu.Opzione);
-            const EsitoSalvataggio e = SalvoParametriTranRil(PercorsoImmagineMappa());
-            if (e == EsitoSalvataggio::ErroreScrittura) {
-                if (riscrivo) SpuntaInAttesa = -1;
-                VisualizzoMessaggio(testo(QStringLiteral("IMMAGINENONSCRITTA")), 48,
-                                    LeggoTestoLingua(sezione, QStringLiteral("TITOLO_1")), 0);
-                return;
-            }
-            if (riscrivo) {
-                SetEnabled(false);
-                TranRil_.UscitaConValoriPagina = true;
-                MandoTuttoTranRil(0);
-                return;
-            }
-            Servizio(Servizi().ChiudoPagina, false);
-        },
-        [] { MandoTuttoTranRil(1); });
+    UscitaPagina u;
+    u.cambiata = ControlloCambiamentiTranRil() || TranRil_.RiscritturaMancata;
+    u.opzione = PosizioneMenu.Opzione;
+    u.preparo = [this] {
+        const QString sezione = QLatin1String(kSezioneSegnalazioni);
+        ScartoCampo.clear();
+        const bool buoni = ControlloDatiTransitori() && ControlloDatiOL() && ControlloDatiRitorno() &&
+                           ControlloDatiFreddo() && (!AnticipiDisponibili() || ControlloDatiAnticipi(true, true, true));
+        if (!buoni) {
+            // The field and the range it must be brought into, not only a beep.
+            VisualizzoMessaggio(testo(QStringLiteral("VALOREFUORILIMITI")).arg(ScartoCampo, ScartoLimiti), 48,
+                                LeggoTestoLingua(sezione, QStringLiteral("TITOLO_1")), 0);
+            return false;
+        }
+        if (SalvoParametriTranRil(PercorsoImmagineMappa()) == EsitoSalvataggio::ErroreScrittura) {
+            VisualizzoMessaggio(testo(QStringLiteral("IMMAGINENONSCRITTA")), 48,
+                                LeggoTestoLingua(sezione, QStringLiteral("TITOLO_1")), 0);
+            return false;
+        }
+        return true;
+    };
+    // The ECU may not hold what was written as it was edited (a write lost or
+    // refused, or a new link since): the page's values written again.
+    u.scrivo = [this] {
+        if (!ScritturaNonConfermata) return false;
+        SetEnabled(false);
+        TranRil_.UscitaConValoriPagina = true;
+        MandoTuttoTranRil(0);
+        return true;
+    };
+    u.ripristino = [] { MandoTuttoTranRil(1); };
+    EscoDallaPagina(u);
 }
 
 // Every block of the page under the exit's code, as shown (0) or as read (1);

@@ -100,9 +100,10 @@ TEST_F(SpuntaUscitaGuidata, WritesRefusedOrLostLeaveNoTickAndTheWarning) {
                 },
                 600);
             if (m().DurataNeg.Enabled()) Scatta(m().DurataNeg);
+            // The page stays with its values.
+            EXPECT_TRUE(aperta());
             if (pg.blocco < 0) {
                 EXPECT_EQ(Scritture().size(), prima);
-                EXPECT_FALSE(aperta());
             } else {
                 EXPECT_GT(Scritture().size(), prima);
             }

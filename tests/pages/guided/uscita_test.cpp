@@ -264,7 +264,7 @@ TEST_F(UscitaImpianto, AfterASilentECUASecondExitWritesAgain) {
     EXPECT_TRUE(PagineModificate[4]);  // the last acknowledgement set the tick
 }
 
-TEST_F(UscitaImpianto, ARefusedC5SendsNoC6AndReturnsToTheMenu) {
+TEST_F(UscitaImpianto, ARefusedC5SendsNoC6AndKeepsThePage) {
     if (!Gestori().RicevoRispostaNegativa) GTEST_SKIP() << "no negative-reply handler bound";
     T_Impianto* p = Letta();
     ASSERT_NE(p, nullptr);
@@ -275,10 +275,12 @@ TEST_F(UscitaImpianto, ARefusedC5SendsNoC6AndReturnsToTheMenu) {
     PosizioneMenu.Opzione = 4;
     PagineModificate.fill(false);
     p->Esci.Click();
-    ASSERT_TRUE(Scorro([] { return PaginaT_Impianto() == nullptr; }, 400));
+    Scorro([] { return false; }, 40);
     EXPECT_EQ(Scritture(), (std::vector<QByteArray>{"3BB4", "3BC5"}));
+    ASSERT_EQ(PaginaT_Impianto(), p);
+    EXPECT_TRUE(p->Enabled());
     EXPECT_FALSE(ModoGuidato);
-    // Closed without the tick, the warning kept on the menu's status line.
+    // Open without the tick, the warning on the status line.
     EXPECT_FALSE(PagineModificate[4]);
     EXPECT_FALSE(AvvisoPagina.isEmpty());
     // The refusal's reason has its while, then the warning stays.
@@ -289,8 +291,8 @@ TEST_F(UscitaImpianto, ARefusedC5SendsNoC6AndReturnsToTheMenu) {
 
 // The menu exit with the engine changed writes B4, C5, C6, CC and DB. Each
 // refused or lost in turn: nothing after it is sent, no tick, the red
-// warning; a lost one keeps the page, whose next exit writes again and
-// takes the tick with its last acknowledgement.
+// warning; the page stays, and its next exit writes again and takes the
+// tick with its last acknowledgement.
 TEST_F(UscitaImpianto, EachExitBlockRefusedOrLostLeavesNoTickAndTheWarning) {
     const std::vector<QByteArray> tutti = {"3BB4", "3BC5", "3BC6", "3BCC", "3BDB"};
     for (bool rifiutato : {true, false}) {
@@ -315,8 +317,9 @@ TEST_F(UscitaImpianto, EachExitBlockRefusedOrLostLeavesNoTickAndTheWarning) {
             EXPECT_FALSE(PagineModificate[4]);
             const std::vector<QByteArray> fino(tutti.begin(), tutti.begin() + long(k) + 1);
             if (rifiutato) {
-                ASSERT_TRUE(Scorro([] { return PaginaT_Impianto() == nullptr; }, 600));
+                Scorro([] { return false; }, 40);
                 EXPECT_EQ(Scritture(), fino);
+                ASSERT_EQ(PaginaT_Impianto(), p);
                 if (m().DurataNeg.Enabled()) Scatta(m().DurataNeg);
                 Giro(30);
             } else {
@@ -331,7 +334,6 @@ TEST_F(UscitaImpianto, EachExitBlockRefusedOrLostLeavesNoTickAndTheWarning) {
             EXPECT_EQ(AvvisoPagina, Testo("AVVISI", "USCITA_NON_SCRITTA"));
             EXPECT_EQ(m().Segnalazione1.Caption(), AvvisoPagina);
             EXPECT_EQ(m().Segnalazione1.ForeColor(), forms::vbRed);
-            if (rifiutato) continue;
             // The link back and the reads done, leaving again writes again.
             ecu.clearFaults();
             ASSERT_TRUE(LettureFinite());

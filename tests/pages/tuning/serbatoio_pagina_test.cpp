@@ -389,13 +389,13 @@ INSTANTIATE_TEST_SUITE_P(Risposte, UscitaSerbatoio,
                                                                                   : "Cancel");
                          });
 
-// The exit write refused or lost: the page closes with the red status line;
-// a lost second block leaves the page open and changed.
+// The exit write refused or lost, the first block or the second: the page
+// stays open and changed, with the red status line.
 struct CasoGuasto {
     const char* famiglia;
     ecusim::FaultRule guasto;
     bool perso;
-    bool chiusa;
+    bool secondo;  // the second block's write is the one lost
 };
 
 class GuastoSerbatoio : public BancoSerbatoio, public ::testing::WithParamInterface<CasoGuasto> {};
@@ -411,16 +411,16 @@ TEST_P(GuastoSerbatoio, RefusedOrLostExitWriteIsReported) {
     p->Esci_Click();
     if (c.perso) {
         Scorro([] { return CodiceAtteso == 312 || CodiceAtteso == 412; }, 20);
-        Scorro([] { return CodiceAtteso == 412; }, c.chiusa ? 0 : 20);
+        Scorro([] { return CodiceAtteso == 412; }, c.secondo ? 20 : 0);
         EXPECT_TRUE(TimeOut()) << CodiceAtteso;
     } else {
         Scorro([] { return PaginaSerbatoio() == nullptr; }, 40);
     }
-    EXPECT_EQ(PaginaSerbatoio() == nullptr, c.chiusa);
+    EXPECT_NE(PaginaSerbatoio(), nullptr);
     // Every page's exit warning, with what to do: the polls' status refresh
     // (page or menu) keeps it.
     Scorro([] { return false; }, 12);
-    EXPECT_EQ(PaginaSerbatoio() == nullptr, c.chiusa);
+    EXPECT_NE(PaginaSerbatoio(), nullptr);
     EXPECT_EQ(AvvisoPagina, LeggoTestoLingua(QStringLiteral("AVVISI"), QStringLiteral("USCITA_NON_SCRITTA")));
     // A refusal's reason has its while, then the warning shows.
     if (m().DurataNeg.Enabled()) Scatta(m().DurataNeg);
@@ -431,13 +431,13 @@ TEST_P(GuastoSerbatoio, RefusedOrLostExitWriteIsReported) {
 
 INSTANTIATE_TEST_SUITE_P(
     Guasti, GuastoSerbatoio,
-    ::testing::Values(CasoGuasto{"S&R", ecusim::FaultRule::Negative(0x22, 0x3B), false, true},
-                      CasoGuasto{"S&R", ecusim::FaultRule::Silent(0x3B), true, true},
-                      CasoGuasto{"VLA", ecusim::FaultRule::Silent(0x3B).at(0xB7), true, false}),
+    ::testing::Values(CasoGuasto{"S&R", ecusim::FaultRule::Negative(0x22, 0x3B), false, false},
+                      CasoGuasto{"S&R", ecusim::FaultRule::Silent(0x3B), true, false},
+                      CasoGuasto{"VLA", ecusim::FaultRule::Silent(0x3B).at(0xB7), true, true}),
     [](const auto& i) {
         std::string n = i.param.famiglia;
         std::erase(n, '&');
-        return n + (!i.param.perso ? "_Refused" : i.param.chiusa ? "_Lost" : "_SecondBlockLost");
+        return n + (!i.param.perso ? "_Refused" : i.param.secondo ? "_SecondBlockLost" : "_Lost");
     });
 
 }  // namespace

@@ -1,0 +1,432 @@
+// The exit of every page that writes, in each state the link can be in at
+// Yes: the frames written (those of the plain exit, built from what the page
+// shows), whether the page is open, the menu tick and the status line. The
+// tick comes with the last acknowledgement of the exit's writes and nothing
+// else; a refused or lost exit keeps the page open with its values, and the
+// next Yes writes them again.
+#include "support/app/BancoPaginaImpianto.h"
+
+#include "base/Stato.h"
+#include "calibration/Stato.h"
+#include "campione/CampioneEOBD.h"
+#include "ecusim/Automappatura.h"
+#include "ecusim/Commutazione.h"
+#include "ecusim/Deformazione.h"
+#include "ecusim/Iniettori.h"
+#include "ecusim/Lambda.h"
+#include "ecusim/LiveData.h"
+#include "ecusim/Serbatoio.h"
+#include "ecusim/Transitori.h"
+#include "link/Principale.h"
+#include "link/Scheduler.h"
+#include "link/Stato.h"
+#include "obd/TabellaPID.h"
+#include "ecusim/Veicolo.h"
+#include "pages/autocal/ModiLight.h"
+#include "pages/autocal/Registrazione.h"
+#include "pages/guided/Registrazione.h"
+#include "pages/guided/T_Impianto.h"
+#include "pages/guided/T_Lambda.h"
+#include "pages/obd/Registrazione.h"
+#include "pages/obd/T_ParOBD.h"
+#include "pages/tuning/Commutazione.h"
+#include "pages/tuning/Deformazione.h"
+#include "pages/tuning/Registrazione.h"
+#include "pages/tuning/Serbatoio.h"
+#include "pages/tuning/TranRil.h"
+#include "platform/forms/Form.h"
+#include "platform/forms/Label.h"
+#include "platform/forms/ListBox.h"
+#include "shell/SceltaOpzioni.h"
+
+#include <cctype>
+#include <functional>
+
+namespace cadrix::test {
+namespace {
+
+class UscitaPagine;
+
+struct PaginaUscita {
+    const char* nome;
+    int16_t opzione;
+    const char* finestra;
+    std::function<void(UscitaPagine&)> preparo;
+    // A change as the technician makes it, on the page as read.
+    std::function<void(UscitaPagine&, forms::Form&)> cambio;
+    // What the page shows of that change.
+    std::function<QString(forms::Form&)> mostrato;
+    std::function<void(forms::Form&)> esco;
+    // The change is written as it is made: a plain Yes writes nothing of it,
+    // a Yes after a new link writes the page again.
+    bool scriveCambiando = false;
+};
+
+enum class Guasto { Rifiutata, Persa };
+
+struct Cella {
+    std::vector<QByteArray> scritte;  // the exit's writes, upper-case hex
+    bool aperta = false;
+    bool spunta = false;
+    QString riga;  // the status line's warning
+};
+
+class UscitaPagine : public BancoPaginaImpianto, public ::testing::WithParamInterface<const PaginaUscita*> {
+public:
+    void Memoria(std::initializer_list<std::pair<int, uint16_t>> parole) {
+        for (auto [n, v] : parole) ecu.memory().setWord(0xE0000 + 2 * uint32_t(n - 1), v);
+    }
+    ecusim::Ecu& Ecu() { return ecu; }
+    ecusim::SampleInstallation& Impianto() { return s; }
+    const ecusim::SampleEcu& Campione() { return *campione_; }
+    std::shared_ptr<ecusim::Engine>& Motore() { return motore; }
+    bool Letture() { return LettureFinite(); }
+    bool Attendo(const std::function<bool()>& fatto) { return Scorro(fatto, 400); }
+    QString Cartella() { return folder.path(); }
+
+    static QString Avviso(const char* chiave) { return LeggoTestoLingua("AVVISI", chiave); }
+
+protected:
+    std::vector<QByteArray> ScrittureDa(size_t da) const {
+        std::vector<QByteArray> r;
+        for (size_t i = da; i < ecu.requests().size(); ++i) {
+            const QByteArray& q = ecu.requests()[i].service;
+            if (q.startsWith('\x3B') && !q.startsWith(QByteArray("\x3B\xCE", 2))) r.push_back(q.toHex().toUpper());
+        }
+        return r;
+    }
+    bool Aperta() const { return forms::FindForm(QLatin1String(GetParam()->finestra)) == pagina_; }
+    bool Spunta() const { return PagineModificate[size_t(GetParam()->opzione)]; }
+    Cella Fotografo(size_t da) const {
+        return {ScrittureDa(da), Aperta(), Spunta(), AvvisoPagina};
+    }
+    // The page opened on the ECU's memory, changed as the technician changes it.
+    bool AproECambio() {
+        const PaginaUscita& pg = *GetParam();
+        ecu.clearFaults();
+        if (!Centralina("VLA")) return false;
+        if (pg.preparo) pg.preparo(*this);
+        QFile f(PercorsoImmagineMappa());
+        if (!f.open(QIODevice::WriteOnly)) return false;
+        f.write(ImmagineAttesa());
+        f.close();
+        ImmagineLetta = true;
+        PagineModificate.fill(false);
+        CancelloAvvisoPagina();
+        ScelgoOpzione(pg.opzione);
+        pagina_ = forms::FindForm(QLatin1String(pg.finestra));
+        if (!pagina_ || !LettureFinite()) {
+            ADD_FAILURE() << "page not opened or read";
+            return false;
+        }
+        if (!Scorro([&] { return SequenzaScrittura.Indice == -1 && CodiceAtteso == -1 && PossoInviare && pagina_->Enabled(); })) {
+            ADD_FAILURE() << "page not usable";
+            return false;
+        }
+        const QString letto = pg.mostrato(*pagina_);
+        pg.cambio(*this, *pagina_);
+        AttendoLinea();
+        cambiato_ = pg.mostrato(*pagina_);
+        EXPECT_NE(cambiato_, letto);
+        return cambiato_ != letto;
+    }
+    // The ECU silent until a request of the program's times out: the link down.
+    void Perdo() {
+        ecu.setSilent(true);
+        ASSERT_TRUE(Scorro([this] { return m().TimeOutReq.Enabled() && !PossoInviare; }, 100));
+        ASSERT_TRUE(TimeOut());
+        ASSERT_FALSE(CollegamentoAttivo);
+    }
+    // The ECU answering again until the link is set up anew and the program idles.
+    void Ricollego() {
+        ecu.setSilent(false);
+        RilettoDopoPerdita();
+        ASSERT_TRUE(CollegamentoAttivo);
+    }
+    // The same until the link is up, a set-up request still unanswered after
+    // ten ticks lost; what the link's session then sends is left to run.
+    void RicollegoSoltanto() {
+        ecu.setSilent(false);
+        int fermo = 0;
+        for (int i = 0; i < 2000 && !CollegamentoAttivo; ++i) {
+            Scorro([] { return false; }, 1);
+            fermo = CodiceAtteso != -1 ? fermo + 1 : 0;
+            if (fermo > 10 && m().TimeOutReq.Enabled() && !CollegamentoAttivo) {
+                TimeOut();
+                fermo = 0;
+            }
+        }
+        ASSERT_TRUE(CollegamentoAttivo);
+    }
+    // Exit, Yes; the program left to run until the page closed or idles.
+    Cella EscoSi(const std::function<void()>& sottoDomanda = {}) {
+        const size_t da = ecu.requests().size();
+        risposta = forms::vbYes;
+        domande.clear();
+        bool fatto = false;
+        box.mentre = [&](MsgBox1&) {
+            if (fatto || !sottoDomanda) return;
+            fatto = true;
+            sottoDomanda();
+        };
+        GetParam()->esco(*pagina_);
+        box.mentre = {};
+        EXPECT_EQ(domande.size(), 1) << domande.join(QLatin1Char('|')).toStdString();
+        Fino();
+        return Fotografo(da);
+    }
+    // Until the page closed, or the link is up and idle with no write of the
+    // page's left to send.
+    void Fino() {
+        Scorro([] { return false; }, 4);
+        Scorro([&] {
+            return !Aperta() || (CollegamentoAttivo && CodiceAtteso == -1 && PossoInviare &&
+                                 SequenzaScrittura.Indice == -1 && pagina_->Enabled());
+        }, 600);
+        AttendoLinea();
+    }
+
+    forms::Form* pagina_ = nullptr;
+    QString cambiato_;
+};
+
+// The cells of one page, the plain exit first: every other exit that ends
+// writes what it writes.
+TEST_P(UscitaPagine, EveryStateWritesThePageShownAndTicksOnlyOnTheAcknowledgement) {
+    const PaginaUscita& pg = *GetParam();
+    const QString nonScritta = Avviso("USCITA_NON_SCRITTA");
+    const QString inAttesa = Avviso("USCITA_IN_ATTESA");
+    ASSERT_FALSE(nonScritta.isEmpty());
+    ASSERT_FALSE(inAttesa.isEmpty());
+
+    // Plain Yes.
+    ASSERT_TRUE(AproECambio());
+    const Cella semplice = EscoSi();
+    EXPECT_FALSE(semplice.aperta);
+    EXPECT_TRUE(semplice.spunta);
+    EXPECT_TRUE(semplice.riga.isEmpty()) << semplice.riga.toStdString();
+
+    // The ECU silent under the question, the link set up again, then Yes.
+    ASSERT_TRUE(AproECambio());
+    const Cella sotto = EscoSi([this] {
+        Perdo();
+        Ricollego();
+    });
+    EXPECT_FALSE(sotto.aperta);
+    EXPECT_TRUE(sotto.spunta);
+    EXPECT_TRUE(sotto.riga.isEmpty()) << sotto.riga.toStdString();
+    // What a Yes after a new link writes: the plain exit's frames, or the
+    // page again when it wrote as it was changed.
+    const std::vector<QByteArray> dopoNuovoCollegamento = pg.scriveCambiando ? sotto.scritte : semplice.scritte;
+    EXPECT_FALSE(dopoNuovoCollegamento.empty());
+    if (!pg.scriveCambiando) EXPECT_EQ(sotto.scritte, semplice.scritte);
+
+    {
+        SCOPED_TRACE("Yes while the link is down");
+        ASSERT_TRUE(AproECambio());
+        Perdo();
+        const size_t da = ecu.requests().size();
+        risposta = forms::vbYes;
+        domande.clear();
+        pg.esco(*pagina_);
+        EXPECT_EQ(domande.size(), 1);
+        // Waiting for the ECU: nothing written, nothing ticked, the page as it was.
+        const Cella attesa = Fotografo(da);
+        ASSERT_TRUE(attesa.aperta);
+        EXPECT_FALSE(attesa.spunta);
+        EXPECT_TRUE(attesa.scritte.empty());
+        EXPECT_EQ(attesa.riga, inAttesa);
+        EXPECT_EQ(m().Segnalazione1.Caption(), inAttesa);
+        EXPECT_EQ(pg.mostrato(*pagina_), cambiato_);
+        // The ECU back: the page's frames for the ECU linked then, the tick on their acknowledgement.
+        RicollegoSoltanto();
+        Fino();
+        const Cella dopo = Fotografo(da);
+        EXPECT_FALSE(dopo.aperta);
+        EXPECT_TRUE(dopo.spunta);
+        EXPECT_TRUE(dopo.riga.isEmpty()) << dopo.riga.toStdString();
+        EXPECT_EQ(dopo.scritte, dopoNuovoCollegamento);
+    }
+
+    for (Guasto stato : {Guasto::Rifiutata, Guasto::Persa}) {
+        SCOPED_TRACE(stato == Guasto::Rifiutata ? "the exit refused after a new link" : "the exit write lost");
+        ASSERT_TRUE(AproECambio());
+        Perdo();
+        Ricollego();
+        // An earlier exit of the page ticked it.
+        PagineModificate[size_t(pg.opzione)] = true;
+        ecu.addFault(stato == Guasto::Rifiutata ? ecusim::FaultRule::Negative(0x22, 0x3B, -1)
+                                               : ecusim::FaultRule::Silent(0x3B, 1));
+        const Cella fallita = EscoSi([] {});
+        if (stato == Guasto::Persa) {
+            RilettoDopoPerdita();
+            Fino();
+        }
+        EXPECT_FALSE(Spunta());
+        EXPECT_EQ(AvvisoPagina, nonScritta);
+        // The refusal's reason for a while, then the warning.
+        if (m().DurataNeg.Enabled()) Scatta(m().DurataNeg);
+        EXPECT_EQ(m().Segnalazione1.Caption(), nonScritta);
+        ASSERT_TRUE(Aperta());
+        EXPECT_TRUE(pagina_->Enabled());
+        EXPECT_EQ(pg.mostrato(*pagina_), cambiato_);
+        EXPECT_FALSE(fallita.scritte.empty());
+        // The warning followed where it stands: Yes writes them again.
+        ecu.clearFaults();
+        const Cella ancora = EscoSi();
+        EXPECT_FALSE(ancora.aperta);
+        EXPECT_TRUE(ancora.spunta);
+        EXPECT_TRUE(ancora.riga.isEmpty()) << ancora.riga.toStdString();
+        EXPECT_EQ(ancora.scritte, dopoNuovoCollegamento);
+    }
+
+    {
+        SCOPED_TRACE("No after a refused exit");
+        ASSERT_TRUE(AproECambio());
+        Perdo();
+        Ricollego();
+        ecu.addFault(ecusim::FaultRule::Negative(0x22, 0x3B, -1));
+        EscoSi();
+        ASSERT_TRUE(Aperta());
+        ecu.clearFaults();
+        risposta = forms::vbNo;
+        domande.clear();
+        pg.esco(*pagina_);
+        EXPECT_EQ(domande.size(), 1);
+        Fino();
+        EXPECT_FALSE(Aperta());
+        EXPECT_FALSE(Spunta());
+        EXPECT_EQ(AvvisoPagina, nonScritta);
+    }
+}
+
+template <class P>
+P& come(forms::Form& f) {
+    return static_cast<P&>(f);
+}
+
+void Digito(forms::TextBox& t, const QString& testo) {
+    if (t.GotFocus) t.GotFocus();
+    t.SetText(testo);
+    bool annulla = false;
+    if (t.Validate) t.Validate(annulla);
+    if (!annulla && t.LostFocus) t.LostFocus();
+}
+
+const PaginaUscita kPagine[] = {
+    {"installation", kT_Impianto, kFinestraT_Impianto, {},
+     [](UscitaPagine&, forms::Form& f) {
+         auto& p = come<T_Impianto>(f);
+         p.SegnaleLambda1.SetEnabled(true);
+         p.SegnaleLambda1.SetListIndex(p.SegnaleLambda1.ListIndex() == 1 ? 0 : 1);
+     },
+     [](forms::Form& f) { return QString::number(come<T_Impianto>(f).SegnaleLambda1.ListIndex()); },
+     [](forms::Form& f) { come<T_Impianto>(f).Esci.Click(); }},
+    {"tank", kSerbatoio, kFinestraSerbatoio,
+     [](UscitaPagine& b) {
+         b.Memoria({{367, 45}, {368, 990}, {362, 7}, {363, 26}, {364, 45}, {365, 63}, {366, 85}, {360, 0},
+                    {163, 0}, {164, 0}, {161, 0}});
+         ecusim::InstallTank(b.Ecu(), {1200, 1300});
+     },
+     [](UscitaPagine&, forms::Form& f) {
+         auto& p = come<Serbatoio>(f);
+         p.Livello_GotFocus(2);
+         p.Livello[2].SetText(QStringLiteral("8"));
+         bool annulla = false;
+         p.Livello_Validate(2, annulla);
+         if (!annulla) p.Livello_LostFocus(2);
+     },
+     [](forms::Form& f) { return come<Serbatoio>(f).Livello[2].Text().trimmed(); },
+     [](forms::Form& f) { come<Serbatoio>(f).Esci_Click(); }},
+    {"changeover", kCommutazione, kFinestraCommutazione,
+     [](UscitaPagine& b) {
+         ecusim::UseChangeoverSample(b.Ecu().memory());
+         ecusim::InstallChangeover(b.Ecu(), {});
+     },
+     [](UscitaPagine&, forms::Form& f) { Digito(come<Commutazione>(f).DatoComm(0), QStringLiteral("12")); },
+     [](forms::Form& f) { return come<Commutazione>(f).DatoComm(0).Text().trimmed(); },
+     [](forms::Form& f) { come<Commutazione>(f).Esci_Click(); }, true},
+    {"transients", kTranRil, kFinestraTranRil,
+     [](UscitaPagine& b) {
+         ecusim::UseLambdaProbes(b.Ecu(), ecusim::HasLambda(b.Campione(), 0), ecusim::HasLambda(b.Campione(), 1));
+         ecusim::InstallTransients(b.Ecu(), b.Motore(), {});
+         for (int& v : b.Impianto().curvaOL) v = 1024;
+         b.Ecu().setRecord(0xDB, ecusim::BlockDB(b.Impianto()));
+     },
+     [](UscitaPagine&, forms::Form& f) { Digito(come<TranRil>(f).DatoRComm[1], QStringLiteral("1500")); },
+     [](forms::Form& f) { return come<TranRil>(f).DatoRComm[1].Text().trimmed(); },
+     [](forms::Form& f) { come<TranRil>(f).Esci_Click(); }, true},
+    {"deformation", kDeformazione, kFinestraDeformazione,
+     [](UscitaPagine& b) {
+         ecusim::UseLambdaProbes(b.Ecu(), true, true);
+         ecusim::InstallDeformation(b.Ecu(), b.Motore(), {true, true, 29});
+     },
+     [](UscitaPagine& b, forms::Form& f) {
+         auto& d = come<Deformazione>(f);
+         d.SondaInMem[0].SetValue(true);
+         b.Letture();
+         d.AbilDef.SetValue(d.AbilDef.Value() == forms::vbChecked ? forms::vbUnchecked : forms::vbChecked);
+     },
+     [](forms::Form& f) { return QString::number(come<Deformazione>(f).AbilDef.Value()); },
+     [](forms::Form& f) { come<Deformazione>(f).Esci_Click(); }, true},
+    {"lambda", kT_Lambda, kFinestraT_Lambda,
+     [](UscitaPagine& b) {
+         ecusim::UseLambdaProbes(b.Ecu(), ecusim::HasLambda(b.Campione(), 0), ecusim::HasLambda(b.Campione(), 1));
+         b.Memoria({{163, 0x30}, {164, 3}, {162, 1}, {260, 4}, {261, 100}, {262, 900}, {263, 200}, {264, 450}});
+     },
+     [](UscitaPagine&, forms::Form& f) {
+         auto& p = come<T_Lambda>(f);
+         p.DirInvPre1[1].SetValue(!p.DirInvPre1[1].Value());
+     },
+     [](forms::Form& f) { return QString::number(come<T_Lambda>(f).DirInvPre1[1].Value()); },
+     [](forms::Form& f) { come<T_Lambda>(f).Esci_Click(); }},
+    {"OBD set-up", kT_ParOBD, kFinestraT_ParOBD,
+     [](UscitaPagine& b) {
+         QString perche;
+         ASSERT_GT(campione::CreoDatabaseEOBDCampione(QStringLiteral(CADRIX_DATI_DIR "/CAMPIONE_EOBD"), b.Cartella(),
+                                                      NomeDatabaseEOBD, &perche),
+                   0);
+         CostruiscoTabellaPID();
+         // The ECU's list other than the defaults, MEMORY 6 off (no PID 0x01 added).
+         ecusim::InstallVehicle(b.Ecu(), b.Motore(), {.polled = {0x0C, 0x0D}});
+         b.Motore()->obdMode6 = 0;
+     },
+     [](UscitaPagine& b, forms::Form& f) {
+         auto& p = come<T_ParOBD>(f);
+         // The lists shown once the page's link to the vehicle is set up.
+         ASSERT_TRUE(b.Attendo([&] {
+             return p.BoxParOBD.Enabled() && p.ElencoPIDRichiesti.ListCount() > 0 && CodiceAtteso == -1 && PossoInviare;
+         }));
+         p.AbilDefault_Click();
+     },
+     [](forms::Form& f) {
+         const forms::ListBox& l = come<T_ParOBD>(f).ElencoPIDRichiesti;
+         QStringList v;
+         for (int32_t i = 0; i < l.ListCount(); ++i) v << l.List(i);
+         return v.join(QLatin1Char('|'));
+     },
+     [](forms::Form& f) { come<T_ParOBD>(f).Esci_Click(); }},
+    {"fine tuning", kModiLight, kFinestraModiLight,
+     [](UscitaPagine& b) {
+         ecusim::InstallInjectors(b.Ecu(), b.Motore(), {4, 3});
+         ecusim::InstallMapping(b.Ecu(), b.Motore(), std::make_shared<ecusim::Mapping>());
+     },
+     [](UscitaPagine&, forms::Form& f) { come<ModiLight>(f).ModiM.SetValue(come<ModiLight>(f).ModiM.Value() + 10); },
+     [](forms::Form& f) { return QString::number(come<ModiLight>(f).ModiM.Value()); },
+     [](forms::Form& f) { come<ModiLight>(f).Esci_Click(); }, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Pagine, UscitaPagine, ::testing::ValuesIn([] {
+                             std::vector<const PaginaUscita*> v;
+                             for (const PaginaUscita& p : kPagine) v.push_back(&p);
+                             return v;
+                         }()),
+                         [](const auto& i) {
+                             std::string n = i.param->nome;
+                             for (char& c : n)
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                             return n;
+                         });
+
+}  // namespace
+}  // namespace cadrix::test
