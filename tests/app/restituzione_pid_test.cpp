@@ -62,7 +62,7 @@ protected:
         if (!p || !Avanti([this] { return Libero() && !OBD_.ListaConfigurazione && OBD_.ListeLette; }, 20)) return nullptr;
         return p;
     }
-    // The page of `opzione` left: until it is gone and nothing is awaited.
+    // A page left: until `chiusa` holds, nothing is awaited and nothing waits to go out.
     bool Lasciata(const std::function<bool()>& chiusa) {
         return Avanti([&] { return chiusa() && CodiceAtteso == -1 && PossoInviare && RichiestaSingola.Messaggio.isEmpty(); }, 20);
     }
