@@ -34,7 +34,7 @@
 #include "shell/MDISeqF.h"
 #include "shell/SeqFasato.h"
 #include "shell/Stato.h"
-#include "support/ClockTest.h"
+#include "support/FakeClock.h"
 #include "support/EventLoop.h"
 #include "support/base/ProgramFolder.h"
 #include "support/base/RispostaMsgBox.h"

@@ -6,7 +6,7 @@
 #include "link/Principale.h"
 #include "link/Stato.h"
 #include "shell/MDISeqF.h"
-#include "support/ClockTest.h"
+#include "support/FakeClock.h"
 #include "support/base/ProgramFolder.h"
 
 #include <gtest/gtest.h>

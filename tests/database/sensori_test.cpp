@@ -1,6 +1,6 @@
 // The sensor database: creation, upgrade, repair, the ECU-table handle and
 // the closers.
-#include "SensoriFixture.h"
+#include "SensoriTest.h"
 
 #include "base/Avvisi.h"
 #include "base/Database.h"

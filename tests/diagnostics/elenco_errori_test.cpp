@@ -10,7 +10,7 @@
 #include "platform/system/VersionInfo.h"
 #include "diagnostics/Diagnosi.h"
 #include "replies/Stato.h"
-#include "support/ClockTest.h"
+#include "support/FakeClock.h"
 #include "support/Hex.h"
 #include "support/base/ProgramFolder.h"
 

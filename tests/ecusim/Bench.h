@@ -6,7 +6,7 @@
 #include "ecusim/Line.h"
 #include "platform/serial/CommControl.h"
 #include "platform/system/Clock.h"
-#include "support/ClockTest.h"
+#include "support/FakeClock.h"
 #include "support/EventLoop.h"
 #include "support/Hex.h"
 #include "support/link/EcuProva.h"

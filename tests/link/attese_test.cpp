@@ -2,7 +2,7 @@
 
 #include "link/Attese.h"
 #include "platform/system/Clock.h"
-#include "support/ClockTest.h"
+#include "support/FakeClock.h"
 
 #include <cmath>
 

@@ -3,7 +3,7 @@
 // identification split into its three columns with the version in red, and
 // the sensor database's data version and date.
 #include "pages/programming/BancoProgrammazione.h"
-#include "pages/programming/Fixture.h"
+#include "pages/programming/RigheSRecord.h"
 
 #include "base/Ini.h"
 #include "base/Stato.h"

@@ -3,7 +3,7 @@
 // loader update and the erase, each to its end after the re-link; then the
 // ECU failing one step at a time, and a second run that completes.
 #include "pages/programming/BancoProgrammazione.h"
-#include "pages/programming/Fixture.h"
+#include "pages/programming/RigheSRecord.h"
 
 #include "base/Lingua.h"
 #include "base/MsgBox1.h"

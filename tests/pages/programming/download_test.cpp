@@ -2,7 +2,7 @@
 // 0x34 of the first file to the check routine, with the page's texts.
 #include "pages/programming/BancoProgrammazione.h"
 #include "support/link/Voce.h"
-#include "pages/programming/Fixture.h"
+#include "pages/programming/RigheSRecord.h"
 
 #include "base/AzzeroStato.h"
 #include "base/Stato.h"

@@ -1,8 +1,8 @@
 #include "pages/programming/FileMappa.h"
 
 #include "base/Stato.h"
-#include "pages/programming/Fixture.h"
-#include "support/ClockTest.h"
+#include "pages/programming/RigheSRecord.h"
+#include "support/FakeClock.h"
 
 #include <QDir>
 #include <QFile>

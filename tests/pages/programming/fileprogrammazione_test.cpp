@@ -1,6 +1,6 @@
 #include "pages/programming/FileProgrammazione.h"
 
-#include "pages/programming/Fixture.h"
+#include "pages/programming/RigheSRecord.h"
 #include "pages/programming/SRecord.h"
 
 #include <QDir>

@@ -3,7 +3,7 @@
 // road without saving, the failures that must leave the old pair as it was,
 // names that must not leave the fuel folder, the guided saves and the upload.
 #include "pages/programming/BancoProgrammazione.h"
-#include "pages/programming/Fixture.h"
+#include "pages/programming/RigheSRecord.h"
 
 #include "pages/autocal/Stato.h"
 #include "base/File.h"

@@ -4,7 +4,7 @@
 #include "link/Stato.h"
 #include "platform/forms/ComboBox.h"
 #include "platform/forms/Form.h"
-#include "pages/programming/Fixture.h"
+#include "pages/programming/RigheSRecord.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // first request of a run and of a loader update, and what is refused before
 // anything is sent.
 #include "pages/programming/BancoProgrammazione.h"
-#include "pages/programming/Fixture.h"
+#include "pages/programming/RigheSRecord.h"
 
 #include "base/Ini.h"
 #include "base/Lingua.h"

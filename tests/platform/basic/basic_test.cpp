@@ -1,6 +1,6 @@
 #include "platform/basic/Basic.h"
 
-#include "support/ClockTest.h"
+#include "support/FakeClock.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The database layer: files and keys, schema, values, seeks, recordsets, SQL.
-#include "DaoFixture.h"
+#include "DaoTest.h"
 
 #include <sys/file.h>
 #include <fcntl.h>

@@ -1,5 +1,5 @@
 // Damaged files: detection on open, salvage into a new file, compaction.
-#include "DaoFixture.h"
+#include "DaoTest.h"
 
 #define SQLITE_HAS_CODEC 1
 #include <sqlcipher/sqlite3.h>

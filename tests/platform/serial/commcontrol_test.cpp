@@ -3,7 +3,7 @@
 #include "platform/serial/InProcessLine.h"
 #include "platform/system/Clock.h"
 #include "platform/system/Program.h"
-#include "support/ClockTest.h"
+#include "support/FakeClock.h"
 #include "support/EventLoop.h"
 #include "support/Hex.h"
 

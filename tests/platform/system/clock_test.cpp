@@ -1,4 +1,4 @@
-#include "support/ClockTest.h"
+#include "support/FakeClock.h"
 #include <gtest/gtest.h>
 
 using namespace cadrix;

@@ -3,7 +3,7 @@
 #include "platform/system/Program.h"
 #include "platform/system/VersionInfo.h"
 
-#include "support/ClockTest.h"
+#include "support/FakeClock.h"
 #include "support/File.h"
 
 #include <gtest/gtest.h>

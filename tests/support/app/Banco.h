@@ -62,7 +62,7 @@
 #include "platform/forms/Timer.h"
 #include "shell/MDISeqF.h"
 #include "shell/SeqFasato.h"
-#include "support/ClockTest.h"
+#include "support/FakeClock.h"
 #include "support/link/EcuProva.h"
 #include "support/EventLoop.h"
 #include "support/Hex.h"

@@ -19,7 +19,7 @@
 #include "platform/serial/InProcessLine.h"
 #include "platform/system/Clock.h"
 #include "shell/MDISeqF.h"
-#include "support/ClockTest.h"
+#include "support/FakeClock.h"
 
 #include <QCoreApplication>
 

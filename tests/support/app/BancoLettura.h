@@ -40,7 +40,7 @@
 #include "shell/SeqFasato.h"
 #include "shell/Stato.h"
 #include "shell/TastiMenu.h"
-#include "support/ClockTest.h"
+#include "support/FakeClock.h"
 #include "support/EventLoop.h"
 #include "support/Hex.h"
 #include "support/app/Banco.h"
