@@ -9,7 +9,7 @@
 #include "pages/diagnostics/Registrazione.h"
 #include "platform/forms/Keys.h"
 #include "link/Stato.h"
-#include "support/app/RispostaMsgBox.h"
+#include "support/base/RispostaMsgBox.h"
 
 #include <QFile>
 #include <QPushButton>
