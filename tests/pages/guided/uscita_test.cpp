@@ -89,6 +89,39 @@ TEST_F(UscitaImpianto, TheGuidedExitNamesAMissingDisplacementAndItsRange) {
     EXPECT_TRUE(p->Segnalazione.Caption().isEmpty()) << p->Segnalazione.Caption().toStdString();
 }
 
+// Next with a list left without a choice names that field; the step stays.
+TEST_F(UscitaImpianto, TheGuidedExitNamesAListLeftWithoutAChoice) {
+    T_Impianto* p = GuidataAlPasso1();
+    ASSERT_NE(p, nullptr);
+    struct Caso {
+        forms::ComboBox T_Impianto::*lista;
+        const char* etichetta;
+    } casi[] = {
+        {&T_Impianto::TurboAsp, "LTARIMPIANTO.1"},
+        {&T_Impianto::ListaIniettori, "LTARIMPIANTO.4"},
+        {&T_Impianto::ListaSensAcqua, "LTARIMPIANTO.7"},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.etichetta);
+        QString campo = Testo(kFinestraT_Impianto, c.etichetta).trimmed();
+        campo.chop(1);
+        campo = campo.trimmed();
+        ASSERT_FALSE(campo.isEmpty());
+        forms::ComboBox& lista = p->*c.lista;
+        const int32_t scelta = lista.ListIndex();
+        ASSERT_GE(scelta, 0);
+        lista.SetListIndex(-1);
+        p->Segnalazione.SetCaption(QString());
+        p->AvantiTar.Click();
+        const QString detto = p->Segnalazione.Caption();
+        EXPECT_TRUE(detto.startsWith(campo + QLatin1Char(':'))) << detto.toStdString();
+        EXPECT_EQ(PassoGuidato, 1);
+        EXPECT_EQ(PaginaT_Impianto(), p);
+        EXPECT_TRUE(NienteScritto());
+        lista.SetListIndex(scelta);
+    }
+}
+
 TEST_F(UscitaImpianto, RefusedExitsWriteNothing) {
     struct Caso {
         const char* nome;
