@@ -866,12 +866,14 @@ void T_Impianto::StatoAbilVideata(bool stato, uint8_t cheAvanzate) {
 
 void T_Impianto::ApplicoBlocco(int16_t blocco) {
     const bool libero = blocco == 0;
+    const QString bloccata = LeggoTestoLingua(kSezioneSegnalazioni, "SEGNALAZIONE_79");
     if (blocco == 1) {
-        Segnalazione.SetCaption(LeggoTestoLingua(kSezioneSegnalazioni, "SEGNALAZIONE_79"));
+        Segnalazione.SetCaption(bloccata);
         for (int16_t i = 0; i < 23; ++i)
             if (i != 8 && i != 12) LTarImpianto[i].SetEnabled(false);
     } else if (libero) {
-        Segnalazione.SetCaption(QString());
+        // Only the lock's own text goes: a refusal shown meanwhile stays.
+        if (Segnalazione.Caption() == bloccata) Segnalazione.SetCaption(QString());
         for (int16_t i = 0; i < 23; ++i) LTarImpianto[i].SetEnabled(true);
         ListaSensAcqua.SetLocked(false);
     } else {
