@@ -77,12 +77,12 @@ TEST_F(UscitaImpianto, TheGuidedExitNamesAMissingDisplacementAndItsRange) {
         p->Cilindrata.SetText(QLatin1String(testo));
         p->Cilindrata.LostFocus();
         p->AvantiTar.Click();
+        EXPECT_TRUE(NienteScritto());  // the page polls on meanwhile
         const QString detto = p->Segnalazione.Caption();
         EXPECT_TRUE(detto.startsWith(campo.trimmed())) << detto.toStdString();
         EXPECT_TRUE(detto.contains(limiti)) << detto.toStdString();
         EXPECT_EQ(PassoGuidato, 1);
         EXPECT_EQ(PaginaT_Impianto(), p);
-        EXPECT_TRUE(NienteScritto());
     }
     p->Cilindrata.SetText(QStringLiteral("1600"));
     p->Cilindrata.LostFocus();
@@ -113,11 +113,14 @@ TEST_F(UscitaImpianto, TheGuidedExitNamesAListLeftWithoutAChoice) {
         lista.SetListIndex(-1);
         p->Segnalazione.SetCaption(QString());
         p->AvantiTar.Click();
+        // The text stays while the page polls on.
+        const int polls = Polls();
+        EXPECT_TRUE(NienteScritto());
+        EXPECT_GT(Polls(), polls);
         const QString detto = p->Segnalazione.Caption();
         EXPECT_TRUE(detto.startsWith(campo + QLatin1Char(':'))) << detto.toStdString();
         EXPECT_EQ(PassoGuidato, 1);
         EXPECT_EQ(PaginaT_Impianto(), p);
-        EXPECT_TRUE(NienteScritto());
         lista.SetListIndex(scelta);
     }
 }
