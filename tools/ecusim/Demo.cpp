@@ -1,5 +1,17 @@
 #include "ecusim/Demo.h"
 
+#include "ecusim/Commutazione.h"
+#include "ecusim/Deformazione.h"
+#include "ecusim/Ecu.h"
+#include "ecusim/Identificazioni.h"
+#include "ecusim/Impianto.h"
+#include "ecusim/Lambda.h"
+#include "ecusim/LiveData.h"
+#include "ecusim/Memory.h"
+#include "ecusim/SegnaleGiri.h"
+#include "ecusim/Sensori.h"
+#include "ecusim/Transitori.h"
+#include "ecusim/VSR.h"
 #include "platform/profile/Profile.h"
 
 #include <QDir>
@@ -25,25 +37,68 @@ QByteArray record(char type, uint32_t address, int addressBytes, const QByteArra
     return QByteArray("S") + type + body + sum(body) + "\r\n";
 }
 
-// A calibration of 4000 words: start words 0x0001 and `second` (0x0000 for
-// an archived calibration), the software name, 4 blank bytes, the variator
-// field, then a pattern.
-QByteArray calibration(const QByteArray& name, const QByteArray& variator, int seed, uint16_t second = 0) {
-    QByteArray mem(8000, '\0');
+// The memory as S2 lines: start words 0x0001 and `second` (0x0000 for an
+// archived calibration), the software name, 4 blank bytes, the variator
+// field, then the rest of `mem` from byte 32 on.
+QByteArray calibrationOf(QByteArray mem, const QByteArray& name, const QByteArray& variator, uint16_t second) {
+    mem.replace(0, 32, QByteArray(32, '\0'));
     mem[1] = 0x01;
     mem[2] = char(second >> 8);
     mem[3] = char(second & 0xFF);
     mem.replace(4, name.size(), name);
     mem.replace(20, variator.size(), variator);
+    QByteArray out = record('0', 0, 2, "DEMO");
+    for (int i = 0; i < mem.size(); i += 80) out += record('2', 0xE0000 + uint32_t(i), 3, mem.mid(i, 80));
+    return out + "S804000000FB\r\n";
+}
+
+// A calibration of 4000 words holding a pattern after its head.
+QByteArray calibration(const QByteArray& name, const QByteArray& variator, int seed, uint16_t second = 0) {
+    QByteArray mem(8000, '\0');
     for (int i = 32; i < mem.size(); i += 2) {
         const uint16_t w = uint16_t((i / 2) * 0x9E37 + seed);
         mem[i] = char(w >> 8);
         mem[i + 1] = char(w & 0xFF);
     }
-    QByteArray out = record('0', 0, 2, "DEMO");
-    for (int i = 0; i < mem.size(); i += 80) out += record('2', 0xE0000 + uint32_t(i), 3, mem.mid(i, 80));
-    return out + "S804000000FB\r\n";
+    return calibrationOf(mem, name, variator, second);
 }
+
+// A line that goes nowhere: the ECU built on it only seeds its memory.
+class NoLine : public EcuLine {
+public:
+    void write(const QByteArray&) override {}
+    bool seesBreak() const override { return false; }
+    int32_t testerRate() const override { return 0; }
+    int chunkGapMs() const override { return 0; }
+    void hangUp() override {}
+};
+
+}  // namespace
+
+QByteArray SampleCalibrationMemory(const SampleEcu& sample) {
+    NoLine line;
+    Ecu ecu(line);
+    UseSample(ecu, sample);
+    FillSample(ecu.memory());
+    UseInstallation(ecu, sample);
+    UseLambdaProbes(ecu, HasLambda(sample, 0), HasLambda(sample, 1));
+    auto engine = InstallLiveData(ecu, {});
+    // Sensors never calibrated: their points and the petrol line at 0.
+    for (int r : {149, 150, 151, 406, 407, 408, 409, 410, 411, 412, 413, 414, 415})
+        ecu.memory().setWord(0xE0000 + 2 * uint32_t(r - 1), 0);
+    InstallPressureSensors(ecu);
+    InstallTransients(ecu, engine);
+    DeformationOptions deformazione;
+    deformazione.probe0 = HasLambda(sample, 0);
+    deformazione.probe1 = HasLambda(sample, 1);
+    InstallDeformation(ecu, engine, deformazione);
+    UseChangeoverSample(ecu.memory());
+    InstallVsr(ecu, engine);
+    UseRpmSignal(ecu, sample);
+    return ecu.memory().read(0xE0000, 8000);
+}
+
+namespace {
 
 // A hex-text image: the identification line, then `lines` lines of 64 bytes.
 QByteArray hexImage(const QByteArray& id, int lines, int seed) {
@@ -92,6 +147,13 @@ bool writeGuidedStart(const QString& folder, const QString& productsIni, QString
         {"DH393002", "VERSIONE_1", "CSNRA013002", "CSNRA013002"},
         {"DH393002", "VERSIONE_2", "CSNRA014002", "CSNRA013002"},
     };
+    // The start calibrations hold what the test ECU of the S&R sample starts with.
+    const SampleEcu* sample = SampleOf(QStringLiteral("S&R"));
+    if (!sample) {
+        if (why) *why = QStringLiteral("no S&R sample");
+        return false;
+    }
+    const QByteArray memory = SampleCalibrationMemory(*sample);
     int seed = 20;
     for (const Version& v : versions) {
         const QString software = QLatin1String(v.software) + QStringLiteral(".S19");
@@ -99,7 +161,8 @@ bool writeGuidedStart(const QString& folder, const QString& productsIni, QString
         for (const char* fuel : {"LPG", "CNG"}) {
             const QString start = QStringLiteral("START_MAPS/%1/%2/%3/START.FSR")
                                       .arg(QLatin1String(fuel), QLatin1String(v.product), QLatin1String(v.key));
-            if (!put(folder, start, calibration(v.startName, QByteArray(11, '\0'), seed++, 0x0001), why)) return false;
+            ++seed;  // the software images stay as they were
+            if (!put(folder, start, calibrationOf(memory, v.startName, QByteArray(11, '\0'), 0x0001), why)) return false;
         }
         const QString ini = folder + QLatin1Char('/') + productsIni;
         const QString section = QLatin1String(v.product);

@@ -155,8 +155,8 @@ int main(int argc, char** argv) {
     p.addOptions({injectors, injectorDelay});
     // ---- Automatic calibration page ----
     QCommandLineOption mappingAccelerate(QStringLiteral("mapping-accelerate"),
-                                         QStringLiteral("In the mapping mode, an acceleration every <s> seconds once the thresholds are set (three in all)."),
-                                         QStringLiteral("s"));
+                                         QStringLiteral("In the mapping mode, an acceleration every <s> seconds once the thresholds are set (three in all; default 5, 0 none)."),
+                                         QStringLiteral("s"), QStringLiteral("5"));
     QCommandLineOption mappingLose(QStringLiteral("mapping-lose"),
                                    QStringLiteral("supply@<s> or mode@<s>: the supply state or channel 24 reads 0 <s> seconds into the mapping mode."),
                                    QStringLiteral("what@s"));
@@ -550,7 +550,8 @@ int main(int argc, char** argv) {
     {
         auto mapping = std::make_shared<cadrix::ecusim::Mapping>();
         bool ok = true;
-        if (p.isSet(mappingAccelerate)) mapping->options.accelerateEvery = p.value(mappingAccelerate).toDouble(&ok);
+        mapping->options.accelerateEvery = p.value(mappingAccelerate).toDouble(&ok);
+        ok = ok && mapping->options.accelerateEvery >= 0;
         for (const QString& l : p.values(mappingLose)) {
             const QStringList parts = l.split(QLatin1Char('@'));
             bool okS = false;

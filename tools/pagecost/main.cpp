@@ -10,6 +10,10 @@
 // the next request written, less the pause the link requires before it
 // (polls, sent on the scheduler's tick, left out). --paints lists the widgets painted during the run.
 //
+// With --cycles N the page is instead opened from the menu and closed N
+// times (each open given its opening requests); the row gives the RSS after
+// the first close and after the last one, and their difference (MB).
+//
 // Runs in the program folder of its executable, as the program does.
 #include "guida/Guida.h"
 #include "pages/autocal/T_TPS.h"
@@ -26,6 +30,7 @@
 #include "base/Ini.h"
 #include "app/TabellaFinestre.h"
 #include "base/Stato.h"
+#include "link/Servizi.h"
 #include "link/Stato.h"
 #include "platform/forms/Form.h"
 #include "platform/serial/CommControl.h"
@@ -235,7 +240,9 @@ int main(int argc, char** argv) {
     QCommandLineOption pitture(QStringLiteral("paints"), QStringLiteral("List the widgets painted."));
     QCommandLineOption foto(QStringLiteral("shot"), QStringLiteral("A picture of the window at the end."),
                             QStringLiteral("png"));
-    c.p.addOptions({traccia, foto, pitture});
+    QCommandLineOption giri(QStringLiteral("cycles"), QStringLiteral("Open and close the page N times; print the RSS."),
+                            QStringLiteral("n"));
+    c.p.addOptions({traccia, foto, pitture, giri});
     c.Leggo(app);
     QCommandLineParser& p = c.p;
     int esito = 0;
@@ -276,6 +283,28 @@ int main(int argc, char** argv) {
     const QString finestra = QLatin1String(scelta->finestra);
     auto aperta = [&] { return guida::Aperta(finestra) != nullptr; };
     if (!Attendo(aperta, 120)) return errore("page not open");
+    if (p.isSet(giri)) {
+        // Opened and closed again and again: what a close leaves behind.
+        const int n = p.value(giri).toInt();
+        double primo = 0;
+        for (int i = 0; i < n; ++i) {
+            if (i > 0) {
+                ScelgoOpzione(opzione);
+                if (!Attendo(aperta, 60)) return errore("page not open again");
+            }
+            Pompo(1500);
+            Servizi().ChiudoPaginaDi(finestra, false);
+            if (!Attendo([&] { return forms::FindForm(finestra) == nullptr || !aperta(); }, 20))
+                return errore("page not closed");
+            Pompo(500);
+            // What the program's own event loop does once the close's handler returns.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            if (i == 0) primo = RssMB();
+        }
+        const double ultimo = RssMB();
+        std::printf("%-14s %9.1f %9.1f %+9.1f\n", scelta->nome, primo, ultimo, ultimo - primo);
+        return Esco(0);
+    }
     Pompo(2000);  // the page's opening requests
     Interrogati(interrogati);
     const auto [quota, cicli] =

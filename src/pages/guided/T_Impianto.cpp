@@ -36,6 +36,7 @@
 
 #include <array>
 #include <initializer_list>
+#include <utility>
 
 namespace cadrix {
 
@@ -871,12 +872,14 @@ void T_Impianto::StatoAbilVideata(bool stato, uint8_t cheAvanzate) {
 
 void T_Impianto::ApplicoBlocco(int16_t blocco) {
     const bool libero = blocco == 0;
+    const QString bloccata = LeggoTestoLingua(kSezioneSegnalazioni, "SEGNALAZIONE_79");
     if (blocco == 1) {
-        Segnalazione.SetCaption(LeggoTestoLingua(kSezioneSegnalazioni, "SEGNALAZIONE_79"));
+        Segnalazione.SetCaption(bloccata);
         for (int16_t i = 0; i < 23; ++i)
             if (i != 8 && i != 12) LTarImpianto[i].SetEnabled(false);
     } else if (libero) {
-        Segnalazione.SetCaption(QString());
+        // Only the lock's own text goes: a refusal shown meanwhile stays.
+        if (Segnalazione.Caption() == bloccata) Segnalazione.SetCaption(QString());
         for (int16_t i = 0; i < 23; ++i) LTarImpianto[i].SetEnabled(true);
         ListaSensAcqua.SetLocked(false);
     } else {
@@ -983,13 +986,24 @@ void T_Impianto::TurboAsp_Click() {
 
 // ---- Checks and exit ------------------------------------------------------------------------
 
+namespace {
+// A row's label without its trailing colon.
+QString nomeCampo(QString etichetta) {
+    etichetta = etichetta.trimmed();
+    if (etichetta.endsWith(QLatin1Char(':'))) etichetta.chop(1);
+    return etichetta.trimmed();
+}
+}  // namespace
+
 QString T_Impianto::testoCilindrata() const {
     const RecordParametroTaratura& cil = ParametriImpianto.Cilindrata;
-    QString campo = testoImpianto("LTARIMPIANTO.5").trimmed();
-    if (campo.endsWith(QLatin1Char(':'))) campo.chop(1);
     return testoImpianto("SEGNALAZIONE.12")
-        .arg(campo.trimmed(), basic::Format(cil.Minimo, cil.Formato) + QStringLiteral("...") +
-                                  basic::Format(cil.Massimo, cil.Formato));
+        .arg(nomeCampo(testoImpianto("LTARIMPIANTO.5")), basic::Format(cil.Minimo, cil.Formato) + QStringLiteral("...") +
+                                                             basic::Format(cil.Massimo, cil.Formato));
+}
+
+QString T_Impianto::testoSceltaMancante(int16_t etichetta) const {
+    return testoImpianto("SEGNALAZIONE.13").arg(nomeCampo(LTarImpianto[etichetta].Caption()));
 }
 
 void T_Impianto::rifiuto(const char* chiave) {
@@ -1018,15 +1032,16 @@ bool T_Impianto::ControlloDati_ProcGuidata() {
         Lista* lista;
         bool esaminata;
         char regola;
+        int16_t etichetta;  // the row's label
     };
     const Voce voci[] = {
-        {&TurboAsp, true, 'E'},          {&SensoriP1TGAS, true, 'E'},       {&CadrixSemi, true, 'E'},
-        {&NCilindri, true, 'E'},         {nullptr, true, 'E'},              {&ListaIniettori, true, 'E'},
-        {&ListaSensMAP, true, 'E'},      {&ListaSensAcqua, true, 'E'},      {&ListaCommutatori, true, 'E'},
-        {&ListaGiri, c.Rpm != 0, 'E'},   {&SegnaleLambda1, c.Lambda1 != 0, 'E'},
-        {&SegnaleLambda2, c.Lambda2 != 0, 'E'},                             {&Debimetro, c.Debimetro != 0, 'F'},
-        {&Pressostato, Pressostato.Enabled(), 'F'},                         {&PressBenzina, c.PetrolPress != 0, 'F'},
-        {&PWMPompa, c.PWMPompa != 0, 'F'},                                  {&ComunicOBD, c.EOBD != 0, 'F'},
+        {&TurboAsp, true, 'E', 1},           {&SensoriP1TGAS, true, 'E', 16},     {&CadrixSemi, true, 'E', 2},
+        {&NCilindri, true, 'E', 3},          {nullptr, true, 'E', 5},             {&ListaIniettori, true, 'E', 4},
+        {&ListaSensMAP, true, 'E', 6},       {&ListaSensAcqua, true, 'E', 7},     {&ListaCommutatori, true, 'E', 8},
+        {&ListaGiri, c.Rpm != 0, 'E', 12},   {&SegnaleLambda1, c.Lambda1 != 0, 'E', 10},
+        {&SegnaleLambda2, c.Lambda2 != 0, 'E', 11},                               {&Debimetro, c.Debimetro != 0, 'F', 17},
+        {&Pressostato, Pressostato.Enabled(), 'F', 9},                            {&PressBenzina, c.PetrolPress != 0, 'F', 13},
+        {&PWMPompa, c.PWMPompa != 0, 'F', 14},                                    {&ComunicOBD, c.EOBD != 0, 'F', 15},
     };
     for (const Voce& v : voci) {
         if (!v.esaminata) continue;
@@ -1035,26 +1050,27 @@ bool T_Impianto::ControlloDati_ProcGuidata() {
         if (!vuota) continue;
         forms::Beep();
         if (v.regola == 'F' || controllo.Enabled()) {
-            // The displacement is typed: which field and what it takes, not only the focus.
-            if (!v.lista) Segnalazione.SetCaption(testoCilindrata());
+            // Which field, and for the typed displacement what it takes, not only the focus.
+            Segnalazione.SetCaption(v.lista ? testoSceltaMancante(v.etichetta) : testoCilindrata());
             controllo.SetFocus();
             return false;
         }
         return ControlloDati();
     }
-    auto coppia = [](Lista& a, Lista& b) {
-        for (Lista* l : {&a, &b}) {
+    auto coppia = [this](Lista& a, int16_t etichettaA, Lista& b, int16_t etichettaB) {
+        for (auto [l, etichetta] : {std::pair{&a, etichettaA}, std::pair{&b, etichettaB}}) {
             if (l->ListIndex() >= 0) continue;
             forms::Beep();
             if (l->Enabled()) {
+                Segnalazione.SetCaption(testoSceltaMancante(etichetta));
                 l->SetFocus();
                 return false;
             }
         }
         return true;
     };
-    if (FamigliaCentralina == QLatin1String("VLS") && !coppia(cmbConfBobine, cmbNBobine)) return false;
-    if (FamigliaCentralina == QLatin1String("VLA") && !coppia(cmbConfFonica, cmbSCam)) return false;
+    if (FamigliaCentralina == QLatin1String("VLS") && !coppia(cmbConfBobine, 18, cmbNBobine, 19)) return false;
+    if (FamigliaCentralina == QLatin1String("VLA") && !coppia(cmbConfFonica, 20, cmbSCam, 21)) return false;
     return ControlloDati();
 }
 

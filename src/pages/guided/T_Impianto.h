@@ -137,6 +137,8 @@ private:
     void rifiuto(const char* chiave);
     // The displacement missing or out of range: the field and its range.
     QString testoCilindrata() const;
+    // A list left without a choice: the field, by its label.
+    QString testoSceltaMancante(int16_t etichetta) const;
     bool controlloRiga(forms::ControlArray<forms::TextBox>& riga);
 };
 

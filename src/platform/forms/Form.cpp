@@ -17,6 +17,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QScreen>
 #include <QSessionManager>
 #include <QTimer>
@@ -777,7 +778,12 @@ void Release(std::unique_ptr<Form> form) {
     // A raw pointer: a release still pending when the application ends is
     // dropped with its event, never deleted inside Qt's own clean-up.
     Form* raw = form.release();
-    QTimer::singleShot(0, qApp, [raw] { delete raw; });
+    QTimer::singleShot(0, qApp, [raw] {
+        delete raw;
+        // The style's pixmaps drawn for the form's controls (one a size and
+        // state) would stay cached up to the cache's limit after it is gone.
+        QPixmapCache::clear();
+    });
 }
 
 void SetModalHook(ModalHook hook) { TheModalHook() = std::move(hook); }

@@ -79,12 +79,12 @@ TEST_F(UscitaImpianto, TheGuidedExitNamesAMissingDisplacementAndItsRange) {
         p->Cilindrata.SetText(QLatin1String(testo));
         p->Cilindrata.LostFocus();
         p->AvantiTar.Click();
+        EXPECT_TRUE(NienteScritto());  // the page polls on meanwhile
         const QString detto = p->Segnalazione.Caption();
         EXPECT_TRUE(detto.startsWith(campo.trimmed())) << detto.toStdString();
         EXPECT_TRUE(detto.contains(limiti)) << detto.toStdString();
         EXPECT_EQ(PassoGuidato, 1);
         EXPECT_EQ(PaginaT_Impianto(), p);
-        EXPECT_TRUE(NienteScritto());
     }
     p->Cilindrata.SetText(QStringLiteral("1600"));
     p->Cilindrata.LostFocus();
@@ -118,6 +118,42 @@ TEST_F(UscitaImpianto, AnErasedEcuShowsNotAvailableAndLeavesWithoutAQuestion) {
     EXPECT_TRUE(NienteScritto());
     EXPECT_TRUE(domande.isEmpty()) << domande.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(PaginaT_Impianto(), nullptr);
+}
+
+// Next with a list left without a choice names that field; the step stays.
+TEST_F(UscitaImpianto, TheGuidedExitNamesAListLeftWithoutAChoice) {
+    T_Impianto* p = GuidataAlPasso1();
+    ASSERT_NE(p, nullptr);
+    struct Caso {
+        forms::ComboBox T_Impianto::*lista;
+        const char* etichetta;
+    } casi[] = {
+        {&T_Impianto::TurboAsp, "LTARIMPIANTO.1"},
+        {&T_Impianto::ListaIniettori, "LTARIMPIANTO.4"},
+        {&T_Impianto::ListaSensAcqua, "LTARIMPIANTO.7"},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.etichetta);
+        QString campo = Testo(kFinestraT_Impianto, c.etichetta).trimmed();
+        campo.chop(1);
+        campo = campo.trimmed();
+        ASSERT_FALSE(campo.isEmpty());
+        forms::ComboBox& lista = p->*c.lista;
+        const int32_t scelta = lista.ListIndex();
+        ASSERT_GE(scelta, 0);
+        lista.SetListIndex(-1);
+        p->Segnalazione.SetCaption(QString());
+        p->AvantiTar.Click();
+        // The text stays while the page polls on.
+        const int polls = Polls();
+        EXPECT_TRUE(NienteScritto());
+        EXPECT_GT(Polls(), polls);
+        const QString detto = p->Segnalazione.Caption();
+        EXPECT_TRUE(detto.startsWith(campo + QLatin1Char(':'))) << detto.toStdString();
+        EXPECT_EQ(PassoGuidato, 1);
+        EXPECT_EQ(PaginaT_Impianto(), p);
+        lista.SetListIndex(scelta);
+    }
 }
 
 TEST_F(UscitaImpianto, RefusedExitsWriteNothing) {

@@ -14,6 +14,9 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QMouseEvent>
+#include <QPixmap>
+#include <QPixmapCache>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <QtTest/QTest>
@@ -682,6 +685,22 @@ TEST(Forms, SliderFiresChangeOnEveryChangeAlsoWhileDisabled) {
     EXPECT_EQ(cursore.Value(), 100);
     EXPECT_EQ(changes, 3);
     EXPECT_EQ(cursore.LargeChange(), 10);
+}
+
+// The style caches a pixmap for each control size and state it draws: a
+// closed form's stay up to the cache's limit unless its release lets them go,
+// so a page opened and closed again and again grows the program by megabytes.
+TEST(Forms, AReleasedFormLeavesNoCachedPixmapsBehind) {
+    auto f = std::make_unique<Sample>();
+    f->Show();
+    f->Widget()->grab();  // its controls drawn, their pixmaps cached
+    ASSERT_TRUE(QPixmapCache::insert(QStringLiteral("drawn for the form"), QPixmap(16, 16)));
+    QPointer<QWidget> w = f->Widget();
+    Release(std::unique_ptr<Form>(f.release()));
+    for (int i = 0; i < 200 && w; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_TRUE(w.isNull());
+    QPixmap p;
+    EXPECT_FALSE(QPixmapCache::find(QStringLiteral("drawn for the form"), &p));
 }
 
 }  // namespace
