@@ -15,6 +15,8 @@
 #include "ecusim/Iniettori.h"
 #include "ecusim/Lambda.h"
 #include "ecusim/LiveData.h"
+#include "ecusim/SegnaleGiri.h"
+#include "ecusim/Sensori.h"
 #include "ecusim/Serbatoio.h"
 #include "ecusim/Transitori.h"
 #include "link/Principale.h"
@@ -22,15 +24,22 @@
 #include "link/Stato.h"
 #include "obd/TabellaPID.h"
 #include "ecusim/Veicolo.h"
+#include "ecusim/VSR.h"
 #include "pages/autocal/ModiLight.h"
 #include "pages/autocal/Registrazione.h"
+#include "pages/autocal/T_TPS.h"
+#include "calibration/CalibrazioneGas.h"
 #include "pages/guided/Registrazione.h"
+#include "pages/guided/PaginaSensore.h"
+#include "pages/guided/SensoriPressione.h"
+#include "pages/guided/T_Giri.h"
 #include "pages/guided/T_Impianto.h"
 #include "pages/guided/T_Lambda.h"
 #include "pages/obd/Registrazione.h"
 #include "pages/obd/T_ParOBD.h"
 #include "pages/tuning/Commutazione.h"
 #include "pages/tuning/Deformazione.h"
+#include "pages/tuning/PagVSR.h"
 #include "pages/tuning/Registrazione.h"
 #include "pages/tuning/Serbatoio.h"
 #include "pages/tuning/TranRil.h"
@@ -39,6 +48,7 @@
 #include "platform/forms/ListBox.h"
 #include "shell/SceltaOpzioni.h"
 
+#include <algorithm>
 #include <cctype>
 #include <functional>
 
@@ -60,6 +70,15 @@ struct PaginaUscita {
     // The change is written as it is made: a plain Yes writes nothing of it,
     // a Yes after a new link writes the page again.
     bool scriveCambiando = false;
+    const char* famiglia = "VLA";
+    // The image with no diagnosis enabled: the page asks nothing of it on opening.
+    bool diagnosiSpenta = false;
+    bool nrk = false;
+    // The page reads the ECU again on a new link over its values: an exit
+    // after one has nothing to write (the ECU holds what the page shows), and
+    // one answered while the link was down writes the page again, the block
+    // its change wrote.
+    bool rilegge = false;
 };
 
 enum class Guasto { Rifiutata, Persa };
@@ -69,10 +88,12 @@ struct Cella {
     bool aperta = false;
     bool spunta = false;
     QString riga;  // the status line's warning
+    bool scritto = false;  // some write went out, the changeover status's too
 };
 
 class UscitaPagine : public BancoPaginaImpianto, public ::testing::WithParamInterface<const PaginaUscita*> {
 public:
+    ~UscitaPagine() override { FlagEdizione.EdizioneNRK = false; }
     void Memoria(std::initializer_list<std::pair<int, uint16_t>> parole) {
         for (auto [n, v] : parole) ecu.memory().setWord(0xE0000 + 2 * uint32_t(n - 1), v);
     }
@@ -83,6 +104,11 @@ public:
     bool Letture() { return LettureFinite(); }
     bool Attendo(const std::function<bool()>& fatto) { return Scorro(fatto, 400); }
     QString Cartella() { return folder.path(); }
+    // The pressure sensors' blocks and live record, installed once for the ECU.
+    void Pressioni() {
+        if (!pressioni_) pressioni_ = ecusim::InstallPressureSensors(ecu);
+        pressioni_->hold({10, 200, 300, 850, 1, 0, 0});
+    }
 
     static QString Avviso(const char* chiave) { return LeggoTestoLingua("AVVISI", chiave); }
 
@@ -98,18 +124,22 @@ protected:
     bool Aperta() const { return forms::FindForm(QLatin1String(GetParam()->finestra)) == pagina_; }
     bool Spunta() const { return PagineModificate[size_t(GetParam()->opzione)]; }
     Cella Fotografo(size_t da) const {
-        return {ScrittureDa(da), Aperta(), Spunta(), AvvisoPagina};
+        bool scritto = false;
+        for (size_t i = da; i < ecu.requests().size(); ++i) scritto = scritto || ecu.requests()[i].service.startsWith('\x3B');
+        return {ScrittureDa(da), Aperta(), Spunta(), AvvisoPagina, scritto};
     }
     // The page opened on the ECU's memory, changed as the technician changes it.
     bool AproECambio() {
         const PaginaUscita& pg = *GetParam();
         ecu.clearFaults();
-        if (!Centralina("VLA")) return false;
+        FlagEdizione.EdizioneNRK = pg.nrk;
+        if (!Centralina(pg.famiglia)) return false;
         if (pg.preparo) pg.preparo(*this);
         QFile f(PercorsoImmagineMappa());
         if (!f.open(QIODevice::WriteOnly)) return false;
         f.write(ImmagineAttesa());
         f.close();
+        if (pg.diagnosiSpenta) DiagnosiSpenta();
         ImmagineLetta = true;
         PagineModificate.fill(false);
         CancelloAvvisoPagina();
@@ -124,8 +154,10 @@ protected:
             return false;
         }
         const QString letto = pg.mostrato(*pagina_);
+        const size_t da = ecu.requests().size();
         pg.cambio(*this, *pagina_);
         AttendoLinea();
+        scrittoCambiando_ = ScrittureDa(da);
         cambiato_ = pg.mostrato(*pagina_);
         EXPECT_NE(cambiato_, letto);
         return cambiato_ != letto;
@@ -188,6 +220,8 @@ protected:
 
     forms::Form* pagina_ = nullptr;
     QString cambiato_;
+    std::vector<QByteArray> scrittoCambiando_;  // what the change wrote as it was made
+    std::shared_ptr<ecusim::PressureScript> pressioni_;
 };
 
 // The cells of one page, the plain exit first: every other exit that ends
@@ -217,9 +251,16 @@ TEST_P(UscitaPagine, EveryStateWritesThePageShownAndTicksOnlyOnTheAcknowledgemen
     EXPECT_TRUE(sotto.riga.isEmpty()) << sotto.riga.toStdString();
     // What a Yes after a new link writes: the plain exit's frames, or the
     // page again when it wrote as it was changed.
-    const std::vector<QByteArray> dopoNuovoCollegamento = pg.scriveCambiando ? sotto.scritte : semplice.scritte;
+    std::vector<QByteArray> dopoNuovoCollegamento = pg.scriveCambiando ? sotto.scritte : semplice.scritte;
+    if (pg.rilegge) {
+        EXPECT_TRUE(sotto.scritte.empty());
+        EXPECT_FALSE(scrittoCambiando_.empty());
+        dopoNuovoCollegamento = scrittoCambiando_;
+    }
     EXPECT_FALSE(dopoNuovoCollegamento.empty());
-    if (!pg.scriveCambiando) EXPECT_EQ(sotto.scritte, semplice.scritte);
+    if (!pg.scriveCambiando) {
+        EXPECT_EQ(sotto.scritte, semplice.scritte);
+    }
 
     {
         SCOPED_TRACE("Yes while the link is down");
@@ -245,14 +286,30 @@ TEST_P(UscitaPagine, EveryStateWritesThePageShownAndTicksOnlyOnTheAcknowledgemen
         EXPECT_FALSE(dopo.aperta);
         EXPECT_TRUE(dopo.spunta);
         EXPECT_TRUE(dopo.riga.isEmpty()) << dopo.riga.toStdString();
-        EXPECT_EQ(dopo.scritte, dopoNuovoCollegamento);
+        if (pg.rilegge) {
+            // The change's block first, then the page's tables as it holds them.
+            ASSERT_FALSE(dopo.scritte.empty());
+            EXPECT_EQ(dopo.scritte.front(), dopoNuovoCollegamento.front());
+            for (size_t i = 1; i < dopo.scritte.size(); ++i) EXPECT_TRUE(dopo.scritte[i].startsWith("3BB5")) << i;
+        } else {
+            EXPECT_EQ(dopo.scritte, dopoNuovoCollegamento);
+        }
     }
 
+    // After a new link a page that reads again holds nothing to write.
+    if (pg.rilegge) return;
     for (Guasto stato : {Guasto::Rifiutata, Guasto::Persa}) {
         SCOPED_TRACE(stato == Guasto::Rifiutata ? "the exit refused after a new link" : "the exit write lost");
         ASSERT_TRUE(AproECambio());
+        const size_t primaDelCollegamento = ecu.requests().size();
         Perdo();
         Ricollego();
+        // What the new link wrote already (the page's state put back) is not
+        // written again by the exit.
+        std::vector<QByteArray> attese = dopoNuovoCollegamento;
+        const std::vector<QByteArray> collegamento = ScrittureDa(primaDelCollegamento);
+        if (collegamento.size() <= attese.size() && std::equal(collegamento.begin(), collegamento.end(), attese.begin()))
+            attese.erase(attese.begin(), attese.begin() + std::ptrdiff_t(collegamento.size()));
         // An earlier exit of the page ticked it.
         PagineModificate[size_t(pg.opzione)] = true;
         ecu.addFault(stato == Guasto::Rifiutata ? ecusim::FaultRule::Negative(0x22, 0x3B, -1)
@@ -270,14 +327,14 @@ TEST_P(UscitaPagine, EveryStateWritesThePageShownAndTicksOnlyOnTheAcknowledgemen
         ASSERT_TRUE(Aperta());
         EXPECT_TRUE(pagina_->Enabled());
         EXPECT_EQ(pg.mostrato(*pagina_), cambiato_);
-        EXPECT_FALSE(fallita.scritte.empty());
+        EXPECT_TRUE(fallita.scritto);
         // The warning followed where it stands: Yes writes them again.
         ecu.clearFaults();
         const Cella ancora = EscoSi();
         EXPECT_FALSE(ancora.aperta);
         EXPECT_TRUE(ancora.spunta);
         EXPECT_TRUE(ancora.riga.isEmpty()) << ancora.riga.toStdString();
-        EXPECT_EQ(ancora.scritte, dopoNuovoCollegamento);
+        EXPECT_EQ(ancora.scritte, attese);
     }
 
     {
@@ -369,6 +426,19 @@ const PaginaUscita kPagine[] = {
      },
      [](forms::Form& f) { return QString::number(come<Deformazione>(f).AbilDef.Value()); },
      [](forms::Form& f) { come<Deformazione>(f).Esci_Click(); }, true},
+    {"deformation NRK", kDeformazione, kFinestraDeformazione,
+     [](UscitaPagine& b) {
+         ecusim::UseLambdaProbes(b.Ecu(), true, true);
+         ecusim::InstallDeformation(b.Ecu(), b.Motore(), {true, true, 29});
+     },
+     [](UscitaPagine& b, forms::Form& f) {
+         auto& d = come<Deformazione>(f);
+         d.SondaInMem[0].SetValue(true);
+         b.Letture();
+         d.AbilDef.SetValue(d.AbilDef.Value() == forms::vbChecked ? forms::vbUnchecked : forms::vbChecked);
+     },
+     [](forms::Form& f) { return QString::number(come<Deformazione>(f).AbilDef.Value()); },
+     [](forms::Form& f) { come<Deformazione>(f).Esci_Click(); }, true, "VLA", false, true},
     {"lambda", kT_Lambda, kFinestraT_Lambda,
      [](UscitaPagine& b) {
          ecusim::UseLambdaProbes(b.Ecu(), ecusim::HasLambda(b.Campione(), 0), ecusim::HasLambda(b.Campione(), 1));
@@ -414,6 +484,73 @@ const PaginaUscita kPagine[] = {
      [](UscitaPagine&, forms::Form& f) { come<ModiLight>(f).ModiM.SetValue(come<ModiLight>(f).ModiM.Value() + 10); },
      [](forms::Form& f) { return QString::number(come<ModiLight>(f).ModiM.Value()); },
      [](forms::Form& f) { come<ModiLight>(f).Esci_Click(); }, true},
+    {"RPM", kT_Giri, kFinestraT_Giri,
+     [](UscitaPagine& b) {
+         // The ECU's block at 50 %: the change to 12.5 % shows in the exit write.
+         ecusim::UseRpmSignal(b.Ecu(), b.Campione());
+         ecusim::SampleRpmSignal segnale = ecusim::RpmSignalOf(b.Campione());
+         segnale.esponenteSafety = 1;
+         b.Ecu().setRecord(0xC8, ecusim::BlockC8(segnale));
+         b.Motore()->feedState = 1;
+     },
+     [](UscitaPagine&, forms::Form& f) {
+         auto& p = come<T_Giri>(f);
+         p.Avanzate.Click();
+         p.PercSafTON.SetListIndex(3);
+         p.DatiTarRPM[5].SetText(QStringLiteral("6000"));
+         p.TastoOKGiri[2].Click();
+     },
+     [](forms::Form& f) {
+         auto& p = come<T_Giri>(f);
+         return QStringLiteral("%1 %2").arg(p.PercSafTON.ListIndex()).arg(p.DatiTarRPM[5].Text().trimmed());
+     },
+     [](forms::Form& f) { come<T_Giri>(f).Esci_Click(); }, false, "S&R", true},
+    {"MAP", kT_MAP, kFinestraT_MAP,
+     [](UscitaPagine& b) {
+         b.Pressioni();
+         b.Memoria({{163, 0x38}, {164, 0x23}, {161, 0}, {408, 0}, {409, 0}, {410, 0}, {411, 0}});
+     },
+     [](UscitaPagine&, forms::Form&) {
+         ParametriMAP.El0.Valore = 200;
+         ParametriMAP.El1.Valore = 800;
+     },
+     [](forms::Form&) { return QStringLiteral("%1 %2").arg(ParametriMAP.El0.Valore).arg(ParametriMAP.El1.Valore); },
+     [](forms::Form& f) { come<PaginaSensore>(f).Esci_Click(); }},
+    {"petrol", kT_PressBenz, kFinestraT_PressBenz,
+     [](UscitaPagine& b) {
+         b.Pressioni();
+         b.Memoria({{163, 0x38}, {164, 0x23}, {161, 0}, {412, 0}, {413, 0}, {414, 0}, {415, 0}});
+     },
+     [](UscitaPagine&, forms::Form&) {
+         ParametriPressBenz.El0.Valore = 200;
+         ParametriPressBenz.El1.Valore = 800;
+     },
+     [](forms::Form&) {
+         return QStringLiteral("%1 %2").arg(ParametriPressBenz.El0.Valore).arg(ParametriPressBenz.El1.Valore);
+     },
+     [](forms::Form& f) { come<PaginaSensore>(f).Esci_Click(); }},
+    {"automatic calibration", kT_TPS, kFinestraT_TPS,
+     [](UscitaPagine& b) {
+         ecusim::InstallInjectors(b.Ecu(), b.Motore(), {4, 3});
+         ecusim::InstallMapping(b.Ecu(), b.Motore(), std::make_shared<ecusim::Mapping>());
+     },
+     [](UscitaPagine&, forms::Form&) {
+         ParametriCalibrazioneGas.Q.Valore = ParametriCalibrazioneGas.Q.ValoreLetto + 0.5;
+     },
+     [](forms::Form&) { return QString::number(ParametriCalibrazioneGas.Q.Valore); },
+     [](forms::Form& f) { come<T_TPS>(f).Esci_Click(); }},
+    {"VSR", kPagVSR, kFinestraPagVSR,
+     [](UscitaPagine& b) {
+         ecusim::InstallChangeover(b.Ecu());
+         ecusim::InstallVsr(b.Ecu(), b.Motore(), {});
+         b.Memoria({{163, 0x30}});
+     },
+     [](UscitaPagine&, forms::Form& f) {
+         auto& p = come<PagVSR>(f);
+         p.chkSmoothOff.SetValue(p.chkSmoothOff.Value() == forms::vbChecked ? forms::vbUnchecked : forms::vbChecked);
+     },
+     [](forms::Form& f) { return QString::number(come<PagVSR>(f).chkSmoothOff.Value()); },
+     [](forms::Form& f) { come<PagVSR>(f).Esci_Click(); }, true, "VLA", false, false, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Pagine, UscitaPagine, ::testing::ValuesIn([] {

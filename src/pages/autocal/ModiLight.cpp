@@ -802,14 +802,26 @@ void ModiLight::Esci_Click() {
     // that cannot be built leaves the page open with the not-written warning.
     auto scrivoLineaConC0 = [this, mandoConC0](bool attuali) {
         SetEnabled(false);
-        if (!MandoParametriCalibrazione(attuali, 0, true, codice::UscitaAffinamento)) {
+        // A new link's tuning state still to write (the ECU may have
+        // restarted): it goes out first, before the line.
+        const QByteArray& stato = SequenzaLettura.Messaggi[kVoceStatoML];
+        const bool conStato = SequenzaLettura.Indice == kVoceStatoML && stato.startsWith(QByteArray("\x3B\xC0", 2));
+        const int16_t primo = conStato ? 1 : 0;
+        if (!MandoParametriCalibrazione(attuali, primo, true, codice::UscitaAffinamento)) {
             SequenzaScrittura.Indice = -1;
             SequenzaScrittura.Codici[0] = -1;
             SetEnabled(true);
             SegnaloUscitaNonScritta();
             return;
         }
-        mandoConC0(1);
+        if (conStato) {
+            SequenzaRichieste& s = SequenzaScrittura;
+            s.Messaggi[0] = stato;
+            s.Codici[0] = codice::UscitaAffinamento;
+            s.TimeOut[0] = 2000;
+            SequenzaLettura.Indice = -1;
+        }
+        mandoConC0(size_t(primo) + 1);
     };
     if (ControlloCambiamenti() || UscitaMancata) {
         UscitaPagina u;

@@ -24,6 +24,9 @@
 
 namespace cadrix {
 
+// The entry of the page's read sequence that writes its tuning state (3B C0).
+inline constexpr int16_t kVoceStatoML = 3;
+
 class Risposta;
 namespace system {
 class RecordFile;

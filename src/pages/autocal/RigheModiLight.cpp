@@ -39,7 +39,6 @@ using namespace risposte;
 using namespace codice;
 
 constexpr const char* kFinestra = kFinestraModiLight;
-constexpr int kVoceStatoC0 = 3;  // the read sequence's entry writing the tuning state
 
 void abilitoBoxTar() {
     if (ModiLight* p = PaginaModiLight()) p->AbilitoBoxTar();
@@ -190,7 +189,7 @@ bool bloccoC0(const Risposta& r) {
     QByteArray m = QByteArray::fromHex("3BC0");
     for (const RecordParametroTaratura* x : {&c.OpzioniOLC0, &c.SecondoByteC0, &c.TerzoByteC0})
         m.append(char(InteroParola(x->Valore) & 0xFF));
-    SequenzaLettura.Messaggi[kVoceStatoC0] = m;  // the write after this read
+    SequenzaLettura.Messaggi[kVoceStatoML] = m;  // the write after this read
     prossimaLettura();
     return true;
 }
@@ -308,7 +307,7 @@ void prosecuzione() {
     if (!CodiceDiFlusso(CodiceAtteso)) CodiceAtteso = codice::Nessuno;
     if (!Affinamento.LettureFatte || SequenzaLettura.Indice != -1 || !affinamento::ControlloCambiamentiAffinamento())
         return;
-    SequenzaLettura.Indice = kVoceStatoC0;
+    SequenzaLettura.Indice = kVoceStatoML;
 }
 
 }  // namespace
