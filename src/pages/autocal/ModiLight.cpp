@@ -870,7 +870,12 @@ void ModiLight::Esci_Click() {
         return;
     }
     if (!CollegamentoAttivo) {
-        chiudoSenzaLinea();
+        // The C0 block as read goes out once the ECU is linked again.
+        UscitaInAttesa() = [this, mandoConC0] {
+            SetEnabled(false);
+            mandoConC0(0);
+        };
+        SegnaloUscitaInAttesa();
         return;
     }
     SetEnabled(false);

@@ -10,6 +10,7 @@
 #include "pages/autocal/Registrazione.h"
 #include "pages/autocal/Stato.h"
 #include "base/Colori.h"
+#include "base/Stato.h"
 #include "base/Conversioni.h"
 #include "base/Lingua.h"
 #include "calibration/ImmagineMappa.h"
@@ -253,6 +254,26 @@ TEST_F(PaginaModiLightTest, LeavingUnchangedRestoresTheBlockOnly) {
     EXPECT_EQ(Nuove(), (std::vector<QByteArray>{"3BC0072020"}));
     EXPECT_TRUE(box.mostrati.empty());
     EXPECT_EQ(PaginaModiLight(), nullptr);
+}
+
+// Left unchanged with the link down: the page waits for the ECU, then writes
+// the block as read and closes.
+TEST_F(PaginaModiLightTest, LeavingUnchangedWithTheLinkDownWaitsForTheEcu) {
+    ModiLight* p = Apro();
+    ASSERT_NE(p, nullptr);
+    ASSERT_TRUE(Perdo("21A8", ecusim::FaultRule::Silent(0x21).at(0xA8)));
+    ecu.clearFaults();
+    Nuove();
+    RispostaMsgBox box{forms::vbYes};
+    p->Esci_Click();
+    EXPECT_TRUE(box.mostrati.empty());
+    ASSERT_EQ(PaginaModiLight(), p);
+    EXPECT_EQ(AvvisoPagina, LeggoTestoLingua(QStringLiteral("AVVISI"), QStringLiteral("USCITA_IN_ATTESA")));
+    ASSERT_TRUE(Avanti([] { return PaginaModiLight() == nullptr; }, 60));
+    std::vector<QByteArray> scritte;
+    for (const QByteArray& x : Nuove())
+        if (x.startsWith("3B")) scritte.push_back(x);
+    EXPECT_EQ(scritte, (std::vector<QByteArray>{"3BC0072020"}));
 }
 
 TEST_F(PaginaModiLightTest, KeepingSavesTheImageAndThePercentages) {
