@@ -25,7 +25,7 @@
 namespace cadrix::test {
 namespace {
 
-enum class Danno { Tagliato, IntestazioneAzzerata, PaginaGuasta };
+enum class Danno { Tagliato, IntestazioneAzzerata, PaginaGuasta, PaginaDelloSchemaGuasta };
 enum class Quale { Sensori, Diagnosi, EOBD };
 
 const char* nome(Quale q) { return q == Quale::Sensori ? "sensor" : q == Quale::Diagnosi ? "diagnostic" : "EOBD"; }
@@ -35,6 +35,7 @@ const char* nome(Danno d) {
     case Danno::Tagliato: return "cut to half";
     case Danno::IntestazioneAzzerata: return "first 100 bytes zeroed";
     case Danno::PaginaGuasta: return "one page spoilt";
+    case Danno::PaginaDelloSchemaGuasta: return "a page of table definitions spoilt";
     }
     return "";
 }
@@ -98,6 +99,12 @@ protected:
             for (qsizetype i = inizio; i < inizio + 16; ++i) b[i] = char(~uint8_t(b[i]));
             break;
         }
+        case Danno::PaginaDelloSchemaGuasta: {
+            // Page 45 of the sensor file: table definitions, with more after it.
+            const qsizetype inizio = 44 * 1024 + 300;
+            for (qsizetype i = inizio; i < inizio + 16; ++i) b[i] = char(~uint8_t(b[i]));
+            break;
+        }
         }
         ScrivoFile(file(q), b);
     }
@@ -132,11 +139,13 @@ TEST_F(DatabaseDanneggiati, RepairedOnceOrSaidOnceAndTheNextStartIsQuiet) {
     // Cut: what the pages before the cut hold is kept (the small files have
     // no row there). Zeroed: the salt of the encrypted file is gone, so no
     // page reads. Spoilt page: the sensor file's last page holds a table
-    // definition, the others' a page of rows.
+    // definition, the others' a page of rows. A spoilt page of definitions
+    // loses only those on it: the tables defined after it keep their rows.
     const Caso casi[] = {
         {Quale::Sensori, Danno::Tagliato, Esito::Riparato, "? 0/?", "SERBATOIO"},
         {Quale::Sensori, Danno::IntestazioneAzzerata, Esito::Detto, nullptr, nullptr},
         {Quale::Sensori, Danno::PaginaGuasta, Esito::Riparato, "TEMPERATURA_ACQUA 0/?", "GIRI"},
+        {Quale::Sensori, Danno::PaginaDelloSchemaGuasta, Esito::Riparato, "? 0/?", "GIRI"},
         {Quale::Diagnosi, Danno::Tagliato, Esito::Riparato, "CODICI_DIAGNOSTICA 0/?, ? 0/?", nullptr},
         {Quale::Diagnosi, Danno::IntestazioneAzzerata, Esito::Detto, nullptr, nullptr},
         {Quale::Diagnosi, Danno::PaginaGuasta, Esito::Riparato, "CODICI_DIAGNOSTICA 8/13", "CODICI_DIAGNOSTICA"},
