@@ -241,7 +241,8 @@ TEST_F(DaoTest, AnEmptyTreeWhoseRootSaysTheOtherKindIsDamageAtTheOpen) {
         const char* albero;  // the empty tree spoilt
         uint8_t tipo;        // its root's new type byte
     };
-    const Caso casi[] = {{"F", 0x0A}, {"F", 0x05}, {"F", 0x02}, {"F.PER_X", 0x0D}, {"F.PER_X", 0x05}};
+    // G's count goes through its narrower index, never opening G's own root.
+    const Caso casi[] = {{"F", 0x0A}, {"F", 0x05}, {"F", 0x02}, {"F.PER_X", 0x0D}, {"F.PER_X", 0x05}, {"G", 0x0A}};
     int n = 0;
     for (const Caso& c : casi) {
         SCOPED_TRACE(std::string(c.albero) + " " + std::to_string(c.tipo));
@@ -252,7 +253,8 @@ TEST_F(DaoTest, AnEmptyTreeWhoseRootSaysTheOtherKindIsDamageAtTheOpen) {
             ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(file).constData(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr),
                       SQLITE_OK);
             for (const char* q : {"PRAGMA page_size = 1024", "CREATE TABLE E (A, B)", "CREATE TABLE F (X)",
-                                  "CREATE INDEX \"F.PER_X\" ON F (X)", "INSERT INTO E VALUES (1, 2), (3, 4)"})
+                                  "CREATE INDEX \"F.PER_X\" ON F (X)", "INSERT INTO E VALUES (1, 2), (3, 4)",
+                                  "CREATE TABLE G (A, B, C, D)", "CREATE INDEX \"G.PER_A\" ON G (A)"})
                 ASSERT_EQ(sqlite3_exec(raw, q, nullptr, nullptr, nullptr), SQLITE_OK) << q;
             sqlite3_stmt* st = nullptr;
             ASSERT_EQ(sqlite3_prepare_v2(raw, "SELECT rootpage FROM sqlite_master WHERE name = ?", -1, &st, nullptr), SQLITE_OK);
