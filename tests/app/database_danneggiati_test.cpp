@@ -17,6 +17,9 @@
 #include "support/File.h"
 #include "support/base/ProgramFolder.h"
 
+#define SQLITE_HAS_CODEC 1
+#include <sqlcipher/sqlite3.h>
+
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -25,7 +28,7 @@
 namespace cadrix::test {
 namespace {
 
-enum class Danno { Tagliato, IntestazioneAzzerata, PaginaGuasta };
+enum class Danno { Tagliato, IntestazioneAzzerata, PaginaGuasta, PaginaDelloSchemaGuasta, RadiceVuotaDiAltroTipo };
 enum class Quale { Sensori, Diagnosi, EOBD };
 
 const char* nome(Quale q) { return q == Quale::Sensori ? "sensor" : q == Quale::Diagnosi ? "diagnostic" : "EOBD"; }
@@ -35,6 +38,8 @@ const char* nome(Danno d) {
     case Danno::Tagliato: return "cut to half";
     case Danno::IntestazioneAzzerata: return "first 100 bytes zeroed";
     case Danno::PaginaGuasta: return "one page spoilt";
+    case Danno::PaginaDelloSchemaGuasta: return "a page of table definitions spoilt";
+    case Danno::RadiceVuotaDiAltroTipo: return "plain, the first empty table's root marked as an index page";
     }
     return "";
 }
@@ -49,7 +54,7 @@ struct Caso {
     Quale quale;
     Danno danno;
     Esito esito;
-    const char* perse;     // the tables the rows-lost box names ("?": definitions that did not read)
+    const char* perse;     // the tables the rows-lost box names ("?": definitions that did not read); nullptr: none
     const char* conRighe;  // a table the repair keeps rows of, or nullptr when none is left
 };
 
@@ -98,6 +103,51 @@ protected:
             for (qsizetype i = inizio; i < inizio + 16; ++i) b[i] = char(~uint8_t(b[i]));
             break;
         }
+        case Danno::RadiceVuotaDiAltroTipo: {
+            // A plain copy of the file, in which the root of the first empty
+            // table says it is an index leaf: the quick check passes it.
+            const QString piano = file(q) + QStringLiteral(".plain");
+            QFile::remove(piano);
+            sqlite3* raw = nullptr;
+            ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(file(q)).constData(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr),
+                      SQLITE_OK);
+            const QByteArray chiave = connessione(q).section(QStringLiteral("pwd="), 1).toUtf8();
+            sqlite3_key(raw, chiave.constData(), int(chiave.size()));
+            const QByteArray export_ = "ATTACH DATABASE '" + QFile::encodeName(piano) + "' AS piano KEY '';"
+                                       "SELECT sqlcipher_export('piano'); DETACH DATABASE piano;";
+            ASSERT_EQ(sqlite3_exec(raw, export_.constData(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(raw);
+            sqlite3_close(raw);
+            ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(piano).constData(), &raw, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+            int radice = 0;
+            {
+                sqlite3_stmt* st = nullptr;
+                ASSERT_EQ(sqlite3_prepare_v2(raw, "SELECT name, rootpage FROM sqlite_master WHERE type = 'table' ORDER BY rowid", -1, &st, nullptr),
+                          SQLITE_OK);
+                while (!radice && sqlite3_step(st) == SQLITE_ROW) {
+                    const QByteArray conto = "SELECT count(*) FROM \"" + QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) + '"';
+                    sqlite3_stmt* c = nullptr;
+                    if (sqlite3_prepare_v2(raw, conto.constData(), -1, &c, nullptr) == SQLITE_OK && sqlite3_step(c) == SQLITE_ROW &&
+                        sqlite3_column_int(c, 0) == 0)
+                        radice = sqlite3_column_int(st, 1);
+                    sqlite3_finalize(c);
+                }
+                sqlite3_finalize(st);
+            }
+            sqlite3_close(raw);
+            ASSERT_GT(radice, 1);
+            b = LeggoFile(piano);
+            QFile::remove(piano);
+            const qsizetype pagina = (uint8_t(b[16]) << 8 | uint8_t(b[17])) == 1 ? 65536 : (uint8_t(b[16]) << 8 | uint8_t(b[17]));
+            ASSERT_EQ(b[qsizetype(radice - 1) * pagina], '\x0d');
+            b[qsizetype(radice - 1) * pagina] = '\x0a';
+            break;
+        }
+        case Danno::PaginaDelloSchemaGuasta: {
+            // Page 45 of the sensor file: table definitions, with more after it.
+            const qsizetype inizio = 44 * 1024 + 300;
+            for (qsizetype i = inizio; i < inizio + 16; ++i) b[i] = char(~uint8_t(b[i]));
+            break;
+        }
         }
         ScrivoFile(file(q), b);
     }
@@ -132,11 +182,16 @@ TEST_F(DatabaseDanneggiati, RepairedOnceOrSaidOnceAndTheNextStartIsQuiet) {
     // Cut: what the pages before the cut hold is kept (the small files have
     // no row there). Zeroed: the salt of the encrypted file is gone, so no
     // page reads. Spoilt page: the sensor file's last page holds a table
-    // definition, the others' a page of rows.
+    // definition, the others' a page of rows. A spoilt page of definitions
+    // loses only those on it: the tables defined after it keep their rows.
+    // An empty table's root marked as the other kind is found at the open
+    // and repaired with no row lost: nothing to say.
     const Caso casi[] = {
         {Quale::Sensori, Danno::Tagliato, Esito::Riparato, "? 0/?", "SERBATOIO"},
         {Quale::Sensori, Danno::IntestazioneAzzerata, Esito::Detto, nullptr, nullptr},
         {Quale::Sensori, Danno::PaginaGuasta, Esito::Riparato, "TEMPERATURA_ACQUA 0/?", "GIRI"},
+        {Quale::Sensori, Danno::PaginaDelloSchemaGuasta, Esito::Riparato, "? 0/?", "GIRI"},
+        {Quale::Sensori, Danno::RadiceVuotaDiAltroTipo, Esito::Riparato, nullptr, "GIRI"},
         {Quale::Diagnosi, Danno::Tagliato, Esito::Riparato, "CODICI_DIAGNOSTICA 0/?, ? 0/?", nullptr},
         {Quale::Diagnosi, Danno::IntestazioneAzzerata, Esito::Detto, nullptr, nullptr},
         {Quale::Diagnosi, Danno::PaginaGuasta, Esito::Riparato, "CODICI_DIAGNOSTICA 8/13", "CODICI_DIAGNOSTICA"},
@@ -160,10 +215,15 @@ TEST_F(DatabaseDanneggiati, RepairedOnceOrSaidOnceAndTheNextStartIsQuiet) {
         if (c.esito == Esito::Riparato) {
             EXPECT_EQ(dao::CheckDatabase(f, connessione(c.quale)), dao::err::Ok);
             EXPECT_NE(LeggoFile(f), guasto);
-            EXPECT_EQ(LeggoFile(bad), guasto);
-            ASSERT_EQ(scatole.size(), 1);
-            EXPECT_EQ(scatole[0], TestoAvviso(Avviso::DatabaseRighePerse,
-                                              f + QStringLiteral(" (") + QLatin1String(c.perse) + QLatin1Char(')'), bad));
+            if (c.perse) {
+                EXPECT_EQ(LeggoFile(bad), guasto);
+                ASSERT_EQ(scatole.size(), 1);
+                EXPECT_EQ(scatole[0], TestoAvviso(Avviso::DatabaseRighePerse,
+                                                  f + QStringLiteral(" (") + QLatin1String(c.perse) + QLatin1Char(')'), bad));
+            } else {
+                EXPECT_TRUE(scatole.isEmpty());  // no row lost: nothing to say, nothing kept
+                EXPECT_FALSE(QFile::exists(bad));
+            }
             if (c.conRighe) {
                 EXPECT_GT(righe(c.quale, QLatin1String(c.conRighe)), 0);
             }
@@ -175,14 +235,15 @@ TEST_F(DatabaseDanneggiati, RepairedOnceOrSaidOnceAndTheNextStartIsQuiet) {
         }
         // Asked again in the same run: nothing more said, nothing repaired again.
         const QByteArray dopo = LeggoFile(f);
+        const qsizetype dette = scatole.size();
         apro(c.quale);
         apro(c.quale);
-        EXPECT_EQ(scatole.size(), 1);
+        EXPECT_EQ(scatole.size(), dette);
         EXPECT_EQ(LeggoFile(f), dopo);
         // The next start: a repaired file is quiet; one that could not be repaired is said again.
         AzzeroAvvisi();
         apro(c.quale);
-        EXPECT_EQ(scatole.size(), c.esito == Esito::Riparato ? 1 : 2);
+        EXPECT_EQ(scatole.size(), c.esito == Esito::Riparato ? dette : 2);
         EXPECT_EQ(LeggoFile(f), dopo);
     }
 }

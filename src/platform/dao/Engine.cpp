@@ -607,7 +607,11 @@ int EveryTreeReads(sqlite3* db) {
             auto text = [&](int c) { return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s.st, c))); };
             const QString name = text(1);
             if (name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive)) continue;  // the engine's own
-            if (text(0) == QLatin1String("table")) counts << QStringLiteral("SELECT count(*) FROM %1 NOT INDEXED").arg(Quote(name));
+            // A count may go through a narrower index and never open the
+            // table's own root: a first row read opens it.
+            if (text(0) == QLatin1String("table"))
+                counts << QStringLiteral("SELECT count(*) FROM %1 NOT INDEXED").arg(Quote(name))
+                       << QStringLiteral("SELECT 1 FROM %1 NOT INDEXED LIMIT 1").arg(Quote(name));
             else indexes.push_back({name, text(2)});
         }
         if (rc != SQLITE_DONE) return Fail(err::Damaged, QStringLiteral("damaged database: ") + LastErrorMessage());

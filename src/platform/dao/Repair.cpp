@@ -36,6 +36,9 @@ struct SchemaEntry {
     QString name;
     QString table;
     QString sql;
+    qint64 rowid = 0;
+    qint64 root = 0;
+    bool afterDamage = false;  // read past a damaged page: not in the schema the engine loaded
 };
 
 // Whether a scan of the table after rowid r gets past the damage.
@@ -80,20 +83,22 @@ bool NextReadable(sqlite3* db, const QString& table, qint64 last, qint64& next) 
 }
 
 // The definitions that still read; whole is false when some did not.
-int ReadSchema(sqlite3* db, std::vector<SchemaEntry>& out, bool& whole) {
+int ReadSchema(sqlite3* db, std::vector<SchemaEntry>& out, bool& whole, qint64& first) {
     whole = true;
+    first = std::numeric_limits<qint64>::max();
     const QString master = QStringLiteral("sqlite_master");
     qint64 last = std::numeric_limits<qint64>::min();
     for (;;) {
         Statement s;
-        if (int e = Prepare(db, QStringLiteral("SELECT rowid, type, name, tbl_name, sql FROM sqlite_master "
+        if (int e = Prepare(db, QStringLiteral("SELECT rowid, type, name, tbl_name, sql, rootpage FROM sqlite_master "
                                                "WHERE rowid > ? ORDER BY rowid"), s))
             return e;
         if (int e = Bind(db, s.st, {last})) return e;
         int rc;
         while ((rc = sqlite3_step(s.st)) == SQLITE_ROW) {
             last = sqlite3_column_int64(s.st, 0);
-            SchemaEntry e{Text(s.st, 1), Text(s.st, 2), Text(s.st, 3), Text(s.st, 4)};
+            first = std::min(first, last);
+            SchemaEntry e{Text(s.st, 1), Text(s.st, 2), Text(s.st, 3), Text(s.st, 4), last, sqlite3_column_int64(s.st, 5), !whole};
             if (e.sql.isEmpty() || e.name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive)) continue;
             out.push_back(e);
         }
@@ -229,6 +234,7 @@ private:
 // A database copied into a new file: the source, locked and open, and the
 // destination's path with the key it gets (the source's, where it had one).
 struct CopyEnds {
+    QString src;
     QString dst;
     QString key;
     std::shared_ptr<FileLock> lock;
@@ -239,7 +245,7 @@ struct CopyEnds {
 // the copy and opened (with `check`, checked first).
 int OpenCopy(const QString& source, const QString& destination, const QString& connect, bool check, CopyEnds& ends,
              bool salvage = false) {
-    const QString src = FilePath(source);
+    const QString src = ends.src = FilePath(source);
     ends.dst = FilePath(destination);
     if (QFileInfo::exists(ends.dst))
         return Fail(err::DatabaseExists, QStringLiteral("database already exists: ") + ends.dst);
@@ -258,6 +264,43 @@ int CreateCopy(const CopyEnds& ends, Conn& out) {
         return e;
     }
     return err::Ok;
+}
+
+// A copy of the source whose schema also holds the definitions read past a
+// damaged page, at rowids before the first so that the engine loads them
+// ahead of the damage: their tables' own pages read from it.
+struct Relinked {
+    QString path;
+    Conn c;
+    ~Relinked() {
+        c.close();
+        if (!path.isEmpty()) RemoveFile(path);
+    }
+};
+
+bool Relink(const CopyEnds& ends, const std::vector<SchemaEntry>& schema, qint64 first, Relinked& out) {
+    std::vector<const SchemaEntry*> lost;
+    for (const SchemaEntry& e : schema)
+        if (e.afterDamage && e.root > 0 && (e.type == QLatin1String("table") || e.type == QLatin1String("index")))
+            lost.push_back(&e);
+    if (lost.empty() || first < std::numeric_limits<qint64>::min() + qint64(lost.size())) return false;
+    out.path = ends.dst + QStringLiteral(".relink");
+    RemoveFile(out.path);
+    if (!QFile::copy(ends.src, out.path)) return false;
+    if (Connect(out.path, ends.key, false, false, false, out.c.db, nullptr, true)) return false;
+    if (Exec(out.c.db, QStringLiteral("BEGIN"))) return false;
+    qint64 rowid = first - qint64(lost.size());
+    for (const SchemaEntry* e : lost) {
+        if (Exec(out.c.db,
+                 QStringLiteral("INSERT INTO sqlite_master (rowid, type, name, tbl_name, rootpage, sql) VALUES (?, ?, ?, ?, ?, ?)"),
+                 {rowid++, e->type, e->name, e->table, e->root, e->sql})) {
+            Exec(out.c.db, QStringLiteral("ROLLBACK"));
+            return false;
+        }
+    }
+    if (Exec(out.c.db, QStringLiteral("COMMIT"))) return false;
+    out.c.close();
+    return !Connect(out.path, ends.key, false, false, false, out.c.db, nullptr, true);
 }
 
 }  // namespace
@@ -296,8 +339,11 @@ int RepairDatabase(const QString& source, const QString& destination, const QStr
     if (int e = OpenCopy(source, destination, connect, false, ends, true)) return e;
     std::vector<SchemaEntry> schema;
     bool schemaWhole = true;
-    if (int e = ReadSchema(ends.in.db, schema, schemaWhole))
+    qint64 first = 0;
+    if (int e = ReadSchema(ends.in.db, schema, schemaWhole, first))
         return e == err::Damaged ? e : Fail(err::Damaged, LastErrorMessage());
+    Relinked relinked;
+    const bool relink = !schemaWhole && Relink(ends, schema, first, relinked);
     int userVersion = 1;
     {
         Statement s;
@@ -332,7 +378,7 @@ int RepairDatabase(const QString& source, const QString& destination, const QStr
         std::vector<QString> indexes;
         for (const SchemaEntry& i : schema)
             if (i.type == QLatin1String("index") && i.table.compare(t.name, Qt::CaseInsensitive) == 0) indexes.push_back(i.name);
-        TableSalvage copy(ends.in.db, out.db, t, indexes);
+        TableSalvage copy(relink && t.afterDamage ? relinked.c.db : ends.in.db, out.db, t, indexes);
         if (int e = copy.run()) return failed(e);
         if (lost && copy.lost()) lost->push_back({t.name, copy.shown(), copy.copied()});
     }

@@ -4,6 +4,8 @@
 #define SQLITE_HAS_CODEC 1
 #include <sqlcipher/sqlite3.h>
 
+#include <QDir>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -239,7 +241,8 @@ TEST_F(DaoTest, AnEmptyTreeWhoseRootSaysTheOtherKindIsDamageAtTheOpen) {
         const char* albero;  // the empty tree spoilt
         uint8_t tipo;        // its root's new type byte
     };
-    const Caso casi[] = {{"F", 0x0A}, {"F", 0x05}, {"F", 0x02}, {"F.PER_X", 0x0D}, {"F.PER_X", 0x05}};
+    // G's count goes through its narrower index, never opening G's own root.
+    const Caso casi[] = {{"F", 0x0A}, {"F", 0x05}, {"F", 0x02}, {"F.PER_X", 0x0D}, {"F.PER_X", 0x05}, {"G", 0x0A}};
     int n = 0;
     for (const Caso& c : casi) {
         SCOPED_TRACE(std::string(c.albero) + " " + std::to_string(c.tipo));
@@ -250,7 +253,8 @@ TEST_F(DaoTest, AnEmptyTreeWhoseRootSaysTheOtherKindIsDamageAtTheOpen) {
             ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(file).constData(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr),
                       SQLITE_OK);
             for (const char* q : {"PRAGMA page_size = 1024", "CREATE TABLE E (A, B)", "CREATE TABLE F (X)",
-                                  "CREATE INDEX \"F.PER_X\" ON F (X)", "INSERT INTO E VALUES (1, 2), (3, 4)"})
+                                  "CREATE INDEX \"F.PER_X\" ON F (X)", "INSERT INTO E VALUES (1, 2), (3, 4)",
+                                  "CREATE TABLE G (A, B, C, D)", "CREATE INDEX \"G.PER_A\" ON G (A)"})
                 ASSERT_EQ(sqlite3_exec(raw, q, nullptr, nullptr, nullptr), SQLITE_OK) << q;
             sqlite3_stmt* st = nullptr;
             ASSERT_EQ(sqlite3_prepare_v2(raw, "SELECT rootpage FROM sqlite_master WHERE name = ?", -1, &st, nullptr), SQLITE_OK);
@@ -270,4 +274,66 @@ TEST_F(DaoTest, AnEmptyTreeWhoseRootSaysTheOtherKindIsDamageAtTheOpen) {
         Database db;
         EXPECT_EQ(OpenDatabase(file, 2, false, piano, db), err::Damaged);
     }
+}
+
+TEST_F(DaoTest, TablesDefinedPastASpoiltSchemaPageKeepTheirRows) {
+    // Forty tables of long definitions: the schema takes many leaves, each
+    // table's rows on pages of their own.
+    const QString file = path(QStringLiteral("S.MDB"));
+    {
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(file).constData(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr),
+                  SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(raw, "PRAGMA page_size = 1024", nullptr, nullptr, nullptr), SQLITE_OK);
+        for (int t = 0; t < 40; ++t) {
+            QString sql = QStringLiteral("CREATE TABLE T%1 (ID INTEGER PRIMARY KEY").arg(t, 2, 10, QLatin1Char('0'));
+            for (int c = 0; c < 12; ++c) sql += QStringLiteral(", COLONNA_DAL_NOME_LUNGO_%1 TEXT").arg(c);
+            sql += QStringLiteral("); INSERT INTO T%1 (COLONNA_DAL_NOME_LUNGO_0) VALUES ('a'), ('b'), ('c');")
+                       .arg(t, 2, 10, QLatin1Char('0'));
+            ASSERT_EQ(sqlite3_exec(raw, sql.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        }
+        sqlite3_close(raw);
+    }
+    // A leaf of table definitions in the middle of the schema: its header spoilt.
+    QByteArray b;
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        b = f.readAll();
+    }
+    std::vector<int> leaves;
+    for (int p = 2; p <= int(b.size() / 1024); ++p)
+        if (b.mid(qsizetype(p - 1) * 1024, 1024).contains("CREATE TABLE")) leaves.push_back(p);
+    ASSERT_GE(leaves.size(), 6u);
+    const int spoilt = leaves[leaves.size() / 2];
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek(qint64(spoilt - 1) * 1024));
+        f.write(QByteArray(12, '\x5a'));
+    }
+    const QString piano = QStringLiteral(";pwd=");
+    const QString copy = path(QStringLiteral("S.REP"));
+    std::vector<RowsLost> lost;
+    ASSERT_EQ(RepairDatabase(file, copy, piano, &lost), err::Ok);
+    EXPECT_EQ(CheckDatabase(copy, piano), err::Ok);
+    // Only the definitions on the spoilt leaf are lost, told as unknown.
+    Database db;
+    ASSERT_EQ(OpenDatabase(copy, 2, false, piano, db), err::Ok);
+    int kept = 0;
+    for (int t = 0; t < 40; ++t) {
+        Recordset q;
+        if (db.OpenQuery(QStringLiteral("SELECT count(*) FROM T%1").arg(t, 2, 10, QLatin1Char('0')), {}, q)) continue;
+        EXPECT_EQ(q.Fields(0).toInt(), 3) << t;
+        ++kept;
+    }
+    EXPECT_GE(kept, 36);
+    EXPECT_LT(kept, 40);
+    Recordset q;
+    ASSERT_EQ(db.OpenQuery(QStringLiteral("SELECT count(*) FROM T39"), {}, q), err::Ok);  // defined after the damage
+    EXPECT_EQ(q.Fields(0).toInt(), 3);
+    ASSERT_EQ(lost.size(), 1u);
+    EXPECT_TRUE(lost[0].table.isEmpty());
+    // Nothing is left beside the copy but the damaged file.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({QStringLiteral("S.MDB"), QStringLiteral("S.REP")}));
 }
