@@ -44,3 +44,21 @@ TEST(Accenti, SpanishSaveQuestionsOfTheDiagnosis) {
 }
 
 }  // namespace
+
+namespace {
+
+// Spanish words the pages use often, never without their accent.
+TEST(Accenti, SpanishTextsWriteTheAccentsOfTheirCommonWords) {
+    const QRegularExpression senza(
+        QStringLiteral("\\b(calibracion|automatica|automatico|ralenti|carburacion|rapido|frio|instalacion|"
+                       "regulacion|linea|quedara)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QStringList testo = righe("ESPANOL.LSR");
+    ASSERT_GT(testo.size(), 10);
+    for (qsizetype i = 0; i < testo.size(); ++i) {
+        const QString valore = testo[i].mid(testo[i].indexOf('=') + 1);
+        EXPECT_FALSE(valore.contains(senza)) << "ESPANOL.LSR:" << i + 1 << ": " << testo[i].toStdString();
+    }
+}
+
+}  // namespace
