@@ -507,6 +507,12 @@ TEST_F(BancoGiri, ABlockWithASafetyExponentOutOfRangeLeavesThePageUsable) {
     T_Giri* p = Apro("S&R", [](ecusim::SampleRpmSignal& s) { s.esponenteSafety = 6; }, false);
     ASSERT_NE(p, nullptr);
     const double comeImmagine = ParametriGiri.PercSafetyTOn.Valore;
+    // The block asked for (on a loaded machine that takes longer), then its reply taken.
+    ASSERT_TRUE(Scorro([this] {
+        for (const auto& r : ecu.requests())
+            if (r.service.startsWith(QByteArray("\x21\xC8", 2))) return true;
+        return false;
+    }));
     Scorro([] { return false; }, 20);
     TimeOut();
     Giro();
