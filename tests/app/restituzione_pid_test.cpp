@@ -47,6 +47,18 @@ protected:
         veicolo = ecusim::InstallVehicle(ecu, motore, {});
         DiagnosiSpenta();
     }
+    // Automatic calibration opened and its configuring PIDs written: the page.
+    T_TPS* AutomappaturaConPIDPropri() {
+        T_TPS* t = AproOpzione(kT_TPS, &PaginaT_TPS);
+        if (!t) return nullptr;
+        TaraturaInCorso = kProceduraAutomappatura;
+        CalibrazioneAutomatica = FaseCalibrazione::LetturaOBD;
+        if (!Avanti([] { return CalibrazioneAutomatica == FaseCalibrazione::Nessuna; }, 10)) {
+            ADD_FAILURE() << "the configuring PIDs' round did not end";
+            return nullptr;
+        }
+        return t;
+    }
     // The polled-list writes since the last call.
     V Scritte() {
         V r;
@@ -157,11 +169,8 @@ TEST_F(RestituzionePID, FineTuningGivesBackTheListItAddedTheFuelTrimsTo) {
 // page's PIDs, and nothing is written once the link is back.
 TEST_F(RestituzionePID, LeavingWithTheLinkDownSaysSo) {
     RispostaMsgBox box{forms::vbYes};
-    T_TPS* t = AproOpzione(kT_TPS, &PaginaT_TPS);
+    T_TPS* t = AutomappaturaConPIDPropri();
     ASSERT_NE(t, nullptr);
-    TaraturaInCorso = kProceduraAutomappatura;
-    CalibrazioneAutomatica = FaseCalibrazione::LetturaOBD;
-    ASSERT_TRUE(Avanti([] { return CalibrazioneAutomatica == FaseCalibrazione::Nessuna; }, 10));
     EXPECT_EQ(Scritte(), V{DE("034F5013")});
     ASSERT_EQ(veicolo->polled(), (std::vector<uint8_t>{0x4F, 0x50, 0x13}));
     CollegamentoAttivo = false;
@@ -176,11 +185,8 @@ TEST_F(RestituzionePID, LeavingWithTheLinkDownSaysSo) {
 // The give-back refused: said as well.
 TEST_F(RestituzionePID, ARefusedGiveBackIsSaid) {
     RispostaMsgBox box{forms::vbYes};
-    T_TPS* t = AproOpzione(kT_TPS, &PaginaT_TPS);
+    T_TPS* t = AutomappaturaConPIDPropri();
     ASSERT_NE(t, nullptr);
-    TaraturaInCorso = kProceduraAutomappatura;
-    CalibrazioneAutomatica = FaseCalibrazione::LetturaOBD;
-    ASSERT_TRUE(Avanti([] { return CalibrazioneAutomatica == FaseCalibrazione::Nessuna; }, 10));
     Scritte();
     ecu.addFault(ecusim::FaultRule::Negative(0x22, 0x3B, -1).at(0xDE));
     t->Esci_Click();

@@ -370,6 +370,25 @@ void Digito(forms::TextBox& t, const QString& testo) {
     if (!annulla && t.LostFocus) t.LostFocus();
 }
 
+// The deformation page's row, in the NRK edition or not: the strategy switched.
+PaginaUscita RigaDeformazione(const char* nome, bool nrk = false) {
+    PaginaUscita r{nome, kDeformazione, kFinestraDeformazione,
+     [](UscitaPagine& b) {
+            ecusim::UseLambdaProbes(b.Ecu(), true, true);
+            ecusim::InstallDeformation(b.Ecu(), b.Motore(), {true, true, 29});
+        },
+        [](UscitaPagine& b, forms::Form& f) {
+            auto& d = come<Deformazione>(f);
+            d.SondaInMem[0].SetValue(true);
+            b.Letture();
+            d.AbilDef.SetValue(d.AbilDef.Value() == forms::vbChecked ? forms::vbUnchecked : forms::vbChecked);
+        },
+        [](forms::Form& f) { return QString::number(come<Deformazione>(f).AbilDef.Value()); },
+        [](forms::Form& f) { come<Deformazione>(f).Esci_Click(); }, true};
+    r.nrk = nrk;
+    return r;
+}
+
 const PaginaUscita kPagine[] = {
     {"installation", kT_Impianto, kFinestraT_Impianto, {},
      [](UscitaPagine&, forms::Form& f) {
@@ -413,32 +432,8 @@ const PaginaUscita kPagine[] = {
      [](UscitaPagine&, forms::Form& f) { Digito(come<TranRil>(f).DatoRComm[1], QStringLiteral("1500")); },
      [](forms::Form& f) { return come<TranRil>(f).DatoRComm[1].Text().trimmed(); },
      [](forms::Form& f) { come<TranRil>(f).Esci_Click(); }, true},
-    {"deformation", kDeformazione, kFinestraDeformazione,
-     [](UscitaPagine& b) {
-         ecusim::UseLambdaProbes(b.Ecu(), true, true);
-         ecusim::InstallDeformation(b.Ecu(), b.Motore(), {true, true, 29});
-     },
-     [](UscitaPagine& b, forms::Form& f) {
-         auto& d = come<Deformazione>(f);
-         d.SondaInMem[0].SetValue(true);
-         b.Letture();
-         d.AbilDef.SetValue(d.AbilDef.Value() == forms::vbChecked ? forms::vbUnchecked : forms::vbChecked);
-     },
-     [](forms::Form& f) { return QString::number(come<Deformazione>(f).AbilDef.Value()); },
-     [](forms::Form& f) { come<Deformazione>(f).Esci_Click(); }, true},
-    {"deformation NRK", kDeformazione, kFinestraDeformazione,
-     [](UscitaPagine& b) {
-         ecusim::UseLambdaProbes(b.Ecu(), true, true);
-         ecusim::InstallDeformation(b.Ecu(), b.Motore(), {true, true, 29});
-     },
-     [](UscitaPagine& b, forms::Form& f) {
-         auto& d = come<Deformazione>(f);
-         d.SondaInMem[0].SetValue(true);
-         b.Letture();
-         d.AbilDef.SetValue(d.AbilDef.Value() == forms::vbChecked ? forms::vbUnchecked : forms::vbChecked);
-     },
-     [](forms::Form& f) { return QString::number(come<Deformazione>(f).AbilDef.Value()); },
-     [](forms::Form& f) { come<Deformazione>(f).Esci_Click(); }, true, "VLA", false, true},
+    RigaDeformazione("deformation"),
+    RigaDeformazione("deformation NRK", true),
     {"lambda", kT_Lambda, kFinestraT_Lambda,
      [](UscitaPagine& b) {
          ecusim::UseLambdaProbes(b.Ecu(), ecusim::HasLambda(b.Campione(), 0), ecusim::HasLambda(b.Campione(), 1));
