@@ -57,7 +57,7 @@ protected:
             const VoceFinestra* v = FinestraRegistrata(QLatin1String(nome));
             ASSERT_NE(v, nullptr) << nome;
             VoceFinestra voce = *v;
-            voce.Apri = [nome, pagina] { AproSegnaposto(QLatin1String(nome), Segnaposto::Tipo::Pagina, pagina); };
+            voce.Apri = [nome = nome, pagina = pagina] { AproSegnaposto(QLatin1String(nome), Segnaposto::Tipo::Pagina, pagina); };
             SostituiscoFinestra(QLatin1String(nome), std::move(voce));
         }
         m().Show();

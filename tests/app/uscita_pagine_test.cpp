@@ -20,6 +20,7 @@
 #include "ecusim/Serbatoio.h"
 #include "ecusim/Transitori.h"
 #include "link/Principale.h"
+#include "link/Servizi.h"
 #include "link/Scheduler.h"
 #include "link/Stato.h"
 #include "obd/TabellaPID.h"
@@ -27,6 +28,7 @@
 #include "ecusim/VSR.h"
 #include "pages/autocal/ModiLight.h"
 #include "pages/autocal/Registrazione.h"
+#include "pages/autocal/Stato.h"
 #include "pages/autocal/T_TPS.h"
 #include "calibration/CalibrazioneGas.h"
 #include "pages/guided/Registrazione.h"
@@ -51,6 +53,7 @@
 #include <algorithm>
 #include <cctype>
 #include <functional>
+#include <string_view>
 
 namespace cadrix::test {
 namespace {
@@ -79,6 +82,8 @@ struct PaginaUscita {
     // one answered while the link was down writes the page again, the block
     // its change wrote.
     bool rilegge = false;
+    // Forward in the guided session (AvantiTar); empty where the page has no guided step.
+    std::function<void(forms::Form&)> avanti{};
 };
 
 enum class Guasto { Rifiutata, Persa };
@@ -93,7 +98,10 @@ struct Cella {
 
 class UscitaPagine : public BancoPaginaImpianto, public ::testing::WithParamInterface<const PaginaUscita*> {
 public:
-    ~UscitaPagine() override { FlagEdizione.EdizioneNRK = false; }
+    ~UscitaPagine() override {
+        FlagEdizione.EdizioneNRK = false;
+        ModoGuidato = false;
+    }
     void Memoria(std::initializer_list<std::pair<int, uint16_t>> parole) {
         for (auto [n, v] : parole) ecu.memory().setWord(0xE0000 + 2 * uint32_t(n - 1), v);
     }
@@ -143,7 +151,16 @@ protected:
         ImmagineLetta = true;
         PagineModificate.fill(false);
         CancelloAvvisoPagina();
-        ScelgoOpzione(pg.opzione);
+        if (guidata_) {
+            // A step past the session's list: the forward closes the page onto the menu.
+            ModoGuidato = true;
+            DirezioneGuidata = false;
+            PassoGuidato = kPassoOltre;
+            NumeroPassiGuidati = 9;
+            Servizi().AproFinestra(QLatin1String(pg.finestra));
+        } else {
+            ScelgoOpzione(pg.opzione);
+        }
         pagina_ = forms::FindForm(QLatin1String(pg.finestra));
         if (!pagina_ || !LettureFinite()) {
             ADD_FAILURE() << "page not opened or read";
@@ -218,6 +235,24 @@ protected:
         AttendoLinea();
     }
 
+    // Forward; the program left to run until the page closed or idles.
+    Cella Proseguo() {
+        const size_t da = ecu.requests().size();
+        domande.clear();
+        GetParam()->avanti(*pagina_);
+        NessunaDomandaDiUscita();
+        Fino();
+        return Fotografo(da);
+    }
+
+    // The guided forward asks nothing of the exit (a page's notice may show).
+    void NessunaDomandaDiUscita() const {
+        const QString domanda = LeggoTestoLingua(kSezioneSegnalazioni, "SEGNALAZIONE_55");
+        EXPECT_FALSE(domande.contains(domanda)) << domande.join(QLatin1Char('|')).toStdString();
+    }
+
+    static constexpr int16_t kPassoOltre = 50;
+    bool guidata_ = false;
     forms::Form* pagina_ = nullptr;
     QString cambiato_;
     std::vector<QByteArray> scrittoCambiando_;  // what the change wrote as it was made
@@ -354,6 +389,83 @@ TEST_P(UscitaPagine, EveryStateWritesThePageShownAndTicksOnlyOnTheAcknowledgemen
         EXPECT_FALSE(Aperta());
         EXPECT_FALSE(Spunta());
         EXPECT_EQ(AvvisoPagina, nonScritta);
+    }
+}
+
+using UscitaGuidata = UscitaPagine;
+
+// The forward of a guided step, in the same states: no question, nothing
+// ticked; the frames of the plain forward, the step left only on their
+// acknowledgement, the page kept on its step with its values otherwise.
+TEST_P(UscitaGuidata, EveryStateWritesThePageShownAndMovesOnOnlyOnTheAcknowledgement) {
+    const QString nonScritta = Avviso("USCITA_NON_SCRITTA");
+    const QString inAttesa = Avviso("USCITA_IN_ATTESA");
+    guidata_ = true;
+    auto lasciata = [](const Cella& c) {
+        EXPECT_FALSE(c.aperta);
+        EXPECT_FALSE(c.spunta);
+        EXPECT_TRUE(c.riga.isEmpty()) << c.riga.toStdString();
+        EXPECT_EQ(PassoGuidato, kPassoOltre + 1);
+    };
+
+    ASSERT_TRUE(AproECambio());
+    const Cella semplice = Proseguo();
+    lasciata(semplice);
+    ASSERT_FALSE(semplice.scritte.empty());
+
+    {
+        SCOPED_TRACE("a new link over the page, then forward");
+        ASSERT_TRUE(AproECambio());
+        Perdo();
+        Ricollego();
+        const Cella c = Proseguo();
+        lasciata(c);
+        EXPECT_EQ(c.scritte, semplice.scritte);
+    }
+    {
+        SCOPED_TRACE("forward while the link is down");
+        ASSERT_TRUE(AproECambio());
+        Perdo();
+        const size_t da = ecu.requests().size();
+        domande.clear();
+        GetParam()->avanti(*pagina_);
+        NessunaDomandaDiUscita();
+        const Cella attesa = Fotografo(da);
+        ASSERT_TRUE(attesa.aperta);
+        EXPECT_TRUE(attesa.scritte.empty());
+        EXPECT_EQ(attesa.riga, inAttesa);
+        EXPECT_EQ(GetParam()->mostrato(*pagina_), cambiato_);
+        RicollegoSoltanto();
+        Fino();
+        const Cella dopo = Fotografo(da);
+        lasciata(dopo);
+        EXPECT_EQ(dopo.scritte, semplice.scritte);
+    }
+    for (Guasto stato : {Guasto::Rifiutata, Guasto::Persa}) {
+        SCOPED_TRACE(stato == Guasto::Rifiutata ? "the forward refused after a new link" : "the forward write lost");
+        ASSERT_TRUE(AproECambio());
+        Perdo();
+        Ricollego();
+        ecu.addFault(stato == Guasto::Rifiutata ? ecusim::FaultRule::Negative(0x22, 0x3B, -1)
+                                               : ecusim::FaultRule::Silent(0x3B, 1));
+        const Cella fallita = Proseguo();
+        if (stato == Guasto::Persa) {
+            RilettoDopoPerdita();
+            Fino();
+        }
+        EXPECT_TRUE(fallita.scritto);
+        EXPECT_EQ(AvvisoPagina, nonScritta);
+        if (m().DurataNeg.Enabled()) Scatta(m().DurataNeg);
+        EXPECT_EQ(m().Segnalazione1.Caption(), nonScritta);
+        ASSERT_TRUE(Aperta());
+        EXPECT_TRUE(ModoGuidato);
+        EXPECT_TRUE(pagina_->Enabled());
+        EXPECT_EQ(GetParam()->mostrato(*pagina_), cambiato_);
+        // Forward again writes the page again.
+        ecu.clearFaults();
+        const Cella ancora = Proseguo();
+        lasciata(ancora);
+        EXPECT_EQ(ancora.scritte, semplice.scritte);
     }
 }
 
@@ -548,17 +660,54 @@ const PaginaUscita kPagine[] = {
      [](forms::Form& f) { come<PagVSR>(f).Esci_Click(); }, true, "VLA", false, false, true},
 };
 
+// The rows of the pages that are steps of the guided session, with their forward.
+const std::vector<PaginaUscita>& RigheGuidate() {
+    static const std::vector<PaginaUscita> righe = [] {
+        std::vector<PaginaUscita> v;
+        auto riga = [&v](const char* nome, std::function<void(forms::Form&)> avanti) {
+            for (const PaginaUscita& p : kPagine)
+                if (std::string_view(p.nome) == nome) {
+                    v.push_back(p);
+                    v.back().avanti = std::move(avanti);
+                }
+            return &v.back();
+        };
+        riga("installation", [](forms::Form& f) { come<T_Impianto>(f).AvantiTar.Click(); });
+        riga("RPM", [](forms::Form& f) { come<T_Giri>(f).AvantiTar.Click(); });
+        riga("MAP", [](forms::Form& f) { come<PaginaSensore>(f).AvantiTar_Click(); });
+        riga("petrol", [](forms::Form& f) { come<PaginaSensore>(f).AvantiTar_Click(); });
+        PaginaUscita* tps = riga("automatic calibration", [](forms::Form& f) { come<T_TPS>(f).AvantiTar_Click(); });
+        // The step's run stood in for as done: no run started, forward enabled.
+        tps->cambio = [cambio = tps->cambio](UscitaPagine& b, forms::Form& f) {
+            ASSERT_EQ(TaraturaInCorso, -1);
+            Automappatura.AvvioPendente = false;
+            Automappatura.DaEseguire = false;
+            cambio(b, f);
+        };
+        return v;
+    }();
+    return righe;
+}
+
+std::string NomeRiga(const ::testing::TestParamInfo<const PaginaUscita*>& i) {
+    std::string n = i.param->nome;
+    for (char& c : n)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    return n;
+}
+
 INSTANTIATE_TEST_SUITE_P(Pagine, UscitaPagine, ::testing::ValuesIn([] {
                              std::vector<const PaginaUscita*> v;
                              for (const PaginaUscita& p : kPagine) v.push_back(&p);
                              return v;
                          }()),
-                         [](const auto& i) {
-                             std::string n = i.param->nome;
-                             for (char& c : n)
-                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                             return n;
-                         });
+                         NomeRiga);
+INSTANTIATE_TEST_SUITE_P(Pagine, UscitaGuidata, ::testing::ValuesIn([] {
+                             std::vector<const PaginaUscita*> v;
+                             for (const PaginaUscita& p : RigheGuidate()) v.push_back(&p);
+                             return v;
+                         }()),
+                         NomeRiga);
 
 }  // namespace
 }  // namespace cadrix::test

@@ -710,9 +710,15 @@ bool SalvoPIDPredefinitiTPS(const QString& percorso) {
 
 void T_TPS::Esci_Click() {
     if (ModoGuidato) {
-        SalvoParametriTPS(PercorsoImmagineMappa());
-        SalvoPIDPredefinitiTPS(PercorsoImmagineMappa());
-        ScrivoUscita(true);
+        UscitaPagina u;
+        u.scrivo = [this] {
+            SalvoParametriTPS(PercorsoImmagineMappa());
+            SalvoPIDPredefinitiTPS(PercorsoImmagineMappa());
+            ScrivoUscita(true);
+            return true;
+        };
+        u.chiudo = [] { Servizio(Servizi().ChiudoPagina, ModoGuidato); };
+        ProseguoDallaPagina(u);
         return;
     }
     UscitaPagina u;

@@ -161,6 +161,12 @@ void EscoDallaPagina(const UscitaPagina& u) {
     }
 }
 
+void ProseguoDallaPagina(UscitaPagina u) {
+    u.cambiata = true;
+    u.domanda = [] { return int16_t(forms::vbYes); };
+    EscoDallaPagina(u);
+}
+
 QByteArray RichiestaStatoCentralina() {
     const QString sw = IdentificazioneCentralina.CodiceCalibrazione.trimmed().toUpper();
     return sw.mid(1, 2) == QLatin1String("MY") ? QByteArray("\x21\xCE", 2) : QByteArray("\x21\xA7", 2);

@@ -125,6 +125,11 @@ struct UscitaPagina {
 // and writes once the ECU is linked and identified, from what the page shows
 // then. No reverts while the link is up, else closes; Cancel stays.
 void EscoDallaPagina(const UscitaPagina& uscita);
+// The forward exit of a page in the guided session: no question, the rest as
+// EscoDallaPagina (the writes wait for the link; the step goes on with their
+// last acknowledgement; a refused or lost write keeps the page on its step
+// with the warning, and the next forward writes again).
+void ProseguoDallaPagina(UscitaPagina uscita);
 
 // The ECU status record: 0x21 0xCE for an "MY" calibration code, else 0x21 0xA7.
 QByteArray RichiestaStatoCentralina();

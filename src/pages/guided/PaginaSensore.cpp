@@ -357,7 +357,18 @@ bool PaginaSensore::SalvoEScrivo() {
 
 void PaginaSensore::Esci_Click() {
     if (ModoGuidato) {
-        if (!ControlloDati() || !SalvoEScrivo()) PassoGuidato = PosizionePasso;
+        UscitaPagina u;
+        u.preparo = [this] {
+            if (ControlloDati() && BloccoAmmesso()) return true;
+            PassoGuidato = PosizionePasso;
+            return false;
+        };
+        u.scrivo = [this] {
+            if (!SalvoEScrivo()) risposte::ScritturaUscitaNonRiuscita();
+            return true;
+        };
+        u.chiudo = [this] { chiudo(*this, ModoGuidato); };
+        ProseguoDallaPagina(u);
         return;
     }
     if (!ControlloDati()) return;

@@ -403,9 +403,15 @@ void T_Giri::Esci_Click() {
     };
     if (ModoGuidato) {
         if (ControlloDati()) {
-            regola317();
-            SalvoParametriGiri(immagine, true);
-            MandoParametriGiri(0, 0, codice::UscitaGiri);
+            UscitaPagina u;
+            u.scrivo = [regola317, immagine] {
+                regola317();
+                SalvoParametriGiri(immagine, true);
+                MandoParametriGiri(0, 0, codice::UscitaGiri);
+                return true;
+            };
+            u.chiudo = [] { Servizio(Servizi().ChiudoPagina, ModoGuidato); };
+            ProseguoDallaPagina(u);
         } else if (DirezioneGuidata) {
             PassoGuidato = Tasti.PosizionePasso;
         } else {

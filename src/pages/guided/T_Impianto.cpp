@@ -1145,18 +1145,26 @@ void T_Impianto::Esci_Click() {
         return VisualizzoMessaggio(LeggoTestoLingua(s, QLatin1String(chiave)), 35,
                                    LeggoTestoLingua(s, QStringLiteral("TITOLO_1")), predefinito);
     };
-    bool motore = false;
     if (ModoGuidato) {
-        if (!ControlloDati_ProcGuidata()) {
-            PassoGuidato = Tasti.PosizionePasso;
-            return;
-        }
-        if (!regoleIncrociate(true)) return;
-        const int32_t imp = parolaDi(ConfigurazioneImpianto), sens = parolaDi(ConfigurazioneSensori);
-        NumeroPassiGuidati = static_cast<int16_t>(6 + ((imp & 0x08) ? 1 : 0) + ((sens & 0x22) == 0x22 ? 1 : 0) +
-                                                  (basic::CLng(ParametriImpianto.SorgenteGiri.Valore) != 0 ? 1 : 0));
-        salvoConTimerFermo(true, false);
-        scrivoUscitaImpianto(motore);
+        UscitaPagina u;
+        u.preparo = [this] {
+            if (!ControlloDati_ProcGuidata()) {
+                PassoGuidato = Tasti.PosizionePasso;
+                return false;
+            }
+            if (!regoleIncrociate(true)) return false;
+            const int32_t imp = parolaDi(ConfigurazioneImpianto), sens = parolaDi(ConfigurazioneSensori);
+            NumeroPassiGuidati = static_cast<int16_t>(6 + ((imp & 0x08) ? 1 : 0) + ((sens & 0x22) == 0x22 ? 1 : 0) +
+                                                      (basic::CLng(ParametriImpianto.SorgenteGiri.Valore) != 0 ? 1 : 0));
+            return true;
+        };
+        u.scrivo = [this] {
+            salvoConTimerFermo(true, false);
+            scrivoUscitaImpianto(false);
+            return true;
+        };
+        u.chiudo = [] { Servizio(Servizi().ChiudoPaginaDi, QString::fromLatin1(kFinestraT_Impianto), ModoGuidato); };
+        ProseguoDallaPagina(u);
         return;
     }
     // The answers to the questions after Yes.

@@ -515,12 +515,19 @@ bool T_Lambda::ControlloDati() {
 void T_Lambda::Esci_Click() {
     const QString immagine = PercorsoImmagineMappa();
     if (ModoGuidato) {
-        if (!ControlloDati()) {
+        UscitaPagina u;
+        u.preparo = [this] {
+            if (ControlloDati()) return true;
             PassoGuidato = PosizionePasso;
-            return;
-        }
-        SalvoParametriLambda(immagine, true, true);
-        MandoParametriLambda(0, 0, false, codice::UscitaLambda);
+            return false;
+        };
+        u.scrivo = [immagine] {
+            SalvoParametriLambda(immagine, true, true);
+            MandoParametriLambda(0, 0, false, codice::UscitaLambda);
+            return true;
+        };
+        u.chiudo = [] { Servizio(Servizi().ChiudoPagina, ModoGuidato); };
+        ProseguoDallaPagina(u);
         return;
     }
     const bool c0 = ControlloCambiamentiLambda(0);

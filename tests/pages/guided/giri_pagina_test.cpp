@@ -775,7 +775,7 @@ TEST_F(BancoGiri, TheWriteAcknowledgementsActOnThePage) {
     }
 }
 
-TEST_F(BancoGiri, ARefusedWriteLeavesThePageUsableAndALostExitEndsTheGuidedSession) {
+TEST_F(BancoGiri, ARefusedWriteLeavesThePageUsableAndALostExitKeepsTheGuidedStep) {
     if (!Gestori().RicevoRispostaNegativa) GTEST_SKIP() << "no negative-reply handler bound";
     T_Giri* p = Apro("S&R");
     ASSERT_NE(p, nullptr);
@@ -791,7 +791,8 @@ TEST_F(BancoGiri, ARefusedWriteLeavesThePageUsableAndALostExitEndsTheGuidedSessi
     EXPECT_TRUE(p->AbilSensGiri[1].Enabled());
     EXPECT_TRUE(p->AbilSensGiri[2].Enabled());
 
-    // The guided exit's write gets no reply: the session ends on the menu.
+    // The guided exit's write gets no reply: the page stays on its step with
+    // its choice and the warning.
     ModoGuidato = true;
     DirezioneGuidata = true;
     p->AbilSensGiri[1].SetEnabled(false);
@@ -801,14 +802,18 @@ TEST_F(BancoGiri, ARefusedWriteLeavesThePageUsableAndALostExitEndsTheGuidedSessi
     muta.sub = 0xC8;
     ecu.addFault(muta);
     p->Esci_Click();
-    bool scaduto = false;
-    ASSERT_TRUE(Scorro([&] { return PaginaT_Giri() == nullptr || (scaduto = scaduto || TimeOut(), false); }, 200));
-    EXPECT_FALSE(ModoGuidato);
+    ASSERT_TRUE(Scorro([&] { return TimeOut() || UscitaMancata; }, 200));
+    ASSERT_TRUE(UscitaMancata);
+    EXPECT_EQ(PaginaT_Giri(), p);
+    EXPECT_TRUE(ModoGuidato);
+    EXPECT_TRUE(p->AbilSensGiri[1].Value());
+    EXPECT_EQ(AvvisoPagina, LeggoTestoLingua("AVVISI", "USCITA_NON_SCRITTA"));
 }
 
 // The guided exit's changeover status write refused: nothing more is
-// written, the guided session ends and the page closes to the menu.
-TEST_F(BancoGiri, ARefusedExitStatusWriteSendsNoBlockAndEndsTheGuidedSession) {
+// written, the page stays on its step with the warning; forward again writes
+// the status and the block.
+TEST_F(BancoGiri, ARefusedExitStatusWriteSendsNoBlockAndKeepsTheGuidedStep) {
     if (!Gestori().RicevoRispostaNegativa) GTEST_SKIP() << "no negative-reply handler bound";
     T_Giri* p = Apro("S&R");
     ASSERT_NE(p, nullptr);
@@ -819,15 +824,22 @@ TEST_F(BancoGiri, ARefusedExitStatusWriteSendsNoBlockAndEndsTheGuidedSession) {
     no.sub = 0xCE;
     ecu.addFault(no);
     p->Esci_Click();
-    ASSERT_TRUE(Scorro([] { return PaginaT_Giri() == nullptr; }, 200));
+    ASSERT_TRUE(Scorro([] { return UscitaMancata; }, 200));
     Attendo();
-    const auto inviate = Nuove();
+    auto inviate = Nuove();
     EXPECT_EQ(std::count(inviate.begin(), inviate.end(), QByteArray("3BCE00")), 1);
     EXPECT_EQ(std::count_if(inviate.begin(), inviate.end(), [](const QByteArray& s) { return s.startsWith("3BC8"); }),
               0);
-    EXPECT_FALSE(ModoGuidato);
-    EXPECT_EQ(PaginaAttiva, IdPagina::Menu);
-    EXPECT_FALSE(AvvisoPagina.isEmpty());
+    EXPECT_EQ(PaginaT_Giri(), p);
+    EXPECT_TRUE(ModoGuidato);
+    EXPECT_EQ(AvvisoPagina, LeggoTestoLingua("AVVISI", "USCITA_NON_SCRITTA"));
+    ecu.clearFaults();
+    p->Esci_Click();
+    ASSERT_TRUE(Scorro([] { return PaginaT_Giri() == nullptr; }, 200));
+    inviate = Nuove();
+    EXPECT_EQ(std::count(inviate.begin(), inviate.end(), QByteArray("3BCE00")), 1);
+    EXPECT_EQ(std::count_if(inviate.begin(), inviate.end(), [](const QByteArray& s) { return s.startsWith("3BC8"); }),
+              1);
 }
 
 }  // namespace
