@@ -5,6 +5,7 @@
 // else; a refused or lost exit keeps the page open with its values, and the
 // next Yes writes them again.
 #include "support/app/BancoPaginaImpianto.h"
+#include "support/app/CambiPagine.h"
 
 #include "base/Stato.h"
 #include "calibration/Stato.h"
@@ -474,41 +475,18 @@ P& come(forms::Form& f) {
     return static_cast<P&>(f);
 }
 
-void Digito(forms::TextBox& t, const QString& testo) {
-    if (t.GotFocus) t.GotFocus();
-    t.SetText(testo);
-    bool annulla = false;
-    if (t.Validate) t.Validate(annulla);
-    if (!annulla && t.LostFocus) t.LostFocus();
-}
-
 // The deformation page's row, in the NRK edition or not: the strategy switched.
 PaginaUscita RigaDeformazione(const char* nome, bool nrk = false) {
-    PaginaUscita r{nome, kDeformazione, kFinestraDeformazione,
-     [](UscitaPagine& b) {
-            ecusim::UseLambdaProbes(b.Ecu(), true, true);
-            ecusim::InstallDeformation(b.Ecu(), b.Motore(), {true, true, 29});
-        },
-        [](UscitaPagine& b, forms::Form& f) {
-            auto& d = come<Deformazione>(f);
-            d.SondaInMem[0].SetValue(true);
-            b.Letture();
-            d.AbilDef.SetValue(d.AbilDef.Value() == forms::vbChecked ? forms::vbUnchecked : forms::vbChecked);
-        },
-        [](forms::Form& f) { return QString::number(come<Deformazione>(f).AbilDef.Value()); },
-        [](forms::Form& f) { come<Deformazione>(f).Esci_Click(); }, true};
+    PaginaUscita r{nome, kDeformazione, kFinestraDeformazione, &cambi::PreparoDeformazione<UscitaPagine>,
+                   &cambi::CambioDeformazione<UscitaPagine>, &cambi::MostratoDeformazione,
+                   [](forms::Form& f) { come<Deformazione>(f).Esci_Click(); }, true};
     r.nrk = nrk;
     return r;
 }
 
 const PaginaUscita kPagine[] = {
-    {"installation", kT_Impianto, kFinestraT_Impianto, {},
-     [](UscitaPagine&, forms::Form& f) {
-         auto& p = come<T_Impianto>(f);
-         p.SegnaleLambda1.SetEnabled(true);
-         p.SegnaleLambda1.SetListIndex(p.SegnaleLambda1.ListIndex() == 1 ? 0 : 1);
-     },
-     [](forms::Form& f) { return QString::number(come<T_Impianto>(f).SegnaleLambda1.ListIndex()); },
+    {"installation", kT_Impianto, kFinestraT_Impianto, {}, &cambi::CambioImpianto<UscitaPagine>,
+     &cambi::MostratoImpianto,
      [](forms::Form& f) { come<T_Impianto>(f).Esci.Click(); }},
     {"tank", kSerbatoio, kFinestraSerbatoio,
      [](UscitaPagine& b) {
@@ -526,70 +504,22 @@ const PaginaUscita kPagine[] = {
      },
      [](forms::Form& f) { return come<Serbatoio>(f).Livello[2].Text().trimmed(); },
      [](forms::Form& f) { come<Serbatoio>(f).Esci_Click(); }},
-    {"changeover", kCommutazione, kFinestraCommutazione,
-     [](UscitaPagine& b) {
-         ecusim::UseChangeoverSample(b.Ecu().memory());
-         ecusim::InstallChangeover(b.Ecu(), {});
-     },
-     [](UscitaPagine&, forms::Form& f) { Digito(come<Commutazione>(f).DatoComm(0), QStringLiteral("12")); },
-     [](forms::Form& f) { return come<Commutazione>(f).DatoComm(0).Text().trimmed(); },
+    {"changeover", kCommutazione, kFinestraCommutazione, &cambi::PreparoCommutazione<UscitaPagine>,
+     &cambi::CambioCommutazione<UscitaPagine>, &cambi::MostratoCommutazione,
      [](forms::Form& f) { come<Commutazione>(f).Esci_Click(); }, true},
-    {"transients", kTranRil, kFinestraTranRil,
-     [](UscitaPagine& b) {
-         ecusim::UseLambdaProbes(b.Ecu(), ecusim::HasLambda(b.Campione(), 0), ecusim::HasLambda(b.Campione(), 1));
-         ecusim::InstallTransients(b.Ecu(), b.Motore(), {});
-         for (int& v : b.Impianto().curvaOL) v = 1024;
-         b.Ecu().setRecord(0xDB, ecusim::BlockDB(b.Impianto()));
-     },
-     [](UscitaPagine&, forms::Form& f) { Digito(come<TranRil>(f).DatoRComm[1], QStringLiteral("1500")); },
-     [](forms::Form& f) { return come<TranRil>(f).DatoRComm[1].Text().trimmed(); },
+    {"transients", kTranRil, kFinestraTranRil, &cambi::PreparoTransitori<UscitaPagine>,
+     &cambi::CambioTransitori<UscitaPagine>, &cambi::MostratoTransitori,
      [](forms::Form& f) { come<TranRil>(f).Esci_Click(); }, true},
     RigaDeformazione("deformation"),
     RigaDeformazione("deformation NRK", true),
-    {"lambda", kT_Lambda, kFinestraT_Lambda,
-     [](UscitaPagine& b) {
-         ecusim::UseLambdaProbes(b.Ecu(), ecusim::HasLambda(b.Campione(), 0), ecusim::HasLambda(b.Campione(), 1));
-         b.Memoria({{163, 0x30}, {164, 3}, {162, 1}, {260, 4}, {261, 100}, {262, 900}, {263, 200}, {264, 450}});
-     },
-     [](UscitaPagine&, forms::Form& f) {
-         auto& p = come<T_Lambda>(f);
-         p.DirInvPre1[1].SetValue(!p.DirInvPre1[1].Value());
-     },
-     [](forms::Form& f) { return QString::number(come<T_Lambda>(f).DirInvPre1[1].Value()); },
+    {"lambda", kT_Lambda, kFinestraT_Lambda, &cambi::PreparoLambda<UscitaPagine>, &cambi::CambioLambda<UscitaPagine>,
+     &cambi::MostratoLambda,
      [](forms::Form& f) { come<T_Lambda>(f).Esci_Click(); }},
-    {"OBD set-up", kT_ParOBD, kFinestraT_ParOBD,
-     [](UscitaPagine& b) {
-         QString perche;
-         ASSERT_GT(campione::CreoDatabaseEOBDCampione(QStringLiteral(CADRIX_DATI_DIR "/CAMPIONE_EOBD"), b.Cartella(),
-                                                      NomeDatabaseEOBD, &perche),
-                   0);
-         CostruiscoTabellaPID();
-         // The ECU's list other than the defaults, MEMORY 6 off (no PID 0x01 added).
-         ecusim::InstallVehicle(b.Ecu(), b.Motore(), {.polled = {0x0C, 0x0D}});
-         b.Motore()->obdMode6 = 0;
-     },
-     [](UscitaPagine& b, forms::Form& f) {
-         auto& p = come<T_ParOBD>(f);
-         // The lists shown once the page's link to the vehicle is set up.
-         ASSERT_TRUE(b.Attendo([&] {
-             return p.BoxParOBD.Enabled() && p.ElencoPIDRichiesti.ListCount() > 0 && CodiceAtteso == -1 && PossoInviare;
-         }));
-         p.AbilDefault_Click();
-     },
-     [](forms::Form& f) {
-         const forms::ListBox& l = come<T_ParOBD>(f).ElencoPIDRichiesti;
-         QStringList v;
-         for (int32_t i = 0; i < l.ListCount(); ++i) v << l.List(i);
-         return v.join(QLatin1Char('|'));
-     },
+    {"OBD set-up", kT_ParOBD, kFinestraT_ParOBD, &cambi::PreparoParOBD<UscitaPagine>,
+     &cambi::CambioParOBD<UscitaPagine>, &cambi::MostratoParOBD,
      [](forms::Form& f) { come<T_ParOBD>(f).Esci_Click(); }},
-    {"fine tuning", kModiLight, kFinestraModiLight,
-     [](UscitaPagine& b) {
-         ecusim::InstallInjectors(b.Ecu(), b.Motore(), {4, 3});
-         ecusim::InstallMapping(b.Ecu(), b.Motore(), std::make_shared<ecusim::Mapping>());
-     },
-     [](UscitaPagine&, forms::Form& f) { come<ModiLight>(f).ModiM.SetValue(come<ModiLight>(f).ModiM.Value() + 10); },
-     [](forms::Form& f) { return QString::number(come<ModiLight>(f).ModiM.Value()); },
+    {"fine tuning", kModiLight, kFinestraModiLight, &cambi::PreparoAffinamento<UscitaPagine>,
+     &cambi::CambioAffinamento<UscitaPagine>, &cambi::MostratoAffinamento,
      [](forms::Form& f) { come<ModiLight>(f).Esci_Click(); }, true},
     {"RPM", kT_Giri, kFinestraT_Giri,
      [](UscitaPagine& b) {
@@ -636,27 +566,14 @@ const PaginaUscita kPagine[] = {
          return QStringLiteral("%1 %2").arg(ParametriPressBenz.El0.Valore).arg(ParametriPressBenz.El1.Valore);
      },
      [](forms::Form& f) { come<PaginaSensore>(f).Esci_Click(); }},
-    {"automatic calibration", kT_TPS, kFinestraT_TPS,
-     [](UscitaPagine& b) {
-         ecusim::InstallInjectors(b.Ecu(), b.Motore(), {4, 3});
-         ecusim::InstallMapping(b.Ecu(), b.Motore(), std::make_shared<ecusim::Mapping>());
-     },
+    {"automatic calibration", kT_TPS, kFinestraT_TPS, &cambi::PreparoAffinamento<UscitaPagine>,
      [](UscitaPagine&, forms::Form&) {
          ParametriCalibrazioneGas.Q.Valore = ParametriCalibrazioneGas.Q.ValoreLetto + 0.5;
      },
      [](forms::Form&) { return QString::number(ParametriCalibrazioneGas.Q.Valore); },
      [](forms::Form& f) { come<T_TPS>(f).Esci_Click(); }},
-    {"VSR", kPagVSR, kFinestraPagVSR,
-     [](UscitaPagine& b) {
-         ecusim::InstallChangeover(b.Ecu());
-         ecusim::InstallVsr(b.Ecu(), b.Motore(), {});
-         b.Memoria({{163, 0x30}});
-     },
-     [](UscitaPagine&, forms::Form& f) {
-         auto& p = come<PagVSR>(f);
-         p.chkSmoothOff.SetValue(p.chkSmoothOff.Value() == forms::vbChecked ? forms::vbUnchecked : forms::vbChecked);
-     },
-     [](forms::Form& f) { return QString::number(come<PagVSR>(f).chkSmoothOff.Value()); },
+    {"VSR", kPagVSR, kFinestraPagVSR, &cambi::PreparoVSR<UscitaPagine>, &cambi::CambioVSR<UscitaPagine>,
+     &cambi::MostratoVSR,
      [](forms::Form& f) { come<PagVSR>(f).Esci_Click(); }, true, "VLA", false, false, true},
 };
 

@@ -3,6 +3,7 @@
 // keeps what the technician changed, Yes writes it, and the menu tick comes
 // only with the ECU's acknowledgement. Opened again, the page shows it.
 #include "support/app/BancoPaginaImpianto.h"
+#include "support/app/CambiPagine.h"
 
 #include "pages/autocal/ModiLight.h"
 #include "pages/autocal/T_TPS.h"
@@ -81,10 +82,6 @@ class NuovoCollegamento : public BancoPaginaImpianto, public ::testing::WithPara
 public:
     void Memoria(std::initializer_list<std::pair<int, uint16_t>> parole) {
         for (auto [n, v] : parole) ecu.memory().setWord(0xE0000 + 2 * uint32_t(n - 1), v);
-    }
-    void Automappatura() {
-        ecusim::InstallInjectors(ecu, motore, {4, 3});
-        ecusim::InstallMapping(ecu, motore, std::make_shared<ecusim::Mapping>());
     }
     std::shared_ptr<ecusim::Engine>& Motore() { return motore; }
     // The ECU's answer to a read of the page (hex request), as it stood when
@@ -249,33 +246,16 @@ void Parola(QByteArray& d, int i, int v) {
 }
 
 const PaginaTenuta kPagine[] = {
-    {"installation", kT_Impianto, kFinestraT_Impianto, {},
-     [](NuovoCollegamento&, forms::Form& f) {
-         auto& p = come<T_Impianto>(f);
-         p.SegnaleLambda1.SetEnabled(true);
-         p.SegnaleLambda1.SetListIndex(p.SegnaleLambda1.ListIndex() == 1 ? 0 : 1);
-     },
-     [](forms::Form& f) { return QString::number(come<T_Impianto>(f).SegnaleLambda1.ListIndex()); },
+    {"installation", kT_Impianto, kFinestraT_Impianto, {}, &cambi::CambioImpianto<NuovoCollegamento>,
+     &cambi::MostratoImpianto,
      [](forms::Form& f) { come<T_Impianto>(f).Esci.Click(); }, PaginaTenuta::Scrive,
      // 3B C5 as read, the first probe's signal (bit 4 of the installation byte) as shown.
      [](NuovoCollegamento& b, forms::Form& f) {
          return Blocco(b, "21C5", 0xC5, 0,
                        [&](QByteArray& d) { Bit(d, 2, 0x10, come<T_Impianto>(f).SegnaleLambda1.ListIndex() == 1); });
      }},
-    {"changeover", kCommutazione, kFinestraCommutazione,
-     [](NuovoCollegamento& b) {
-         ecusim::UseChangeoverSample(b.Ecu().memory());
-         ecusim::InstallChangeover(b.Ecu(), {});
-     },
-     [](NuovoCollegamento&, forms::Form& f) {
-         forms::TextBox& t = come<Commutazione>(f).DatoComm(0);
-         if (t.GotFocus) t.GotFocus();
-         t.SetText(QStringLiteral("12"));
-         bool annulla = false;
-         if (t.Validate) t.Validate(annulla);
-         if (!annulla && t.LostFocus) t.LostFocus();
-     },
-     [](forms::Form& f) { return come<Commutazione>(f).DatoComm(0).Text().trimmed(); },
+    {"changeover", kCommutazione, kFinestraCommutazione, &cambi::PreparoCommutazione<NuovoCollegamento>,
+     &cambi::CambioCommutazione<NuovoCollegamento>, &cambi::MostratoCommutazione,
      [](forms::Form& f) { come<Commutazione>(f).Esci_Click(); }, PaginaTenuta::Scrive,
      // 3B C3 as read, its first word the value shown.
      [](NuovoCollegamento& b, forms::Form& f) {
@@ -283,31 +263,8 @@ const PaginaTenuta kPagine[] = {
              Parola(d, 0, come<Commutazione>(f).DatoComm(0).Text().trimmed().toInt());
          });
      }},
-    {"OBD set-up", kT_ParOBD, kFinestraT_ParOBD,
-     [](NuovoCollegamento& b) {
-         QString perche;
-         ASSERT_GT(campione::CreoDatabaseEOBDCampione(QStringLiteral(CADRIX_DATI_DIR "/CAMPIONE_EOBD"), b.Cartella(),
-                                                      NomeDatabaseEOBD, &perche),
-                   0);
-         CostruiscoTabellaPID();
-         // The ECU's list other than the defaults, MEMORY 6 off (no PID 0x01 added).
-         ecusim::InstallVehicle(b.Ecu(), b.Motore(), {.polled = {0x0C, 0x0D}});
-         b.Motore()->obdMode6 = 0;
-     },
-     [](NuovoCollegamento& b, forms::Form& f) {
-         auto& p = come<T_ParOBD>(f);
-         // The lists shown once the page's link to the vehicle is set up.
-         ASSERT_TRUE(b.Attendo([&] {
-             return p.BoxParOBD.Enabled() && p.ElencoPIDRichiesti.ListCount() > 0 && CodiceAtteso == -1 && PossoInviare;
-         }));
-         p.AbilDefault_Click();
-     },
-     [](forms::Form& f) {
-         const forms::ListBox& l = come<T_ParOBD>(f).ElencoPIDRichiesti;
-         QStringList v;
-         for (int32_t i = 0; i < l.ListCount(); ++i) v << l.List(i);
-         return v.join(QLatin1Char('|'));
-     },
+    {"OBD set-up", kT_ParOBD, kFinestraT_ParOBD, &cambi::PreparoParOBD<NuovoCollegamento>,
+     &cambi::CambioParOBD<NuovoCollegamento>, &cambi::MostratoParOBD,
      [](forms::Form& f) { come<T_ParOBD>(f).Esci_Click(); }, PaginaTenuta::Scrive,
      // 3B DE, the count and the sixteen PID slots of the names shown.
      [](NuovoCollegamento&, forms::Form& f) {
@@ -322,67 +279,27 @@ const PaginaTenuta kPagine[] = {
          EXPECT_EQ(pid.size(), l.ListCount());
          return (QByteArray("\x3B\xDE", 2) + char(pid.size()) + pid + QByteArray(16 - pid.size(), '\0')).toHex().toUpper();
      }},
-    {"VSR", kPagVSR, kFinestraPagVSR,
-     [](NuovoCollegamento& b) {
-         ecusim::InstallChangeover(b.Ecu());
-         ecusim::InstallVsr(b.Ecu(), b.Motore(), {});
-         b.Memoria({{163, 0x30}});
-     },
-     [](NuovoCollegamento&, forms::Form& f) {
-         come<PagVSR>(f).chkSmoothOff.SetValue(come<PagVSR>(f).chkSmoothOff.Value() ? 0 : 1);
-     },
-     [](forms::Form& f) { return QString::number(come<PagVSR>(f).chkSmoothOff.Value()); },
+    {"VSR", kPagVSR, kFinestraPagVSR, &cambi::PreparoVSR<NuovoCollegamento>, &cambi::CambioVSR<NuovoCollegamento>,
+     &cambi::MostratoVSR,
      [](forms::Form& f) { come<PagVSR>(f).Esci_Click(); }, PaginaTenuta::Riletta},
-    {"lambda", kT_Lambda, kFinestraT_Lambda,
-     [](NuovoCollegamento& b) {
-         ecusim::UseLambdaProbes(b.Ecu(), ecusim::HasLambda(b.Campione(), 0), ecusim::HasLambda(b.Campione(), 1));
-         b.Memoria({{163, 0x30}, {164, 3}, {162, 1}, {260, 4}, {261, 100}, {262, 900}, {263, 200}, {264, 450}});
-     },
-     [](NuovoCollegamento&, forms::Form& f) {
-         auto& p = come<T_Lambda>(f);
-         p.DirInvPre1[1].SetValue(!p.DirInvPre1[1].Value());
-     },
-     [](forms::Form& f) { return QString::number(come<T_Lambda>(f).DirInvPre1[1].Value()); },
+    {"lambda", kT_Lambda, kFinestraT_Lambda, &cambi::PreparoLambda<NuovoCollegamento>,
+     &cambi::CambioLambda<NuovoCollegamento>, &cambi::MostratoLambda,
      [](forms::Form& f) { come<T_Lambda>(f).Esci_Click(); }, PaginaTenuta::Scrive,
      // 3B BA of the first probe as read, the check box shown in bit 3 of its options.
      [](NuovoCollegamento& b, forms::Form& f) {
          return Blocco(b, "21BA00", 0xBA, 0,
                        [&](QByteArray& d) { Bit(d, 4, 0x08, come<T_Lambda>(f).DirInvPre1[1].Value()); });
      }},
-    {"transients", kTranRil, kFinestraTranRil,
-     [](NuovoCollegamento& b) {
-         ecusim::UseLambdaProbes(b.Ecu(), ecusim::HasLambda(b.Campione(), 0), ecusim::HasLambda(b.Campione(), 1));
-         ecusim::InstallTransients(b.Ecu(), b.Motore(), {});
-         for (int& v : b.Impianto().curvaOL) v = 1024;
-         b.Ecu().setRecord(0xDB, ecusim::BlockDB(b.Impianto()));
-     },
-     [](NuovoCollegamento&, forms::Form& f) {
-         forms::TextBox& t = come<TranRil>(f).DatoRComm[1];
-         if (t.GotFocus) t.GotFocus();
-         t.SetText(QStringLiteral("1500"));
-         bool annulla = false;
-         if (t.Validate) t.Validate(annulla);
-         if (!annulla && t.LostFocus) t.LostFocus();
-     },
-     [](forms::Form& f) { return come<TranRil>(f).DatoRComm[1].Text().trimmed(); },
+    {"transients", kTranRil, kFinestraTranRil, &cambi::PreparoTransitori<NuovoCollegamento>,
+     &cambi::CambioTransitori<NuovoCollegamento>, &cambi::MostratoTransitori,
      [](forms::Form& f) { come<TranRil>(f).Esci_Click(); }, PaginaTenuta::Scrive,
      // 3B C9, the release block as read, its second word the value shown.
      [](NuovoCollegamento& b, forms::Form& f) {
          return Blocco(b, "21C9", 0xC9, 3,
                        [&](QByteArray& d) { Parola(d, 2, come<TranRil>(f).DatoRComm[1].Text().trimmed().toInt()); });
      }},
-    {"deformation", kDeformazione, kFinestraDeformazione,
-     [](NuovoCollegamento& b) {
-         ecusim::UseLambdaProbes(b.Ecu(), true, true);
-         ecusim::InstallDeformation(b.Ecu(), b.Motore(), {true, true, 29});
-     },
-     [](NuovoCollegamento& b, forms::Form& f) {
-         auto& d = come<Deformazione>(f);
-         d.SondaInMem[0].SetValue(true);
-         b.Letture();
-         d.AbilDef.SetValue(d.AbilDef.Value() == forms::vbChecked ? forms::vbUnchecked : forms::vbChecked);
-     },
-     [](forms::Form& f) { return QString::number(come<Deformazione>(f).AbilDef.Value()); },
+    {"deformation", kDeformazione, kFinestraDeformazione, &cambi::PreparoDeformazione<NuovoCollegamento>,
+     &cambi::CambioDeformazione<NuovoCollegamento>, &cambi::MostratoDeformazione,
      [](forms::Form& f) { come<Deformazione>(f).Esci_Click(); }, PaginaTenuta::Scrive,
      // 3B BA of the first probe as read, the deformation switch shown in bit 2 of its options.
      [](NuovoCollegamento& b, forms::Form& f) {
@@ -394,9 +311,8 @@ const PaginaTenuta kPagine[] = {
          come<Deformazione>(f).SondaInMem[0].SetValue(true);
          b.Letture();
      }},
-    {"fine tuning", kModiLight, kFinestraModiLight, [](NuovoCollegamento& b) { b.Automappatura(); },
-     [](NuovoCollegamento&, forms::Form& f) { come<ModiLight>(f).ModiM.SetValue(come<ModiLight>(f).ModiM.Value() + 10); },
-     [](forms::Form& f) { return QString::number(come<ModiLight>(f).ModiM.Value()); },
+    {"fine tuning", kModiLight, kFinestraModiLight, &cambi::PreparoAffinamento<NuovoCollegamento>,
+     &cambi::CambioAffinamento<NuovoCollegamento>, &cambi::MostratoAffinamento,
      [](forms::Form& f) { come<ModiLight>(f).Esci_Click(); }, PaginaTenuta::Scrive,
      // The line the slider wrote where it still stands: 3B D0 again.
      [](NuovoCollegamento& b, forms::Form&) {
