@@ -68,7 +68,7 @@ QString nomeDelPID(uint8_t p) {
     const int slot = SlotDelPID(p);
     if (slot >= 0) return TabellaValoriOBD[size_t(slot)].Nome.trimmed();
     if (p >= 0x14 && p <= 0x1B) return TabellaValoriOBD[size_t(13 + p - 0x14)].Nome.trimmed();
-    return QStringLiteral("%1 Hex").arg(p, 2, 16, QLatin1Char('0')).toUpper();
+    return QStringLiteral("%1").arg(p, 2, 16, QLatin1Char('0')).toUpper() + QStringLiteral(" Hex");
 }
 
 bool protocolloUsabile() { return ProtocolloOBDTrovato >= 1 && ProtocolloOBDTrovato <= 9; }

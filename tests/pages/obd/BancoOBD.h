@@ -56,14 +56,14 @@ protected:
         return s;
     }
     // The S&R ECU, its OBD link of type `tipo`, the vehicle behind it (none
-    // without `conVeicolo`); the calibration function chosen on the menu.
-    void Vettura(uint8_t tipo = 0x10, bool conVeicolo = true) {
+    // without `conVeicolo`, built with `opzioni`); the calibration function chosen on the menu.
+    void Vettura(uint8_t tipo = 0x10, bool conVeicolo = true, ecusim::VehicleOptions opzioni = {}) {
         const ecusim::SampleEcu* s = ecusim::SampleOf(QStringLiteral("S&R"));
         ecusim::UseSample(Centralina(), *s);
         ecusim::UseInstallation(Centralina(), *s);
         motore = ecusim::InstallLiveData(Centralina());
         motore->obdLinkType = tipo;
-        if (conVeicolo) veicolo = ecusim::InstallVehicle(Centralina(), motore, {});
+        if (conVeicolo) veicolo = ecusim::InstallVehicle(Centralina(), motore, std::move(opzioni));
         ScelgoFunzione(kMessaPunto);
     }
     // The page's opening requests `r`: its reads, then the PIDs configured

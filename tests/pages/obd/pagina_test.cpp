@@ -27,8 +27,8 @@ using V = std::vector<QByteArray>;
 
 class PaginaOBD : public BancoOBD<Banco> {
 protected:
-    T_ParOBD* Apro(bool conVeicolo = true) {
-        Vettura(0x10, conVeicolo);
+    T_ParOBD* Apro(bool conVeicolo = true, ecusim::VehicleOptions opzioni = {}) {
+        Vettura(0x10, conVeicolo, std::move(opzioni));
         for (int i = 0; i < 30 && !(CollegamentoAttivo && PossoInviare && CodiceAtteso == -1); ++i) Scorro(1);
         EXPECT_TRUE(CollegamentoAttivo);
         ImmagineLettaZero();
@@ -72,6 +72,21 @@ TEST_F(PaginaOBD, OpensReadsTheConfiguringPidsAndGivesTheListBack) {
     EXPECT_EQ(uscita[1], DE("020C05"));
     EXPECT_EQ(PaginaParOBD(), nullptr);
     EXPECT_TRUE(box.testi.isEmpty());
+}
+
+// The polled list as the ECU holds it: a PID with no display slot is named by
+// its digits, one the vehicle does not support is marked.
+TEST_F(PaginaOBD, TheListNamesAPidWithNoSlotByItsDigitsAndMarksTheUnsupported) {
+    ecusim::VehicleOptions o;
+    o.polled = {0x0C, 0x1C, 0x08};  // a slot; no slot (nor supported); a slot, not supported
+    T_ParOBD* p = Apro(true, o);
+    ASSERT_NE(p, nullptr);
+    Fino();
+    const QString nd = QStringLiteral(" (") + LeggoTestoLingua(QStringLiteral("T_ParOBD"), QStringLiteral("NONDISPONIBILE.CAPTION")) + ')';
+    QStringList lista;
+    for (int k = 0; k < p->ElencoPIDRichiesti.ListCount(); ++k) lista << p->ElencoPIDRichiesti.List(k);
+    EXPECT_EQ(lista, (QStringList{TabellaValoriOBD[9].Nome.trimmed(), QStringLiteral("1C Hex") + nd,
+                                  TabellaValoriOBD[5].Nome.trimmed() + nd}));
 }
 
 // The ECU with no vehicle behind its OBD link, as the program is usually run
