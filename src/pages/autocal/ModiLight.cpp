@@ -707,8 +707,9 @@ void ModiLight::DatoTOn_KeyPress(int16_t& k) {
         return;
     }
     if (k == forms::vbKeyReturn) {
+        // As Tab: the edit is taken when the focus leaves the field.
         k = 0;
-        DatoTOn_LostFocus();
+        FocusNext();
         return;
     }
     k = 0;
@@ -723,10 +724,9 @@ void ModiLight::DatoTOn_LostFocus() {
     }
     const double v = affinamento::LimitoTOn(ConvertoTestoInNumero(t), tdxML());
     const QString testo = formatoML(v, ParametriCalibrazioneGas.TOnMinGas.Formato);
-    if (ConvertoTestoInNumero(TestoTOnPrecedente.trimmed()) == ConvertoTestoInNumero(testo)) {
-        DatoTOn.SetText(TestoTOnPrecedente);
-        return;
-    }
+    // An unchanged value shows its clamped text and sends nothing.
+    DatoTOn.SetText(testo);
+    if (ConvertoTestoInNumero(TestoTOnPrecedente.trimmed()) == ConvertoTestoInNumero(testo)) return;
     DatoTOn.SetText(testo.rightJustified(5));
     TestoTOnPrecedente = DatoTOn.Text();
     if (!affinamento::ImpostoTOnMinGas(v, ModiQD.Value())) return;

@@ -199,6 +199,8 @@ TEST_F(PaginaModiLightTest, ASliderMoveWritesTheLineOnce) {
         p->DatoTOn_LostFocus();
         Avanti([] { return SequenzaScrittura.Indice == -1 && CodiceAtteso == -1; }, 2);
         EXPECT_EQ(Nuove().size(), std::string(t) == "1.5" ? 0u : 1u) << t;
+        // Unchanged, the field shows the clamped text, not the one it had.
+        if (std::string(t) == "1.5") EXPECT_EQ(p->DatoTOn.Text(), QStringLiteral("1") + basic::DecimalSeparator() + QStringLiteral("50"));
     }
     EXPECT_EQ(p->DatoTOn.Text(), QStringLiteral("20") + basic::DecimalSeparator() + QStringLiteral("00"));
     EXPECT_EQ(ParametriCalibrazioneGas.TOnMinGas.Valore, 2500);
@@ -209,6 +211,32 @@ TEST_F(PaginaModiLightTest, ASliderMoveWritesTheLineOnce) {
     w = Nuove();
     ASSERT_EQ(w.size(), 1u);
     EXPECT_TRUE(w[0] == "3BCE01" || w[0] == "3BCE00");
+}
+
+// Enter in the minimum gas time moves the focus on as Tab; the edit is taken
+// on leaving the field: one write, the text clamped and right-aligned.
+TEST_F(PaginaModiLightTest, EnterInTheMinimumGasTimeMovesOnAndTakesTheEdit) {
+    ModiLight* p = Apro();
+    ASSERT_NE(p, nullptr);
+    p->Avanzate_Click();
+    Nuove();
+    ASSERT_TRUE(p->DatoTOn.SetFocus());
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(p->DatoTOn.HasFocus());
+    p->DatoTOn.SetText(QString());
+    for (const char c : {'2', '5', ',', '1', char(forms::vbKeyReturn)}) {
+        int16_t k = c;
+        p->DatoTOn_KeyPress(k);
+        if (k) p->DatoTOn.SetText(p->DatoTOn.Text() + QChar(k));
+    }
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(p->DatoTOn.HasFocus());
+    Avanti([] { return SequenzaScrittura.Indice == -1 && CodiceAtteso == -1; }, 2);
+    const auto w = Nuove();
+    ASSERT_EQ(w.size(), 1u);
+    EXPECT_EQ(w[0].left(4), "3BD0");
+    EXPECT_EQ(p->DatoTOn.Text(), QStringLiteral("20") + basic::DecimalSeparator() + QStringLiteral("00"));
+    EXPECT_EQ(ParametriCalibrazioneGas.TOnMinGas.Valore, 2500);
 }
 
 // A new link while the page holds a line of the technician's: the blocks are
