@@ -47,8 +47,9 @@ Testo testoDi(Avviso a) {
                 "install the program again to restore the file."};
     case Avviso::LinguaIlleggibile:
         return {"LINGUA_ILLEGGIBILE",
-                "No language file can be read (%1 is missing or damaged): the program's texts will be missing. "
-                "Install the program again to restore the language files."};
+                "The language file %1 cannot be read (it is missing, damaged or in an encoding the program does "
+                "not read): the program's texts will be missing. Install the program again to restore the "
+                "language files."};
     case Avviso::FileNonScrivibile:
         return {"NON_SCRIVIBILE",
                 "The file %1 cannot be written: what the program saves there is lost and the defaults apply. "

@@ -5,6 +5,7 @@
 #include "base/Avvisi.h"
 #include "base/Edizione.h"
 #include "base/Impostazioni.h"
+#include "base/Lingua.h"
 #include "base/Stato.h"
 #include "shell/StatoGlobale.h"
 #include "base/TabellaCanali.h"
@@ -21,6 +22,7 @@
 #include "platform/forms/MsgBox.h"
 #include "platform/system/Program.h"
 #include "platform/system/RecordFile.h"
+#include "platform/system/Testo1252.h"
 #include "platform/system/VersionInfo.h"
 #include "support/app/Banco.h"
 
@@ -249,7 +251,7 @@ TEST_F(Avvio, LanguageFileProblemsAreSaidOnce) {
     detti = messaggi([] { ASSERT_TRUE(Main()); });
     EXPECT_EQ(LinguaCorrente, "ITALIANO");
     ASSERT_EQ(detti.size(), 1);
-    EXPECT_TRUE(detti[0].startsWith("No language file can be read (" + folder.file("ITALIANO.LSR")))
+    EXPECT_TRUE(detti[0].startsWith("The language file " + folder.file("ITALIANO.LSR") + " cannot be read ("))
         << qPrintable(detti[0]);
     RilascioMDISeqF();
 
@@ -258,7 +260,58 @@ TEST_F(Avvio, LanguageFileProblemsAreSaidOnce) {
     for (const char* l : {"ITALIANO", "ENGLISH", "ESPANOL"}) QFile::remove(folder.file(QString(l) + ".LSR"));
     detti = messaggi([] { ASSERT_TRUE(Main()); });
     ASSERT_EQ(detti.size(), 1);
-    EXPECT_TRUE(detti[0].startsWith("No language file can be read")) << qPrintable(detti[0]);
+    EXPECT_TRUE(detti[0].startsWith("The language file " + folder.file("ITALIANO.LSR") + " cannot be read ("))
+        << qPrintable(detti[0]);
+}
+
+namespace {
+
+QByteArray utf16(const QString& s) {
+    QByteArray b("\xFF\xFE", 2);
+    for (const QChar c : s) b.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+    return b;
+}
+
+}  // namespace
+
+// The settings file and the language file saved as UTF-16 LE by a Windows
+// editor: both read, no box, and what the start writes goes in UTF-16 with
+// CR LF. A language file in UTF-16 BE, which is not read, is named in the box.
+TEST_F(Avvio, Utf16SettingsAndLanguageFilesAreReadAndStayUtf16) {
+    version("QY");
+    const QString impostazioni = QString::fromUtf8("[IMPOSTAZIONI]\r\nLingua=ESPANOL\r\n[SERIALE]\r\nPORTA=COM7\r\n"
+                                                   "[ULTIMI_PERCORSI]\r\nSALVAONLINE=C:\\MAPPE\r\nSALVAFILEONLINE=X.FSR\r\n");
+    folder.write("QY_Init1.INI", utf16(impostazioni));
+    QFile lsr(folder.file("ESPANOL.LSR"));
+    ASSERT_TRUE(lsr.open(QIODevice::ReadOnly));
+    const QString lingua = system::FromWindows1252(lsr.readAll());
+    lsr.close();
+    folder.write("ESPANOL.LSR", utf16(lingua));
+    const QStringList detti = messaggi([] { ASSERT_TRUE(Main()); });
+    EXPECT_TRUE(detti.isEmpty()) << qPrintable(detti.join('|'));
+    EXPECT_EQ(LinguaCorrente, "ESPANOL");
+    EXPECT_EQ(NumeroPortaImpostazioni(), 7);
+    EXPECT_EQ(LeggoTestoLingua("TASTI", "OK"), "Aceptar");
+    const QString accenti = LeggoTestoLingua("AVVISI", "LINGUA_ILLEGGIBILE");
+    EXPECT_EQ(accenti, lingua.section("\r\nLINGUA_ILLEGGIBILE=", 1).section("\r\n", 0, 0));
+    EXPECT_TRUE(accenti.contains(QString::fromUtf8("da\u00F1ado"))) << qPrintable(accenti);
+    QFile f(folder.file("QY_Init1.INI"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), utf16(QString(impostazioni).replace("C:\\MAPPE", "").replace("X.FSR", "") +
+                                 "SALVAOFFLINE=\r\nSALVAFILEOFFLINE=\r\n"));
+    RilascioMDISeqF();
+
+    AzzeroAvvisi();
+    QByteArray be("\xFE\xFF", 2);
+    for (const QChar c : lingua) be.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xFF));
+    folder.write("ESPANOL.LSR", be);
+    const QStringList detti2 = messaggi([] { ASSERT_TRUE(Main()); });
+    ASSERT_EQ(detti2.size(), 1);
+    EXPECT_TRUE(detti2[0].startsWith("The language file " + folder.file("ESPANOL.LSR") + " cannot be read ("))
+        << qPrintable(detti2[0]);
+    QFile g(folder.file("ESPANOL.LSR"));
+    ASSERT_TRUE(g.open(QIODevice::ReadOnly));
+    EXPECT_EQ(g.readAll(), be);
 }
 
 // A program folder that cannot be written is said once, at start; the files

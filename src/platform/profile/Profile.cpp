@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <QStringEncoder>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -46,7 +47,7 @@ std::optional<QString> fromUtf8(QByteArrayView b) {
 
 // ---- the parsed file ----
 
-enum class Encoding { Utf8, Ansi };
+enum class Encoding { Utf8, Ansi, Utf16 };
 
 struct Line {
     QByteArray bytes;  // without its line end
@@ -56,8 +57,12 @@ struct Line {
 
 struct Parsed {
     bool exists = false;
+    bool unreadable = false;  // read as empty and never written
+
     std::vector<Line> lines;
-    Encoding encoding = Encoding::Utf8;  // what new and changed lines are written in
+    // What new and changed lines are written in. A UTF-16 file's lines are
+    // held in UTF-8 and the whole file goes back in UTF-16 LE with its mark.
+    Encoding encoding = Encoding::Utf8;
     QByteArray eol = "\r\n";             // the line end of new lines
     // First occurrence of each section (case folded): its header line, and
     // its keys' first lines.
@@ -128,7 +133,48 @@ void index(Parsed& p) {
     if (current) current->end = int(p.lines.size());
 }
 
+std::shared_ptr<Parsed> parseLines(const QByteArray& bytes);
+
+constexpr char kMarcaUtf16[] = "\xFF\xFE";
+
+// The text of a UTF-16 LE file after its mark, when it is whole and valid.
+std::optional<QString> fromUtf16(QByteArrayView b) {
+    if (b.size() % 2 != 0) return std::nullopt;
+    QStringDecoder d(QStringDecoder::Utf16LE, QStringDecoder::Flag::Stateless);
+    QString s = d(b);
+    if (d.hasError()) return std::nullopt;
+    // Lone surrogates would not survive the way through UTF-8.
+    if (QString::fromUtf8(s.toUtf8()) != s) return std::nullopt;
+    return s;
+}
+
+std::shared_ptr<Parsed> unreadable() {
+    auto p = std::make_shared<Parsed>();
+    p->exists = true;
+    p->unreadable = true;
+    return p;
+}
+
+// A UTF-16 LE file with its mark is read as its UTF-8 twin. Other UTF-16 or
+// UTF-32 files, a damaged UTF-16 file, and any file holding a NUL byte are
+// not read at all.
 std::shared_ptr<Parsed> parse(const QByteArray& bytes) {
+    const QByteArrayView b(bytes);
+    if (b.startsWith(QByteArrayView("\xFF\xFE\0\0", 4)) || b.startsWith("\xFE\xFF") ||
+        b.startsWith(QByteArrayView("\0\0\xFE\xFF", 4)))
+        return unreadable();
+    if (b.startsWith(QByteArrayView(kMarcaUtf16, 2))) {
+        const std::optional<QString> t = fromUtf16(b.sliced(2));
+        if (!t || t->contains(QChar(0))) return unreadable();
+        auto p = parseLines(t->toUtf8());
+        p->encoding = Encoding::Utf16;
+        return p;
+    }
+    if (b.contains('\0')) return unreadable();
+    return parseLines(bytes);
+}
+
+std::shared_ptr<Parsed> parseLines(const QByteArray& bytes) {
     auto p = std::make_shared<Parsed>();
     p->exists = true;
     qsizetype start = 0;
@@ -304,7 +350,7 @@ bool acceptable(const QString& section, const QString& key, const QString& value
 std::optional<QByteArray> encode(const QString& text, Encoding e) {
     std::optional<QByteArray> b;
     if (e == Encoding::Ansi) b = toAnsi(text);
-    else b = text.toUtf8();
+    else b = text.toUtf8();  // UTF-16 files too: their lines are held in UTF-8
     if (!b || decodeLine(*b) != text) return std::nullopt;
     return b;
 }
@@ -338,6 +384,7 @@ WriteResult Write(const QString& section, const QString& key, const QString& val
     if (!acceptable(section, key, value)) return WriteResult::Refused;
     const QString path = system::ResolvePath(file);
     const std::shared_ptr<const Parsed> p = load(path);
+    if (p->unreadable) return WriteResult::Failed;  // what cannot be read is not written over
     std::vector<Line> lines = p->lines;
     const QByteArray eol = p->eol;
 
@@ -386,6 +433,10 @@ WriteResult Write(const QString& section, const QString& key, const QString& val
         if (was == bytes) return WriteResult::Written;
     }
 
+    if (p->encoding == Encoding::Utf16) {
+        QStringEncoder e(QStringEncoder::Utf16LE, QStringEncoder::Flag::Stateless);
+        bytes = QByteArray(kMarcaUtf16, 2) + QByteArray(e(QString::fromUtf8(bytes)));
+    }
     QSaveFile out(path);
     out.setDirectWriteFallback(true);  // a writable file in a folder that is not
     if (!out.open(QIODevice::WriteOnly)) return WriteResult::Failed;

@@ -8,7 +8,10 @@
 // the file, and creates the file on the first write. A line reads as UTF-8
 // when it is valid UTF-8, else as Windows-1252; new and changed lines are
 // written in Windows-1252 when that is the only non-ASCII text of the file,
-// else in UTF-8, with the file's line ends (CRLF for a new file).
+// else in UTF-8, with the file's line ends (CRLF for a new file). A file in
+// UTF-16 LE with its byte-order mark is read and written back in it. A file
+// the reader cannot take (UTF-16 BE, UTF-32, a damaged UTF-16 file, a NUL
+// byte) reads as empty and is never written: a write gives Failed.
 // Parsed files are kept while their size and times are unchanged.
 #pragma once
 #include <QString>

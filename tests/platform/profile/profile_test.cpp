@@ -196,3 +196,52 @@ TEST(Profile, ReadsSeeEveryChangeOfTheFile) {
     EXPECT_EQ(ini.get("S", "K"), "4");
     EXPECT_EQ(profile::Keys("S", ini.path), QStringList({"K"}));
 }
+
+namespace {
+
+QByteArray utf16(const QString& s) {
+    QByteArray b("\xFF\xFE", 2);
+    for (const QChar c : s) {
+        b.append(char(c.unicode() & 0xFF));
+        b.append(char(c.unicode() >> 8));
+    }
+    return b;
+}
+
+}  // namespace
+
+// A file saved by a Windows editor in "Unicode": read as its UTF-8 twin, one
+// key written back in UTF-16 LE with its mark and CR LF, the rest unchanged;
+// a new section goes in the same encoding.
+TEST(Profile, Utf16FileReadsAsItsUtf8TwinAndIsWrittenBackInUtf16) {
+    const QString testo = QString::fromUtf8("; impostazioni\r\n[IMPOSTAZIONI]\r\nLingua=ESPA\u00D1OL\r\nPorta=COM1\r\n"
+                                            "[TASTI]\r\nOK=Aceptar \u20AC\r\n");
+    Ini gemello, ini;
+    gemello.put(testo.toUtf8());
+    ini.put(utf16(testo));
+    for (const auto& [s, k] : {std::pair{"IMPOSTAZIONI", "Lingua"}, {"impostazioni", "PORTA"}, {"TASTI", "OK"}, {"TASTI", "NO"}})
+        EXPECT_EQ(ini.get(s, k), gemello.get(s, k)) << s << "/" << k;
+    EXPECT_EQ(profile::Keys("TASTI", ini.path), QStringList{"OK"});
+
+    ASSERT_EQ(profile::Write("IMPOSTAZIONI", "Porta", QString::fromUtf8("COM2 \u00E8"), ini.path), profile::WriteResult::Written);
+    EXPECT_EQ(ini.bytes(), utf16(QString(testo).replace("Porta=COM1", QString::fromUtf8("Porta=COM2 \u00E8"))));
+    ASSERT_EQ(profile::Write("NUOVA", "K", "v", ini.path), profile::WriteResult::Written);
+    EXPECT_TRUE(ini.bytes().endsWith(utf16("[NUOVA]\r\nK=v\r\n").mid(2)));
+    EXPECT_EQ(ini.get("NUOVA", "K"), "v");
+}
+
+// What the reader cannot take reads as empty and is never written over.
+TEST(Profile, AFileThatCannotBeReadIsNeverWritten) {
+    const QByteArray be("\xFE\xFF\0[\0S\0]\0\r\0\n\0K\0=\0v", 20);
+    const QByteArray senzaMarca("[\0S\0]\0\r\0\n\0K\0=\0v\0", 16);
+    const QByteArray dispari = utf16("[S]\r\nK=v").append('x');
+    const QByteArray spaiato = utf16("[S]\r\nK=v").append("\x00\xD8", 2);  // a lone surrogate
+    for (const QByteArray& b : {be, senzaMarca, dispari, spaiato}) {
+        Ini ini;
+        ini.put(b);
+        EXPECT_EQ(ini.get("S", "K"), "DEF") << b.toHex().toStdString();
+        EXPECT_EQ(profile::Write("S", "K", "nuovo", ini.path), profile::WriteResult::Failed) << b.toHex().toStdString();
+        EXPECT_EQ(profile::Write("ALTRA", "K", "nuovo", ini.path), profile::WriteResult::Failed);
+        EXPECT_EQ(ini.bytes(), b);
+    }
+}
