@@ -154,7 +154,9 @@ EsitoPasso AggModel::CopioFile(const QString& da, const QString& a, const QStrin
     Segnalazione.SetCaption(riga);
     forms::DoEvents();
     int16_t risposta = forms::vbYes;
-    const QFileInfo dest(a);
+    // The destination as the copy finds it (letter case aside): the same path asked about and written.
+    const QString bersaglio = system::ResolvePath(a);
+    const QFileInfo dest(bersaglio);
     if (chiedo && dest.exists() && dest.lastModified() > QFileInfo(da).lastModified()) {
         ImpostoPuntatore(forms::vbDefault);
         risposta = VisualizzoMessaggio(testoAggModel("SEGNALAZIONE.6"), 35, TitoloAvviso(), 1);
@@ -163,7 +165,11 @@ EsitoPasso AggModel::CopioFile(const QString& da, const QString& a, const QStrin
     if (risposta == forms::vbCancel) return EsitoPasso::Annullato;
     if (risposta != forms::vbYes) return EsitoPasso::Fatto;
     // Beside the old file, then over it: a copy cut short keeps the old one.
-    return system::CopyKeepingTime(da, a) ? EsitoPasso::Fatto : EsitoPasso::Errore;
+    bool tenuto = true;
+    if (!system::CopyKeepingTime(da, bersaglio, nullptr, &tenuto)) return EsitoPasso::Errore;
+    if (!tenuto)
+        oraPersa_ << QDir(system::ResolvePath(CartellaApplicazione.trimmed())).relativeFilePath(bersaglio).replace(QLatin1Char('/'), QLatin1Char('\\'));
+    return EsitoPasso::Fatto;
 }
 
 EsitoPasso AggModel::Aggiorno(const QString& sottocartella, const QString& nome, const QString& origine,
@@ -219,6 +225,7 @@ void AggModel::Aggiorna_Click() {
     ImpostoPuntatore(forms::vbHourglass);
     Segnalazione.SetCaption(QString());
     saltati_.clear();
+    oraPersa_.clear();
     QString origine = scelta;
     while (origine.size() > 1 && (origine.endsWith(QLatin1Char('/')) || origine.endsWith(QLatin1Char('\\')))) origine.chop(1);
     const QString destinazione = CartellaApplicazione.trimmed();
@@ -265,6 +272,7 @@ void AggModel::Aggiorna_Click() {
                                                         : "SEGNALAZIONE.2");
         if (!saltati_.isEmpty())
             esito += QLatin1Char(' ') + testoAggModel("SALTATI") + QLatin1Char(' ') + saltati_.join(QStringLiteral(", "));
+        if (!oraPersa_.isEmpty()) esito += QLatin1Char(' ') + TestoOraNonTenuta(oraPersa_);
     }
     forms::Beep();
     Segnalazione.SetCaption(esito);

@@ -52,6 +52,8 @@ private:
     // What the run left out: a name that is not one plain component, or a
     // target that would lie outside the program folder.
     QStringList saltati_;
+    // The copies whose file time the destination did not keep.
+    QStringList oraPersa_;
 };
 
 void MostroAggModel();

@@ -458,26 +458,34 @@ void ArchMappe::Incolla_Click(int16_t i) {
     const QString est = FileCopiato.right(4);
     QString nuovoTesto;
     bool copiato = true;
+    QStringList oraPersa;
+    const auto copio = [&](const QString& bersaglio) {
+        bool tenuto = true;
+        const bool ok = !bersaglio.isEmpty() && system::CopyKeepingTime(system::ResolvePath(sorgente), bersaglio, nullptr, &tenuto);
+        if (ok && !tenuto) oraPersa << QFileInfo(bersaglio).fileName();
+        return ok;
+    };
     if (CartellaOrigine.trimmed().toUpper() == PercorsoCartella.trimmed().toUpper()) {
         int k = 1;
         while (VerificoEsistenzaFile(PercorsoCartella + QLatin1Char('\\') + base + QLatin1Char('_') + QString::number(k) + est,
                                      kSoloFile))
             ++k;
         nuovoTesto = base + QLatin1Char('_') + QString::number(k);
-        const QString bersaglio = dentro(nuovoTesto + est);
-        copiato = !bersaglio.isEmpty() && system::CopyKeepingTime(system::ResolvePath(sorgente), bersaglio);
+        copiato = copio(dentro(nuovoTesto + est));
     } else {
-        const QString bersaglio = PercorsoCartella + QLatin1Char('\\') + FileCopiato;
+        // The destination as the copy finds it (letter case aside): the same path asked about and written.
+        const QString bersaglio = system::ResolvePath(dentro(FileCopiato));
         if (VerificoEsistenzaFile(bersaglio, kSoloFile)) {
             if (VisualizzoMessaggio(LeggoTestoLingua(QLatin1String(kSezioneSegnalazioni), QStringLiteral("SEGNALAZIONE_8")), 36,
                                     TitoloAvviso(), 0) == forms::vbYes)
                 // Written beside and renamed over it: the old file stays when the copy fails.
-                copiato = system::CopyKeepingTime(system::ResolvePath(sorgente), dentro(FileCopiato));
+                copiato = copio(bersaglio);
         } else {
             nuovoTesto = base;
-            copiato = system::CopyKeepingTime(system::ResolvePath(sorgente), dentro(FileCopiato));
+            copiato = copio(bersaglio);
         }
     }
+    if (copiato && !oraPersa.isEmpty()) VisualizzoMessaggio(TestoOraNonTenuta(oraPersa), 48, TitoloAvviso(), 0);
     if (!copiato) {
         Avviso("OPERAZIONE_FALLITA");
     } else if (!nuovoTesto.isEmpty()) {

@@ -116,7 +116,8 @@ void CreaDisco::Salva_Click() {
     }
     if (destinazione.endsWith(QLatin1Char('\\')) || destinazione.endsWith(QLatin1Char('/'))) destinazione.chop(1);
     if (CreaDischetto(destinazione)) {
-        avviso("SEGNALAZIONE.2");
+        if (oraPersa_.isEmpty()) avviso("SEGNALAZIONE.2");
+        else VisualizzoMessaggio(testoCreaDisco("SEGNALAZIONE.2") + QLatin1Char(' ') + TestoOraNonTenuta(oraPersa_), 48, TitoloAvviso(), 0);
         return;
     }
     VisualizzoMessaggio(motivo_.isEmpty() ? testoCreaDisco("SEGNALAZIONE.3") : motivo_, 48, TitoloAvviso(), 0);
@@ -127,6 +128,7 @@ bool CreaDisco::CreaDischetto(const QString& destinazione) {
     ImpostoPuntatore(forms::vbHourglass);
     bool esito = false;
     motivo_.clear();
+    oraPersa_.clear();
     const QString relativa = CartellaSceltaDisco;
     const QString origine = system::ResolvePath(CartellaApplicazione + QLatin1Char('/') + relativa);
     const QString cartella = destinazione + QLatin1Char('/') + relativa;
@@ -155,17 +157,21 @@ bool CreaDisco::CreaDischetto(const QString& destinazione) {
             Segnalazione.SetCaption(t.toUpper());
             forms::DoEvents();
             // A listed name that is not one component, or a target a link takes elsewhere, fails the copy.
-            const QString bersaglio = system::JoinInside(arrivo, nome, arrivo);
-            if (bersaglio.isEmpty()) {
+            const QString dentro = system::JoinInside(arrivo, nome, arrivo);
+            if (dentro.isEmpty()) {
                 esito = false;
                 motivo_ = testoCreaDisco("SEGNALAZIONE.7").arg(nome, arrivo, QString::fromLocal8Bit(std::strerror(EINVAL)));
                 break;
             }
+            // The destination as the copy finds it (letter case aside): the same path asked about and written.
+            const QString bersaglio = system::ResolvePath(dentro);
             if (VerificoEsistenzaFile(bersaglio, kSoloFile) && avviso("SEGNALAZIONE.6", 36) != forms::vbYes) continue;
             // Beside the old file, then over it: a failed copy keeps it.
             QString perche;
-            esito = system::CopyKeepingTime(origine + QLatin1Char('/') + nome, bersaglio, &perche);
+            bool tenuto = true;
+            esito = system::CopyKeepingTime(origine + QLatin1Char('/') + nome, bersaglio, &perche, &tenuto);
             if (!esito) motivo_ = testoCreaDisco("SEGNALAZIONE.7").arg(nome, arrivo, perche);
+            else if (!tenuto) oraPersa_ << nome;
         }
     }
     ImpostoPuntatore(forms::vbDefault);

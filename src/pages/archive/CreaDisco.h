@@ -36,6 +36,7 @@ public:
 
 private:
     QString motivo_;
+    QStringList oraPersa_;  // copied, their file time not kept by the destination
     void Form_Load();
     void Form_Resize();
     void Form_KeyDown(int16_t& tasto, int16_t maiuscole);

@@ -124,7 +124,8 @@ void EsportaReport::Esporta_Click() {
     SetEnabled(false);
     ImpostoPuntatore(forms::vbHourglass);
     const QString report = system::ResolvePath(FileReport());
-    const QString bersaglio = system::ResolvePath(cartella) + QStringLiteral("/DIAGNOSTIC_REPORT.TXT");
+    // An old copy spelt in another case is the one tested and replaced.
+    const QString bersaglio = system::ResolvePath(system::ResolvePath(cartella) + QStringLiteral("/DIAGNOSTIC_REPORT.TXT"));
     if (!VerificoEsistenzaFile(report, kSoloFile)) {
         mostro(testoEsportaReport("SEGNALAZIONE.4"), false);
     } else {
@@ -133,8 +134,13 @@ void EsportaReport::Esporta_Click() {
         const QFileInfo vecchio(bersaglio);
         // A read-only old copy is kept, as a delete would have failed on it.
         const bool protetto = vecchio.isFile() && !(vecchio.permissions() & QFileDevice::WriteOwner);
-        if (!protetto && system::CopyKeepingTime(report, bersaglio)) {
-            mostro(testoEsportaReport("SEGNALAZIONE.0").arg(cartella), true);  // where it went
+        bool tenuto = true;
+        if (!protetto && system::CopyKeepingTime(report, bersaglio, nullptr, &tenuto)) {
+            if (tenuto) mostro(testoEsportaReport("SEGNALAZIONE.0").arg(cartella), true);  // where it went
+            else
+                mostro(testoEsportaReport("SEGNALAZIONE.0").arg(cartella) + QLatin1Char(' ') +
+                           TestoOraNonTenuta({QFileInfo(bersaglio).fileName()}),
+                       false);
         } else {
             const int n = protetto ? 75 : !QFileInfo(report).isFile() ? 53 : system::FileErrorNumber(bersaglio, true);
             mostro(n == 53        ? testoEsportaReport("SEGNALAZIONE.4")

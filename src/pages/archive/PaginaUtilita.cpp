@@ -15,6 +15,11 @@ namespace cadrix {
 QString Tasto(const char* chiave) { return LeggoTestoLingua(QLatin1String(kSezioneTasti), QLatin1String(chiave)); }
 QString TitoloAvviso() { return LeggoTestoLingua(QLatin1String(kSezioneSegnalazioni), QStringLiteral("TITOLO_1")); }
 
+QString TestoOraNonTenuta(const QStringList& nomi) {
+    return LeggoTestoLingua(QLatin1String(kSezioneSegnalazioni), QStringLiteral("ORA_NON_TENUTA"))
+        .replace(QLatin1String("%1"), nomi.join(QStringLiteral(", ")));
+}
+
 void SuInvio(forms::Control& controllo, std::function<void()> azione) {
     controllo.KeyPress = [azione = std::move(azione)](int16_t& k) {
         if (k != forms::vbKeyReturn) return;

@@ -45,5 +45,7 @@ void SuInvio(forms::Control& controllo, std::function<void()> azione);
 QString Tasto(const char* chiave);
 // The title of the program's messages.
 QString TitoloAvviso();
+// Says that the destination did not keep the file time of the copies `nomi`.
+QString TestoOraNonTenuta(const QStringList& nomi);
 
 }  // namespace cadrix

@@ -12,11 +12,18 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <cstdlib>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace cadrix::system {
 namespace {
+
+bool& tempoNonTenuto() {
+    static bool b = false;
+    return b;
+}
 
 void makeWritable(const QString& path) {
     QFile::Permissions p = QFile::permissions(path);
@@ -203,6 +210,13 @@ QString JoinInside(const QString& folder, const QString& name, const QString& ro
 bool CopyKeepingTime(const QString& source, const QString& target) { return CopyKeepingTime(source, target, nullptr); }
 
 bool CopyKeepingTime(const QString& source, const QString& target, QString* why) {
+    return CopyKeepingTime(source, target, why, nullptr);
+}
+
+void SimulateTimeNotKept(bool on) { tempoNonTenuto() = on; }
+
+bool CopyKeepingTime(const QString& source, const QString& target, QString* why, bool* timeKept) {
+    if (timeKept) *timeKept = false;
     QString scarto;
     QString& perche = why ? *why : scarto;
     perche.clear();
@@ -223,7 +237,8 @@ bool CopyKeepingTime(const QString& source, const QString& target, QString* why)
         makeWritable(part);
         QFile::remove(part);
     }
-    const QDateTime when = si.lastModified();
+    struct stat ss {};
+    if (::stat(QFile::encodeName(src).constData(), &ss) != 0) return fallito(daErrno(errno));
     bool ok = true;
     {
         QFile in(src);
@@ -246,13 +261,21 @@ bool CopyKeepingTime(const QString& source, const QString& target, QString* why)
     if (ok) {
         QFile f(part);
         f.setPermissions(f.permissions() | QFileDevice::WriteOwner | QFileDevice::WriteUser);
-        if (!f.open(QIODevice::ReadWrite) || !f.setFileTime(when, QFileDevice::FileModificationTime))
-            ok = fallito(f.errorString());
-        f.close();
+        // Both times in one call: some drivers (exfat-fuse, fusefat) drop a
+        // modification time set alone and still answer success.
+        const timespec tempi[2] = {ss.st_atim, ss.st_mtim};
+        if (!tempoNonTenuto() && ::utimensat(AT_FDCWD, QFile::encodeName(part).constData(), tempi, 0) != 0)
+            ok = fallito(daErrno(errno));
     }
     if (ok) {
         errno = 0;
         if (!ReplaceByRename(part, dst)) ok = fallito(daErrno(errno ? errno : EIO));
+    }
+    if (ok && timeKept) {
+        // Read back: FAT keeps times to 2 s.
+        struct stat ds {};
+        *timeKept = ::stat(QFile::encodeName(dst).constData(), &ds) == 0 &&
+                    std::llabs(static_cast<long long>(ds.st_mtim.tv_sec) - static_cast<long long>(ss.st_mtim.tv_sec)) <= 2;
     }
     if (!ok && QFileInfo::exists(part)) {
         makeWritable(part);

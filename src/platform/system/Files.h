@@ -49,13 +49,19 @@ bool IsPlainName(const QString& name);
 QString JoinInside(const QString& folder, const QString& name, const QString& root);
 
 // Copies `source` beside `target` (PartPath), gives the copy the source's
-// modification time and no read-only attribute, then puts it over `target`
+// access and modification times and no read-only attribute, then puts it over `target`
 // with ReplaceByRename. On any failure the part is removed and `target` is
 // exactly what it was. False on failure.
 bool CopyKeepingTime(const QString& source, const QString& target);
 // The same; `why` takes the system's reason of a failure ("File name too
 // long", "No space left on device", ...), "" when the copy went.
 bool CopyKeepingTime(const QString& source, const QString& target, QString* why);
+// The same, setting the access and modification times together; `timeKept`
+// tells whether the copy's modification time, read back, is the source's
+// (within FAT's 2 s): a driver may drop it and still answer success.
+bool CopyKeepingTime(const QString& source, const QString& target, QString* why, bool* timeKept);
+// Tests: while on, the copies' times are not set, as such a driver does.
+void SimulateTimeNotKept(bool on);
 
 // The sub-folders of `folder` (names as on disk, case-blind name order),
 // symbolic links left out; those whose name starts with "." only when

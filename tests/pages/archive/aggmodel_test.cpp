@@ -6,10 +6,13 @@
 #include "pages/archive/BancoUtilita.h"
 #include "base/MsgBox1.h"
 #include "pages/archive/Registrazione.h"
+#include "pages/archive/PaginaUtilita.h"
 #include "platform/forms/Treefolder.h"
+#include "platform/system/Files.h"
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QRegularExpression>
 #include <QWidget>
 
 namespace cadrix::test {
@@ -92,6 +95,75 @@ TEST_F(Aggiornamento, TenStepsInOrderAskingOnlyForNewerDestinations) {
     EXPECT_FALSE(Esiste(P(CartellaMappe + "/CNG/Fiat/SCHEMA.PDF")));
     EXPECT_FALSE(Esiste(P("ALTRO.TXT")));
     EXPECT_TRUE(p.Aggiorna.Enabled() && p.Esci.Enabled() && p.Treefolder1.Enabled());
+}
+
+// A medium written on Windows spells the names in another case than the
+// program folder: the file found there is the one asked about and written.
+// Newer: the question (not for the database), No keeps it. Older: replaced in
+// place, no second file beside it; a destination that drops the file time is
+// named in the message.
+TEST_F(Aggiornamento, DestinationsSpeltInAnotherCaseAreAskedAboutAndReplacedInPlace) {
+    const struct {
+        QString chiavetta, programma;
+    } casi[] = {
+        {NomeIniProdotti.toLower(), NomeIniProdotti},
+        {"Prova.lsr", "PROVA.LSR"},
+        {"prova.Dsr", "PROVA.DSR"},
+        {"caricatore/k.s19", "CARICATORE/K.S19"},
+        {"Sensori/" + NomeDatabaseSensori.toLower(), "SENSORI/" + NomeDatabaseSensori},
+        {"software/W.s19", "SOFTWARE/W.S19"},
+        {CartellaMappe.toLower() + "/cng/FIAT/a.fsr", CartellaMappe + "/CNG/Fiat/A.FSR"},
+        {"user_maps/lpg/OPEL/astra/b.fwr", "USER_MAPS/LPG/Opel/Astra/B.FWR"},
+        {"Start_Maps/lpg/c.fxr", "START_MAPS/LPG/C.FXR"},
+        {"mark/opel.bmp", "MARK/OPEL.BMP"},
+    };
+    const auto invecchio = [](const QString& f, int eta) {
+        QFile x(f);
+        ASSERT_TRUE(x.open(QIODevice::ReadWrite)) << f.toStdString();
+        x.setFileTime(QDateTime::currentDateTime().addSecs(-eta), QFileDevice::FileModificationTime);
+    };
+    // Each name once in its folder, whatever its case.
+    const auto unaVolta = [this](const QString& relativo) {
+        QString cartella = folder.path();
+        for (const QString& parte : relativo.split('/')) {
+            const QStringList pari =
+                QDir(cartella).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).filter(QRegularExpression(
+                    "^" + QRegularExpression::escape(parte) + "$", QRegularExpression::CaseInsensitiveOption));
+            EXPECT_EQ(pari, QStringList{parte}) << relativo.toStdString();
+            cartella += '/' + parte;
+        }
+    };
+    for (const auto& c : casi) {
+        Scrivo(S(c.chiavetta), "chiavetta");
+        invecchio(S(c.chiavetta), kVecchio);
+        Scrivo(P(c.programma), "programma");
+    }
+    AggModel& p = Apro();
+    box.risposta = forms::vbNo;
+    p.Aggiorna_Click();
+    EXPECT_EQ(box.testi, QStringList(9, G("SEGNALAZIONE.6")));
+    EXPECT_EQ(p.Segnalazione.Caption(), G("SEGNALAZIONE.3"));
+    for (const auto& c : casi) {
+        EXPECT_EQ(Leggo(P(c.programma)), c.programma.startsWith("SENSORI") ? "chiavetta" : "programma") << c.programma.toStdString();
+        unaVolta(c.programma);
+    }
+
+    box.testi.clear();
+    QStringList nomi;
+    for (const auto& c : casi) {
+        Scrivo(P(c.programma), "programma");
+        invecchio(P(c.programma), kVecchio * 2);
+        nomi << QString(c.programma).replace('/', '\\');
+    }
+    system::SimulateTimeNotKept(true);
+    p.Aggiorna_Click();
+    system::SimulateTimeNotKept(false);
+    EXPECT_TRUE(box.testi.isEmpty()) << box.testi.join('|').toStdString();
+    EXPECT_EQ(p.Segnalazione.Caption(), G("SEGNALAZIONE.3") + ' ' + TestoOraNonTenuta(nomi));
+    for (const auto& c : casi) {
+        EXPECT_EQ(Leggo(P(c.programma)), "chiavetta") << c.programma.toStdString();
+        unaVolta(c.programma);
+    }
 }
 
 // A folder highlighted with the keys, by the arrows or by its initial, is

@@ -5,7 +5,9 @@
 #include "pages/archive/Registrazione.h"
 #include "pages/archive/Stato.h"
 #include "pages/archive/BancoUtilita.h"
+#include "pages/archive/PaginaUtilita.h"
 #include "platform/forms/Treefolder.h"
+#include "platform/system/Files.h"
 
 #include <cerrno>
 #include <cstring>
@@ -86,6 +88,31 @@ TEST_F(CopiaDisco, FilesLandUnderTheArchivePathWithOneQuestionPerExistingFile) {
     EXPECT_EQ(box.testi.last(), C("SEGNALAZIONE.2"));
     EXPECT_TRUE(p.Enabled());
     EXPECT_TRUE(p.Segnalazione.Caption().isEmpty());
+}
+
+// The stick's folders and a file spelt in another case: the file is asked
+// about and replaced in place; a stick that drops the file time is said.
+TEST_F(CopiaDisco, AFileInAnotherCaseIsReplacedInPlaceAndATimeNotKeptIsSaid) {
+    const QString cartella = chiavetta.filePath("user_maps/lpg/FIAT/punto/ecu1");
+    Scrivo(cartella + "/a.msr", "vecchio");
+    for (const char* f : {"A.FSR", "A.MSR", "B.FXR"}) {
+        QFile x(P("USER_MAPS/LPG/Fiat/Punto/ECU1/") + f);
+        ASSERT_TRUE(x.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(x.setFileTime(QDateTime(QDate(2020, 3, 4), QTime(5, 6, 7)), QFileDevice::FileModificationTime));
+    }
+    CreaDisco& p = Apro();
+    p.Destinazione.SetText(chiavetta.path());
+    Clic(p, "USER_MAPS\\LPG\\Fiat\\Punto\\ECU1");
+    TuttiSelezionati(p);
+    box.risposte = {forms::vbYes};
+    box.testi.clear();
+    system::SimulateTimeNotKept(true);
+    p.Salva_Click();
+    system::SimulateTimeNotKept(false);
+    EXPECT_EQ(box.testi, (QStringList{C("SEGNALAZIONE.6"), C("SEGNALAZIONE.2") + ' ' + TestoOraNonTenuta({"A.FSR", "A.MSR", "B.FXR"})}));
+    EXPECT_EQ(Leggo(cartella + "/a.msr"), "A.MSR");
+    EXPECT_EQ(QDir(cartella).entryList(QDir::Files, QDir::Name | QDir::IgnoreCase), (QStringList{"A.FSR", "a.msr", "B.FXR"}));
+    EXPECT_EQ(QDir(chiavetta.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"user_maps"});
 }
 
 TEST_F(CopiaDisco, AFailedCopyStopsThereKeepsTheFilesBeforeAndNamesTheFileAndWhy) {

@@ -4,7 +4,9 @@
 #include "pages/archive/EsportaReport.h"
 #include "pages/archive/Nomi.h"
 #include "pages/archive/BancoUtilita.h"
+#include "pages/archive/PaginaUtilita.h"
 #include "pages/archive/Registrazione.h"
+#include "platform/system/Files.h"
 #include "platform/forms/Keys.h"
 #include "base/Colori.h"
 
@@ -70,6 +72,28 @@ TEST_F(Esportazione, RefusalsAndFailures) {
     p.Esporta_Click();
     EXPECT_EQ(p.Segnalazione.Caption(), T("ERRORI_GENERICI", "ERRORE.75"));
     EXPECT_EQ(Leggo(dest + "/DIAGNOSTIC_REPORT.TXT"), "vecchio");
+    // The same spelt in another case, as a stick written on Windows holds it.
+    const QString altra = P("ro2");
+    Scrivo(altra + "/diagnostic_report.txt", "vecchio");
+    QFile::setPermissions(altra + "/diagnostic_report.txt", QFile::ReadOwner);
+    p.DirEsporta.SetText(altra);
+    p.Esporta_Click();
+    EXPECT_EQ(p.Segnalazione.Caption(), T("ERRORI_GENERICI", "ERRORE.75"));
+    EXPECT_EQ(Leggo(altra + "/diagnostic_report.txt"), "vecchio");
+    EXPECT_EQ(QDir(altra).entryList(QDir::Files), QStringList{"diagnostic_report.txt"});
+    // A destination that drops the file time: copied, and said.
+    {
+        QFile f(FileReport());
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(QDateTime(QDate(2020, 3, 4), QTime(5, 6, 7)), QFileDevice::FileModificationTime));
+    }
+    system::SimulateTimeNotKept(true);
+    p.DirEsporta.SetText(P("tempo"));
+    p.Esporta_Click();
+    system::SimulateTimeNotKept(false);
+    EXPECT_EQ(p.Segnalazione.Caption(), E("SEGNALAZIONE.0").arg(P("tempo")) + ' ' + TestoOraNonTenuta({"DIAGNOSTIC_REPORT.TXT"}));
+    EXPECT_EQ(p.Segnalazione.ForeColor(), forms::vbRed);
+    EXPECT_EQ(Leggo(P("tempo/DIAGNOSTIC_REPORT.TXT")), report);
     // With no report the target folder is made all the same.
     ASSERT_TRUE(QFile::remove(FileReport()));
     p.DirEsporta.SetText(P("nuova"));

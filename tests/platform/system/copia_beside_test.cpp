@@ -43,6 +43,37 @@ TEST(CopiaAccanto, KeepsTheSourceTimeAndMakesTheCopyWritable) {
     EXPECT_EQ(leggoAccanto(a), "nuovo");
 }
 
+// Both times go on the copy, and the modification time is read back: a
+// driver that drops it while answering success is told apart.
+TEST(CopiaAccanto, SetsBothTimesAndSaysWhenTheTimeDidNotHold) {
+    QTemporaryDir d;
+    const QString a = d.filePath("UNO.FSR"), b = d.filePath("dest/UNO.FSR");
+    scrivoAccanto(a, "nuovo");
+    scrivoAccanto(b, "vecchio");
+    const QDateTime letto(QDate(2021, 1, 2), QTime(3, 4, 5)), scritto(QDate(2020, 3, 4), QTime(5, 6, 7));
+    {
+        QFile f(a);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(letto, QFileDevice::FileAccessTime));
+        ASSERT_TRUE(f.setFileTime(scritto, QFileDevice::FileModificationTime));
+    }
+    QString perche;
+    bool tenuto = false;
+    ASSERT_TRUE(CopyKeepingTime(a, b, &perche, &tenuto)) << perche.toStdString();
+    EXPECT_TRUE(tenuto);
+    EXPECT_EQ(perche, "");
+    EXPECT_EQ(QFileInfo(b).lastModified(), scritto);
+    EXPECT_EQ(QFileInfo(b).lastRead(), letto);
+
+    SimulateTimeNotKept(true);
+    const bool copiato = CopyKeepingTime(a, b, &perche, &tenuto);
+    SimulateTimeNotKept(false);
+    EXPECT_TRUE(copiato);
+    EXPECT_FALSE(tenuto);
+    EXPECT_EQ(leggoAccanto(b), "nuovo");
+    EXPECT_NE(QFileInfo(b).lastModified(), scritto);
+}
+
 TEST(CopiaAccanto, AFailedCopyKeepsTheOldFile) {
     QTemporaryDir d;
     const QString a = d.filePath("UNO.FSR"), b = d.filePath("dest/UNO.FSR");
