@@ -271,11 +271,19 @@ bool CopyKeepingTime(const QString& source, const QString& target, QString* why,
         errno = 0;
         if (!ReplaceByRename(part, dst)) ok = fallito(daErrno(errno ? errno : EIO));
     }
-    if (ok && timeKept) {
-        // Read back: FAT keeps times to 2 s.
-        struct stat ds {};
-        *timeKept = ::stat(QFile::encodeName(dst).constData(), &ds) == 0 &&
-                    std::llabs(static_cast<long long>(ds.st_mtim.tv_sec) - static_cast<long long>(ss.st_mtim.tv_sec)) <= 2;
+    if (ok) {
+        // Read back (FAT keeps times to 2 s); a driver that lost it in the
+        // rename (fusefat) takes it again on the file itself.
+        const QByteArray d = QFile::encodeName(dst);
+        const auto tenuto = [&] {
+            struct stat ds {};
+            return ::stat(d.constData(), &ds) == 0 &&
+                   std::llabs(static_cast<long long>(ds.st_mtim.tv_sec) - static_cast<long long>(ss.st_mtim.tv_sec)) <= 2;
+        };
+        const timespec tempi[2] = {ss.st_atim, ss.st_mtim};
+        bool t = tenuto();
+        if (!t && !tempoNonTenuto() && ::utimensat(AT_FDCWD, d.constData(), tempi, 0) == 0) t = tenuto();
+        if (timeKept) *timeKept = t;
     }
     if (!ok && QFileInfo::exists(part)) {
         makeWritable(part);
