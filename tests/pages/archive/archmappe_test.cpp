@@ -4,6 +4,8 @@
 #include "pages/archive/ArchMappe.h"
 #include "pages/archive/Registrazione.h"
 #include "pages/archive/Stato.h"
+#include "pages/archive/PaginaUtilita.h"
+#include "platform/system/Files.h"
 #include "pages/archive/BancoUtilita.h"
 #include "platform/forms/Keys.h"
 
@@ -271,6 +273,32 @@ TEST_F(Archivio, FilePastesIntoTheSameFolderAndOverAnotherFile) {
     p.Incolla_Click(1);
     EXPECT_TRUE(p.Incolla[1].Enabled());
     EXPECT_TRUE(box.testi.isEmpty());
+}
+
+// The name in the destination spelt in another case: asked about and
+// replaced in place; a destination that drops the file time is said.
+TEST_F(Archivio, APasteOverANameInAnotherCaseReplacesItInPlace) {
+    Cartelle({"USER_MAPS/LPG/Fiat/Punto", "USER_MAPS/LPG/Fiat/Panda"});
+    Scrivo(P("USER_MAPS/LPG/Fiat/Punto/A.FSR"), "nuovo");
+    {
+        QFile f(P("USER_MAPS/LPG/Fiat/Punto/A.FSR"));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(QDateTime(QDate(2020, 3, 4), QTime(5, 6, 7)), QFileDevice::FileModificationTime));
+    }
+    Scrivo(P("USER_MAPS/LPG/Fiat/Panda/a.fsr"), "vecchio");
+    ArchMappe& p = Apro();
+    Clic(p, "USER_MAPS\\LPG\\Fiat\\Punto");
+    ClicFile(p, "A");
+    p.Copia_Click(1);
+    Clic(p, "USER_MAPS\\LPG\\Fiat\\Panda");
+    box.risposte = {forms::vbYes};
+    box.testi.clear();
+    system::SimulateTimeNotKept(true);
+    p.Incolla_Click(1);
+    system::SimulateTimeNotKept(false);
+    EXPECT_EQ(box.testi, (QStringList{T("SEGNALAZIONI", "SEGNALAZIONE_8"), TestoOraNonTenuta({"a.fsr"})}));
+    EXPECT_EQ(Leggo(P("USER_MAPS/LPG/Fiat/Panda/a.fsr")), "nuovo");
+    EXPECT_EQ(Elenco("USER_MAPS/LPG/Fiat/Panda"), QStringList{"a.fsr"});
 }
 
 // A listed file whose name climbs out with backslashes (read as separators it
