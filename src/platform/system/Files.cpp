@@ -261,7 +261,7 @@ bool CopyKeepingTime(const QString& source, const QString& target, QString* why,
     if (ok) {
         QFile f(part);
         f.setPermissions(f.permissions() | QFileDevice::WriteOwner | QFileDevice::WriteUser);
-        // Both times in one call: some drivers (exfat-fuse, fusefat) drop a
+        // Both times in one call: some drivers (exfat-fuse) drop a
         // modification time set alone and still answer success.
         const timespec tempi[2] = {ss.st_atim, ss.st_mtim};
         if (!tempoNonTenuto() && ::utimensat(AT_FDCWD, QFile::encodeName(part).constData(), tempi, 0) != 0)
