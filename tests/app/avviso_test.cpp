@@ -9,7 +9,7 @@
 namespace cadrix::test {
 namespace {
 
-class Avviso : public Banco {
+class FinestraAvviso : public Banco {
 protected:
     void Righe(std::initializer_list<const char*> righe) {
         int n = 0;
@@ -18,7 +18,7 @@ protected:
     }
 };
 
-TEST_F(Avviso, LinesUpToTheFirstBlankOne) {
+TEST_F(FinestraAvviso, LinesUpToTheFirstBlankOne) {
     struct Caso { std::initializer_list<const char*> righe; const char* testo; };
     const Caso casi[] = {
         {{"Uno", "Due", "Tre", "Quattro"}, "Uno\r\nDue\r\nTre\r\nQuattro\r\n"},
@@ -36,7 +36,7 @@ TEST_F(Avviso, LinesUpToTheFirstBlankOne) {
     }
 }
 
-TEST_F(Avviso, OkClosesAtTheNextTickAndGivesTheMainWindowBack) {
+TEST_F(FinestraAvviso, OkClosesAtTheNextTickAndGivesTheMainWindowBack) {
     TentativiFalliti = 30;
     MostroAvvisoAgganci();
     OutAgganci* a = AvvisoAgganci();

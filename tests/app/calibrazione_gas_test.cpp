@@ -11,7 +11,7 @@
 #include <limits>
 
 using namespace cadrix;
-using test::Esa;
+using test::H;
 
 namespace {
 
@@ -31,7 +31,7 @@ protected:
 TEST_F(CalibrazioneGas, TheWriteBlockFieldByField) {
     ModelloCalibrazioneGas& g = ParametriCalibrazioneGas;
     ASSERT_TRUE(MandoParametriCalibrazione(true, 0, true, 299));
-    EXPECT_EQ(SequenzaScrittura.Messaggi[0], Esa("3bd0") + QByteArray(22, '\0'));
+    EXPECT_EQ(SequenzaScrittura.Messaggi[0], H("3bd0") + QByteArray(22, '\0'));
     EXPECT_EQ(SequenzaScrittura.Codici[1], -1);
     EXPECT_TRUE(RichiestaSingola.Messaggio.isEmpty());
 
@@ -45,17 +45,17 @@ TEST_F(CalibrazioneGas, TheWriteBlockFieldByField) {
     ASSERT_TRUE(MandoParametriCalibrazione(true, 1, true, 292));
     const QByteArray d = Dati(1);
     ASSERT_EQ(d.size(), 22);
-    EXPECT_EQ(d.mid(0, 4), Esa("d7a30000"));
-    EXPECT_EQ(d.mid(4, 4), Esa("00feffff"));
+    EXPECT_EQ(d.mid(0, 4), H("d7a30000"));
+    EXPECT_EQ(d.mid(4, 4), H("00feffff"));
     EXPECT_EQ(uint8_t(d[12]), 0xA5);
-    EXPECT_EQ(d.mid(14, 2), Esa("dc05"));
-    EXPECT_EQ(d.mid(16, 2), Esa("3e00"));  // 62.5 ticks, to even
-    EXPECT_EQ(d.mid(20, 2), Esa("bc00"));  // 187.5 ticks, to even
+    EXPECT_EQ(d.mid(14, 2), H("dc05"));
+    EXPECT_EQ(d.mid(16, 2), H("3e00"));  // 62.5 ticks, to even
+    EXPECT_EQ(d.mid(20, 2), H("bc00"));  // 187.5 ticks, to even
 
     // The values as read put the ECU back.
     g.M.ValoreLetto = 1;
     ASSERT_TRUE(MandoParametriCalibrazione(false, 0, true, 292));
-    EXPECT_EQ(Dati(0).mid(0, 4), Esa("62100000"));  // 4194.304 -> 4194
+    EXPECT_EQ(Dati(0).mid(0, 4), H("62100000"));  // 4194.304 -> 4194
 }
 
 TEST_F(CalibrazioneGas, AValueThatCannotBeSentStoresNothing) {
@@ -64,11 +64,11 @@ TEST_F(CalibrazioneGas, AValueThatCannotBeSentStoresNothing) {
     const std::pair<RecordParametroTaratura*, double> casi[] = {
         {&g.M, nan}, {&g.Q, std::numeric_limits<double>::infinity()}, {&g.M, 1.1e6}, {&g.Tb0, 1000}, {&g.Kd, nan}};
     for (auto [r, v] : casi) {
-        SequenzaScrittura.Messaggi[0] = Esa("21cc");
+        SequenzaScrittura.Messaggi[0] = H("21cc");
         const double prima = r->Valore;
         r->Valore = v;
         EXPECT_FALSE(MandoParametriCalibrazione(true, 0, true, 299)) << v;
-        EXPECT_EQ(SequenzaScrittura.Messaggi[0], Esa("21cc"));
+        EXPECT_EQ(SequenzaScrittura.Messaggi[0], H("21cc"));
         r->Valore = prima;
     }
 }
@@ -145,26 +145,26 @@ TEST_F(CalibrazioneGas, LoadAndSaveByEditionAndSession) {
 
 TEST_F(CalibrazioneGas, InjectorAndOpenLoopBlocks) {
     ModelloAbilitazioneIniettori& a = AbilitazioneIniettori;
-    ASSERT_TRUE(DecodificoBloccoCD(cadrix::Risposta(Esa("61cd041f")), 3, 30));
+    ASSERT_TRUE(DecodificoBloccoCD(cadrix::Risposta(H("61cd041f")), 3, 30));
     EXPECT_EQ(a.NumeroIniettori, 4);
     EXPECT_EQ(a.Maschera, 15);
     EXPECT_EQ(a.MascheraLetta, 15);
     EXPECT_EQ(a.Ritardo, 3);  // 31 is above 30
-    ASSERT_TRUE(DecodificoBloccoCD(cadrix::Risposta(Esa("61cd0814")), 3, 30));
+    ASSERT_TRUE(DecodificoBloccoCD(cadrix::Risposta(H("61cd0814")), 3, 30));
     EXPECT_EQ(a.Maschera, 0xFF);
     EXPECT_EQ(a.RitardoLetto, 20);
     // Nine injectors, or a short reply: a failed read that changes nothing.
     for (const char* r : {"61cd0905", "61cd04"}) {
-        EXPECT_FALSE(DecodificoBloccoCD(cadrix::Risposta(Esa(r)), 3, 30)) << r;
+        EXPECT_FALSE(DecodificoBloccoCD(cadrix::Risposta(H(r)), 3, 30)) << r;
         EXPECT_EQ(a.Maschera, 0xFF);
     }
 
     ModelloBloccoC0& c = ParametriBloccoC0;
-    ASSERT_TRUE(DecodificoBloccoC0(cadrix::Risposta(Esa("61c00f20")), 0));
+    ASSERT_TRUE(DecodificoBloccoC0(cadrix::Risposta(H("61c00f20")), 0));
     EXPECT_EQ(c.OpzioniOLC0.ValoreLetto, 7);
     EXPECT_EQ(c.SecondoByteC0.Valore, 0x20);
     EXPECT_EQ(c.TerzoByteC0.ValoreLetto, 0);
-    ASSERT_TRUE(DecodificoBloccoC0(cadrix::Risposta(Esa("61c00f20")), -1));
+    ASSERT_TRUE(DecodificoBloccoC0(cadrix::Risposta(H("61c00f20")), -1));
     EXPECT_EQ(c.TerzoByteC0.ValoreLetto, 0x20);
-    EXPECT_FALSE(DecodificoBloccoC0(cadrix::Risposta(Esa("61c00f")), 0));
+    EXPECT_FALSE(DecodificoBloccoC0(cadrix::Risposta(H("61c00f")), 0));
 }

@@ -10,11 +10,10 @@
 #include "shell/Stato.h"
 #include "support/base/ProgramFolder.h"
 
-using namespace cadrix;
-
+namespace cadrix::test {
 namespace {
 
-class DiagnosiGiri : public test::ProgramFolderTest {
+class DiagnosiGiri : public ProgramFolderTest {
 protected:
     void TearDown() override { RegistroModuli(); }
     // Records 1-500, 483 holding `testo`; the image open for writing.
@@ -37,7 +36,6 @@ protected:
     FileImmagine f;
 };
 
-}  // namespace
 
 TEST_F(DiagnosiGiri, OnlyBitTwoIsClearedWhenTheCodeApplies) {
     struct Caso {
@@ -72,3 +70,6 @@ TEST_F(DiagnosiGiri, ARecordThatIsNoWholeNumberStays) {
     EXPECT_TRUE(RisultatoServizio(Servizi().DisabilitoDiagnosiGiri, false, f));
     EXPECT_EQ(Record(483), "000000");
 }
+
+}  // namespace
+}  // namespace cadrix::test

@@ -11,11 +11,10 @@
 
 #include <QFile>
 
-using namespace cadrix;
-
+namespace cadrix::test {
 namespace {
 
-class DiagnosiSonda : public test::ProgramFolderTest {
+class DiagnosiSonda : public ProgramFolderTest {
 protected:
     void SetUp() override {
         QByteArray righe;
@@ -72,3 +71,4 @@ TEST_F(DiagnosiSonda, TheCodesGatesOnlineAlwaysOffline) {
 }
 
 }  // namespace
+}  // namespace cadrix::test

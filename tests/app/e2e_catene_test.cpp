@@ -36,6 +36,7 @@
 #include "shell/Stato.h"
 #include "support/FakeClock.h"
 #include "support/EventLoop.h"
+#include "support/Hex.h"
 #include "support/base/ProgramFolder.h"
 #include "support/base/RispostaMsgBox.h"
 #include "support/link/TabellaCentraline.h"
@@ -51,8 +52,6 @@
 
 namespace cadrix::test {
 namespace {
-
-QByteArray H(const char* hex) { return QByteArray::fromHex(QByteArray(hex).replace(' ', "")); }
 
 bool OrologioReale() { return qEnvironmentVariableIsSet("CADRIX_OROLOGIO_REALE"); }
 
@@ -127,7 +126,8 @@ protected:
     std::vector<QString> segnalazioni;
 };
 
-QByteArray Esa(const QByteArray& servizio) { return CostruiscoTrama(servizio, 0x91).toHex(' ').toUpper(); }
+// A request's whole frame as text, as Trame gives it.
+QByteArray EsaTrama(const QByteArray& servizio) { return Esa(CostruiscoTrama(servizio, 0x91)); }
 
 TEST_F(Catene, EraseChainFrameByFrame) {
     Collego();
@@ -164,22 +164,22 @@ TEST_F(Catene, EraseChainFrameByFrame) {
 
     std::vector<QByteArray> attese = {
         "8D 91 F1 3B B7 6C 09 08 00 00 00 00 FF FF FF FF 7A",
-        Esa(H("3B B7 40 09 08 FF FF FF FF FF FF FF FF")),
-        Esa(H("3B B7 48 09 08 FF FF FF FF FF FF FF FF")),
-        Esa(H("3B B7 50 09 08 FF FF FF FF FF FF FF FF")),
+        EsaTrama(H("3B B7 40 09 08 FF FF FF FF FF FF FF FF")),
+        EsaTrama(H("3B B7 48 09 08 FF FF FF FF FF FF FF FF")),
+        EsaTrama(H("3B B7 50 09 08 FF FF FF FF FF FF FF FF")),
         "82 91 F1 27 01 2C",
-        Esa(H("27 02") + CalcoloChiave(accesso->seed, accesso->constants)),
+        EsaTrama(H("27 02") + CalcoloChiave(accesso->seed, accesso->constants)),
         "8C 91 F1 3B 98 51 59 20 53 54 44 31 2E 30 30 55",
-        Esa(H("3B 99") + QByteArray(1, char(oggi.year() >> 8)) + char(oggi.year() & 0xFF) + char(oggi.month()) +
+        EsaTrama(H("3B 99") + QByteArray(1, char(oggi.year() >> 8)) + char(oggi.year() & 0xFF) + char(oggi.month()) +
             char(oggi.day())),
     };
     for (int b = 3712; b <= 3800; b += 8)
-        attese.push_back(Esa(H("3B B7") + char(b & 0xFF) + char(b >> 8) + H("08 00 00 00 00 00 00 00 00")));
+        attese.push_back(EsaTrama(H("3B B7") + char(b & 0xFF) + char(b >> 8) + H("08 00 00 00 00 00 00 00 00")));
     attese.push_back("88 91 F1 31 02 0E 00 00 0F BF F0 09");
     attese.push_back("82 91 F1 33 02 39");
     attese.push_back("82 91 F1 11 01 16");
     // The new link: StartCommunication, TesterPresent, identification, session.
-    for (const char* s : {"81", "3E", "1A 80", "10 86 03"}) attese.push_back(Esa(H(s)));
+    for (const char* s : {"81", "3E", "1A 80", "10 86 03"}) attese.push_back(EsaTrama(H(s)));
     const std::vector<QByteArray> trame = Trame(inizio);
     EXPECT_EQ(trame.size(), attese.size());
     for (size_t i = 0; i < std::min(trame.size(), attese.size()); ++i)
@@ -307,7 +307,7 @@ TEST_F(Catene, ChainsToTheirHandOver) {
             return q.size() >= inizio + c.attese.size() && q[inizio + c.attese.size() - 1].service == ultimo;
         }, 20000));
         std::vector<QByteArray> attese, trame;
-        for (const QByteArray& a : c.attese) attese.push_back(Esa(a));
+        for (const QByteArray& a : c.attese) attese.push_back(EsaTrama(a));
         trame = Trame(inizio);
         // What follows the hand-over's reply is the next library's (here the
         // test ECU has no download: its refusal ends the flow).
@@ -393,7 +393,7 @@ TEST_F(Catene, ProgrammingCheckToTheEndOfTheRun) {
     ASSERT_GE(t.size(), 4u);
     EXPECT_EQ(t[1], "82 91 F1 33 01 38");
     EXPECT_EQ(t[2], "82 91 F1 11 01 16");
-    EXPECT_EQ(t[3], Esa(H("81")));
+    EXPECT_EQ(t[3], EsaTrama(H("81")));
     EXPECT_GE(Intervallo(inizio + 3), 2 - 0.0015);
     EXPECT_EQ(testi.back(), LeggoTestoLingua(QStringLiteral("SEGNALAZIONI"), QStringLiteral("SEGNALAZIONE_70")));
 }
@@ -448,13 +448,13 @@ TEST_F(Catene, RefusalsOverTheLine) {
         ASSERT_TRUE(Attendo([&] { return Trame(inizio).size() >= c.attese.size() + (c.attese.size() == 1 ? 1 : 0); },
                             20000));
         std::vector<QByteArray> t = Trame(inizio);
-        for (size_t i = 0; i < c.attese.size(); ++i) EXPECT_EQ(t[i], Esa(c.attese[i])) << i;
+        for (size_t i = 0; i < c.attese.size(); ++i) EXPECT_EQ(t[i], EsaTrama(c.attese[i])) << i;
         if (!c.motivo.isNull()) {
             EXPECT_EQ(seg1(), c.motivo);
         }
         if (c.attese.size() == 1) {
             // A final refusal: the scheduler is free, only the polling follows.
-            EXPECT_EQ(t[1], Esa(H("3E")));
+            EXPECT_EQ(t[1], EsaTrama(H("3E")));
             EXPECT_EQ(CodiceAtteso, -1);
             EXPECT_TRUE(Attendo([] { return PossoInviare; }, 30000));
         }
@@ -485,7 +485,7 @@ TEST_F(Catene, ARefusedSeedIsAskedAgainThreeTimes) {
     ASSERT_TRUE(Attendo([&] { return ecu->programming().resets >= 4 && CodiceAtteso == -1 && PossoInviare; }, 60000));
     const std::vector<QByteArray> t = Trame(inizio);
     int semi = 0;
-    for (const QByteArray& f : t) semi += f == Esa(H("27 01"));
+    for (const QByteArray& f : t) semi += f == EsaTrama(H("27 01"));
     EXPECT_EQ(semi, 4);
     EXPECT_EQ(t[1], "82 91 F1 11 01 16");  // at once, nothing shown
     EXPECT_EQ(ecu->programming().resets, 4);  // three re-links, then the final refusal's 890
@@ -552,7 +552,7 @@ TEST_F(Catene, BlocDiagToTheClearedIndicator) {
         EXPECT_EQ(t[1], "82 91 F1 27 01 2C");
         if (!*rifiuto) {
             ASSERT_GE(t.size(), 4u);
-            EXPECT_EQ(t[2], Esa(H("27 02") + chiave));
+            EXPECT_EQ(t[2], EsaTrama(H("27 02") + chiave));
             EXPECT_EQ(t[3], "83 91 F1 14 FF 00 18");
             EXPECT_EQ(FormMDISeqF().SegnalazioneDiagnosi.Caption(),
                       LeggoTestoLingua(QStringLiteral("MDISEQF"), QStringLiteral("SEGNALAZIONEDIAGNOSI.3")));

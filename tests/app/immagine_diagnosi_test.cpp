@@ -19,11 +19,10 @@
 #include <QFile>
 #include <map>
 
-using namespace cadrix;
-
+namespace cadrix::test {
 namespace {
 
-class ImmagineDiagnosi : public test::ProgramFolderTest {
+class ImmagineDiagnosi : public ProgramFolderTest {
 protected:
     void SetUp() override {
         // An empty sensor database: the limits read from it find no rows.
@@ -230,3 +229,4 @@ TEST(FunzioniDiagnostica, FuelIndexAndPercent) {
 }
 
 }  // namespace
+}  // namespace cadrix::test

@@ -7,7 +7,7 @@
 #include "calibration/CalibrazioneGas.h"
 
 using namespace cadrix;
-using test::Esa;
+using test::H;
 
 namespace {
 
@@ -26,9 +26,9 @@ TEST_F(ScritturaImpianto, TheInstallationBlockByModelAndFamily) {
     MandoParametriImpianto(0, 1, true, 421);
     QByteArray m = Voce(1);
     ASSERT_EQ(m.size(), 32);
-    EXPECT_EQ(m.left(2), Esa("3bc5"));
-    EXPECT_EQ(m.mid(7, 2), Esa("4006"));
-    EXPECT_EQ(m.mid(16, 2), Esa("d8ff"));
+    EXPECT_EQ(m.left(2), H("3bc5"));
+    EXPECT_EQ(m.mid(7, 2), H("4006"));
+    EXPECT_EQ(m.mid(16, 2), H("d8ff"));
     EXPECT_EQ(SequenzaScrittura.Codici[1], 421);
     EXPECT_EQ(SequenzaScrittura.Codici[2], -1);
     EXPECT_TRUE(RichiestaSingola.Messaggio.isEmpty());  // deferred: nothing sent
@@ -46,7 +46,7 @@ TEST_F(ScritturaImpianto, TheInstallationBlockByModelAndFamily) {
         ASSERT_EQ(m.size(), lunghezza) << famiglia;
         EXPECT_EQ(uint8_t(m[32]), 0x85);
         if (lunghezza == 37) {
-            EXPECT_EQ(m.right(4), Esa("65000200"));
+            EXPECT_EQ(m.right(4), H("65000200"));
         }
     }
 
@@ -54,16 +54,16 @@ TEST_F(ScritturaImpianto, TheInstallationBlockByModelAndFamily) {
     p.Cilindrata.ValoreLetto = 1400;
     p.TipoDebimetro.ValoreLetto = 1;
     MandoParametriImpianto(1, 0, true, 421);
-    EXPECT_EQ(Voce(0).mid(7, 2), Esa("7805"));
+    EXPECT_EQ(Voce(0).mid(7, 2), H("7805"));
     EXPECT_EQ(uint8_t(Voce(0)[32]), 0x45);
 }
 
 TEST_F(ScritturaImpianto, TheInjectorBlock) {
     MandoParametriIniettore(0, 0, true, 421);
-    EXPECT_EQ(Voce(0), Esa("3bc6") + QByteArray(42, '\0'));
+    EXPECT_EQ(Voce(0), H("3bc6") + QByteArray(42, '\0'));
     PhiPresente = true;
     MandoParametriIniettore(0, 0, true, 421);
-    EXPECT_EQ(Voce(0), Esa("3bc6") + QByteArray(44, '\0'));
+    EXPECT_EQ(Voce(0), H("3bc6") + QByteArray(44, '\0'));
 
     auto& i = ParametriIniettore;
     i[Iniettore::AlphaInjG].Valore = 300;
@@ -74,15 +74,15 @@ TEST_F(ScritturaImpianto, TheInjectorBlock) {
     i[Iniettore::WarmUpIniettore].Valore = 33;  // not sent
     MandoParametriIniettore(0, 0, true, 421);
     const QByteArray m = Voce(0);
-    EXPECT_EQ(m.mid(2, 4), Esa("2c01feff"));
-    EXPECT_EQ(m.mid(32, 2), Esa("3801"));  // 312.5 ticks to the even 312
-    EXPECT_EQ(m.mid(38, 2), Esa("4c1d"));
-    EXPECT_EQ(m.mid(42, 2), Esa("e803"));
+    EXPECT_EQ(m.mid(2, 4), H("2c01feff"));
+    EXPECT_EQ(m.mid(32, 2), H("3801"));  // 312.5 ticks to the even 312
+    EXPECT_EQ(m.mid(38, 2), H("4c1d"));
+    EXPECT_EQ(m.mid(42, 2), H("e803"));
     EXPECT_EQ(m.size(), 46);
 
     i[Iniettore::AlphaInjG].ValoreLetto = 1;
     MandoParametriIniettore(1, 0, true, 421);
-    EXPECT_EQ(Voce(0).mid(2, 2), Esa("0100"));
+    EXPECT_EQ(Voce(0).mid(2, 2), H("0100"));
 }
 
 TEST_F(ScritturaImpianto, TheBreakpointBlockEndsWithItsFillerWords) {
@@ -93,13 +93,13 @@ TEST_F(ScritturaImpianto, TheBreakpointBlockEndsWithItsFillerWords) {
     MandoPuntiGiriMAP(false, 0, true, 421);
     QByteArray m = Voce(0);
     ASSERT_EQ(m.size(), 104);
-    EXPECT_EQ(m.mid(2, 2), Esa("fbff"));
-    EXPECT_EQ(m.mid(68, 2), Esa("e803"));
+    EXPECT_EQ(m.mid(2, 2), H("fbff"));
+    EXPECT_EQ(m.mid(68, 2), H("e803"));
     EXPECT_EQ(m.right(34), QByteArray(34, char(0xFF)));
     EXPECT_EQ(SequenzaScrittura.Indice, 7);  // deferred: index and single request untouched
     EXPECT_TRUE(RichiestaSingola.Messaggio.isEmpty());
     MandoPuntiGiriMAP(true, 0, true, 421);
-    EXPECT_EQ(Voce(0).mid(68, 2), Esa("8403"));
+    EXPECT_EQ(Voce(0).mid(68, 2), H("8403"));
 }
 
 TEST_F(ScritturaImpianto, TheTPSBlockTakesItsFirstArgumentTheOtherWayRound) {
@@ -112,9 +112,9 @@ TEST_F(ScritturaImpianto, TheTPSBlockTakesItsFirstArgumentTheOtherWayRound) {
     g.MAPMax.Valore = 1200;
     g.TOnMax.Valore = 10;
     MandoParametriTPS(true, 3, true, 421);
-    EXPECT_EQ(Voce(3), Esa("3bcc023c23660000feb004e204"));
+    EXPECT_EQ(Voce(3), H("3bcc023c23660000feb004e204"));
     MandoParametriTPS(false, 3, true, 421);
-    EXPECT_EQ(Voce(3), Esa("3bcc") + QByteArray(11, '\0'));
+    EXPECT_EQ(Voce(3), H("3bcc") + QByteArray(11, '\0'));
 }
 
 TEST_F(ScritturaImpianto, TheOpenLoopBlockBuildsItsOptionByteFromTheSwitches) {
@@ -130,16 +130,16 @@ TEST_F(ScritturaImpianto, TheOpenLoopBlockBuildsItsOptionByteFromTheSwitches) {
     MandoParametriOL(421, 0, 4, false);
     QByteArray m = Voce(4);
     ASSERT_EQ(m.size(), 37);
-    EXPECT_EQ(m.mid(2, 6), Esa("9aff6600cdff"));
+    EXPECT_EQ(m.mid(2, 6), H("9aff6600cdff"));
     EXPECT_EQ(uint8_t(m[34]), 0x09);
-    EXPECT_EQ(m.right(2), Esa("0004"));
+    EXPECT_EQ(m.right(2), H("0004"));
     MandoParametriOL(421, 1, 4, false);
     EXPECT_EQ(uint8_t(Voce(4)[34]), 0x0A);  // bits 0 and 1 as read, the others from the word
 
     CollegamentoAttivo = false;
-    SequenzaScrittura.Messaggi[4] = Esa("00");
+    SequenzaScrittura.Messaggi[4] = H("00");
     MandoParametriOL(421, 0, 4, true);
-    EXPECT_EQ(Voce(4), Esa("00"));
+    EXPECT_EQ(Voce(4), H("00"));
     EXPECT_TRUE(RichiestaSingola.Messaggio.isEmpty());
 }
 
@@ -156,7 +156,7 @@ TEST_F(ScritturaImpianto, TheExitBatchStartsWithEntryZero) {
     EXPECT_EQ(RichiestaSingola.Codice, 421);
     EXPECT_EQ(SequenzaScrittura.Indice, 0);
     EXPECT_EQ(SequenzaScrittura.Codici[5], -1);
-    EXPECT_EQ(Voce(0).left(2), Esa("3bb4"));
-    EXPECT_EQ(Voce(4).left(2), Esa("3bdb"));
+    EXPECT_EQ(Voce(0).left(2), H("3bb4"));
+    EXPECT_EQ(Voce(4).left(2), H("3bdb"));
     EXPECT_TRUE(TimeOutReq().Enabled());  // held while building, then as it was
 }

@@ -21,9 +21,9 @@ inline QByteArray TramaTester(const QByteArray& servizio) {
 }
 
 // The same as upper-case hexadecimal text with no blanks ("8291F121D3F8").
-inline QByteArray TramaTesterHex(const QByteArray& servizio) { return TramaTester(servizio).toHex().toUpper(); }
+inline QByteArray CifreTramaTester(const QByteArray& servizio) { return TramaTester(servizio).toHex().toUpper(); }
 
-// The whole tester frames at the front of `linea`, as TramaTesterHex gives
+// The whole tester frames at the front of `linea`, as CifreTramaTester gives
 // them; they leave `linea`, a frame still coming stays.
 inline std::vector<QByteArray> SeparoTrame(QByteArray& linea) {
     std::vector<QByteArray> r;

@@ -9,7 +9,7 @@
 #include "pages/guided/Registrazione.h"
 
 using namespace cadrix;
-using test::Esa;
+using test::H;
 
 namespace {
 
@@ -66,7 +66,7 @@ TEST_F(BlocchiImpianto, EachBlockFillsTheModelAndSendsTheNextRead) {
     EXPECT_EQ(ParametriImpianto.DebimetroPresente, 1);
     EXPECT_EQ(ParametriImpianto.ConfigurazioneFonica.Valore, 0x44);
     EXPECT_EQ(SensoreP1TGAS.Valore, 3);
-    EXPECT_EQ(Inviati(), QList<QByteArray>{Esa("21b4")});
+    EXPECT_EQ(Inviati(), QList<QByteArray>{H("21b4")});
     EXPECT_EQ(CodiceAtteso, 420);
     EXPECT_EQ(SequenzaLettura.Indice, 1);
     EXPECT_TRUE(TimeOutReq().Enabled());
@@ -99,7 +99,7 @@ TEST_F(BlocchiImpianto, EachBlockFillsTheModelAndSendsTheNextRead) {
     ASSERT_TRUE(GestoreBloccoCC(Blocco(0xCC)));
     EXPECT_EQ(ParametriCalibrazioneGas.C2.Valore, -0.25);
     EXPECT_EQ(ParametriCalibrazioneGas.TOnMax.ValoreLetto, 10);
-    EXPECT_EQ(Inviati(), (QList<QByteArray>{Esa("21c6"), Esa("21d0"), Esa("21db"), Esa("21cc"), Esa("3bce00")}));
+    EXPECT_EQ(Inviati(), (QList<QByteArray>{H("21c6"), H("21d0"), H("21db"), H("21cc"), H("3bce00")}));
     EXPECT_TRUE(aggiornamenti.isEmpty());  // the write's acknowledgement ends the reads
     EXPECT_FALSE(PossoInviare);
 }
@@ -220,13 +220,13 @@ TEST_F(BlocchiImpianto, TheMAFByteIgnitionWordsAndPhiGoByLengthAndFamily) {
     EXPECT_EQ(ParametriImpianto.DebimetroPresente, 0);
 
     LetturaPagina(0);
-    ASSERT_TRUE(GestoreBloccoC5(c5 + Esa("c5")));  // kind 3 reads as 0
+    ASSERT_TRUE(GestoreBloccoC5(c5 + H("c5")));  // kind 3 reads as 0
     EXPECT_EQ(ParametriImpianto.TipoDebimetro.Valore, 0);
     EXPECT_EQ(ParametriImpianto.OpzioniBasse, 5);
     EXPECT_EQ(ParametriImpianto.DebimetroPresente, 1);
 
     // The ignition words only for VLS, VLA and VLN.
-    const QByteArray lunga = c5 + Esa("85 6500 0200");
+    const QByteArray lunga = c5 + H("85 6500 0200");
     for (auto [famiglia, fonica] : {std::pair{"VLX", 9.0}, std::pair{"Q31MY10", 9.0}, std::pair{"VLN", 0x65 * 1.0}}) {
         FamigliaCentralina = QLatin1String(famiglia);
         ParametriImpianto.ConfigurazioneFonica.Valore = 9;
@@ -253,11 +253,11 @@ TEST_F(BlocchiImpianto, TheMAFByteIgnitionWordsAndPhiGoByLengthAndFamily) {
     const QByteArray c6 = Blocco(0xC6);
     ASSERT_EQ(c6.size(), 44);
     LetturaPagina(2);
-    ASSERT_TRUE(GestoreBloccoC6(c6 + Esa("0700")));
+    ASSERT_TRUE(GestoreBloccoC6(c6 + H("0700")));
     EXPECT_TRUE(PhiPresente);
     EXPECT_EQ(ParametriIniettore[Iniettore::Phi].Valore, 7);
     LetturaPagina(2);
-    ASSERT_TRUE(GestoreBloccoC6(c6 + Esa("07")));  // one byte more: no Phi
+    ASSERT_TRUE(GestoreBloccoC6(c6 + H("07")));  // one byte more: no Phi
     EXPECT_FALSE(PhiPresente);
     EXPECT_EQ(ParametriIniettore[Iniettore::Phi].Valore, 0);
     EXPECT_EQ(ParametriIniettore[Iniettore::Phi].ValoreLetto, 0);
@@ -276,13 +276,13 @@ TEST_F(BlocchiImpianto, TheGasCalibrationBlock) {
     Campione("TDX");
     for (const Caso& c : casi) {
         QByteArray d0 = Blocco(0xD0);
-        d0.replace(2, 4, Esa(c.m));
+        d0.replace(2, 4, H(c.m));
         ASSERT_TRUE(DecodificoParametriCalibrazione(d0, false));
         EXPECT_DOUBLE_EQ(ParametriCalibrazioneGas.M.Valore, c.atteso) << c.m;
         EXPECT_DOUBLE_EQ(ParametriCalibrazioneGas.M.TerzaCopia, c.atteso);
         EXPECT_EQ(ParametriCalibrazioneGas.M.ValoreLetto, 0);  // values as read only on request
     }
-    ASSERT_TRUE(DecodificoParametriCalibrazione(Esa("61d0 33a30000 00feffff fa00 4006 0600 0000 3c 23 02 d007 7d00 4300 3901 85"), true));
+    ASSERT_TRUE(DecodificoParametriCalibrazione(H("61d0 33a30000 00feffff fa00 4006 0600 0000 3c 23 02 d007 7d00 4300 3901 85"), true));
     const ModelloCalibrazioneGas& g = ParametriCalibrazioneGas;
     EXPECT_EQ(g.Q.Valore, -0.5);
     EXPECT_EQ(g.TOnMinGas.Valore, 250);
@@ -319,7 +319,7 @@ TEST_F(BlocchiImpianto, TheGasCalibrationBlock) {
 }
 
 TEST_F(BlocchiImpianto, TheOpenLoopBlockForTheInstallationPage) {
-    QByteArray db = Esa("61db 0004 cd02") + QByteArray(28, '\0') + Esa("0b 0002");
+    QByteArray db = H("61db 0004 cd02") + QByteArray(28, '\0') + H("0b 0002");
     LetturaPagina(4);
     ASSERT_TRUE(GestoreBloccoDB(db));
     EXPECT_EQ(CurvaCorrezioneOL[0].Valore, 100);
@@ -328,7 +328,7 @@ TEST_F(BlocchiImpianto, TheOpenLoopBlockForTheInstallationPage) {
     EXPECT_EQ(AbilitazioneOL.Valore, 1);
     EXPECT_EQ(CorrezioneTAria.ValoreLetto, 1);
     EXPECT_EQ(PercentualeOL.Valore, 50);
-    EXPECT_EQ(Inviati(), QList<QByteArray>{Esa("21cc")});
+    EXPECT_EQ(Inviati(), QList<QByteArray>{H("21cc")});
 }
 
 TEST_F(BlocchiImpianto, TheDiagnosticsPageReadsTheInstallationBlockToo) {
@@ -348,5 +348,5 @@ TEST_F(BlocchiImpianto, TheDiagnosticsPageReadsTheInstallationBlockToo) {
     LetturaPagina(0, IdPagina::Diagnostica, 700);
     ASSERT_TRUE(GestoreDelle(0xC5)(Blocco(0xC5)));
     EXPECT_EQ(caricamenti, 2);
-    EXPECT_EQ(Inviati(), QList<QByteArray>{Esa("21b4")});
+    EXPECT_EQ(Inviati(), QList<QByteArray>{H("21b4")});
 }

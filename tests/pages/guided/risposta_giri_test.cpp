@@ -25,7 +25,7 @@ protected:
     // The page's one read in flight.
     void Lettura(IdPagina pagina = IdPagina::T_Giri, int16_t codice = codice::LetturaGiri) {
         SequenzaLettura = {};
-        SequenzaLettura.Messaggi[0] = test::Esa("21c8");
+        SequenzaLettura.Messaggi[0] = test::H("21c8");
         SequenzaLettura.Codici[0] = codice;
         SequenzaLettura.Codici[1] = -1;
         SequenzaLettura.Indice = 0;
@@ -104,11 +104,11 @@ TEST_F(RispostaGiri, InTheGuidedSessionTheImagesSourceIsWrittenBack) {
     ASSERT_TRUE(GestoreBloccoC8(Reply(s)));
     EXPECT_EQ(ParametriGiri.SorgenteGiri.ValoreLetto, 2);
     EXPECT_EQ(SequenzaScrittura.Codici[0], codice::SorgenteGiriScelta);
-    EXPECT_EQ(SequenzaScrittura.Messaggi[0], test::Esa("3bce00"));
+    EXPECT_EQ(SequenzaScrittura.Messaggi[0], test::H("3bce00"));
     EXPECT_EQ(SequenzaScrittura.Messaggi[1].size(), 2 + 33);
     EXPECT_EQ(uint8_t(SequenzaScrittura.Messaggi[1][3]), 2);  // the source
     EXPECT_EQ(SequenzaScrittura.Codici[1], codice::SorgenteGiriScelta);
     EXPECT_EQ(SequenzaScrittura.Codici[2], -1);
     EXPECT_EQ(SequenzaScrittura.TimeOut[1], 2000);
-    EXPECT_EQ(RichiestaSingola.Messaggio, test::Esa("3bce00"));
+    EXPECT_EQ(RichiestaSingola.Messaggio, test::H("3bce00"));
 }

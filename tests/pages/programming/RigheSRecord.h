@@ -23,8 +23,8 @@ inline QString RigaS2(uint32_t indirizzo, const QString& dati) {
     return QStringLiteral("S2") + corpo + SommaSRecord(corpo);
 }
 
-// Hex digits of a text.
-inline QString HexDi(const QByteArray& testo) { return QString::fromLatin1(testo.toHex().toUpper()); }
+// The hex digits of a text, undivided (an S0 name field, a file's first line).
+inline QString CifreDi(const QByteArray& testo) { return QString::fromLatin1(testo.toHex().toUpper()); }
 
 // Lines joined with CR LF, the last one ended too.
 inline QByteArray Righe(const QStringList& righe) {

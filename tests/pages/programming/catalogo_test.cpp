@@ -46,10 +46,10 @@ TEST_F(Catalogo, RowsSplitAndRedColumnFromTheProductsIni) {
                  "MANCA=MANCA.S19\r\n"
                  "SREC=SRECORD.S19\r\n"
                  "SPAZI=  SPAZIO.S19\r\n");
-    folder.write(QStringLiteral("SOFTWARE/HEXFILE.S19"), (HexDi("Q73AA001002") + "\r\n0102\r\n").toLatin1());
-    folder.write(QStringLiteral("SOFTWARE/SW_A.S19"), (HexDi("CSNRA013010") + "\r\n0102\r\n").toLatin1());
-    folder.write(QStringLiteral("SOFTWARE/sw_a.S19"), (HexDi("CSNRA013011") + "\r\n0102\r\n").toLatin1());
-    folder.write(QStringLiteral("SOFTWARE/SPENTO.S19"), (HexDi("CSNRA013012") + "\r\n0102\r\n").toLatin1());
+    folder.write(QStringLiteral("SOFTWARE/HEXFILE.S19"), (CifreDi("Q73AA001002") + "\r\n0102\r\n").toLatin1());
+    folder.write(QStringLiteral("SOFTWARE/SW_A.S19"), (CifreDi("CSNRA013010") + "\r\n0102\r\n").toLatin1());
+    folder.write(QStringLiteral("SOFTWARE/sw_a.S19"), (CifreDi("CSNRA013011") + "\r\n0102\r\n").toLatin1());
+    folder.write(QStringLiteral("SOFTWARE/SPENTO.S19"), (CifreDi("CSNRA013012") + "\r\n0102\r\n").toLatin1());
     folder.write(QStringLiteral("SOFTWARE/SRECORD.S19"), Righe({"S0030000FC", RigaS2(0xE0000, "0102"), "S804000000FB"}));
     folder.write(QStringLiteral("SOFTWARE/SPAZIO.S19"), Righe({"S0030000FC", "S804000000FB"}));
     // The data version and its date.

@@ -44,7 +44,7 @@ protected:
 
     QString calibrazione() {
         QStringList righe{QStringLiteral("S0030000FC"),
-                          RigaS2(0x0E0000, QStringLiteral("00010000") + HexDi("CSNRA012001") + "00")};
+                          RigaS2(0x0E0000, QStringLiteral("00010000") + CifreDi("CSNRA012001") + "00")};
         for (int i = 1; i < 6; ++i) righe << RigaS2(0x0E0000 + 16 * i, QStringLiteral("A1B2C3D4E5F60718293A4B5C6D7E8F90"));
         folder.write(QStringLiteral("USER_MAPS/LPG/A.FSR"), Righe(righe));
         const QString unito = folder.file(QStringLiteral("SOFTWARE/FILEULP.ULP"));
@@ -57,7 +57,7 @@ protected:
         SecondoFileDaProgrammare.clear();
         if (software) {
             folder.write(QStringLiteral("SOFTWARE/SW.S19"),
-                           (HexDi("CSNRA013010") + "\r\n0102030405\r\nA0A1A2\r\n").toLatin1());
+                           (CifreDi("CSNRA013010") + "\r\n0102030405\r\nA0A1A2\r\n").toLatin1());
             SecondoFileDaProgrammare = folder.file(QStringLiteral("SOFTWARE/SW.S19"));
         }
         FileDaProgrammare = calibrazione();
@@ -146,7 +146,7 @@ TEST_F(Download, EmptyFilesEndTheRunWithTheirText) {
     // acknowledged, then the run ends.
     testi.clear();
     Avvio(true);
-    folder.write(QStringLiteral("SOFTWARE/SW.S19"), (HexDi("CSNRA013010") + "\r\n").toLatin1());
+    folder.write(QStringLiteral("SOFTWARE/SW.S19"), (CifreDi("CSNRA013010") + "\r\n").toLatin1());
     ASSERT_TRUE(Scorro([] { return CodiceAtteso == -1; }));
     const V r = Richieste();
     EXPECT_EQ(r.back(), "340E0000050FBFF0");

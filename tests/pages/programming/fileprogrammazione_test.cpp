@@ -9,7 +9,7 @@
 namespace cadrix {
 namespace {
 
-using test::HexDi;
+using test::CifreDi;
 using test::RigaS2;
 using test::Righe;
 
@@ -28,7 +28,7 @@ protected:
     }
     QString bersaglio() const { return folder.file(QStringLiteral("SOFTWARE/FILEULP.ULP")); }
     // The identification record of a calibration: start word, 12 name bytes.
-    const QString id = RigaS2(0x0E0000, QStringLiteral("00010000") + HexDi(QByteArray(12, '\0')) + "AABB");
+    const QString id = RigaS2(0x0E0000, QStringLiteral("00010000") + CifreDi(QByteArray(12, '\0')) + "AABB");
 };
 
 TEST_F(FileProgrammazioneTest, MergesPatchesNameDropsHighRecordsAndEndsWithTheCheck) {
@@ -44,7 +44,7 @@ TEST_F(FileProgrammazioneTest, MergesPatchesNameDropsHighRecordsAndEndsWithTheCh
     ASSERT_TRUE(CreoFileProgrammazione(sorgente, QString(), bersaglio(), QStringLiteral("Q73AA001002"), false, QString()));
     const QStringList r = letto(QStringLiteral("SOFTWARE/FILEULP.ULP"));
     const QString nomeId =
-        RigaS2(0x0E0000, QStringLiteral("00010000") + HexDi("Q73AA001002") + QStringLiteral("00") + "AABB");
+        RigaS2(0x0E0000, QStringLiteral("00010000") + CifreDi("Q73AA001002") + QStringLiteral("00") + "AABB");
     const int x = 0x1234 ^ 0x5678 ^ 0x0F0F;
     const QString parole = QStringLiteral("%1").arg(x, 4, 16, QLatin1Char('0')).toUpper();
     const QString controllo = QStringLiteral("S805") + parole + parole + test::SommaSRecord("05" + parole + parole);
@@ -81,7 +81,7 @@ TEST_F(FileProgrammazioneTest, LongNameIsCutAtTheLineEnd) {
     // Characters 19.. overwritten with the name's digits, then the checksum
     // recomputed in place of the last two.
     QString atteso = corto;
-    const QString cifre = HexDi("Q73AA001002");
+    const QString cifre = CifreDi("Q73AA001002");
     for (int i = 0; 18 + i < atteso.size() && i < cifre.size(); ++i) atteso[18 + i] = cifre[i];
     atteso.replace(atteso.size() - 2, 2, test::SommaSRecord(atteso.mid(2, atteso.size() - 4)));
     EXPECT_EQ(r, atteso);

@@ -11,7 +11,7 @@
 namespace cadrix {
 namespace {
 
-using test::HexDi;
+using test::CifreDi;
 using test::RigaS2;
 using test::Righe;
 
@@ -19,7 +19,7 @@ using test::Righe;
 QString RecordIdentificazione(const QString& inizio, const QByteArray& nome, const QByteArray& secondo) {
     QByteArray n = nome;
     n.append(QByteArray(12 - n.size(), '\0'));
-    return RigaS2(0x0E0000, inizio + HexDi(n) + QStringLiteral("00000000") + HexDi(secondo));
+    return RigaS2(0x0E0000, inizio + CifreDi(n) + QStringLiteral("00000000") + CifreDi(secondo));
 }
 
 class SRecordTest : public test::ProgramFolderTest {
@@ -92,7 +92,7 @@ TEST_F(SRecordTest, NameStopsAtTheFirstRecordAndSecondFieldSkipsShortOnes) {
 }
 
 TEST_F(SRecordTest, HexTextIdentification) {
-    folder.write(QStringLiteral("SOFTWARE/sw.S19"), HexDi("Q73AA002002") .toLatin1() + "FFFF\r\n0102\r\n");
+    folder.write(QStringLiteral("SOFTWARE/sw.S19"), CifreDi("Q73AA002002") .toLatin1() + "FFFF\r\n0102\r\n");
     EXPECT_EQ(LeggoIdentificazioneFileHex(folder.file(QStringLiteral("SOFTWARE/sw.S19"))), QStringLiteral("Q73AA002002"));
     folder.write(QStringLiteral("SOFTWARE/s.S19"), "S00300000FC\r\n");
     EXPECT_EQ(LeggoIdentificazioneFileHex(folder.file(QStringLiteral("SOFTWARE/s.S19"))), QString());
@@ -260,14 +260,14 @@ TEST_F(SRecordTest, ALineOverAnEarlierLinesBytesIsRefused) {
     EXPECT_TRUE(ControlloFileSRecord(scrivo(QStringLiteral("x.FSR"), {a, alta, alta}), false, kAreaTaratura).Valido());
     // A variator software file: its S1 lines alike.
     folder.write(QStringLiteral("SOFTWARE/v.S19"),
-                 Righe({HexDi("V01AA001003"), s1("8000", "01020304"), s1("8002", "FF")}));
+                 Righe({CifreDi("V01AA001003"), s1("8000", "01020304"), s1("8002", "FF")}));
     const EsitoControlloFile v = ControlloFileVariatore(folder.file(QStringLiteral("SOFTWARE/v.S19")));
     EXPECT_EQ(v.Risultato, EsitoControlloFile::Esito::Sovrapposta);
     EXPECT_EQ(v.Riga, 3);
 }
 
 TEST_F(SRecordTest, HexChecks) {
-    const QString id = HexDi("Q73AA001002");
+    const QString id = CifreDi("Q73AA001002");
     struct Caso {
         const char* nome;
         QByteArray testo;

@@ -147,7 +147,7 @@ TEST_F(Taratura, CalibrationWithSoftwareStartsWithTheFirstBlockWrite) {
     EXPECT_EQ(LeggoIni(IniImpostazioni(), "ULTIMI_PERCORSI", "SALVAFILEONLINE", "?"), QStringLiteral("DEMO_SW"));
     // The merged file carries the software's name and no check record.
     const QString unito = folder.read(QStringLiteral("SOFTWARE/FILEULP.ULP"));
-    EXPECT_TRUE(unito.contains(HexDi("CSNRA013010")));
+    EXPECT_TRUE(unito.contains(CifreDi("CSNRA013010")));
     EXPECT_FALSE(unito.contains(QLatin1String("S805")));
     EXPECT_TRUE(p.CosaFaccio.Enabled());
 }
@@ -182,7 +182,7 @@ TEST_F(Taratura, EachCheckRefusesWithItsTextAndNothingIsQueued) {
     QFile::rename(folder.file(QStringLiteral("SOFTWARE/CSNRA013010.S19")), folder.file(QStringLiteral("SOFTWARE/x")));
     Eseguo(p, 1);
     EXPECT_EQ(p.Segnalazione1.Caption(), Maiuscolo("SEGNALAZIONE_17"));
-    folder.write(QStringLiteral("SOFTWARE/CSNRA013010.S19"), (HexDi("CSNRA013000") + "\r\n0102\r\n").toLatin1());
+    folder.write(QStringLiteral("SOFTWARE/CSNRA013010.S19"), (CifreDi("CSNRA013000") + "\r\n0102\r\n").toLatin1());
     Eseguo(p, 1);
     EXPECT_EQ(p.Segnalazione1.Caption(), Maiuscolo("SEGNALAZIONE_53"));
     p.NomeFXWSw.SetText(QString());
@@ -415,8 +415,8 @@ TEST_F(Taratura, AHugeCalibrationIsRefusedByItsSizeUnread) {
 }
 
 TEST_F(Taratura, LoaderSearchOffersTheNewestAndTheUpdateStartsWithTheSeed) {
-    folder.write(QStringLiteral("CARICATORE/KER-VLK0099.S19"), (HexDi("KER-VLK0099") + "\r\n0102\r\n").toLatin1());
-    folder.write(QStringLiteral("CARICATORE/KER-VLS0200.S19"), (HexDi("KER-VLS0200") + "\r\n0102\r\n").toLatin1());
+    folder.write(QStringLiteral("CARICATORE/KER-VLK0099.S19"), (CifreDi("KER-VLK0099") + "\r\n0102\r\n").toLatin1());
+    folder.write(QStringLiteral("CARICATORE/KER-VLS0200.S19"), (CifreDi("KER-VLS0200") + "\r\n0102\r\n").toLatin1());
     folder.write(QStringLiteral("CARICATORE/S.S19"), "S0030000FC\r\n");
     TaraturaA& p = Apro("S&R");
     p.AggCaricatore_Click();

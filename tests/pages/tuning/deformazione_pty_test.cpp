@@ -164,9 +164,9 @@ TEST_F(DeformazionePty, ReadsEachAfterTheLastReplyThenPollsTheChosenProbe) {
     EXPECT_EQ(trattieni_->richieste, trattieni_->prima);
 
     V attese = {"8291F121B8DD", "8291F121B9DE", "8391F121BA00E0"};
-    for (int r = 0x00; r <= 0x1F; ++r) attese.push_back(TramaTesterHex(H("21B5") + char(r)));
+    for (int r = 0x00; r <= 0x1F; ++r) attese.push_back(CifreTramaTester(H("21B5") + char(r)));
     attese.push_back("8391F121BA01E1");
-    for (int r = 0x40; r <= 0x5F; ++r) attese.push_back(TramaTesterHex(H("21B5") + char(r)));
+    for (int r = 0x40; r <= 0x5F; ++r) attese.push_back(CifreTramaTester(H("21B5") + char(r)));
     ASSERT_EQ(attese[3], "8391F121B500DB");
     ASSERT_EQ(attese[18], "8391F121B50FEA");
     ASSERT_EQ(attese[34], "8391F121B51FFA");
@@ -205,9 +205,9 @@ TEST_F(DeformazionePty, NoAtTheExitSendsEveryBlockAsReadAndClosesOnTheLastAcknow
     ASSERT_TRUE(Letture());
     d->SondaInMem[0].SetValue(true);
     Attendo(300);
-    V attese = {TramaTesterHex(ComeLetto(H("21BA00"))), TramaTesterHex(ComeLetto(H("21BA01")))};
+    V attese = {CifreTramaTester(ComeLetto(H("21BA00"))), CifreTramaTester(ComeLetto(H("21BA01")))};
     for (int b : {0x00, 0x40})
-        for (int k = 0; k < 32; ++k) attese.push_back(TramaTesterHex(ComeLetto(H("21B5") + char(b + k))));
+        for (int k = 0; k < 32; ++k) attese.push_back(CifreTramaTester(ComeLetto(H("21B5") + char(b + k))));
     MappeDeformazione[0].MappaAnt[0][0].Valore = 1;
     box.risposte = {forms::vbNo};
     trattieni_ = Trattenuta{ComeLetto(H("21B55F"))};
@@ -265,7 +265,7 @@ TEST_F(DeformazionePty, KeysTypedOnAMapCellWriteItsRowOnceTheDeformationIsOn) {
     Tasti(QStringLiteral(" 1234"));
     EXPECT_EQ(g.TextMatrix(5, 4), QStringLiteral("1234"));
     Tasti(QStringLiteral("\r"));
-    const QByteArray trama = TramaTesterHex(attesa);
+    const QByteArray trama = CifreTramaTester(attesa);
     V scritte;
     ASSERT_TRUE(Fino([&] {
         for (const QByteArray& t : Trame())

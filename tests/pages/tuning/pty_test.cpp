@@ -118,7 +118,7 @@ TEST_F(PaginePty, ChangeoverPageFrames) {
     EXPECT_EQ(p->DatoComm(19).Text(), QStringLiteral("10"));
     Attendo();
     EXPECT_EQ(Senza(Trame(), {"8291F121A7CC"}),
-              (std::vector<QByteArray>{TramaTesterHex(c3Modificato), TramaTesterHex(d3)}));
+              (std::vector<QByteArray>{CifreTramaTester(c3Modificato), CifreTramaTester(d3)}));
 
     // No at the exit: both blocks as read (401), the page closed on the last acknowledgement.
     risposta = forms::vbNo;
@@ -126,7 +126,7 @@ TEST_F(PaginePty, ChangeoverPageFrames) {
     Aspetto([] { return PaginaCommutazione() == nullptr; }, 200);
     EXPECT_EQ(PaginaCommutazione(), nullptr);
     EXPECT_EQ(Senza(Trame(), {"8291F121A7CC"}),
-              (std::vector<QByteArray>{TramaTesterHex(c3), TramaTesterHex(d3)}));
+              (std::vector<QByteArray>{CifreTramaTester(c3), CifreTramaTester(d3)}));
 }
 
 }  // namespace

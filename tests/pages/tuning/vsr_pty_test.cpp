@@ -128,7 +128,7 @@ TEST_F(PaginaVSRPty, ReadsEachAfterThePreviousReplyPollsEvery250msAndWritesAChec
     Attendo(300);
     V scritte = Trame();
     scritte.erase(std::remove(scritte.begin(), scritte.end(), QByteArray("8291F121AACF")), scritte.end());
-    EXPECT_EQ(scritte, V{TramaTesterHex(d3)});
+    EXPECT_EQ(scritte, V{CifreTramaTester(d3)});
     EXPECT_EQ(ecu->memory().word(0xE0000 + 2 * (3350 - 1)), 0x11);
 }
 

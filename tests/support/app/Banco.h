@@ -1,10 +1,26 @@
-// The test benches, one rung on another (each in the file named after it, in
-// support/app/ unless a folder is given):
+// The test benches, one rung on another, by the support library that holds
+// them (tests/CMakeLists.txt); a folder's own benches link what their folder's
+// tests link. Each is in the file named after it unless a file is given.
 //
+// test_support (support/*.h, the platform only): FakeClock, EventLoop, File,
+// Hex (H, Esa), TramaTester; the shared main.
+//
+// test_support_base (support/base/, + base):
 //   ProgramFolderTest (ProgramFolder.h) a fresh program folder, every state record fresh
-//     ImpiantoTest                    + the installation model at program start and a
+//   RispostaMsgBox                    the standard message box answered by the test
+//
+// test_support_link (support/link/ and support/models/, + database, link, the
+// test ECU, the sample builder):
+//   ProgramFolderTest
+//     ImpiantoTest (models/)          + the installation model at program start and a
 //                                       sensor database of the test's own rows
-//       BancoImpianto                 + the main window (its timers fired by hand), the
+//   EcuInLinea, EcuSuPty (EcuProva.h) the test ECU on the in-process line or a pty
+//   PrincipaleProva                   the main window of the tests below the pages,
+//                                       built by their registration (RegistroProva)
+//
+// test_support_app (support/app/, + the whole program):
+//   ImpiantoTest
+//     BancoImpianto                   + the main window (its timers fired by hand), the
 //                                       program clock on a fake, COM1 on the in-process
 //                                       line to the test ECU, the installation page's
 //                                       state as its load sets it
@@ -16,31 +32,35 @@
 //     BancoMenu (Banco.h)             + the main window shown with the main menu, every
 //                                       function and option of the menu table enabled
 //                                       (MostroMenu, for any bench)
-//       BancoUtilita (pages/archive/) + a utility page opened by its name as the menu does
-//     BancoVisualDati                 + a new settings file, the channel table, the main
-//       (pages/livedata/)               window maximised, charts recorded; BancoLinea adds
-//                                       the test ECU's live data on COM1
 //     BancoCollegamento (Banco.h)     + the link: the clock moving a little at every
 //                                       read, the link parameters read, the main window
 //                                       built (not shown: its timers are fired by hand)
 //       Banco (Banco.h)               + the test ECU on COM1 on the in-process line
 //         BancoPagina                 + what the start-up sets, the main menu shown and
 //                                       the working image as the memory read leaves it
-//         BancoProgrammazione         + the ECU table, the security access and download
-//           (pages/programming/)        services, the link set up
 //       BancoPty (Banco.h)            + the test ECU on a pty at <program folder>/PORTE/COM1
 //                                       (the real serial path)
-//         BancoOBD (pages/obd/)       the OBD set-up page's bench on Banco or BancoPty
 //       BancoLettura                  + the menu shown and the test ECU with the sample
 //                                       memory, in-process or on a pty
 //         BancoPaginaImpianto         + the installation page: the sample sensor database,
 //                                       the ECU's installation blocks and live records
-//         BancoDiagnostica            + the diagnostics page: the ECU's stored faults;
-//           (pages/diagnostics/)        BancoCalibrazione and BancoInformazioni on it
-//       BancoRisposte (replies/)      + COM1 open on a line that records the tester, the
-//                                       link up, the page services recorded
-//       BancoLive (livedata/)         + COM1 open on a line that records the tester, the
+//       BancoLive                     + COM1 open on a line that records the tester, the
 //                                       channel table
+//
+// The folders' own, on the rungs above:
+//   BancoMenu > BancoUtilita (pages/archive/)  a utility page opened by its name as the
+//                                       menu does
+//   BancoFinestra > BancoVisualDati (pages/livedata/)  a new settings file, the channel
+//                                       table, the main window maximised, charts recorded;
+//                                       BancoLinea adds the test ECU's live data on COM1
+//   Banco > BancoProgrammazione (pages/programming/)  the ECU table, the security access
+//                                       and download services, the link set up
+//   Banco or BancoPty > BancoOBD (pages/obd/)  the OBD set-up page's bench
+//   BancoLettura > BancoDiagnostica (pages/diagnostics/)  the diagnostics page: the
+//                                       ECU's stored faults; BancoCalibrazione and
+//                                       BancoInformazioni on it
+//   BancoCollegamento > BancoRisposte (app/)  COM1 open on a line that records the
+//                                       tester, the link up, the page services recorded
 //
 // Each bench closes what it opened: timers stopped, every window unloaded, the
 // port closed, the seams emptied and every module registered afresh.

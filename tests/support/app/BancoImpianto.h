@@ -20,12 +20,11 @@
 #include "platform/system/Clock.h"
 #include "shell/MDISeqF.h"
 #include "support/FakeClock.h"
+#include "support/Hex.h"
 
 #include <QCoreApplication>
 
 namespace cadrix::test {
-
-inline QByteArray Esa(const char* esadecimale) { return QByteArray::fromHex(esadecimale); }
 
 class BancoImpianto : public ImpiantoTest {
 protected:
@@ -68,7 +67,7 @@ protected:
         const char* voci[] = {"21c5", "21b4", "21c6", "21d0", "21db", "21cc", "3bce00"};
         SequenzaLettura = {};
         for (size_t i = 0; i < std::size(voci); ++i) {
-            SequenzaLettura.Messaggi[i] = Esa(voci[i]);
+            SequenzaLettura.Messaggi[i] = H(voci[i]);
             SequenzaLettura.Codici[i] = codice;
             SequenzaLettura.TimeOut[i] = 2000;
         }
