@@ -125,7 +125,6 @@ struct RecordServizi {
     // continuation gave up re-asking the seed under `codice` (as 7F 27 22).
     Slot<void(int16_t codice)> ControlloRifiutato{"ControlloRifiutato"};
     Slot<void(int16_t codice)> SemeNegato{"SemeNegato"};
-    // Page services and page models.
 
     // ---- Pages: placing, background and a fresh kept instance ----
     // A page placed over the main window's client area, `riduzione` twips shorter.
@@ -135,16 +134,15 @@ struct RecordServizi {
     Slot<forms::Form&(std::unique_ptr<forms::Form>)> TengoNuovaIstanza{"TengoNuovaIstanza"};
 
     // ---- Diagnosis switches of the working image ----
-    // The RPM-signal diagnosis switched off in an open working image (empty: false).
+    // The RPM-signal diagnosis, or that of probe 0 / 1, switched off in an open
+    // working image (empty: false).
     Slot<bool(FileImmagine& immagine)> DisabilitoDiagnosiGiri{"DisabilitoDiagnosiGiri"};
+    Slot<bool(FileImmagine& immagine, int16_t sonda)> DisabilitoDiagnosiSonda{"DisabilitoDiagnosiSonda"};
 
     // ---- The guided steps ----
     // The step placeholders "xx" and "yy" of a guided page's text replaced;
     // empty: the text unchanged.
     Slot<QString(const QString& testo)> SostituiscoSegnapostiPasso{"SostituiscoSegnapostiPasso"};
-
-    // The diagnosis of probe 0 / 1 switched off in the open working image.
-    Slot<bool(FileImmagine& immagine, int16_t sonda)> DisabilitoDiagnosiSonda{"DisabilitoDiagnosiSonda"};
 };
 
 // The one record, filled at registration.

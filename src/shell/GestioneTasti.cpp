@@ -111,7 +111,7 @@ void DisegnoFunzioni() {
     if (!menu) return;
     const int32_t larghezza = menu->ScaleWidth();
     const int32_t altezza = menu->ScaleHeight();
-    for (int16_t f = 0; f < 4; ++f) {
+    for (int16_t f = 0; f < kFunzioniMenu; ++f) {
         forms::Image& tasto = menu->Funzione[f];
         forms::MenuKeyLabel& etichetta = menu->LabFunzione[f];
         tasto.SetVisible(false);
@@ -162,7 +162,7 @@ void DisegnoFunzioni() {
 void EvidenzioFunzione(int16_t n) {
     SeqFasato* menu = MenuPrincipale();
     if (!menu) return;
-    for (int16_t f = 0; f < 4; ++f) {
+    for (int16_t f = 0; f < kFunzioniMenu; ++f) {
         forms::Image& tasto = menu->Funzione[f];
         forms::MenuKeyLabel& etichetta = menu->LabFunzione[f];
         const ColoriTasto& c = StileTasti[f].ColoriFunzione;

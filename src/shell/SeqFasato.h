@@ -3,6 +3,7 @@
 // the logo with the version under it and the service panel's frame. Keys are
 // pictures with a caption on top; their looks come from the hidden templates.
 #pragma once
+#include "link/Stato.h"
 #include "platform/forms/ControlArray.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Frame.h"
@@ -17,7 +18,10 @@
 
 namespace cadrix {
 
+// The option keys on screen: one for each option entry of a function in the
+// menu table.
 inline constexpr int16_t kTastiOpzione = 14;
+static_assert(kTastiOpzione == kOpzioniMenu);
 
 class PannelloServizio;
 
@@ -29,13 +33,13 @@ public:
     // Created first so that it lies behind everything else.
     forms::Image SfondoFinestre{*this};
 
-    forms::ControlArray<forms::Image> Funzione{*this, 4};
+    forms::ControlArray<forms::Image> Funzione{*this, kFunzioniMenu};
     forms::ControlArray<forms::Image> Opzioni{*this, kTastiOpzione};
     forms::ControlArray<forms::Image> Spunto{*this, kTastiOpzione};
     forms::Image Uscita{*this};
     forms::Image Logo{*this};
 
-    forms::ControlArray<forms::MenuKeyLabel> LabFunzione{*this, 4};
+    forms::ControlArray<forms::MenuKeyLabel> LabFunzione{*this, kFunzioniMenu};
     forms::ControlArray<forms::MenuKeyLabel> LabOpzioni{*this, kTastiOpzione};
     forms::MenuKeyLabel LabUscita{*this};
     forms::Label Versione{*this};

@@ -46,7 +46,7 @@ void tornoInLinea() {
 
 void tastoRapido(SeqFasato& menu, int16_t codice) {
     const QString lettera(QChar(static_cast<char16_t>(codice)));
-    for (int16_t f = 0; f < 4; ++f) {
+    for (int16_t f = 0; f < kFunzioniMenu; ++f) {
         if (menu.LabFunzione[f].Tag() != lettera) continue;
         if (menu.Funzione[f].Enabled()) ScelgoFunzione(f);
         return;
@@ -70,7 +70,7 @@ void GestiscoTastiMenu(int16_t codice, int16_t maiuscole) {
     const int16_t f1 = forms::vbKeyF1;
     switch (maiuscole) {
     case 0:
-        if (codice >= f1 && codice <= f1 + 3) {
+        if (codice >= f1 && codice < f1 + kFunzioniMenu) {
             const int16_t n = static_cast<int16_t>(codice - f1);
             if (menu->Funzione[n].Enabled()) ScelgoFunzione(n);
         } else if (codice == forms::vbKeyEscape) {

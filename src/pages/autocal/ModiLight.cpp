@@ -50,7 +50,6 @@ namespace {
 
 const QString kSezioneML = QString::fromLatin1(kFinestraModiLight);
 const TestiSezione testoPaginaML(kSezioneML);
-constexpr int16_t kOpzioneML = 2;  // menu option of the page (PagineModificate)
 
 QString tastoML(const char* chiave) { return LeggoTestoLingua(QLatin1String(kSezioneTasti), QLatin1String(chiave)); }
 QString formatoML(double v, const QString& f) { return basic::Format(v, f); }
@@ -435,7 +434,7 @@ void ModiLight::Form_Load() {
     SequenzaScrittura.Codici[0] = -1;
 
     // The image's parameters on the page, then the first read.
-    if (affinamento::CaricoParametriModiLight(PercorsoImmagineMappa(), !PagineModificate[kOpzioneML]))
+    if (affinamento::CaricoParametriModiLight(PercorsoImmagineMappa(), !PagineModificate[kModiLight]))
         VisualizzoParametriAffinamento();
     for (int16_t i = 0; i < 2; ++i) BoxTar[i].SetEnabled(false);
     AccodoRichiesta(s.Messaggi[0], codice::LetturaAffinamento, 2000, 100);
@@ -773,7 +772,7 @@ void ModiLight::SegnaloUscitaNonScritta() {
 void ModiLight::Esci_Click() {
     if (!Esci.Enabled()) return;
     SequenzaScrittura.Indice = -1;
-    const int16_t opzione = kOpzioneML;  // load and exit share the page's entry
+    const int16_t opzione = kModiLight;  // load and exit share the page's entry
     auto c0Letto = [] {
         ModelloBloccoC0& c = ParametriBloccoC0;
         QByteArray m = QByteArray::fromHex("3BC0");

@@ -153,7 +153,7 @@ bool bloccoD0(const Risposta& r) {
     if (!letture()) return true;
     Fermo();
     // After a new link the ECU holds the page's own writes: the values as read stay.
-    if (!DecodificoParametriCalibrazione(r, !PagineModificate[2] && !Affinamento.LettureFatte)) return false;
+    if (!DecodificoParametriCalibrazione(r, !PagineModificate[kModiLight] && !Affinamento.LettureFatte)) return false;
     if (ModiLight* p = pagina()) {
         p->VisualizzoParametriAffinamento();
         p->Avanzate.SetEnabled(!p->BoxMolt.Visible());

@@ -17,7 +17,6 @@ namespace cadrix {
 
 namespace {
 
-const QString kInteroLive = QStringLiteral("#0");
 
 // Another live record: only the scheduler freed.
 bool altroRecordLive() {
@@ -44,9 +43,9 @@ RecordGiri DecodificoRecordGiri(const Risposta& r) {
     ScrivoCella(0, basic::Format(Grezzo(r, 3, 2), FormatoCanale(6)));
     double impulsi = Grezzo(r, 5, 2);
     if (impulsi == 65535) impulsi = 0;
-    ScrivoCella(1, basic::Format(impulsi, kInteroLive));
+    ScrivoCella(1, basic::Format(impulsi, basic::kFormatoIntero));
     const int16_t cilindri = r.Byte(7);
-    ScrivoCella(2, basic::Format(cilindri, kInteroLive));
+    ScrivoCella(2, basic::Format(cilindri, basic::kFormatoIntero));
     for (int i = 0; i < 8; ++i)
         ScrivoCella(3 + i, basic::Format(ConvertoTickInMillisecondi(Grezzo(r, 8 + 2 * i, 2)), QStringLiteral("#0.00")));
     QString sequenza;
@@ -87,11 +86,11 @@ int16_t DecodificoRecordImpianto(const Risposta& r) {
     int cella = 2;
     for (int canale : {0, 1, 23}) {
         const int n = TabellaCanali[size_t(canale)].NumByte;
-        ScrivoCella(cella++, basic::Format(Grezzo(r, p, n), kInteroLive));
+        ScrivoCella(cella++, basic::Format(Grezzo(r, p, n), basic::kFormatoIntero));
         p += n;
     }
-    ScrivoCella(5, r.Lunghezza() >= 12 ? basic::Format(Grezzo(r, 11, 2), kInteroLive) : kCellaTratteggiata);
-    ScrivoCella(6, r.Lunghezza() >= 14 ? basic::Format(Grezzo(r, 13, 2), kInteroLive) : kCellaTratteggiata);
+    ScrivoCella(5, r.Lunghezza() >= 12 ? basic::Format(Grezzo(r, 11, 2), basic::kFormatoIntero) : kCellaTratteggiata);
+    ScrivoCella(6, r.Lunghezza() >= 14 ? basic::Format(Grezzo(r, 13, 2), basic::kFormatoIntero) : kCellaTratteggiata);
     return ora != prima ? ora : int16_t(-1);
 }
 
@@ -114,8 +113,8 @@ bool RecordLiveSensore(const Risposta& r, bool benzina) {
         p += larghezza;
         return v;
     };
-    ScrivoCella(0, basic::Format(campo(2), kInteroLive));
-    ScrivoCella(1, basic::Format(campo(2), kInteroLive));
+    ScrivoCella(0, basic::Format(campo(2), basic::kFormatoIntero));
+    ScrivoCella(1, basic::Format(campo(2), basic::kFormatoIntero));
     ScrivoCella(2, basic::Format(campo(2), FormatoCanale(6)));
     cur.StatoCentralina[0] = static_cast<int16_t>(campo(1));
     cur.StatoCentralina[1] = static_cast<int16_t>(campo(1));

@@ -46,7 +46,6 @@ namespace {
 
 const QString kNomeDef = QString::fromLatin1(kFinestraDeformazione);
 const TestiSezione testoDef(kNomeDef);
-const QString kF0Def = QStringLiteral("#0");
 constexpr int32_t kColonnaDef = 675;
 constexpr int32_t kLarghezzaGrafico = 5400;  // the charts, at most
 constexpr int32_t kAltezzaGrafico = 2800;
@@ -412,7 +411,7 @@ void Deformazione::AggiornoPaginaDeformazione(int16_t p) {
             const Mappa16x16& mm = modelloDef(p, m);
             for (int32_t i = 0; i < 16; ++i)
                 for (int32_t j = 0; j < 16; ++j)
-                    Mappa(m).SetTextMatrix(i, j, basic::Format(mm[size_t(i)][size_t(j)].Valore, kF0Def));
+                    Mappa(m).SetTextMatrix(i, j, basic::Format(mm[size_t(i)][size_t(j)].Valore, basic::kFormatoIntero));
         }
     }
     for (int32_t c = 0; c < 16; ++c) {
@@ -560,7 +559,7 @@ void Deformazione::Confermo(int m) {
     // A cell showing its model value holds the ECU's own: it goes as it is,
     // in the typing range or not; only typed text is checked.
     auto comeLetta = [&mm](int32_t r, int32_t c, const QString& x) {
-        return x == basic::Format(mm[size_t(r)][size_t(c)].Valore, kF0Def);
+        return x == basic::Format(mm[size_t(r)][size_t(c)].Valore, basic::kFormatoIntero);
     };
     // The message names the cell by its RPM and MAP centres.
     auto cella = [this, m](const char* chiave, int32_t r, int32_t c, const QString& x) {
@@ -581,7 +580,7 @@ void Deformazione::Confermo(int m) {
         if (!comeLetta(r0, c0, t) && (!basic::IsNumeric(t) || !entroDef(ConvertoTestoInNumero(t), m))) {
             if (basic::IsNumeric(t)) avviso = cella("FUORI_CAMPO", r0, c0, t);
             for (int32_t r : righe)
-                for (int32_t c : colonne) g.SetTextMatrix(r, c, basic::Format(mm[size_t(r)][size_t(c)].Valore, kF0Def));
+                for (int32_t c : colonne) g.SetTextMatrix(r, c, basic::Format(mm[size_t(r)][size_t(c)].Valore, basic::kFormatoIntero));
         }
         // Every selected row whole, or nothing: a typed cell that is no
         // number or out of the map's range refuses the write, named.
@@ -661,8 +660,8 @@ void Deformazione::punto(forms::Chart& g, int profilo, double tempo, double y) {
 void Deformazione::MostroRecord(const RecordDeformazione& d) {
     DatoAnt[0].SetCaption(basic::Format(d.Giri, FormatoCanale(6)));
     DatoAnt[2].SetCaption(basic::Format(d.MAP, FormatoCanale(1)));
-    DatoAnt[1].SetCaption(basic::Format(d.IX, kF0Def));
-    DatoAnt[3].SetCaption(basic::Format(d.IY, kF0Def));
+    DatoAnt[1].SetCaption(basic::Format(d.IX, basic::kFormatoIntero));
+    DatoAnt[3].SetCaption(basic::Format(d.IY, basic::kFormatoIntero));
     if (d.TempoBenzina) {
         DatoAnt[4].SetCaption(basic::Format(*d.TempoBenzina, FormatoCanale(7)));
         DatoAnt[4].SetBackColor(*d.TempoBenzina != 0 ? kBianco : kRosso);
@@ -681,7 +680,7 @@ void Deformazione::MostroRecord(const RecordDeformazione& d) {
     Label3.SetCaption(basic::Format(d.Lambda2In, lambda));
     Label4.SetCaption(basic::Format(d.Lambda2Out, lambda));
     if (d.StatoCiclo) {
-        StatoRicCiclo.SetCaption(basic::Format(*d.StatoCiclo, kF0Def));
+        StatoRicCiclo.SetCaption(basic::Format(*d.StatoCiclo, basic::kFormatoIntero));
         StatoRicCiclo.SetBackColor(*d.StatoCiclo != 0 ? kVerde : kRosso);
     }
     if (CommutatoreCambiato()) {

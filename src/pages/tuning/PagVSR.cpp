@@ -42,7 +42,6 @@ constexpr int kRigheVSR = 4;
 constexpr int kColonneVSR = 8;
 // The fixed-TON table holds tenths of a millisecond, at most 19 ms.
 constexpr double kMassimoTonFissoVSR = 19;
-const QString kF0VSR = QStringLiteral("#0");
 const QString kF1VSR = QStringLiteral("#0.0");
 
 template <class R>
@@ -299,7 +298,7 @@ void PagVSR::impostoGrafici() {
     GraficoLambda.SetCapacity(1, 100);
     GraficoLambda.SetCapacity(2, 100);
     GraficoLambda.SetTimeRange(0, 20);
-    ProfiloSuScala(GraficoDC, 1, -100, 100).Format = kF0VSR;
+    ProfiloSuScala(GraficoDC, 1, -100, 100).Format = basic::kFormatoIntero;
     GraficoDC.Plot(1).Scales = 1;
     GraficoDC.SetCapacity(1, 100);
     GraficoDC.SetTimeRange(0, 20);
@@ -410,7 +409,7 @@ void PagVSR::Form_Load() {
     };
     traccia(GraficoLambda, 1, 4, FormatoCanale(4));
     traccia(GraficoLambda, 2, 5, FormatoCanale(5));
-    traccia(GraficoDC, 1, 31, kF0VSR);
+    traccia(GraficoDC, 1, 31, basic::kFormatoIntero);
     for (forms::Chart* g : {&GraficoLambda, &GraficoDC}) {
         g->TimeScale().Title = titoloTempo;
         g->Redraw();

@@ -34,7 +34,6 @@ namespace {
 constexpr int kLunghezzaMinimaAA = 27;
 constexpr int kRigheAA = 4;
 constexpr int kColonneAA = 8;
-const QString kF0AA = QStringLiteral("#0");
 
 // Bytes of each channel in this record (0: derived).
 int larghezzaAA(int id) {
@@ -105,10 +104,10 @@ void PagVSR::MostroRecordLive(const Risposta& r) {
         switch (id) {
         case 6: scrivo(0, grezzo(), FormatoCanale(6), true); break;
         case 1: scrivo(1, conSegno(), FormatoCanale(1), true); break;
-        case 10: case 11: case 21: case 22: case 37: cellaAA(id, destraAA(basic::Format(grezzo(), kF0AA))); break;
+        case 10: case 11: case 21: case 22: case 37: cellaAA(id, destraAA(basic::Format(grezzo(), basic::kFormatoIntero))); break;
         case 36: {
             const double c = grezzo();
-            cellaAA(id, destraAA(basic::Format(c >= 1 && c <= 8 ? c : 0, kF0AA)));
+            cellaAA(id, destraAA(basic::Format(c >= 1 && c <= 8 ? c : 0, basic::kFormatoIntero)));
             break;
         }
         case 200: AggiornoIndicatoreDiagnosi(Risposta(QByteArray(1, '\0') + char(r.Byte(pos)))); break;
@@ -138,7 +137,7 @@ void PagVSR::MostroRecordLive(const Risposta& r) {
                 cellaAA(id, destraAA(basic::Format(n, FormatoCanale(51))));
             }
             DatoVisVSR[11].SetEnabled(presente);
-            DatoVisVSR[11].SetCaption(basic::Format(n, kF0AA));
+            DatoVisVSR[11].SetCaption(basic::Format(n, basic::kFormatoIntero));
             break;
         case 52:
             if (presente) {

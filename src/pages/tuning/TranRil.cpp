@@ -386,7 +386,7 @@ TranRil::~TranRil() = default;
 void TranRil::ImpostoGrafici() {
     // Injection times over time: petrol and gas, 0..25 ms.
     GraficoTON.SetNumberOfProfiles(2);
-    for (int p = 1; p <= 2; ++p) ProfiloSuScala(GraficoTON, p, 0, 25).Format = kF0;
+    for (int p = 1; p <= 2; ++p) ProfiloSuScala(GraficoTON, p, 0, 25).Format = basic::kFormatoIntero;
     GraficoTON.Plot(1).Scales = 2;
     GraficoTON.SetTimeRange(0, 20);
     // Lambda 1 over time.
@@ -658,12 +658,12 @@ void TranRil::AggiornoPaginaTranRil() {
     auto& t = ParametriTransitori;
     auto film = [](forms::ScrollBar& b, forms::TextBox& box, const RecordParametroLimiti& r) {
         barra(b, r.Valore, -900, 900);
-        box.SetText(mostro(percentoFilm(r, r.Valore), kF0));
+        box.SetText(mostro(percentoFilm(r, r.Valore), basic::kFormatoIntero));
         box.SetBackColor(coloreLimiti(r));
     };
     auto tau = [](forms::ScrollBar& b, forms::TextBox& box, const RecordParametroLimiti& r) {
         barra(b, std::clamp(r.Valore, 2.0, 50.0) / 2, 1, 25);
-        box.SetText(mostro(r.Valore / 2, kF0));
+        box.SetText(mostro(r.Valore / 2, basic::kFormatoIntero));
         box.SetBackColor(coloreLimiti(r));
     };
     film(X_Film_MAP_Tra, DatoTR[0], t[0]);
@@ -671,12 +671,12 @@ void TranRil::AggiornoPaginaTranRil() {
     film(X_Film_MAP_Ril, DatoTR[4], t[2]);
     tau(Tau_Film_MAP_Ril, DatoTR[5], t[3]);
     barra(PercWinDP, t[4].Valore, 0, 12);
-    DatoTR[2].SetText(mostro(InterpoloLineare(t[4].Valore, 0, 12, 0, 75), kF0));
+    DatoTR[2].SetText(mostro(InterpoloLineare(t[4].Valore, 0, 12, 0, 75), basic::kFormatoIntero));
     DatoTR[2].SetBackColor(coloreLimiti(t[4]));
     barra(DelayGasInj, t[5].Valore, 0, 625);
     DatoTR[3].SetText(mostro(t[5].Valore / 125, kF1));
     DatoTR[3].SetBackColor(coloreLimiti(t[5]));
-    DatoTR[6].SetText(mostro(t[6].Valore, kF0));
+    DatoTR[6].SetText(mostro(t[6].Valore, basic::kFormatoIntero));
     DatoTR[6].SetBackColor(coloreLimiti(t[6]));
     TipoTrans.Each([](forms::OptionButton& o, int16_t) {
         o.SetEnabled(false);
@@ -750,17 +750,17 @@ void TranRil::AggiornoPaginaTranRil() {
     for (int32_t i = 0; i < 16; ++i) {
         VettoreGiri.SetColWidth(i, ModifGiri.Width());
         VettoreGiri.SetColAlignment(i, forms::flexAlignRightCenter);
-        VettoreGiri.SetTextMatrix(0, i, mostro(VettoriAnticipi.Giri[size_t(i)].Valore, kF0));
+        VettoreGiri.SetTextMatrix(0, i, mostro(VettoriAnticipi.Giri[size_t(i)].Valore, basic::kFormatoIntero));
     }
     VettoreMAP.SetColWidth(0, ModifMAP.Width());
     VettoreMAP.SetColAlignment(0, forms::flexAlignRightCenter);
-    for (int32_t j = 0; j < 8; ++j) VettoreMAP.SetTextMatrix(j, 0, mostro(VettoriAnticipi.MAP[size_t(j)].Valore, kF0));
+    for (int32_t j = 0; j < 8; ++j) VettoreMAP.SetTextMatrix(j, 0, mostro(VettoriAnticipi.MAP[size_t(j)].Valore, basic::kFormatoIntero));
     RegoleVariatore(true);
     for (int32_t r = 0; r < TabAnticipi.Rows(); ++r)
         for (int32_t c = 0; c < 16; ++c)
-            TabAnticipi.SetTextMatrix(r, c, mostro(MappaAnticipi[size_t(r)][size_t(c)].Valore, kF0));
+            TabAnticipi.SetTextMatrix(r, c, mostro(MappaAnticipi[size_t(r)][size_t(c)].Valore, basic::kFormatoIntero));
     const RecordParametroLimiti& c00 = MappaAnticipi[0][0];
-    TabAnticipi.SetToolTipText(mostro(c00.Minimo, kF0) + QStringLiteral("...") + mostro(c00.Massimo, kF0));
+    TabAnticipi.SetToolTipText(mostro(c00.Minimo, basic::kFormatoIntero) + QStringLiteral("...") + mostro(c00.Massimo, basic::kFormatoIntero));
     in_aggiornamento_ = false;
 }
 

@@ -354,7 +354,7 @@ void TranRil::RipristinaCondizione(int16_t scheda) {
         barra(X_Film_Tipin_CO, f.Valore, -900, 900);
         const RecordParametroLimiti& t = ParametriRitorno[9];
         barra(Tau_Film_Tipin_CO, std::clamp(t.Valore, 2.0, 50.0) / 2, 1, 25);
-        DatoRC[1].SetText(mostro(t.Valore / 2, kF0));
+        DatoRC[1].SetText(mostro(t.Valore / 2, basic::kFormatoIntero));
         DatoRC[1].SetBackColor(kBianco);
         MandoParametriRitorno(codice::ModificaTranRil, 0, 0, true);
         break;
@@ -365,7 +365,7 @@ void TranRil::RipristinaCondizione(int16_t scheda) {
         for (int16_t k = 0; k < 2; ++k) {
             const RecordParametroLimiti& r = ParametriFreddo[size_t(3 + k)];
             barra(*barre[k], r.Valore, -900, 900);
-            testoBarra(DatoF[k], r, percentoFilm(r, r.Valore), kF0);
+            testoBarra(DatoF[k], r, percentoFilm(r, r.Valore), basic::kFormatoIntero);
         }
         MandoParametriFreddo(codice::ModificaTranRil, 0, 0, true);
         break;
@@ -373,18 +373,18 @@ void TranRil::RipristinaCondizione(int16_t scheda) {
     case kTabTransitori: {
         auto& t = ParametriTransitori;
         barra(X_Film_MAP_Tra, t[0].Valore, -900, 900);
-        testoBarra(DatoTR[0], t[0], percentoFilm(t[0], t[0].Valore), kF0);
+        testoBarra(DatoTR[0], t[0], percentoFilm(t[0], t[0].Valore), basic::kFormatoIntero);
         barra(X_Film_MAP_Ril, t[2].Valore, -900, 900);
-        testoBarra(DatoTR[4], t[2], percentoFilm(t[2], t[2].Valore), kF0);
+        testoBarra(DatoTR[4], t[2], percentoFilm(t[2], t[2].Valore), basic::kFormatoIntero);
         barra(Tau_Film_MAP_Tra, std::clamp(t[1].Valore, 2.0, 50.0) / 2, 1, 25);
-        testoBarra(DatoTR[1], t[1], t[1].Valore / 2, kF0);
+        testoBarra(DatoTR[1], t[1], t[1].Valore / 2, basic::kFormatoIntero);
         barra(Tau_Film_MAP_Ril, std::clamp(t[3].Valore, 2.0, 50.0) / 2, 1, 25);
-        testoBarra(DatoTR[5], t[3], t[3].Valore / 2, kF0);
+        testoBarra(DatoTR[5], t[3], t[3].Valore / 2, basic::kFormatoIntero);
         barra(PercWinDP, t[4].Valore, 0, 12);
-        testoBarra(DatoTR[2], t[4], InterpoloLineare(t[4].Valore, t[4].Minimo, t[4].Massimo, 0, 75), kF0);
+        testoBarra(DatoTR[2], t[4], InterpoloLineare(t[4].Valore, t[4].Minimo, t[4].Massimo, 0, 75), basic::kFormatoIntero);
         barra(DelayGasInj, t[5].Valore, 0, 625);
         testoBarra(DatoTR[3], t[5], t[5].Valore / 125, kF1);
-        testoBarra(DatoTR[6], t[6], t[6].Valore, kF0);
+        testoBarra(DatoTR[6], t[6], t[6].Valore, basic::kFormatoIntero);
         MandoParametriTransitori(codice::ModificaTranRil, 0, 0, true);
         break;
     }
@@ -419,11 +419,11 @@ void TranRil::RipristinaCondizione(int16_t scheda) {
         spunta(AttivaVar, o & 1, true);
         spunta(TipoMappa, (o >> 1) & 1, nrk());
         RegoleVariatore(true);
-        for (int32_t i = 0; i < 16; ++i) VettoreGiri.SetTextMatrix(0, i, mostro(VettoriAnticipi.Giri[size_t(i)].Valore, kF0));
-        for (int32_t j = 0; j < 8; ++j) VettoreMAP.SetTextMatrix(j, 0, mostro(VettoriAnticipi.MAP[size_t(j)].Valore, kF0));
+        for (int32_t i = 0; i < 16; ++i) VettoreGiri.SetTextMatrix(0, i, mostro(VettoriAnticipi.Giri[size_t(i)].Valore, basic::kFormatoIntero));
+        for (int32_t j = 0; j < 8; ++j) VettoreMAP.SetTextMatrix(j, 0, mostro(VettoriAnticipi.MAP[size_t(j)].Valore, basic::kFormatoIntero));
         for (int32_t r = 0; r < TabAnticipi.Rows(); ++r)
             for (int32_t c = 0; c < 16; ++c)
-                TabAnticipi.SetTextMatrix(r, c, mostro(MappaAnticipi[size_t(r)][size_t(c)].Valore, kF0));
+                TabAnticipi.SetTextMatrix(r, c, mostro(MappaAnticipi[size_t(r)][size_t(c)].Valore, basic::kFormatoIntero));
         MandoParametriAnticipi(codice::ModificaTranRil, 0, 0, false);
         MandoVettoriAnticipi(codice::ModificaTranRil, 0, 1, false);
         MandoMappaAnticipi(codice::ModificaTranRil, 0, 2, 0, 7, true);

@@ -24,7 +24,6 @@ namespace cadrix::tranril {
 
 inline const QString kSezione = QString::fromLatin1(kFinestraTranRil);
 inline const TestiSezione testo{QString::fromLatin1(kFinestraTranRil)};
-inline const QString kF0 = QStringLiteral("#0");
 inline const QString kF1 = QStringLiteral("#0.0");
 
 inline bool nrk() { return FlagEdizione.EdizioneNRK; }

@@ -24,7 +24,6 @@ namespace cadrix {
 
 namespace {
 
-const QString kInteroLive = QStringLiteral("#0");
 
 void cella(int canale, const QString& testo) {
     if (auto p = PosizioneDi(canale)) ScrivoCella(*p, testo);
@@ -81,15 +80,15 @@ bool DecodificoRecordTranRil(const Risposta& r, bool& conIndici) {
             else cella(id, basic::Format(conSegno(), FormatoCanale(id)));
             break;
         case 27: cella(id, basic::Format(ScaloValoreFamiglia(conSegno()), FormatoCanale(id))); break;
-        case 35: case 37: case 22: case 21: cella(id, basic::Format(grezzo(), kInteroLive)); break;
+        case 35: case 37: case 22: case 21: cella(id, basic::Format(grezzo(), basic::kFormatoIntero)); break;
         case 36: {
             const double c = grezzo();
-            cella(id, basic::Format(c >= 1 && c <= 8 ? c : 0, kInteroLive));
+            cella(id, basic::Format(c >= 1 && c <= 8 ? c : 0, basic::kFormatoIntero));
             break;
         }
         case 23: cella(id, basic::Format(ConvertoGrezzoInTemperatura(conSegno()), FormatoCanale(id))); break;
         case 7: case 8: cella(id, basic::Format(ConvertoTickInMillisecondi(conSegno()), FormatoCanale(id))); break;
-        case 111: TranRil_.CellaTAria = CellaNumero(conSegno(), kInteroLive); break;
+        case 111: TranRil_.CellaTAria = CellaNumero(conSegno(), basic::kFormatoIntero); break;
         case 17: {
             bool a = false, b = false;
             const double x = numero(33, a), y = numero(34, b);
@@ -100,13 +99,13 @@ bool DecodificoRecordTranRil(const Risposta& r, bool& conIndici) {
             if (presente) {
                 if (auto q = PosizioneDi(id)) {
                     QString& c = TabellaValoriCanali[0].Cella[size_t(*q)];
-                    c = (QStringLiteral("    ") + basic::Format(grezzo(), kInteroLive)).right(4) + c.mid(4, 4);
+                    c = (QStringLiteral("    ") + basic::Format(grezzo(), basic::kFormatoIntero)).right(4) + c.mid(4, 4);
                     if (id == 11) conIndici = true;
                 }
             }
             break;
         case 30:
-            if (presente) cella(id, basic::Format(grezzo(), kInteroLive));
+            if (presente) cella(id, basic::Format(grezzo(), basic::kFormatoIntero));
             break;
         case 203:
             if (presente) TranRil_.ComandoVariatore = int16_t(grezzo());

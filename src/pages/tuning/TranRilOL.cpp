@@ -383,7 +383,7 @@ void TranRil::ImpostoGraficoLambda() {
         sc.Mode = 1;
         sc.Minimum = s == 1 ? -200 : 60;
         sc.Maximum = s == 1 ? 1200 : 140;
-        sc.Format = kF0;
+        sc.Format = basic::kFormatoIntero;
         sc.Grid = s == 2;
     }
     forms::ChartScale& curva = GraficoLambda.Scale(2);
@@ -452,7 +452,7 @@ void TranRil::VisualizzoCoordinatePunto() {
     const double w = GraficoLambda.PlotWidth(1), h = GraficoLambda.PlotHeight(1);
     const double px = (x - m.Time.Minimum) * w / (m.Time.Maximum - m.Time.Minimum) + l;
     const double py = (sy.Maximum - y) * h / (sy.Maximum - sy.Minimum) + t;
-    const QString s = QLatin1Char('[') + mostro(x, kF0) + QLatin1Char(',') + mostro(y, kF0) + QLatin1Char(']');
+    const QString s = QLatin1Char('[') + mostro(x, basic::kFormatoIntero) + QLatin1Char(',') + mostro(y, basic::kFormatoIntero) + QLatin1Char(']');
     // Sized to the widest coordinates, with room for the border and a pixel
     // of margin: one size, so its canvas is laid out once.
     const QString campione = QStringLiteral("[88888,888]");

@@ -98,7 +98,7 @@ void TranRil::CollegoRitorno() {
         if (!CollegamentoAttivo) return;
         RecordParametroLimiti& r = ParametriRitorno[8];
         r.Valore = filmDaBarra(X_Film_Tipin_CO);
-        DatoRC[0].SetText(mostro(percentoFilm(r, r.Valore), kF0));
+        DatoRC[0].SetText(mostro(percentoFilm(r, r.Valore), basic::kFormatoIntero));
         DatoRC[0].SetBackColor(kBianco);
         if (!X_Film_Tipin_CO.Enabled()) return;
         if (ControlloDatiRitorno()) scriviRitorno();
@@ -108,7 +108,7 @@ void TranRil::CollegoRitorno() {
     Tau_Film_Tipin_CO.Change = [this] {
         if (!CollegamentoAttivo || !Tau_Film_Tipin_CO.Enabled()) return;
         ParametriRitorno[9].Valore = 2.0 * Tau_Film_Tipin_CO.Value();
-        DatoRC[1].SetText(mostro(Tau_Film_Tipin_CO.Value(), kF0));
+        DatoRC[1].SetText(mostro(Tau_Film_Tipin_CO.Value(), basic::kFormatoIntero));
         DatoRC[1].SetBackColor(kBianco);
         if (ControlloDatiRitorno()) scriviRitorno();
     };
@@ -120,7 +120,7 @@ void TranRil::CollegoRitorno() {
     DatoRC[0].LostFocus = [this] {
         const auto p = numeroLimitato(DatoRC[0], -90, 90);
         if (!p) return;
-        DatoRC[0].SetText(mostro(*p, kF0));
+        DatoRC[0].SetText(mostro(*p, basic::kFormatoIntero));
         DatoRC[0].SetBackColor(kBianco);
         if (ConvertoTestoInNumero(DatoRC[0].Text()) == TranRil_.ValoreIngresso) return;
         const RecordParametroLimiti& r = ParametriRitorno[8];
@@ -129,7 +129,7 @@ void TranRil::CollegoRitorno() {
     DatoRC[1].LostFocus = [this] {
         const auto v = numeroLimitato(DatoRC[1], 1, 25);
         if (!v) return;
-        DatoRC[1].SetText(mostro(*v, kF0));
+        DatoRC[1].SetText(mostro(*v, basic::kFormatoIntero));
         DatoRC[1].SetBackColor(kBianco);
         if (ConvertoTestoInNumero(DatoRC[1].Text()) == TranRil_.ValoreIngresso) return;
         Tau_Film_Tipin_CO.SetValue(basic::CLng(*v));
@@ -220,7 +220,7 @@ void TranRil::CollegoFreddo() {
             if (!CollegamentoAttivo) return;
             RecordParametroLimiti& r = ParametriFreddo[size_t(3 + k)];
             r.Valore = filmDaBarra(bar);
-            DatoF[k].SetText(mostro(percentoFilm(r, r.Valore), kF0));
+            DatoF[k].SetText(mostro(percentoFilm(r, r.Valore), basic::kFormatoIntero));
             DatoF[k].SetBackColor(kBianco);
             if (!bar.Enabled()) return;
             // Set by hand: tab 2 no longer moves the cold film factors.
@@ -238,7 +238,7 @@ void TranRil::CollegoFreddo() {
         b.LostFocus = [this, &b, &bar, k] {
             const auto p = numeroLimitato(b, -90, 90);
             if (!p) return;
-            b.SetText(mostro(*p, kF0));
+            b.SetText(mostro(*p, basic::kFormatoIntero));
             b.SetBackColor(kBianco);
             if (ConvertoTestoInNumero(b.Text()) == TranRil_.ValoreIngresso) return;
             const RecordParametroLimiti& r = ParametriFreddo[size_t(3 + k)];
@@ -296,7 +296,7 @@ void TranRil::CollegoTransitori() {
             if (!CollegamentoAttivo) return;
             RecordParametroLimiti& r = ParametriTransitori[record];
             r.Valore = filmDaBarra(bar);
-            DatoTR[campo].SetText(mostro(percentoFilm(r, r.Valore), kF0));
+            DatoTR[campo].SetText(mostro(percentoFilm(r, r.Valore), basic::kFormatoIntero));
             DatoTR[campo].SetBackColor(kBianco);
             if (!bar.Enabled()) return;
             if (!(intero(ParametriFreddo[5].Valore) & 1)) {
@@ -330,9 +330,9 @@ void TranRil::CollegoTransitori() {
     PercWinDP.SetLargeChange(1);
     DelayGasInj.SetSmallChange(25);
     DelayGasInj.SetLargeChange(100);
-    semplice(Tau_Film_MAP_Tra, 1, 1, 2, 1, kF0);
-    semplice(Tau_Film_MAP_Ril, 5, 3, 2, 1, kF0);
-    semplice(PercWinDP, 2, 4, 1, 75.0 / 12, kF0);
+    semplice(Tau_Film_MAP_Tra, 1, 1, 2, 1, basic::kFormatoIntero);
+    semplice(Tau_Film_MAP_Ril, 5, 3, 2, 1, basic::kFormatoIntero);
+    semplice(PercWinDP, 2, 4, 1, 75.0 / 12, basic::kFormatoIntero);
     semplice(DelayGasInj, 3, 5, 1, 1.0 / 125, kF1);
 
     // The text fields: limited, shown, then the bar set (or field 6 written).
@@ -350,7 +350,7 @@ void TranRil::CollegoTransitori() {
             const auto v = numeroLimitato(b, l.lo, l.hi);
             if (!v) return;
             auto& t = ParametriTransitori;
-            b.SetText(mostro(*v, i == 3 ? kF1 : i == 6 ? formato(t[6]) : kF0));
+            b.SetText(mostro(*v, i == 3 ? kF1 : i == 6 ? formato(t[6]) : basic::kFormatoIntero));
             b.SetBackColor(kBianco);
             if (ConvertoTestoInNumero(b.Text()) == TranRil_.ValoreIngresso) return;
             auto posizione = [](double x, double lo, double hi) { return basic::CLng(std::clamp(x, lo, hi)); };

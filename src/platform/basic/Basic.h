@@ -36,6 +36,8 @@ void SetDecimalSeparator(QChar c);  // QChar() returns to the system locale
 // from the "0"s, decimals with the locale's separator. A value rounding to
 // zero is written without a sign.
 QString Format(double v, const QString& pattern);
+// The whole-number pattern.
+inline const QString kFormatoIntero = QStringLiteral("#0");
 
 // General number text: up to 15 significant digits, no trailing zeros.
 QString CStr(double v);  // locale separator ("10,4" under a comma locale)

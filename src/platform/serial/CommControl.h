@@ -109,8 +109,8 @@ private:
     bool breakOn_ = false;
     bool lost_ = false;
     intptr_t handle_ = -1;
-    int generation_ = 0;
-    int inEvent_ = 0;  // depth of OnComm calls  // one per open, so that late reports of a closed port are dropped
+    int generation_ = 0;  // one per open, so that late reports of a closed port are dropped
+    int inEvent_ = 0;     // depth of OnComm calls
     QString lastError_;
 };
 
