@@ -4,7 +4,6 @@
 #include "diagnostics/DiagnosiSonda.h"
 #include "diagnostics/Stato.h"
 #include "link/Stato.h"
-#include "shell/Stato.h"
 #include "support/base/ProgramFolder.h"
 
 #include <gtest/gtest.h>

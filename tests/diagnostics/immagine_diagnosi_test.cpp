@@ -10,7 +10,6 @@
 #include "diagnostics/ImmagineDiagnosi.h"
 #include "diagnostics/TabellaCodici.h"
 #include "link/Stato.h"
-#include "shell/Stato.h"
 #include "support/base/ProgramFolder.h"
 #include "support/models/RecordImmagine.h"
 
