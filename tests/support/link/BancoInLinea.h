@@ -1,0 +1,59 @@
+// The link's bench below the pages: a fresh program folder, the program clock
+// on a fake (every read moves it by 20 us), the link parameters read, the
+// tests' own main window (PrincipaleProva, its timers fired by hand) and the
+// test ECU on COM1 on the in-process line. The link-lost advice is a stand-in
+// (AvvisoProva) filled into the advice's services: shown, it disables the
+// main window; closed, it gives it back, as the shell's window does.
+#pragma once
+#include "support/EventLoop.h"
+#include "support/FakeClock.h"
+#include "support/Hex.h"
+#include "support/base/ProgramFolder.h"
+#include "support/link/EcuProva.h"
+#include "support/link/PrincipaleProva.h"
+
+#include "platform/forms/Form.h"
+
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <memory>
+
+namespace cadrix::test {
+
+// The advice window's stand-in: a plain window, shown or not.
+class AvvisoProva : public forms::Form {
+public:
+    AvvisoProva() : Form(QStringLiteral("AvvisoProva")) {}
+};
+
+class BancoInLinea : public ::testing::Test {
+protected:
+    BancoInLinea();
+    ~BancoInLinea() override;
+
+    // The main window, built at the first call.
+    PrincipaleProva& m();
+    // A tick of a timer, when it is running.
+    static bool Scatta(forms::Timer& t);
+    bool Invio() { return Scatta(m().InvioMessaggio); }
+    bool TimeOut() { return Scatta(m().TimeOutReq); }
+    QByteArray Scritti() { return ecuInLinea_.Scritti(); }
+
+    // The advice as the link sees it: loaded, or nullptr.
+    AvvisoProva* AvvisoAgganci() { return avviso_ && avviso_->Loaded() ? avviso_.get() : nullptr; }
+    bool AvvisoAgganciAperto() { return AvvisoAgganci() != nullptr; }
+
+    ProgramFolder folder;
+    FakeClock clock{QDateTime(QDate(2026, 12, 15), QTime(10, 0, 0))};
+
+private:
+    EcuInLinea ecuInLinea_{1};
+    std::unique_ptr<AvvisoProva> avviso_;
+
+protected:
+    std::shared_ptr<InProcessLine>& linea = ecuInLinea_.linea;
+    ecusim::Ecu& ecu = ecuInLinea_.ecu;
+};
+
+}  // namespace cadrix::test
