@@ -1,19 +1,18 @@
 // The two initialisations, driven by the send scheduler, against the test
 // ECU on the in-process line (break calls recorded on the program clock).
-#include "support/app/Banco.h"
+#include "support/link/BancoInLinea.h"
 
 #include "base/Ini.h"
 #include "base/Stato.h"
 #include "link/Inizializzazione.h"
 #include "link/Stato.h"
-#include "shell/OutAgganci.h"
 #include "link/Scheduler.h"
 #include "link/Trama.h"
 
 namespace cadrix::test {
 namespace {
 
-class Aggancio : public Banco {
+class Aggancio : public BancoInLinea {
 protected:
     // Times of the level changes, in ms from the first.
     std::vector<std::pair<bool, double>> Fronti() const {

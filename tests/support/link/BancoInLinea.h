@@ -3,12 +3,14 @@
 // tests' own main window (PrincipaleProva, its timers fired by hand) and the
 // test ECU on COM1 on the in-process line. The link-lost advice is a stand-in
 // (AvvisoProva) filled into the advice's services: shown, it disables the
-// main window; closed, it gives it back, as the shell's window does.
+// main window; closed, it gives it back, as the shell's window does. The
+// program's own message boxes are recorded and closed (`messaggi`).
 #pragma once
 #include "support/EventLoop.h"
 #include "support/FakeClock.h"
 #include "support/Hex.h"
 #include "support/base/ProgramFolder.h"
+#include "support/base/RispostaMsgBox.h"
 #include "support/link/EcuProva.h"
 #include "support/link/PrincipaleProva.h"
 
@@ -46,6 +48,7 @@ protected:
 
     ProgramFolder folder;
     FakeClock clock{QDateTime(QDate(2026, 12, 15), QTime(10, 0, 0))};
+    RispostaMsgBox messaggi{RispostaMsgBox::kChiusa};
 
 private:
     EcuInLinea ecuInLinea_{1};
