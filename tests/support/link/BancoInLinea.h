@@ -41,6 +41,8 @@ protected:
     bool Invio() { return Scatta(m().InvioMessaggio); }
     bool TimeOut() { return Scatta(m().TimeOutReq); }
     QByteArray Scritti() { return ecuInLinea_.Scritti(); }
+    // The requests the ECU took since the last call, as upper-case hex.
+    std::vector<QByteArray> Richieste() { return RichiesteDa(ecu, richiesteLette_); }
 
     // The advice as the link sees it: loaded, or nullptr.
     AvvisoProva* AvvisoAgganci() { return avviso_ && avviso_->Loaded() ? avviso_.get() : nullptr; }
@@ -53,9 +55,11 @@ protected:
 private:
     EcuInLinea ecuInLinea_{1};
     std::unique_ptr<AvvisoProva> avviso_;
+    size_t richiesteLette_ = 0;
 
 protected:
     std::shared_ptr<InProcessLine>& linea = ecuInLinea_.linea;
+    ecusim::PairLine& coppia = ecuInLinea_.coppia;
     ecusim::Ecu& ecu = ecuInLinea_.ecu;
 };
 
