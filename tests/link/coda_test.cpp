@@ -1,6 +1,6 @@
 // Request queue and send scheduler on a linked port (the ECU's answers are
 // not needed: what matters is what leaves the tester and in which order).
-#include "support/app/Banco.h"
+#include "support/link/BancoInLinea.h"
 
 #include "base/Lingua.h"
 #include "link/Coda.h"
@@ -14,7 +14,7 @@
 namespace cadrix::test {
 namespace {
 
-class Coda : public Banco {
+class Coda : public BancoInLinea {
 protected:
     Coda() {
         EXPECT_TRUE(AproPortaCollegamento(38400));

@@ -1,6 +1,6 @@
 // Reply dispatch, the diagnosis indicator, the link-level replies and the
 // frame trace, with the ECU answering on the in-process line.
-#include "support/app/Banco.h"
+#include "support/link/BancoInLinea.h"
 
 #include "base/Lingua.h"
 #include "base/Stato.h"
@@ -63,7 +63,7 @@ TEST(Smistamento, HandlerByResponseAndSecondByte) {
     }
 }
 
-class Risposte : public Banco {};
+class Risposte : public BancoInLinea {};
 
 TEST_F(Risposte, DiagnosisIndicator) {
     auto testo = [](const char* k) { return LeggoTestoLingua("MDISEQF", k); };
