@@ -2,6 +2,7 @@
 // codes, the default button's focus, and 99 when closed from outside; and the
 // tests' answer helper against the real box; a box nobody answers fails the test.
 #include "base/File.h"
+#include "base/Lingua.h"
 #include "base/MsgBox1.h"
 #include "base/Stato.h"
 #include "platform/forms/Keys.h"
@@ -178,8 +179,8 @@ TEST_F(MessageBox, EscapeAnswersCancelWhereTheBoxHasIt) {
     }
 }
 
-// Every text of the three language files, as the box with the widest button
-// row (Yes/No/Cancel) shows it: the box grows to its whole text, wrapped, within the screen;
+// Every text of the three language files, whole as the program reads it, as
+// the box with the widest button row (Yes/No/Cancel) shows it: the box grows to its whole text, wrapped, within the screen;
 // the buttons under the text, inside the box. A short text keeps the box as
 // designed.
 TEST_F(MessageBox, TheBoxGrowsToItsWholeTextInEveryLanguage) {
@@ -211,8 +212,12 @@ TEST_F(MessageBox, TheBoxGrowsToItsWholeTextInEveryLanguage) {
             if (r.startsWith('[')) sezione = r;
             const qsizetype uguale = r.indexOf('=');
             if (uguale <= 0 || r.size() == uguale + 1) continue;
-            const QString chiave = sezione + r.left(uguale), testo = r.mid(uguale + 1);
+            const QString chiave = sezione + r.left(uguale), testo = r.mid(uguale + 1).trimmed();
             ++testi;
+            // As the program reads it: the whole text, none of it cut.
+            LinguaCorrente = QLatin1String(lingua);
+            EXPECT_EQ(LeggoTestoLingua(sezione.mid(1, sezione.size() - 2), r.left(uguale)), testo)
+                << lingua << " " << chiave.toStdString();
             bool ok = false;
             Mostra(
                 0x23, 0,
