@@ -895,6 +895,16 @@ TEST_F(Salvataggio, UploadFailuresKeepTheOldPair) {
     EXPECT_EQ(leggo(base("USER_MAPS/LPG/A/B/C/D") + ".FSR"), "old calibration\r\n");
     EXPECT_EQ(altriFile({"USER_MAPS/LPG/A/B/C/D.FSR"}), QStringList());
     QFile::setPermissions(base("USER_MAPS/LPG/A/B/C/D") + ".FSR", QFile::ReadOwner | QFile::WriteOwner);
+    // A full disk (the staging file takes no byte): said so, with the folder.
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), base("USER_MAPS/LPG/A/B/C/D") + ".APP"));
+    ASSERT_TRUE(Scorro([] { return CollegamentoAttivo && PossoInviare; }, 4000));
+    Nomi(*p, QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D"));
+    p->Salva_Click();
+    p->Segnalazione1.SetCaption(QString());
+    const QString pieno = t(kFinestraUpLoad, "DISCO_PIENO").arg(QDir::toNativeSeparators(QFileInfo(base("USER_MAPS/LPG/A/B/C/D")).path()));
+    ASSERT_TRUE(Corro(*p, [p, pieno] { return p->Segnalazione1.Caption() == pieno; })) << p->Segnalazione1.Caption().toStdString();
+    EXPECT_EQ(leggo(base("USER_MAPS/LPG/A/B/C/D") + ".FSR"), "old calibration\r\n");
+    EXPECT_EQ(altriFile({"USER_MAPS/LPG/A/B/C/D.FSR"}), QStringList());
 }
 
 }  // namespace
