@@ -404,9 +404,13 @@ void T_Giri::Esci_Click() {
     if (ModoGuidato) {
         if (ControlloDati()) {
             UscitaPagina u;
-            u.scrivo = [regola317, immagine] {
+            u.preparo = [this, regola317, immagine] {
                 regola317();
-                SalvoParametriGiri(immagine, true);
+                if (ImmagineSalvata(SalvoParametriGiri(immagine, true))) return true;
+                PassoGuidato = Tasti.PosizionePasso;  // the step stays
+                return false;
+            };
+            u.scrivo = [] {
                 MandoParametriGiri(0, 0, codice::UscitaGiri);
                 return true;
             };
@@ -429,9 +433,9 @@ void T_Giri::Esci_Click() {
         d.Risposta,
         [regola317, immagine, d] {
             regola317();
-            SalvoParametriGiri(immagine, d.Diagnosi.value_or(true));
-            MandoParametriGiri(0, 0, codice::UscitaGiri);
+            return ImmagineSalvata(SalvoParametriGiri(immagine, d.Diagnosi.value_or(true)));
         },
+        [] { MandoParametriGiri(0, 0, codice::UscitaGiri); },
         [] { MandoParametriGiri(0, 1, codice::UscitaGiri); });
 }
 

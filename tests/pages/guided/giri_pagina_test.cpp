@@ -16,12 +16,14 @@
 #include "livedata/Stato.h"
 #include "pages/guided/T_Giri.h"
 #include "platform/forms/Beep.h"
+#include "platform/system/RecordFile.h"
 #include "shell/Finestre.h"
 #include "shell/Pagine.h"
 #include "shell/PassiGuidati.h"
 #include "link/Gestori.h"
 #include "shell/SceltaOpzioni.h"
 #include "replies/GestoriServizio.h"
+#include "support/File.h"
 #include "support/Hex.h"
 
 #include <QComboBox>
@@ -840,6 +842,41 @@ TEST_F(BancoGiri, ARefusedExitStatusWriteSendsNoBlockAndKeepsTheGuidedStep) {
     EXPECT_EQ(std::count(inviate.begin(), inviate.end(), QByteArray("3BCE00")), 1);
     EXPECT_EQ(std::count_if(inviate.begin(), inviate.end(), [](const QByteArray& s) { return s.startsWith("3BC8"); }),
               1);
+}
+
+// The guided exit on a disk that takes no write: the box says the working
+// map was not written, nothing goes to the ECU, the page stays on its step;
+// forward again, with the disk back, saves and writes.
+TEST_F(BancoGiri, AGuidedExitTheImageDoesNotTakeWritesNothingAndKeepsTheStep) {
+    T_Giri* p = Apro("S&R");
+    ASSERT_NE(p, nullptr);
+    ModoGuidato = true;
+    DirezioneGuidata = true;
+    p->Tasti.PosizionePasso = 2;
+    PassoGuidato = 3;  // as forward leaves it
+    Salto();
+    Nuove();
+    const QByteArray prima = LeggoFile(PercorsoImmagineMappa());
+    ParametriGiri.ImpulsiRPM.Valore = ParametriGiri.ImpulsiRPM.ValoreLetto + 1;
+    domande.clear();
+    system::RecordFile::SimulateFailures(1);
+    p->Esci_Click();
+    system::RecordFile::SimulateFailures(0);
+    Attendo(6);
+    ASSERT_EQ(domande.size(), 1);
+    EXPECT_EQ(domande[0], LeggoTestoLingua("TranRil", "IMMAGINENONSCRITTA"));
+    EXPECT_TRUE(Nuove().empty());
+    EXPECT_EQ(LeggoFile(PercorsoImmagineMappa()), prima);
+    EXPECT_EQ(PaginaT_Giri(), p);
+    EXPECT_EQ(PassoGuidato, 2);
+    EXPECT_NE(ParametriGiri.ImpulsiRPM.ValoreLetto, ParametriGiri.ImpulsiRPM.Valore);
+    p->Esci_Click();
+    ASSERT_TRUE(Scorro([] { return PaginaT_Giri() == nullptr; }, 200));
+    const auto inviate = Nuove();
+    EXPECT_EQ(std::count_if(inviate.begin(), inviate.end(), [](const QByteArray& s) { return s.startsWith("3BC8"); }),
+              1);
+    EXPECT_NE(LeggoFile(PercorsoImmagineMappa()), prima);
+    ModoGuidato = false;
 }
 
 }  // namespace
