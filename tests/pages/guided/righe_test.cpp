@@ -2,7 +2,9 @@
 // forward guided entry, the three boxes' lock and the bits each control sets.
 #include "support/app/BancoPaginaImpianto.h"
 
+#include "calibration/AccessoSensori.h"
 #include "calibration/Stato.h"
+#include "database/DatabaseSensori.h"
 #include "pages/guided/Registrazione.h"
 #include "shell/Finestre.h"
 
@@ -220,6 +222,85 @@ TEST_F(RigheImpianto, EachControlSetsItsBits) {
     p->CadrixSemi.SetEnabled(false);
     p->CadrixSemi.SetListIndex(0);
     EXPECT_EQ(int(TipoImpianto.Valore), 0x08);
+}
+
+
+// One value of the gas-temperature row `codice` (field `campo`) set to
+// `valore` in the sensor database.
+void CampoCurvaGas(const QString& codice, const QString& campo, const QVariant& valore) {
+    dao::Database db;
+    ASSERT_EQ(dao::OpenDatabase(CartellaApplicazione + QStringLiteral("/SENSORI/") + NomeDatabaseSensori, 0, false,
+                                ConnessioneSensori(), db),
+              dao::err::Ok);
+    dao::Recordset rs;
+    ASSERT_EQ(db.OpenTable(QStringLiteral("TEMPERATURA_GAS"), rs), dao::err::Ok);
+    ASSERT_EQ(rs.SetIndex(QStringLiteral("PER_CODICE")), dao::err::Ok);
+    ASSERT_EQ(rs.Seek(QStringLiteral("="), {codice}), dao::err::Ok);
+    ASSERT_FALSE(rs.NoMatch()) << codice.toStdString();
+    ASSERT_EQ(rs.Edit(), dao::err::Ok);
+    ASSERT_EQ(rs.SetField(campo, valore), dao::err::Ok);
+    ASSERT_EQ(rs.Update(), dao::err::Ok);
+    rs.Close();
+    db.Close();
+}
+
+// The gas-temperature sensor of the pair `coppia` (its code in TEMPERATURA_GAS).
+QString SensoreGasDellaCoppia(int32_t coppia) {
+    dao::Database db;
+    if (dao::OpenDatabase(CartellaApplicazione + QStringLiteral("/SENSORI/") + NomeDatabaseSensori, 0, false,
+                          ConnessioneSensori(), db) != dao::err::Ok)
+        return {};
+    dao::Recordset rs;
+    QString codice;
+    if (db.OpenTable(QStringLiteral("P1_TGAS"), rs) == dao::err::Ok &&
+        rs.SetIndex(QStringLiteral("PER_CODICE")) == dao::err::Ok &&
+        rs.Seek(QStringLiteral("="), {qint64(coppia)}) == dao::err::Ok && !rs.NoMatch())
+        codice = rs.Fields(QStringLiteral("SensTGAS")).toString().trimmed();
+    rs.Close();
+    db.Close();
+    return codice;
+}
+
+// A pair whose gas-temperature row is not numeric in one of its 48 values:
+// the curve goes back to the one the ECU holds (not the previous pair's),
+// and the page's message names the sensor; a whole row takes the curve and
+// the message goes.
+TEST_F(RigheImpianto, AGasTemperatureCurveNotWholeIsSaidAndTheEcusKept) {
+    T_Impianto* p = Pagina("VLA");
+    ASSERT_NE(p, nullptr);
+    ASSERT_GE(p->SensoriP1TGAS.ListCount(), 1);
+    const int32_t coppia = p->SensoriP1TGAS.ItemData(0);
+    const QString sensore = SensoreGasDellaCoppia(coppia);
+    ASSERT_FALSE(sensore.isEmpty());
+    const QVariant vt5 = [&] {
+        dao::Database db;
+        dao::OpenDatabase(CartellaApplicazione + QStringLiteral("/SENSORI/") + NomeDatabaseSensori, 0, false,
+                          ConnessioneSensori(), db);
+        dao::Recordset rs;
+        db.OpenTable(QStringLiteral("TEMPERATURA_GAS"), rs);
+        rs.SetIndex(QStringLiteral("PER_CODICE"));
+        rs.Seek(QStringLiteral("="), {sensore});
+        return rs.Fields(QStringLiteral("VT_5"));
+    }();
+    ASSERT_TRUE(vt5.isValid() && !vt5.isNull());
+    ASSERT_NO_FATAL_FAILURE(CampoCurvaGas(sensore, QStringLiteral("VT_5"), QVariant()));
+    // Another pair's curve in the model, as a choice before this one leaves it.
+    for (auto* punti : {&CurvaTemperaturaGas.VT, &CurvaTemperaturaGas.Slope, &CurvaTemperaturaGas.VOffset})
+        for (RecordParametroTaratura& r : *punti) r.Valore = r.ValoreLetto + 7;
+    p->SensoriP1TGAS.SetListIndex(-1);
+    p->SensoriP1TGAS.SetListIndex(0);
+    EXPECT_EQ(SensoreP1TGAS.Valore, coppia);
+    for (auto* punti : {&CurvaTemperaturaGas.VT, &CurvaTemperaturaGas.Slope, &CurvaTemperaturaGas.VOffset})
+        for (const RecordParametroTaratura& r : *punti) EXPECT_EQ(r.Valore, r.ValoreLetto);
+    const QString avviso = p->Segnalazione.Caption();
+    EXPECT_TRUE(avviso.contains(sensore)) << avviso.toStdString();
+    EXPECT_EQ(avviso.left(20), T("SEGNALAZIONE.14").left(20));
+
+    ASSERT_NO_FATAL_FAILURE(CampoCurvaGas(sensore, QStringLiteral("VT_5"), vt5));
+    p->SensoriP1TGAS.SetListIndex(-1);
+    p->SensoriP1TGAS.SetListIndex(0);
+    EXPECT_EQ(CurvaTemperaturaGas.VT[4].Valore, vt5.toDouble());
+    EXPECT_EQ(p->Segnalazione.Caption(), QString());
 }
 
 }  // namespace
