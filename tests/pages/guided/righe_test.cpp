@@ -169,6 +169,54 @@ TEST_F(RigheImpianto, EachBoxLocksTheRowsWhileOpen) {
     EXPECT_FALSE(p->BoxLimiti.Visible() || p->BoxPInj.Visible() || p->BoxTarature.Visible());
 }
 
+// The ignition words on their lists, as read from the ECU and at a refresh:
+// VLA's phonic wheel (low nibble 1, 2, 4, 8) and CAM signal (bit 6), VLS's
+// coil interface (item data = (extended And 7) x 32 + (word And 0x1F)) and
+// coil count (bits 5-6, 3 giving none).
+struct RigaAccensione {
+    const char* caso;
+    int fonica, bobine;                      // -1: as the ECU's block gave them
+    int32_t ruota, cam, interfaccia, numero;  // list indexes; interfaccia: the entry's item data (-1: none)
+};
+
+class AccensioneImpianto : public RigheImpianto,
+                           public ::testing::WithParamInterface<std::pair<const char*, std::vector<RigaAccensione>>> {};
+
+TEST_P(AccensioneImpianto, TheIgnitionWordsShowOnTheirLists) {
+    T_Impianto* p = Pagina(GetParam().first);
+    ASSERT_NE(p, nullptr);
+    for (const RigaAccensione& r : GetParam().second) {
+        SCOPED_TRACE(r.caso);
+        if (r.fonica >= 0) {
+            ParametriImpianto.ConfigurazioneFonica.Valore = r.fonica;
+            ParametriImpianto.ConfigurazioneBobine.Valore = r.bobine;
+            p->AggiornoPaginaImpianto();
+        }
+        EXPECT_EQ(p->cmbConfFonica.ListIndex(), r.ruota);
+        EXPECT_EQ(p->cmbSCam.ListIndex(), r.cam);
+        const int32_t i = p->cmbConfBobine.ListIndex();
+        EXPECT_EQ(i < 0 ? -1 : p->cmbConfBobine.ItemData(i), r.interfaccia);
+        EXPECT_EQ(p->cmbNBobine.ListIndex(), r.numero);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Famiglie, AccensioneImpianto,
+    ::testing::Values(
+        std::pair<const char*, std::vector<RigaAccensione>>{
+            "VLA",
+            {{"the ECU's 0x44: 36-2 wheel, CAM present", -1, -1, 2, 1, -1, -1},
+             {"0xF1: 60-2 wheel, no CAM", 0xF1, 0, 0, 1, -1, -1},
+             {"0x38: 58X wheel, no CAM", 0x38, 0, 3, 0, -1, -1},
+             {"0x03: no wheel", 0x03, 0, -1, 0, -1, -1}}},
+        std::pair<const char*, std::vector<RigaAccensione>>{
+            "VLS",
+            {{"the ECU's 0x25 and 2: interface 69, count 1", -1, -1, -1, -1, 69, 1},
+             {"0x41 and 1: interface 33, count 2", 0x41, 1, -1, -1, 33, 2},
+             {"0x65 and 2: interface 69, count 3 is none", 0x65, 2, -1, -1, 69, -1},
+             {"0x07 and 0: no interface 7", 0x07, 0, -1, -1, -1, 0}}}),
+    [](const auto& i) { return std::string(i.param.first); });
+
 TEST_F(RigheImpianto, EachControlSetsItsBits) {
     T_Impianto* p = Pagina("VLA");
     ASSERT_NE(p, nullptr);
