@@ -2,6 +2,8 @@
 
 #include "ecusim/Impianto.h"
 
+#include <algorithm>
+
 namespace cadrix::ecusim {
 namespace {
 
@@ -58,7 +60,7 @@ QByteArray RpmScript::recordA4() {
     for (int t : tempi) put(b, t, 2);
     for (uint8_t o : ordine) put(b, o, 1);
     put(b, modo, 1);
-    return b;
+    return b.left(std::max(2, lunghezza));
 }
 
 std::shared_ptr<RpmScript> UseRpmSignal(Ecu& ecu, const SampleEcu& sample) {

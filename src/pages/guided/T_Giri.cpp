@@ -313,7 +313,8 @@ void T_Giri::RecordLive(int16_t cilindri, const QString& sequenza, int16_t modo)
         if (modo == 0 || modo == 1) testo += QLatin1Char(' ') + CadrixSemi[modo].Caption();
         else if (modo == 2) testo += QStringLiteral(" FULL GROUP");
     }
-    if (!sequenza.isEmpty()) Sequenza.SetCaption(testo);
+    // A record without the firing order shows none.
+    Sequenza.SetCaption(testo);
     if (TaraturaInCorso == kTaraturaGiri) MostroRisultato();
 }
 

@@ -968,7 +968,14 @@ void T_Impianto::ListaSensAcqua_Click() {
 void T_Impianto::SensoriP1TGAS_Click() {
     if (SensoriP1TGAS.ListIndex() < 0) return;
     SensoreP1TGAS.Valore = SensoriP1TGAS.ItemData(SensoriP1TGAS.ListIndex());
-    LeggoTaraturaSensoriP1TGAS(SensoreP1TGAS.Valore);
+    const QString sensore = LeggoTaraturaSensoriP1TGAS(SensoreP1TGAS.Valore);
+    // A curve the database cannot give: said, the ECU's own kept.
+    if (!sensore.isEmpty()) {
+        avvisoCurvaGas_ = testoImpianto("SEGNALAZIONE.14").arg(sensore);
+        Segnalazione.SetCaption(avvisoCurvaGas_);
+    } else if (!avvisoCurvaGas_.isEmpty() && Segnalazione.Caption() == avvisoCurvaGas_) {
+        Segnalazione.SetCaption(QString());
+    }
 }
 
 void T_Impianto::TurboAsp_Click() {

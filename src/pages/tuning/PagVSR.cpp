@@ -500,6 +500,16 @@ void PagVSR::strategia(bool attiva) {
     for (forms::Control* c : std::initializer_list<forms::Control*>{
              &DatoVSR(0), &LabVSR(0), &MisVSR[0], &DatoVSR(1), &LabVSR(1), &VettoreGiri, &VettoreMAP, &TabPercPetrol})
         c->SetEnabled(attiva);
+    // What the strategy switches off looks off: grey text on the page's
+    // colour, where an editable box or table is white with black text.
+    const int32_t fondo = attiva ? kBianco : ColoreSfondo;
+    const int32_t testo = attiva ? kNero : int32_t(forms::vbGrayText);
+    for (forms::Control* c : std::initializer_list<forms::Control*>{&DatoVSR(0), &DatoVSR(1), &VettoreGiri, &VettoreMAP,
+                                                                     &TabPercPetrol, &DatoVSRSempl[0], &DatoVSRSempl[1],
+                                                                     &DatoVSRSempl[2], &DatoVSRSempl[3]}) {
+        c->SetBackColor(fondo);
+        c->SetForeColor(testo);
+    }
     const bool nrk = FlagEdizione.EdizioneNRK;
     if (attiva) {
         BoxVSRSempl.SetEnabled(BoxVSRSempl.Visible());

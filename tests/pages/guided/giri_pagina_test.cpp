@@ -193,6 +193,27 @@ INSTANTIATE_TEST_SUITE_P(Lunghezze, FamiglieGiri,
                              return n;
                          });
 
+// The firing order shown is the last record's: a record too short to carry
+// it empties the line, one without the mode shows the order alone.
+TEST_F(BancoGiri, AShortRecordEmptiesTheFiringOrder) {
+    T_Giri* p = Apro("VLA");
+    ASSERT_NE(p, nullptr);
+    const QString intera = QStringLiteral("1-3-4-2 ") + p->CadrixSemi[0].Caption();
+    ASSERT_TRUE(Scorro([p, intera] { return p->Sequenza.Caption() == intera; }, 12));
+    struct Caso {
+        int lunghezza;
+        QString sequenza;
+    };
+    for (const Caso& c : {Caso{30, QString()}, Caso{32, intera}, Caso{31, QStringLiteral("1-3-4-2")}, Caso{11, QString()}}) {
+        SCOPED_TRACE(c.lunghezza);
+        script->lunghezza = c.lunghezza;
+        const size_t letture = script->letture;
+        ASSERT_TRUE(Scorro([this, letture] { return script->letture >= letture + 2; }, 12));
+        Scorro([] { return false; }, 2);
+        EXPECT_EQ(p->Sequenza.Caption(), c.sequenza);
+    }
+}
+
 TEST_F(BancoGiri, EachWriteSendsTheStatusWordThenTheBlock) {
     T_Giri* p = Apro("S&R");
     ASSERT_NE(p, nullptr);
