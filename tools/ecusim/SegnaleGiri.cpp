@@ -63,6 +63,9 @@ QByteArray RpmScript::recordA4() {
 
 std::shared_ptr<RpmScript> UseRpmSignal(Ecu& ecu, const SampleEcu& sample) {
     const SampleRpmSignal s = RpmSignalOf(sample);
+    // The installation words, the cylinders and the ignition words are the
+    // ECU's one copy: shared with the installation block and the memory.
+    ecu.mapRecord(0xC8, {{0, 1, 161}, {1, 1, 162}, {2, 1, 163}, {3, 1, 164}, {28, 1, 167}, {29, 2, 170}, {31, 2, 171}});
     ecu.setRecord(0xC8, BlockC8(s));
     Memory& m = ecu.memory();
     auto word = [&m](int n, int64_t v) { m.setWord(0xE0000 + 2 * uint32_t(n - 1), uint16_t(v & 0xFFFF)); };
