@@ -47,7 +47,7 @@ QByteArray BlockC8(const SampleRpmSignal& s) {
     return b;
 }
 
-QByteArray RpmScript::recordA4() {
+QByteArray RpmScript::recordA4(uint16_t tipoImpianto) {
     QByteArray b = QByteArray::fromHex("61A4");
     int conteggio = 0xFFFF;
     if (!conteggi.empty()) conteggio = conteggi[std::min(letture, conteggi.size() - 1)];
@@ -57,7 +57,7 @@ QByteArray RpmScript::recordA4() {
     put(b, cilindri, 1);
     for (int t : tempi) put(b, t, 2);
     for (uint8_t o : ordine) put(b, o, 1);
-    put(b, modo, 1);
+    put(b, modo >= 0 ? modo : (tipoImpianto & 0x08) ? 1 : 0, 1);
     return b;
 }
 
@@ -84,7 +84,7 @@ std::shared_ptr<RpmScript> UseRpmSignal(Ecu& ecu, const SampleEcu& sample) {
     Ecu::Service read = ecu.service(0x21);
     ecu.setService(0x21, [script, read](Ecu& e, const QByteArray& r) -> QByteArray {
         if (r.size() >= 2 && uint8_t(r[1]) == 0xA4)
-            return r.size() == 2 ? script->recordA4() : Ecu::negative(0x21, 0x13);
+            return r.size() == 2 ? script->recordA4(e.memory().word(0xE0000 + 2 * (161 - 1))) : Ecu::negative(0x21, 0x13);
         return read ? read(e, r) : Ecu::negative(0x21, 0x11);
     });
     return script;

@@ -675,7 +675,7 @@ TEST_F(BancoGiri, AnEcuWithoutRpmInputIsSwitchedBackToNoSignal) {
 
 // The step after the installation shows the injection the installation wrote
 // into the ECU (semi-sequential): the ECU's installation word is one, in the
-// RPM-signal block as in the installation block.
+// RPM-signal block and its live record as in the installation block.
 TEST_F(BancoGiri, TheGuidedStepShowsTheInjectionTheInstallationWrote) {
     ModoGuidato = true;
     DirezioneGuidata = true;
@@ -693,6 +693,9 @@ TEST_F(BancoGiri, TheGuidedStepShowsTheInjectionTheInstallationWrote) {
     Attendo();
     EXPECT_TRUE(p->CadrixSemi[1].Value());
     EXPECT_FALSE(p->CadrixSemi[0].Value());
+    // The ECU's live record reports that mode too.
+    ASSERT_TRUE(Scorro([p] { return !p->Sequenza.Caption().isEmpty(); }, 400));
+    EXPECT_TRUE(p->Sequenza.Caption().endsWith(p->CadrixSemi[1].Caption())) << p->Sequenza.Caption().toStdString();
 }
 
 // The installation's RPM-source entries name the sources of the RPM page's
