@@ -696,6 +696,62 @@ TEST_F(BancoGiri, AnEcuWithoutRpmInputIsSwitchedBackToNoSignal) {
     EXPECT_EQ(uint8_t(b[0][1]), 0);
 }
 
+// The step after the installation shows the injection the installation wrote
+// into the ECU (semi-sequential): the ECU's installation word is one, in the
+// RPM-signal block and its live record as in the installation block.
+TEST_F(BancoGiri, TheGuidedStepShowsTheInjectionTheInstallationWrote) {
+    ModoGuidato = true;
+    DirezioneGuidata = true;
+    PassoGuidato = 2;
+    NumeroPassiGuidati = 7;
+    primaDiAprire = [this] {
+        QByteArray c5 = ecu.record(0xC5);
+        ASSERT_FALSE(c5.isEmpty());
+        ASSERT_EQ(uint8_t(c5[0]) & 0x08, 0);
+        c5[0] = char(uint8_t(c5[0]) | 0x08);
+        ecu.setRecord(0xC5, c5);
+    };
+    T_Giri* p = Apro("S&R", {}, false);
+    ASSERT_NE(p, nullptr);
+    Attendo();
+    EXPECT_TRUE(p->CadrixSemi[1].Value());
+    EXPECT_FALSE(p->CadrixSemi[0].Value());
+    // The ECU's live record reports that mode too.
+    ASSERT_TRUE(Scorro([p] { return !p->Sequenza.Caption().isEmpty(); }, 400));
+    EXPECT_TRUE(p->Sequenza.Caption().endsWith(p->CadrixSemi[1].Caption())) << p->Sequenza.Caption().toStdString();
+}
+
+// The installation's RPM-source entries name the sources of the RPM page's
+// options of the same value (record 162: none, RPM or phonic wheel, coil),
+// in every language; start & stop's refusal names the one it needs (1).
+TEST_F(BancoGiri, TheInstallationsRpmSourcesAreThePagesOptions) {
+    struct Lingua {
+        const char* nome;
+        const char* bobina;
+        const char* fonica;
+    } lingue[] = {{"ITALIANO", "bobina", "fonica"}, {"ENGLISH", "coil", "phonic"}, {"ESPANOL", "bobina", "f\xc3\xb3nica"}};
+    const QString prima = LinguaCorrente;
+    for (const Lingua& l : lingue) {
+        SCOPED_TRACE(l.nome);
+        LinguaCorrente = QLatin1String(l.nome);
+        const QString bobina = QString::fromUtf8(l.bobina);
+        const QString fonica = QString::fromUtf8(l.fonica);
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i);
+            const QString impianto = LeggoTestoLingua(QStringLiteral("T_Impianto"), QStringLiteral("GIRI.%1").arg(i));
+            const QString pagina = LeggoTestoLingua(QStringLiteral("T_Giri"), QStringLiteral("ABILSENSGIRI.%1").arg(i));
+            ASSERT_FALSE(impianto.trimmed().isEmpty());
+            EXPECT_EQ(impianto.contains(bobina, Qt::CaseInsensitive), pagina.contains(bobina, Qt::CaseInsensitive))
+                << impianto.toStdString() << " / " << pagina.toStdString();
+            EXPECT_EQ(impianto.contains(fonica, Qt::CaseInsensitive), pagina.contains(fonica, Qt::CaseInsensitive))
+                << impianto.toStdString() << " / " << pagina.toStdString();
+        }
+        const QString startStop = LeggoTestoLingua(QStringLiteral("T_Impianto"), QStringLiteral("SEGNALAZIONE.8"));
+        EXPECT_TRUE(startStop.contains(fonica, Qt::CaseInsensitive)) << startStop.toStdString();
+    }
+    LinguaCorrente = prima;
+}
+
 TEST_F(BancoGiri, TheGuidedStepCalibratesThenSavesAndMovesOn) {
     ModoGuidato = true;
     DirezioneGuidata = true;

@@ -749,6 +749,18 @@ TEST_F(Salvataggio, GuidedStepsSixAndEight) {
     EXPECT_TRUE(p->NomeCdxMod.Locked());
     EXPECT_FALSE(p->ListaFXW1.Visible());
     EXPECT_FALSE(p->LMappe.Enabled());
+    // The prompt over the locked names, in every language, asks nothing of them.
+    EXPECT_EQ(p->Segnalazione1.Caption(), t(kFinestraSalvaCDX, "SEGNALAZIONE1.2"));
+    {
+        const QString prima = LinguaCorrente;
+        const std::pair<const char*, const char*> imperativi[] = {
+            {"ITALIANO", "Compilare"}, {"ENGLISH", "Fill in"}, {"ESPANOL", "Rellene"}};
+        for (auto [lingua, compilare] : imperativi) {
+            LinguaCorrente = QLatin1String(lingua);
+            EXPECT_FALSE(t(kFinestraSalvaCDX, "SEGNALAZIONE1.2").startsWith(QLatin1String(compilare))) << lingua;
+        }
+        LinguaCorrente = prima;
+    }
     ASSERT_TRUE(Scorro([p] { return p->SalvaF.Enabled(); }, 400));
     domande.clear();
     Richieste();
