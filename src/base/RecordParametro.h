@@ -90,4 +90,18 @@ bool ValoreAmmesso(const R& r, double valore) {
 // counts as no change and goes back as it was read.
 inline const QString kNonDisponibile = QStringLiteral("--");
 
+// Whether a value is what an erased word reads: every bit of its width set,
+// taken signed (-1) or not (255, 65535); a width of 0 stands for one or two bytes.
+inline bool ParolaCancellata(double valore, int16_t numByte) {
+    if (valore == -1) return true;
+    if (numByte <= 0) return valore == 0xFF || valore == 0xFFFF;
+    return numByte <= 4 && valore == double((uint64_t(1) << (8 * numByte)) - 1);
+}
+// A record's value still as read from an erased word: shown as not available,
+// left alone by the page's own rules and no change of the technician's.
+template <class R>
+bool CancellataComeLetta(const R& r) {
+    return r.Valore == r.ValoreLetto && ParolaCancellata(r.ValoreLetto, r.NumByte);
+}
+
 }  // namespace cadrix

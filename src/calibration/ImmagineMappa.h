@@ -12,6 +12,9 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <functional>
+#include <utility>
+#include <vector>
 
 namespace cadrix {
 
@@ -71,6 +74,34 @@ public:
 
 private:
     system::RecordFile file_;
+};
+
+// How a save of a page into the image went.
+enum class EsitoSalvataggio { Salvato, ImmagineMancante, ErroreScrittura };
+
+// The writes of one save into an open image: after a failed write none
+// follows, and what the model takes only once the image holds the values
+// (values as read, acknowledged) waits for Chiudo.
+class SalvataggioImmagine {
+public:
+    explicit SalvataggioImmagine(FileImmagine& f) : f_(f) {}
+    bool Scrivo(int32_t n, double valore) { return ok_ = ok_ && f_.Scrivo(n, valore); }
+    void Fallito() { ok_ = false; }
+    bool Riuscito() const { return ok_; }
+    void Dopo(std::function<void()> azione) { dopo_.push_back(std::move(azione)); }
+    // Closes the image; with every write and the close gone through, the
+    // waiting changes are made and the save counts.
+    EsitoSalvataggio Chiudo() {
+        if (!f_.Chiudo()) ok_ = false;
+        if (!ok_) return EsitoSalvataggio::ErroreScrittura;
+        for (const auto& a : dopo_) a();
+        return EsitoSalvataggio::Salvato;
+    }
+
+private:
+    FileImmagine& f_;
+    bool ok_ = true;
+    std::vector<std::function<void()>> dopo_;
 };
 
 // One record of the image at `percorso`, opened and closed around the call.

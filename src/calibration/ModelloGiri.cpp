@@ -90,25 +90,28 @@ bool CaricoParametriGiri(const QString& percorso) {
     return true;
 }
 
-void SalvoParametriGiri(const QString& percorso, bool disabilitaDiagnosi) {
-    if (!VerificoEsistenzaFile(percorso, kSoloFile)) return;
+EsitoSalvataggio SalvoParametriGiri(const QString& percorso, bool disabilitaDiagnosi) {
+    if (!VerificoEsistenzaFile(percorso, kSoloFile)) return EsitoSalvataggio::ImmagineMancante;
     FileImmagine f;
-    if (!f.Apro(percorso)) return;
+    if (!f.Apro(percorso)) return EsitoSalvataggio::ErroreScrittura;
+    SalvataggioImmagine s(f);
     ModelloParametriGiri& g = ParametriGiri;
 
     const QString nome = SoftwareVariatoreScelto.trimmed().left(11);
     if (nome.size() == 11) {
         const QByteArray c = system::ToWindows1252(nome);
         auto codice = [&c](int i) { return static_cast<int32_t>(static_cast<uint8_t>(c[i - 1])); };
-        for (int k = 1; k <= 5; ++k) f.Scrivo(10 + k, 256 * codice(2 * k - 1) + codice(2 * k));
-        f.Scrivo(16, 256 * codice(11) + (InteroParola(f.Valore(16)) & 0xFF));
+        for (int k = 1; k <= 5; ++k) s.Scrivo(10 + k, 256 * codice(2 * k - 1) + codice(2 * k));
+        s.Scrivo(16, 256 * codice(11) + (InteroParola(f.Valore(16)) & 0xFF));
     }
 
     const double conf = g.ConfigurazioneGiri.Valore;
-    auto salvo = [&f](RecordParametroLimiti& r, int32_t n, double valoreImmagine, bool confermato = true) {
-        f.Scrivo(n, valoreImmagine);
-        r.ValoreLetto = r.Valore;
-        if (confermato) r.ValoreConfermato = r.Valore;
+    auto salvo = [&s](RecordParametroLimiti& r, int32_t n, double valoreImmagine, bool confermato = true) {
+        s.Scrivo(n, valoreImmagine);
+        s.Dopo([&r, confermato] {
+            r.ValoreLetto = r.Valore;
+            if (confermato) r.ValoreConfermato = r.Valore;
+        });
     };
     salvo(g.ConfigurazioneGiri, 161, g.ConfigurazioneGiri.Valore);
     salvo(g.SorgenteGiri, 162, g.SorgenteGiri.Valore);
@@ -127,9 +130,10 @@ void SalvoParametriGiri(const QString& percorso, bool disabilitaDiagnosi) {
     salvo(g.TOnMinCutoff, 373, ConvertoMillisecondiInTick(g.TOnMinCutoff.Valore));
     if (g.FasiIniezione[3].Valore != -1)
         for (size_t i = 0; i < 4; ++i) salvo(g.FasiIniezione[i], 377 + int32_t(i), g.FasiIniezione[i].Valore);
-    if (disabilitaDiagnosi) Servizio(Servizi().DisabilitoDiagnosiGiri, f);
-    f.Chiudo();
-    if (!ModoFuoriLinea) ImmagineModificata = !ModoGuidato;
+    if (disabilitaDiagnosi && s.Riuscito() && !RisultatoServizio(Servizi().DisabilitoDiagnosiGiri, true, f)) s.Fallito();
+    const EsitoSalvataggio e = s.Chiudo();
+    if (e == EsitoSalvataggio::Salvato && !ModoFuoriLinea) ImmagineModificata = !ModoGuidato;
+    return e;
 }
 
 bool ControlloCambiamentiGiri() {

@@ -7,6 +7,7 @@
 #pragma once
 #include "base/Azzeramento.h"
 #include "base/RecordParametro.h"
+#include "calibration/ImmagineMappa.h"
 #include "link/Risposta.h"
 
 #include <QByteArray>
@@ -81,8 +82,9 @@ bool CaricoParametriGiri(const QString& percorsoImmagine);
 // when it is 11 characters long; the phase words only when the block has
 // them), each written value becoming its value as read. With
 // `disabilitaDiagnosi` the RPM-signal diagnosis is switched off in the same
-// file. Nothing happens when the image is missing.
-void SalvoParametriGiri(const QString& percorsoImmagine, bool disabilitaDiagnosi);
+// file. Nothing happens when the image is missing; an image that cannot be
+// written whole changes no value as read (ErroreScrittura).
+EsitoSalvataggio SalvoParametriGiri(const QString& percorsoImmagine, bool disabilitaDiagnosi);
 
 // Whether the page differs from what was read (cylinders, 171 and 317 not
 // compared) or a variator software is chosen.

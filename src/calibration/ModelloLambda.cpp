@@ -48,26 +48,31 @@ bool CaricoParametriLambda(const QString& percorso) {
     return true;
 }
 
-void SalvoParametriLambda(const QString& percorso, bool disabilita0, bool disabilita1) {
-    if (!VerificoEsistenzaFile(percorso, kSoloFile)) return;
+EsitoSalvataggio SalvoParametriLambda(const QString& percorso, bool disabilita0, bool disabilita1) {
+    if (!VerificoEsistenzaFile(percorso, kSoloFile)) return EsitoSalvataggio::ImmagineMancante;
     FileImmagine f;
-    if (!f.Apro(percorso)) return;
+    if (!f.Apro(percorso)) return EsitoSalvataggio::ErroreScrittura;
+    SalvataggioImmagine s(f);
     RecordParametroTaratura& c = ConfigurazioneImpiantoLambda;
-    f.Scrivo(163, c.Valore);
-    c.Valore = ConBit(c.Valore, kBitCaricamento, false);
-    c.ValoreLetto = c.Valore;
+    s.Scrivo(163, c.Valore);
+    s.Dopo([&c] {
+        c.Valore = ConBit(c.Valore, kBitCaricamento, false);
+        c.ValoreLetto = c.Valore;
+    });
     for (int p = 0; p < 2; ++p) {
         auto campi = campiSonda(ParametriSonde[size_t(p)]);
         for (int k = 0; k < 5; ++k) {
             RecordParametroTaratura& r = *campi[size_t(k)];
-            f.Scrivo(recordSonda(p, k), r.Valore);
-            r.ValoreLetto = r.Valore;
+            s.Scrivo(recordSonda(p, k), r.Valore);
+            s.Dopo([&r] { r.ValoreLetto = r.Valore; });
         }
-        if ((p == 0 && disabilita0) || (p == 1 && disabilita1))
-            Servizio(Servizi().DisabilitoDiagnosiSonda, f, int16_t(p));
+        if (((p == 0 && disabilita0) || (p == 1 && disabilita1)) && s.Riuscito() &&
+            !RisultatoServizio(Servizi().DisabilitoDiagnosiSonda, true, f, int16_t(p)))
+            s.Fallito();
     }
-    f.Chiudo();
-    if (!ModoFuoriLinea) ImmagineModificata = !ModoGuidato;
+    const EsitoSalvataggio e = s.Chiudo();
+    if (e == EsitoSalvataggio::Salvato && !ModoFuoriLinea) ImmagineModificata = !ModoGuidato;
+    return e;
 }
 
 int16_t MandoParametriLambda(uint8_t uso, int16_t slot, bool differito, int16_t codiceRichiesta) {

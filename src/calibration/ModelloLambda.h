@@ -7,6 +7,7 @@
 #pragma once
 #include "base/Azzeramento.h"
 #include "base/RecordParametro.h"
+#include "calibration/ImmagineMappa.h"
 #include "link/Risposta.h"
 
 #include <QString>
@@ -60,8 +61,9 @@ bool CaricoParametriLambda(const QString& percorsoImmagine);
 // written); each value as read takes the current value, and bit 0x40 of
 // ConfigurazioneImpiantoLambda leaves the model (the image keeps it). The two
 // flags switch off the diagnosis of probe 0 / 1 in the same file. A missing
-// image: nothing.
-void SalvoParametriLambda(const QString& percorsoImmagine, bool disabilitaDiagnosi0, bool disabilitaDiagnosi1);
+// image: nothing; one that cannot be written whole changes nothing of the
+// model (ErroreScrittura).
+EsitoSalvataggio SalvoParametriLambda(const QString& percorsoImmagine, bool disabilitaDiagnosi0, bool disabilitaDiagnosi1);
 
 // The probe blocks 3B BA p + 13 bytes of the probes the ECU has (both when its
 // characteristics name neither), probe 0 first, into SequenzaScrittura from

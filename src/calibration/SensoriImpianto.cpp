@@ -117,9 +117,9 @@ void PrendoP1TGAS(forms::ComboBox& lista, double tipoImpianto) {
     RiempioElenco(lista, ElencoP1TGAS(tipoImpianto));
 }
 
-void LeggoTaraturaSensoriP1TGAS(double codice) {
+QString LeggoTaraturaSensoriP1TGAS(double codice) {
     SessioneSensori db;
-    if (!db.Aperto()) return;
+    if (!db.Aperto()) return {};
     DatabaseSensori.OpenTable(QStringLiteral("P1_TGAS"), RecordsetP1TGAS);
     DatabaseSensori.OpenTable(QStringLiteral("TEMPERATURA_GAS"), RecordsetTemperaturaGas);
     DatabaseSensori.OpenTable(TabelleDellaFamiglia(FamigliaCentralina).SensoreP1, RecordsetP1);
@@ -132,6 +132,7 @@ void LeggoTaraturaSensoriP1TGAS(double codice) {
         sensTGAS = coppia.Fields(QStringLiteral("SensTGAS")).toString();
     }
 
+    QString illeggibile;
     dao::Recordset& curva = RecordsetTemperaturaGas;
     if (!sensTGAS.trimmed().isEmpty() && curva.IsOpen() && curva.SetIndex(QStringLiteral("PER_CODICE")) == dao::err::Ok &&
         curva.Seek(QStringLiteral("="), {sensTGAS}) == dao::err::Ok && !curva.NoMatch()) {
@@ -146,12 +147,17 @@ void LeggoTaraturaSensoriP1TGAS(double codice) {
                 punti[n][k] = Numero(v[k]);
             }
         }
-        if (completa) {
-            for (size_t n = 0; n < 16; ++n) {
-                CurvaTemperaturaGas.Slope[n].Valore = punti[n][0];
-                CurvaTemperaturaGas.VOffset[n].Valore = punti[n][1];
-                CurvaTemperaturaGas.VT[n].Valore = punti[n][2];
-            }
+        // All or nothing: a row not whole leaves the curve as read.
+        for (size_t n = 0; n < 16; ++n) {
+            RecordParametroTaratura* p[3] = {&CurvaTemperaturaGas.Slope[n], &CurvaTemperaturaGas.VOffset[n],
+                                             &CurvaTemperaturaGas.VT[n]};
+            for (size_t k = 0; k < 3; ++k) p[k]->Valore = completa ? punti[n][k] : p[k]->ValoreLetto;
+        }
+        if (!completa) {
+            const QVariant nome = curva.Fields(QStringLiteral("NOME"));
+            illeggibile = nome.isValid() && !nome.isNull() && !nome.toString().trimmed().isEmpty()
+                              ? nome.toString().trimmed()
+                              : sensTGAS.trimmed();
         }
     }
 
@@ -170,6 +176,7 @@ void LeggoTaraturaSensoriP1TGAS(double codice) {
             ImpostoBit(ConfigurazioneImpianto, kBitP1Differenziale, Vero(linea.Fields(QStringLiteral("Differenziale"))));
         }
     }
+    return illeggibile;
 }
 
 int16_t LeggoSensoreP1TGASPredefinito(double tipoImpianto) {

@@ -48,8 +48,11 @@ std::vector<VoceElenco> ElencoP1TGAS(double tipoImpianto);
 void PrendoP1TGAS(forms::ComboBox& lista, double tipoImpianto);
 
 // The gas-temperature curve, the gas-pressure line and its differential bit
-// of the sensor pair `codice`. A curve or line with an empty value is not taken.
-void LeggoTaraturaSensoriP1TGAS(double codice);
+// of the sensor pair `codice`. A curve or line with an empty value is not
+// taken; a curve not taken puts back the one as read (the ECU's). The result
+// names the gas-temperature sensor whose curve could not be read (its NOME,
+// else its code), empty when there is none.
+QString LeggoTaraturaSensoriP1TGAS(double codice);
 
 // The family's default Codice_PTS for the engine; -1 when there is none.
 int16_t LeggoSensoreP1TGASPredefinito(double tipoImpianto);

@@ -25,10 +25,23 @@
 #include <QFile>
 #include <QStringList>
 
+#include <map>
+
 namespace cadrix::test {
 namespace {
 
-enum class Danno { Tagliato, IntestazioneAzzerata, PaginaGuasta, PaginaDelloSchemaGuasta, RadiceVuotaDiAltroTipo };
+enum class Danno {
+    Tagliato,
+    TagliatoAUnaPagina,
+    IntestazioneAzzerata,
+    PaginaGuasta,
+    PaginaDelloSchemaGuasta,
+    RadiceVuotaDiAltroTipo,
+    PrimaFogliaDelloSchemaGuasta,
+    UltimaFogliaDelloSchemaGuasta,
+    PrimaFogliaDelloSchemaGuastaInChiaro,
+    UltimaFogliaDelloSchemaGuastaInChiaro,
+};
 enum class Quale { Sensori, Diagnosi, EOBD };
 
 const char* nome(Quale q) { return q == Quale::Sensori ? "sensor" : q == Quale::Diagnosi ? "diagnostic" : "EOBD"; }
@@ -40,6 +53,11 @@ const char* nome(Danno d) {
     case Danno::PaginaGuasta: return "one page spoilt";
     case Danno::PaginaDelloSchemaGuasta: return "a page of table definitions spoilt";
     case Danno::RadiceVuotaDiAltroTipo: return "plain, the first empty table's root marked as an index page";
+    case Danno::TagliatoAUnaPagina: return "cut to its first two pages";
+    case Danno::PrimaFogliaDelloSchemaGuasta: return "the first leaf of table definitions spoilt";
+    case Danno::UltimaFogliaDelloSchemaGuasta: return "the last leaf of table definitions spoilt";
+    case Danno::PrimaFogliaDelloSchemaGuastaInChiaro: return "plain, the first leaf of table definitions spoilt";
+    case Danno::UltimaFogliaDelloSchemaGuastaInChiaro: return "plain, the last leaf of table definitions spoilt";
     }
     return "";
 }
@@ -56,6 +74,7 @@ struct Caso {
     Esito esito;
     const char* perse;     // the tables the rows-lost box names ("?": definitions that did not read); nullptr: none
     const char* conRighe;  // a table the repair keeps rows of, or nullptr when none is left
+    int intere = 0;        // > 0: the tables the repair keeps, each with all the rows it had
 };
 
 class DatabaseDanneggiati : public ProgramFolderTest {
@@ -91,6 +110,27 @@ protected:
         }
         ASSERT_GT(righe, 0) << perche.toStdString();
     }
+    // 16 bytes of page n turned over, from `dove` on in the page.
+    static void guasto(QByteArray& b, qsizetype n, qsizetype pagina, qsizetype dove = 300) {
+        const qsizetype inizio = (n - 1) * pagina + dove;
+        ASSERT_LE(inizio + 16, b.size());
+        for (qsizetype i = inizio; i < inizio + 16; ++i) b[i] = char(~uint8_t(b[i]));
+    }
+    // A plain copy of the file beside it, as the engine exports it.
+    static QString inChiaro(Quale q) {
+        const QString piano = file(q) + QStringLiteral(".plain");
+        QFile::remove(piano);
+        sqlite3* raw = nullptr;
+        EXPECT_EQ(sqlite3_open_v2(QFile::encodeName(file(q)).constData(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr),
+                  SQLITE_OK);
+        const QByteArray chiave = connessione(q).section(QStringLiteral("pwd="), 1).toUtf8();
+        sqlite3_key(raw, chiave.constData(), int(chiave.size()));
+        const QByteArray export_ = "ATTACH DATABASE '" + QFile::encodeName(piano) + "' AS piano KEY '';"
+                                   "SELECT sqlcipher_export('piano'); DETACH DATABASE piano;";
+        EXPECT_EQ(sqlite3_exec(raw, export_.constData(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(raw);
+        sqlite3_close(raw);
+        return piano;
+    }
     static void rovino(Quale q, Danno d) {
         QByteArray b = LeggoFile(file(q));
         ASSERT_GT(b.size(), 4 * 1024);
@@ -106,17 +146,8 @@ protected:
         case Danno::RadiceVuotaDiAltroTipo: {
             // A plain copy of the file, in which the root of the first empty
             // table says it is an index leaf: the quick check passes it.
-            const QString piano = file(q) + QStringLiteral(".plain");
-            QFile::remove(piano);
+            const QString piano = inChiaro(q);
             sqlite3* raw = nullptr;
-            ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(file(q)).constData(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr),
-                      SQLITE_OK);
-            const QByteArray chiave = connessione(q).section(QStringLiteral("pwd="), 1).toUtf8();
-            sqlite3_key(raw, chiave.constData(), int(chiave.size()));
-            const QByteArray export_ = "ATTACH DATABASE '" + QFile::encodeName(piano) + "' AS piano KEY '';"
-                                       "SELECT sqlcipher_export('piano'); DETACH DATABASE piano;";
-            ASSERT_EQ(sqlite3_exec(raw, export_.constData(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(raw);
-            sqlite3_close(raw);
             ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(piano).constData(), &raw, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
             int radice = 0;
             {
@@ -142,10 +173,32 @@ protected:
             b[qsizetype(radice - 1) * pagina] = '\x0a';
             break;
         }
-        case Danno::PaginaDelloSchemaGuasta: {
-            // Page 45 of the sensor file: table definitions, with more after it.
-            const qsizetype inizio = 44 * 1024 + 300;
-            for (qsizetype i = inizio; i < inizio + 16; ++i) b[i] = char(~uint8_t(b[i]));
+        case Danno::PaginaDelloSchemaGuasta: guasto(b, 45, 1024); break;
+        case Danno::TagliatoAUnaPagina: b.truncate(2 * 1024); break;
+        case Danno::PrimaFogliaDelloSchemaGuasta:
+        case Danno::UltimaFogliaDelloSchemaGuasta: {
+            // The leaves of the definitions' tree in the encrypted files as
+            // built: sensor pages 6, 8, 13, ..., 85; diagnostic pages 3 and 5.
+            const bool prima = d == Danno::PrimaFogliaDelloSchemaGuasta;
+            ASSERT_NE(q, Quale::EOBD);  // its definitions fill the first page only
+            guasto(b, q == Quale::Sensori ? (prima ? 6 : 85) : (prima ? 3 : 5), 1024);
+            break;
+        }
+        case Danno::PrimaFogliaDelloSchemaGuastaInChiaro:
+        case Danno::UltimaFogliaDelloSchemaGuastaInChiaro: {
+            // A plain copy, its leaves named by the first page (an interior
+            // page of the definitions' tree: its first child, its right-most).
+            const QString piano = inChiaro(q);
+            b = LeggoFile(piano);
+            QFile::remove(piano);
+            const auto u8 = [&](qsizetype i) { return uint32_t(uint8_t(b[i])); };
+            const auto u16 = [&](qsizetype i) { return u8(i) << 8 | u8(i + 1); };
+            const auto u32 = [&](qsizetype i) { return u16(i) << 16 | u16(i + 2); };
+            const qsizetype pagina = u16(16) == 1 ? 65536 : u16(16);
+            ASSERT_EQ(u8(100), 0x05u) << "the definitions fill one page";
+            ASSERT_GE(u16(103), 1u);
+            const uint32_t foglia = d == Danno::PrimaFogliaDelloSchemaGuastaInChiaro ? u32(u16(112)) : u32(108);
+            guasto(b, foglia, pagina, 0);  // its header: the page reads as no tree page
             break;
         }
         }
@@ -165,6 +218,20 @@ protected:
         const int n = rs.Fields(0).toInt();
         rs.Close();
         db.Close();
+        return n;
+    }
+    // Every table of the file as it is now, with its rows.
+    static std::map<QString, int> conti(Quale q) {
+        std::map<QString, int> n;
+        QStringList tabelle;
+        {
+            dao::Database db;
+            if (dao::OpenDatabase(file(q), 0, true, connessione(q), db)) return n;
+            dao::Recordset rs;
+            if (db.OpenQuery(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"), {}, rs)) return n;
+            for (; !rs.Eof(); rs.MoveNext()) tabelle << rs.Fields(0).toString();
+        }
+        for (const QString& t : tabelle) n[t] = righe(q, t);
         return n;
     }
     // What a start and the pages ask of the database.
@@ -198,6 +265,15 @@ TEST_F(DatabaseDanneggiati, RepairedOnceOrSaidOnceAndTheNextStartIsQuiet) {
         {Quale::EOBD, Danno::Tagliato, Esito::Riparato, "SERVICE01 0/73", nullptr},
         {Quale::EOBD, Danno::IntestazioneAzzerata, Esito::Detto, nullptr, nullptr},
         {Quale::EOBD, Danno::PaginaGuasta, Esito::Riparato, "SERVICE01 72/73", "SERVICE01"},
+        {Quale::EOBD, Danno::TagliatoAUnaPagina, Esito::Riparato, "SERVICE01 0/?", nullptr},
+        // A spoilt leaf of definitions, first or last of the tree: only the
+        // tables defined on it are lost, every other keeps all its rows.
+        {Quale::Sensori, Danno::PrimaFogliaDelloSchemaGuasta, Esito::Riparato, "? 0/?", "GIRI", 20},
+        {Quale::Sensori, Danno::UltimaFogliaDelloSchemaGuasta, Esito::Riparato, "? 0/?", "GIRI", 22},
+        {Quale::Sensori, Danno::PrimaFogliaDelloSchemaGuastaInChiaro, Esito::Riparato, "? 0/?", "GIRI", 13},
+        {Quale::Sensori, Danno::UltimaFogliaDelloSchemaGuastaInChiaro, Esito::Riparato, "? 0/?", "GIRI", 23},
+        {Quale::Diagnosi, Danno::PrimaFogliaDelloSchemaGuasta, Esito::Riparato, "? 0/?", "PARAMETRI_AGGIUNTIVI", 1},
+        {Quale::Diagnosi, Danno::UltimaFogliaDelloSchemaGuasta, Esito::Riparato, "? 0/?", "CODICI_DIAGNOSTICA", 1},
     };
     for (const Caso& c : casi) {
         SCOPED_TRACE(std::string(nome(c.quale)) + ", " + nome(c.danno));
@@ -207,6 +283,7 @@ TEST_F(DatabaseDanneggiati, RepairedOnceOrSaidOnceAndTheNextStartIsQuiet) {
         const QString f = file(c.quale);
         const QString bad = f.chopped(4) + QStringLiteral(".BAD");
         QFile::remove(bad);
+        const std::map<QString, int> prima = conti(c.quale);
         rovino(c.quale, c.danno);
         const QByteArray guasto = LeggoFile(f);
         ASSERT_NE(dao::CheckDatabase(f, connessione(c.quale)), dao::err::Ok);
@@ -226,6 +303,14 @@ TEST_F(DatabaseDanneggiati, RepairedOnceOrSaidOnceAndTheNextStartIsQuiet) {
             }
             if (c.conRighe) {
                 EXPECT_GT(righe(c.quale, QLatin1String(c.conRighe)), 0);
+            }
+            if (c.intere > 0) {
+                const std::map<QString, int> dopo = conti(c.quale);
+                EXPECT_EQ(int(dopo.size()), c.intere);
+                for (const auto& [tabella, n] : dopo) {
+                    ASSERT_TRUE(prima.count(tabella)) << tabella.toStdString();
+                    EXPECT_EQ(n, prima.at(tabella)) << tabella.toStdString();
+                }
             }
         } else {
             ASSERT_EQ(scatole.size(), 1);

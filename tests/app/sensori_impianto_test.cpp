@@ -142,7 +142,7 @@ TEST_F(SensoriImpianto, TheP1TGASListFollowsFamilyFuelAndAspiration) {
 TEST_F(SensoriImpianto, ThePairCopiesItsCurveLineAndDifferentialBit) {
     FamigliaCentralina = QStringLiteral("Q31MY07");
     ConfigurazioneImpianto.Valore = 0x18;
-    LeggoTaraturaSensoriP1TGAS(1);
+    EXPECT_EQ(LeggoTaraturaSensoriP1TGAS(1), QString());
     EXPECT_EQ(PuntoGas(CurvaTemperaturaGas.VT, 0), 101);
     EXPECT_EQ(PuntoGas(CurvaTemperaturaGas.Slope, 15), 216);
     EXPECT_EQ(PuntoGas(CurvaTemperaturaGas.VOffset, 7), 308);
@@ -163,10 +163,14 @@ TEST_F(SensoriImpianto, ThePairCopiesItsCurveLineAndDifferentialBit) {
     EXPECT_EQ(TaraturaSensoreP1.OffsetC.Valore, 130);
     EXPECT_EQ(ConfigurazioneImpianto.Valore, 0x18);
 
-    // A curve with an empty value is not taken; no pair (-1) changes nothing.
+    // A curve with an empty value is not taken: the curve as read (the ECU's)
+    // comes back, not the last pair's, and the sensor is named (by its code,
+    // the row having no name); no pair (-1) changes nothing.
     FamigliaCentralina = QStringLiteral("BRX");
-    LeggoTaraturaSensoriP1TGAS(4);
-    EXPECT_EQ(PuntoGas(CurvaTemperaturaGas.VT, 0), 101);
+    CurvaTemperaturaGas.VOffset[15].ValoreLetto = 9;
+    EXPECT_EQ(LeggoTaraturaSensoriP1TGAS(4), QStringLiteral("TGVUOTO"));
+    EXPECT_EQ(PuntoGas(CurvaTemperaturaGas.VT, 0), 0);
+    EXPECT_EQ(PuntoGas(CurvaTemperaturaGas.VOffset, 15), 9);
     EXPECT_EQ(TaraturaSensoreP1.OffsetC.Valore, 120);
     ConfigurazioneImpianto.Valore = 0x98;
     LeggoTaraturaSensoriP1TGAS(-1);

@@ -2,9 +2,12 @@
 // codes, the default button's focus, and 99 when closed from outside; and the
 // tests' answer helper against the real box; a box nobody answers fails the test.
 #include "base/File.h"
+#include "base/Lingua.h"
 #include "base/MsgBox1.h"
 #include "base/Stato.h"
 #include "platform/forms/Keys.h"
+#include "platform/forms/Screen.h"
+#include "platform/system/Testo1252.h"
 #include "support/base/ProgramFolder.h"
 #include "support/base/RispostaMsgBox.h"
 
@@ -33,9 +36,10 @@ std::vector<CommandButton*> Visibili(MsgBox1& box) {
 }
 
 // Shows a message and lets `answer` act on the open box.
-int16_t Mostra(uint8_t stile, int16_t predefinito, const std::function<void(MsgBox1&)>& answer) {
+int16_t Mostra(uint8_t stile, int16_t predefinito, const std::function<void(MsgBox1&)>& answer,
+               const QString& testo = QStringLiteral("Testo")) {
     forms::SetModalHook([&](forms::Form& f) { answer(static_cast<MsgBox1&>(f)); });
-    const int16_t r = VisualizzoMessaggio(QStringLiteral("Testo"), stile, QStringLiteral("Titolo"), predefinito);
+    const int16_t r = VisualizzoMessaggio(testo, stile, QStringLiteral("Titolo"), predefinito);
     forms::SetModalHook(nullptr);
     return r;
 }
@@ -153,6 +157,79 @@ TEST_F(MessageBox, TheAnswerHelperPressesTheButtonOfTheCodeAsked) {
     EXPECT_EQ(r, (std::vector<int16_t>{6, 99, 7}));
     EXPECT_EQ(box.testi, (QStringList{"0", "1", "2"}));
     EXPECT_EQ(aperte, 3);
+}
+
+// Escape answers Cancel where the set has it and OK where OK is all it has;
+// elsewhere it answers nothing and the box stays open.
+TEST_F(MessageBox, EscapeAnswersCancelWhereTheBoxHasIt) {
+    struct Caso {
+        uint8_t stile;
+        int16_t atteso;  // 0: the box stays open
+    };
+    for (const Caso& c : {Caso{0x00, 1}, Caso{0x01, 2}, Caso{0x02, 0}, Caso{0x23, 2}, Caso{0x24, 0}, Caso{0x05, 2}}) {
+        SCOPED_TRACE(testing::Message() << "style " << int(c.stile));
+        bool aperta = false;
+        const int16_t r = Mostra(c.stile, 0, [&](MsgBox1& box) {
+            forms::PressKey(box, forms::vbKeyEscape);
+            aperta = box.Loaded();
+            if (aperta) forms::Unload(box);
+        });
+        EXPECT_EQ(aperta, c.atteso == 0);
+        EXPECT_EQ(r, c.atteso == 0 ? 99 : c.atteso);
+    }
+}
+
+// Every text of the three language files, whole as the program reads it, as
+// the box with the widest button row (Yes/No/Cancel) shows it: the box grows to its whole text, wrapped, within the screen;
+// the buttons under the text, inside the box. A short text keeps the box as
+// designed.
+TEST_F(MessageBox, TheBoxGrowsToItsWholeTextInEveryLanguage) {
+    const int32_t schermoL = forms::ScreenWidth(), schermoA = forms::ScreenHeight();
+    ASSERT_GT(schermoL, 0);
+    auto controllo = [&](MsgBox1& box) {
+        const forms::Label& s = box.Segnalazione;
+        const int32_t cw = box.ScaleWidth(), ch = box.ScaleHeight();
+        bool ok = s.HeightForWidth(s.Width()) <= s.Height() && s.Left() >= 0 && s.Left() + s.Width() <= cw &&
+                  box.Width() <= schermoL && box.Height() <= schermoA;
+        for (CommandButton* b : Visibili(box))
+            ok = ok && b->Top() >= s.Top() + s.Height() && b->Left() >= 0 && b->Left() + b->Width() <= cw &&
+                 b->Top() + b->Height() <= ch;
+        return ok;
+    };
+    Mostra(0x24, 0, [&](MsgBox1& box) {
+        EXPECT_TRUE(controllo(box));
+        EXPECT_EQ(box.ScaleWidth(), 4755);
+        EXPECT_EQ(box.ScaleHeight(), 2205);
+        box.TastoSiNo[1].Click();
+    });
+    int testi = 0;
+    for (const char* lingua : {"ENGLISH", "ITALIANO", "ESPANOL"}) {
+        QFile f(QStringLiteral(CADRIX_DATI_DIR "/%1.LSR").arg(QLatin1String(lingua)));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << lingua;
+        QString sezione;
+        for (const QByteArray& riga : f.readAll().split('\n')) {
+            const QString r = system::FromWindows1252(riga).trimmed();
+            if (r.startsWith('[')) sezione = r;
+            const qsizetype uguale = r.indexOf('=');
+            if (uguale <= 0 || r.size() == uguale + 1) continue;
+            const QString chiave = sezione + r.left(uguale), testo = r.mid(uguale + 1).trimmed();
+            ++testi;
+            // As the program reads it: the whole text, none of it cut.
+            LinguaCorrente = QLatin1String(lingua);
+            EXPECT_EQ(LeggoTestoLingua(sezione.mid(1, sezione.size() - 2), r.left(uguale)), testo)
+                << lingua << " " << chiave.toStdString();
+            bool ok = false;
+            Mostra(
+                0x23, 0,
+                [&](MsgBox1& box) {
+                    ok = controllo(box) && box.Segnalazione.ShownText() == testo;
+                    box.CloseRequested(true);
+                },
+                testo);
+            EXPECT_TRUE(ok) << lingua << " " << chiave.toStdString();
+        }
+    }
+    EXPECT_GT(testi, 3 * 1000);
 }
 
 // A box that no test answers fails the test, names its text and is closed:

@@ -5,6 +5,7 @@
 
 #include "ecusim/Identificazioni.h"
 #include "ecusim/Impianto.h"
+#include "ecusim/SegnaleGiri.h"
 #include "ecusim/Sensori.h"
 
 #include <gtest/gtest.h>
@@ -107,6 +108,11 @@ TEST(Installation, WhatAWriteTakesEveryReadGivesBack) {
          "33A30000 00FEFFFF FA00 D007 0400 0000 18 03 02 D007 7D00 4300 3901 85"},
         {"VLA", "3BD0 33A30000 00FEFFFF FA00 D007 18 03 D007 7D00 4300 3901", "21C5", 2, "18 03"},
         {"VLA", "3BD0 33A30000 00FEFFFF FA00 D007 18 03 D007 7D00 4300 3901", "21C5", 5, "D007"},
+        // The installation words (semi-sequential, the coil) in the RPM-signal block, and back.
+        {"VLA", "3BC5 0A 02 98 23 35 4006 04 280A 7800 3A07 0000 F0FF 5504 2D04 0000 E803 0000 10 02", "21C8", 0,
+         "0A 02 98 23"},
+        {"VLA", "3BC8 08 01 18 03 04 F401 0600 C800 1000 C409 0300 6400 0011 2233 0000 00 0000 04 0000 0000", "21C5", 0,
+         "08 01 18 03"},
     };
     for (const Caso& c : casi) {
         SCOPED_TRACE(std::string(c.scrittura) + " then " + c.lettura);
@@ -115,6 +121,7 @@ TEST(Installation, WhatAWriteTakesEveryReadGivesBack) {
         UseSample(b.ecu, s);
         UseInstallation(b.ecu, s);
         InstallPressureSensors(b.ecu);
+        UseRpmSignal(b.ecu, s);
         ASSERT_TRUE(b.fastInit());
         const QByteArray w = H(c.scrittura);
         ASSERT_EQ(b.ask(w), H("7B") + w.mid(1, 1));

@@ -2,6 +2,8 @@
 
 #include "ecusim/Impianto.h"
 
+#include <algorithm>
+
 namespace cadrix::ecusim {
 namespace {
 
@@ -47,7 +49,7 @@ QByteArray BlockC8(const SampleRpmSignal& s) {
     return b;
 }
 
-QByteArray RpmScript::recordA4() {
+QByteArray RpmScript::recordA4(uint16_t tipoImpianto) {
     QByteArray b = QByteArray::fromHex("61A4");
     int conteggio = 0xFFFF;
     if (!conteggi.empty()) conteggio = conteggi[std::min(letture, conteggi.size() - 1)];
@@ -57,12 +59,15 @@ QByteArray RpmScript::recordA4() {
     put(b, cilindri, 1);
     for (int t : tempi) put(b, t, 2);
     for (uint8_t o : ordine) put(b, o, 1);
-    put(b, modo, 1);
-    return b;
+    put(b, modo >= 0 ? modo : (tipoImpianto & 0x08) ? 1 : 0, 1);
+    return b.left(std::max(2, lunghezza));
 }
 
 std::shared_ptr<RpmScript> UseRpmSignal(Ecu& ecu, const SampleEcu& sample) {
     const SampleRpmSignal s = RpmSignalOf(sample);
+    // The installation words, the cylinders and the ignition words are the
+    // ECU's one copy: shared with the installation block and the memory.
+    ecu.mapRecord(0xC8, {{0, 1, 161}, {1, 1, 162}, {2, 1, 163}, {3, 1, 164}, {28, 1, 167}, {29, 2, 170}, {31, 2, 171}});
     ecu.setRecord(0xC8, BlockC8(s));
     Memory& m = ecu.memory();
     auto word = [&m](int n, int64_t v) { m.setWord(0xE0000 + 2 * uint32_t(n - 1), uint16_t(v & 0xFFFF)); };
@@ -81,7 +86,7 @@ std::shared_ptr<RpmScript> UseRpmSignal(Ecu& ecu, const SampleEcu& sample) {
     Ecu::Service read = ecu.service(0x21);
     ecu.setService(0x21, [script, read](Ecu& e, const QByteArray& r) -> QByteArray {
         if (r.size() >= 2 && uint8_t(r[1]) == 0xA4)
-            return r.size() == 2 ? script->recordA4() : Ecu::negative(0x21, 0x13);
+            return r.size() == 2 ? script->recordA4(e.memory().word(0xE0000 + 2 * (161 - 1))) : Ecu::negative(0x21, 0x13);
         return read ? read(e, r) : Ecu::negative(0x21, 0x11);
     });
     return script;

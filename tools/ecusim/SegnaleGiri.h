@@ -1,6 +1,6 @@
 // The RPM-signal block 0xC8 of the sample ECUs (21 C8 -> 61 C8 + 26, 29 or
 // 33 bytes, written with 3B C8 and read back as written) and the page's live
-// record 0xA4 (30 bytes) from a script of pulse counts.
+// record 0xA4 (30 bytes, or cut short) from a script of pulse counts.
 #pragma once
 
 #include "ecusim/Ecu.h"
@@ -41,9 +41,10 @@ struct RpmScript {
     int cilindri = 4;
     int tempi[8] = {375, 375, 375, 375, 0, 0, 0, 0};  // ticks
     uint8_t ordine[8] = {0, 2, 3, 1, 0xFF, 0xFF, 0xFF, 0xFF};
-    uint8_t modo = 0;
+    int modo = -1;  // injection mode reported; -1: the installation word's (bit 3 of record 161)
+    int lunghezza = 32;  // reply bytes with 61 A4: shorter cuts the firing order and the mode
     size_t letture = 0;
-    QByteArray recordA4();
+    QByteArray recordA4(uint16_t tipoImpianto = 0);
 };
 
 // The block on `ecu` and the same values in its calibration memory; 21 A4

@@ -24,14 +24,14 @@ void parolaVsr(QByteArray& b, int v) {
     b.append(char((v >> 8) & 0xFF));
 }
 
-// The table as the ECU holds it: flags (VSR on), RPM and MAP breakpoints,
+// The table as the ECU holds it: flags (VSR on unless told), RPM and MAP breakpoints,
 // DCInjG max 80 %, minimum TON 1.5 ms, 1200 rpm, the simplified values, and
 // cells rising with load (percent x 128 / 100).
-void semeVsr(Ecu& ecu) {
+void semeVsr(Ecu& ecu, int flags) {
     auto w = [&ecu](int n, int v) { ecu.memory().setWord(recordVsr(n), uint16_t(v)); };
     const int semplici[4] = {1000, 1500, 4000, 30};
     for (int k = 0; k < 4; ++k) w(3346 + k, semplici[k]);
-    w(3350, 0x01);
+    w(3350, flags);
     const int giri[8] = {1000, 1500, 2000, 2500, 3000, 3500, 4000, 4500};
     for (int k = 0; k < 8; ++k) w(3351 + k, giri[k]);
     w(3359, 102);
@@ -97,7 +97,7 @@ QByteArray recordAA(Ecu& ecu, Engine& engine, Accumulo& a, const VsrOptions& o, 
 }  // namespace
 
 void InstallVsr(Ecu& ecu, std::shared_ptr<Engine> engine, VsrOptions options) {
-    if (options.seed) semeVsr(ecu);
+    if (options.seed) semeVsr(ecu, options.flags);
     auto accumulo = std::make_shared<Accumulo>();
     Ecu::Service read = ecu.service(0x21);
     ecu.setService(0x21, [engine, options, accumulo, read](Ecu& e, const QByteArray& r) -> QByteArray {

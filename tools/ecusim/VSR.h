@@ -23,6 +23,7 @@ struct VsrOptions {
     bool ix4 = false;    // IX reads 4 (outside the table)
     bool tdx = false;    // petrol pressure in tenths of a bar
     bool seed = true;    // working values into the VSR records first
+    int flags = 0x01;    // the seeded VSR flags (record 3350): bit 0 the strategy on
 };
 
 void InstallVsr(Ecu& ecu, std::shared_ptr<Engine> engine, VsrOptions options = {});

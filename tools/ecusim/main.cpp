@@ -142,6 +142,11 @@ int main(int argc, char** argv) {
                                                "(default: none, 65535)."),
                                 QStringLiteral("n[,n...]"));
     p.addOption(rpmCount);
+    QCommandLineOption a4Length(QStringLiteral("a4-length"),
+                                QStringLiteral("The length of the RPM record 61 A4 with its two header bytes (32, the "
+                                               "default; 31 leaves the mode off, 30 or less also the firing order)."),
+                                QStringLiteral("n"));
+    p.addOption(a4Length);
     QCommandLineOption feedState(QStringLiteral("feed-state"),
                                  QStringLiteral("The supply state the status words 0xA7 / 0xCE report (0-255)."),
                                  QStringLiteral("n"));
@@ -178,7 +183,11 @@ int main(int argc, char** argv) {
                                  QStringLiteral("The length of 61 AA: 35 (default), 33, 31, 29 or 27."),
                                  QStringLiteral("n"));
     QCommandLineOption vsrIx4(QStringLiteral("vsr-ix4"), QStringLiteral("61 AA names MAP row 4, outside the table."));
-    p.addOptions({vsrRecord, vsrIx4});
+    QCommandLineOption vsrFlags(QStringLiteral("vsr-flags"),
+                                QStringLiteral("The VSR flags word at start (record 3350; default 1, the strategy on; "
+                                               "0 the strategy off)."),
+                                QStringLiteral("n"));
+    p.addOptions({vsrRecord, vsrIx4, vsrFlags});
     // ---- The pressure-sensor pages ----
     QCommandLineOption sensorScript(QStringLiteral("sensor-script"),
                                     QStringLiteral("Steps of the live record 21 C7, cyclic: "
@@ -610,6 +619,13 @@ int main(int argc, char** argv) {
             return 2;
         }
         vsr.ix4 = p.isSet(vsrIx4);
+        if (p.isSet(vsrFlags)) {
+            vsr.flags = p.value(vsrFlags).toInt(&ok, 0);
+            if (!ok || vsr.flags < 0 || vsr.flags > 0xFFFF) {
+                std::fprintf(stderr, "ecusim: bad --vsr-flags\n");
+                return 2;
+            }
+        }
         vsr.tdx = sample->family == QLatin1String("TDX");
         cadrix::ecusim::InstallVsr(ecu, engine, vsr);
     }
@@ -624,6 +640,15 @@ int main(int argc, char** argv) {
             }
             rpm->conteggi.push_back(n);
         }
+    }
+    if (p.isSet(a4Length)) {
+        bool ok = false;
+        const int n = p.value(a4Length).toInt(&ok);
+        if (!ok || n < 9 || n > 32) {
+            std::fprintf(stderr, "ecusim: bad --a4-length\n");
+            return 2;
+        }
+        rpm->lunghezza = n;
     }
     if (dropN >= 0) ecu.dropLinkAfter(dropN);
     if (badSid >= 0) ecu.addFault(cadrix::ecusim::FaultRule::BadChecksum(badSid, badTimes));

@@ -106,7 +106,8 @@ ArchMappe::ArchMappe() : PaginaUtilita(QString::fromLatin1(kFinestraArchMappe)) 
 }
 
 int16_t ArchMappe::Avviso(const char* chiave, uint8_t stile) {
-    return VisualizzoMessaggio(testoArchMappe(chiave), stile, TitoloAvviso(), 0);
+    // Its questions delete: No by default.
+    return VisualizzoMessaggio(testoArchMappe(chiave), stile, TitoloAvviso(), (stile & 0x0F) == 4 ? 1 : 0);
 }
 
 void ArchMappe::Mostro(forms::CommandButton& b, bool visibile, bool abilitato) {
@@ -477,7 +478,7 @@ void ArchMappe::Incolla_Click(int16_t i) {
         const QString bersaglio = system::ResolvePath(dentro(FileCopiato));
         if (VerificoEsistenzaFile(bersaglio, kSoloFile)) {
             if (VisualizzoMessaggio(LeggoTestoLingua(QLatin1String(kSezioneSegnalazioni), QStringLiteral("SEGNALAZIONE_8")), 36,
-                                    TitoloAvviso(), 0) == forms::vbYes)
+                                    TitoloAvviso(), 1) == forms::vbYes)
                 // Written beside and renamed over it: the old file stays when the copy fails.
                 copiato = copio(bersaglio);
         } else {

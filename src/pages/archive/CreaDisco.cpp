@@ -27,8 +27,9 @@ namespace {
 
 const TestiSezione testoCreaDisco(QString::fromLatin1(kFinestraCreaDisco));
 
+// Its question replaces a file: No by default.
 int16_t avviso(const char* chiave, uint8_t stile = 64) {
-    return VisualizzoMessaggio(testoCreaDisco(chiave), stile, TitoloAvviso(), 0);
+    return VisualizzoMessaggio(testoCreaDisco(chiave), stile, TitoloAvviso(), (stile & 0x0F) == 4 ? 1 : 0);
 }
 
 QString assoluto(const QString& percorso) { return QDir::cleanPath(QFileInfo(system::ResolvePath(percorso)).absoluteFilePath()); }

@@ -26,6 +26,7 @@
 #include "platform/basic/Basic.h"
 #include "platform/system/Clock.h"
 
+#include <QDir>
 #include <cmath>
 #include <vector>
 
@@ -195,6 +196,20 @@ void avvisoMotoreFermo() {
 
 bool mandoD0(int16_t codice) { return MandoParametriCalibrazione(true, 0, false, codice); }
 
+// The log buffer written with the stage number. A file that cannot be
+// written stops the run (nothing more goes to the ECU or the file until
+// Cancel), saying which file and why: false, a failed step.
+bool scrivoLog(uint8_t stadio) {
+    QString perche;
+    if (ScrivoLogAutomappatura(stadio, &perche)) return true;
+    conPagina([&perche](T_TPS& p) {
+        p.Msg_TPS.SetCaption(testoMacchina(QStringLiteral("MSG_TPS.17"))
+                                 .arg(QDir::toNativeSeparators(PercorsoLogAutomappatura()), perche));
+    });
+    CalibrazioneAutomatica = FaseCalibrazione::Fermata;
+    return false;
+}
+
 // Petrol measurement of MisuraBenzina and MisuraBenzinaTutti: true when the phase moved.
 bool misuraBenzina(const Ingressi& x, bool secondo) {
     MacchinaAutomappatura& a = Automappatura;
@@ -262,7 +277,7 @@ bool finestraRegolazione(const Ingressi& x, uint8_t stadio) {
         a.SommaErrori = a.CampioniErrore = a.TONObiettivo = 0;
         if (tutti) a.SommaTONObiettivo = a.CampioniTONObiettivo = 0;
     }
-    if (AccodoRigaLogAutomappatura(x.TONQB)) ScrivoLogAutomappatura(stadio);
+    if (AccodoRigaLogAutomappatura(x.TONQB) && !scrivoLog(stadio)) return false;
     const double obiettivo = retta::CalcoloMediaPesata(x.MAP, a.DeltaVE, a.TONBenzina, a.KBenzina, a.MAPBenzina,
                                                        g.Tb0.Valore);
     if (!finito(obiettivo)) return false;
@@ -281,13 +296,20 @@ bool finestraRegolazione(const Ingressi& x, uint8_t stadio) {
     const double applicato = retta::ErroreApplicato(e);
     const double q = g.Q.Valore + retta::CalcoloTempoGas(applicato, t, g.Q.Valore, g.M.Valore, a.VelocitaCorrezione);
     if (!finito(t) || !finito(e) || !finito(q)) return false;
+    // The closing line, with the window's mean and the Q that gave its error.
+    const double somma = a.TONObiettivo;
+    a.TONObiettivo = t;
+    const bool pieno = AccodoRigaLogAutomappatura(x.TONQB);
+    CompletoRigaLogAutomappatura(e, applicato);
+    if (pieno && !scrivoLog(stadio)) return false;
     const double vecchioQ = g.Q.Valore;
     g.Q.Valore = q;
     if (!mandoD0(codice::FinestraAutomappatura)) {
         g.Q.Valore = vecchioQ;
+        a.TONObiettivo = somma;
+        ScartoRigaLogAutomappatura();
         return false;
     }
-    a.TONObiettivo = t;
     const auto [alta, bassa] = retta::CalcoloBanda(t, g.M.TerzaCopia, g.Q.TerzaCopia, g.M.Valore);
     a.BandaSuperiore = alta;
     a.BandaInferiore = bassa;
@@ -302,12 +324,6 @@ bool finestraRegolazione(const Ingressi& x, uint8_t stadio) {
     if (fuori) a.TempoStabile = -1;
     else if (a.TempoStabile == -1) a.TempoStabile = ora();
     debug(6, applicato * 100, "#0.0");
-    if (AccodoRigaLogAutomappatura(x.TONQB)) {
-        CompletoRigaLogAutomappatura(e, applicato);
-        ScrivoLogAutomappatura(stadio);
-    } else {
-        CompletoRigaLogAutomappatura(e, applicato);
-    }
     conPagina([&](T_TPS& p) { p.DatoCalMappa[1].SetCaption(basic::Format(g.Q.Valore, g.Q.Formato)); });
     mostroRapporto();
     ++CalibrazioneAutomatica;
@@ -330,12 +346,13 @@ bool fineStadio(double limite, uint8_t stadio) {
     }
     if (stadio == 1) {
         a.RegolazioneScaduta = scaduto;
-        ScrivoLogAutomappatura(stadio);
+        if (!scrivoLog(stadio)) return false;
         a.GruppoScaduto[a.GruppoCorrente] = scaduto;
         ++a.GruppoCorrente;
         CalibrazioneAutomatica = F::ProssimoGruppo;
         return true;
     }
+    if (!scrivoLog(stadio)) return false;
     const double tick = ConvertoMillisecondiInTick(a.SommaTONObiettivo / a.CampioniTONObiettivo);
     if (!finito(a.SommaTONObiettivo / a.CampioniTONObiettivo)) return false;
     const RecordParametroTaratura minimo = g.TOnMinGas;
@@ -348,7 +365,6 @@ bool fineStadio(double limite, uint8_t stadio) {
         return false;
     }
     a.RegolazioneScaduta = scaduto;
-    ScrivoLogAutomappatura(stadio);
     CalibrazioneAutomatica = stadio == 2 ? F::AttesaValoriTutti : F::AttesaValoriRuotata;
     return true;
 }

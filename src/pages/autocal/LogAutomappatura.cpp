@@ -66,12 +66,20 @@ void CompletoRigaLogAutomappatura(double reale, double applicato) {
             basic::Format(applicato * 100, QStringLiteral("#0"));
 }
 
-bool ScrivoLogAutomappatura(uint8_t fase) {
+void ScartoRigaLogAutomappatura() {
+    MacchinaAutomappatura& a = Automappatura;
+    if (a.UltimaRigaLog >= 0) --a.UltimaRigaLog;
+}
+
+bool ScrivoLogAutomappatura(uint8_t fase, QString* perche) {
     MacchinaAutomappatura& a = Automappatura;
     if (a.UltimaRigaLog < 0) return true;
     QFile f(PercorsoLogAutomappatura());
     const bool nuovo = !f.exists();
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) return false;
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        if (perche) *perche = f.errorString();
+        return false;
+    }
     QByteArray testo;
     if (nuovo)
         testo += "FASE;Tempo;Stato inj;TONInjB ist;TONInjG ist;TON obiettivo;MAP ist;"
@@ -81,6 +89,7 @@ bool ScrivoLogAutomappatura(uint8_t fase) {
     for (int16_t i = 0; i <= a.UltimaRigaLog; ++i)
         testo += (n + QLatin1Char(';') + a.RigheLog[size_t(i)]).toLatin1() + "\r\n";
     const bool ok = f.write(testo) == testo.size() && f.flush();
+    if (!ok && perche) *perche = f.errorString();
     f.close();
     if (ok) a.UltimaRigaLog = -1;
     return ok;

@@ -14,8 +14,11 @@ void AzzeroLogAutomappatura();
 bool AccodoRigaLogAutomappatura(double x);
 // The last buffered line closes a window: its two error fields (x 100, "#0").
 void CompletoRigaLogAutomappatura(double erroreReale, double erroreApplicato);
+// Drops the last buffered line (a window that did not close after all).
+void ScartoRigaLogAutomappatura();
 // Writes the buffer with the stage number (the header first on a new file)
-// and empties it. False when the file could not be written (the buffer stays).
-bool ScrivoLogAutomappatura(uint8_t fase);
+// and empties it. False when the file could not be written (the buffer stays),
+// with the reason in `perche` when given.
+bool ScrivoLogAutomappatura(uint8_t fase, QString* perche = nullptr);
 
 }  // namespace cadrix

@@ -746,7 +746,8 @@ void T_TPS::IndietroTar_Click() {
 }
 
 void T_TPS::EsciTar_Click() {
-    const int16_t r = VisualizzoMessaggio(segnalazione("SEGNALAZIONE_54"), 36, segnalazione("TITOLO_1"), 0);
+    // The page's settings are lost: No by default.
+    const int16_t r = VisualizzoMessaggio(segnalazione("SEGNALAZIONE_54"), 36, segnalazione("TITOLO_1"), 1);
     if (r != forms::vbYes) return;
     if (ParametriImpianto.TipoComunicazioneOBD.Valore != 0 && CaratteristicheCentralina.EOBD != 0)
         VisualizzoMessaggio(testoPagina(QStringLiteral("SEGNALAZIONE.1")), 64, segnalazione("TITOLO_1"), 0);

@@ -292,7 +292,8 @@ void Diagnostica::MemErrori_Click() {
 
 void Diagnostica::Cancella_Click() {
     if (!CollegamentoAttivo) return;
-    const int16_t r = VisualizzoMessaggio(segnalazione("SEGNALAZIONE_60"), 36, segnalazione("TITOLO_1"), 0);
+    // The stored codes cleared cannot be had back: asked first, No by default.
+    const int16_t r = VisualizzoMessaggio(segnalazione("SEGNALAZIONE_60"), 36, segnalazione("TITOLO_1"), 1);
     if (r != forms::vbYes) return;
     AccodoRichiesta(QByteArray::fromHex("14FF00"), codice::CancellazioneDiagnostica, 2000, 100);
 }

@@ -13,10 +13,11 @@ namespace {
 bool IngressoGuidatoAvanti() { return ModoGuidato && DirezioneGuidata; }
 
 // A flagged function on a bit of ConfigurazioneImpianto: off without the
-// capability; from the guided default on a forward guided entry.
+// capability; from the guided default on a forward guided entry. Outside that
+// entry an erased word as read is left as it is: no change of the page's own.
 void ApplicoFunzione(int16_t flag, int16_t guidato, int bit) {
-    if (!flag) ImpostoBit(ConfigurazioneImpianto, bit, false);
-    else if (IngressoGuidatoAvanti()) ImpostoBit(ConfigurazioneImpianto, bit, guidato != 0);
+    if (IngressoGuidatoAvanti()) ImpostoBit(ConfigurazioneImpianto, bit, flag && guidato != 0);
+    else if (!flag && !CancellataComeLetta(ConfigurazioneImpianto)) ImpostoBit(ConfigurazioneImpianto, bit, false);
 }
 
 void ApplicoLambda() {

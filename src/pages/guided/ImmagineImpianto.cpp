@@ -134,23 +134,25 @@ double C2Iniziale(FileImmagine& f) {
     return std::clamp(q, -32768.0, 32767.0) / 1024;
 }
 
-// Writes a record and makes the field's value as read equal to its value.
+// Writes a record; the field's value as read takes its value once the image
+// holds the save.
 template <class R>
-void Salvo(FileImmagine& f, int32_t n, R& r, double valore) {
-    f.Scrivo(n, valore);
-    r.ValoreLetto = r.Valore;
+void Salvo(SalvataggioImmagine& s, int32_t n, R& r, double valore) {
+    s.Scrivo(n, valore);
+    s.Dopo([&r] { r.ValoreLetto = r.Valore; });
 }
 template <class R>
-void Salvo(FileImmagine& f, int32_t n, R& r) {
-    Salvo(f, n, r, r.Valore);
+void Salvo(SalvataggioImmagine& s, int32_t n, R& r) {
+    Salvo(s, n, r, r.Valore);
 }
 
 }  // namespace
 
-void SalvoParametriImpianto(const QString& percorso, bool azzeroDiagnosi, bool motoreCambiato) {
-    if (!VerificoEsistenzaFile(percorso, kSoloFile)) return;
+EsitoSalvataggio SalvoParametriImpianto(const QString& percorso, bool azzeroDiagnosi, bool motoreCambiato) {
+    if (!VerificoEsistenzaFile(percorso, kSoloFile)) return EsitoSalvataggio::ImmagineMancante;
     FileImmagine f;
-    if (!f.Apro(percorso)) return;
+    if (!f.Apro(percorso)) return EsitoSalvataggio::ErroreScrittura;
+    SalvataggioImmagine s(f);
     ModelloParametriImpianto& p = ParametriImpianto;
     ModelloCalibrazioneGas& g = ParametriCalibrazioneGas;
 
@@ -171,101 +173,106 @@ void SalvoParametriImpianto(const QString& percorso, bool azzeroDiagnosi, bool m
                         const QVariant v = c.Fields(QStringLiteral("CorrOL_") + QString::number(n));
                         if (!Numerico(v)) continue;
                         CurvaCorrezioneOL[size_t(n - 1)].Valore = Numero(v);
-                        f.Scrivo(416 + n, Numero(v) * 1024 / 100);
+                        s.Scrivo(416 + n, Numero(v) * 1024 / 100);
                     }
                 }
             }
             if (motoreCambiato) {
-                f.Scrivo(190, InteroParola(f.Valore(190)) & 0xFF & ~0x09);
+                s.Scrivo(190, InteroParola(f.Valore(190)) & 0xFF & ~0x09);
                 AbilitazioneOL.Valore = 0;
                 if (db.Aperto() && LeggoLimitiGiriPredefiniti(RecordsetLimitiGiri, TabellaPuntiGiri))
                     CalcoloCentriLimiti(TabellaPuntiGiri, CentriPuntiGiri, false, true);
             }
         }
         g.C2.Valore = c2;
-        f.Scrivo(305, c2 * 1024);
+        s.Scrivo(305, c2 * 1024);
         // Without cylinders C1 stays as it was.
         if (p.NumeroCilindri.Valore != 0) {
             g.C1.Valore = g.Kd.Valore * p.Cilindrata.Valore / p.NumeroCilindri.Valore / 100000 - c2 / 950;
-            f.Scrivo(304, g.C1.Valore * 1024);
+            s.Scrivo(304, g.C1.Valore * 1024);
         }
     }
 
     CalcoloLimitiDaCentri(TabellaPuntiGiri, CentriPuntiGiri);
     CalcoloLimitiDaCentri(TabellaPuntiMAP, CentriPuntiMAP);
     for (size_t i = 0; i <= 16; ++i) {
-        Salvo(f, 3124 + int32_t(i), TabellaPuntiGiri[i]);
-        Salvo(f, 3141 + int32_t(i), TabellaPuntiMAP[i]);
+        Salvo(s, 3124 + int32_t(i), TabellaPuntiGiri[i]);
+        Salvo(s, 3141 + int32_t(i), TabellaPuntiMAP[i]);
         if (i <= 15) {
-            CentriPuntiGiri[i].ValoreLetto = CentriPuntiGiri[i].Valore;
-            CentriPuntiMAP[i].ValoreLetto = CentriPuntiMAP[i].Valore;
+            s.Dopo([i] {
+                CentriPuntiGiri[i].ValoreLetto = CentriPuntiGiri[i].Valore;
+                CentriPuntiMAP[i].ValoreLetto = CentriPuntiMAP[i].Valore;
+            });
         }
     }
 
     const bool turbo = BitParola(TipoImpianto.Valore, kBitTurbo);
     const bool tieniMAP0 = f.Valore(313) != 0 && !ModoGuidato && turbo == BitParola(TipoImpianto.ValoreLetto, kBitTurbo);
-    if (!tieniMAP0) f.Scrivo(313, turbo ? 100 : 67);
+    if (!tieniMAP0) s.Scrivo(313, turbo ? 100 : 67);
 
-    Salvo(f, 161, TipoImpianto);
-    if (ModoGuidato) Salvo(f, 162, p.SorgenteGiri);
-    Salvo(f, 163, ConfigurazioneImpianto);
-    Salvo(f, 164, ConfigurazioneSensori);
-    Salvo(f, 165, p.TipoCommutatore, InteroParola(p.TipoCommutatore.Valore) & 0xFE);
-    Salvo(f, 166, p.Cilindrata);
-    Salvo(f, 167, p.NumeroCilindri);
-    Salvo(f, 3075, p.TipoComunicazioneOBD);
+    Salvo(s, 161, TipoImpianto);
+    if (ModoGuidato) Salvo(s, 162, p.SorgenteGiri);
+    Salvo(s, 163, ConfigurazioneImpianto);
+    Salvo(s, 164, ConfigurazioneSensori);
+    Salvo(s, 165, p.TipoCommutatore, InteroParola(p.TipoCommutatore.Valore) & 0xFE);
+    Salvo(s, 166, p.Cilindrata);
+    Salvo(s, 167, p.NumeroCilindri);
+    Salvo(s, 3075, p.TipoComunicazioneOBD);
     if (p.DebimetroPresente) {
-        f.Scrivo(317, InteroParola(p.TipoDebimetro.Valore * 64) | p.OpzioniBasse);
+        s.Scrivo(317, InteroParola(p.TipoDebimetro.Valore * 64) | p.OpzioniBasse);
         const int32_t v309 = InteroParola(f.Valore(309));
-        f.Scrivo(309, p.StartStop.Valore != 0 ? (v309 | 0x02) : (v309 & 0xFF & ~0x02));
+        s.Scrivo(309, p.StartStop.Valore != 0 ? (v309 | 0x02) : (v309 & 0xFF & ~0x02));
     }
-    p.TipoDebimetro.ValoreLetto = p.TipoDebimetro.Valore;
-    p.StartStop.ValoreLetto = p.StartStop.Valore;
-    Salvo(f, 169, SensoreP1TGAS);
-    Salvo(f, 170, p.ConfigurazioneFonica);
-    Salvo(f, 171, p.ConfigurazioneBobine);
+    s.Dopo([&p] {
+        p.TipoDebimetro.ValoreLetto = p.TipoDebimetro.Valore;
+        p.StartStop.ValoreLetto = p.StartStop.Valore;
+    });
+    Salvo(s, 169, SensoreP1TGAS);
+    Salvo(s, 170, p.ConfigurazioneFonica);
+    Salvo(s, 171, p.ConfigurazioneBobine);
 
     const QString& fam = FamigliaCentralina;
     const bool conAcqua = fam == QLatin1String("VLA") || fam == QLatin1String("VLS") || fam == QLatin1String("S&R") ||
                           fam == QLatin1String("BRX") || fam == QLatin1String("VLN") || fam == QLatin1String("Q31MY10") ||
                           fam == QLatin1String("VLX");
     if (conAcqua) {
-        Salvo(f, FamigliaSR() ? 316 : 209, p.ProdottoSensoreAcqua);
+        Salvo(s, FamigliaSR() ? 316 : 209, p.ProdottoSensoreAcqua);
         for (size_t i = 0; i < 16; ++i) {
-            Salvo(f, 65 + int32_t(i), CurvaTemperaturaAcqua.VT[i]);
-            Salvo(f, 81 + int32_t(i), CurvaTemperaturaAcqua.Slope[i]);
-            Salvo(f, 97 + int32_t(i), CurvaTemperaturaAcqua.VOffset[i]);
+            Salvo(s, 65 + int32_t(i), CurvaTemperaturaAcqua.VT[i]);
+            Salvo(s, 81 + int32_t(i), CurvaTemperaturaAcqua.Slope[i]);
+            Salvo(s, 97 + int32_t(i), CurvaTemperaturaAcqua.VOffset[i]);
         }
     }
     for (size_t i = 0; i < 16; ++i) {
-        Salvo(f, 17 + int32_t(i), CurvaTemperaturaGas.VT[i]);
-        Salvo(f, 33 + int32_t(i), CurvaTemperaturaGas.Slope[i]);
-        Salvo(f, 49 + int32_t(i), CurvaTemperaturaGas.VOffset[i]);
+        Salvo(s, 17 + int32_t(i), CurvaTemperaturaGas.VT[i]);
+        Salvo(s, 33 + int32_t(i), CurvaTemperaturaGas.Slope[i]);
+        Salvo(s, 49 + int32_t(i), CurvaTemperaturaGas.VOffset[i]);
     }
-    Salvo(f, 251, TaraturaSensoreP1.P1Saturazione);
-    Salvo(f, 113, TaraturaSensoreP1.OffsetC);
-    Salvo(f, 114, TaraturaSensoreP1.Amplificazione);
-    Salvo(f, 115, TaraturaSensoreP1.OffsetF);
-    Salvo(f, 119, TaraturaSensoreMAP.OffsetC);
-    Salvo(f, 120, TaraturaSensoreMAP.Amplificazione);
-    Salvo(f, 121, TaraturaSensoreMAP.OffsetF);
-    Salvo(f, 140, TaraturaSensoreAggiuntivo.OffsetC);
-    Salvo(f, 141, TaraturaSensoreAggiuntivo.Amplificazione);
-    Salvo(f, 142, TaraturaSensoreAggiuntivo.OffsetF);
+    Salvo(s, 251, TaraturaSensoreP1.P1Saturazione);
+    Salvo(s, 113, TaraturaSensoreP1.OffsetC);
+    Salvo(s, 114, TaraturaSensoreP1.Amplificazione);
+    Salvo(s, 115, TaraturaSensoreP1.OffsetF);
+    Salvo(s, 119, TaraturaSensoreMAP.OffsetC);
+    Salvo(s, 120, TaraturaSensoreMAP.Amplificazione);
+    Salvo(s, 121, TaraturaSensoreMAP.OffsetF);
+    Salvo(s, 140, TaraturaSensoreAggiuntivo.OffsetC);
+    Salvo(s, 141, TaraturaSensoreAggiuntivo.Amplificazione);
+    Salvo(s, 142, TaraturaSensoreAggiuntivo.OffsetF);
     for (int k = Iniettore::AlphaInjG; k <= Iniettore::DelayGasInjection; ++k) {
         RecordParametroTaratura& x = ParametriIniettore[size_t(k)];
         const bool tempo = k == Iniettore::SpeedUpMax || k == Iniettore::SpeedUpFreddo || k == Iniettore::DelayGasInjection;
-        Salvo(f, 230 + k, x, tempo ? ConvertoMillisecondiInTick(x.Valore) : x.Valore);
+        Salvo(s, 230 + k, x, tempo ? ConvertoMillisecondiInTick(x.Valore) : x.Valore);
     }
-    Salvo(f, 229, ParametriIniettore[Iniettore::WarmUpIniettore]);
-    Salvo(f, 308, ParametriIniettore[Iniettore::Phi]);
+    Salvo(s, 229, ParametriIniettore[Iniettore::WarmUpIniettore]);
+    Salvo(s, 308, ParametriIniettore[Iniettore::Phi]);
 
     if (azzeroDiagnosi)
-        for (int32_t n = 481; n <= 483; ++n) f.Scrivo(n, 0);
+        for (int32_t n = 481; n <= 483; ++n) s.Scrivo(n, 0);
     if (ModoGuidato && !ModoFuoriLinea)
-        for (size_t i = 0; i <= 16; ++i) f.Scrivo(1010 + int32_t(i), TabellaPuntiMAP[i].Valore);
-    f.Chiudo();
-    if (!ModoFuoriLinea) ImmagineModificata = !ModoGuidato;
+        for (size_t i = 0; i <= 16; ++i) s.Scrivo(1010 + int32_t(i), TabellaPuntiMAP[i].Valore);
+    const EsitoSalvataggio e = s.Chiudo();
+    if (e == EsitoSalvataggio::Salvato && !ModoFuoriLinea) ImmagineModificata = !ModoGuidato;
+    return e;
 }
 
 }  // namespace cadrix

@@ -2,6 +2,8 @@
 // model (and of the neighbouring fields that share its records) and the
 // saver that applies the fuel's and the engine's defaults on the way.
 #pragma once
+#include "calibration/ImmagineMappa.h"
+
 #include <QString>
 
 namespace cadrix {
@@ -16,7 +18,8 @@ bool CaricoParametriImpianto(const QString& percorsoImmagine);
 // C2_DEFAULT row first, and with `motoreCambiato` the RPM breakpoints from
 // LIMITI_GIRI and the open-loop strategy is switched off. With
 // `azzeroDiagnosi` the three diagnosis-enable words are cleared. Nothing
-// happens when the image is missing.
-void SalvoParametriImpianto(const QString& percorsoImmagine, bool azzeroDiagnosi, bool motoreCambiato);
+// happens when the image is missing; an image that cannot be written whole
+// changes no value as read (ErroreScrittura).
+EsitoSalvataggio SalvoParametriImpianto(const QString& percorsoImmagine, bool azzeroDiagnosi, bool motoreCambiato);
 
 }  // namespace cadrix

@@ -6,6 +6,7 @@
 #include "base/MsgBox1.h"
 #include "base/Stato.h"
 #include "calibration/ImmagineMappa.h"
+#include "pages/guided/PagineTaratura.h"
 #include "pages/guided/SensoriPressione.h"
 #include "calibration/Stato.h"
 #include "link/Coda.h"
@@ -338,33 +339,36 @@ bool PaginaSensore::BloccoAmmesso() {
     return false;
 }
 
-bool PaginaSensore::SalvoEScrivo() {
+bool PaginaSensore::Salvo() {
     if (!BloccoAmmesso()) return false;
     const bool retta = Benzina ? RettaPressBenzAmmessa() : RettaMAPAmmessa();
     const QString immagine = CartellaApplicazione + QStringLiteral("/CDXMAPPA.TMP");
     if (Benzina) {
         if (retta) CalcoloRettaPressBenz();
-        SalvoParametriPressBenz(immagine);
-        MandoParametriPressBenz(0, 0, false, codice::UscitaPressBenz);
-    } else {
-        if (retta) CalcoloRettaMAP();
-        SalvoParametriMAP(immagine, true);
-        MandoParametriMAP(0, 0, false, codice::UscitaMAP);
+        return ImmagineSalvata(SalvoParametriPressBenz(immagine));
     }
+    if (retta) CalcoloRettaMAP();
+    return ImmagineSalvata(SalvoParametriMAP(immagine, true));
+}
+
+void PaginaSensore::Scrivo() {
+    if (Benzina)
+        MandoParametriPressBenz(0, 0, false, codice::UscitaPressBenz);
+    else
+        MandoParametriMAP(0, 0, false, codice::UscitaMAP);
     ScritturaInSospeso = true;
-    return true;
 }
 
 void PaginaSensore::Esci_Click() {
     if (ModoGuidato) {
         UscitaPagina u;
         u.preparo = [this] {
-            if (ControlloDati() && BloccoAmmesso()) return true;
+            if (ControlloDati() && Salvo()) return true;
             PassoGuidato = PosizionePasso;
             return false;
         };
         u.scrivo = [this] {
-            if (!SalvoEScrivo()) risposte::ScritturaUscitaNonRiuscita();
+            Scrivo();
             return true;
         };
         u.chiudo = [this] { chiudo(*this, ModoGuidato); };
@@ -388,9 +392,11 @@ void PaginaSensore::Esci_Click() {
     UscitaPagina u;
     u.cambiata = true;
     u.opzione = PosizioneMenu.Opzione;
+    // Points the ECU would not take, or an image that did not take the save:
+    // nothing written, the page stays with the warning.
+    u.preparo = [this] { return Salvo(); };
     u.scrivo = [this] {
-        // Points the ECU would not take: nothing written, the page stays with the warning.
-        if (!SalvoEScrivo()) risposte::ScritturaUscitaNonRiuscita();
+        Scrivo();
         return true;
     };
     u.chiudo = [this] { chiudo(*this, ModoGuidato); };

@@ -102,8 +102,11 @@ private:
     QString TestoRifiuto(EsitoBloccoSensore esito) const;
     // The points make a block the ECU takes; else a beep and the reason shown.
     bool BloccoAmmesso();
-    // The line, the save and the write of the exit; false when the block was refused.
-    bool SalvoEScrivo();
+    // The line and the save of the exit; false when the block was refused or
+    // the image did not take the save (said in a box).
+    bool Salvo();
+    // The write of the exit.
+    void Scrivo();
     QString FormatoFisico() const;
 };
 

@@ -42,19 +42,29 @@ DomandaUscita ChiedoUscitaTaratura(bool diagnosi, bool chiedoDiagnosi, int16_t p
     return d;
 }
 
-bool EseguoUscitaTaratura(int16_t risposta, const std::function<void()>& salvo, const std::function<void()>& scarto) {
+bool EseguoUscitaTaratura(int16_t risposta, const std::function<bool()>& salvo, const std::function<void()>& mando,
+                          const std::function<void()>& scarto) {
     if (risposta != forms::vbYes && risposta != forms::vbNo) return false;
     UscitaPagina u;
     u.cambiata = true;
     u.opzione = PosizioneMenu.Opzione;
     u.domanda = [risposta] { return risposta; };
-    u.scrivo = [salvo] {
-        salvo();
+    u.preparo = salvo;
+    u.scrivo = [mando] {
+        mando();
         return true;
     };
     u.ripristino = scarto;
     EscoDallaPagina(u);
     return true;
+}
+
+bool ImmagineSalvata(EsitoSalvataggio esito) {
+    if (esito != EsitoSalvataggio::ErroreScrittura) return true;
+    const QString sezione = QLatin1String(kSezioneSegnalazioni);
+    VisualizzoMessaggio(LeggoTestoLingua(QStringLiteral("TranRil"), QStringLiteral("IMMAGINENONSCRITTA")), 48,
+                        LeggoTestoLingua(sezione, QStringLiteral("TITOLO_1")), 0);
+    return false;
 }
 
 void TimeOutTaratura(forms::Form* pagina, int16_t primo, int16_t ultimo, int16_t uscita,

@@ -2,6 +2,8 @@
 // exit's question on changed settings and its answer, the reply time-out row
 // and the opener.
 #pragma once
+#include "calibration/ImmagineMappa.h"
+
 #include <QByteArray>
 #include <cstdint>
 #include <functional>
@@ -30,10 +32,16 @@ struct DomandaUscita {
 // cancels the exit.
 DomandaUscita ChiedoUscitaTaratura(bool diagnosi, bool chiedoDiagnosi, int16_t predefinito90);
 
-// Yes: the menu's page counts as changed and `salvo` saves and writes the
-// exit; No: `scarto` writes the exit without saving when connected, else the
-// page closes. False on any other answer.
-bool EseguoUscitaTaratura(int16_t risposta, const std::function<void()>& salvo, const std::function<void()>& scarto);
+// Yes: `salvo` saves into the image (false: the page stays as it is), the
+// menu's page counts as changed and `mando` writes the exit; No: `scarto`
+// writes the exit without saving when connected, else the page closes. False
+// on any other answer.
+bool EseguoUscitaTaratura(int16_t risposta, const std::function<bool()>& salvo, const std::function<void()>& mando,
+                          const std::function<void()>& scarto);
+
+// A save the image did not take whole is said in a box; true when it went
+// (or there was no image to save into).
+bool ImmagineSalvata(EsitoSalvataggio esito);
 
 // The reply time-out row: the page enabled again; for a request in
 // [primo, ultimo] the write sequence is dropped, `ripristino` runs on the open

@@ -1,6 +1,7 @@
 #include "pages/guided/SensoriPressione.h"
 
 #include "base/Conversioni.h"
+#include "base/File.h"
 #include "calibration/Descrittori.h"
 #include "calibration/ImmagineMappa.h"
 #include "calibration/ScritturaBlocchi.h"
@@ -147,56 +148,56 @@ bool ControlloCambiamentiPressBenz() {
 
 namespace {
 
-// Writes each record from its field (scaled by k where given) and takes the
-// values as read; false when a record was not written.
+// Writes each record from its field (scaled by k where given); the values as
+// read follow once the image holds the save.
 struct Voce {
     int32_t record;
     RecordParametroTaratura* campo;
     double k = 1;
 };
 
-bool salvo(FileImmagine& f, std::initializer_list<Voce> voci) {
-    bool tutto = true;
+void salvo(SalvataggioImmagine& s, std::initializer_list<Voce> voci) {
     for (const Voce& v : voci) {
-        if (!f.Scrivo(v.record, v.campo->Valore * v.k)) {
-            tutto = false;
-            continue;
-        }
-        v.campo->ValoreLetto = v.campo->Valore;
+        s.Scrivo(v.record, v.campo->Valore * v.k);
+        RecordParametroTaratura* r = v.campo;
+        s.Dopo([r] { r->ValoreLetto = r->Valore; });
     }
-    return tutto;
 }
 
 }  // namespace
 
-bool SalvoParametriMAP(const QString& percorso, bool modificato) {
+EsitoSalvataggio SalvoParametriMAP(const QString& percorso, bool modificato) {
+    if (!VerificoEsistenzaFile(percorso, kSoloFile)) return EsitoSalvataggio::ImmagineMancante;
     FileImmagine f;
-    if (!f.AproSeEsiste(percorso)) return false;
+    if (!f.Apro(percorso)) return EsitoSalvataggio::ErroreScrittura;
+    SalvataggioImmagine s(f);
     ModelloSensorePressione& m = ParametriMAP;
     LineaSensore& l = TaraturaSensoreMAP;
-    const bool fatto = salvo(f, {{408, &m.El0}, {409, &m.El1}, {410, &m.Fis0}, {411, &m.Fis1},
-                                 {119, &l.OffsetC}, {120, &l.Amplificazione}, {121, &l.OffsetF}});
-    f.Chiudo();
+    salvo(s, {{408, &m.El0}, {409, &m.El1}, {410, &m.Fis0}, {411, &m.Fis1},
+              {119, &l.OffsetC}, {120, &l.Amplificazione}, {121, &l.OffsetF}});
+    const EsitoSalvataggio e = s.Chiudo();
+    if (e != EsitoSalvataggio::Salvato) return e;
     if (ModoGuidato)
         ImmagineModificata = false;
     else if (modificato)
         ImmagineModificata = true;
-    return fatto;
+    return e;
 }
 
-bool SalvoParametriPressBenz(const QString& percorso) {
+EsitoSalvataggio SalvoParametriPressBenz(const QString& percorso) {
+    if (!VerificoEsistenzaFile(percorso, kSoloFile)) return EsitoSalvataggio::ImmagineMancante;
     FileImmagine f;
-    if (!f.AproSeEsiste(percorso)) return false;
+    if (!f.Apro(percorso)) return EsitoSalvataggio::ErroreScrittura;
+    SalvataggioImmagine s(f);
     ModelloPressioneBenzina& m = ParametriPressBenz;
     LineaSensore& l = TaraturaPressioneBenzina;
-    bool fatto = true;
-    if (FamigliaTDX()) fatto = salvo(f, {{406, &m.Giri0}, {407, &m.Giri1}});
+    if (FamigliaTDX()) salvo(s, {{406, &m.Giri0}, {407, &m.Giri1}});
     const double k = FattorePressBenz();
-    fatto = salvo(f, {{412, &m.El0}, {413, &m.El1}, {414, &m.Fis0, k}, {415, &m.Fis1, k},
-                      {149, &l.OffsetC}, {150, &l.Amplificazione}, {151, &l.OffsetF}}) && fatto;
-    f.Chiudo();
-    if (!ModoFuoriLinea) ImmagineModificata = !ModoGuidato;
-    return fatto;
+    salvo(s, {{412, &m.El0}, {413, &m.El1}, {414, &m.Fis0, k}, {415, &m.Fis1, k},
+              {149, &l.OffsetC}, {150, &l.Amplificazione}, {151, &l.OffsetF}});
+    const EsitoSalvataggio e = s.Chiudo();
+    if (e == EsitoSalvataggio::Salvato && !ModoFuoriLinea) ImmagineModificata = !ModoGuidato;
+    return e;
 }
 
 // ---- Line and block ---------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #pragma once
 #include "base/Azzeramento.h"
 #include "base/RecordParametro.h"
+#include "calibration/ImmagineMappa.h"
 #include "calibration/Stato.h"
 #include "link/Risposta.h"
 
@@ -78,10 +79,10 @@ bool ControlloCambiamentiMAP();
 bool ControlloCambiamentiPressBenz();
 
 // Into the image at `percorso` (nothing when it is missing); the values as
-// read take the current ones. False when the image is missing or a record
-// could not be written.
-bool SalvoParametriMAP(const QString& percorso, bool modificato);
-bool SalvoParametriPressBenz(const QString& percorso);
+// read take the current ones once the image took every record (else
+// ErroreScrittura, the values as read and ImmagineModificata as they were).
+EsitoSalvataggio SalvoParametriMAP(const QString& percorso, bool modificato);
+EsitoSalvataggio SalvoParametriPressBenz(const QString& percorso);
 
 // A sensor line through two points: physical = electrical * Amplificazione
 // / 1024 + OffsetF / 8 (halves up); equal electrical values give gain 0.

@@ -313,7 +313,8 @@ void T_Giri::RecordLive(int16_t cilindri, const QString& sequenza, int16_t modo)
         if (modo == 0 || modo == 1) testo += QLatin1Char(' ') + CadrixSemi[modo].Caption();
         else if (modo == 2) testo += QStringLiteral(" FULL GROUP");
     }
-    if (!sequenza.isEmpty()) Sequenza.SetCaption(testo);
+    // A record without the firing order shows none.
+    Sequenza.SetCaption(testo);
     if (TaraturaInCorso == kTaraturaGiri) MostroRisultato();
 }
 
@@ -404,9 +405,13 @@ void T_Giri::Esci_Click() {
     if (ModoGuidato) {
         if (ControlloDati()) {
             UscitaPagina u;
-            u.scrivo = [regola317, immagine] {
+            u.preparo = [this, regola317, immagine] {
                 regola317();
-                SalvoParametriGiri(immagine, true);
+                if (ImmagineSalvata(SalvoParametriGiri(immagine, true))) return true;
+                PassoGuidato = Tasti.PosizionePasso;  // the step stays
+                return false;
+            };
+            u.scrivo = [] {
                 MandoParametriGiri(0, 0, codice::UscitaGiri);
                 return true;
             };
@@ -429,9 +434,9 @@ void T_Giri::Esci_Click() {
         d.Risposta,
         [regola317, immagine, d] {
             regola317();
-            SalvoParametriGiri(immagine, d.Diagnosi.value_or(true));
-            MandoParametriGiri(0, 0, codice::UscitaGiri);
+            return ImmagineSalvata(SalvoParametriGiri(immagine, d.Diagnosi.value_or(true)));
         },
+        [] { MandoParametriGiri(0, 0, codice::UscitaGiri); },
         [] { MandoParametriGiri(0, 1, codice::UscitaGiri); });
 }
 

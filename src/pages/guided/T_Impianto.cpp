@@ -10,6 +10,7 @@
 #include "pages/guided/CaratteristicheImpianto.h"
 #include "pages/guided/ElenchiImpianto.h"
 #include "pages/guided/ImmagineImpianto.h"
+#include "pages/guided/PagineTaratura.h"
 #include "calibration/ImmagineMappa.h"
 #include "calibration/LimitiGiriMAP.h"
 #include "calibration/ScritturaImpianto.h"
@@ -99,13 +100,15 @@ QString allineato(double valore, const QString& formato, int larghezza) {
 bool numerico(const QString& t) { return basic::IsNumeric(t.trimmed()); }
 
 
-// The saver with TimeOutReq off, then back as it was.
-void salvoConTimerFermo(bool azzeroDiagnosi, bool motoreCambiato) {
+// The saver with TimeOutReq off, then back as it was; false (said in a box)
+// when the image did not take the save.
+bool salvoConTimerFermo(bool azzeroDiagnosi, bool motoreCambiato) {
     forms::Timer& t = Principale().TimeOutReq;
     const bool acceso = t.Enabled();
     t.SetEnabled(false);
-    SalvoParametriImpianto(PercorsoImmagineMappa(), azzeroDiagnosi, motoreCambiato);
+    const EsitoSalvataggio e = SalvoParametriImpianto(PercorsoImmagineMappa(), azzeroDiagnosi, motoreCambiato);
     t.SetEnabled(acceso);
+    return ImmagineSalvata(e);
 }
 
 // Display scaling of injector boxes 0 (1/mm2) and 1 (ms).
@@ -965,7 +968,14 @@ void T_Impianto::ListaSensAcqua_Click() {
 void T_Impianto::SensoriP1TGAS_Click() {
     if (SensoriP1TGAS.ListIndex() < 0) return;
     SensoreP1TGAS.Valore = SensoriP1TGAS.ItemData(SensoriP1TGAS.ListIndex());
-    LeggoTaraturaSensoriP1TGAS(SensoreP1TGAS.Valore);
+    const QString sensore = LeggoTaraturaSensoriP1TGAS(SensoreP1TGAS.Valore);
+    // A curve the database cannot give: said, the ECU's own kept.
+    if (!sensore.isEmpty()) {
+        avvisoCurvaGas_ = testoImpianto("SEGNALAZIONE.14").arg(sensore);
+        Segnalazione.SetCaption(avvisoCurvaGas_);
+    } else if (!avvisoCurvaGas_.isEmpty() && Segnalazione.Caption() == avvisoCurvaGas_) {
+        Segnalazione.SetCaption(QString());
+    }
 }
 
 void T_Impianto::TurboAsp_Click() {
@@ -1156,10 +1166,11 @@ void T_Impianto::Esci_Click() {
             const int32_t imp = parolaDi(ConfigurazioneImpianto), sens = parolaDi(ConfigurazioneSensori);
             NumeroPassiGuidati = static_cast<int16_t>(6 + ((imp & 0x08) ? 1 : 0) + ((sens & 0x22) == 0x22 ? 1 : 0) +
                                                       (basic::CLng(ParametriImpianto.SorgenteGiri.Valore) != 0 ? 1 : 0));
-            return true;
+            if (salvoConTimerFermo(true, false)) return true;
+            PassoGuidato = Tasti.PosizionePasso;  // the step stays
+            return false;
         };
         u.scrivo = [this] {
-            salvoConTimerFermo(true, false);
             scrivoUscitaImpianto(false);
             return true;
         };
@@ -1196,10 +1207,11 @@ void T_Impianto::Esci_Click() {
         *risposte = {diagnosi, motore};
         return r;
     };
-    u.preparo = [this] { return ControlloDati() && regoleIncrociate(false); };
-    // The image saved and the blocks built when they go out, for the ECU linked then.
+    // The image saved at Yes; the blocks built when they go out, for the ECU linked then.
+    u.preparo = [this, risposte] {
+        return ControlloDati() && regoleIncrociate(false) && salvoConTimerFermo(risposte->first, risposte->second);
+    };
     u.scrivo = [this, risposte] {
-        salvoConTimerFermo(risposte->first, risposte->second);
         scrivoUscitaImpianto(risposte->second);
         return true;
     };

@@ -140,6 +140,8 @@ private:
     // A list left without a choice: the field, by its label.
     QString testoSceltaMancante(int16_t etichetta) const;
     bool controlloRiga(forms::ControlArray<forms::TextBox>& riga);
+
+    QString avvisoCurvaGas_;  // the message of a gas-temperature curve not read, while shown
 };
 
 T_Impianto* PaginaT_Impianto();

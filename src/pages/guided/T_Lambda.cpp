@@ -516,13 +516,12 @@ void T_Lambda::Esci_Click() {
     const QString immagine = PercorsoImmagineMappa();
     if (ModoGuidato) {
         UscitaPagina u;
-        u.preparo = [this] {
-            if (ControlloDati()) return true;
+        u.preparo = [this, immagine] {
+            if (ControlloDati() && ImmagineSalvata(SalvoParametriLambda(immagine, true, true))) return true;
             PassoGuidato = PosizionePasso;
             return false;
         };
-        u.scrivo = [immagine] {
-            SalvoParametriLambda(immagine, true, true);
+        u.scrivo = [] {
             MandoParametriLambda(0, 0, false, codice::UscitaLambda);
             return true;
         };
@@ -544,10 +543,8 @@ void T_Lambda::Esci_Click() {
     if (domanda.Diagnosi) d = *domanda.Diagnosi;
     const bool fatto = EseguoUscitaTaratura(
         domanda.Risposta,
-        [immagine, c0, c1, d] {
-            SalvoParametriLambda(immagine, c0 && d, c1 && d);
-            MandoParametriLambda(0, 0, false, codice::UscitaLambda);
-        },
+        [immagine, c0, c1, d] { return ImmagineSalvata(SalvoParametriLambda(immagine, c0 && d, c1 && d)); },
+        [] { MandoParametriLambda(0, 0, false, codice::UscitaLambda); },
         [] { MandoParametriLambda(1, 0, false, codice::UscitaLambda); });
     if (!fatto) PassoGuidato = PosizionePasso;
 }

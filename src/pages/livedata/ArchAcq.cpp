@@ -189,7 +189,7 @@ void ArchAcq::Cancella_Click() {
         VisualizzoMessaggio(testoArchAcq(QStringLiteral("SEGNALAZIONE.0")), 64, titoloAvviso(), 0);
         return;
     }
-    if (VisualizzoMessaggio(testoArchAcq(QStringLiteral("SEGNALAZIONE.2")), 36, titoloAvviso(), 0) != forms::vbYes) return;
+    if (VisualizzoMessaggio(testoArchAcq(QStringLiteral("SEGNALAZIONE.2")), 36, titoloAvviso(), 1) != forms::vbYes) return;
     QStringList rimasti;  // lines whose card or file is still there
     const bool tabella = TabellaDati.IsOpen() && TabellaDati.SetIndex(QStringLiteral("PER_FILE")) == dao::err::Ok;
     ogniSpuntata(ElencoEsi, NomeEsi, rimasti, [&](const VoceSpuntata& r) {

@@ -186,7 +186,7 @@ void Memorf::Memorizza_Click() {
     } else {
         forms::Beep();
         if (VisualizzoMessaggio(LeggoTestoLingua(QLatin1String(kSezioneSegnalazioni), QStringLiteral("SEGNALAZIONE_8")), 36,
-                                LeggoTestoLingua(QLatin1String(kSezioneSegnalazioni), QStringLiteral("TITOLO_1")), 0) != forms::vbYes) {
+                                LeggoTestoLingua(QLatin1String(kSezioneSegnalazioni), QStringLiteral("TITOLO_1")), 1) != forms::vbYes) {
             Inf_Scheda[8].SetFocus();
             return;
         }

@@ -35,9 +35,11 @@
 #include "platform/forms/MenuKeyFace.h"
 #include "platform/forms/MsgBox.h"
 #include "platform/forms/Units.h"
+#include "platform/system/Paths.h"
 #include "replies/Passi.h"
 #include "replies/Stato.h"
 
+#include <QFileInfo>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
@@ -652,16 +654,20 @@ void VisualDati::MostroEsitoRegistrazione(int16_t errore) {
     LabRegistro.SetText(t);
     LabRegistro.SetToolTipText(t);
     if (errore == kErroreDiscoPieno && StatoRegistrazione == 0)
-        InterrompoRegistrazione(testo(QStringLiteral("REGISTRAZIONE_DISCO_PIENO")));
+        InterrompoRegistrazione("REGISTRAZIONE_DISCO_PIENO");
 }
 
-void VisualDati::InterrompoRegistrazione(const QString& perche) {
+void VisualDati::InterrompoRegistrazione(const char* perche) {
     if (StatoRegistrazione == 1) {
         ScrivoCampioniFinestra();
         if (StatoRegistrazione == 0) return;  // that write stopped it and said why
     }
     FermoRegistrazione();
-    const QString t = perche.arg(FileRegistrazione);
+    // A file that no write made: nothing was recorded, no file to name.
+    const QFileInfo f(system::ResolvePath(FileRegistrazione.trimmed()));
+    const bool nulla = !f.isFile() || f.size() == 0;
+    const QString chiave = QLatin1String(perche) + (nulla ? QStringLiteral("_NULLA") : QString());
+    const QString t = nulla ? testo(chiave) : testo(chiave).arg(FileRegistrazione);
     LabRegistro.SetText(LabRegistro.Text() + QStringLiteral(" - ") + testo(QStringLiteral("STATOREG.0")));
     LabRegistro.SetToolTipText(t);
     // Shown once the reply that brought it is done with.
@@ -682,7 +688,7 @@ void TimeOutVisualDati(ContestoTimeOut&) {
     VisualDati* v = FinestraVisualDati();
     // The serial device went: no sample comes any more, the recording stops.
     if (v && StatoRegistrazione != 0 && LineaPersa())
-        v->InterrompoRegistrazione(testo(QStringLiteral("REGISTRAZIONE_LINEA_PERSA")));
+        v->InterrompoRegistrazione("REGISTRAZIONE_LINEA_PERSA");
     if (v) {
         v->SetEnabled(true);
         v->txtAlpha.SetText(QString());

@@ -134,8 +134,9 @@ public:
     // state too and says so in a message.
     void MostroEsitoRegistrazione(int16_t errore);
     // The recording stopped on its own: what was buffered written, the state
-    // stopped, the label and a message saying `perche` (after this event).
-    void InterrompoRegistrazione(const QString& perche);
+    // stopped, the label and a message: the text of key `perche` naming the
+    // file, or its "_NULLA" text when no sample reached the file.
+    void InterrompoRegistrazione(const char* perche);
 
     // The changeover state's word and the switch picture (display timer).
     bool AlphaPremuto() const;

@@ -1,6 +1,7 @@
 #include "pages/obd/T_ParOBD.h"
 
 #include "base/Colori.h"
+#include "base/File.h"
 #include "base/Lingua.h"
 #include "base/MsgBox1.h"
 #include "base/Stato.h"
@@ -507,13 +508,20 @@ void T_ParOBD::Esci_Click() {
     u.cambiata = true;
     u.opzione = PosizioneMenu.Opzione;
     u.domanda = [r] { return r; };
-    u.scrivo = [this, aria] {
+    // The image saved at Yes (the page stays when it did not take it).
+    u.preparo = [this, aria] {
         AggiungoPID01();
         forms::Timer& t = Principale().TimeOutReq;
         const bool attivo = t.Enabled();
         t.SetEnabled(false);
-        SalvoParametriOBD(PercorsoImmagineMappa(), aria);
+        const EsitoSalvataggio e = SalvoParametriOBD(PercorsoImmagineMappa(), aria);
         t.SetEnabled(attivo);
+        if (e != EsitoSalvataggio::ErroreScrittura) return true;
+        VisualizzoMessaggio(LeggoTestoLingua(QStringLiteral("TranRil"), QStringLiteral("IMMAGINENONSCRITTA")), 48,
+                            testoSegnalazioni("TITOLO_1"), 0);
+        return false;
+    };
+    u.scrivo = [] {
         scrivoUscita(0);
         return true;
     };
@@ -566,7 +574,7 @@ namespace {
 
 // The default RPM breakpoints and open-loop curve of the sensor database into
 // the image (records 3124-3140 and 417-432); the page models stay as they are.
-void caricoTabelleAria(FileImmagine& f) {
+void caricoTabelleAria(FileImmagine& f, SalvataggioImmagine& s) {
     if (AproDatabaseSensori(CartellaApplicazione, NomeDatabaseSensori)) {
         dao::Recordset limiti;
         if (DatabaseSensori.OpenTable(QStringLiteral("LIMITI_GIRI"), limiti) == dao::err::Ok) {
@@ -575,7 +583,7 @@ void caricoTabelleAria(FileImmagine& f) {
             if (LeggoLimitiGiriPredefiniti(limiti, giri)) {
                 CalcoloCentriLimiti(giri, centri, false, true);
                 CalcoloLimitiDaCentri(giri, centri);
-                for (int i = 0; i < 17; ++i) f.Scrivo(3124 + i, giri[size_t(i)].Valore);
+                for (int i = 0; i < 17; ++i) s.Scrivo(3124 + i, giri[size_t(i)].Valore);
             }
             limiti.Close();
         }
@@ -589,7 +597,7 @@ void caricoTabelleAria(FileImmagine& f) {
                 const QVariant v = c2.Fields(QStringLiteral("CorrOL_%1").arg(i + 1));
                 bool ok = false;
                 const double x = v.toDouble(&ok);
-                if (v.isValid() && !v.isNull() && ok) f.Scrivo(417 + i, x * 1024 / 100);
+                if (v.isValid() && !v.isNull() && ok) s.Scrivo(417 + i, x * 1024 / 100);
             }
         }
         if (c2.IsOpen()) c2.Close();
@@ -599,26 +607,28 @@ void caricoTabelleAria(FileImmagine& f) {
 
 }  // namespace
 
-void SalvoParametriOBD(const QString& percorso, bool ariaOBD) {
+EsitoSalvataggio SalvoParametriOBD(const QString& percorso, bool ariaOBD) {
+    if (!VerificoEsistenzaFile(percorso, kSoloFile)) return EsitoSalvataggio::ImmagineMancante;
     FileImmagine f;
-    if (!f.Apro(percorso)) return;
-    if (!f.Scrivo(3075, TipoCollegamentoOBD.Valore)) return;
-    TipoCollegamentoOBD.ValoreLetto = TipoCollegamentoOBD.Valore;
+    if (!f.Apro(percorso)) return EsitoSalvataggio::ErroreScrittura;
+    SalvataggioImmagine s(f);
+    s.Scrivo(3075, TipoCollegamentoOBD.Valore);
     // A list never read is not saved over the image's.
     if (OBD_.ListeLette) {
-        if (!f.Scrivo(3076, PIDRichiestiVisualizzazione.Numero)) return;
-        for (int i = 0; i < kPIDRichiesti; ++i)
-            if (!f.Scrivo(3077 + i, PIDRichiestiVisualizzazione.PID[size_t(i)])) return;
+        s.Scrivo(3076, PIDRichiestiVisualizzazione.Numero);
+        for (int i = 0; i < kPIDRichiesti; ++i) s.Scrivo(3077 + i, PIDRichiestiVisualizzazione.PID[size_t(i)]);
     }
-    if (!f.Scrivo(3093, ModoMemory6.Valore)) return;
+    s.Scrivo(3093, ModoMemory6.Valore);
+    if (ariaOBD && s.Riuscito()) {
+        const int64_t o = std::llround(f.Valore(190)) & 0xFF;
+        if (s.Scrivo(190, double((o & ~int64_t(0x09)) | 0x02))) caricoTabelleAria(f, s);
+    }
+    const EsitoSalvataggio e = s.Chiudo();
+    if (e != EsitoSalvataggio::Salvato) return e;
+    TipoCollegamentoOBD.ValoreLetto = TipoCollegamentoOBD.Valore;
     ModoMemory6.ValoreLetto = ModoMemory6.Valore;
     if (!ModoFuoriLinea) ImmagineModificata = !ModoGuidato;
-    if (ariaOBD) {
-        const int64_t o = std::llround(f.Valore(190)) & 0xFF;
-        if (!f.Scrivo(190, double((o & ~int64_t(0x09)) | 0x02))) return;
-        caricoTabelleAria(f);
-    }
-    f.Chiudo();
+    return e;
 }
 
 bool RispostaParOBD(const Risposta& r) {

@@ -1,6 +1,7 @@
 // The OBD set-up page (page 18): the ECU's OBD link type (written at once),
 // MEMORY 6 and the polled PIDs (written on exit, with the link type).
 #pragma once
+#include "calibration/ImmagineMappa.h"
 #include "pages/obd/Registrazione.h"
 #include "platform/forms/CheckBox.h"
 #include "platform/forms/ComboBox.h"
@@ -72,9 +73,10 @@ bool ControlloCambiamentiOBD();
 // Changes held for the exit (the values changed or the defaults applied): a
 // new link does not read the page again over them.
 bool ModificheParOBD();
-// The page's records of the working image into the OBD state, and back.
+// The page's records of the working image into the OBD state, and back (an
+// image that cannot be written whole leaves the values as read as they were).
 void CaricoParametriOBD(const QString& percorso);
-void SalvoParametriOBD(const QString& percorso, bool ariaOBD);
+EsitoSalvataggio SalvoParametriOBD(const QString& percorso, bool ariaOBD);
 
 // The page's OBD replies, acknowledgements, refusal and time-out.
 bool RispostaParOBD(const Risposta& risposta);

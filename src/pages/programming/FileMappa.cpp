@@ -61,6 +61,15 @@ QString RecordS2(int32_t indirizzo, const QString& datiHex) {
     return QStringLiteral("S2") + corpo + CalcoloChecksumSRecord(corpo);
 }
 
+namespace {
+
+// Qt reports a write that found no space (ENOSPC) as a resource error.
+int16_t esitoScrittura(const QFile& f, int16_t altrimenti) {
+    return f.error() == QFileDevice::ResourceError ? kFileMappaDiscoPieno : altrimenti;
+}
+
+}  // namespace
+
 int16_t ScrivoRecordS2(const QString& immagine, const QString& uscita, int16_t primaRiga, int16_t ultimaRiga,
                        int32_t indirizzo) {
     QStringList righe;
@@ -81,11 +90,11 @@ int16_t ScrivoRecordS2(const QString& immagine, const QString& uscita, int16_t p
         buffer += cifre;
         if (buffer.size() < kCifreRecord && i != ultimaRiga) continue;
         const QByteArray linea = (RecordS2(corrente, buffer) + QStringLiteral("\r\n")).toLatin1();
-        if (out.write(linea) != linea.size()) return 1;
+        if (out.write(linea) != linea.size()) return esitoScrittura(out, 1);
         corrente += int32_t(buffer.size() / 2);
         buffer.clear();
     }
-    return out.flush() ? 0 : 1;
+    return out.flush() ? 0 : esitoScrittura(out, 1);
 }
 
 int16_t ScrivoFileMappa(const QString& immagine, const QString& base) {
@@ -103,8 +112,8 @@ int16_t ScrivoFileMappa(const QString& immagine, const QString& base) {
     // ending in CR LF where a record ends.
     if (fi.size() != qint64(kRecordImmagine) * kLunghezzaRigaImmagine || !recordInteri(immagine))
         return fine(kFileMappaErroreRecord);
-    if (ScrivoRecordS2(immagine, ap1, 1, int16_t(kRecordImmagine), kIndirizzoRecord1) != 0)
-        return fine(kFileMappaErroreRecord);
+    if (const int16_t r = ScrivoRecordS2(immagine, ap1, 1, int16_t(kRecordImmagine), kIndirizzoRecord1); r != 0)
+        return fine(r == kFileMappaDiscoPieno ? r : kFileMappaErroreRecord);
 
     QStringList record;
     if (!LeggoRigheFile(ap1, record)) return fine(kFileMappaErrore);
@@ -117,7 +126,7 @@ int16_t ScrivoFileMappa(const QString& immagine, const QString& base) {
     testo += QByteArrayLiteral("S804000000FB\r\n");
     QFile f(system::ResolvePath(app));
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(testo) != testo.size() || !f.flush())
-        return fine(kFileMappaErrore);
+        return fine(esitoScrittura(f, kFileMappaErrore));
     f.close();
     // A read-only target stays: the rename would replace it.
     if (FileSolaLettura(bersaglio)) return fine(kFileMappaErrore);

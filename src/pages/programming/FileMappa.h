@@ -9,6 +9,7 @@ namespace cadrix {
 
 inline constexpr int16_t kFileMappaScritto = 0;
 inline constexpr int16_t kFileMappaErroreRecord = 15;  // the image could not be turned into records
+inline constexpr int16_t kFileMappaDiscoPieno = 61;    // a write found the disk full
 inline constexpr int16_t kFileMappaErrore = 99;        // any other failure
 
 // Writes base + EstensioneFileMappa from the image at `immagine`. Results
@@ -19,7 +20,8 @@ int16_t ScrivoFileMappa(const QString& immagine, const QString& base);
 
 // The S2 records of image lines `primaRiga`..`ultimaRiga` (lines beginning
 // "*" are not counted) into `uscita`, the first data byte at `indirizzo`.
-// 0 done, 1 failed (what was written stays for the caller to delete).
+// 0 done, 1 failed, kFileMappaDiscoPieno on a full disk (what was written
+// stays for the caller to delete).
 int16_t ScrivoRecordS2(const QString& immagine, const QString& uscita, int16_t primaRiga, int16_t ultimaRiga,
                        int32_t indirizzo);
 

@@ -143,9 +143,10 @@ int16_t ScrivoCoppiaTaratura(const QString& immagine, const QString& base, bool 
         f.close();
         QFile p(suDiscoNomi(parte));
         if (!letto || !p.open(QIODevice::WriteOnly | QIODevice::Truncate) || p.write(dati) != dati.size() || !p.flush()) {
+            const bool pieno = p.error() == QFileDevice::ResourceError;  // ENOSPC
             p.close();
             togloParte();
-            return kFileMappaErrore;
+            return pieno ? kFileMappaDiscoPieno : kFileMappaErrore;
         }
         p.close();
     }

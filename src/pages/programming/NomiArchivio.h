@@ -53,7 +53,8 @@ void ListoFileTaratura(forms::ListBox& lista, const QString& cartella, bool copi
 // `copia`, the raw copy base + EstensioneImmagineMappa. The copy is prepared
 // beside its target first and put in place only after the calibration file
 // was written, so a failure leaves the old pair as it was and no staging
-// file. ScrivoFileMappa's result (99 when the copy failed).
+// file. ScrivoFileMappa's result (99 when the copy failed, 61 when it found
+// the disk full).
 int16_t ScrivoCoppiaTaratura(const QString& immagine, const QString& base, bool copia);
 
 }  // namespace cadrix

@@ -41,6 +41,7 @@
 #include "pages/programming/Stato.h"
 #include "replies/Passi.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -390,10 +391,15 @@ void SalvaCDX::SalvaF_Click() {
             return;
         }
         // The raw copy only beside a new calibration file, never with an old one.
-        scritto = ScrivoCoppiaTaratura(immagineLavoro(), base, copia) == kFileMappaScritto;
+        const int16_t esito = ScrivoCoppiaTaratura(immagineLavoro(), base, copia);
+        scritto = esito == kFileMappaScritto;
         if (!scritto) {
             forms::Beep();
-            VisualizzoMessaggio(TestoSegnalazione("SEGNALAZIONE_48", true), 64, TestoSegnalazione("TITOLO_1"), 0);
+            // A full disk is named with the folder it could not write in.
+            const QString t = esito == kFileMappaDiscoPieno
+                                  ? TestoSegnalazione("SEGNALAZIONE_48_DISCO", true).arg(QDir::toNativeSeparators(suDiscoSalva(cartella)))
+                                  : TestoSegnalazione("SEGNALAZIONE_48", true);
+            VisualizzoMessaggio(t, 64, TestoSegnalazione("TITOLO_1"), 0);
             TornoPronta();
             FuocoNome();
         }

@@ -32,6 +32,7 @@
 #include "replies/Passi.h"
 #include "replies/Stato.h"
 
+#include <QDir>
 #include <QFile>
 
 namespace cadrix {
@@ -192,12 +193,12 @@ void UpLoad::Salva_Click() {
 
 void UpLoad::Converto_Timer() {
     Converto.SetEnabled(false);
-    bool fatto = false;
+    int16_t esito = kFileMappaErrore;
     {
         TimeOutSospeso fermo;
         const QString immagine = CartellaApplicazione + QStringLiteral("\\CDXMAPPA.TMP");
         // Nothing is deleted first: a failed write leaves the old pair as it was.
-        fatto = ScrivoCoppiaTaratura(immagine, PercorsoSalvataggio, FlagEdizione.EdizioneNRK) == kFileMappaScritto;
+        esito = ScrivoCoppiaTaratura(immagine, PercorsoSalvataggio, FlagEdizione.EdizioneNRK);
         if (VerificoEsistenzaFile(immagine)) QFile::remove(system::ResolvePath(immagine));
         ImmagineLetta = false;
         int32_t nessuno = -1;
@@ -208,8 +209,15 @@ void UpLoad::Converto_Timer() {
     BarraPercentuale.SetVisible(false);
     SetEnabled(true);
     Esci.SetFocus();
-    // Last: enabling the page may hand the focus to the tree, which empties the message.
-    Segnalazione1.SetCaption(testoUpLoad(fatto ? QStringLiteral("SEGNALAZIONE1.4") : QStringLiteral("SEGNALAZIONE1.6")));
+    // Last: enabling the page may hand the focus to the tree, which empties the
+    // message. A full disk is named with the folder it could not write in.
+    if (esito == kFileMappaDiscoPieno) {
+        QString cartella = PercorsoSalvataggio.section(QLatin1Char('\\'), 0, -2);
+        cartella.replace(QLatin1Char('\\'), QLatin1Char('/'));
+        Segnalazione1.SetCaption(testoUpLoad(QStringLiteral("DISCO_PIENO")).arg(QDir::toNativeSeparators(system::ResolvePath(cartella))));
+    } else {
+        Segnalazione1.SetCaption(testoUpLoad(esito == kFileMappaScritto ? QStringLiteral("SEGNALAZIONE1.4") : QStringLiteral("SEGNALAZIONE1.6")));
+    }
 }
 
 void UpLoad::LetturaFallita(const QString& causa) {

@@ -83,6 +83,20 @@ std::vector<int32_t> camminoDef(int32_t a, int32_t b) {
 
 bool entroDef(double v, int m) { return m == kMappaAnt ? v >= 0 && v <= 5000 : v >= -32000 && v <= 32000; }
 
+// A map cell still holding an erased word as read, outside the map's range: not available.
+bool cellaCancellata(const CellaDeformazione& c, int m) {
+    return c.Valore == c.ValoreLetto && ParolaCancellata(c.Valore, 2) && !entroDef(c.Valore, m);
+}
+// A map cell as shown.
+QString testoCellaDef(const CellaDeformazione& c, int m) {
+    return cellaCancellata(c, m) ? kNonDisponibile : basic::Format(c.Valore, basic::kFormatoIntero);
+}
+
+// A breakpoint centre as shown: not available below zero (erased breakpoints).
+QString testoCentroDef(const RecordParametroTaratura& r) {
+    return r.Valore < 0 ? kNonDisponibile : basic::Format(r.Valore, FormatoValore(r.Formato));
+}
+
 // A whole number the label holds, within 0..15.
 std::optional<int32_t> indiceDef(const forms::Label& l) {
     const QString t = l.Caption().trimmed();
@@ -411,18 +425,16 @@ void Deformazione::AggiornoPaginaDeformazione(int16_t p) {
             const Mappa16x16& mm = modelloDef(p, m);
             for (int32_t i = 0; i < 16; ++i)
                 for (int32_t j = 0; j < 16; ++j)
-                    Mappa(m).SetTextMatrix(i, j, basic::Format(mm[size_t(i)][size_t(j)].Valore, basic::kFormatoIntero));
+                    Mappa(m).SetTextMatrix(i, j, testoCellaDef(mm[size_t(i)][size_t(j)], m));
         }
     }
     for (int32_t c = 0; c < 16; ++c) {
-        const RecordParametroTaratura& r = CentriMAPDeformazione[size_t(c)];
-        const QString t = basic::Format(r.Valore, FormatoValore(r.Formato));
+        const QString t = testoCentroDef(CentriMAPDeformazione[size_t(c)]);
         VettMAPA.SetTextMatrix(0, c, t);
         VettMAPR.SetTextMatrix(0, c, t);
     }
     for (int32_t d = 0; d < 16; ++d) {
-        const RecordParametroTaratura& r = CentriGiriDeformazione[size_t(d)];
-        const QString t = basic::Format(r.Valore, FormatoValore(r.Formato));
+        const QString t = testoCentroDef(CentriGiriDeformazione[size_t(d)]);
         VettGiriA.SetTextMatrix(d, 0, t);
         VettGiriR.SetTextMatrix(d, 0, t);
     }
@@ -541,7 +553,10 @@ void Deformazione::Mappa_LeaveCell(int m) {
     const int32_t r = g.Row(), c = g.Col();
     if (r < 0 || r > 15 || c < 0 || c > 15) return;
     const QString t = g.Text();
-    if (ConvertoTestoInNumero(t) != modelloDef(p, m)[size_t(r)][size_t(c)].Valore || t.trimmed().isEmpty())
+    const CellaDeformazione& letta = modelloDef(p, m)[size_t(r)][size_t(c)];
+    // A cell still showing its erased word as not available holds the ECU's own.
+    if (t.trimmed() == kNonDisponibile && cellaCancellata(letta, m)) return;
+    if (ConvertoTestoInNumero(t) != letta.Valore || t.trimmed().isEmpty())
         if (CollegamentoAttivo) Confermo(m);
 }
 
@@ -558,8 +573,8 @@ void Deformazione::Confermo(int m) {
     };
     // A cell showing its model value holds the ECU's own: it goes as it is,
     // in the typing range or not; only typed text is checked.
-    auto comeLetta = [&mm](int32_t r, int32_t c, const QString& x) {
-        return x == basic::Format(mm[size_t(r)][size_t(c)].Valore, basic::kFormatoIntero);
+    auto comeLetta = [&mm, m](int32_t r, int32_t c, const QString& x) {
+        return x == testoCellaDef(mm[size_t(r)][size_t(c)], m);
     };
     // The message names the cell by its RPM and MAP centres.
     auto cella = [this, m](const char* chiave, int32_t r, int32_t c, const QString& x) {
@@ -580,7 +595,7 @@ void Deformazione::Confermo(int m) {
         if (!comeLetta(r0, c0, t) && (!basic::IsNumeric(t) || !entroDef(ConvertoTestoInNumero(t), m))) {
             if (basic::IsNumeric(t)) avviso = cella("FUORI_CAMPO", r0, c0, t);
             for (int32_t r : righe)
-                for (int32_t c : colonne) g.SetTextMatrix(r, c, basic::Format(mm[size_t(r)][size_t(c)].Valore, basic::kFormatoIntero));
+                for (int32_t c : colonne) g.SetTextMatrix(r, c, testoCellaDef(mm[size_t(r)][size_t(c)], m));
         }
         // Every selected row whole, or nothing: a typed cell that is no
         // number or out of the map's range refuses the write, named.

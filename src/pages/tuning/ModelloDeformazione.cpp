@@ -8,6 +8,7 @@
 #include "calibration/ModelloLambda.h"
 #include "calibration/ScritturaBlocchi.h"
 #include "calibration/Stato.h"
+#include "platform/basic/Basic.h"
 
 namespace cadrix {
 
@@ -110,7 +111,9 @@ bool SalvoParametriDeformazione(const QString& percorso) {
 bool ControlloCambiamentiDeformazione() {
     bool cambiato = false;
     for (const MappeSonda& s : MappeDeformazione) {
-        if (s.Opzioni != s.OpzioniLette) cambiato = true;
+        // The option byte: the image holds its word signed (an erased -1), the
+        // live record the byte (255).
+        if ((basic::CLng(s.Opzioni) & 0xFF) != (basic::CLng(s.OpzioniLette) & 0xFF)) cambiato = true;
         for (const Mappa16x16* m : {&s.MappaAnt, &s.MappaRit})
             for (const auto& riga : *m)
                 for (const CellaDeformazione& c : riga)

@@ -5,6 +5,7 @@
 #pragma once
 #include "base/Azzeramento.h"
 #include "base/RecordParametro.h"
+#include "calibration/ImmagineMappa.h"
 #include "calibration/ModelloLambda.h"
 
 #include <QString>
@@ -80,7 +81,6 @@ bool CaricoParametriTranRil(const QString& percorsoImmagine);
 // A compared value differs from its value as read.
 bool ControlloCambiamentiTranRil();
 
-enum class EsitoSalvataggio { Salvato, ImmagineMancante, ErroreScrittura };
 // Writes the page into the image and makes each value's value as read and
 // acknowledged value its current value. A missing image changes nothing; an
 // image that cannot be written whole changes no copy of the model (and

@@ -48,6 +48,12 @@ template <class R>
 QString formatoVSR(const R& r, double v) {
     return basic::Format(v, FormatoValore(r.Formato));
 }
+// A value as its box or axis shows it: not available while it is an erased
+// word as read.
+template <class R>
+QString mostratoVSR(const R& r, double v) {
+    return v == r.ValoreLetto && CancellataComeLetta(r) ? kNonDisponibile : formatoVSR(r, v);
+}
 template <class R>
 QString limitiVSR(const R& r) {
     return formatoVSR(r, r.Minimo) + QStringLiteral("...") + formatoVSR(r, r.Massimo);
@@ -58,6 +64,15 @@ double valoreVSR(const QString& t) { return ConvertoTestoInNumero(t.trimmed()); 
 bool bitVSR(double v, int32_t maschera) { return (basic::CLng(v) & maschera) != 0; }
 
 RecordParametroTaratura& cellaVSR(int r, int c) { return ParametriVSR.TabellaVSR[size_t(r)][size_t(c)]; }
+
+// A table cell as shown: tenths of a millisecond with a fixed TON, else its
+// percent; not available outside what the cell can hold (an erased word's
+// 51199.2 %).
+QString testoCellaVSR(const RecordParametroTaratura& t, double v, bool fisso) {
+    const double massimo = fisso ? kMassimoTonFissoVSR * 10 : t.Massimo;
+    if (v < t.Minimo || v > massimo) return kNonDisponibile;
+    return fisso ? basic::Format(v / 10, kF1VSR) : formatoVSR(t, v);
+}
 
 RecordParametroTaratura& semplificatoVSR(int k) {
     auto& s = ParametriVSR.ParametriSemplificati;
@@ -488,7 +503,7 @@ void PagVSR::mostroTabella() {
     for (int r = 0; r < kRigheVSR; ++r)
         for (int c = 0; c < kColonneVSR; ++c) {
             const RecordParametroTaratura& t = cellaVSR(r, c);
-            TabPercPetrol.SetTextMatrix(r, c, fisso ? basic::Format(t.Valore / 10, kF1VSR) : formatoVSR(t, t.Valore));
+            TabPercPetrol.SetTextMatrix(r, c, testoCellaVSR(t, t.Valore, fisso));
         }
     const RecordParametroTaratura& t = cellaVSR(0, 0);
     TabPercPetrol.SetToolTipText(formatoVSR(t, t.Minimo) + QStringLiteral("...") +
@@ -499,6 +514,16 @@ void PagVSR::strategia(bool attiva) {
     for (forms::Control* c : std::initializer_list<forms::Control*>{
              &DatoVSR(0), &LabVSR(0), &MisVSR[0], &DatoVSR(1), &LabVSR(1), &VettoreGiri, &VettoreMAP, &TabPercPetrol})
         c->SetEnabled(attiva);
+    // What the strategy switches off looks off: grey text on the page's
+    // colour, where an editable box or table is white with black text.
+    const int32_t fondo = attiva ? kBianco : ColoreSfondo;
+    const int32_t testo = attiva ? kNero : int32_t(forms::vbGrayText);
+    for (forms::Control* c : std::initializer_list<forms::Control*>{&DatoVSR(0), &DatoVSR(1), &VettoreGiri, &VettoreMAP,
+                                                                     &TabPercPetrol, &DatoVSRSempl[0], &DatoVSRSempl[1],
+                                                                     &DatoVSRSempl[2], &DatoVSRSempl[3]}) {
+        c->SetBackColor(fondo);
+        c->SetForeColor(testo);
+    }
     const bool nrk = FlagEdizione.EdizioneNRK;
     if (attiva) {
         BoxVSRSempl.SetEnabled(BoxVSRSempl.Visible());
@@ -523,30 +548,30 @@ void PagVSR::AggiornoPaginaVSR() {
     // The two fields and the maximum duty cycle, with their limits.
     for (int i = 0; i < 2; ++i) {
         const RecordParametroTaratura& r = campo(i);
-        DatoVSR(i).SetText(formatoVSR(r, r.Valore));
+        DatoVSR(i).SetText(mostratoVSR(r, r.Valore));
         DatoVSR(i).SetToolTipText(limitiVSR(r));
     }
     const RecordParametroLimiti& d = v.MaxDCInjGCompensazione;
-    DatoVSR(2).SetText(formatoVSR(d, d.Valore));
+    DatoVSR(2).SetText(mostratoVSR(d, d.Valore));
     DatoVSR(2).SetToolTipText(limitiVSR(d));
     // The axes' widths and values.
     for (int c = 0; c < kColonneVSR; ++c) {
         VettoreGiri.SetColWidth(c, ModifGiri.Width());
         VettoreGiri.SetColAlignment(c, forms::flexAlignRightCenter);
-        VettoreGiri.SetTextMatrix(0, c, formatoVSR(v.PuntiGiriVSR[size_t(c)], v.PuntiGiriVSR[size_t(c)].Valore));
+        VettoreGiri.SetTextMatrix(0, c, mostratoVSR(v.PuntiGiriVSR[size_t(c)], v.PuntiGiriVSR[size_t(c)].Valore));
         TabPercPetrol.SetColWidth(c, ModifVSR.Width());
         TabPercPetrol.SetColAlignment(c, forms::flexAlignRightCenter);
     }
     VettoreMAP.SetColWidth(0, ModifMAP.Width());
     VettoreMAP.SetColAlignment(0, forms::flexAlignRightCenter);
     for (int r = 0; r < kRigheVSR; ++r)
-        VettoreMAP.SetTextMatrix(r, 0, formatoVSR(v.PuntiMAPVSR[size_t(r)], v.PuntiMAPVSR[size_t(r)].Valore));
+        VettoreMAP.SetTextMatrix(r, 0, mostratoVSR(v.PuntiMAPVSR[size_t(r)], v.PuntiMAPVSR[size_t(r)].Valore));
     mostroTabella();
     // The simplified fields, outside the NRK and VK editions.
     if (!FlagEdizione.EdizioneNRK && !FlagEdizione.EdizioneVK)
         for (int16_t k = 0; k < 4; ++k) {
             const RecordParametroTaratura& s = semplificatoVSR(k);
-            DatoVSRSempl[k].SetText(formatoVSR(s, s.Valore));
+            DatoVSRSempl[k].SetText(mostratoVSR(s, s.Valore));
             DatoVSRSempl[k].SetToolTipText(limitiVSR(s));
             DatoVSRSempl[k].SetBackColor(kBianco);
         }
@@ -911,7 +936,7 @@ void modificoPuntoVSR(forms::Grid& g, forms::TextBox& e, bool colonne, int k, st
     if (k < 0 || k >= int(asse.size())) return;
     RecordParametroTaratura& p = asse[size_t(k)];
     const double v = puntoVSR(asse, k, e.Text());
-    e.SetText(formatoVSR(p, v));
+    e.SetText(mostratoVSR(p, v));
     if (colonne) g.SetTextMatrix(0, k, e.Text());
     else g.SetTextMatrix(k, 0, e.Text());
     p.Valore = v;
@@ -978,7 +1003,7 @@ void PagVSR::ModificoParametriVSR() {
                 }
         }
     }
-    ModifVSR.SetText(fisso ? basic::Format(v, kF1VSR) : formatoVSR(t, v));
+    ModifVSR.SetText(testoCellaVSR(t, fisso ? v * 10 : v, fisso));
     bool cambiato = false;
     for (int r = rDa; r <= rA && !cambiato; ++r)
         for (int c = cDa; c <= cA; ++c)

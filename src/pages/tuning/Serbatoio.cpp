@@ -57,6 +57,15 @@ bool inParola(double v) { return std::isfinite(v) && v >= -32768 && v <= 32767; 
 // A point's reading (mV): what the field's digits give and its word carries.
 bool puntoValido(double v) { return std::isfinite(v) && v >= 0 && v <= 32767; }
 
+// Level k still as an erased word left it: its stored side as read (for a
+// threshold in mV, the two points it is derived from too).
+bool livelloCancellato(size_t k, bool elettrico) {
+    const auto& l = ParametriSerbatoio.Livelli;
+    if (k < 2) return CancellataComeLetta(l[k].Elettrico);
+    return CancellataComeLetta(l[k].Percentuale) ||
+           (elettrico && (CancellataComeLetta(l[0].Elettrico) || CancellataComeLetta(l[1].Elettrico)));
+}
+
 QString unita(const char* chiave) { return LeggoTestoLingua(QStringLiteral("UNITA_MISURA"), QLatin1String(chiave)); }
 
 void impostoListaCiclica() {
@@ -241,7 +250,10 @@ void Serbatoio::mostroSoglie() {
     for (int16_t k = 2; k <= 6; ++k) {
         const LivelloSerbatoio& l = modello().Livelli[size_t(k)];
         const RecordParametroTaratura& r = UnitaSoglie == 0 ? l.Percentuale : l.Elettrico;
-        Livello[k].SetText(aDestra(formatoSerbatoio(r, r.Valore), lunghezza(k)));
+        // An erased word is not available.
+        Livello[k].SetText(aDestra(livelloCancellato(size_t(k), UnitaSoglie != 0) ? kNonDisponibile
+                                                                                  : formatoSerbatoio(r, r.Valore),
+                                   lunghezza(k)));
         // A threshold is a share of the tank: outside 0 to 100 % (an ECU's
         // test pattern, say) it shows red, in either unit.
         if (l.Percentuale.Valore < 0 || l.Percentuale.Valore > 100) Livello[k].SetBackColor(kRosso);
@@ -270,7 +282,8 @@ void Serbatoio::AggiornoPaginaSerbatoio() {
     Livello.Each([](forms::TextBox& t, int16_t) { t.SetBackColor(kBianco); });
     for (int16_t i = 0; i < 2; ++i) {
         const RecordParametroTaratura& r = s.Livelli[size_t(i)].Elettrico;
-        Livello[i].SetText(aDestra(formatoSerbatoio(r, r.Valore), lunghezza(i)));
+        Livello[i].SetText(
+            aDestra(livelloCancellato(size_t(i), true) ? kNonDisponibile : formatoSerbatoio(r, r.Valore), lunghezza(i)));
         // A reading no sensor gives (an ECU's test pattern, say) shows red.
         if (!puntoValido(r.Valore)) Livello[i].SetBackColor(kRosso);
     }
@@ -410,7 +423,8 @@ void Serbatoio::Livello_KeyPress(int16_t i, int16_t& k) {
 void Serbatoio::Livello_Validate(int16_t i, bool& annulla) {
     if (numericoSerbatoio(Livello[i].Text())) return;
     Livello[i].SetText(TestoPrecedente);
-    if (!numericoSerbatoio(Livello[i].Text())) annulla = true;
+    // An erased word shown as not available may be left as it is.
+    if (!numericoSerbatoio(Livello[i].Text()) && Livello[i].Text().trimmed() != kNonDisponibile) annulla = true;
 }
 
 void Serbatoio::Livello_LostFocus(int16_t i) {

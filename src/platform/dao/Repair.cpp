@@ -1,7 +1,10 @@
 #include "platform/dao/Engine.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageAuthenticationCode>
+#include <QStringList>
 
 #include <algorithm>
 #include <limits>
@@ -82,10 +85,10 @@ bool NextReadable(sqlite3* db, const QString& table, qint64 last, qint64& next) 
     return true;
 }
 
-// The definitions that still read; whole is false when some did not.
-int ReadSchema(sqlite3* db, std::vector<SchemaEntry>& out, bool& whole, qint64& first) {
+// The definitions that still read; whole is false when some did not. `all`
+// also takes the engine's own rows (automatic indexes, sequences).
+int ReadSchema(sqlite3* db, std::vector<SchemaEntry>& out, bool& whole, std::vector<SchemaEntry>* all = nullptr) {
     whole = true;
-    first = std::numeric_limits<qint64>::max();
     const QString master = QStringLiteral("sqlite_master");
     qint64 last = std::numeric_limits<qint64>::min();
     for (;;) {
@@ -97,8 +100,8 @@ int ReadSchema(sqlite3* db, std::vector<SchemaEntry>& out, bool& whole, qint64& 
         int rc;
         while ((rc = sqlite3_step(s.st)) == SQLITE_ROW) {
             last = sqlite3_column_int64(s.st, 0);
-            first = std::min(first, last);
             SchemaEntry e{Text(s.st, 1), Text(s.st, 2), Text(s.st, 3), Text(s.st, 4), last, sqlite3_column_int64(s.st, 5), !whole};
+            if (all) all->push_back(e);
             if (e.sql.isEmpty() || e.name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive)) continue;
             out.push_back(e);
         }
@@ -266,9 +269,35 @@ int CreateCopy(const CopyEnds& ends, Conn& out) {
     return err::Ok;
 }
 
-// A copy of the source whose schema also holds the definitions read past a
-// damaged page, at rowids before the first so that the engine loads them
-// ahead of the damage: their tables' own pages read from it.
+// PBKDF2 with HMAC-SHA1: the key the cipher derives from a password and the
+// salt at the head of the file.
+QByteArray DerivedKey(const QByteArray& password, const QByteArray& salt, int iterations, int length) {
+    QMessageAuthenticationCode mac(QCryptographicHash::Sha1, password);
+    QByteArray key;
+    for (quint32 block = 1; key.size() < length; ++block) {
+        QByteArray u = salt;
+        for (int b = 3; b >= 0; --b) u.append(char(block >> (8 * b)));
+        mac.reset();
+        mac.addData(u);
+        u = mac.result();
+        QByteArray t = u;
+        for (int i = 1; i < iterations; ++i) {
+            mac.reset();
+            mac.addData(u);
+            u = mac.result();
+            for (qsizetype k = 0; k < t.size(); ++k) t[k] = char(t[k] ^ u[k]);
+        }
+        key += t;
+    }
+    return key.left(length);
+}
+
+// A copy of the source whose schema tree is new and holds every definition
+// read, those past a damaged page too: their tables' own pages read from it.
+// The damaged tree is never written to (a write into it would rebalance
+// through the damaged page): the schema is built in a fresh file of the same
+// page size and key, above a filler as long as the source, and the source's
+// pages after the first are laid over the filler.
 struct Relinked {
     QString path;
     Conn c;
@@ -278,28 +307,72 @@ struct Relinked {
     }
 };
 
-bool Relink(const CopyEnds& ends, const std::vector<SchemaEntry>& schema, qint64 first, Relinked& out) {
-    std::vector<const SchemaEntry*> lost;
-    for (const SchemaEntry& e : schema)
-        if (e.afterDamage && e.root > 0 && (e.type == QLatin1String("table") || e.type == QLatin1String("index")))
-            lost.push_back(&e);
-    if (lost.empty() || first < std::numeric_limits<qint64>::min() + qint64(lost.size())) return false;
+bool Relink(const CopyEnds& ends, const std::vector<SchemaEntry>& schema, const std::vector<SchemaEntry>& all, Relinked& out) {
+    const bool needed = std::any_of(schema.begin(), schema.end(), [](const SchemaEntry& e) {
+        return e.afterDamage && e.root > 0 && (e.type == QLatin1String("table") || e.type == QLatin1String("index"));
+    });
+    if (!needed) return false;
+    auto pragma = [&](const char* name) {
+        Statement s;
+        if (Prepare(ends.in.db, QStringLiteral("PRAGMA ") + QLatin1String(name), s) || sqlite3_step(s.st) != SQLITE_ROW)
+            return QString();
+        return Text(s.st, 0);
+    };
+    const qint64 pageSize = pragma("page_size").toLongLong();
+    const QString encoding = pragma("encoding");
+    if (pageSize < 512 || encoding.isEmpty()) return false;
+    QByteArray source;
+    {
+        QFile f(ends.src);
+        if (!f.open(QIODevice::ReadOnly)) return false;
+        source = f.readAll();
+    }
+    const qint64 pages = source.size() / pageSize;
+    if (pages < 2) return false;
+
     out.path = ends.dst + QStringLiteral(".relink");
     RemoveFile(out.path);
-    if (!QFile::copy(ends.src, out.path)) return false;
-    if (Connect(out.path, ends.key, false, false, false, out.c.db, nullptr, true)) return false;
-    if (Exec(out.c.db, QStringLiteral("BEGIN"))) return false;
-    qint64 rowid = first - qint64(lost.size());
-    for (const SchemaEntry* e : lost) {
-        if (Exec(out.c.db,
-                 QStringLiteral("INSERT INTO sqlite_master (rowid, type, name, tbl_name, rootpage, sql) VALUES (?, ?, ?, ?, ?, ?)"),
-                 {rowid++, e->type, e->name, e->table, e->root, e->sql})) {
-            Exec(out.c.db, QStringLiteral("ROLLBACK"));
+    {
+        Conn fresh;
+        if (sqlite3_open_v2(QFile::encodeName(out.path).constData(), &fresh.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                            nullptr) != SQLITE_OK)
             return false;
+        sqlite3_extended_result_codes(fresh.db, 1);
+        QStringList setup;
+        if (!ends.key.isEmpty()) {
+            // The source's key and salt, as a raw key: its pages read in the new file.
+            const int iterations = pragma("kdf_iter").toInt();
+            if (iterations <= 0) return false;
+            const QByteArray salt = source.left(16);
+            const QByteArray raw = "x'" + DerivedKey(ends.key.toUtf8(), salt, iterations, 32).toHex() + salt.toHex() + "'";
+            if (sqlite3_key(fresh.db, raw.constData(), int(raw.size())) != SQLITE_OK) return false;
+            setup << QStringLiteral("PRAGMA cipher_page_size = %1").arg(pageSize);
+        } else {
+            setup << QStringLiteral("PRAGMA page_size = %1").arg(pageSize);
         }
+        setup << QStringLiteral("PRAGMA encoding = '%1'").arg(encoding) << QStringLiteral("BEGIN")
+              << QStringLiteral("CREATE TABLE relink_filler (x)")
+              << QStringLiteral("INSERT INTO relink_filler VALUES (zeroblob(%1))").arg(pages * pageSize)
+              << QStringLiteral("PRAGMA writable_schema = ON")
+              << QStringLiteral("DELETE FROM sqlite_master WHERE name = 'relink_filler'");
+        for (const QString& sql : setup)
+            if (Exec(fresh.db, sql)) return false;
+        for (const SchemaEntry& e : all) {
+            if (Exec(fresh.db,
+                     QStringLiteral("INSERT INTO sqlite_master (rowid, type, name, tbl_name, rootpage, sql) VALUES (?, ?, ?, ?, ?, ?)"),
+                     {e.rowid, e.type, e.name, e.table, e.root, e.sql.isEmpty() ? QVariant() : QVariant(e.sql)}))
+                return false;
+        }
+        if (Exec(fresh.db, QStringLiteral("COMMIT"))) return false;
     }
-    if (Exec(out.c.db, QStringLiteral("COMMIT"))) return false;
-    out.c.close();
+    QFile f(out.path);
+    if (!f.open(QIODevice::ReadWrite)) return false;
+    const QByteArray head = f.read(16);
+    // The new schema's pages lie past the filler; the source's go under them.
+    if (f.size() % pageSize || f.size() / pageSize <= pages || (!ends.key.isEmpty() && head != source.left(16))) return false;
+    if (!f.seek(pageSize) || f.write(source.constData() + pageSize, (pages - 1) * pageSize) != (pages - 1) * pageSize) return false;
+    if (!f.flush()) return false;
+    f.close();
     return !Connect(out.path, ends.key, false, false, false, out.c.db, nullptr, true);
 }
 
@@ -338,12 +411,12 @@ int RepairDatabase(const QString& source, const QString& destination, const QStr
     CopyEnds ends;
     if (int e = OpenCopy(source, destination, connect, false, ends, true)) return e;
     std::vector<SchemaEntry> schema;
+    std::vector<SchemaEntry> every;
     bool schemaWhole = true;
-    qint64 first = 0;
-    if (int e = ReadSchema(ends.in.db, schema, schemaWhole, first))
+    if (int e = ReadSchema(ends.in.db, schema, schemaWhole, &every))
         return e == err::Damaged ? e : Fail(err::Damaged, LastErrorMessage());
     Relinked relinked;
-    const bool relink = !schemaWhole && Relink(ends, schema, first, relinked);
+    const bool relink = !schemaWhole && Relink(ends, schema, every, relinked);
     int userVersion = 1;
     {
         Statement s;

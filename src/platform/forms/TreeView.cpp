@@ -48,10 +48,16 @@ TreeView::TreeView(Container& parent) : Control(parent, new QTreeWidget(parent.C
         // The focus back to the tree, not on to the next control.
         if (tree_->isVisible()) tree_->setFocus();
     });
-    QObject::connect(tree_, &QTreeWidget::itemClicked, tree_, [this](QTreeWidgetItem* item, int) {
-        if (fromCode_) return;
-        if (const int32_t i = indexOf(item)) NodeClick(i);
-    });
+    // The node the user makes current (a click, the arrows, an initial) is
+    // chosen as a click chooses it, as in every folder tree.
+    detail::FollowCurrent(
+        tree_, [this](QTreeWidgetItem* it) { return fromCode_ || it == scelto_; }, [this] { return fromCode_; },
+        [this](QTreeWidgetItem* it) {
+            if (const int32_t i = indexOf(it)) {
+                scelto_ = it;
+                NodeClick(i);
+            }
+        });
 }
 
 void TreeView::ApplyColours() {
@@ -69,6 +75,7 @@ void TreeView::Clear() {
     fromCode_ = true;
     tree_->clear();
     fromCode_ = false;
+    scelto_ = nullptr;
     nodes_.clear();
     keys_.clear();
 }
@@ -180,6 +187,7 @@ int32_t TreeView::SelectedItem() const { return indexOf(tree_->currentItem()); }
 
 void TreeView::SetSelectedItem(int32_t index) {
     fromCode_ = true;
+    scelto_ = valid(index) ? nodes_[size_t(index - 1)].item : nullptr;
     if (valid(index)) {
         tree_->setCurrentItem(nodes_[size_t(index - 1)].item);
     } else {
@@ -277,6 +285,7 @@ void TreeView::Remove(int32_t index) {
         tree_->closePersistentEditor(nodes_[size_t(editing_ - 1)].item);
         editing_ = 0;
     }
+    if (via[size_t(indexOf(scelto_))]) scelto_ = nullptr;
     fromCode_ = true;
     delete nodes_[size_t(index - 1)].item;  // its children with it
     fromCode_ = false;

@@ -4,7 +4,8 @@
 // texts (without regard to case), also for children added later; the index
 // keeps the adding order. FullPath joins the texts from the root down with
 // PathSeparator ("\"). Nodes are added collapsed. NodeClick runs when the user
-// clicks a node (not when code selects one); Enter and other keys come as
+// chooses a node: makes it current (a click, the arrows, an initial) or
+// clicks it again; not when code selects one. Enter and other keys come as
 // KeyPress.
 #pragma once
 #include "platform/forms/Control.h"
@@ -102,6 +103,7 @@ private:
     std::vector<Node> nodes_;
     QHash<QString, int32_t> keys_;  // upper-case key -> index
     bool fromCode_ = false;
+    QTreeWidgetItem* scelto_ = nullptr;  // the node chosen last, by the user or by SetSelectedItem
     int16_t labelEdit_ = tvwAutomatic;
     int32_t editing_ = 0;  // node whose label is open
     int32_t closing_ = 0;  // node whose decided edit's editor is still open

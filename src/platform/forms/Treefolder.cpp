@@ -5,7 +5,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QTimer>
 
 namespace cadrix::forms {
 namespace {
@@ -46,26 +45,9 @@ Treefolder::Treefolder(Container& parent) : Control(parent, new QTreeWidget(pare
     SetForeColor(vbWindowText);
     AlsoWatch(tree_->viewport());
     QObject::connect(tree_, &QTreeWidget::itemExpanded, tree_, [this](QTreeWidgetItem* it) { fill(it); });
-    // The current folder, once selected, is the chosen one, whatever made it
-    // so: a click, the arrows or a folder's initial (the focus coming in makes
-    // the first folder current unselected, which chooses nothing). A click on
-    // the chosen folder chooses it again; one that made its folder chosen (at
-    // the press, in the same event) chooses it once.
-    const auto segue = [this] {
-        QTreeWidgetItem* it = tree_->currentItem();
-        if (fromCode_ || !it || !it->isSelected() || it->data(0, kPathRole).toString() == path_) return;
-        nuova_ = it;
-        QTimer::singleShot(0, tree_, [this] { nuova_ = nullptr; });
-        choose(it);
-    };
-    QObject::connect(tree_, &QTreeWidget::currentItemChanged, tree_, segue);
-    QObject::connect(tree_, &QTreeWidget::itemSelectionChanged, tree_, segue);
-    QObject::connect(tree_, &QTreeWidget::itemPressed, tree_, [this](QTreeWidgetItem* it, int) { giaScelta_ = it == nuova_; });
-    QObject::connect(tree_, &QTreeWidget::itemClicked, tree_, [this](QTreeWidgetItem* it, int) {
-        const bool scelta = giaScelta_;
-        giaScelta_ = false;
-        if (!fromCode_ && !scelta) choose(it);
-    });
+    detail::FollowCurrent(
+        tree_, [this](QTreeWidgetItem* it) { return fromCode_ || it->data(0, kPathRole).toString() == path_; },
+        [this] { return fromCode_; }, [this](QTreeWidgetItem* it) { choose(it); });
     Refill();
 }
 

@@ -48,8 +48,6 @@ private:
     QTreeWidget* tree_;
     QString path_;
     bool fromCode_ = false;
-    QTreeWidgetItem* nuova_ = nullptr;  // made current in the event being handled
-    bool giaScelta_ = false;            // the click under way made its folder current
 };
 
 }  // namespace cadrix::forms

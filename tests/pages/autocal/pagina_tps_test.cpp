@@ -34,6 +34,7 @@
 #include "shell/SceltaOpzioni.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <cmath>
 #include <limits>
@@ -329,6 +330,17 @@ TEST_F(PaginaTPSTest, AWholeRunFromTheMenu) {
     bool stadio2 = false;
     for (const QByteArray& r : righe) stadio2 = stadio2 || r.startsWith("2;");
     EXPECT_TRUE(stadio2);
+    // A window's closing line carries the Q its error came from: that of the
+    // window's samples before it, the correction showing from the next window on.
+    int chiusure = 0;
+    for (qsizetype i = 2; i < righe.size(); ++i) {
+        const QList<QByteArray> c = righe[i].trimmed().split(';');
+        const QList<QByteArray> prima = righe[i - 1].trimmed().split(';');
+        if (c.size() != 19 || c[17].isEmpty() || prima.size() != 19 || !prima[17].isEmpty()) continue;
+        ++chiusure;
+        EXPECT_EQ(c[10], prima[10]) << "line " << i << ": " << righe[i].toStdString();
+    }
+    EXPECT_GT(chiusure, 5);
     // Q near the engine's need at the operating point (slope 1, zero at 0.8 ms).
     const ModelloCalibrazioneGas& g = ParametriCalibrazioneGas;
     const double t = Automappatura.TONBenzina;
@@ -475,6 +487,50 @@ TEST_F(PaginaTPSTest, AnImplausibleMeasurementStopsTheRunUntilAbort) {
         ParametriCalibrazioneGas.Tb0.Valore = ParametriCalibrazioneGas.Tb0.ValoreLetto;
         ParametriCalibrazioneGas.MAP0.Valore = ParametriCalibrazioneGas.MAP0.ValoreLetto;
     }
+}
+
+// A log file that cannot be written (here a folder in its place) stops the
+// run at that step, saying which file and why: nothing more is written, to
+// the ECU or to the file, until ANNULLA puts the ECU back.
+TEST_F(PaginaTPSTest, ALogThatCannotBeWrittenStopsTheRunAndSaysWhy) {
+    T_TPS* p = Apro();
+    ASSERT_NE(p, nullptr);
+    const QString log = PercorsoLogAutomappatura();
+    QFile::remove(log);
+    ASSERT_TRUE(QDir().mkdir(log));
+    p->IniTarTPS_Click();
+    ASSERT_TRUE(FinoAlMinimo(*p));
+    for (int i = 0; i < 3; ++i) {
+        mappa->accelerate();
+        ASSERT_TRUE(Avanti([i] { return Automappatura.ConteggioMAP == i + 1; }, 6)) << i;
+    }
+    ASSERT_TRUE(Avanti([] { return FaseTaratura() == FaseCalibrazione::Fermata || Inattiva(); }, 120))
+        << FaseAutomappatura;
+    ASSERT_EQ(FaseTaratura(), FaseCalibrazione::Fermata);
+    const QString testo = p->Msg_TPS.Caption();
+    const QString modello = LeggoTestoLingua(QString::fromLatin1(kFinestraT_TPS), QStringLiteral("MSG_TPS.17"));
+    // The text with the file and a reason in its two places.
+    const qsizetype a = modello.indexOf(QLatin1String("%1")), b = modello.indexOf(QLatin1String("%2"));
+    ASSERT_TRUE(a >= 0 && b > a);
+    const QString testa = modello.left(a) + QDir::toNativeSeparators(log) + modello.mid(a + 2, b - a - 2);
+    const QString coda = modello.mid(b + 2);
+    EXPECT_TRUE(testo.startsWith(testa) && testo.endsWith(coda)) << testo.toStdString();
+    EXPECT_GT(testo.size(), testa.size() + coda.size()) << "no reason given";
+    // Nothing more: no write to the ECU, no file once the folder is gone.
+    ASSERT_TRUE(QDir(log).removeRecursively());
+    Nuove();
+    Avanti([] { return false; }, 10);
+    EXPECT_TRUE(Scritture().empty());
+    EXPECT_FALSE(QFile::exists(log));
+    EXPECT_EQ(FaseTaratura(), FaseCalibrazione::Fermata);
+    EXPECT_EQ(p->Msg_TPS.Caption(), testo);
+    ASSERT_TRUE(p->AnnullaTPS.Visible());
+    p->AnnullaTPS_Click();
+    ASSERT_TRUE(Avanti([] { return Inattiva() && SequenzaScrittura.Indice == -1; }, 10));
+    const auto w = Scritture();
+    ASSERT_EQ(w.size(), 4u);
+    EXPECT_EQ(w[1], "3BCE00");
+    EXPECT_FALSE(mappa->mappingMode);
 }
 
 // ESCI from the menu after a change: Yes writes 0xCC then 0xD0 with the

@@ -16,12 +16,14 @@
 #include "livedata/Stato.h"
 #include "pages/guided/T_Giri.h"
 #include "platform/forms/Beep.h"
+#include "platform/system/RecordFile.h"
 #include "shell/Finestre.h"
 #include "shell/Pagine.h"
 #include "shell/PassiGuidati.h"
 #include "link/Gestori.h"
 #include "shell/SceltaOpzioni.h"
 #include "replies/GestoriServizio.h"
+#include "support/File.h"
 #include "support/Hex.h"
 
 #include <QComboBox>
@@ -190,6 +192,27 @@ INSTANTIATE_TEST_SUITE_P(Lunghezze, FamiglieGiri,
                              std::erase(n, '&');
                              return n;
                          });
+
+// The firing order shown is the last record's: a record too short to carry
+// it empties the line, one without the mode shows the order alone.
+TEST_F(BancoGiri, AShortRecordEmptiesTheFiringOrder) {
+    T_Giri* p = Apro("VLA");
+    ASSERT_NE(p, nullptr);
+    const QString intera = QStringLiteral("1-3-4-2 ") + p->CadrixSemi[0].Caption();
+    ASSERT_TRUE(Scorro([p, intera] { return p->Sequenza.Caption() == intera; }, 12));
+    struct Caso {
+        int lunghezza;
+        QString sequenza;
+    };
+    for (const Caso& c : {Caso{30, QString()}, Caso{32, intera}, Caso{31, QStringLiteral("1-3-4-2")}, Caso{11, QString()}}) {
+        SCOPED_TRACE(c.lunghezza);
+        script->lunghezza = c.lunghezza;
+        const size_t letture = script->letture;
+        ASSERT_TRUE(Scorro([this, letture] { return script->letture >= letture + 2; }, 12));
+        Scorro([] { return false; }, 2);
+        EXPECT_EQ(p->Sequenza.Caption(), c.sequenza);
+    }
+}
 
 TEST_F(BancoGiri, EachWriteSendsTheStatusWordThenTheBlock) {
     T_Giri* p = Apro("S&R");
@@ -673,6 +696,62 @@ TEST_F(BancoGiri, AnEcuWithoutRpmInputIsSwitchedBackToNoSignal) {
     EXPECT_EQ(uint8_t(b[0][1]), 0);
 }
 
+// The step after the installation shows the injection the installation wrote
+// into the ECU (semi-sequential): the ECU's installation word is one, in the
+// RPM-signal block and its live record as in the installation block.
+TEST_F(BancoGiri, TheGuidedStepShowsTheInjectionTheInstallationWrote) {
+    ModoGuidato = true;
+    DirezioneGuidata = true;
+    PassoGuidato = 2;
+    NumeroPassiGuidati = 7;
+    primaDiAprire = [this] {
+        QByteArray c5 = ecu.record(0xC5);
+        ASSERT_FALSE(c5.isEmpty());
+        ASSERT_EQ(uint8_t(c5[0]) & 0x08, 0);
+        c5[0] = char(uint8_t(c5[0]) | 0x08);
+        ecu.setRecord(0xC5, c5);
+    };
+    T_Giri* p = Apro("S&R", {}, false);
+    ASSERT_NE(p, nullptr);
+    Attendo();
+    EXPECT_TRUE(p->CadrixSemi[1].Value());
+    EXPECT_FALSE(p->CadrixSemi[0].Value());
+    // The ECU's live record reports that mode too.
+    ASSERT_TRUE(Scorro([p] { return !p->Sequenza.Caption().isEmpty(); }, 400));
+    EXPECT_TRUE(p->Sequenza.Caption().endsWith(p->CadrixSemi[1].Caption())) << p->Sequenza.Caption().toStdString();
+}
+
+// The installation's RPM-source entries name the sources of the RPM page's
+// options of the same value (record 162: none, RPM or phonic wheel, coil),
+// in every language; start & stop's refusal names the one it needs (1).
+TEST_F(BancoGiri, TheInstallationsRpmSourcesAreThePagesOptions) {
+    struct Lingua {
+        const char* nome;
+        const char* bobina;
+        const char* fonica;
+    } lingue[] = {{"ITALIANO", "bobina", "fonica"}, {"ENGLISH", "coil", "phonic"}, {"ESPANOL", "bobina", "f\xc3\xb3nica"}};
+    const QString prima = LinguaCorrente;
+    for (const Lingua& l : lingue) {
+        SCOPED_TRACE(l.nome);
+        LinguaCorrente = QLatin1String(l.nome);
+        const QString bobina = QString::fromUtf8(l.bobina);
+        const QString fonica = QString::fromUtf8(l.fonica);
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i);
+            const QString impianto = LeggoTestoLingua(QStringLiteral("T_Impianto"), QStringLiteral("GIRI.%1").arg(i));
+            const QString pagina = LeggoTestoLingua(QStringLiteral("T_Giri"), QStringLiteral("ABILSENSGIRI.%1").arg(i));
+            ASSERT_FALSE(impianto.trimmed().isEmpty());
+            EXPECT_EQ(impianto.contains(bobina, Qt::CaseInsensitive), pagina.contains(bobina, Qt::CaseInsensitive))
+                << impianto.toStdString() << " / " << pagina.toStdString();
+            EXPECT_EQ(impianto.contains(fonica, Qt::CaseInsensitive), pagina.contains(fonica, Qt::CaseInsensitive))
+                << impianto.toStdString() << " / " << pagina.toStdString();
+        }
+        const QString startStop = LeggoTestoLingua(QStringLiteral("T_Impianto"), QStringLiteral("SEGNALAZIONE.8"));
+        EXPECT_TRUE(startStop.contains(fonica, Qt::CaseInsensitive)) << startStop.toStdString();
+    }
+    LinguaCorrente = prima;
+}
+
 TEST_F(BancoGiri, TheGuidedStepCalibratesThenSavesAndMovesOn) {
     ModoGuidato = true;
     DirezioneGuidata = true;
@@ -840,6 +919,41 @@ TEST_F(BancoGiri, ARefusedExitStatusWriteSendsNoBlockAndKeepsTheGuidedStep) {
     EXPECT_EQ(std::count(inviate.begin(), inviate.end(), QByteArray("3BCE00")), 1);
     EXPECT_EQ(std::count_if(inviate.begin(), inviate.end(), [](const QByteArray& s) { return s.startsWith("3BC8"); }),
               1);
+}
+
+// The guided exit on a disk that takes no write: the box says the working
+// map was not written, nothing goes to the ECU, the page stays on its step;
+// forward again, with the disk back, saves and writes.
+TEST_F(BancoGiri, AGuidedExitTheImageDoesNotTakeWritesNothingAndKeepsTheStep) {
+    T_Giri* p = Apro("S&R");
+    ASSERT_NE(p, nullptr);
+    ModoGuidato = true;
+    DirezioneGuidata = true;
+    p->Tasti.PosizionePasso = 2;
+    PassoGuidato = 3;  // as forward leaves it
+    Salto();
+    Nuove();
+    const QByteArray prima = LeggoFile(PercorsoImmagineMappa());
+    ParametriGiri.ImpulsiRPM.Valore = ParametriGiri.ImpulsiRPM.ValoreLetto + 1;
+    domande.clear();
+    system::RecordFile::SimulateFailures(1);
+    p->Esci_Click();
+    system::RecordFile::SimulateFailures(0);
+    Attendo(6);
+    ASSERT_EQ(domande.size(), 1);
+    EXPECT_EQ(domande[0], LeggoTestoLingua("TranRil", "IMMAGINENONSCRITTA"));
+    EXPECT_TRUE(Nuove().empty());
+    EXPECT_EQ(LeggoFile(PercorsoImmagineMappa()), prima);
+    EXPECT_EQ(PaginaT_Giri(), p);
+    EXPECT_EQ(PassoGuidato, 2);
+    EXPECT_NE(ParametriGiri.ImpulsiRPM.ValoreLetto, ParametriGiri.ImpulsiRPM.Valore);
+    p->Esci_Click();
+    ASSERT_TRUE(Scorro([] { return PaginaT_Giri() == nullptr; }, 200));
+    const auto inviate = Nuove();
+    EXPECT_EQ(std::count_if(inviate.begin(), inviate.end(), [](const QByteArray& s) { return s.startsWith("3BC8"); }),
+              1);
+    EXPECT_NE(LeggoFile(PercorsoImmagineMappa()), prima);
+    ModoGuidato = false;
 }
 
 }  // namespace

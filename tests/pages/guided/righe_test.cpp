@@ -2,7 +2,9 @@
 // forward guided entry, the three boxes' lock and the bits each control sets.
 #include "support/app/BancoPaginaImpianto.h"
 
+#include "calibration/AccessoSensori.h"
 #include "calibration/Stato.h"
+#include "database/DatabaseSensori.h"
 #include "pages/guided/Registrazione.h"
 #include "shell/Finestre.h"
 
@@ -167,6 +169,54 @@ TEST_F(RigheImpianto, EachBoxLocksTheRowsWhileOpen) {
     EXPECT_FALSE(p->BoxLimiti.Visible() || p->BoxPInj.Visible() || p->BoxTarature.Visible());
 }
 
+// The ignition words on their lists, as read from the ECU and at a refresh:
+// VLA's phonic wheel (low nibble 1, 2, 4, 8) and CAM signal (bit 6), VLS's
+// coil interface (item data = (extended And 7) x 32 + (word And 0x1F)) and
+// coil count (bits 5-6, 3 giving none).
+struct RigaAccensione {
+    const char* caso;
+    int fonica, bobine;                      // -1: as the ECU's block gave them
+    int32_t ruota, cam, interfaccia, numero;  // list indexes; interfaccia: the entry's item data (-1: none)
+};
+
+class AccensioneImpianto : public RigheImpianto,
+                           public ::testing::WithParamInterface<std::pair<const char*, std::vector<RigaAccensione>>> {};
+
+TEST_P(AccensioneImpianto, TheIgnitionWordsShowOnTheirLists) {
+    T_Impianto* p = Pagina(GetParam().first);
+    ASSERT_NE(p, nullptr);
+    for (const RigaAccensione& r : GetParam().second) {
+        SCOPED_TRACE(r.caso);
+        if (r.fonica >= 0) {
+            ParametriImpianto.ConfigurazioneFonica.Valore = r.fonica;
+            ParametriImpianto.ConfigurazioneBobine.Valore = r.bobine;
+            p->AggiornoPaginaImpianto();
+        }
+        EXPECT_EQ(p->cmbConfFonica.ListIndex(), r.ruota);
+        EXPECT_EQ(p->cmbSCam.ListIndex(), r.cam);
+        const int32_t i = p->cmbConfBobine.ListIndex();
+        EXPECT_EQ(i < 0 ? -1 : p->cmbConfBobine.ItemData(i), r.interfaccia);
+        EXPECT_EQ(p->cmbNBobine.ListIndex(), r.numero);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Famiglie, AccensioneImpianto,
+    ::testing::Values(
+        std::pair<const char*, std::vector<RigaAccensione>>{
+            "VLA",
+            {{"the ECU's 0x44: 36-2 wheel, CAM present", -1, -1, 2, 1, -1, -1},
+             {"0xF1: 60-2 wheel, no CAM", 0xF1, 0, 0, 1, -1, -1},
+             {"0x38: 58X wheel, no CAM", 0x38, 0, 3, 0, -1, -1},
+             {"0x03: no wheel", 0x03, 0, -1, 0, -1, -1}}},
+        std::pair<const char*, std::vector<RigaAccensione>>{
+            "VLS",
+            {{"the ECU's 0x25 and 2: interface 69, count 1", -1, -1, -1, -1, 69, 1},
+             {"0x41 and 1: interface 33, count 2", 0x41, 1, -1, -1, 33, 2},
+             {"0x65 and 2: interface 69, count 3 is none", 0x65, 2, -1, -1, 69, -1},
+             {"0x07 and 0: no interface 7", 0x07, 0, -1, -1, -1, 0}}}),
+    [](const auto& i) { return std::string(i.param.first); });
+
 TEST_F(RigheImpianto, EachControlSetsItsBits) {
     T_Impianto* p = Pagina("VLA");
     ASSERT_NE(p, nullptr);
@@ -220,6 +270,85 @@ TEST_F(RigheImpianto, EachControlSetsItsBits) {
     p->CadrixSemi.SetEnabled(false);
     p->CadrixSemi.SetListIndex(0);
     EXPECT_EQ(int(TipoImpianto.Valore), 0x08);
+}
+
+
+// One value of the gas-temperature row `codice` (field `campo`) set to
+// `valore` in the sensor database.
+void CampoCurvaGas(const QString& codice, const QString& campo, const QVariant& valore) {
+    dao::Database db;
+    ASSERT_EQ(dao::OpenDatabase(CartellaApplicazione + QStringLiteral("/SENSORI/") + NomeDatabaseSensori, 0, false,
+                                ConnessioneSensori(), db),
+              dao::err::Ok);
+    dao::Recordset rs;
+    ASSERT_EQ(db.OpenTable(QStringLiteral("TEMPERATURA_GAS"), rs), dao::err::Ok);
+    ASSERT_EQ(rs.SetIndex(QStringLiteral("PER_CODICE")), dao::err::Ok);
+    ASSERT_EQ(rs.Seek(QStringLiteral("="), {codice}), dao::err::Ok);
+    ASSERT_FALSE(rs.NoMatch()) << codice.toStdString();
+    ASSERT_EQ(rs.Edit(), dao::err::Ok);
+    ASSERT_EQ(rs.SetField(campo, valore), dao::err::Ok);
+    ASSERT_EQ(rs.Update(), dao::err::Ok);
+    rs.Close();
+    db.Close();
+}
+
+// The gas-temperature sensor of the pair `coppia` (its code in TEMPERATURA_GAS).
+QString SensoreGasDellaCoppia(int32_t coppia) {
+    dao::Database db;
+    if (dao::OpenDatabase(CartellaApplicazione + QStringLiteral("/SENSORI/") + NomeDatabaseSensori, 0, false,
+                          ConnessioneSensori(), db) != dao::err::Ok)
+        return {};
+    dao::Recordset rs;
+    QString codice;
+    if (db.OpenTable(QStringLiteral("P1_TGAS"), rs) == dao::err::Ok &&
+        rs.SetIndex(QStringLiteral("PER_CODICE")) == dao::err::Ok &&
+        rs.Seek(QStringLiteral("="), {qint64(coppia)}) == dao::err::Ok && !rs.NoMatch())
+        codice = rs.Fields(QStringLiteral("SensTGAS")).toString().trimmed();
+    rs.Close();
+    db.Close();
+    return codice;
+}
+
+// A pair whose gas-temperature row is not numeric in one of its 48 values:
+// the curve goes back to the one the ECU holds (not the previous pair's),
+// and the page's message names the sensor; a whole row takes the curve and
+// the message goes.
+TEST_F(RigheImpianto, AGasTemperatureCurveNotWholeIsSaidAndTheEcusKept) {
+    T_Impianto* p = Pagina("VLA");
+    ASSERT_NE(p, nullptr);
+    ASSERT_GE(p->SensoriP1TGAS.ListCount(), 1);
+    const int32_t coppia = p->SensoriP1TGAS.ItemData(0);
+    const QString sensore = SensoreGasDellaCoppia(coppia);
+    ASSERT_FALSE(sensore.isEmpty());
+    const QVariant vt5 = [&] {
+        dao::Database db;
+        dao::OpenDatabase(CartellaApplicazione + QStringLiteral("/SENSORI/") + NomeDatabaseSensori, 0, false,
+                          ConnessioneSensori(), db);
+        dao::Recordset rs;
+        db.OpenTable(QStringLiteral("TEMPERATURA_GAS"), rs);
+        rs.SetIndex(QStringLiteral("PER_CODICE"));
+        rs.Seek(QStringLiteral("="), {sensore});
+        return rs.Fields(QStringLiteral("VT_5"));
+    }();
+    ASSERT_TRUE(vt5.isValid() && !vt5.isNull());
+    ASSERT_NO_FATAL_FAILURE(CampoCurvaGas(sensore, QStringLiteral("VT_5"), QVariant()));
+    // Another pair's curve in the model, as a choice before this one leaves it.
+    for (auto* punti : {&CurvaTemperaturaGas.VT, &CurvaTemperaturaGas.Slope, &CurvaTemperaturaGas.VOffset})
+        for (RecordParametroTaratura& r : *punti) r.Valore = r.ValoreLetto + 7;
+    p->SensoriP1TGAS.SetListIndex(-1);
+    p->SensoriP1TGAS.SetListIndex(0);
+    EXPECT_EQ(SensoreP1TGAS.Valore, coppia);
+    for (auto* punti : {&CurvaTemperaturaGas.VT, &CurvaTemperaturaGas.Slope, &CurvaTemperaturaGas.VOffset})
+        for (const RecordParametroTaratura& r : *punti) EXPECT_EQ(r.Valore, r.ValoreLetto);
+    const QString avviso = p->Segnalazione.Caption();
+    EXPECT_TRUE(avviso.contains(sensore)) << avviso.toStdString();
+    EXPECT_EQ(avviso.left(20), T("SEGNALAZIONE.14").left(20));
+
+    ASSERT_NO_FATAL_FAILURE(CampoCurvaGas(sensore, QStringLiteral("VT_5"), vt5));
+    p->SensoriP1TGAS.SetListIndex(-1);
+    p->SensoriP1TGAS.SetListIndex(0);
+    EXPECT_EQ(CurvaTemperaturaGas.VT[4].Valore, vt5.toDouble());
+    EXPECT_EQ(p->Segnalazione.Caption(), QString());
 }
 
 }  // namespace

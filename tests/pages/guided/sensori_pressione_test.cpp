@@ -131,7 +131,7 @@ TEST_F(SensoriPressione, MapLoadAndSave) {
 
     CalcoloRettaMAP();
     ImmagineModificata = false;
-    EXPECT_TRUE(SalvoParametriMAP(immagine(), true));
+    EXPECT_EQ(SalvoParametriMAP(immagine(), true), EsitoSalvataggio::Salvato);
     EXPECT_TRUE(ImmagineModificata);
     const char* attesi[][2] = {{"408", "000200"}, {"409", "000800"}, {"410", "000350"}, {"411", "001000"},
                                {"119", "000000"}, {"120", "001109"}, {"121", "001069"}, {"164", "-00001"}};
@@ -164,7 +164,7 @@ TEST_F(SensoriPressione, PetrolLoadAndSaveByFamily) {
 
     ModoFuoriLinea = true;
     ImmagineModificata = false;
-    EXPECT_TRUE(SalvoParametriPressBenz(immagine()));
+    EXPECT_EQ(SalvoParametriPressBenz(immagine()), EsitoSalvataggio::Salvato);
     EXPECT_FALSE(ImmagineModificata);  // offline: left alone
     EXPECT_EQ(Record(414), QStringLiteral("000045"));
     EXPECT_EQ(Record(415), QStringLiteral("001000"));

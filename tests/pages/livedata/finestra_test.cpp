@@ -26,7 +26,10 @@
 #include "support/app/ConfermaCommutazione.h"
 #include "link/Codici.h"
 
+#include <QFile>
 #include <QFontMetrics>
+#include <QRegularExpression>
+#include <QSet>
 #include <QWidget>
 #include <algorithm>
 #include <string>
@@ -310,6 +313,48 @@ std::string nomeSchermo(const Schermo& s) {
 // At 1024 x 768 and above, maximised or not, every caption the OBD column can
 // show (each PID's name with its unit) fits the column, in every language;
 // maximised on an 800-pixel screen too.
+// The injection channels' names, short for the value column, are abbreviated,
+// not cut: their last word is a word of the language file, or marked with a
+// period ("gasol" alone reads as a cut "gasolina", "gasol." as its abbreviation).
+TEST_F(Finestra, NoChannelNameEndsInACutWord) {
+    const QString prima = LinguaCorrente;
+    const QRegularExpression parola(QStringLiteral("[\\p{L}]+"));
+    for (const char* lingua : {"ITALIANO", "ENGLISH", "ESPANOL"}) {
+        LinguaCorrente = QLatin1String(lingua);
+        // Every text of the file (Windows-1252: its letters are Latin-1's).
+        QSet<QString> intere;
+        QStringList testi;
+        QFile file(FileLingua());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << FileLingua().toStdString();
+        for (const QByteArray& riga : file.readAll().split('\n')) {
+            const qsizetype uguale = riga.indexOf('=');
+            if (riga.startsWith('[') || uguale < 0) continue;
+            const QString t = QString::fromLatin1(riga.mid(uguale + 1));
+            testi << t;
+            for (auto m = parola.globalMatch(t); m.hasNext();) intere.insert(m.next().captured().toLower());
+        }
+        // The injection times, the axis titles of the lower chart.
+        for (const QString& k : {QStringLiteral("TONINJB.NOME"), QStringLiteral("TONINJG.NOME")}) {
+            const QString nome = LeggoTestoLingua(QStringLiteral("PAR_CANALI"), k).trimmed();
+            const qsizetype i = nome.lastIndexOf(QLatin1Char(' '));
+            const QString ultima = nome.mid(i + 1);
+            if (ultima.endsWith(QLatin1Char('.')) || ultima.size() < 3 || !parola.match(ultima).hasMatch()) continue;
+            const QString u = ultima.toLower();
+            // Cut: no word of its own elsewhere, only the start of a longer one.
+            const QRegularExpression sola(QStringLiteral("(?<!\\p{L})") + QRegularExpression::escape(u) +
+                                              QStringLiteral("(?![\\p{L}.])"),
+                                          QRegularExpression::CaseInsensitiveOption);
+            int solo = 0;
+            for (const QString& t : testi)
+                for (auto m = sola.globalMatch(t); m.hasNext(); m.next()) ++solo;
+            bool prefisso = false;
+            for (const QString& w : intere) prefisso = prefisso || (w.size() > u.size() && w.startsWith(u));
+            EXPECT_FALSE(prefisso && solo <= 1) << lingua << " " << k.toStdString() << ": " << nome.toStdString();
+        }
+    }
+    LinguaCorrente = prima;
+}
+
 TEST_F(Finestra, EveryObdCaptionFitsTheColumnFrom1024) {
     const QString prima = LinguaCorrente;
     const QString sezione = QStringLiteral("PARAMETRIOBD");

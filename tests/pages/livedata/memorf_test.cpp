@@ -181,8 +181,8 @@ TEST_F(MemorfPagina, StoringMakesTheFoldersAndChoosesTheFile) {
     EXPECT_TRUE(v().LabRegistro.Text().endsWith(file));
     EXPECT_TRUE(messaggi.empty());
 
-    // The same card in other case: the question; No keeps the file, Yes
-    // overwrites the card and deletes the old recording.
+    // The same card in other case: the question, No by default; No (Return)
+    // keeps the file, Yes overwrites the card and deletes the old recording.
     folder.write(QStringLiteral("ARCHIVI/DIR_DATI/Abco/Pala/AB12.ACQ"), "old\r\n");
     for (bool si : {false, true}) {
         p = AproPagina();
@@ -191,8 +191,12 @@ TEST_F(MemorfPagina, StoringMakesTheFoldersAndChoosesTheFile) {
         Scrivo(*p, 1, "pala");
         Scrivo(*p, 8, "AB12");
         Scrivo(*p, 2, "1999");
-        box.risposte = {si ? forms::vbYes : forms::vbNo};
+        box.risposte = {forms::vbYes};  // for No, only if Return left the box open
+        box.mentre = [si](MsgBox1& b) {
+            if (!si) forms::PressKey(b, forms::vbKeyReturn);
+        };
         p->Memorizza.Click();
+        box.mentre = nullptr;
         Giro();
         EXPECT_EQ(messaggi.back(), LeggoTestoLingua("SEGNALAZIONI", "SEGNALAZIONE_8"));
         EXPECT_EQ(FinestraMemorf() != nullptr, !si);

@@ -261,6 +261,36 @@ TEST_F(Registrazione, AFullDiskStopsTheRecordingSaysSoAndKeepsTheFileWhole) {
     }
 }
 
+// A full disk at the first write (a full buffer's batch, the pause's write):
+// no file was made, so the message names none and says nothing was recorded.
+TEST_F(Registrazione, AFullDiskAtTheFirstWriteSaysNothingWasRecorded) {
+    for (bool pausa : {false, true}) {
+        SCOPED_TRACE(pausa);
+        const QString file = File(pausa ? QStringLiteral("ABCO/PALA/P0.ACQ") : QStringLiteral("ABCO/PALA/B0.ACQ"));
+        ASSERT_NE(AproCon(file), nullptr);
+        box.testi.clear();
+        F(1);
+        system::SimulateAppendFailures(1, ENOSPC);
+        if (pausa) {
+            Record(10);
+            F(1);
+        } else {
+            Record(242);
+        }
+        system::SimulateAppendFailures(0, 0);
+        EXPECT_EQ(StatoRegistrazione, 0);
+        Giro();
+        EXPECT_FALSE(QFile::exists(file));
+        ASSERT_EQ(box.testi.size(), 1);
+        const QString nulla = LeggoTestoLingua(kFinestraVisualDati, "REGISTRAZIONE_DISCO_PIENO_NULLA");
+        EXPECT_FALSE(nulla.isEmpty());
+        EXPECT_EQ(box.testi[0], nulla);
+        EXPECT_FALSE(box.testi[0].contains(QStringLiteral("P0.ACQ")) || box.testi[0].contains(QStringLiteral("B0.ACQ")));
+        v().Esci();
+        Giro();
+    }
+}
+
 TEST_F(Registrazione, LeavingWhileRecordingWritesTheBufferAndTheNextOpeningStops) {
     const QString file = File();
     ASSERT_NE(AproCon(file), nullptr);

@@ -14,11 +14,14 @@
 #include "link/Servizi.h"
 #include "link/Stato.h"
 #include "pages/obd/T_ParOBD.h"
+#include "platform/system/RecordFile.h"
 #include "shell/SceltaOpzioni.h"
 
 #include <QFile>
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <utility>
 
 namespace cadrix::test {
 namespace {
@@ -365,6 +368,45 @@ TEST(SalvataggioOBD, TheAirTemperatureAnswerLoadsTheDefaultTablesIntoTheImage) {
     EXPECT_EQ(LeggoValoreImmagine(immagine, 419), 1044);  // LPG curve, 102 % in base 1024
     EXPECT_GT(LeggoValoreImmagine(immagine, 3140), LeggoValoreImmagine(immagine, 3124));
     EXPECT_EQ(TabellaPuntiGiri[0].Valore, 0);  // the page model untouched
+}
+
+// An image that takes only part of the records (a full disk at the k-th
+// write: the page's own records, or the default tables after them) or none:
+// an error, no value as read changed, nothing marked; then it takes them all.
+TEST(SalvataggioOBD, AnImageItCannotWriteWholeIsAnErrorAndChangesNoValueAsRead) {
+    ProgramFolder cartella;
+    QString perche;
+    ASSERT_GE(campione::CreoDatabaseCampione(QStringLiteral(CADRIX_DATI_DIR "/CAMPIONE"), cartella.path(),
+                                             NomeDatabaseSensori, &perche),
+              0)
+        << perche.toStdString();
+    QByteArray righe;
+    for (int n = 1; n <= 3200; ++n) righe += RigaImmagineMappa(0);
+    cartella.write(QStringLiteral("CDXMAPPA.TMP"), righe);
+    const QString immagine = PercorsoImmagineMappa();
+    ModoGuidato = false;
+    ModoFuoriLinea = false;
+    for (const auto& [scrittura, apertura] : {std::pair{1, false}, std::pair{2, false}, std::pair{6, false}, std::pair{1, true}}) {
+        SCOPED_TRACE(std::to_string(scrittura) + (apertura ? " open" : ""));
+        ImmagineModificata = false;
+        TipoCollegamentoOBD.Valore = TipoCollegamentoOBD.ValoreLetto + 1;
+        ModoMemory6.Valore = ModoMemory6.ValoreLetto + 1;
+        const double tipo = TipoCollegamentoOBD.ValoreLetto, memory = ModoMemory6.ValoreLetto;
+        system::RecordFile::SimulateFailures(scrittura, apertura);
+        const EsitoSalvataggio e = SalvoParametriOBD(immagine, true);
+        system::RecordFile::SimulateFailures(0);
+        EXPECT_EQ(e, EsitoSalvataggio::ErroreScrittura);
+        EXPECT_EQ(TipoCollegamentoOBD.ValoreLetto, tipo);
+        EXPECT_EQ(ModoMemory6.ValoreLetto, memory);
+        EXPECT_FALSE(ImmagineModificata);
+    }
+    EXPECT_EQ(SalvoParametriOBD(immagine, true), EsitoSalvataggio::Salvato);
+    EXPECT_EQ(TipoCollegamentoOBD.ValoreLetto, TipoCollegamentoOBD.Valore);
+    EXPECT_EQ(ModoMemory6.ValoreLetto, ModoMemory6.Valore);
+    EXPECT_TRUE(ImmagineModificata);
+    EXPECT_EQ(LeggoValoreImmagine(immagine, 190), 0x02);
+    QFile::remove(immagine);
+    EXPECT_EQ(SalvoParametriOBD(immagine, false), EsitoSalvataggio::ImmagineMancante);
 }
 
 }  // namespace

@@ -26,7 +26,10 @@
 #include "shell/Stato.h"
 #include "support/base/RispostaMsgBox.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QKeyEvent>
+#include <QTreeWidget>
 
 namespace cadrix::test {
 namespace {
@@ -158,6 +161,37 @@ TEST_F(Catena, SoftwareAndCalibrationFromTheFirstWriteToTheNewLink) {
     EXPECT_EQ(NumeroFileProgrammazione, -1);
     EXPECT_FALSE(p.BarraPercentuale.Visible());
     EXPECT_TRUE(p.Enabled());
+}
+
+// A folder reached with the keys is the chosen one: its calibrations are
+// listed as after a click, and a calibration of it can be taken.
+TEST_F(Catena, AFolderReachedWithTheKeysListsItsCalibrations) {
+    TaraturaA& p = Apro<TaraturaA>("S&R", kFinestraTaraturaA, &PaginaTaraturaA);
+    auto* albero = static_cast<QTreeWidget*>(p.LMappe.Widget());
+    p.LMappe.SetFocus();
+    auto tasto = [&](Qt::Key k) {
+        QKeyEvent giu(QEvent::KeyPress, k, Qt::NoModifier);
+        QApplication::sendEvent(albero, &giu);
+        QKeyEvent su(QEvent::KeyRelease, k, Qt::NoModifier);
+        QApplication::sendEvent(albero, &su);
+        QCoreApplication::processEvents();
+    };
+    auto qui = [&] { return p.LMappe.FullPath(p.LMappe.SelectedItem()); };
+    tasto(Qt::Key_Home);
+    // Down to each level's folder, Right to open it.
+    const QStringList livelli = kCartellaSR.split(QLatin1Char('\\'));
+    for (qsizetype l = 0; l < livelli.size(); ++l) {
+        const QString voluto = livelli.mid(0, l + 1).join(QLatin1Char('\\'));
+        for (int i = 0; i < 300 && qui().compare(voluto, Qt::CaseInsensitive) != 0; ++i) tasto(Qt::Key_Down);
+        ASSERT_EQ(qui().toUpper(), voluto.toUpper());
+        if (l + 1 < livelli.size()) tasto(Qt::Key_Right);
+    }
+    QStringList elenco;
+    for (int i = 0; i < p.ListaFXW.ListCount(); ++i) elenco << p.ListaFXW.List(i).toUpper();
+    EXPECT_TRUE(elenco.contains(QStringLiteral("DEMO_SW.FSR"))) << elenco.join(' ').toStdString();
+    p.ListaFXW.SetListIndex(int32_t(elenco.indexOf(QStringLiteral("DEMO_SW.FSR"))));
+    p.ListaFXW_DblClick();
+    EXPECT_EQ(p.NomeFXW.Text().toUpper(), QStringLiteral("DEMO_SW.FSR"));
 }
 
 // The bar follows the download as it goes: shown from the first line on,

@@ -21,6 +21,7 @@
 #include "platform/forms/Keys.h"
 #include "platform/forms/Timer.h"
 #include "platform/system/Paths.h"
+#include "pages/programming/FileAppoggio.h"
 #include "pages/programming/GestoriDownload.h"
 #include "pages/programming/SRecord.h"
 #include "pages/programming/SalvaCDX.h"
@@ -395,6 +396,12 @@ TEST_F(Salvataggio, AFailedWriteKeepsTheOldPairAndNeverPrograms) {
              FlagEdizione.EdizioneNRK = true;
              QFile::setPermissions(base() + ".MSR", QFile::ReadOwner);
          }, "SEGNALAZIONE_48"},
+        // A full disk: the staging file is one that takes no byte.
+        {"a full disk", [this] { ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), base() + ".APP")); }, "SEGNALAZIONE_48_DISCO"},
+        {"a full disk for the raw copy (NRK)", [this] {
+             FlagEdizione.EdizioneNRK = true;
+             ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), FileParziale(base() + EstensioneImmagineMappa)));
+         }, "SEGNALAZIONE_48_DISCO"},
     };
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.nome);
@@ -409,7 +416,11 @@ TEST_F(Salvataggio, AFailedWriteKeepsTheOldPairAndNeverPrograms) {
         Nomi(p, QStringLiteral("FIAT"), QStringLiteral("PUNTO"), QStringLiteral("ECU1"), QStringLiteral("PROVA"));
         p.SalvaF_Click();
         ASSERT_FALSE(domande.empty());
-        EXPECT_EQ(domande.back(), TestoSegnalazione(c.attesa, true));
+        // A full disk says so, and where.
+        const QString attesa = TestoSegnalazione(c.attesa, true);
+        EXPECT_EQ(domande.back(), std::string_view(c.attesa).ends_with("_DISCO")
+                                      ? attesa.arg(QDir::toNativeSeparators(QFileInfo(base()).path()))
+                                      : attesa);
         EXPECT_EQ(leggo(base() + ".FSR"), "old calibration\r\n");
         EXPECT_EQ(leggo(base() + ".MSR"), "old raw copy\r\n");
         EXPECT_EQ(altriFile({"USER_MAPS/LPG/FIAT/PUNTO/ECU1/PROVA.FSR", "USER_MAPS/LPG/FIAT/PUNTO/ECU1/PROVA.MSR"}),
@@ -738,6 +749,18 @@ TEST_F(Salvataggio, GuidedStepsSixAndEight) {
     EXPECT_TRUE(p->NomeCdxMod.Locked());
     EXPECT_FALSE(p->ListaFXW1.Visible());
     EXPECT_FALSE(p->LMappe.Enabled());
+    // The prompt over the locked names, in every language, asks nothing of them.
+    EXPECT_EQ(p->Segnalazione1.Caption(), t(kFinestraSalvaCDX, "SEGNALAZIONE1.2"));
+    {
+        const QString prima = LinguaCorrente;
+        const std::pair<const char*, const char*> imperativi[] = {
+            {"ITALIANO", "Compilare"}, {"ENGLISH", "Fill in"}, {"ESPANOL", "Rellene"}};
+        for (auto [lingua, compilare] : imperativi) {
+            LinguaCorrente = QLatin1String(lingua);
+            EXPECT_FALSE(t(kFinestraSalvaCDX, "SEGNALAZIONE1.2").startsWith(QLatin1String(compilare))) << lingua;
+        }
+        LinguaCorrente = prima;
+    }
     ASSERT_TRUE(Scorro([p] { return p->SalvaF.Enabled(); }, 400));
     domande.clear();
     Richieste();
@@ -884,6 +907,16 @@ TEST_F(Salvataggio, UploadFailuresKeepTheOldPair) {
     EXPECT_EQ(leggo(base("USER_MAPS/LPG/A/B/C/D") + ".FSR"), "old calibration\r\n");
     EXPECT_EQ(altriFile({"USER_MAPS/LPG/A/B/C/D.FSR"}), QStringList());
     QFile::setPermissions(base("USER_MAPS/LPG/A/B/C/D") + ".FSR", QFile::ReadOwner | QFile::WriteOwner);
+    // A full disk (the staging file takes no byte): said so, with the folder.
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), base("USER_MAPS/LPG/A/B/C/D") + ".APP"));
+    ASSERT_TRUE(Scorro([] { return CollegamentoAttivo && PossoInviare; }, 4000));
+    Nomi(*p, QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D"));
+    p->Salva_Click();
+    p->Segnalazione1.SetCaption(QString());
+    const QString pieno = t(kFinestraUpLoad, "DISCO_PIENO").arg(QDir::toNativeSeparators(QFileInfo(base("USER_MAPS/LPG/A/B/C/D")).path()));
+    ASSERT_TRUE(Corro(*p, [p, pieno] { return p->Segnalazione1.Caption() == pieno; })) << p->Segnalazione1.Caption().toStdString();
+    EXPECT_EQ(leggo(base("USER_MAPS/LPG/A/B/C/D") + ".FSR"), "old calibration\r\n");
+    EXPECT_EQ(altriFile({"USER_MAPS/LPG/A/B/C/D.FSR"}), QStringList());
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "shell/Stato.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QColor>
@@ -256,6 +257,45 @@ TEST_F(Taratura, ABadLineInAnyFileIsRefusedBeforeTheFirstRequest) {
     }
     EXPECT_TRUE(Richieste().empty());
     (void)sw;
+}
+
+// A calibration whose software name is left blank (eleven NUL characters at
+// 0xE0004) is given the standard name when it is chosen: in the file, the
+// start line's name digits and its checksum; in its raw copy, records 3-8
+// (the twelve bytes as six words). The other lines and records stay.
+TEST_F(Taratura, ABlankSoftwareNameIsCorrectedInTheFileAndItsRawCopy) {
+    TaraturaA& p = Apro("S&R");
+    QStringList righe = folder.read(QStringLiteral("USER_MAPS/LPG/DEMO/SIM/SR/DEMO.FSR")).split(QStringLiteral("\r\n"));
+    const qsizetype inizio = righe.indexOf(QRegularExpression(QStringLiteral("^S2..0E0000.*")));
+    ASSERT_GE(inizio, 0);
+    auto rifaccio = [](const QString& riga, const QString& nome) {
+        const QString dati = riga.mid(10, riga.size() - 12);
+        return RigaS2(0xE0000, dati.left(8) + nome + dati.mid(8 + 24));
+    };
+    righe[inizio] = rifaccio(righe[inizio], QString(24, QLatin1Char('0')));
+    const QString file = QStringLiteral("USER_MAPS/LPG/DEMO/SIM/SR/VUOTO.FSR");
+    folder.write(file, righe.join(QStringLiteral("\r\n")).toLatin1());
+    const QString copia = QStringLiteral("USER_MAPS/LPG/DEMO/SIM/SR/VUOTO") + EstensioneImmagineMappa;
+    QStringList record;
+    for (int n = 1; n <= 10; ++n) record << QStringLiteral("%1").arg(100 + n, 6, 10, QLatin1Char('0'));
+    folder.write(copia, Righe(record));
+
+    Scelgo(p, kSR, QStringLiteral("VUOTO.FSR"));
+    // The file: the name's digits and a checksum that holds, nothing else changed.
+    QStringList attese = righe;
+    attese[inizio] = rifaccio(righe[inizio], CifreDi("Q73AA001002") + QStringLiteral("00"));
+    const QStringList dopo = folder.read(file).split(QStringLiteral("\r\n"));
+    ASSERT_EQ(dopo.size(), attese.size());
+    EXPECT_EQ(dopo[inizio].mid(18, 24), CifreDi("Q73AA001002") + QStringLiteral("00")) << "the name";
+    EXPECT_EQ(dopo[inizio].right(2), SommaSRecord(dopo[inizio].mid(2, dopo[inizio].size() - 4))) << "the checksum";
+    for (qsizetype i = 0; i < attese.size(); ++i) EXPECT_EQ(dopo[i], attese[i]) << "line " << i + 1;
+    // The raw copy: the six words, each as the record's six characters.
+    const QStringList parole = {QStringLiteral("5137"), QStringLiteral("3341"), QStringLiteral("4130"),
+                                QStringLiteral("3031"), QStringLiteral("3030"), QStringLiteral("3200")};
+    QStringList recordAttesi = record;
+    for (int k = 0; k < 6; ++k)
+        recordAttesi[2 + k] = QStringLiteral("%1").arg(parole[k].toInt(nullptr, 16), 6, 10, QLatin1Char('0'));
+    EXPECT_EQ(folder.read(copia), QString::fromLatin1(Righe(recordAttesi)));
 }
 
 // A file with no start word the program can read (S3 lines only, no lines,

@@ -279,7 +279,9 @@ TEST_F(PaginaDef, AnEcuValueOutOfRangeGoesAsReadATypedOneIsNamed) {
             return LeggoTestoLingua(sezione, QLatin1String(chiave))
                 .arg(giri.TextMatrix(c.riga, 0), map.TextMatrix(0, j), x, campo);
         };
-        ASSERT_EQ(g.TextMatrix(c.riga, c.colonna), QString::number(c.valore));
+        // An erased word (0xFFFF) outside the map's range shows as not available.
+        const bool cancellata = c.valore == -1 && c.mappa == 0;
+        ASSERT_EQ(g.TextMatrix(c.riga, c.colonna), cancellata ? QStringLiteral("--") : QString::number(c.valore));
         const int altra = c.colonna == 3 ? 4 : 3;
 
         // The edit goes out, the ECU's own value beside it.

@@ -27,6 +27,7 @@
 #include "shell/SceltaOpzioni.h"
 #include "support/Hex.h"
 
+#include <QFile>
 #include <QMdiArea>
 
 namespace cadrix::test {
@@ -348,6 +349,65 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoRisposta{"truncated", {ecusim::FaultRule::Truncate(10, 0x21).at(0xB6)}, true, false},
                       CasoRisposta{"late", {}, true, true},
                       CasoRisposta{"shortlive", {ecusim::FaultRule::Cut(3, 0x21, 3).at(0x37)}, false, false}),
+    [](const auto& i) { return std::string(i.param.nome); });
+
+// The sensor-kind rules of the refresh, a row a rule: the option shown (the
+// optical kind, else bit 1 of the configuration copy), the "Tipo sensore"
+// frame for CNG only, the one defaults button (optical, else LPG for liquid
+// injection whatever bit 1 says, else CNG or LPG); choosing another kind
+// moves the defaults button with it.
+struct CasoSensore {
+    const char* nome;
+    int tipoImpianto, configurazione, tipoSensore;  // records 161, 163, 361
+    int16_t opzione;
+    bool riquadro;
+    int16_t predefinito;
+    int16_t scelta, predefinitoDopo;  // another option chosen (-1: none), the button then
+};
+
+class SensoreSerbatoio : public BancoSerbatoio, public ::testing::WithParamInterface<CasoSensore> {};
+
+TEST_P(SensoreSerbatoio, TheKindDecidesTheOptionTheFrameAndTheDefaultsButton) {
+    const CasoSensore& c = GetParam();
+    ASSERT_TRUE(Centralina("VLA"));
+    const std::pair<int, int> parole[] = {{367, 45}, {368, 990}, {362, 7}, {363, 26}, {364, 45}, {365, 63}, {366, 85},
+                                          {360, 0},  {163, c.configurazione}, {164, 0}, {161, c.tipoImpianto}};
+    for (auto [n, v] : parole) ecu.memory().setWord(0xE0000 + 2 * uint32_t(n - 1), uint16_t(v));
+    serbatoio = ecusim::InstallTank(ecu, {1200, 1300});
+    QByteArray immagine = Immagine();
+    ASSERT_GE(immagine.size(), 361 * 8);
+    immagine.replace(8 * (361 - 1), 6, ConvertoNumeroInTestoRecord(c.tipoSensore).toLatin1());
+    {
+        QFile f(PercorsoImmagineMappa());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(immagine);
+    }
+    Serbatoio* p = AproOpzione(kSerbatoio, &PaginaSerbatoio);
+    ASSERT_NE(p, nullptr);
+    for (int16_t k = 0; k < 3; ++k) EXPECT_EQ(p->SceltaSens[k].Value(), k == c.opzione) << k;
+    EXPECT_EQ(p->BoxSens.Visible(), c.riquadro);
+    EXPECT_EQ(p->BoxSens.Enabled(), c.riquadro);
+    auto predefinito = [p](int16_t d) {
+        for (int16_t k = 0; k < 3; ++k) {
+            EXPECT_EQ(p->Predefiniti[k].Visible(), k == d) << k;
+            EXPECT_EQ(p->Predefiniti[k].Enabled(), k == d) << k;
+        }
+    };
+    predefinito(c.predefinito);
+    for (const QByteArray& x : Nuove()) EXPECT_FALSE(x.startsWith("3B")) << x.toStdString();  // the refresh writes nothing
+    if (c.scelta < 0) return;
+    p->SceltaSens[c.scelta].SetValue(true);
+    EXPECT_EQ(ParametriSerbatoio.TipoSensore.Valore, c.scelta);
+    predefinito(c.predefinitoDopo);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tipi, SensoreSerbatoio,
+    ::testing::Values(CasoSensore{"LpgResistive", 0x00, 0x00, 0, 0, false, 0, -1, 0},
+                      CasoSensore{"CngElectronic", 0x02, 0x02, 1, 1, true, 1, 2, 2},
+                      CasoSensore{"CngOptical", 0x02, 0x02, 2, 2, true, 2, 0, 1},
+                      CasoSensore{"LpgOptical", 0x00, 0x02, 2, 2, false, 2, -1, 0},
+                      CasoSensore{"LiquidWithCngBit", 0x06, 0x00, 0, 0, true, 0, 2, 2}),
     [](const auto& i) { return std::string(i.param.nome); });
 
 struct CasoUscita {

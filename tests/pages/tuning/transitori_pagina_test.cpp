@@ -23,6 +23,11 @@
 #include "livedata/Canali.h"
 #include "livedata/Stato.h"
 #include "pages/tuning/TranRil.h"
+#include "pages/tuning/TranRilLive.h"
+#include "pages/tuning/Stato.h"
+#include "link/Principale.h"
+#include "link/Risposta.h"
+#include "base/Colori.h"
 #include "pages/tuning/Registrazione.h"
 #include "platform/forms/Keys.h"
 #include "shell/SceltaOpzioni.h"
@@ -162,6 +167,120 @@ TEST_F(PaginaTransitori, TheLiveRecordShowsAndF5AsksOneChangeover) {
     const V r = F5(*t, {0, 0});
     EXPECT_EQ(std::count(r.begin(), r.end(), QByteArray("3BCE01")), 1);
     EXPECT_TRUE(Scritti().contains(H("8391F13BCE010F")));
+}
+
+// The live record's fields on the page, a row a rule: the strategy-state
+// texts by supply state (byte 20), the air-temperature colours as the signal
+// state steps from 1 to 2 (byte 41), the cylinder indicators (bytes 18-19),
+// the variator command (byte 45), the diagnosis indicator (byte 40) and the
+// sign colours of the correction (bytes 9-10). Rows run in order: each
+// record starts from the previous row's.
+TEST_F(PaginaTransitori, TheLiveFieldsFollowTheirRules) {
+    TranRil* t = Apro("VLA");
+    ASSERT_NE(t, nullptr);
+    Letture();
+    // 45 bytes: rpm 1200, MAP 400, the correction 0 %, 4 cylinders all on,
+    // supply 70, spare, water, times, air-temperature cell, ...
+    QByteArray r = H("61a3" "b004" "9001" "0004" "0004" "2c01" "9001" "b80b" "00" "04" "0f" "46" "01" "0000"
+                     "3a02" "7102" "a603" "e803" "9001" "1900" "e803" "b004" "00" "05" "01" "02" "03" "02");
+    ASSERT_EQ(r.size(), 45);
+    auto stato = [](const char* k) { return LeggoTestoLingua(QStringLiteral("STRATEGIA"), QLatin1String(k)); };
+    auto diagnosi = [](const char* k) { return LeggoTestoLingua(QStringLiteral("MDISEQF"), QLatin1String(k)); };
+    constexpr int32_t kCiano = 0xFFFF00;
+    struct Riga {
+        const char* regola;
+        std::vector<std::pair<int, uint8_t>> byte;  // record byte (1-based), value
+        std::function<void()> prima;
+        std::function<void()> verifica;
+    };
+    const std::vector<Riga> righe = {
+        {"supply 70: petrol at idle", {{20, 70}}, {}, [&] {
+             EXPECT_EQ(t->DatoA5[0].Caption(), stato("STATO.4"));
+             EXPECT_EQ(t->DatoA5[1].Caption(), stato("STATO.0"));
+         }},
+        {"supply 73: petrol in cut-off", {{20, 73}}, {}, [&] {
+             EXPECT_EQ(t->DatoA5[0].Caption(), stato("STATO.0"));
+             EXPECT_EQ(t->DatoA5[1].Caption(), stato("STATO.4"));
+         }},
+        {"supply 17: petrol at idle", {{20, 17}}, {}, [&] {
+             EXPECT_EQ(t->DatoA5[0].Caption(), stato("STATO.4"));
+             EXPECT_EQ(t->DatoA5[1].Caption(), stato("STATO.0"));
+         }},
+        {"supply 18: petrol in cut-off", {{20, 18}}, {}, [&] {
+             EXPECT_EQ(t->DatoA5[0].Caption(), stato("STATO.0"));
+             EXPECT_EQ(t->DatoA5[1].Caption(), stato("STATO.4"));
+         }},
+        {"air signal 3 from state 0: state 1, white", {{41, 3}},
+         [] {
+             CorrezioneTAria.Valore = 1;
+             TranRil_.StatoSegnaleTAria = 0;  // as the page's load leaves it
+         },
+         [&] {
+             EXPECT_EQ(TranRil_.StatoSegnaleTAria, 1);
+             for (int16_t i : {4, 20}) EXPECT_EQ(t->DatoA5[i].BackColor(), kBianco) << i;
+             EXPECT_EQ(t->DatoA5[4].Caption(), QStringLiteral("      25"));
+         }},
+        {"air signal 0 after 1: state 2, cyan with the correction on", {{41, 0}}, {}, [&] {
+             EXPECT_EQ(TranRil_.StatoSegnaleTAria, 2);
+             for (int16_t i : {4, 20}) EXPECT_EQ(t->DatoA5[i].BackColor(), kCiano) << i;
+         }},
+        {"air signal 16 in state 2, the correction off: red", {{41, 16}}, [] { CorrezioneTAria.Valore = 0; }, [&] {
+             EXPECT_EQ(TranRil_.StatoSegnaleTAria, 2);
+             for (int16_t i : {4, 20}) EXPECT_EQ(t->DatoA5[i].BackColor(), kRosso) << i;
+         }},
+        {"4 cylinders, mask 0x05", {{18, 4}, {19, 0x05}}, {}, [&] {
+             for (int16_t k = 0; k < 8; ++k) {
+                 EXPECT_EQ(t->Cilindro[k].Visible(), k < 4) << k;
+                 EXPECT_EQ(t->LabCil[k].Visible(), k < 4) << k;
+             }
+             for (int16_t k : {0, 2}) EXPECT_EQ(t->Cilindro[k].FillColor(), kVerde) << k;
+             for (int16_t k : {1, 3}) EXPECT_EQ(t->Cilindro[k].FillColor(), kRosso) << k;
+         }},
+        {"9 cylinders read as 0: none shown", {{18, 9}}, {}, [&] {
+             for (int16_t k = 0; k < 8; ++k) EXPECT_FALSE(t->Cilindro[k].Visible() || t->LabCil[k].Visible()) << k;
+         }},
+        {"variator command 0: red", {{45, 0}}, {}, [&] { EXPECT_EQ(t->CmdVariatore.FillColor(), kRosso); }},
+        {"variator command 1: green", {{45, 1}}, {}, [&] { EXPECT_EQ(t->CmdVariatore.FillColor(), kVerde); }},
+        {"variator command 2: white", {{45, 2}}, {}, [&] { EXPECT_EQ(t->CmdVariatore.FillColor(), kBianco); }},
+        {"diagnosis byte 3: the count in red", {{40, 3}}, {}, [&] {
+             forms::Label& d = Principale().SegnalazioneDiagnosi;
+             EXPECT_EQ(d.BackColor(), forms::vbRed);
+             EXPECT_TRUE(d.Caption().contains(QLatin1Char('3'))) << d.Caption().toStdString();
+         }},
+        {"diagnosis byte 0: no errors", {{40, 0}}, {}, [&] {
+             forms::Label& d = Principale().SegnalazioneDiagnosi;
+             EXPECT_EQ(d.Caption(), diagnosi("SEGNALAZIONEDIAGNOSI.1"));
+             EXPECT_EQ(d.BackColor(), forms::vbWhite);
+         }},
+        {"correction +50 %: red", {{9, 0x00}, {10, 0x06}}, {}, [&] {
+             for (forms::Label* l : {&t->DatoA5[7], &t->DatoA5[8], &t->DatoA5[2], &t->DatoSmagr}) {
+                 EXPECT_EQ(l->Caption(), QStringLiteral("50")) << l->Name().toStdString();
+                 EXPECT_EQ(l->BackColor(), forms::vbRed) << l->Name().toStdString();
+                 EXPECT_EQ(l->ForeColor(), forms::vbWhite) << l->Name().toStdString();
+             }
+         }},
+        {"correction -50 %: blue", {{9, 0x00}, {10, 0x02}}, {}, [&] {
+             for (forms::Label* l : {&t->DatoA5[7], &t->DatoA5[8], &t->DatoA5[2], &t->DatoSmagr}) {
+                 EXPECT_EQ(l->BackColor(), forms::vbBlue) << l->Name().toStdString();
+                 EXPECT_EQ(l->ForeColor(), forms::vbWhite) << l->Name().toStdString();
+             }
+             EXPECT_EQ(t->DatoA5[16].Caption(), QStringLiteral("-50"));
+             EXPECT_NE(t->DatoA5[16].BackColor(), forms::vbBlue);  // keeps its colours
+         }},
+        {"correction 0: white", {{9, 0x00}, {10, 0x04}}, {}, [&] {
+             for (forms::Label* l : {&t->DatoA5[7], &t->DatoA5[8], &t->DatoA5[2], &t->DatoSmagr}) {
+                 EXPECT_EQ(l->BackColor(), forms::vbWhite) << l->Name().toStdString();
+                 EXPECT_EQ(l->ForeColor(), forms::vbBlack) << l->Name().toStdString();
+             }
+         }},
+    };
+    for (const Riga& riga : righe) {
+        SCOPED_TRACE(riga.regola);
+        for (auto [n, v] : riga.byte) r[n - 1] = char(v);
+        if (riga.prima) riga.prima();
+        ASSERT_TRUE(RecordLiveTranRil(Risposta(r)));
+        riga.verifica();
+    }
 }
 
 // No after a change: the values as read written back, each after the

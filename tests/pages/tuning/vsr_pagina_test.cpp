@@ -200,6 +200,55 @@ TEST_F(PaginaVSRBanco, FixedTonShowsTenthsInTheNrkEdition) {
     FlagEdizione.EdizioneNRK = false;
 }
 
+// With the strategy off (bit 0 clear) the refresh leaves only the switch to
+// work with: the fields, axes, table and simplified boxes are disabled and
+// look it (grey text on the page's colour); ticking the switch gives them
+// back, white with black text. Smoothing ticked by bit 4 stays disabled too.
+TEST_F(PaginaVSRBanco, WithTheStrategyOffTheBoxesAreDisabledAndLookIt) {
+    struct Caso {
+        const char* nome;
+        bool nrk;
+        int flags;
+    };
+    for (const Caso& c : {Caso{"delivered", false, 0x00}, Caso{"NRK", true, 0x10}}) {
+        SCOPED_TRACE(c.nome);
+        FlagEdizione.EdizioneNRK = c.nrk;
+        preparo = [this, c] { ecu.memory().setWord(0xE0000 + 2 * (3350 - 1), uint16_t(c.flags)); };
+        PagVSR* p = PaginaPagVSR() ? PaginaPagVSR() : Apro("VLA");
+        ASSERT_NE(p, nullptr);
+        Letture();
+        ASSERT_EQ(p->AttivaVSR.Value(), 0);
+        EXPECT_TRUE(p->AttivaVSR.Enabled());
+        std::vector<forms::Control*> caselle = {&p->VettoreGiri, &p->VettoreMAP, &p->TabPercPetrol};
+        if (c.nrk) caselle.push_back(&p->DatoVSR(0));
+        else
+            for (int16_t k = 0; k < 4; ++k) caselle.push_back(&p->DatoVSRSempl[k]);
+        auto guardo = [&](bool attiva) {
+            for (forms::Control* x : caselle) {
+                SCOPED_TRACE(x->Name().toStdString());
+                EXPECT_EQ(x->Widget()->isEnabled(), attiva);
+                EXPECT_EQ(x->BackColor(), attiva ? kBianco : ColoreSfondo);
+                EXPECT_EQ(x->ForeColor(), attiva ? kNero : int32_t(forms::vbGrayText));
+            }
+        };
+        guardo(false);
+        EXPECT_EQ(p->BoxVSRSempl.Enabled(), false);
+        EXPECT_FALSE(p->chkVSRTonFisso.Enabled());
+        EXPECT_FALSE(p->chkSmoothOff.Enabled());
+        EXPECT_EQ(p->chkSmoothOff.Value(), c.nrk ? 1 : 0);
+        // The switch ticked: the strategy on, the boxes back.
+        p->AttivaVSR.SetValue(1);
+        guardo(true);
+        EXPECT_EQ(p->BoxVSRSempl.Enabled(), !c.nrk);
+        EXPECT_EQ(p->chkSmoothOff.Enabled(), c.nrk);
+        Attendo();
+        // The page closed for the next edition, the ECU's flags put back.
+        EscoConNo();
+        ASSERT_EQ(PaginaPagVSR(), nullptr);
+    }
+    FlagEdizione.EdizioneNRK = false;
+}
+
 // ---- Edits ------------------------------------------------------------------------------------
 
 TEST_F(PaginaVSRBanco, EachEditWritesExactlyItsMessages) {

@@ -221,6 +221,68 @@ TEST(SfogliaCartelle, TheHighlightedFolderIsTheChosenOne) {
     EXPECT_EQ(scelte, 6);
 }
 
+// The calibration folder trees follow the same rule: the node the arrows or
+// an initial make current is chosen as a click chooses it (NodeClick), once
+// a node; a click on the chosen node chooses it again; code choosing a node
+// (SetSelectedItem) runs nothing, and its node is not chosen again by the keys.
+TEST(EtichetteAlbero, TheHighlightedNodeIsTheChosenOne) {
+    PaginaEtichette f;
+    TreeView& t = f.Albero;
+    t.Move(0, 0, 4000, 3000);
+    const int32_t radice = t.Add(QString(), "R", "USER_MAPS", 0);
+    const int32_t lpg = t.Add("R", "R1", "LPG", 0);
+    const int32_t demo = t.Add("R1", "R11", "DEMO", 0);
+    const int32_t sim = t.Add("R11", "R111", "SIM", 0);
+    const int32_t sr = t.Add("R111", "R1111", "SR", 0);
+    const int32_t vla = t.Add("R111", "R1112", "VLA", 0);
+    f.Show();
+    std::vector<int32_t> scelti;
+    t.NodeClick = [&](int32_t n) { scelti.push_back(n); };
+    auto* albero = static_cast<QTreeWidget*>(t.Widget());
+    t.SetFocus();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(scelti.empty());
+    auto tasto = [&](Qt::Key k, const QString& testo = QString()) {
+        QKeyEvent giu(QEvent::KeyPress, k, Qt::NoModifier, testo);
+        QApplication::sendEvent(albero, &giu);
+        QKeyEvent su(QEvent::KeyRelease, k, Qt::NoModifier, testo);
+        QApplication::sendEvent(albero, &su);
+        QCoreApplication::processEvents();
+    };
+    // USER_MAPS/LPG/DEMO/SIM/SR with the arrows, opening each level.
+    for (Qt::Key k : {Qt::Key_Right, Qt::Key_Down, Qt::Key_Right, Qt::Key_Down, Qt::Key_Right, Qt::Key_Down,
+                      Qt::Key_Right, Qt::Key_Down})
+        tasto(k);
+    EXPECT_EQ(scelti, (std::vector<int32_t>{lpg, demo, sim, sr}));
+    EXPECT_EQ(t.SelectedItem(), sr);
+    tasto(Qt::Key_V, QStringLiteral("v"));
+    tasto(Qt::Key_Up);
+    EXPECT_EQ(scelti, (std::vector<int32_t>{lpg, demo, sim, sr, vla, sr}));
+
+    auto clic = [&](int32_t nodo) {
+        QTreeWidgetItem* it = nullptr;
+        for (QTreeWidgetItem* x : albero->findItems(t.Text(nodo), Qt::MatchExactly | Qt::MatchRecursive)) it = x;
+        ASSERT_NE(it, nullptr);
+        const QPoint c = albero->visualItemRect(it).center();
+        QWidget* vp = albero->viewport();
+        QMouseEvent giu(QEvent::MouseButtonPress, c, vp->mapToGlobal(c), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(vp, &giu);
+        QMouseEvent su(QEvent::MouseButtonRelease, c, vp->mapToGlobal(c), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(vp, &su);
+        QCoreApplication::processEvents();
+    };
+    scelti.clear();
+    clic(vla);
+    clic(vla);
+    EXPECT_EQ(scelti, (std::vector<int32_t>{vla, vla}));
+    scelti.clear();
+    t.SetSelectedItem(radice);
+    tasto(Qt::Key_Home);
+    EXPECT_TRUE(scelti.empty());
+    tasto(Qt::Key_Down);
+    EXPECT_EQ(scelti, (std::vector<int32_t>{lpg}));
+}
+
 TEST(Apertura, TheFakeRecordsTheProgramAndItsOneArgument) {
     RecordingOpener fake;
     EXPECT_TRUE(OpenWithProgram("/opt/lettore/ACRORD32.EXE", "/a b/x; rm -rf y.pdf"));

@@ -24,10 +24,11 @@ void EntroPaginaGuidata(forms::Form& pagina, IdPagina id, const QString& sezione
                                            : testo);
 }
 
+// The page's settings are lost: asked first, No by default.
 bool ConfermoUscitaSessione() {
     const QString s = QLatin1String(kSezioneSegnalazioni);
     return VisualizzoMessaggio(LeggoTestoLingua(s, QStringLiteral("SEGNALAZIONE_54")), 36,
-                               LeggoTestoLingua(s, QStringLiteral("TITOLO_1")), 0) == forms::vbYes;
+                               LeggoTestoLingua(s, QStringLiteral("TITOLO_1")), 1) == forms::vbYes;
 }
 
 TastiGuidati::TastiGuidati(forms::Container& pagina, QString finestra)
