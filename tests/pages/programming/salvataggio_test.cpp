@@ -115,7 +115,7 @@ protected:
     // The save page from the menu, ready once the ECU answered its status poll.
     SalvaCDX& Apro(const char* lab = "0", const char* opz = "", bool pronta = true) {
         if (!collegato_) {
-            Collego("S&R");
+            Collego(famiglia_);
             m().Show();
             collegato_ = true;
         } else {
@@ -201,6 +201,7 @@ protected:
     QStringList& domande = box.testi;
     int fine = 0;
     bool collegato_ = false;
+    const char* famiglia_ = "S&R";  // the ECU's family, until the first Apro links it
 };
 
 TEST_F(Salvataggio, TheMenuSaveWritesThePairThenProgramsExactlyThatFile) {
@@ -241,6 +242,24 @@ TEST_F(Salvataggio, TheMenuSaveWritesThePairThenProgramsExactlyThatFile) {
     EXPECT_TRUE(p.TastoOK.Visible());
     EXPECT_FALSE(p.SalvaF.Visible());
     Q_UNUSED(ini);
+}
+
+// The extended families' first write masks all eight bytes (0x08 and eight
+// 0xFF) at its family's block; the others' keeps the first four (the menu save
+// above).
+TEST_F(Salvataggio, AnExtendedFamilysFirstWriteMasksAllEightBytes) {
+    famiglia_ = "VLA";
+    SalvaCDX& p = Apro();
+    ASSERT_EQ(FamigliaCentralina, QStringLiteral("VLA"));
+    Nomi(p, QStringLiteral("FIAT"), QStringLiteral("PUNTO"), QStringLiteral("ECU1"), QStringLiteral("PROVA"));
+    p.SalvaF_Click();
+    const size_t prima = ecu.requests().size();
+    ASSERT_TRUE(Corro(p, [&] { return RichiesteDel(prima, 0x3B, 0xB7) > 0; }));
+    const V r = Richieste();
+    const auto scrittura = std::find_if(r.begin(), r.end(), [](const QByteArray& q) { return q.startsWith("3BB7"); });
+    ASSERT_NE(scrittura, r.end());
+    EXPECT_EQ(*scrittura, "3BB7270208FFFFFFFFFFFFFFFF");  // block 551, its family's first
+    EXPECT_EQ(scrittura, r.begin()) << "nothing before it";
 }
 
 // The page opens on the last save's names; passing through a field without
@@ -632,6 +651,10 @@ TEST_F(Salvataggio, VariatorSoftwareIsMergedAndAnUnsafeNameCountsAsMissing) {
     folder.write(QStringLiteral("SOFTWARE/V.S19"), Righe({"4C4F41444552303030303030", s1, RigaS2(0xF0000, "00"), "S9030000FC"}));
     const QString unito = UniscoSoftwareTaratura(folder.file("T.FSR"), folder.file("SOFTWARE/V.S19"));
     EXPECT_EQ(leggo(unito), Righe({"S0030000FC", RigaS2(0xE0000, "0102"), s1, "S804000000FB"}));
+    // A software with no S1 line: the calibration as it stands, its S8 last.
+    folder.write(QStringLiteral("SOFTWARE/N.S19"), Righe({"4C4F41444552303030303030", RigaS2(0xF0000, "00"), "S9030000FC"}));
+    UniscoSoftwareTaratura(folder.file("T.FSR"), folder.file("SOFTWARE/N.S19"));
+    EXPECT_EQ(leggo(unito), Righe({"S0030000FC", RigaS2(0xE0000, "0102"), "S804000000FB"}));
     // A missing input leaves no merge file, an old one included.
     UniscoSoftwareTaratura(folder.file("T.FSR"), folder.file("SOFTWARE/MANCA.S19"));
     EXPECT_EQ(leggo(unito), "<missing>");
