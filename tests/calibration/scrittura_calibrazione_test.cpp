@@ -5,7 +5,7 @@
 
 #include "link/Principale.h"
 #include "link/Stato.h"
-#include "shell/MDISeqF.h"
+#include "platform/forms/Timer.h"
 #include "support/FakeClock.h"
 #include "support/base/ProgramFolder.h"
 
@@ -28,9 +28,9 @@ void MandoBloccoProva(uint8_t usoOriginale, int16_t slot, bool differito, int16_
 
 class Scrittura : public ::testing::Test {
 protected:
-    Scrittura() { FormMDISeqF(); }
-    ~Scrittura() override { RilascioMDISeqF(); }
-    MDISeqF& m() { return FormMDISeqF(); }
+    // The main window of the tests below the pages, fresh with the folder.
+    Scrittura() { Principale(); }
+    ControlliPrincipale& m() { return Principale(); }
 
     test::ProgramFolder cartella;
     test::FakeClock orologio;
