@@ -17,6 +17,10 @@
 //   EcuInLinea, EcuSuPty (EcuProva.h) the test ECU on the in-process line or a pty
 //   PrincipaleProva                   the main window of the tests below the pages,
 //                                       built by their registration (RegistroProva)
+//   BancoInLinea                      the link's bench: the program clock on a fake,
+//                                       the link parameters read, PrincipaleProva (its
+//                                       timers fired by hand), the test ECU on COM1 on
+//                                       the in-process line, the advice a stand-in
 //
 // test_support_app (support/app/, + the whole program):
 //   ImpiantoTest
