@@ -345,7 +345,9 @@ void Ecu::reply(const QByteArray& request, QByteArray service) {
     if (service.isEmpty()) return;
     if (pending >= 0) {
         // Response pending: the final reply follows on its own, unasked.
-        send(ReplyFrame(cfg_.address, negative(sid, 0x78)));
+        const QByteArray attesa = ReplyFrame(cfg_.address, negative(sid, 0x78));
+        send(attesa);
+        if (onReply) onReply(attesa);
         const QByteArray finale = ReplyFrame(cfg_.address, service.left(127));
         QTimer::singleShot(pending, this, [this, finale] {
             if (!awake_) return;
