@@ -19,6 +19,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
@@ -624,6 +625,78 @@ TEST(Forms, APageOverTheDisabledMenuStaysInFrontWhenTheMenuIsClicked) {
         EXPECT_EQ(main.ActiveForm(), &menu);
         EXPECT_TRUE(Unload(main));
     }
+}
+
+// The sub-window cycling keys (Ctrl+Tab, Ctrl+Shift+Tab, Ctrl+F6 and
+// Ctrl+Shift+F6) pass a disabled window by: a page over the disabled menu
+// stays the active window in front, its button keeps the focus and takes the
+// keys that follow. With the menu enabled again they reach it.
+TEST(Forms, TheCyclingKeysNeverActivateADisabledWindow) {
+    Principale main;
+    main.Move(0, 0, 12000, 9000);
+    main.Show();
+    Pagina menu;
+    menu.SetWindowState(vbMaximized);
+    menu.Show();
+    CommandButton voce{menu};
+    voce.Move(120, 120, 1500, 495);
+    menu.SetEnabled(false);
+    Form sopra("Sopra", FormKind::MdiChild);
+    sopra.SetBorderStyle(vbFixedSingle);
+    sopra.SetControlBox(false);
+    sopra.SetMaxButton(false);
+    CommandButton esci{sopra};
+    esci.Move(120, 120, 1500, 495);
+    int premuto = 0;
+    esci.Click = [&] { ++premuto; };
+    sopra.Move(4500, 3000, 4500, 2500);
+    sopra.Show();
+    main.Widget()->activateWindow();
+    esci.SetFocus();
+    DoEvents();
+    ASSERT_EQ(main.ActiveForm(), &sopra);
+
+    QMdiArea* area = main.Area();
+    auto davanti = [&] { return area->subWindowList(QMdiArea::StackingOrder).last(); };
+    // As the keyboard gives them: the modifiers pressed first, released last.
+    auto tasti = [&](Qt::Key tasto, Qt::KeyboardModifiers mod) {
+        QWindow* w = main.Widget()->windowHandle();
+        QTest::keyPress(w, Qt::Key_Control, Qt::ControlModifier);
+        if (mod & Qt::ShiftModifier) QTest::keyPress(w, Qt::Key_Shift, mod);
+        QTest::keyClick(w, tasto, mod);
+        if (mod & Qt::ShiftModifier) QTest::keyRelease(w, Qt::Key_Shift, Qt::ControlModifier);
+        QTest::keyRelease(w, Qt::Key_Control, Qt::NoModifier);
+        DoEvents();
+    };
+    const Qt::KeyboardModifiers ctrl = Qt::ControlModifier, ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
+    const std::pair<Qt::Key, Qt::KeyboardModifiers> cicli[] = {
+        {Qt::Key_Tab, ctrl}, {Qt::Key_Backtab, ctrlShift}, {Qt::Key_F6, ctrl}, {Qt::Key_F6, ctrlShift}};
+    for (int volta = 0; volta < 2; ++volta) {
+        for (const auto& [tasto, mod] : cicli) {
+            SCOPED_TRACE(testing::Message() << "key " << tasto << " modifiers " << mod << " time " << volta);
+            tasti(tasto, mod);
+            EXPECT_EQ(main.ActiveForm(), &sopra);
+            EXPECT_EQ(area->activeSubWindow(), sopra.HostWidget());
+            EXPECT_EQ(davanti(), sopra.HostWidget());
+            EXPECT_EQ(QApplication::focusWidget(), esci.Widget());
+        }
+    }
+    // The page still answers its keys.
+    QTest::keyClick(main.Widget()->windowHandle(), Qt::Key_Space);
+    DoEvents();
+    EXPECT_EQ(premuto, 1);
+
+    // Enabled again, the menu is reached by the keys, and the page after it.
+    menu.SetEnabled(true);
+    for (const auto& [tasto, mod] : cicli) {
+        SCOPED_TRACE(testing::Message() << "enabled, key " << tasto << " modifiers " << mod);
+        tasti(tasto, mod);
+        EXPECT_EQ(main.ActiveForm(), &menu);
+        tasti(tasto, mod);
+        EXPECT_EQ(main.ActiveForm(), &sopra);
+    }
+    Unload(sopra);
+    EXPECT_TRUE(Unload(main));
 }
 
 // A dialog the main window owns stays usable while the main window is
