@@ -734,34 +734,60 @@ void CloseBoxAsButton(const Form& f, const Control& esci, const std::function<vo
     }
 }
 
+namespace {
+
+// The form's own Unload event and what follows it, QueryUnload already passed.
+bool UnloadAsked(Form& f) {
+    int16_t cancel = 0;
+    f.Unload(cancel);
+    return cancel == 0;
+}
+
+}  // namespace
+
 bool Unload(Form& f, int16_t mode) {
     if (!f.loaded_ || f.unloading_) return true;
     f.unloading_ = true;
-    if (auto* mdi = dynamic_cast<MDIForm*>(&f)) {
-        for (Form* child : mdi->Children()) {
-            if (!Unload(*child, vbFormMDIForm)) {
-                f.unloading_ = false;
-                return false;
-            }
-        }
-    }
-    int16_t cancel = 0;
-    f.QueryUnload(cancel, mode);
-    if (cancel == 0) f.Unload(cancel);
-    if (cancel != 0) {
+    auto annullato = [&f] {
         f.unloading_ = false;
         return false;
+    };
+    // The main window is asked first, then each child: a close any of them
+    // refuses leaves every window as it was. Then the children go, the main
+    // window last.
+    auto scaricato = [](Form& f) {
+        f.loaded_ = false;
+        auto& v = LoadedList();
+        v.erase(std::remove(v.begin(), v.end(), &f), v.end());
+        for (Timer* t : f.timers_) t->FormLoaded(false);
+        f.Hide();
+        if (auto* mdi = MDIForm::Instance(); mdi && mdi != &f) mdi->RemoveChild(f);
+        f.shownOnce_ = false;
+        f.parked_ = nullptr;
+        f.focusBack_ = nullptr;
+        f.unloading_ = false;
+    };
+    int16_t cancel = 0;
+    f.QueryUnload(cancel, mode);
+    if (cancel != 0) return annullato();
+    if (auto* mdi = dynamic_cast<MDIForm*>(&f)) {
+        for (Form* child : mdi->Children()) {
+            if (!child->loaded_ || child->unloading_) continue;
+            int16_t no = 0;
+            child->QueryUnload(no, vbFormMDIForm);
+            if (no != 0) return annullato();
+        }
+        for (Form* child : mdi->Children()) {
+            if (!child->loaded_ || child->unloading_) continue;
+            child->unloading_ = true;
+            const bool via = UnloadAsked(*child);
+            child->unloading_ = false;
+            if (!via) return annullato();
+            scaricato(*child);
+        }
     }
-    f.loaded_ = false;
-    auto& v = LoadedList();
-    v.erase(std::remove(v.begin(), v.end(), &f), v.end());
-    for (Timer* t : f.timers_) t->FormLoaded(false);
-    f.Hide();
-    if (auto* mdi = MDIForm::Instance(); mdi && mdi != &f) mdi->RemoveChild(f);
-    f.shownOnce_ = false;
-    f.parked_ = nullptr;
-    f.focusBack_ = nullptr;
-    f.unloading_ = false;
+    if (!UnloadAsked(f)) return annullato();
+    scaricato(f);
     return true;
 }
 

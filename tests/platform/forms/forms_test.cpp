@@ -699,6 +699,91 @@ TEST(Forms, TheCyclingKeysNeverActivateADisabledWindow) {
     EXPECT_TRUE(Unload(main));
 }
 
+// A close from the main window's frame (Alt+F4, its close box) asks the main
+// window first, then every child: one refused by any of them leaves every
+// window loaded and shown as it was; one they all accept unloads the
+// children, then the main window, whose Unload comes last.
+TEST(Forms, AMainWindowCloseRefusedLeavesEveryWindowAsItWas) {
+    struct Caso {
+        const char* nome;
+        bool conPagina;
+        bool principaleRifiuta;
+        bool paginaRifiuta;
+    };
+    const Caso casi[] = {
+        {"menu, refused", false, true, false},
+        {"menu and page, refused", true, true, false},
+        {"menu and page, the page refuses", true, false, true},
+        {"menu, accepted", false, false, false},
+        {"menu and page, accepted", true, false, false},
+    };
+    auto chiusaAttesa = [](const Caso& c) { return !c.principaleRifiuta && !c.paginaRifiuta; };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        const bool chiusa = chiusaAttesa(c);
+        std::vector<QString> log;
+        auto registra = [&log](Form& f, bool rifiuta) {
+            f.QueryUnload = [&log, &f, rifiuta](int16_t& cancel, int16_t mode) {
+                log.push_back(f.Name() + " QueryUnload " + QString::number(mode));
+                if (rifiuta && mode != vbFormCode) cancel = -1;
+            };
+            f.Unload = [&log, &f](int16_t&) { log.push_back(f.Name() + " Unload"); };
+        };
+        Principale main;
+        registra(main, c.principaleRifiuta);
+        main.Move(0, 0, 12000, 9000);
+        main.Show();
+        Pagina menu;
+        registra(menu, false);
+        menu.SetWindowState(vbMaximized);
+        menu.Show();
+        Form sopra("Sopra", FormKind::MdiChild);
+        registra(sopra, c.paginaRifiuta);
+        sopra.SetBorderStyle(vbFixedSingle);
+        sopra.SetControlBox(false);
+        CommandButton esci{sopra};
+        if (c.conPagina) {
+            sopra.Move(4500, 3000, 4500, 2500);
+            sopra.Show();
+            esci.SetFocus();
+        }
+        DoEvents();
+        Form* attiva = main.ActiveForm();
+
+        // As the window frame asks it (FormWidget's spontaneous close event).
+        EXPECT_EQ(main.CloseRequested(true), chiusaAttesa(c));
+        DoEvents();
+        const QString chiusura = QString::number(vbFormControlMenu), figlio = QString::number(vbFormMDIForm);
+        std::vector<QString> atteso{"Principale QueryUnload " + chiusura};
+        if (!c.principaleRifiuta) {
+            atteso.push_back("Pagina QueryUnload " + figlio);
+            if (c.conPagina) atteso.push_back("Sopra QueryUnload " + figlio);
+        }
+        if (chiusa) {
+            atteso.push_back("Pagina Unload");
+            if (c.conPagina) atteso.push_back("Sopra Unload");
+            atteso.push_back("Principale Unload");
+        }
+        EXPECT_EQ(log, atteso);
+        for (Form* f : std::vector<Form*>{&main, &menu, &sopra}) {
+            if (f == &sopra && !c.conPagina) continue;
+            SCOPED_TRACE(f->Name().toStdString());
+            EXPECT_EQ(f->Loaded(), !chiusa);
+            EXPECT_EQ(f->Visible(), !chiusa);
+        }
+        if (!chiusa) {
+            EXPECT_EQ(main.ActiveForm(), attiva);
+            EXPECT_TRUE(main.Widget()->isVisible());
+            EXPECT_TRUE(menu.Widget()->isVisible());
+            if (c.conPagina) {
+                EXPECT_EQ(QApplication::focusWidget(), esci.Widget());
+            }
+        }
+        for (Form* f : std::vector<Form*>{&main, &menu, &sopra}) f->QueryUnload = nullptr;
+        Unload(main);
+    }
+}
+
 // A dialog the main window owns stays usable while the main window is
 // disabled behind it, whichever of the two happens first.
 TEST(Forms, DisabledMainWindowLeavesItsDialogsUsable) {
