@@ -18,6 +18,7 @@
 #include <QMdiSubWindow>
 #include <QPainter>
 #include <QPixmapCache>
+#include <QPointer>
 #include <QScreen>
 #include <QSessionManager>
 #include <QTimer>
@@ -44,6 +45,12 @@ ModalHook& TheFallbackModalHook() {
 }
 
 bool g_sessionEnding = false;
+
+// The modal windows in their loops, the innermost last.
+std::vector<Form*>& ModalForms() {
+    static std::vector<Form*> v;
+    return v;
+}
 
 // The headless platform of the tests has no window stacking.
 bool Offscreen() { return QGuiApplication::platformName() == QStringLiteral("offscreen"); }
@@ -280,14 +287,22 @@ void Form::SetEnabled(bool on) {
         Control* c = Control::FromWidget(fw);
         {
             const detail::MuteFocus mute;
+            // Windows it owns (dialogs over it) stay usable, as they did in
+            // the original runtime; Qt would disable them with their parent,
+            // and their focused control would lose its focus for good.
+            std::vector<std::pair<QPointer<QWidget>, QPointer<QWidget>>> propri;
+            for (QWidget* w : widget_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                if (w->isWindow() && !w->testAttribute(Qt::WA_ForceDisabled)) propri.emplace_back(w, w->focusWidget());
             widget_->setEnabled(false);
             // A click on a disabled child's sub-window neither raises it nor
             // takes the focus from the window over it (see the event filter).
             if (sub_) sub_->setFocusPolicy(Qt::NoFocus);
-            // Windows it owns (dialogs over it) stay usable, as they did in
-            // the original runtime; Qt would disable them with their parent.
-            for (QWidget* w : widget_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-                if (w->isWindow() && !w->testAttribute(Qt::WA_ForceDisabled)) w->setEnabled(true);
+            for (const auto& [w, focus] : propri) {
+                if (!w) continue;
+                w->setEnabled(true);
+                if (focus && focus != w && !w->focusWidget() && focus->isEnabled() && focus->isVisible())
+                    focus->setFocus(Qt::OtherFocusReason);
+            }
         }
         // A control stays the focused one of its own form (a child window's
         // control when this is the MDI form); anything else, such as the
@@ -478,12 +493,34 @@ void Form::Show(int16_t modal) {
         h->activateWindow();
     }
     if (!modal) return;
+    auto& aperte = ModalForms();
+    // A modal window shown over another one gives the activation back to it
+    // when it goes, not to the main window it blocks (where no key would
+    // reach anything).
+    auto riattivo = [&aperte] {
+        if (aperte.empty()) return;
+        // After the window system has taken the leaving window's activation.
+        QTimer::singleShot(0, aperte.back()->HostWidget(), [f = QPointer<QWidget>(aperte.back()->HostWidget())] {
+            auto& ora = ModalForms();
+            if (!f || ora.empty() || ora.back()->HostWidget() != f) return;
+            if (ora.back()->Visible() && f->isWindow() && QApplication::activeWindow() != f) f->activateWindow();
+        });
+    };
+    aperte.push_back(this);
+    auto finito = [this, &aperte, riattivo] {
+        aperte.erase(std::remove(aperte.begin(), aperte.end(), this), aperte.end());
+        riattivo();
+    };
     if (ModalHook hook = TheModalHook() ? TheModalHook() : TheFallbackModalHook()) hook(*this);
-    if (!loaded_ || HostWidget()->isHidden()) return;
+    if (!loaded_ || HostWidget()->isHidden()) {
+        finito();
+        return;
+    }
     QEventLoop loop;
     modalLoop_ = &loop;
     loop.exec();
     modalLoop_ = nullptr;
+    finito();
 }
 
 void Form::Hide() {
