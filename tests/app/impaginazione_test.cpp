@@ -13,6 +13,7 @@
 #include "base/Stato.h"
 #include "calibration/Stato.h"
 #include "ecusim/Commutazione.h"
+#include "link/Scheduler.h"
 #include "link/Stato.h"
 #include "pages/autocal/Registrazione.h"
 #include "pages/guided/Registrazione.h"
@@ -53,7 +54,8 @@ namespace cadrix::test {
 namespace {
 
 // The sizes of the main window the pages are laid out for: the smallest
-// screen, with the window maximised on it, and 1024 x 768, maximised or not;
+// screen, with the window maximised on it, 1024 x 768, maximised or not, and
+// 1280 x 1024;
 // and on a 1024 x 768 screen the window maximised at the start, then restored
 // to its own size.
 struct Schermo {
@@ -65,6 +67,7 @@ struct Schermo {
 };
 const Schermo kSchermi[] = {{"800x600", 800, 600, true},
                             {"1024x768", 1024, 768, true},
+                            {"1280x1024", 1280, 1024, true},
                             {"1024x768_Normale", 1024, 768, false},
                             {"1024x768_Ripristinata", 1024, 768, false, true}};
 
@@ -422,6 +425,33 @@ TEST_P(Impaginazione, NothingOverlapsOrIsCut) {
                                       QStringLiteral(".png"));
     }
     EXPECT_TRUE(aperti.isEmpty()) << p.finestra << " in " << lingua << ":\n  " << aperti.join(QStringLiteral("\n  ")).toStdString();
+
+    // A guided step with the warning row under the status panes (the longer
+    // text of the two, the waiting one's): its buttons stay wholly in view,
+    // none under a scroll bar.
+    if (p.via == Via::Passo) {
+        UscitaNonScritta();
+        Giro(4);
+        QStringList sotto;
+        QMdiArea* area = m().Area();
+        QWidget* vista = area->viewport();
+        for (QWidget* w : f.ClientWidget()->findChildren<QWidget*>()) {
+            auto* b = dynamic_cast<forms::CommandButton*>(forms::Control::FromWidget(w));
+            if (!b || b->Widget() != w || !w->isVisibleTo(f.Widget())) continue;
+            const QRect g(w->mapTo(vista, QPoint(0, 0)), w->size());
+            if (!vista->rect().contains(g))
+                sotto << QStringLiteral("%1 not wholly in view with the warning row (%2,%3 %4x%5 in %6x%7)")
+                             .arg(descrivo(*b))
+                             .arg(g.x())
+                             .arg(g.y())
+                             .arg(g.width())
+                             .arg(g.height())
+                             .arg(vista->width())
+                             .arg(vista->height());
+        }
+        CancelloUscitaNonScritta();
+        EXPECT_TRUE(sotto.isEmpty()) << p.finestra << " in " << lingua << ":\n  " << sotto.join(QStringLiteral("\n  ")).toStdString();
+    }
 }
 
 const Edizione kEdizioni[] = {{"QY", true, false}, {"NRK", false, true}};

@@ -164,6 +164,7 @@ void SalvaCDX::Form_Load() {
     if (Guidato()) {
         SetBorderStyle(forms::vbBSNone);
         Servizio(Servizi().PosizionoPagina, *this, int32_t(0));
+        SetFollowsArea(true);  // the step's buttons stay in view when the status bar grows
         QString c = conEstensione(testoSalvaCDX(QStringLiteral("CAPTION.1")));
         c = RisultatoServizio(Servizi().SostituiscoSegnapostiPasso, c, c);
         Principale().Finestra.SetCaption(c);

@@ -129,7 +129,16 @@ void MDIForm::LayoutClient() {
     if (!area_) return;
     // A new size of the area keeps the child window that was current.
     QMdiSubWindow* current = area_->currentSubWindow();
+    const int prima = area_->height();
     area_->setGeometry(r);
+    if (const int d = area_->height() - prima; d != 0) {
+        for (Form* f : children_) {
+            QMdiSubWindow* s = f->sub_;
+            if (!f->followsArea_ || !s || !f->Loaded() || (s->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)))
+                continue;
+            s->resize(s->width(), std::max(0, s->height() + d));
+        }
+    }
     if (current && area_->currentSubWindow() != current) area_->setActiveSubWindow(current);
 }
 
