@@ -161,10 +161,11 @@ void SalvaCDX::Form_Load() {
     PaginaAttiva = IdPagina::SalvaCDX;
     CreoPercorso(CartellaApplicazione + QStringLiteral("\\USER_MAPS\\CNG\\"));
     CreoPercorso(CartellaApplicazione + QStringLiteral("\\USER_MAPS\\LPG\\"));
+    // A step's buttons stay in view when the status bar grows.
+    SetFollowsArea(Guidato());
     if (Guidato()) {
         SetBorderStyle(forms::vbBSNone);
         Servizio(Servizi().PosizionoPagina, *this, int32_t(0));
-        SetFollowsArea(true);  // the step's buttons stay in view when the status bar grows
         QString c = conEstensione(testoSalvaCDX(QStringLiteral("CAPTION.1")));
         c = RisultatoServizio(Servizi().SostituiscoSegnapostiPasso, c, c);
         Principale().Finestra.SetCaption(c);
