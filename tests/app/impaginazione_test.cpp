@@ -5,7 +5,7 @@
 // shape or tab drawn behind it apart), none runs out of its container, no
 // caption is cut by its control or by the border of the frame it lies in,
 // every scroll bar shows its thumb and every button can be reached (in view or
-// through a scroll bar).
+// through a scroll bar); at 1024 x 768 every page fits the page area whole.
 #include "support/app/BancoPaginaImpianto.h"
 
 #include "app/TabellaFinestre.h"
