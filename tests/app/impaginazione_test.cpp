@@ -5,7 +5,7 @@
 // shape or tab drawn behind it apart), none runs out of its container, no
 // caption is cut by its control or by the border of the frame it lies in,
 // every scroll bar shows its thumb and every button can be reached (in view or
-// through a scroll bar).
+// through a scroll bar); at 1024 x 768 every page fits the page area whole.
 #include "support/app/BancoPaginaImpianto.h"
 
 #include "app/TabellaFinestre.h"
@@ -411,6 +411,11 @@ TEST_P(Impaginazione, NothingOverlapsOrIsCut) {
     if (QMdiArea* area = m().Area(); area && f.HostWidget() != f.Widget()) {
         const QSize pagina = f.HostWidget()->size();
         const QSize vista = area->viewport()->size();
+        // From 1024 x 768 up every page is whole: no scroll bar stands in for it.
+        if (schermo.larghezza >= 1024 && pagina.width() > vista.width())
+            aperti << QStringLiteral("page %1 px wide in an area %2 px wide").arg(pagina.width()).arg(vista.width());
+        if (schermo.larghezza >= 1024 && pagina.height() > vista.height())
+            aperti << QStringLiteral("page %1 px high in an area %2 px high").arg(pagina.height()).arg(vista.height());
         if (pagina.width() > vista.width() && !area->horizontalScrollBar()->isVisibleTo(area))
             aperti << QStringLiteral("page %1 px wide in an area %2 px wide without a scroll bar").arg(pagina.width()).arg(vista.width());
         if (pagina.height() > vista.height() && !area->verticalScrollBar()->isVisibleTo(area))
