@@ -111,6 +111,7 @@ MsgBox1::MsgBox1() : Form(QStringLiteral("MsgBox1")) {
 }
 
 void MsgBox1::Premuto(int16_t codice) {
+    Risposta = codice;
     RisultatoMessaggio = codice;
     forms::Unload(*this);
 }
@@ -167,6 +168,7 @@ int16_t VisualizzoMessaggio(const QString& testo, uint8_t stile, const QString& 
     }
     box.Show(forms::vbModal);
     if (box.Loaded()) forms::Unload(box);
+    RisultatoMessaggio = box.Risposta;
     return RisultatoMessaggio;
 }
 

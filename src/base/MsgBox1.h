@@ -32,6 +32,9 @@ public:
     forms::ControlArray<forms::CommandButton> TastoSiNoAnnulla{*this, 3};
     forms::ControlArray<forms::CommandButton> TastoSiNo{*this, 2};
     forms::ControlArray<forms::CommandButton> TastoRiprovaAnnulla{*this, 2};
+    // This box's answer: 99 until one of its buttons is pressed (a box shown
+    // over it keeps its own).
+    int16_t Risposta = 99;
 
 private:
     void Premuto(int16_t codice);

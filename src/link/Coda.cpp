@@ -15,15 +15,61 @@
 
 namespace cadrix {
 
-void AccodoRichiesta(const QByteArray& servizio, int16_t codice, int16_t timeOut, int16_t intervallo) {
+namespace {
+
+void metto(RecordRichiestaSingola& r, const QByteArray& servizio, int16_t codice, int16_t timeOut, int16_t intervallo,
+           bool ripetizione) {
     forms::Timer& invio = Principale().InvioMessaggio;
     const bool attivo = invio.Enabled();
     invio.SetEnabled(false);
-    RichiestaSingola.Messaggio = servizio;
-    RichiestaSingola.Codice = codice;
-    RichiestaSingola.TimeOut = timeOut;
+    r.Messaggio = servizio;
+    r.Codice = codice;
+    r.TimeOut = timeOut;
+    r.Ripetizione = ripetizione;
     invio.SetInterval(intervallo);
     if (attivo) invio.SetEnabled(true);
+}
+
+void svuoto(RecordRichiestaSingola& r) {
+    r.Messaggio.clear();
+    r.Codice = codice::Nessuno;
+    r.Ripetizione = false;
+}
+
+// The reply's service is the request's answered (0x40 above it, the same
+// second byte when both have one) or refused (7F and the request's service).
+bool rispondeA(const QByteArray& risposta, const QByteArray& richiesta) {
+    if (risposta.isEmpty() || richiesta.isEmpty()) return false;
+    const uint8_t sid = uint8_t(richiesta[0]);
+    if (uint8_t(risposta[0]) == 0x7F) return risposta.size() >= 2 && uint8_t(risposta[1]) == sid;
+    if (uint8_t(risposta[0]) != uint8_t(sid + 0x40)) return false;
+    return risposta.size() < 2 || richiesta.size() < 2 || risposta[1] == richiesta[1];
+}
+
+}  // namespace
+
+void AccodoRichiesta(const QByteArray& servizio, int16_t codice, int16_t timeOut, int16_t intervallo) {
+    metto(RichiestaSingola, servizio, codice, timeOut, intervallo, false);
+}
+
+void AccodoRipetizione(const QByteArray& servizio, int16_t codice, int16_t timeOut, int16_t intervallo) {
+    metto(RichiestaSingola, servizio, codice, timeOut, intervallo, true);
+}
+
+void TolgoRipetizioneRisposta(const QByteArray& risposta) {
+    const RecordRichiestaSingola& r = RichiestaSingola;
+    if (!r.Ripetizione || r.Messaggio.isEmpty() || CodiceAtteso == codice::Nessuno || r.Codice != CodiceAtteso) return;
+    if (!rispondeA(risposta, r.Messaggio)) return;
+    svuoto(RichiestaSingola);
+    PossoInviare = false;
+}
+
+void TolgoRipetizioneSessione() {
+    if (RichiestaSingola.Ripetizione) svuoto(RichiestaSingola);
+}
+
+void AccodoRichiestaDovuta(const QByteArray& servizio, int16_t codice, int16_t timeOut, int16_t intervallo) {
+    metto(RichiestaDovuta, servizio, codice, timeOut, intervallo, false);
 }
 
 void ImpostoRichiestaSingola(SequenzaRichieste& s, const QByteArray& richiesta, int16_t codice, int32_t timeOut) {
@@ -72,8 +118,7 @@ void AnnulloRichieste() {
         s->Indice = -1;
         s->Codici[0] = -1;
     }
-    RichiestaSingola.Messaggio.clear();
-    RichiestaSingola.Codice = codice::Nessuno;
+    svuoto(RichiestaSingola);
 }
 
 void AvanzoIndiceCiclico() {

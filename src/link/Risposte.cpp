@@ -206,6 +206,7 @@ void SmistoRisposta(const Risposta& servizio) {
     if (!g.Funzione) return;
     RecordRispostaFallita& r = RispostaCorrente;
     r = {servizio.Byte(1), servizio.Byte(2), servizio.Lunghezza(), CodiceAtteso};
+    TolgoRipetizioneRisposta(servizio.Dati());
     g.Funzione(servizio);
     // The failing read handled without a failure: the count starts again.
     const RecordRispostaFallita& u = UltimaRispostaFallita;
@@ -293,6 +294,7 @@ void RicevoAvvioFineComunicazione(const Risposta& risposta) {
         CodiceAtteso = codice::Nessuno;
         RichiestaSingola.Messaggio.clear();
         RichiestaSingola.Codice = codice::Nessuno;
+        RichiestaSingola.Ripetizione = false;
     }
 }
 

@@ -63,18 +63,21 @@ bool riletturaSuModifiche() {
 }
 
 void invioUnaRichiesta() {
-    if (!RichiestaSingola.Messaggio.isEmpty()) {
-        RichiestaSingola.Messaggio = CostruiscoTrama(RichiestaSingola.Messaggio);
+    // What is owed to the ECU goes before the open page's requests.
+    RecordRichiestaSingola& singola = RichiestaDovuta.Messaggio.isEmpty() ? RichiestaSingola : RichiestaDovuta;
+    if (!singola.Messaggio.isEmpty()) {
+        singola.Messaggio = CostruiscoTrama(singola.Messaggio);
         // The record now holds the frame; send it as it stands.
         ControlliPrincipale& m = Principale();
         ImpostoPuntatore(forms::vbHourglass);
         AbilitoFinestraAttiva(false);
-        m.TimeOutReq.SetInterval(RichiestaSingola.TimeOut);
-        ScrivoTracciaTrama(RichiestaSingola.Messaggio);
-        InvioTrama(RichiestaSingola.Messaggio);
-        CodiceAtteso = RichiestaSingola.Codice;
-        RichiestaSingola.Messaggio.clear();
-        RichiestaSingola.Codice = codice::Nessuno;
+        m.TimeOutReq.SetInterval(singola.TimeOut);
+        ScrivoTracciaTrama(singola.Messaggio);
+        InvioTrama(singola.Messaggio);
+        CodiceAtteso = singola.Codice;
+        singola.Messaggio.clear();
+        singola.Codice = codice::Nessuno;
+        singola.Ripetizione = false;
     } else if (VoceValida(SequenzaLettura, SequenzaLettura.Indice) && !riletturaSuModifiche()) {
         const int i = SequenzaLettura.Indice;
         invioRichiesta(SequenzaLettura.Messaggi[i], SequenzaLettura.Codici[i], SequenzaLettura.TimeOut[i]);
@@ -88,6 +91,7 @@ void invioUnaRichiesta() {
 // One attempt at setting the link up.
 void impostoCollegamento() {
     ControlliPrincipale& m = Principale();
+    TolgoRipetizioneSessione();
     FaseCollegamento = -1;
     PossoInviare = false;
     m.InvioMessaggio.SetEnabled(false);

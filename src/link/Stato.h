@@ -22,6 +22,9 @@ struct RecordRichiestaSingola {
     QByteArray Messaggio;  // empty = nothing pending
     int16_t Codice = -1;
     int32_t TimeOut = 0;   // ms
+    // A repeat of the awaited request after a busy or pending reply: it goes
+    // with the reply it waits for and with the session it was queued in.
+    bool Ripetizione = false;
     bool operator==(const RecordRichiestaSingola&) const = default;
 };
 
@@ -219,6 +222,9 @@ struct RecordRispostaFallita {
 struct StatoCollegamento {
     // ---- Request queue ----
     RecordRichiestaSingola RichiestaSingola;
+    // A request owed to the ECU whatever page is open: sent before any other
+    // once linked, kept across pages and new links until sent.
+    RecordRichiestaSingola RichiestaDovuta;
     SequenzaRichieste SequenzaLettura;
     SequenzaRichieste SequenzaScrittura;
     RecordListaCiclica ListaCiclica;
@@ -289,6 +295,7 @@ inline StatoCollegamento Collegamento_;
 CADRIX_RECORD_STATO(Collegamento_);
 
 inline RecordRichiestaSingola& RichiestaSingola = Collegamento_.RichiestaSingola;
+inline RecordRichiestaSingola& RichiestaDovuta = Collegamento_.RichiestaDovuta;
 inline SequenzaRichieste& SequenzaLettura = Collegamento_.SequenzaLettura;
 inline SequenzaRichieste& SequenzaScrittura = Collegamento_.SequenzaScrittura;
 inline RecordListaCiclica& ListaCiclica = Collegamento_.ListaCiclica;

@@ -149,11 +149,19 @@ void TengoListaDaRestituire(const ListaPID& lista) {
 
 void RestituiscoPIDRichiesti() {
     if (!OBD_.RestituzioneDovuta) return;
-    if (!CollegamentoAttivo) {
-        EsitoRestituzionePID(false);
-        return;
-    }
-    AccodoRichiesta(ScritturaPIDRichiesti(OBD_.PIDDaRestituire), codice::RestituzionePIDOBD, 2000, 10);
+    // Queued or awaited already.
+    if (RichiestaDovuta.Codice == codice::RestituzionePIDOBD || CodiceAtteso == codice::RestituzionePIDOBD) return;
+    AccodoRichiestaDovuta(ScritturaPIDRichiesti(OBD_.PIDDaRestituire), codice::RestituzionePIDOBD, 2000, 10);
+}
+
+void RestituzioneNonConfermata() {
+    if (!OBD_.RestituzioneDovuta) return;
+    AccodoRichiestaDovuta(ScritturaPIDRichiesti(OBD_.PIDDaRestituire), codice::RestituzionePIDOBD, 2000, 10);
+}
+
+void RinuncioRestituzione() {
+    OBD_.RestituzioneDovuta = false;
+    if (RichiestaDovuta.Codice == codice::RestituzionePIDOBD) RichiestaDovuta = {};
 }
 
 void EsitoRestituzionePID(bool riuscita) {

@@ -54,11 +54,18 @@ void MandoListaPID(const ListaPID& lista, int16_t voce, int16_t codice, bool dif
 // the ECU's list as read, kept to be given back, unless one is kept already
 // (the first page's write stands until the give-back).
 void TengoListaDaRestituire(const ListaPID& lista);
-// The page closes: the kept list goes back to the ECU (0x3B 0xDE, code
-// RestituzionePIDOBD, queued); with the link down, the page warning says
-// the ECU may keep polling the page's PIDs.
+// The page closes: the kept list is owed to the ECU (0x3B 0xDE, code
+// RestituzionePIDOBD, the owed request of the link queue): written before
+// the next page's requests, after the new link when the link is down, and
+// owed until the ECU acknowledges it.
 void RestituiscoPIDRichiesti();
-// The give-back acknowledged (true) or refused or lost (false: the warning).
+// The give-back went out and its reply was lost with the link: owed again,
+// written once the link is back.
+void RestituzioneNonConfermata();
+// The ECU took the list chosen on the OBD set-up: nothing is owed, a
+// give-back not yet sent goes.
+void RinuncioRestituzione();
+// The give-back acknowledged (true) or refused (false: the warning).
 void EsitoRestituzionePID(bool riuscita);
 
 // The records of a 0x61 0xDF, one per PID of PIDRichiestiVisualizzazione.

@@ -159,7 +159,7 @@ void ripeto(char routine, int16_t timeOut, bool primoRitardoLungo, bool azzeroCo
     ++ContatoreRipetizioni;
     PossoInviare = true;
     const int16_t ritardo = primoRitardoLungo && ContatoreRipetizioni == 1 ? 2500 : 1000;
-    AccodoRichiesta(QByteArray("\x33", 1) + routine, CodiceAtteso, timeOut, ritardo);
+    AccodoRipetizione(QByteArray("\x33", 1) + routine, CodiceAtteso, timeOut, ritardo);
     if (azzeroCodice) CodiceAtteso = -1;
 }
 

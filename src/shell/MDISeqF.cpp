@@ -31,6 +31,9 @@ constexpr auto Istanza = forms::KeptForm<MDISeqF>;
 MDISeqF::MDISeqF() : MDIForm(QStringLiteral("MDISeqF")) {
     FinestraMDISeqF = this;
     SetCaption(QStringLiteral("SEQUENZIALE FASATO"));
+    // Restored from maximised, the window keeps the size every page is laid
+    // out for (the window system fits it to a smaller screen).
+    SetClientSize(forms::ToTwips(kLarghezzaPagine), forms::ToTwips(kAltezzaPagine));
     SetWindowState(forms::vbMaximized);
     SetStartUpPosition(forms::vbStartUpScreen);
     SetMousePointer(forms::vbArrow);

@@ -17,6 +17,11 @@ namespace cadrix {
 
 struct ControlliPrincipale;
 
+// The main window's size (pixels) every page is laid out for: its size when
+// it is not maximised.
+constexpr int kLarghezzaPagine = 800;
+constexpr int kAltezzaPagine = 600;
+
 class MDISeqF : public forms::MDIForm {
 public:
     MDISeqF();

@@ -35,6 +35,7 @@ void InizializzoStatoGlobale() {
     FaseCollegamento = -1;
     RichiestaSingola.Codice = codice::Nessuno;
     RichiestaSingola.Messaggio.clear();
+    RichiestaSingola.Ripetizione = false;
     BufferRicezione.clear();
 
     TaraturaInCorso = -1;

@@ -13,6 +13,7 @@
 #include "ecusim/Ecu.h"
 #include "ecusim/Identificazioni.h"
 #include "ecusim/Line.h"
+#include "ecusim/LiveData.h"
 #include "link/Coda.h"
 #include "link/Gestori.h"
 #include "link/ParametriCollegamento.h"
@@ -43,6 +44,7 @@
 #include "support/link/Voce.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -109,6 +111,21 @@ protected:
         const auto& q = ecu->requests();
         for (size_t i = da; i < q.size(); ++i)
             r.push_back(CostruiscoTrama(q[i].service, 0x91).toHex(' ').toUpper());
+        return r;
+    }
+    // Frames equal to `servizio`'s from request `da` on.
+    int Conto(size_t da, const QByteArray& servizio) const {
+        int n = 0;
+        const auto& q = ecu->requests();
+        for (size_t i = da; i < q.size(); ++i) n += q[i].service == servizio;
+        return n;
+    }
+    // The next `n` requests from now, once they have come: their services.
+    std::vector<QByteArray> Prossime(size_t n) const {
+        const size_t da = ecu->requests().size();
+        if (!Attendo([&] { return ecu->requests().size() >= da + n; }, 30000)) return {};
+        std::vector<QByteArray> r;
+        for (size_t i = da; i < da + n; ++i) r.push_back(ecu->requests()[i].service);
         return r;
     }
     // Seconds of program clock between request i - 1 and request i.
@@ -569,6 +586,118 @@ TEST_F(Catene, BlocDiagToTheClearedIndicator) {
         FormMDISeqF().TimeOutReq.Fire();
     }
     Gestori().DecodificoElencoErrori = nullptr;
+}
+
+// The erase result pending (7F 33 78), given a second later, well before the
+// 2500 ms repeat: the flow goes on from it, the ECU is reset and linked
+// again, and no repeat of 33 02 goes out, neither in the old session nor to
+// the reset ECU (which would refuse it): the polling follows, nothing refused.
+TEST_F(Catene, APendingEraseResultIsNotAskedAgainOnceItCame) {
+    if (OrologioReale()) GTEST_SKIP();
+    ecu->programming().routineOrder = true;
+    ecu->addFault(ecusim::FaultRule::Pending(1000, 0x33).at(0x02));
+    Collego();
+    AproFinestra(QString::fromLatin1(kFinestraCancECU));
+    ScaricoMenuPrincipale();
+    const size_t inizio = ecu->requests().size();
+    AccodoRichiesta(H("3B B7 6C 09 08 00 00 00 00 FF FF FF FF"), 1535, 2000, 100);
+    ASSERT_TRUE(Attendo([&] { return ecu->programming().resets == 1 && CollegamentoAttivo && CodiceAtteso == -1 && PossoInviare; }, 30000))
+        << CodiceAtteso;
+    EXPECT_EQ(Prossime(3), (std::vector<QByteArray>{H("3E"), H("3E"), H("3E")}));
+    EXPECT_EQ(Conto(inizio, H("33 02")), 1);
+    EXPECT_EQ(Conto(inizio, H("11 01")), 1);
+    const std::vector<QByteArray> t = Trame(inizio);
+    const auto esito = std::find(t.begin(), t.end(), Esa(H("33 02")));
+    ASSERT_NE(esito, t.end());
+    ASSERT_NE(esito + 1, t.end());
+    EXPECT_EQ(*(esito + 1), Esa(H("11 01")));  // no poll between the result and the reset
+    EXPECT_EQ(ecu->programming().resets, 1);
+    EXPECT_FALSE(FormMDISeqF().DurataNeg.Enabled());
+    EXPECT_EQ(segnalazioni.back(), LeggoTestoLingua(QString::fromLatin1(kFinestraCancECU), QStringLiteral("SEGNALAZIONE.0")));
+}
+
+// The same for the check result at the end of a programming run.
+TEST_F(Catene, APendingCheckResultIsNotAskedAgainOnceItCame) {
+    if (OrologioReale()) GTEST_SKIP();
+    std::vector<QString> testi;
+    CambioVoce(QString::fromLatin1(kFinestraTaraturaA),
+               [&](VoceFinestra& v) { v.Messaggio1 = [&](const QString& t) { testi.push_back(t); }; });
+    const auto motore = ecusim::InstallLiveData(*ecu, {});  // the page's polling answered
+    ecu->programming().routineOrder = true;
+    ecu->addFault(ecusim::FaultRule::Pending(1000, 0x33).at(0x01));
+    Collego();
+    AproFinestra(QString::fromLatin1(kFinestraTaraturaA));
+    ScaricoMenuPrincipale();
+    IndirizzoInizioProgrammazione = 0x0E0000;
+    IndirizzoFineProgrammazione = 0x0FBFF0;
+    PagineModificate.fill(true);
+    const size_t inizio = ecu->requests().size();
+    PossoInviare = false;
+    CodiceAtteso = 121;
+    InvioDiretto(H("31 01 0E 00 00 0F BF F0 00 00"), 5000);
+    ASSERT_TRUE(Attendo([&] { return testi.size() >= 2 && ecu->programming().resets == 1 && CollegamentoAttivo &&
+                                     CodiceAtteso == -1 && PossoInviare; }, 20000))
+        << CodiceAtteso;
+    // The page's polling follows.
+    EXPECT_EQ(Prossime(3), (std::vector<QByteArray>{H("21 A7"), H("21 A7"), H("21 A7")}));
+    const std::vector<QByteArray> t = Trame(inizio);
+    ASSERT_GE(t.size(), 4u);
+    EXPECT_EQ(t[1], "82 91 F1 33 01 38");
+    EXPECT_EQ(t[2], "82 91 F1 11 01 16");
+    EXPECT_EQ(t[3], Esa(H("81")));
+    EXPECT_EQ(Conto(inizio, H("33 01")), 1);
+    EXPECT_EQ(ecu->programming().resets, 1);
+    EXPECT_FALSE(FormMDISeqF().DurataNeg.Enabled());
+    EXPECT_EQ(testi.back(), LeggoTestoLingua(QStringLiteral("SEGNALAZIONI"), QStringLiteral("SEGNALAZIONE_70")));
+}
+
+// Outside the routine results the ECU's "busy" and "pending" are final, as
+// the refusal table has them: the reason shown (ERR.1 for pending, the coded
+// text for busy), no repeat, and a late reply after a pending one changes
+// nothing: the polling goes on and nothing is awaited.
+TEST_F(Catene, BusyAndPendingOutsideTheRoutineResultsAreFinal) {
+    if (OrologioReale()) GTEST_SKIP();
+    const QString attesa = LeggoTestoLingua(QStringLiteral("ERRORI"), QStringLiteral("ERR.1"));
+    const QString occupata = LeggoTestoLingua(QStringLiteral("ERRORI"), QStringLiteral("21")) + " (cod. 21H )";
+    struct Caso {
+        const char* nome;
+        ecusim::FaultRule regola;
+        QByteArray richiesta;
+        int16_t codice;
+        QString motivo;
+        bool tardiva;  // the real reply follows
+    } casi[] = {
+        {"read busy", ecusim::FaultRule::Negative(0x21, 0x21).at(0xA7), H("21 A7"), 200, occupata, false},
+        {"read pending, its reply late", ecusim::FaultRule::Pending(300, 0x21).at(0xF0), H("21 F0 00 00 0E 01"), 200,
+         attesa, true},
+        {"write pending, its reply late", ecusim::FaultRule::Pending(300, 0x3B).at(0xB6), H("3B B6 00"), 312, attesa,
+         true},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        ecu->clearFaults();
+        Collego();
+        ecu->addFault(c.regola);
+        int tardive = 0;
+        ecu->onReply = [&](const QByteArray& f) { tardive += f.size() > 4 && uint8_t(f[3]) != 0x7F && uint8_t(f[3]) != 0x7E; };
+        FormMDISeqF().Segnalazione1.SetCaption(QString());
+        const size_t inizio = ecu->requests().size();
+        AccodoRichiesta(c.richiesta, c.codice, 2000, 100);
+        ASSERT_TRUE(Attendo([&] { return ecu->requests().size() > inizio && CodiceAtteso == -1 && PossoInviare; }, 20000));
+        EXPECT_EQ(FormMDISeqF().Segnalazione1.Caption(), c.motivo);
+        if (c.tardiva) {
+            EXPECT_TRUE(Attendo([&] { return tardive == 1; }, 20000));
+        }
+        EXPECT_EQ(Prossime(3), (std::vector<QByteArray>{H("3E"), H("3E"), H("3E")}));
+        EXPECT_EQ(Conto(inizio, c.richiesta), 1);
+        EXPECT_EQ(CodiceAtteso, -1);
+        EXPECT_EQ(FormMDISeqF().Segnalazione1.Caption(), c.motivo);
+        ecu->onReply = nullptr;
+        ecu->clearFaults();
+        FormMDISeqF().TimeOutReq.Fire();
+        RilascioIstanze();
+        CaricoMenuPrincipale();
+    }
 }
 
 }  // namespace

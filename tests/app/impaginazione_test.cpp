@@ -5,7 +5,7 @@
 // shape or tab drawn behind it apart), none runs out of its container, no
 // caption is cut by its control or by the border of the frame it lies in,
 // every scroll bar shows its thumb and every button can be reached (in view or
-// through a scroll bar).
+// through a scroll bar); at 1024 x 768 every page fits the page area whole.
 #include "support/app/BancoPaginaImpianto.h"
 
 #include "app/TabellaFinestre.h"
@@ -13,6 +13,7 @@
 #include "base/Stato.h"
 #include "calibration/Stato.h"
 #include "ecusim/Commutazione.h"
+#include "link/Scheduler.h"
 #include "link/Stato.h"
 #include "pages/autocal/Registrazione.h"
 #include "pages/guided/Registrazione.h"
@@ -53,14 +54,22 @@ namespace cadrix::test {
 namespace {
 
 // The sizes of the main window the pages are laid out for: the smallest
-// screen, with the window maximised on it, and 1024 x 768, maximised or not.
+// screen, with the window maximised on it, 1024 x 768, maximised or not, and
+// 1280 x 1024;
+// and on a 1024 x 768 screen the window maximised at the start, then restored
+// to its own size.
 struct Schermo {
     const char* nome;
     int larghezza;
     int altezza;
     bool massimizzata;
+    bool ripristinata = false;
 };
-const Schermo kSchermi[] = {{"800x600", 800, 600, true}, {"1024x768", 1024, 768, true}, {"1024x768_Normale", 1024, 768, false}};
+const Schermo kSchermi[] = {{"800x600", 800, 600, true},
+                            {"1024x768", 1024, 768, true},
+                            {"1280x1024", 1280, 1024, true},
+                            {"1024x768_Normale", 1024, 768, false},
+                            {"1024x768_Ripristinata", 1024, 768, false, true}};
 
 QString testoSenzaTasto(QString t) {
     t.replace(QLatin1String("&&"), QChar(0x1));
@@ -317,10 +326,18 @@ TEST_P(Impaginazione, NothingOverlapsOrIsCut) {
     // client area. The menu the bench showed is loaded again, in the case's
     // language and laid out at that size, whatever came before.
     m().HostWidget()->setMaximumSize(schermo.larghezza, schermo.altezza);
-    m().HostWidget()->resize(schermo.larghezza, schermo.altezza);
-    m().SetWindowState(forms::vbNormal);
-    if (schermo.massimizzata) m().SetWindowState(forms::vbMaximized);
-    else m().HostWidget()->resize(schermo.larghezza, schermo.altezza);
+    if (schermo.ripristinata) {
+        // Maximised, as the program starts, then restored: the size is its own.
+        m().SetWindowState(forms::vbMaximized);
+        Giro(4);
+        ASSERT_EQ(m().WindowState(), forms::vbMaximized);
+        m().SetWindowState(forms::vbNormal);
+    } else {
+        m().HostWidget()->resize(schermo.larghezza, schermo.altezza);
+        m().SetWindowState(forms::vbNormal);
+        if (schermo.massimizzata) m().SetWindowState(forms::vbMaximized);
+        else m().HostWidget()->resize(schermo.larghezza, schermo.altezza);
+    }
     Giro(4);
     ScaricoMenuPrincipale();
     CaricoMenuPrincipale();
@@ -378,14 +395,27 @@ TEST_P(Impaginazione, NothingOverlapsOrIsCut) {
     // (timers tick only by hand here): the menu's and the live-data window's.
     if (SeqFasato* s = MenuPrincipale(); s && s->Ridimensiono.Enabled()) s->Ridimensiono.Fire();
     if (auto* v = dynamic_cast<VisualDati*>(&f); v && v->Ridimensiono.Enabled()) v->Ridimensiono.Fire();
-    ASSERT_EQ(m().HostWidget()->width(), schermo.larghezza);
-    ASSERT_EQ(m().HostWidget()->height(), schermo.altezza);
+    if (schermo.ripristinata) {
+        // Never smaller than the pages' size, within the screen.
+        EXPECT_GE(m().HostWidget()->width(), kLarghezzaPagine);
+        EXPECT_GE(m().HostWidget()->height(), kAltezzaPagine);
+        EXPECT_LE(m().HostWidget()->width(), schermo.larghezza);
+        EXPECT_LE(m().HostWidget()->height(), schermo.altezza);
+    } else {
+        ASSERT_EQ(m().HostWidget()->width(), schermo.larghezza);
+        ASSERT_EQ(m().HostWidget()->height(), schermo.altezza);
+    }
     ASSERT_EQ(m().WindowState() == forms::vbMaximized, schermo.massimizzata);
     QStringList aperti = Reperti(f);
     // A page larger than the page area is reached through the area's scroll bars.
     if (QMdiArea* area = m().Area(); area && f.HostWidget() != f.Widget()) {
         const QSize pagina = f.HostWidget()->size();
         const QSize vista = area->viewport()->size();
+        // From 1024 x 768 up every page is whole: no scroll bar stands in for it.
+        if (schermo.larghezza >= 1024 && pagina.width() > vista.width())
+            aperti << QStringLiteral("page %1 px wide in an area %2 px wide").arg(pagina.width()).arg(vista.width());
+        if (schermo.larghezza >= 1024 && pagina.height() > vista.height())
+            aperti << QStringLiteral("page %1 px high in an area %2 px high").arg(pagina.height()).arg(vista.height());
         if (pagina.width() > vista.width() && !area->horizontalScrollBar()->isVisibleTo(area))
             aperti << QStringLiteral("page %1 px wide in an area %2 px wide without a scroll bar").arg(pagina.width()).arg(vista.width());
         if (pagina.height() > vista.height() && !area->verticalScrollBar()->isVisibleTo(area))
@@ -400,6 +430,33 @@ TEST_P(Impaginazione, NothingOverlapsOrIsCut) {
                                       QStringLiteral(".png"));
     }
     EXPECT_TRUE(aperti.isEmpty()) << p.finestra << " in " << lingua << ":\n  " << aperti.join(QStringLiteral("\n  ")).toStdString();
+
+    // A guided step with the warning row under the status panes (the longer
+    // text of the two, the waiting one's): its buttons stay wholly in view,
+    // none under a scroll bar.
+    if (p.via == Via::Passo) {
+        UscitaNonScritta();
+        Giro(4);
+        QStringList sotto;
+        QMdiArea* area = m().Area();
+        QWidget* vista = area->viewport();
+        for (QWidget* w : f.ClientWidget()->findChildren<QWidget*>()) {
+            auto* b = dynamic_cast<forms::CommandButton*>(forms::Control::FromWidget(w));
+            if (!b || b->Widget() != w || !w->isVisibleTo(f.Widget())) continue;
+            const QRect g(w->mapTo(vista, QPoint(0, 0)), w->size());
+            if (!vista->rect().contains(g))
+                sotto << QStringLiteral("%1 not wholly in view with the warning row (%2,%3 %4x%5 in %6x%7)")
+                             .arg(descrivo(*b))
+                             .arg(g.x())
+                             .arg(g.y())
+                             .arg(g.width())
+                             .arg(g.height())
+                             .arg(vista->width())
+                             .arg(vista->height());
+        }
+        CancelloUscitaNonScritta();
+        EXPECT_TRUE(sotto.isEmpty()) << p.finestra << " in " << lingua << ":\n  " << sotto.join(QStringLiteral("\n  ")).toStdString();
+    }
 }
 
 const Edizione kEdizioni[] = {{"QY", true, false}, {"NRK", false, true}};

@@ -7,6 +7,7 @@
 #include "ecusim/Automappatura.h"
 #include "ecusim/Iniettori.h"
 #include "ecusim/Veicolo.h"
+#include "link/Codici.h"
 #include "link/Scheduler.h"
 #include "link/Stato.h"
 #include "obd/Stato.h"
@@ -76,7 +77,10 @@ protected:
     }
     // A page left: until `chiusa` holds, nothing is awaited and nothing waits to go out.
     bool Lasciata(const std::function<bool()>& chiusa) {
-        return Avanti([&] { return chiusa() && CodiceAtteso == -1 && PossoInviare && RichiestaSingola.Messaggio.isEmpty(); }, 20);
+        return Avanti([&] {
+            return chiusa() && CodiceAtteso == -1 && PossoInviare && RichiestaSingola.Messaggio.isEmpty() &&
+                   RichiestaDovuta.Messaggio.isEmpty();
+        }, 20);
     }
     std::shared_ptr<ecusim::Vehicle> veicolo;
 };
@@ -165,9 +169,35 @@ TEST_F(RestituzionePID, FineTuningGivesBackTheListItAddedTheFuelTrimsTo) {
     EXPECT_TRUE(AvvisoPagina.isEmpty()) << AvvisoPagina.toStdString();
 }
 
-// Leaving with the link down: the page warning says the ECU may keep the
-// page's PIDs, and nothing is written once the link is back.
-TEST_F(RestituzionePID, LeavingWithTheLinkDownSaysSo) {
+// A page that polls its own PIDs left, the OBD set-up opened at once: the
+// give-back goes before the new page's first request and is acknowledged,
+// and the new page reads the list the ECU polls again.
+TEST_F(RestituzionePID, TheGiveBackGoesBeforeTheNextPagesReads) {
+    RispostaMsgBox box{forms::vbYes};
+    T_TPS* t = AutomappaturaConPIDPropri();
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(Scritte(), V{DE("034F5013")});
+    t->Esci_Click();
+    ASSERT_TRUE(Avanti([] { return PaginaT_TPS() == nullptr; }, 10));
+    NuoveSenza({});
+    T_ParOBD* o = AproOpzione(kT_ParOBD, &PaginaParOBD, {}, false);
+    ASSERT_NE(o, nullptr);
+    ASSERT_TRUE(Avanti([this] { return Libero() && !OBD_.ListaConfigurazione && OBD_.ListeLette; }, 20));
+    const V pagina = NuoveSenza({"3E"}, false, true);
+    ASSERT_GE(pagina.size(), 4u);
+    EXPECT_EQ(V(pagina.begin(), pagina.begin() + 4), (V{DE("020C05"), "21E0", "21DE", "21DC"}));
+    EXPECT_EQ(PIDRichiestiLetti.Numero, 2);
+    EXPECT_EQ(PIDRichiestiLetti.PID[0], 0x0C);
+    EXPECT_EQ(PIDRichiestiLetti.PID[1], 0x05);
+    EXPECT_EQ(veicolo->polled(), (std::vector<uint8_t>{0x0C, 0x05}));
+    EXPECT_FALSE(OBD_.RestituzioneDovuta);
+    EXPECT_TRUE(AvvisoPagina.isEmpty()) << AvvisoPagina.toStdString();
+}
+
+// Leaving with the link down: the give-back stays owed and is written once
+// the link is back; its reply lost with the link, it is written again on the
+// next link. Acknowledged, nothing is owed and no warning stands.
+TEST_F(RestituzionePID, AGiveBackOwedWithTheLinkDownIsWrittenOnTheNewLink) {
     RispostaMsgBox box{forms::vbYes};
     T_TPS* t = AutomappaturaConPIDPropri();
     ASSERT_NE(t, nullptr);
@@ -176,10 +206,23 @@ TEST_F(RestituzionePID, LeavingWithTheLinkDownSaysSo) {
     CollegamentoAttivo = false;
     t->Esci_Click();
     EXPECT_EQ(PaginaT_TPS(), nullptr);
-    EXPECT_EQ(AvvisoPagina, LeggoTestoLingua(QStringLiteral("AVVISI"), QStringLiteral("PID_NON_RESTITUITI")));
-    Avanti([] { return false; }, 3);
+    EXPECT_TRUE(AvvisoPagina.isEmpty()) << AvvisoPagina.toStdString();
+    EXPECT_TRUE(OBD_.RestituzioneDovuta);
     EXPECT_TRUE(Scritte().empty());
-    EXPECT_FALSE(OBD_.RestituzioneDovuta);
+
+    // The link back, the give-back's reply lost once.
+    ecu.addFault(ecusim::FaultRule::Silent(0x3B).at(0xDE));
+    ASSERT_TRUE(Avanti([] { return CodiceAtteso == codice::RestituzionePIDOBD; }, 20));
+    EXPECT_EQ(Scritte(), V{DE("020C05")});
+    ASSERT_TRUE(TimeOut());
+    EXPECT_TRUE(OBD_.RestituzioneDovuta);
+    EXPECT_TRUE(AvvisoPagina.isEmpty()) << AvvisoPagina.toStdString();
+
+    // The next link: written again and acknowledged.
+    ASSERT_TRUE(Lasciata([] { return CollegamentoAttivo && !OBD_.RestituzioneDovuta; }));
+    EXPECT_EQ(Scritte(), V{DE("020C05")});
+    EXPECT_EQ(veicolo->polled(), (std::vector<uint8_t>{0x0C, 0x05}));
+    EXPECT_TRUE(AvvisoPagina.isEmpty()) << AvvisoPagina.toStdString();
 }
 
 // The give-back refused: said as well.

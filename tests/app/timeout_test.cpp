@@ -8,6 +8,14 @@
 #include "link/Scheduler.h"
 #include "link/TimeOut.h"
 #include "link/Trama.h"
+#include "base/MsgBox1.h"
+#include "platform/forms/CommandButton.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QWidget>
+#include <QWindow>
+#include <QtTest/QTest>
 
 namespace cadrix::test {
 namespace {
@@ -137,6 +145,61 @@ TEST_F(TimeOutReq, SilentEcuThenTheLinkComesBackByItself) {
     EXPECT_TRUE(m().Enabled());
     EXPECT_EQ(CodiceAtteso, 1);
     EXPECT_EQ(m().Segnalazione.Caption(), CostruiscoTestoStato());
+}
+
+// A question open while the ECU falls silent and the link is set up again
+// under it keeps the focus on its default button: Return answers it, Tab
+// moves the ring on. The link-lost advice is not reached here.
+TEST_F(TimeOutReq, AQuestionAnswersItsKeysAfterANewLinkUnderIt) {
+    MostroMenu();
+    for (const int16_t predefinito : {0, 1}) {
+        SCOPED_TRACE(testing::Message() << "default button " << predefinito);
+        RispostaMsgBox box{forms::vbOK};
+        box.mentre = [&](MsgBox1& b) {
+            forms::CommandButton& tasto = b.TastoSiNo[predefinito];
+            auto tieneIlFuoco = [&](forms::CommandButton& t) {
+                EXPECT_EQ(QGuiApplication::focusWindow(), b.Widget()->windowHandle());
+                EXPECT_EQ(QApplication::focusWidget(), t.Widget());
+                EXPECT_EQ(b.ActiveControl(), &t);
+            };
+            if (b.Segnalazione.Caption() != QLatin1String("Domanda")) return;  // the link's own, answered OK
+            // Activated as the window manager does on screen (not offscreen).
+            b.Widget()->activateWindow();
+            Giro();
+            tieneIlFuoco(tasto);
+            // Silent: a few attempts lost, each with the main window disabled
+            // and enabled again around it.
+            ecu.setSilent(true);
+            PossoInviare = true;
+            CollegamentoAttivo = false;
+            m().InvioMessaggio.SetEnabled(true);
+            for (int i = 0; i < 3; ++i) {
+                ASSERT_TRUE(Invio());
+                Giro();
+                ASSERT_TRUE(TimeOut());
+            }
+            ASSERT_FALSE(AvvisoAgganciAperto());
+            // The ECU back: the new link and its identification.
+            ecu.setSilent(false);
+            ASSERT_TRUE(Invio());
+            Giro(20);
+            ASSERT_TRUE(ScorroFino([] { return CollegamentoAttivo && !IdentificazioneInAttesa; }, 400));
+            ASSERT_TRUE(b.Loaded());
+            tieneIlFuoco(tasto);
+            // As the keyboard gives them, to the window that has the focus.
+            QWindow* w = QGuiApplication::focusWindow();
+            ASSERT_NE(w, nullptr);
+            QTest::keyClick(w, Qt::Key_Tab);
+            tieneIlFuoco(b.TastoSiNo[1 - predefinito]);
+            QTest::keyClick(w, Qt::Key_Backtab);
+            tieneIlFuoco(tasto);
+            QTest::keyClick(w, Qt::Key_Return);
+        };
+        const int16_t r = VisualizzoMessaggio(QStringLiteral("Domanda"), 0x24, QStringLiteral("Titolo"), predefinito);
+        EXPECT_EQ(r, predefinito == 0 ? forms::vbYes : forms::vbNo);
+        ASSERT_FALSE(box.testi.isEmpty());
+        EXPECT_EQ(box.testi.front(), "Domanda");
+    }
 }
 
 }  // namespace

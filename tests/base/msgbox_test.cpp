@@ -104,6 +104,22 @@ TEST_F(MessageBox, ClosedWithoutAButtonGives99) {
                   forms::Unload(box);
               }),
               99);
+    // A box answered over another leaves the one under it unanswered.
+    int16_t sopra = 0;
+    int livello = 0;
+    forms::SetModalHook([&](forms::Form& f) {
+        auto& box = static_cast<MsgBox1&>(f);
+        if (livello++ == 0) {
+            sopra = VisualizzoMessaggio(QStringLiteral("Sopra"), 0, QStringLiteral("Titolo"), 0);
+            box.CloseRequested(true);
+        } else {
+            box.TastoOK.Click();
+        }
+    });
+    EXPECT_EQ(VisualizzoMessaggio(QStringLiteral("Sotto"), 0x24, QStringLiteral("Titolo"), 0), 99);
+    forms::SetModalHook(nullptr);
+    EXPECT_EQ(sopra, 1);
+    EXPECT_EQ(RisultatoMessaggio, 99);
 }
 
 TEST_F(MessageBox, AMissingKeyGivesAnEmptyCaption) {

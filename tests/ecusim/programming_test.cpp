@@ -169,6 +169,8 @@ TEST(EcuProgramming, FaultTextsOfTheExecutable) {
         {"result:0x33/0x01@2*-1=0x80", Fault::Result, 0x33, 0x01, 2, -1, 0x80},
         {"short:0x27/1*-1", Fault::Cut, 0x27, 0x01, 1, -1, 2},
         {"checksum:0x21@40", Fault::BadChecksum, 0x21, -1, 40, 1, -1},
+        {"pending:0x33/0x02=2000", Fault::Pending, 0x33, 0x02, 1, 1, 2000},
+        {"pending:0x33/1", Fault::Pending, 0x33, 0x01, 1, 1, 1000},
     };
     for (const Good& g : good) {
         FaultRule r;
@@ -184,12 +186,46 @@ TEST(EcuProgramming, FaultTextsOfTheExecutable) {
         if (g.kind == Fault::Cut) {
             EXPECT_EQ(r.keep, g.value) << g.text;
         }
+        if (g.kind == Fault::Pending) {
+            EXPECT_EQ(r.delayMs, g.value) << g.text;
+        }
     }
     for (const char* bad : {"", "silent", "loud:0x27", "silent:0x127", "silent:0x27@0", "negative:0x27=0x100",
-                            "silent:0x27=1", "negative:0x27*0", "negative:zz", "result:0x33/0x100"}) {
+                            "silent:0x27=1", "negative:0x27*0", "negative:zz", "result:0x33/0x100",
+                            "pending:0x33=60001", "negative:0x27=300"}) {
         FaultRule r;
         EXPECT_FALSE(FaultRule::Parse(QString::fromLatin1(bad), r)) << bad;
     }
+}
+
+// Response pending: 7F 33 78 at once, the result on its own later, the next
+// request answered as usual. With the routine order kept, results are given
+// only for a routine started since the last reset.
+TEST(EcuProgramming, APendingResultFollowsUnaskedAndResultsWaitForTheirRoutine) {
+    PairBench b;
+    ASSERT_TRUE(b.fastInit());
+    b.ecu.addFault(FaultRule::Pending(30, 0x33).at(0x02));
+    const QByteArray echo = TesterFrame(H("3302"));
+    const QByteArray got = b.exchange(H("3302"));
+    ASSERT_TRUE(got.startsWith(echo));
+    EXPECT_EQ(Frames(got.mid(echo.size())), std::vector<QByteArray>{H("7f3378")});
+    b.t.rx.clear();
+    ASSERT_TRUE(cadrix::test::Attendo([&] { return !b.t.rx.isEmpty(); }, 5000));
+    EXPECT_EQ(Frames(b.t.rx), std::vector<QByteArray>{H("730200")});
+    EXPECT_EQ(b.ask(H("3302")), H("730200"));
+
+    b.ecu.programming().routineOrder = true;
+    EXPECT_EQ(b.ask(H("3302")), H("7f3324"));
+    EXPECT_EQ(b.ask(H("31020e10000e1002")), H("710200"));
+    EXPECT_EQ(b.ask(H("3302")), H("730200"));
+    EXPECT_EQ(b.ask(H("3301")), H("7f3324"));
+    EXPECT_EQ(b.ask(H("31010e00000fbff00000")), H("7101"));
+    EXPECT_EQ(b.ask(H("3301")), H("730100"));
+    EXPECT_EQ(b.ask(H("1101")), H("5101"));
+    Giro();
+    ASSERT_TRUE(b.fastInit());
+    EXPECT_EQ(b.ask(H("3302")), H("7f3324"));  // the reset forgot the routines
+    EXPECT_EQ(b.ask(H("3301")), H("7f3324"));
 }
 
 }  // namespace

@@ -53,8 +53,13 @@ TEST_F(MainWindow, TimersAreStoppedWithTheirDesignIntervals) {
 TEST_F(MainWindow, CloseBoxIsRefusedButTheProgramCloseGoesAhead) {
     MDISeqF& m = FormMDISeqF();
     m.Show();
+    forms::Form* menu = aperta("SeqFasato");
+    ASSERT_NE(menu, nullptr);
     EXPECT_FALSE(m.CloseRequested(true));
     EXPECT_TRUE(m.Loaded());
+    // The menu is left as it was.
+    EXPECT_EQ(aperta("SeqFasato"), menu);
+    EXPECT_TRUE(menu->Visible());
     EXPECT_TRUE(forms::Unload(m));
     EXPECT_FALSE(m.Loaded());
 }

@@ -130,6 +130,7 @@ void Ecu::sleep() {
 
 void Ecu::restart() {
     sleep();
+    programming_.started = 0;
     session_ = 0;
     sessionRate_ = 0;
     baudCode_ = -1;
@@ -314,6 +315,7 @@ void Ecu::reply(const QByteArray& request, QByteArray service) {
     QByteArray noise;
     bool badSum = false, split = false, twice = false;
     int keep = -1;
+    int pending = -1;  // ms to the reply after 7F sid 78
     for (auto it = faults_.begin(); it != faults_.end();) {
         if ((it->sid != -1 && it->sid != sid) || (it->sub != -1 && it->sub != sub) || ++it->seen < it->nth) {
             ++it;
@@ -332,6 +334,7 @@ void Ecu::reply(const QByteArray& request, QByteArray service) {
                 service[2] = char(it->code);
                 break;
             case Fault::Cut: service = service.left(std::max(it->keep, 1)); break;
+            case Fault::Pending: pending = it->delayMs; break;
         }
         say(QStringLiteral("fault on the reply to %1").arg(QString::fromLatin1(request.left(2).toHex(' ').toUpper())));
         if (it->times > 0 && --it->times == 0)
@@ -340,6 +343,19 @@ void Ecu::reply(const QByteArray& request, QByteArray service) {
             ++it;
     }
     if (service.isEmpty()) return;
+    if (pending >= 0) {
+        // Response pending: the final reply follows on its own, unasked.
+        const QByteArray attesa = ReplyFrame(cfg_.address, negative(sid, 0x78));
+        send(attesa);
+        if (onReply) onReply(attesa);
+        const QByteArray finale = ReplyFrame(cfg_.address, service.left(127));
+        QTimer::singleShot(pending, this, [this, finale] {
+            if (!awake_) return;
+            send(finale);
+            if (onReply) onReply(finale);
+        });
+        return;
+    }
     QByteArray frame = ReplyFrame(cfg_.address, service.left(127));
     if (badSum) frame[frame.size() - 1] = char(uint8_t(frame.back()) + 1);
     if (keep >= 0) frame = frame.left(keep);
@@ -478,7 +494,8 @@ bool FaultRule::Parse(const QString& text, FaultRule& out) {
     if (hasSub && (!number(subText, sub) || sub < 0 || sub > 0xFF)) return false;
     if (hasNth && (!number(nthText, nth) || nth < 1)) return false;
     if (hasTimes && (!number(timesText, times) || times == 0 || times < -1)) return false;
-    if (hasValue && (!number(valueText, value) || value < 0 || value > 0xFF)) return false;
+    const int largest = kind == QLatin1String("pending") ? 60000 : 0xFF;
+    if (hasValue && (!number(valueText, value) || value < 0 || value > largest)) return false;
 
     FaultRule r;
     if (kind == QLatin1String("silent")) {
@@ -493,6 +510,8 @@ bool FaultRule::Parse(const QString& text, FaultRule& out) {
         r = Cut(hasValue ? value : 2, sid, times);
     } else if (kind == QLatin1String("checksum")) {
         r = BadChecksum(sid, times);
+    } else if (kind == QLatin1String("pending")) {
+        r = Pending(hasValue ? value : 1000, sid, times);
     } else {
         return false;
     }

@@ -59,6 +59,7 @@ enum class Fault {
     Repeat,       // the same frame twice
     Result,       // reply byte 3 (a routine's status or result) becomes `code`
     Cut,          // only the first `keep` service bytes, in a sound frame
+    Pending,      // 7F sid 78 (response pending) at once, the reply `delayMs` later
 };
 
 // A rule strikes the replies to the requests it matches: service `sid` (-1
@@ -71,6 +72,7 @@ struct FaultRule {
     int times = 1;       // replies it spoils, -1 every one
     uint8_t code = 0x22; // Negative: response code; Result: the byte
     int keep = 3;        // Truncate: frame bytes; Cut: service bytes
+    int delayMs = 1000;  // Pending: ms from 7F sid 78 to the reply
     QByteArray noise;    // Noise
     int sub = -1;        // request byte 2 it applies to, -1 any
     int nth = 1;         // first matching request it strikes (1: the next)
@@ -112,11 +114,16 @@ struct FaultRule {
         r.keep = keep;
         return r;
     }
+    static FaultRule Pending(int delayMs, int sid = -1, int times = 1) {
+        FaultRule r = make(Fault::Pending, sid, times);
+        r.delayMs = delayMs;
+        return r;
+    }
     // A rule from its text, as the executable's --fault takes it:
     // KIND:SID[/SUB][@N][*TIMES][=VALUE], KIND one of silent, negative (VALUE
     // the response code, default 0x22), repeat, result (VALUE the byte,
     // default 0x01), short (VALUE the service bytes kept, default 2),
-    // checksum. Numbers in C notation (0x27). False on a bad text.
+    // checksum, pending (VALUE the ms to the reply, default 1000). Numbers in C notation (0x27). False on a bad text.
     static bool Parse(const QString& text, FaultRule& out);
 
 private:

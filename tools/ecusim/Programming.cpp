@@ -35,6 +35,7 @@ void InstallProgramming(Ecu& ecu) {
     ecu.setService(0x31, [](Ecu& e, const QByteArray& r) {
         if (r.size() < 2) return Ecu::negative(0x31, 0x13);
         const uint8_t routine = uint8_t(r[1]);
+        if (routine == 0x01 || routine == 0x02) e.programming().started |= uint8_t(1 << (routine - 1));
         if (routine == 0x02) {
             if (r.size() != 8) return Ecu::negative(0x31, 0x13);
             const uint32_t start = be3(r, 2), end = be3(r, 5);
@@ -53,10 +54,15 @@ void InstallProgramming(Ecu& ecu) {
         return Ecu::negative(0x31, 0x12);
     });
     // RequestRoutineResultsByLocalIdentifier: 33 01 / 33 02 -> 73 nn 00.
-    ecu.setService(0x33, [](Ecu&, const QByteArray& r) {
+    ecu.setService(0x33, [](Ecu& e, const QByteArray& r) {
         if (r.size() != 2) return Ecu::negative(0x33, 0x13);
         const uint8_t routine = uint8_t(r[1]);
         if (routine != 0x01 && routine != 0x02) return Ecu::negative(0x33, 0x12);
+        const Programming& p = e.programming();
+        if (p.routineOrder && !(p.started & (1 << (routine - 1)))) {
+            e.say(QStringLiteral("results of routine %1, not started since the reset").arg(routine));
+            return Ecu::negative(0x33, 0x24);
+        }
         return Bytes({0x73, routine, 0x00});
     });
 }

@@ -20,6 +20,10 @@ struct Programming {
     std::vector<uint16_t> blocks;   // 3B B7 block numbers, in order
     QByteArray tester;              // last 3B 98
     QByteArray date;                // last 3B 99: year (2, MSB first), month, day
+    // Results asked only of a routine started since the last reset: 33 nn
+    // without a 31 nn before it answers 7F 33 24 (request sequence error).
+    bool routineOrder = false;
+    uint8_t started = 0;            // bit n-1: routine n started since the last reset
 };
 
 class Ecu;

@@ -109,7 +109,7 @@ int main(int argc, char** argv) {
                                  QStringLiteral("kind:k[:m]"));
     QCommandLineOption fault(QStringLiteral("fault"),
                              QStringLiteral("Spoil replies: KIND:SID[/SUB][@N][*TIMES][=VALUE], KIND silent, "
-                                            "negative, repeat, result, short or checksum (repeatable)."),
+                                            "negative, repeat, result, short, checksum or pending (repeatable)."),
                              QStringLiteral("rule"));
     QCommandLineOption demo(QStringLiteral("demo-files"),
                             QStringLiteral("Write the demonstration calibrations, software and loaders into "
@@ -122,6 +122,9 @@ int main(int argc, char** argv) {
                               QStringLiteral("The Alpha read's words with their high byte first."));
     QCommandLineOption obdNotReady(QStringLiteral("obd-not-ready"),
                                    QStringLiteral("The OBD link status: K-line set, protocol 1, not ready."));
+    QCommandLineOption routineOrder(QStringLiteral("routine-order"),
+                                    QStringLiteral("Routine results (33 nn) only after a start of the routine "
+                                                   "(31 nn) since the last reset, else 7F 33 24."));
     // ---- Diagnostics and negative replies ----
     QCommandLineOption negativeReply(QStringLiteral("negative"),
                                      QStringLiteral("Answer the next n requests of service sid with 7F sid code "
@@ -134,7 +137,7 @@ int main(int argc, char** argv) {
     QCommandLineOption switchGas(QStringLiteral("switch-gas"),
                                  QStringLiteral("The changeover switch test reads the switch on gas."));
     p.addOptions({link, address, errors, quiet, trace, times, table, family, silentAfter, dropAfter, badChecksum,
-                  noiseBefore, stall, readFault, fault, demo, refuseDownload, marevo, obdNotReady});
+                  noiseBefore, stall, readFault, fault, demo, refuseDownload, marevo, obdNotReady, routineOrder});
     p.addOptions({negativeReply, storedFaults, countUnknown, switchGas});
     // ---- RPM-signal page ----
     QCommandLineOption rpmCount(QStringLiteral("rpm-count"),
@@ -418,6 +421,7 @@ int main(int argc, char** argv) {
     auto access = cadrix::ecusim::InstallSecurityAccess(ecu, sample->family);
     auto download = cadrix::ecusim::InstallDownload(ecu, access);
     download->refuse = refuseN;
+    ecu.programming().routineOrder = p.isSet(routineOrder);
     cadrix::ecusim::FillSample(ecu.memory());
     cadrix::ecusim::UseInstallation(ecu, *sample);  // its records over the sample fill
     if (memoryFault) ecu.failMemoryRead(*memoryFault);

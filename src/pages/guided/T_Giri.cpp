@@ -308,10 +308,11 @@ void T_Giri::RecordLive(int16_t cilindri, const QString& sequenza, int16_t modo)
         DatiTarGiri[int16_t(k + 1)].SetVisible(c);
         DatiTarGiri[int16_t(k + 1)].SetCaption(v.Cella[size_t(2 + k)].trimmed());
     }
+    // The mode comes first, then the firing order.
     QString testo = sequenza;
-    if (!testo.isEmpty() && modo >= 0) {
-        if (modo == 0 || modo == 1) testo += QLatin1Char(' ') + CadrixSemi[modo].Caption();
-        else if (modo == 2) testo += QStringLiteral(" FULL GROUP");
+    if (!testo.trimmed().isEmpty() && modo >= 0) {
+        if (modo == 0 || modo == 1) testo = CadrixSemi[modo].Caption() + QLatin1Char(' ') + sequenza;
+        else if (modo == 2) testo = QStringLiteral("FULL GROUP ") + sequenza;
     }
     // A record without the firing order shows none.
     Sequenza.SetCaption(testo);

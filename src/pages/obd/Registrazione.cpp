@@ -32,9 +32,9 @@ EsitoRiga scrittura(uint8_t lid, int16_t c) {
     return ConfermaParOBD(lid, c);
 }
 
-// The give-back lost: said on the page warning (the link is set up again).
+// The give-back's reply lost: it stays owed and goes out again on the new link.
 void timeOutCodici(ContestoTimeOut&) {
-    if (CodiceAtteso == codice::RestituzionePIDOBD) EsitoRestituzionePID(false);
+    if (CodiceAtteso == codice::RestituzionePIDOBD) RestituzioneNonConfermata();
 }
 
 // A final refusal: the lists emptied and unread, the page usable again (the

@@ -197,7 +197,7 @@ EsitoRiga chiudoDopoUscita() {
     SequenzaScrittura.Indice = -1;
     rilascio();
     // The list the ECU took is the one chosen here: no other page's list to give back.
-    OBD_.RestituzioneDovuta = false;
+    RinuncioRestituzione();
     risposte::ApplicoSpunta();
     Servizio(Servizi().ChiudoPagina, ModoGuidato);
     return EsitoRiga::Fatta;

@@ -162,6 +162,8 @@ void SalvaCDX::Form_Load() {
     PaginaAttiva = IdPagina::SalvaCDX;
     CreoPercorso(CartellaApplicazione + QStringLiteral("\\USER_MAPS\\CNG\\"));
     CreoPercorso(CartellaApplicazione + QStringLiteral("\\USER_MAPS\\LPG\\"));
+    // A step's buttons stay in view when the status bar grows.
+    SetFollowsArea(Guidato());
     if (Guidato()) {
         SetBorderStyle(forms::vbBSNone);
         Servizio(Servizi().PosizionoPagina, *this, int32_t(0));

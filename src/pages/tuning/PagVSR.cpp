@@ -209,27 +209,28 @@ void PagVSR::costruisco() {
         unita_.push_back(std::make_unique<forms::Label>(*c));
     }
 
-    BoxVSR.Move(0, 500, 9500, 5350);
+    // The frame, centred, and the live column on its left fit a page 1000 px wide.
+    BoxVSR.Move(0, 500, 8000, 5350);
     AttivaVSR.Move(150, 300, 300, 300);
-    LabVSR(2).Move(500, 330, 2400, 300);
-    chkVSRTonFisso.Move(3300, 300, 300, 300);
-    LabVSR(3).Move(3650, 330, 2200, 300);
-    chkSmoothOff.Move(6100, 300, 300, 300);
-    LabVSR(4).Move(6450, 330, 2700, 300);
+    LabVSR(2).Move(500, 330, 2000, 300);
+    chkVSRTonFisso.Move(2600, 300, 300, 300);
+    LabVSR(3).Move(2950, 330, 1900, 300);
+    chkSmoothOff.Move(5000, 300, 300, 300);
+    LabVSR(4).Move(5350, 330, 2500, 300);
     LabVSR(0).Move(150, 800, 2500, 300);
-    DatoVSR(0).Move(2700, 760, 900, 330);
-    MisVSR[0].Move(3650, 800, 500, 300);
-    LabVSR(1).Move(4500, 800, 3000, 300);
-    DatoVSR(1).Move(7550, 760, 900, 330);
+    DatoVSR(0).Move(2700, 760, 800, 330);
+    MisVSR[0].Move(3550, 800, 300, 300);
+    LabVSR(1).Move(3950, 800, 2950, 300);
+    DatoVSR(1).Move(6950, 760, 800, 330);
     for (int i = 0; i < 3; ++i) {
         DatoVSR(i).SetAlignment(1);
         DatoVSR(i).SetMaxLength(6);
     }
 
     // The editors fix the column widths of their grids (see AggiornoPaginaVSR).
-    ModifGiri.Move(1250, 1550, 840, 300);
+    ModifGiri.Move(1250, 1550, 680, 300);
     ModifMAP.Move(150, 2350, 960, 300);
-    ModifVSR.Move(1250, 2350, 840, 300);
+    ModifVSR.Move(1250, 2350, 680, 300);
     for (forms::TextBox* e : {&ModifGiri, &ModifMAP, &ModifVSR}) {
         e->SetVisible(false);
         e->SetEnabled(false);
@@ -238,33 +239,33 @@ void PagVSR::costruisco() {
     }
     LabA[0].Move(1250, 1280, 1200, 260);
     LabA[1].Move(150, 2080, 1000, 260);
-    VettoreGiri.Move(1250, 1550, 6900, 340);
+    VettoreGiri.Move(1250, 1550, 5600, 340);
     VettoreGiri.SetRows(1);
     VettoreGiri.SetCols(kColonneVSR);
     VettoreMAP.Move(150, 2350, 1000, 1170);
     VettoreMAP.SetRows(kRigheVSR);
     VettoreMAP.SetCols(1);
-    TabPercPetrol.Move(1250, 2350, 6900, 1170);
+    TabPercPetrol.Move(1250, 2350, 5600, 1170);
     TabPercPetrol.SetRows(kRigheVSR);
     TabPercPetrol.SetCols(kColonneVSR);
     for (forms::Grid* g : {&VettoreGiri, &VettoreMAP, &TabPercPetrol}) {
         g->SetFixedRows(0);
         g->SetFixedCols(0);
     }
-    LineaA.SetPoints(1250, 2080, 8150, 2080);
-    cmdEraseQBVSR.Move(8300, 2350, 950, 450);
-    EsitoQBVSR.Move(1250, 3620, 8000, 300);
+    LineaA.SetPoints(1250, 2080, 6850, 2080);
+    cmdEraseQBVSR.Move(6950, 2350, 900, 450);
+    EsitoQBVSR.Move(1250, 3620, 6600, 300);
     EsitoQBVSR.SetAlignment(1);
 
-    BoxVSRSempl.Move(150, 4100, 9200, 1050);
+    BoxVSRSempl.Move(150, 4100, 7700, 1050);
     for (int16_t k = 0; k < 4; ++k) {
-        const int32_t x = 100 + 4450 * (k % 2);
+        const int32_t x = 100 + 3850 * (k % 2);
         const int32_t y = 200 + 420 * (k / 2);
-        LabSempl[k].Move(x, y + 30, 2200, 300);
-        DatoVSRSempl[k].Move(x + 2250, y, 900, 330);
+        LabSempl[k].Move(x, y + 30, 2000, 300);
+        DatoVSRSempl[k].Move(x + 2050, y, 800, 330);
         DatoVSRSempl[k].SetAlignment(1);
         DatoVSRSempl[k].SetMaxLength(5);
-        MisDatoVSR(12 + k).Move(x + 3200, y + 30, 700, 300);
+        MisDatoVSR(12 + k).Move(x + 2900, y + 30, 600, 300);
     }
 
     fraCompensazione.Move(0, 5900, 5200, 1100);
@@ -277,18 +278,18 @@ void PagVSR::costruisco() {
     // Live values: 0 and 1 on the top line, the rest in a column.
     for (int16_t k = 0; k < 12; ++k) {
         const int32_t y = k < 2 ? 100 : 600 + 380 * (k - 2);
-        LabDatoVSR[k].Move(100, y, 2300, 300);
-        DatoVisVSR[k].Move(2450, y, 1100, 300);
+        LabDatoVSR[k].Move(100, y, 1950, 300);
+        DatoVisVSR[k].Move(2080, y, 800, 300);
         DatoVisVSR[k].SetAlignment(1);
         DatoVisVSR[k].SetBorderStyle(1);
-        if (k != 10) MisDatoVSR(k).Move(3600, y, 800, 300);
+        if (k != 10) MisDatoVSR(k).Move(2900, y, 450, 300);
     }
-    LabInj[0].Move(100, 4500, 2300, 300);
+    LabInj[0].Move(100, 4500, 1950, 300);
     for (int16_t i = 0; i < 8; ++i) {
-        Cilindro[i].Move(100 + 480 * i, 4850, 300, 300);
+        Cilindro[i].Move(100 + 420 * i, 4850, 300, 300);
         Cilindro[i].SetShape(3);
         Cilindro[i].SetFillStyle(0);
-        LabCil[i].Move(100 + 480 * i, 5180, 300, 260);
+        LabCil[i].Move(100 + 420 * i, 5180, 300, 260);
         LabCil[i].SetAlignment(2);
         LabCil[i].SetCaption(QString::number(i + 1));
     }
@@ -465,7 +466,8 @@ void PagVSR::Form_Resize() {
     if (w <= 0 || h <= 0) return;
     // The live column, the centred VSR frame beside it and the charts below
     // need this much: on a smaller window the page keeps it and the page area scrolls.
-    const int32_t colonna = MisDatoVSR(3).Left() + MisDatoVSR(3).Width() + 150;
+    const int32_t colonna =
+        std::max(MisDatoVSR(3).Left() + MisDatoVSR(3).Width(), Cilindro[7].Left() + Cilindro[7].Width()) + 150;
     const int32_t larghezzaMinima = 2 * colonna + BoxVSR.Width();
     constexpr int32_t kAltezzaMinima = 10200;
     if (w < larghezzaMinima || h < kAltezzaMinima) {

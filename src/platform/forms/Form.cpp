@@ -18,6 +18,7 @@
 #include <QMdiSubWindow>
 #include <QPainter>
 #include <QPixmapCache>
+#include <QPointer>
 #include <QScreen>
 #include <QSessionManager>
 #include <QTimer>
@@ -44,6 +45,12 @@ ModalHook& TheFallbackModalHook() {
 }
 
 bool g_sessionEnding = false;
+
+// The modal windows in their loops, the innermost last.
+std::vector<Form*>& ModalForms() {
+    static std::vector<Form*> v;
+    return v;
+}
 
 // The headless platform of the tests has no window stacking.
 bool Offscreen() { return QGuiApplication::platformName() == QStringLiteral("offscreen"); }
@@ -280,14 +287,22 @@ void Form::SetEnabled(bool on) {
         Control* c = Control::FromWidget(fw);
         {
             const detail::MuteFocus mute;
+            // Windows it owns (dialogs over it) stay usable, as they did in
+            // the original runtime; Qt would disable them with their parent,
+            // and their focused control would lose its focus for good.
+            std::vector<std::pair<QPointer<QWidget>, QPointer<QWidget>>> propri;
+            for (QWidget* w : widget_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                if (w->isWindow() && !w->testAttribute(Qt::WA_ForceDisabled)) propri.emplace_back(w, w->focusWidget());
             widget_->setEnabled(false);
             // A click on a disabled child's sub-window neither raises it nor
             // takes the focus from the window over it (see the event filter).
             if (sub_) sub_->setFocusPolicy(Qt::NoFocus);
-            // Windows it owns (dialogs over it) stay usable, as they did in
-            // the original runtime; Qt would disable them with their parent.
-            for (QWidget* w : widget_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-                if (w->isWindow() && !w->testAttribute(Qt::WA_ForceDisabled)) w->setEnabled(true);
+            for (const auto& [w, focus] : propri) {
+                if (!w) continue;
+                w->setEnabled(true);
+                if (focus && focus != w && !w->focusWidget() && focus->isEnabled() && focus->isVisible())
+                    focus->setFocus(Qt::OtherFocusReason);
+            }
         }
         // A control stays the focused one of its own form (a child window's
         // control when this is the MDI form); anything else, such as the
@@ -478,12 +493,34 @@ void Form::Show(int16_t modal) {
         h->activateWindow();
     }
     if (!modal) return;
+    auto& aperte = ModalForms();
+    // A modal window shown over another one gives the activation back to it
+    // when it goes, not to the main window it blocks (where no key would
+    // reach anything).
+    auto riattivo = [&aperte] {
+        if (aperte.empty()) return;
+        // After the window system has taken the leaving window's activation.
+        QTimer::singleShot(0, aperte.back()->HostWidget(), [f = QPointer<QWidget>(aperte.back()->HostWidget())] {
+            auto& ora = ModalForms();
+            if (!f || ora.empty() || ora.back()->HostWidget() != f) return;
+            if (ora.back()->Visible() && f->isWindow() && QApplication::activeWindow() != f) f->activateWindow();
+        });
+    };
+    aperte.push_back(this);
+    auto finito = [this, &aperte, riattivo] {
+        aperte.erase(std::remove(aperte.begin(), aperte.end(), this), aperte.end());
+        riattivo();
+    };
     if (ModalHook hook = TheModalHook() ? TheModalHook() : TheFallbackModalHook()) hook(*this);
-    if (!loaded_ || HostWidget()->isHidden()) return;
+    if (!loaded_ || HostWidget()->isHidden()) {
+        finito();
+        return;
+    }
     QEventLoop loop;
     modalLoop_ = &loop;
     loop.exec();
     modalLoop_ = nullptr;
+    finito();
 }
 
 void Form::Hide() {
@@ -734,34 +771,60 @@ void CloseBoxAsButton(const Form& f, const Control& esci, const std::function<vo
     }
 }
 
+namespace {
+
+// The form's own Unload event and what follows it, QueryUnload already passed.
+bool UnloadAsked(Form& f) {
+    int16_t cancel = 0;
+    f.Unload(cancel);
+    return cancel == 0;
+}
+
+}  // namespace
+
 bool Unload(Form& f, int16_t mode) {
     if (!f.loaded_ || f.unloading_) return true;
     f.unloading_ = true;
-    if (auto* mdi = dynamic_cast<MDIForm*>(&f)) {
-        for (Form* child : mdi->Children()) {
-            if (!Unload(*child, vbFormMDIForm)) {
-                f.unloading_ = false;
-                return false;
-            }
-        }
-    }
-    int16_t cancel = 0;
-    f.QueryUnload(cancel, mode);
-    if (cancel == 0) f.Unload(cancel);
-    if (cancel != 0) {
+    auto annullato = [&f] {
         f.unloading_ = false;
         return false;
+    };
+    // The main window is asked first, then each child: a close any of them
+    // refuses leaves every window as it was. Then the children go, the main
+    // window last.
+    auto scaricato = [](Form& f) {
+        f.loaded_ = false;
+        auto& v = LoadedList();
+        v.erase(std::remove(v.begin(), v.end(), &f), v.end());
+        for (Timer* t : f.timers_) t->FormLoaded(false);
+        f.Hide();
+        if (auto* mdi = MDIForm::Instance(); mdi && mdi != &f) mdi->RemoveChild(f);
+        f.shownOnce_ = false;
+        f.parked_ = nullptr;
+        f.focusBack_ = nullptr;
+        f.unloading_ = false;
+    };
+    int16_t cancel = 0;
+    f.QueryUnload(cancel, mode);
+    if (cancel != 0) return annullato();
+    if (auto* mdi = dynamic_cast<MDIForm*>(&f)) {
+        for (Form* child : mdi->Children()) {
+            if (!child->loaded_ || child->unloading_) continue;
+            int16_t no = 0;
+            child->QueryUnload(no, vbFormMDIForm);
+            if (no != 0) return annullato();
+        }
+        for (Form* child : mdi->Children()) {
+            if (!child->loaded_ || child->unloading_) continue;
+            child->unloading_ = true;
+            const bool via = UnloadAsked(*child);
+            child->unloading_ = false;
+            if (!via) return annullato();
+            scaricato(*child);
+        }
     }
-    f.loaded_ = false;
-    auto& v = LoadedList();
-    v.erase(std::remove(v.begin(), v.end(), &f), v.end());
-    for (Timer* t : f.timers_) t->FormLoaded(false);
-    f.Hide();
-    if (auto* mdi = MDIForm::Instance(); mdi && mdi != &f) mdi->RemoveChild(f);
-    f.shownOnce_ = false;
-    f.parked_ = nullptr;
-    f.focusBack_ = nullptr;
-    f.unloading_ = false;
+    if (!UnloadAsked(f)) return annullato();
+    scaricato(f);
     return true;
 }
 

@@ -111,6 +111,11 @@ public:
     void SetMaxButton(bool on) { maxButton_ = on; }
     void SetShowInTaskbar(bool on) { showInTaskbar_ = on; }
     void SetMoveable(bool on) { moveable_ = on; }
+    // A child window sized to the MDI area's height that lays itself out from
+    // its height: when the area grows or shrinks (a bar docked at the main
+    // window's foot changing its height), the child's height follows it.
+    bool FollowsArea() const { return followsArea_; }
+    void SetFollowsArea(bool on) { followsArea_ = on; }
     int16_t StartUpPosition() const { return startUp_; }
     void SetStartUpPosition(int16_t p) { startUp_ = p; }
 
@@ -217,6 +222,7 @@ protected:
     bool maxButton_ = true;
     bool showInTaskbar_ = true;
     bool moveable_ = true;
+    bool followsArea_ = false;
     int16_t borderStyle_ = vbSizable;
     int16_t startUp_ = vbStartUpManual;
     int16_t windowState_ = vbNormal;

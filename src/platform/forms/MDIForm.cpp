@@ -2,6 +2,7 @@
 
 #include "platform/forms/internal/Detail.h"
 
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <algorithm>
@@ -10,10 +11,48 @@ namespace cadrix::forms {
 
 namespace {
 MDIForm* g_instance = nullptr;
-}
+
+// The area cycles its child windows itself on Ctrl+Tab and Ctrl+F6 (with
+// Shift, backwards): in the order they were made, passing by the hidden
+// ones and the disabled ones, which Qt's own cycling would activate.
+class AreaFigli : public QMdiArea {
+public:
+    using QMdiArea::QMdiArea;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if ((e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease) && watched->isWidgetType()) {
+            auto* k = static_cast<QKeyEvent*>(e);
+            const bool ciclo = (k->modifiers() & Qt::ControlModifier) &&
+                               (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab || k->key() == Qt::Key_F6);
+            if (ciclo && Mia(static_cast<QWidget*>(watched))) {
+                if (e->type() == QEvent::KeyPress && window()->isEnabled())
+                    Ciclo(k->key() == Qt::Key_Backtab || (k->modifiers() & Qt::ShiftModifier));
+                return true;
+            }
+        }
+        return QMdiArea::eventFilter(watched, e);
+    }
+
+private:
+    // A widget of this area, or the main window itself (no focus in a child).
+    bool Mia(QWidget* w) const { return w == window() || isAncestorOf(w); }
+
+    void Ciclo(bool indietro) {
+        QList<QMdiSubWindow*> v;
+        for (QMdiSubWindow* s : subWindowList(QMdiArea::CreationOrder))
+            if (!s->isHidden() && s->isEnabled() && (!s->widget() || s->widget()->isEnabled())) v.push_back(s);
+        if (v.isEmpty()) return;
+        const auto n = static_cast<int>(v.size());
+        const int i = static_cast<int>(v.indexOf(activeSubWindow()));
+        const int j = i < 0 ? (indietro ? n - 1 : 0) : (i + (indietro ? n - 1 : 1)) % n;
+        if (j != i) setActiveSubWindow(v[j]);
+    }
+};
+}  // namespace
 
 MDIForm::MDIForm(const QString& name) : Form(name, FormKind::Mdi) {
-    area_ = new QMdiArea(ClientWidget());
+    area_ = new AreaFigli(ClientWidget());
     area_->setViewMode(QMdiArea::SubWindowView);
     area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     area_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -90,7 +129,16 @@ void MDIForm::LayoutClient() {
     if (!area_) return;
     // A new size of the area keeps the child window that was current.
     QMdiSubWindow* current = area_->currentSubWindow();
+    const int prima = area_->height();
     area_->setGeometry(r);
+    if (const int d = area_->height() - prima; d != 0) {
+        for (Form* f : children_) {
+            QMdiSubWindow* s = f->sub_;
+            if (!f->followsArea_ || !s || !f->Loaded() || (s->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)))
+                continue;
+            s->resize(s->width(), std::max(0, s->height() + d));
+        }
+    }
     if (current && area_->currentSubWindow() != current) area_->setActiveSubWindow(current);
 }
 

@@ -166,7 +166,7 @@ TEST_P(FamiglieGiri, ReadsTheBlockThenPollsAndWritesItBackByteForByte) {
     EXPECT_EQ(p->cmbConfFonica.Visible(), c.fonica);
     EXPECT_EQ(p->cmbConfFonica.Enabled(), c.fonica);
     EXPECT_EQ(p->DatiTarGiri[0].Caption(), QStringLiteral("850"));
-    EXPECT_EQ(p->Sequenza.Caption(), QStringLiteral("1-3-4-2 ") + p->CadrixSemi[0].Caption());
+    EXPECT_EQ(p->Sequenza.Caption(), p->CadrixSemi[0].Caption() + QStringLiteral(" 1-3-4-2"));
     EXPECT_TRUE(p->DatiTarGiri[5].Visible());
     EXPECT_FALSE(p->DatiTarGiri[6].Visible());  // four cylinders
 
@@ -198,7 +198,7 @@ INSTANTIATE_TEST_SUITE_P(Lunghezze, FamiglieGiri,
 TEST_F(BancoGiri, AShortRecordEmptiesTheFiringOrder) {
     T_Giri* p = Apro("VLA");
     ASSERT_NE(p, nullptr);
-    const QString intera = QStringLiteral("1-3-4-2 ") + p->CadrixSemi[0].Caption();
+    const QString intera = p->CadrixSemi[0].Caption() + QStringLiteral(" 1-3-4-2");
     ASSERT_TRUE(Scorro([p, intera] { return p->Sequenza.Caption() == intera; }, 12));
     struct Caso {
         int lunghezza;
@@ -212,6 +212,42 @@ TEST_F(BancoGiri, AShortRecordEmptiesTheFiringOrder) {
         Scorro([] { return false; }, 2);
         EXPECT_EQ(p->Sequenza.Caption(), c.sequenza);
     }
+}
+
+// The firing-order line names the mode first, then the order, in every
+// language; a mode the page does not know leaves the order alone.
+TEST_F(BancoGiri, TheFiringOrderLineNamesTheModeFirst) {
+    const QString prima = LinguaCorrente;
+    struct Caso {
+        const char* lingua;
+        uint8_t modo;
+        const char* atteso;
+    };
+    const Caso casi[] = {
+        {"ITALIANO", 0, "SEQUENZIALE 1-3-4-2"}, {"ITALIANO", 1, "SEMI SEQUENZIALE 1-3-4-2"},
+        {"ITALIANO", 2, "FULL GROUP 1-3-4-2"},  {"ITALIANO", 3, "1-3-4-2"},
+        {"ENGLISH", 0, "SEQUENTIAL 1-3-4-2"},   {"ENGLISH", 1, "SEMI SEQUENTIAL 1-3-4-2"},
+        {"ENGLISH", 2, "FULL GROUP 1-3-4-2"},   {"ESPANOL", 0, "SECUENCIAL 1-3-4-2"},
+        {"ESPANOL", 1, "SEMI SECUENCIAL 1-3-4-2"}, {"ESPANOL", 2, "FULL GROUP 1-3-4-2"},
+    };
+    QString aperta;
+    T_Giri* p = nullptr;
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(std::string(c.lingua) + " " + std::to_string(c.modo));
+        if (aperta != QLatin1String(c.lingua)) {
+            if (p) DopoCaso(true);
+            LinguaCorrente = aperta = QLatin1String(c.lingua);
+            p = Apro("VLA");
+            ASSERT_NE(p, nullptr);
+        }
+        script->modo = c.modo;
+        const size_t letture = script->letture;
+        ASSERT_TRUE(Scorro([this, letture] { return script->letture >= letture + 2; }, 12));
+        Scorro([] { return false; }, 2);
+        EXPECT_EQ(p->Sequenza.Caption(), QString::fromLatin1(c.atteso));
+    }
+    if (p) DopoCaso(true);
+    LinguaCorrente = prima;
 }
 
 TEST_F(BancoGiri, EachWriteSendsTheStatusWordThenTheBlock) {

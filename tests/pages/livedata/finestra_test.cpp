@@ -768,12 +768,19 @@ TEST_F(Finestra, LeavingRereadsThePeriodAndBringsTheMenuBack) {
         EXPECT_EQ(Ciclica(), std::vector<QByteArray>{"3E"}) << c.nelFile;
         ScaricoMenuPrincipale();
     }
-    // Closing the main window makes the window leave to the menu instead.
+    // A close of the main window that it refuses (its close box) leaves the
+    // window as it was; one it accepts (the session ending) makes the window
+    // leave to the menu instead.
     ASSERT_NE(Apro(), nullptr);
     EXPECT_FALSE(forms::Unload(m(), forms::vbFormControlMenu));
     Giro();
+    EXPECT_NE(FinestraVisualDati(), nullptr);
+    EXPECT_TRUE(m().Loaded());
+    EXPECT_FALSE(forms::Unload(m(), forms::vbAppWindows));
+    Giro();
     EXPECT_EQ(FinestraVisualDati(), nullptr);
     EXPECT_NE(MenuPrincipale(), nullptr);
+    EXPECT_TRUE(m().Loaded());
 }
 
 }  // namespace

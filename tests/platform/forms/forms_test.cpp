@@ -19,6 +19,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
@@ -623,6 +624,163 @@ TEST(Forms, APageOverTheDisabledMenuStaysInFrontWhenTheMenuIsClicked) {
         EXPECT_TRUE(voce.Widget()->isEnabled());
         EXPECT_EQ(main.ActiveForm(), &menu);
         EXPECT_TRUE(Unload(main));
+    }
+}
+
+// The sub-window cycling keys (Ctrl+Tab, Ctrl+Shift+Tab, Ctrl+F6 and
+// Ctrl+Shift+F6) pass a disabled window by: a page over the disabled menu
+// stays the active window in front, its button keeps the focus and takes the
+// keys that follow. With the menu enabled again they reach it.
+TEST(Forms, TheCyclingKeysNeverActivateADisabledWindow) {
+    Principale main;
+    main.Move(0, 0, 12000, 9000);
+    main.Show();
+    Pagina menu;
+    menu.SetWindowState(vbMaximized);
+    menu.Show();
+    CommandButton voce{menu};
+    voce.Move(120, 120, 1500, 495);
+    menu.SetEnabled(false);
+    Form sopra("Sopra", FormKind::MdiChild);
+    sopra.SetBorderStyle(vbFixedSingle);
+    sopra.SetControlBox(false);
+    sopra.SetMaxButton(false);
+    CommandButton esci{sopra};
+    esci.Move(120, 120, 1500, 495);
+    int premuto = 0;
+    esci.Click = [&] { ++premuto; };
+    sopra.Move(4500, 3000, 4500, 2500);
+    sopra.Show();
+    main.Widget()->activateWindow();
+    esci.SetFocus();
+    DoEvents();
+    ASSERT_EQ(main.ActiveForm(), &sopra);
+
+    QMdiArea* area = main.Area();
+    auto davanti = [&] { return area->subWindowList(QMdiArea::StackingOrder).last(); };
+    // As the keyboard gives them: the modifiers pressed first, released last.
+    auto tasti = [&](Qt::Key tasto, Qt::KeyboardModifiers mod) {
+        QWindow* w = main.Widget()->windowHandle();
+        QTest::keyPress(w, Qt::Key_Control, Qt::ControlModifier);
+        if (mod & Qt::ShiftModifier) QTest::keyPress(w, Qt::Key_Shift, mod);
+        QTest::keyClick(w, tasto, mod);
+        if (mod & Qt::ShiftModifier) QTest::keyRelease(w, Qt::Key_Shift, Qt::ControlModifier);
+        QTest::keyRelease(w, Qt::Key_Control, Qt::NoModifier);
+        DoEvents();
+    };
+    const Qt::KeyboardModifiers ctrl = Qt::ControlModifier, ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
+    const std::pair<Qt::Key, Qt::KeyboardModifiers> cicli[] = {
+        {Qt::Key_Tab, ctrl}, {Qt::Key_Backtab, ctrlShift}, {Qt::Key_F6, ctrl}, {Qt::Key_F6, ctrlShift}};
+    for (int volta = 0; volta < 2; ++volta) {
+        for (const auto& [tasto, mod] : cicli) {
+            SCOPED_TRACE(testing::Message() << "key " << tasto << " modifiers " << mod << " time " << volta);
+            tasti(tasto, mod);
+            EXPECT_EQ(main.ActiveForm(), &sopra);
+            EXPECT_EQ(area->activeSubWindow(), sopra.HostWidget());
+            EXPECT_EQ(davanti(), sopra.HostWidget());
+            EXPECT_EQ(QApplication::focusWidget(), esci.Widget());
+        }
+    }
+    // The page still answers its keys.
+    QTest::keyClick(main.Widget()->windowHandle(), Qt::Key_Space);
+    DoEvents();
+    EXPECT_EQ(premuto, 1);
+
+    // Enabled again, the menu is reached by the keys, and the page after it.
+    menu.SetEnabled(true);
+    for (const auto& [tasto, mod] : cicli) {
+        SCOPED_TRACE(testing::Message() << "enabled, key " << tasto << " modifiers " << mod);
+        tasti(tasto, mod);
+        EXPECT_EQ(main.ActiveForm(), &menu);
+        tasti(tasto, mod);
+        EXPECT_EQ(main.ActiveForm(), &sopra);
+    }
+    Unload(sopra);
+    EXPECT_TRUE(Unload(main));
+}
+
+// A close from the main window's frame (Alt+F4, its close box) asks the main
+// window first, then every child: one refused by any of them leaves every
+// window loaded and shown as it was; one they all accept unloads the
+// children, then the main window, whose Unload comes last.
+TEST(Forms, AMainWindowCloseRefusedLeavesEveryWindowAsItWas) {
+    struct Caso {
+        const char* nome;
+        bool conPagina;
+        bool principaleRifiuta;
+        bool paginaRifiuta;
+    };
+    const Caso casi[] = {
+        {"menu, refused", false, true, false},
+        {"menu and page, refused", true, true, false},
+        {"menu and page, the page refuses", true, false, true},
+        {"menu, accepted", false, false, false},
+        {"menu and page, accepted", true, false, false},
+    };
+    auto chiusaAttesa = [](const Caso& c) { return !c.principaleRifiuta && !c.paginaRifiuta; };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        const bool chiusa = chiusaAttesa(c);
+        std::vector<QString> log;
+        auto registra = [&log](Form& f, bool rifiuta) {
+            f.QueryUnload = [&log, &f, rifiuta](int16_t& cancel, int16_t mode) {
+                log.push_back(f.Name() + " QueryUnload " + QString::number(mode));
+                if (rifiuta && mode != vbFormCode) cancel = -1;
+            };
+            f.Unload = [&log, &f](int16_t&) { log.push_back(f.Name() + " Unload"); };
+        };
+        Principale main;
+        registra(main, c.principaleRifiuta);
+        main.Move(0, 0, 12000, 9000);
+        main.Show();
+        Pagina menu;
+        registra(menu, false);
+        menu.SetWindowState(vbMaximized);
+        menu.Show();
+        Form sopra("Sopra", FormKind::MdiChild);
+        registra(sopra, c.paginaRifiuta);
+        sopra.SetBorderStyle(vbFixedSingle);
+        sopra.SetControlBox(false);
+        CommandButton esci{sopra};
+        if (c.conPagina) {
+            sopra.Move(4500, 3000, 4500, 2500);
+            sopra.Show();
+            esci.SetFocus();
+        }
+        DoEvents();
+        Form* attiva = main.ActiveForm();
+
+        // As the window frame asks it (FormWidget's spontaneous close event).
+        EXPECT_EQ(main.CloseRequested(true), chiusaAttesa(c));
+        DoEvents();
+        const QString chiusura = QString::number(vbFormControlMenu), figlio = QString::number(vbFormMDIForm);
+        std::vector<QString> atteso{"Principale QueryUnload " + chiusura};
+        if (!c.principaleRifiuta) {
+            atteso.push_back("Pagina QueryUnload " + figlio);
+            if (c.conPagina) atteso.push_back("Sopra QueryUnload " + figlio);
+        }
+        if (chiusa) {
+            atteso.push_back("Pagina Unload");
+            if (c.conPagina) atteso.push_back("Sopra Unload");
+            atteso.push_back("Principale Unload");
+        }
+        EXPECT_EQ(log, atteso);
+        for (Form* f : std::vector<Form*>{&main, &menu, &sopra}) {
+            if (f == &sopra && !c.conPagina) continue;
+            SCOPED_TRACE(f->Name().toStdString());
+            EXPECT_EQ(f->Loaded(), !chiusa);
+            EXPECT_EQ(f->Visible(), !chiusa);
+        }
+        if (!chiusa) {
+            EXPECT_EQ(main.ActiveForm(), attiva);
+            EXPECT_TRUE(main.Widget()->isVisible());
+            EXPECT_TRUE(menu.Widget()->isVisible());
+            if (c.conPagina) {
+                EXPECT_EQ(QApplication::focusWidget(), esci.Widget());
+            }
+        }
+        for (Form* f : std::vector<Form*>{&main, &menu, &sopra}) f->QueryUnload = nullptr;
+        Unload(main);
     }
 }
 

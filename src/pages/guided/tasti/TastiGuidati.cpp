@@ -17,6 +17,8 @@ namespace cadrix {
 void EntroPaginaGuidata(forms::Form& pagina, IdPagina id, const QString& sezione, bool unica) {
     PaginaAttiva = id;
     Servizio(Servizi().PosizionoPagina, pagina, int32_t(0));
+    // Its buttons at its foot stay in view when the status bar grows.
+    pagina.SetFollowsArea(true);
     const bool passo = unica || ModoGuidato;
     const QString chiave = unica ? QStringLiteral("CAPTION") : passo ? QStringLiteral("CAPTION.1") : QStringLiteral("CAPTION.0");
     const QString testo = LeggoTestoLingua(sezione, chiave);
