@@ -607,10 +607,10 @@ TEST_F(Catene, APendingEraseResultIsNotAskedAgainOnceItCame) {
     EXPECT_EQ(Conto(inizio, H("33 02")), 1);
     EXPECT_EQ(Conto(inizio, H("11 01")), 1);
     const std::vector<QByteArray> t = Trame(inizio);
-    const auto esito = std::find(t.begin(), t.end(), Esa(H("33 02")));
+    const auto esito = std::find(t.begin(), t.end(), EsaTrama(H("33 02")));
     ASSERT_NE(esito, t.end());
     ASSERT_NE(esito + 1, t.end());
-    EXPECT_EQ(*(esito + 1), Esa(H("11 01")));  // no poll between the result and the reset
+    EXPECT_EQ(*(esito + 1), EsaTrama(H("11 01")));  // no poll between the result and the reset
     EXPECT_EQ(ecu->programming().resets, 1);
     EXPECT_FALSE(FormMDISeqF().DurataNeg.Enabled());
     EXPECT_EQ(segnalazioni.back(), LeggoTestoLingua(QString::fromLatin1(kFinestraCancECU), QStringLiteral("SEGNALAZIONE.0")));
@@ -644,7 +644,7 @@ TEST_F(Catene, APendingCheckResultIsNotAskedAgainOnceItCame) {
     ASSERT_GE(t.size(), 4u);
     EXPECT_EQ(t[1], "82 91 F1 33 01 38");
     EXPECT_EQ(t[2], "82 91 F1 11 01 16");
-    EXPECT_EQ(t[3], Esa(H("81")));
+    EXPECT_EQ(t[3], EsaTrama(H("81")));
     EXPECT_EQ(Conto(inizio, H("33 01")), 1);
     EXPECT_EQ(ecu->programming().resets, 1);
     EXPECT_FALSE(FormMDISeqF().DurataNeg.Enabled());
