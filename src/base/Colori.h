@@ -13,5 +13,7 @@ inline constexpr int32_t kGiallo = 0x00FFFF;
 inline constexpr int32_t kBlu = 0xFF0000;
 inline constexpr int32_t kGrigio = 0xC0C0C0;
 inline constexpr int32_t kBluScuro = 0x800000;  // navy: blue 128
+// Text of a control that takes no input, still readable on the page's background.
+inline constexpr int32_t kGrigioSpento = 0x6D6D6D;
 
 }  // namespace cadrix

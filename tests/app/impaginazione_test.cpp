@@ -411,10 +411,12 @@ TEST_P(Impaginazione, NothingOverlapsOrIsCut) {
     if (QMdiArea* area = m().Area(); area && f.HostWidget() != f.Widget()) {
         const QSize pagina = f.HostWidget()->size();
         const QSize vista = area->viewport()->size();
-        // From 1024 x 768 up every page is whole: no scroll bar stands in for it.
-        if (schermo.larghezza >= 1024 && pagina.width() > vista.width())
+        // From 1024 x 768 up every page is whole: no scroll bar stands in for it
+        // (a window restored to its own size scrolls as the smallest screen does).
+        const bool intera = schermo.larghezza >= 1024 && !schermo.ripristinata;
+        if (intera && pagina.width() > vista.width())
             aperti << QStringLiteral("page %1 px wide in an area %2 px wide").arg(pagina.width()).arg(vista.width());
-        if (schermo.larghezza >= 1024 && pagina.height() > vista.height())
+        if (intera && pagina.height() > vista.height())
             aperti << QStringLiteral("page %1 px high in an area %2 px high").arg(pagina.height()).arg(vista.height());
         if (pagina.width() > vista.width() && !area->horizontalScrollBar()->isVisibleTo(area))
             aperti << QStringLiteral("page %1 px wide in an area %2 px wide without a scroll bar").arg(pagina.width()).arg(vista.width());

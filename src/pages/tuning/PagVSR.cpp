@@ -519,7 +519,7 @@ void PagVSR::strategia(bool attiva) {
     // What the strategy switches off looks off: grey text on the page's
     // colour, where an editable box or table is white with black text.
     const int32_t fondo = attiva ? kBianco : ColoreSfondo;
-    const int32_t testo = attiva ? kNero : int32_t(forms::vbGrayText);
+    const int32_t testo = attiva ? kNero : kGrigioSpento;
     for (forms::Control* c : std::initializer_list<forms::Control*>{&DatoVSR(0), &DatoVSR(1), &VettoreGiri, &VettoreMAP,
                                                                      &TabPercPetrol, &DatoVSRSempl[0], &DatoVSRSempl[1],
                                                                      &DatoVSRSempl[2], &DatoVSRSempl[3]}) {

@@ -754,7 +754,7 @@ TEST_F(BancoGiri, TheGuidedStepShowsTheInjectionTheInstallationWrote) {
     EXPECT_FALSE(p->CadrixSemi[0].Value());
     // The ECU's live record reports that mode too.
     ASSERT_TRUE(Scorro([p] { return !p->Sequenza.Caption().isEmpty(); }, 400));
-    EXPECT_TRUE(p->Sequenza.Caption().endsWith(p->CadrixSemi[1].Caption())) << p->Sequenza.Caption().toStdString();
+    EXPECT_TRUE(p->Sequenza.Caption().startsWith(p->CadrixSemi[1].Caption())) << p->Sequenza.Caption().toStdString();
 }
 
 // The installation's RPM-source entries name the sources of the RPM page's

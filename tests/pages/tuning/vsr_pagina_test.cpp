@@ -228,7 +228,7 @@ TEST_F(PaginaVSRBanco, WithTheStrategyOffTheBoxesAreDisabledAndLookIt) {
                 SCOPED_TRACE(x->Name().toStdString());
                 EXPECT_EQ(x->Widget()->isEnabled(), attiva);
                 EXPECT_EQ(x->BackColor(), attiva ? kBianco : ColoreSfondo);
-                EXPECT_EQ(x->ForeColor(), attiva ? kNero : int32_t(forms::vbGrayText));
+                EXPECT_EQ(x->ForeColor(), attiva ? kNero : kGrigioSpento);
             }
         };
         guardo(false);
