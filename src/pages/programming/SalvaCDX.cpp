@@ -436,6 +436,7 @@ void SalvaCDX::FineSenzaProgrammazione() {
     Stato = Fase::Salvata;
     Mostro(TastoOK, true);
     for (forms::CommandButton* b : {&IndietroTar, &AvantiTar, &Esci, &EsciF, &NoF, &SalvaF}) Mostro(*b, false);
+    TastoOK.SetFocus();
 }
 
 void SalvaCDX::SeInvio() {
@@ -571,6 +572,7 @@ void SalvaCDX::TastiMenu() {
     SetEnabled(true);
     Mostro(TastoOK, true);
     for (forms::CommandButton* b : {&IndietroTar, &AvantiTar, &Esci, &EsciF, &NoF, &SalvaF}) Mostro(*b, false);
+    TastoOK.SetFocus();  // the keys answer the end of the run, as the guided step's Next
 }
 
 void SalvaCDX::TastoOK_Click() {

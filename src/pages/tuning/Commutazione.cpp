@@ -333,16 +333,19 @@ void Commutazione::Form_Load() {
 void Commutazione::Form_Resize() {
     if (!StendoSfondoSeAperta(*this, SfondoFinestre)) return;
     const int32_t w = ScaleWidth(), h = ScaleHeight();
-    MostroAttivo(Esci, true);
+    // The advanced view keeps its own keys: Exit and Advanced stay off under it.
+    const bool avanzate = BoxCom[1].Visible();
+    Esci.SetVisible(true);
+    Esci.SetEnabled(!avanzate);
     Esci.Move(std::max(0, (w - Esci.Width()) / 2), static_cast<int32_t>(h - 1.2 * Esci.Height()));
     Commutatore.Move(std::max(0, (w - Commutatore.Width()) / 2), Esci.Top() - Commutatore.Height() - 80);
     BoxCom[0].SetLeft(std::max(0, (w - BoxCom[0].Width()) / 2));
     BoxCom[1].Move(BoxCom[0].Left(), static_cast<int32_t>(0.03 * h));
     BoxCom[2].Move(std::max(0, (w - BoxCom[2].Width()) / 2),
                    static_cast<int32_t>(BoxCom[0].Top() + 1.02 * BoxCom[0].Height()));
-    MostroAttivo(Avanzate, true);
-    const bool sotto = NumeroParametriCommutazione >= 19 && (FlagEdizione.EdizioneVK || FlagEdizione.EdizioneNRK);
-    const forms::Frame& f = sotto ? BoxCom[2] : BoxCom[0];
+    MostroAttivo(Avanzate, !avanzate);
+    // Below the overlap frame whenever it is shown, as the read places it.
+    const forms::Frame& f = NumeroParametriCommutazione >= 19 ? BoxCom[2] : BoxCom[0];
     Avanzate.Move(Esci.Left(), static_cast<int32_t>(f.Top() + f.Height() + 0.1 * Avanzate.Height()));
 }
 

@@ -240,6 +240,7 @@ TEST_F(Salvataggio, TheMenuSaveWritesThePairThenProgramsExactlyThatFile) {
     EXPECT_FALSE(download->badLine) << download->fault.toStdString();
     EXPECT_EQ(ecu.memory().read(0xE0000, 8000).toHex(), memoriaAttesa().toHex());
     EXPECT_TRUE(p.TastoOK.Visible());
+    EXPECT_TRUE(p.TastoOK.HasFocus());  // Return answers the end of the run
     EXPECT_FALSE(p.SalvaF.Visible());
     Q_UNUSED(ini);
 }
@@ -372,6 +373,8 @@ TEST_F(Salvataggio, NoResetsTheEcuAndWritesNothing) {
     EXPECT_EQ(r[1], "1101");
     EXPECT_EQ(r[2], "81");
     EXPECT_EQ(altriFile(), QStringList());
+    EXPECT_TRUE(p.TastoOK.Visible());
+    EXPECT_TRUE(p.TastoOK.HasFocus());
 }
 
 TEST_F(Salvataggio, HardLockWithAChangedPageSavesWithoutProgramming) {
@@ -387,6 +390,7 @@ TEST_F(Salvataggio, HardLockWithAChangedPageSavesWithoutProgramming) {
     for (int k = 0; k < 10; ++k) Invio();
     EXPECT_FALSE(contiene(Richieste(), "3BB7"));
     EXPECT_TRUE(p.TastoOK.Visible());
+    EXPECT_TRUE(p.TastoOK.HasFocus());
     EXPECT_EQ(p.Segnalazione.Caption(), t(kFinestraSalvaCDX, "SEGNALAZIONE.13"));
     EXPECT_FALSE(PagineModificate[2]);
 }

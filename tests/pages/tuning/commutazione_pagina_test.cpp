@@ -511,6 +511,28 @@ TEST_F(BancoCommutazione, NothingOverlapsInEitherView) {
     vista("advanced");
 }
 
+// A resize (the main window restored or maximised) keeps Advanced below the
+// overlap frame, and in the advanced view leaves Exit and Advanced off.
+TEST_F(BancoCommutazione, AResizeKeepsAdvancedBelowTheOverlapAndTheAdvancedViewsKeys) {
+    Commutazione* p = Apro("VLA");
+    ASSERT_NE(p, nullptr);
+    ASSERT_TRUE(p->BoxCom[2].Visible());
+    const int32_t sotto = p->BoxCom[2].Top() + p->BoxCom[2].Height();
+    EXPECT_GE(p->Avanzate.Top(), sotto);
+    p->RaiseResize();
+    EXPECT_GE(p->Avanzate.Top(), sotto) << "Advanced over the overlap frame";
+    p->Avanzate_Click();
+    p->RaiseResize();
+    EXPECT_TRUE(p->BoxCom[1].Visible());
+    EXPECT_FALSE(p->Avanzate.Visible());
+    EXPECT_FALSE(p->Esci.Enabled());
+    p->TastoAnnullaR_Click();
+    p->RaiseResize();
+    EXPECT_TRUE(p->Avanzate.Visible());
+    EXPECT_TRUE(p->Esci.Enabled());
+    EXPECT_GE(p->Avanzate.Top(), sotto);
+}
+
 // After an Erase every word reads 0xFFFF: the boxes of values outside their
 // limits say not available, the page asks nothing on leaving and writes nothing.
 TEST_F(BancoCommutazione, AnErasedBlockShowsNotAvailableAndCountsAsNoChange) {
