@@ -76,6 +76,12 @@ struct RigaScrittura {
 EsitoRiga Scrivo(const RigaScrittura& riga);
 // The exit writes all acknowledged: the waiting tick set, the exit done.
 void ApplicoSpunta();
+// The end of an exit whose last write was acknowledged: a Yes ticks, moves
+// the page's values as read to what it shows and closes; a No closes.
+void ConcludoUscita();
+// After a page's row took the acknowledgement of `ingresso`: the exit ends
+// when that was its last write.
+void DopoConferma(int16_t ingresso);
 // An exit write refused or lost: no tick, and the warning that the ECU may
 // not hold what the image holds (red, until the next page). A final refusal
 // and a reply time-out do this themselves while an exit's writes are out.

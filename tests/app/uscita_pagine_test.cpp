@@ -384,12 +384,16 @@ TEST_P(UscitaPagine, EveryStateWritesThePageShownAndTicksOnlyOnTheAcknowledgemen
         ecu.clearFaults();
         risposta = forms::vbNo;
         domande.clear();
+        const size_t da = ecu.requests().size();
         pg.esco(*pagina_);
         EXPECT_EQ(domande.size(), 1);
         Fino();
         EXPECT_FALSE(Aperta());
         EXPECT_FALSE(Spunta());
-        EXPECT_EQ(AvvisoPagina, nonScritta);
+        // Written back as read: no warning; left as the refusal left it: the
+        // warning says so, and no longer that Yes writes again.
+        const bool ripristino = ScrittureDa(da).size() > 0;
+        EXPECT_EQ(AvvisoPagina, ripristino ? QString() : Avviso("USCITA_LASCIATA")) << AvvisoPagina.toStdString();
     }
 }
 

@@ -358,17 +358,14 @@ bool PaginaSensore::SalvoEScrivo() {
 void PaginaSensore::Esci_Click() {
     if (ModoGuidato) {
         UscitaPagina u;
-        u.preparo = [this] {
-            if (ControlloDati() && BloccoAmmesso()) return true;
-            PassoGuidato = PosizionePasso;
-            return false;
-        };
+        u.preparo = [this] { return ControlloDati() && BloccoAmmesso(); };
         u.scrivo = [this] {
             if (!SalvoEScrivo()) risposte::ScritturaUscitaNonRiuscita();
             return true;
         };
         u.chiudo = [this] { chiudo(*this, ModoGuidato); };
-        ProseguoDallaPagina(u);
+        u.codici = {Benzina ? codice::UscitaPressBenz : codice::UscitaMAP};
+        ProseguoDallaPagina(u, PosizionePasso);
         return;
     }
     if (!ControlloDati()) return;
@@ -394,6 +391,7 @@ void PaginaSensore::Esci_Click() {
         return true;
     };
     u.chiudo = [this] { chiudo(*this, ModoGuidato); };
+    u.codici = {Benzina ? codice::UscitaPressBenz : codice::UscitaMAP};
     EscoDallaPagina(u);
 }
 

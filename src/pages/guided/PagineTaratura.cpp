@@ -42,7 +42,8 @@ DomandaUscita ChiedoUscitaTaratura(bool diagnosi, bool chiedoDiagnosi, int16_t p
     return d;
 }
 
-bool EseguoUscitaTaratura(int16_t risposta, const std::function<void()>& salvo, const std::function<void()>& scarto) {
+bool EseguoUscitaTaratura(int16_t risposta, int16_t uscita, const std::function<void()>& salvo,
+                          const std::function<void()>& scarto) {
     if (risposta != forms::vbYes && risposta != forms::vbNo) return false;
     UscitaPagina u;
     u.cambiata = true;
@@ -53,24 +54,17 @@ bool EseguoUscitaTaratura(int16_t risposta, const std::function<void()>& salvo, 
         return true;
     };
     u.ripristino = scarto;
+    u.codici = {uscita};
     EscoDallaPagina(u);
     return true;
 }
 
-void TimeOutTaratura(forms::Form* pagina, int16_t primo, int16_t ultimo, int16_t uscita,
-                     const std::function<void()>& ripristino) {
+void TimeOutTaratura(forms::Form* pagina, int16_t primo, int16_t ultimo, const std::function<void()>& ripristino) {
     if (pagina) pagina->SetEnabled(true);
     if (CodiceAtteso < primo || CodiceAtteso > ultimo) return;
     SequenzaScrittura.Indice = -1;
     SequenzaScrittura.Codici[0] = -1;
     if (pagina) ripristino();
-    if (CodiceAtteso == uscita) {
-        risposte::ScritturaUscitaNonRiuscita();
-        // The exit's Yes lost: the page stays open with its values.
-        if (UscitaMancata) return;
-        ModoGuidato = false;
-        Servizio(Servizi().ChiudoPagina, ModoGuidato);
-    }
 }
 
 void MostroPaginaTaratura(const std::function<std::unique_ptr<forms::Form>()>& nuova) {

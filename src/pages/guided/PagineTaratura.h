@@ -31,15 +31,15 @@ struct DomandaUscita {
 DomandaUscita ChiedoUscitaTaratura(bool diagnosi, bool chiedoDiagnosi, int16_t predefinito90);
 
 // Yes: the menu's page counts as changed and `salvo` saves and writes the
-// exit; No: `scarto` writes the exit without saving when connected, else the
-// page closes. False on any other answer.
-bool EseguoUscitaTaratura(int16_t risposta, const std::function<void()>& salvo, const std::function<void()>& scarto);
+// exit under code `uscita`; No: `scarto` writes the exit without saving when
+// connected, else the page closes. False on any other answer.
+bool EseguoUscitaTaratura(int16_t risposta, int16_t uscita, const std::function<void()>& salvo,
+                          const std::function<void()>& scarto);
 
 // The reply time-out row: the page enabled again; for a request in
 // [primo, ultimo] the write sequence is dropped, `ripristino` runs on the open
-// page, and a lost `uscita` leaves the guided session and closes the page.
-void TimeOutTaratura(forms::Form* pagina, int16_t primo, int16_t ultimo, int16_t uscita,
-                     const std::function<void()>& ripristino);
+// page (a lost exit write ends in the exit).
+void TimeOutTaratura(forms::Form* pagina, int16_t primo, int16_t ultimo, const std::function<void()>& ripristino);
 
 // A new page from `nuova`, kept by the shell, shown maximised with the focus.
 void MostroPaginaTaratura(const std::function<std::unique_ptr<forms::Form>()>& nuova);

@@ -411,7 +411,8 @@ void T_Giri::Esci_Click() {
                 return true;
             };
             u.chiudo = [] { Servizio(Servizi().ChiudoPagina, ModoGuidato); };
-            ProseguoDallaPagina(u);
+            u.codici = {codice::UscitaGiri};
+            ProseguoDallaPagina(u, Tasti.PosizionePasso);
         } else if (DirezioneGuidata) {
             PassoGuidato = Tasti.PosizionePasso;
         } else {
@@ -426,7 +427,7 @@ void T_Giri::Esci_Click() {
     const bool diagnosi = LeggoAbilitazioneDiagnosi(immagine, kCodiceDiagnosiGiri);
     const DomandaUscita d = ChiedoUscitaTaratura(g.SorgenteGiri.Valore == 1 && diagnosi, true, 1);
     EseguoUscitaTaratura(
-        d.Risposta,
+        d.Risposta, codice::UscitaGiri,
         [regola317, immagine, d] {
             regola317();
             SalvoParametriGiri(immagine, d.Diagnosi.value_or(true));
@@ -450,8 +451,7 @@ void T_Giri::RipristinoComandi() {
 void TimeOutT_Giri(ContestoTimeOut&) {
     AbilitoFinestraAttiva(true);
     T_Giri* p = PaginaT_Giri();
-    TimeOutTaratura(p, codice::LetturaGiri, codice::ConfermaTaraturaGiri, codice::UscitaGiri,
-                    [p] { p->RipristinoComandi(); });
+    TimeOutTaratura(p, codice::LetturaGiri, codice::ConfermaTaraturaGiri, [p] { p->RipristinoComandi(); });
 }
 
 void MostroT_Giri() {

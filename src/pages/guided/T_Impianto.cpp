@@ -1148,11 +1148,7 @@ void T_Impianto::Esci_Click() {
     if (ModoGuidato) {
         UscitaPagina u;
         u.preparo = [this] {
-            if (!ControlloDati_ProcGuidata()) {
-                PassoGuidato = Tasti.PosizionePasso;
-                return false;
-            }
-            if (!regoleIncrociate(true)) return false;
+            if (!ControlloDati_ProcGuidata() || !regoleIncrociate(true)) return false;
             const int32_t imp = parolaDi(ConfigurazioneImpianto), sens = parolaDi(ConfigurazioneSensori);
             NumeroPassiGuidati = static_cast<int16_t>(6 + ((imp & 0x08) ? 1 : 0) + ((sens & 0x22) == 0x22 ? 1 : 0) +
                                                       (basic::CLng(ParametriImpianto.SorgenteGiri.Valore) != 0 ? 1 : 0));
@@ -1164,7 +1160,8 @@ void T_Impianto::Esci_Click() {
             return true;
         };
         u.chiudo = [] { Servizio(Servizi().ChiudoPaginaDi, QString::fromLatin1(kFinestraT_Impianto), ModoGuidato); };
-        ProseguoDallaPagina(u);
+        u.codici = {codice::UscitaImpianto};
+        ProseguoDallaPagina(u, Tasti.PosizionePasso);
         return;
     }
     // The answers to the questions after Yes.
@@ -1199,10 +1196,14 @@ void T_Impianto::Esci_Click() {
     u.preparo = [this] { return ControlloDati() && regoleIncrociate(false); };
     // The image saved and the blocks built when they go out, for the ECU linked then.
     u.scrivo = [this, risposte] {
+        // The engine changed at a Yes the ECU did not take: its blocks go out again.
+        MotoreDaScrivere = MotoreDaScrivere || risposte->second;
         salvoConTimerFermo(risposte->first, risposte->second);
-        scrivoUscitaImpianto(risposte->second);
+        scrivoUscitaImpianto(MotoreDaScrivere);
         return true;
     };
+    u.confermo = [this] { MotoreDaScrivere = false; };
+    u.codici = {codice::UscitaImpianto};
     EscoDallaPagina(u);
 }
 

@@ -516,18 +516,15 @@ void T_Lambda::Esci_Click() {
     const QString immagine = PercorsoImmagineMappa();
     if (ModoGuidato) {
         UscitaPagina u;
-        u.preparo = [this] {
-            if (ControlloDati()) return true;
-            PassoGuidato = PosizionePasso;
-            return false;
-        };
+        u.preparo = [this] { return ControlloDati(); };
         u.scrivo = [immagine] {
             SalvoParametriLambda(immagine, true, true);
             MandoParametriLambda(0, 0, false, codice::UscitaLambda);
             return true;
         };
         u.chiudo = [] { Servizio(Servizi().ChiudoPagina, ModoGuidato); };
-        ProseguoDallaPagina(u);
+        u.codici = {codice::UscitaLambda};
+        ProseguoDallaPagina(u, PosizionePasso);
         return;
     }
     const bool c0 = ControlloCambiamentiLambda(0);
@@ -543,7 +540,7 @@ void T_Lambda::Esci_Click() {
     const DomandaUscita domanda = ChiedoUscitaTaratura(d, usataCambiata, 0);
     if (domanda.Diagnosi) d = *domanda.Diagnosi;
     const bool fatto = EseguoUscitaTaratura(
-        domanda.Risposta,
+        domanda.Risposta, codice::UscitaLambda,
         [immagine, c0, c1, d] {
             SalvoParametriLambda(immagine, c0 && d, c1 && d);
             MandoParametriLambda(0, 0, false, codice::UscitaLambda);
@@ -565,7 +562,7 @@ bool T_Lambda::PassoSonda(int16_t da, int16_t a) {
 void TimeOutT_Lambda(ContestoTimeOut&) {
     T_Lambda* t = PaginaT_Lambda();
     const bool scelta = CodiceAtteso == codice::ModificaLambda;
-    TimeOutTaratura(t, 250, 259, codice::UscitaLambda, [t] { t->Esci.SetEnabled(true); });
+    TimeOutTaratura(t, 250, 259, [t] { t->Esci.SetEnabled(true); });
     if (scelta && t) t->SceltaNonScritta();
 }
 
