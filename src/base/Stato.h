@@ -172,6 +172,8 @@ struct StatoUscita {
     // The exit waits for a write of the page still queued or unanswered
     // (not for the link): it goes on once nothing is out.
     bool AttendeScrittura = false;
+    // A No whose revert was refused or lost keeps the page open.
+    bool RestaSuRipristino = false;
     // The request codes of the exit's writes (Yes and No).
     std::vector<int16_t> Codici{};
     // What goes on once the ECU is linked and identified (or the page's
@@ -185,7 +187,8 @@ struct StatoUscita {
     std::function<void()> Chiudo{};
     bool operator==(const StatoUscita& o) const {
         return Spunta == o.Spunta && InVolo == o.InVolo && InRipristino == o.InRipristino && Mancata == o.Mancata &&
-               AttendeScrittura == o.AttendeScrittura && Codici == o.Codici && bool(InAttesa) == bool(o.InAttesa) &&
+               AttendeScrittura == o.AttendeScrittura && RestaSuRipristino == o.RestaSuRipristino &&
+               Codici == o.Codici && bool(InAttesa) == bool(o.InAttesa) &&
                bool(Scrittura) == bool(o.Scrittura) && bool(Confermo) == bool(o.Confermo) &&
                bool(Chiudo) == bool(o.Chiudo);
     }

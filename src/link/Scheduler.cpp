@@ -291,11 +291,12 @@ void tolgoScrittureUscita() {
 }  // namespace
 
 void UscitaFallita(bool ripristino) {
+    CancelloUscitaInAttesa();
     // A revert's failure the page told in its own words: that warning stands.
     if (!ripristino || AvvisoPagina.isEmpty()) UscitaNonScritta();
     UscitaCorrente.InRipristino = false;
     tolgoScrittureUscita();
-    if (!ripristino) {
+    if (!ripristino || UscitaCorrente.RestaSuRipristino) {
         AbilitoFinestraAttiva(true);
         return;
     }

@@ -43,7 +43,8 @@ void SegnaloUscitaLasciata();
 bool CodiceDiUscita(int16_t codice);
 // A write of the exit refused or lost: no tick, the write sequence emptied;
 // the Yes keeps the page open with its values and the warning, a No
-// (`ripristino`) closes it with the warning.
+// (`ripristino`) closes it with the warning, or keeps it open and changed
+// where the page asked for that.
 void UscitaFallita(bool ripristino);
 // The exit's Yes lost before any of its writes went out (the link called
 // down, the port gone): it waits for the link again to write afresh.

@@ -67,6 +67,7 @@ void DopoConferma(int16_t ingresso) {
 
 void ConcludoUscita() {
     StatoUscita& u = UscitaCorrente;
+    CancelloUscitaInAttesa();
     const std::function<void()> confermo = u.Confermo, chiudo = u.Chiudo;
     if (u.InRipristino) {
         // Written back as read: the ECU holds what the image holds.

@@ -138,7 +138,7 @@ protected:
         return {ScrittureDa(da), Aperta(), Spunta(), AvvisoPagina, scritto};
     }
     // The page opened on the ECU's memory, changed as the technician changes it.
-    bool AproECambio() {
+    bool AproECambio(bool attendo = true) {
         const PaginaUscita& pg = *GetParam();
         ecu.clearFaults();
         FlagEdizione.EdizioneNRK = pg.nrk;
@@ -173,7 +173,12 @@ protected:
         }
         const QString letto = pg.mostrato(*pagina_);
         const size_t da = ecu.requests().size();
+        statoAperto_ = StatoEcu();
         pg.cambio(*this, *pagina_);
+        if (!attendo) {
+            cambiato_ = pg.mostrato(*pagina_);
+            return cambiato_ != letto;
+        }
         AttendoLinea();
         scrittoCambiando_ = ScrittureDa(da);
         cambiato_ = pg.mostrato(*pagina_);
@@ -182,10 +187,30 @@ protected:
     }
     // The ECU silent until a request of the program's times out: the link down.
     void Perdo() {
-        ecu.setSilent(true);
-        ASSERT_TRUE(Scorro([this] { return m().TimeOutReq.Enabled() && !PossoInviare; }, 100));
+        Tace();
         ASSERT_TRUE(TimeOut());
         ASSERT_FALSE(CollegamentoAttivo);
+    }
+    // The ECU silent, a request of the program's out: the link not called down yet.
+    void Tace() {
+        ecu.setSilent(true);
+        ASSERT_TRUE(Scorro([this] { return m().TimeOutReq.Enabled() && !PossoInviare; }, 100));
+    }
+    // What the ECU holds: its calibration memory and its own records.
+    QByteArray StatoEcu() {
+        QByteArray s = ecu.memory().read(ecu.memory().base(), ecu.memory().size());
+        for (int lid = 0x98; lid <= 0xE0; ++lid) s += QByteArray::number(lid) + ':' + ecu.record(uint8_t(lid)) + ';';
+        return s;
+    }
+    // Exit, No; the program left to run until the page closed or idles.
+    Cella EscoNo() {
+        const size_t da = ecu.requests().size();
+        risposta = forms::vbNo;
+        domande.clear();
+        GetParam()->esco(*pagina_);
+        EXPECT_EQ(domande.size(), 1) << domande.join(QLatin1Char('|')).toStdString();
+        Fino();
+        return Fotografo(da);
     }
     // The ECU answering again until the link is set up anew and the program idles.
     void Ricollego() {
@@ -256,6 +281,7 @@ protected:
     bool guidata_ = false;
     forms::Form* pagina_ = nullptr;
     QString cambiato_;
+    QByteArray statoAperto_;  // what the ECU held once the page was read
     std::vector<QByteArray> scrittoCambiando_;  // what the change wrote as it was made
     std::shared_ptr<ecusim::PressureScript> pressioni_;
 };

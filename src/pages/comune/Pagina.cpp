@@ -142,9 +142,8 @@ bool possoScrivere() { return CollegamentoAttivo && Principale().Comunic.PortOpe
 // A request of the page queued or unanswered: an edit write not yet taken.
 bool richiestaInSospeso() { return !RichiestaSingola.Messaggio.isEmpty() || CodiceAtteso != codice::Nessuno; }
 
-// The Yes of an exit with the link up.
+// The Yes of an exit with the link up (a waiting exit's text stays until it ends).
 void scrivoUscita(const UscitaPagina& u) {
-    CancelloUscitaInAttesa();
     UscitaCorrente.AttendeScrittura = false;
     if (richiestaInSospeso()) {
         // What the ECU answers to it decides what the exit writes.
@@ -160,6 +159,7 @@ void scrivoUscita(const UscitaPagina& u) {
     SpuntaInAttesa = u.opzione >= 0 && u.opzione < kPagineTaratura ? u.opzione : int16_t(-1);
     if (u.scrivo && u.scrivo()) return;
     // Nothing to write: what the page shows the ECU took already.
+    CancelloUscitaInAttesa();
     risposte::ApplicoSpunta();
     if (u.confermo) u.confermo();
     chiudoUscita(u);
@@ -167,9 +167,9 @@ void scrivoUscita(const UscitaPagina& u) {
 
 // The No of an exit with the link up: the page written back as read.
 void ripristinoUscita(const UscitaPagina& u) {
-    CancelloUscitaInAttesa();
     UscitaCorrente.AttendeScrittura = false;
     avvioUscita(u);
+    UscitaCorrente.RestaSuRipristino = u.ripristinoMancatoResta;
     UscitaCorrente.Scrittura = {};
     UscitaCorrente.InRipristino = true;
     u.ripristino();

@@ -123,6 +123,9 @@ struct UscitaPagina {
     // No with the link down waits for the link to write the revert (the
     // page wrote as it was edited: the ECU may hold what it shows).
     bool ripristinoAttende = false;
+    // A revert refused or lost keeps the page open as it is (its changes
+    // ask again at the next exit); else it closes with the warning.
+    bool ripristinoMancatoResta = false;
     // The close; empty, ChiudoPagina as the menu.
     std::function<void()> chiudo{};
     // The request codes of the exit's writes, Yes and No.

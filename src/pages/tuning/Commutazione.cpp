@@ -609,6 +609,7 @@ void Commutazione::Esci_Click() {
             SegnaloAvvisoPagina(testoComm("AVVISO_IMMAGINE"));
     };
     u.codici = {codice::UscitaCommutazione};
+    u.ripristinoMancatoResta = true;
     u.ripristinoAttende = true;
     u.chiudo = [] { Servizio(Servizi().ChiudoPagina, ModoGuidato); };
     // The ECU may not hold what was written as it was changed (a write lost

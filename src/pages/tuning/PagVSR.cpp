@@ -669,6 +669,7 @@ void PagVSR::Esci_Click() {
             DipingoSegnalazione(testoVSR("AVVISO_IMMAGINE"), forms::vbRed);
     };
     u.codici = {codice::UscitaVSR};
+    u.ripristinoMancatoResta = true;
     u.ripristinoAttende = true;
     // The ECU may not hold what was written as it was edited (a write lost or
     // refused, or a new link since): the page's values written again.

@@ -45,12 +45,12 @@ EsitoRiga fine() {
 }
 
 // Block 0xB6; the extended families have a second block 0xB7, sent under code + 100
-// with the values of the write just acknowledged.
+// with the values of the write just acknowledged (shown or as read, as it sent).
 EsitoRiga bloccoB6(int16_t codice) {
     if (!FamigliaEstesa()) return fine();
     CodiceAtteso = int16_t(codice + 100);
     // Enabling the running time-out restarts its count with the interval it has.
-    Invio(QByteArray("\x3B\xB7", 2) + SecondoBloccoSerbatoio(codice == codice::ScritturaSerbatoio ? 0 : 1));
+    Invio(QByteArray("\x3B\xB7", 2) + SecondoBloccoSerbatoio(UsoBloccoSerbatoio));
     return EsitoRiga::Fatta;
 }
 

@@ -302,7 +302,8 @@ void Serbatoio::MandoParametriSerbatoio(int16_t cheMando, int16_t codice) {
     } else if (cheMando != 1) {
         return;
     }
-    const QByteArray blocco = BloccoSerbatoio(cheMando == 1 ? 1 : 0);
+    UsoBloccoSerbatoio = cheMando == 1 ? 1 : 0;
+    const QByteArray blocco = BloccoSerbatoio(UsoBloccoSerbatoio);
     PaginaModificataSerbatoio = true;
     AccodoRichiesta(QByteArray::fromHex("3BB6") + blocco, codice, 2000, 100);
 }
