@@ -316,6 +316,8 @@ void UscitaDiNuovoInAttesa() {
     SegnaloUscitaInAttesa();
 }
 
+bool PortaAperta() { return Principale().Comunic.PortOpen(); }
+
 void ProseguoUscitaInAttesa() {
     StatoUscita& u = UscitaCorrente;
     if (!u.AttendeScrittura || !u.InAttesa || !CollegamentoAttivo || !PossoInviare) return;

@@ -51,6 +51,8 @@ void UscitaFallita(bool ripristino);
 void UscitaDiNuovoInAttesa();
 // An exit waiting for a write of the page: it goes on once nothing is out.
 void ProseguoUscitaInAttesa();
+// The serial port is open: frames go out.
+bool PortaAperta();
 // That warning gone, when it stands: the exit's writes were taken since.
 void CancelloUscitaNonScritta();
 // That warning is the one standing.

@@ -5,7 +5,6 @@
 #include "base/MsgBox1.h"
 #include "base/Stato.h"
 #include "link/Codici.h"
-#include "link/Principale.h"
 #include "link/Registro.h"
 #include "link/Scheduler.h"
 #include "link/Stato.h"
@@ -16,7 +15,6 @@
 #include "platform/forms/Label.h"
 #include "platform/forms/MenuKeyFace.h"
 #include "platform/forms/MsgBox.h"
-#include "platform/serial/CommControl.h"
 #include "replies/Passi.h"
 
 namespace cadrix {
@@ -137,7 +135,7 @@ void avvioUscita(const UscitaPagina& u) {
 }
 
 // The link is up and the port open: frames go out.
-bool possoScrivere() { return CollegamentoAttivo && Principale().Comunic.PortOpen(); }
+bool possoScrivere() { return CollegamentoAttivo && PortaAperta(); }
 
 // A request of the page queued or unanswered: an edit write not yet taken.
 bool richiestaInSospeso() { return !RichiestaSingola.Messaggio.isEmpty() || CodiceAtteso != codice::Nessuno; }

@@ -42,17 +42,18 @@ DomandaUscita ChiedoUscitaTaratura(bool diagnosi, bool chiedoDiagnosi, int16_t p
     return d;
 }
 
-bool EseguoUscitaTaratura(int16_t risposta, int16_t uscita, const std::function<void()>& salvo,
-                          const std::function<void()>& scarto) {
+bool EseguoUscitaTaratura(int16_t risposta, int16_t uscita, const std::function<void()>& scrivo,
+                          const std::function<void()>& salvo, const std::function<void()>& scarto) {
     if (risposta != forms::vbYes && risposta != forms::vbNo) return false;
     UscitaPagina u;
     u.cambiata = true;
     u.opzione = PosizioneMenu.Opzione;
     u.domanda = [risposta] { return risposta; };
-    u.scrivo = [salvo] {
-        salvo();
+    u.scrivo = [scrivo] {
+        scrivo();
         return true;
     };
+    u.confermo = salvo;
     u.ripristino = scarto;
     u.codici = {uscita};
     EscoDallaPagina(u);

@@ -30,11 +30,11 @@ struct DomandaUscita {
 // cancels the exit.
 DomandaUscita ChiedoUscitaTaratura(bool diagnosi, bool chiedoDiagnosi, int16_t predefinito90);
 
-// Yes: the menu's page counts as changed and `salvo` saves and writes the
-// exit under code `uscita`; No: `scarto` writes the exit without saving when
+// Yes: `scrivo` writes the exit under code `uscita`, and once the ECU took
+// it `salvo` saves the image (empty: `scrivo` saved it); No: `scarto` writes the exit without saving when
 // connected, else the page closes. False on any other answer.
-bool EseguoUscitaTaratura(int16_t risposta, int16_t uscita, const std::function<void()>& salvo,
-                          const std::function<void()>& scarto);
+bool EseguoUscitaTaratura(int16_t risposta, int16_t uscita, const std::function<void()>& scrivo,
+                          const std::function<void()>& salvo, const std::function<void()>& scarto);
 
 // The reply time-out row: the page enabled again; for a request in
 // [primo, ultimo] the write sequence is dropped, `ripristino` runs on the open

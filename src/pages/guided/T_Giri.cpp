@@ -428,11 +428,11 @@ void T_Giri::Esci_Click() {
     const DomandaUscita d = ChiedoUscitaTaratura(g.SorgenteGiri.Valore == 1 && diagnosi, true, 1);
     EseguoUscitaTaratura(
         d.Risposta, codice::UscitaGiri,
-        [regola317, immagine, d] {
+        [regola317] {
             regola317();
-            SalvoParametriGiri(immagine, d.Diagnosi.value_or(true));
             MandoParametriGiri(0, 0, codice::UscitaGiri);
         },
+        [immagine, d] { SalvoParametriGiri(immagine, d.Diagnosi.value_or(true)); },
         [] { MandoParametriGiri(0, 1, codice::UscitaGiri); });
 }
 

@@ -541,10 +541,12 @@ void T_Lambda::Esci_Click() {
     if (domanda.Diagnosi) d = *domanda.Diagnosi;
     const bool fatto = EseguoUscitaTaratura(
         domanda.Risposta, codice::UscitaLambda,
+        // The image first: the block takes the diagnosis choice from it.
         [immagine, c0, c1, d] {
             SalvoParametriLambda(immagine, c0 && d, c1 && d);
             MandoParametriLambda(0, 0, false, codice::UscitaLambda);
         },
+        {},
         [] { MandoParametriLambda(1, 0, false, codice::UscitaLambda); });
     if (!fatto) PassoGuidato = PosizionePasso;
 }

@@ -522,7 +522,7 @@ void T_ParOBD::Esci_Click() {
         t.SetEnabled(attivo);
     };
     u.codici = {codice::UscitaParOBD};
-    u.chiudo = [] { Servizio(Servizi().ChiudoPagina, ModoGuidato); };
+    u.ripristinoAttende = true;
     u.ripristino = [] { scrivoUscita(1); };
     u.chiudo = [] {
         ModoGuidato = false;
@@ -671,8 +671,8 @@ EsitoRiga ConfermaParOBD(uint8_t lid, int16_t c) {
 }
 
 void RifiutoParOBD(int16_t c) {
-    // The exit's writes refused: the page stays with the lists it shows (the exit ends in the exit).
-    if (c == codice::UscitaParOBD) return;
+    // The exit's Yes refused: the page stays with the lists it shows, for the next Yes.
+    if (c == codice::UscitaParOBD && UscitaMancata) return;
     svuotoListe();
     if (T_ParOBD* p = PaginaParOBD()) {
         p->BoxParOBD.SetEnabled(false);

@@ -799,6 +799,8 @@ void TranRil::Esci_Click() {
         return true;
     };
     u.confermo = [this] {
+        // Every block written and taken: an edit's lost write no longer stands.
+        if (AvvisoPagina == testo(QStringLiteral("AVVISO_SCRITTURA"))) CancelloAvvisoPagina();
         if (SalvoParametriTranRil(PercorsoImmagineMappa()) == EsitoSalvataggio::ErroreScrittura)
             VisualizzoMessaggio(testo(QStringLiteral("IMMAGINENONSCRITTA")), 48,
                                 LeggoTestoLingua(QLatin1String(kSezioneSegnalazioni), QStringLiteral("TITOLO_1")), 0);
