@@ -86,9 +86,8 @@ void DopoConferma(int16_t ingresso);
 // not hold what the image holds (red, until the next page). A final refusal
 // and a reply time-out do this themselves while an exit's writes are out.
 void ScritturaUscitaNonRiuscita();
-// Completion actions (the waiting tick set first): the page closed, guided
-// as ModoGuidato is / as the menu.
-std::function<void()> ChiudoGuidato(const char* finestra);
+// Completion action of a page that is no exit's (a diagnostics page's stop):
+// the page closed as the menu.
 std::function<void()> ChiudoMenu(const char* finestra);
 // The acknowledged values become the ECU's: the second reference copy.
 template <class Tabella>
@@ -103,8 +102,6 @@ void TerzaCopia(Tabella& t) {
 
 // ---- Restores of a final refusal (0x7F) ----
 
-// ModoGuidato cleared, then the page of that window closed.
-void ChiudoGuidatoRifiuto(const char* finestra);
 // The write sequence emptied (index -1, first code -1).
 void AzzeroSequenzaScrittura();
 // The programming file closed when open; no file in flight.

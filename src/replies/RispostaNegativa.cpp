@@ -170,18 +170,6 @@ void ripeto(char routine, int16_t timeOut, bool primoRitardoLungo, bool azzeroCo
 
 namespace risposte {
 
-void ChiudoGuidatoRifiuto(const char* finestra) {
-    ScritturaUscitaNonRiuscita();
-    if (UscitaMancata) {
-        // The exit's Yes not taken: the page stays open with its values.
-        AzzeroSequenzaScrittura();
-        Abilito(finestra);
-        return;
-    }
-    ModoGuidato = false;
-    Chiudo(finestra, false);
-}
-
 void AzzeroSequenzaScrittura() {
     SequenzaScrittura.Indice = -1;
     SequenzaScrittura.Codici[0] = -1;

@@ -83,12 +83,6 @@ void ConcludoUscita() {
 
 void ScritturaUscitaNonRiuscita() { UscitaNonScritta(); }
 
-std::function<void()> ChiudoGuidato(const char* finestra) {
-    return [finestra] {
-        ApplicoSpunta();
-        Chiudo(finestra, ModoGuidato);
-    };
-}
 std::function<void()> ChiudoMenu(const char* finestra) {
     return [finestra] {
         ApplicoSpunta();
