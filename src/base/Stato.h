@@ -4,6 +4,8 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 #include "base/Azzeramento.h"
 #include "base/IdPagina.h"
@@ -154,6 +156,44 @@ struct RecordPosizioneMenu {
 // One flag per calibration page 0..12: that page changed the working image.
 inline constexpr int kPagineTaratura = 13;
 
+// The exit of the open page, from its answer to its end: what it writes,
+// what ends it, how it stands.
+struct StatoUscita {
+    // The menu option whose tick waits for the last acknowledgement of the
+    // exit's writes; -1 none.
+    int16_t Spunta = -1;
+    // The Yes wrote: its writes are not all acknowledged yet.
+    bool InVolo = false;
+    // The No writes the page back as read: not all acknowledged yet.
+    bool InRipristino = false;
+    // A write of the Yes was refused or lost: the page stays open, and its
+    // next exit asks again and writes again.
+    bool Mancata = false;
+    // The exit waits for a write of the page still queued or unanswered
+    // (not for the link): it goes on once nothing is out.
+    bool AttendeScrittura = false;
+    // A No whose revert was refused or lost keeps the page open.
+    bool RestaSuRipristino = false;
+    // The request codes of the exit's writes (Yes and No).
+    std::vector<int16_t> Codici{};
+    // What goes on once the ECU is linked and identified (or the page's
+    // write answered): the Yes or the No that waits; empty, none waits.
+    std::function<void()> InAttesa{};
+    // The Yes that writes, kept to start over when none of its writes went out.
+    std::function<void()> Scrittura{};
+    // The Yes taken: the page's values as read move to what it shows.
+    std::function<void()> Confermo{};
+    // The page closed.
+    std::function<void()> Chiudo{};
+    bool operator==(const StatoUscita& o) const {
+        return Spunta == o.Spunta && InVolo == o.InVolo && InRipristino == o.InRipristino && Mancata == o.Mancata &&
+               AttendeScrittura == o.AttendeScrittura && RestaSuRipristino == o.RestaSuRipristino &&
+               Codici == o.Codici && bool(InAttesa) == bool(o.InAttesa) &&
+               bool(Scrittura) == bool(o.Scrittura) && bool(Confermo) == bool(o.Confermo) &&
+               bool(Chiudo) == bool(o.Chiudo);
+    }
+};
+
 struct StatoSessione {
     // ---- Main menu ----
     RecordPosizioneMenu PosizioneMenu;
@@ -169,16 +209,10 @@ struct StatoSessione {
     // The diagnostics page changed a device setting in the working image.
     bool DiagnosiModificata = false;
     std::array<bool, kPagineTaratura> PagineModificate{};
-    // The menu option whose tick waits for the last acknowledgement of its
-    // page's exit writes; -1 none.
-    int16_t SpuntaInAttesa = -1;
     // A write of the open page was refused or lost since it opened.
     bool ScritturaNonConfermata = false;
-    // An exit write of the open page was refused or lost: the page stays
-    // open, and its next exit asks again and writes again.
-    bool UscitaMancata = false;
-    // The Yes of the open page's exit wrote: its writes are not all acknowledged yet.
-    bool UscitaInVolo = false;
+    // The exit of the open page.
+    StatoUscita Uscita;
 
     // ---- Guided session ----
     bool ModoGuidato = false;
@@ -204,10 +238,11 @@ inline bool& ImmagineLetta = Sessione_.ImmagineLetta;
 inline bool& ImmagineModificata = Sessione_.ImmagineModificata;
 inline bool& DiagnosiModificata = Sessione_.DiagnosiModificata;
 inline std::array<bool, kPagineTaratura>& PagineModificate = Sessione_.PagineModificate;
-inline int16_t& SpuntaInAttesa = Sessione_.SpuntaInAttesa;
 inline bool& ScritturaNonConfermata = Sessione_.ScritturaNonConfermata;
-inline bool& UscitaMancata = Sessione_.UscitaMancata;
-inline bool& UscitaInVolo = Sessione_.UscitaInVolo;
+inline StatoUscita& UscitaCorrente = Sessione_.Uscita;
+inline int16_t& SpuntaInAttesa = Sessione_.Uscita.Spunta;
+inline bool& UscitaMancata = Sessione_.Uscita.Mancata;
+inline bool& UscitaInVolo = Sessione_.Uscita.InVolo;
 inline bool& ModoGuidato = Sessione_.ModoGuidato;
 inline int16_t& PassoGuidato = Sessione_.PassoGuidato;
 inline bool& DirezioneGuidata = Sessione_.DirezioneGuidata;

@@ -23,6 +23,7 @@
 #include "platform/basic/Basic.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace cadrix {
 namespace {
@@ -138,6 +139,9 @@ void impostoCollegamento() {
 
 void InvioMessaggio_Timer() {
     if (!PossoInviare) return;
+    // An exit that waited for a write of the page goes on before the polling.
+    ProseguoUscitaInAttesa();
+    if (!PossoInviare) return;
     if (CollegamentoAttivo)
         invioUnaRichiesta();
     else
@@ -240,6 +244,16 @@ QString testoUscitaInAttesa() {
     return TestoAvvisi("USCITA_IN_ATTESA",
                        "Waiting for the ECU: the values of the page are written as soon as the link is back.");
 }
+QString testoRipristinoInAttesa() {
+    return TestoAvvisi("RIPRISTINO_IN_ATTESA",
+                       "Waiting for the ECU: the values read on opening the page are written back as soon as the "
+                       "link is back.");
+}
+QString testoUscitaLasciata() {
+    return TestoAvvisi("USCITA_LASCIATA",
+                       "The page was left without writing its values: the ECU may hold part of what the refused "
+                       "exit wrote, and not what the calibration image shows.");
+}
 }  // namespace
 
 void UscitaNonScritta() {
@@ -247,20 +261,73 @@ void UscitaNonScritta() {
     SpuntaInAttesa = -1;
     if (UscitaInVolo) UscitaMancata = true;
     UscitaInVolo = false;
+    UscitaCorrente.InRipristino = false;
     SegnaloAvvisoPagina(testoUscitaNonScritta());
 }
 
-std::function<void()>& UscitaInAttesa() {
-    static std::function<void()> scrivo;
-    return scrivo;
-}
+std::function<void()>& UscitaInAttesa() { return UscitaCorrente.InAttesa; }
 
 void CancelloUscitaInAttesa() {
-    if (AvvisoPagina == testoUscitaInAttesa()) CancelloAvvisoPagina();
+    if (AvvisoPagina == testoUscitaInAttesa() || AvvisoPagina == testoRipristinoInAttesa()) CancelloAvvisoPagina();
 }
 
-void SegnaloUscitaInAttesa() {
-    SegnaloAvvisoPagina(testoUscitaInAttesa());
+void SegnaloUscitaInAttesa() { SegnaloAvvisoPagina(testoUscitaInAttesa()); }
+void SegnaloRipristinoInAttesa() { SegnaloAvvisoPagina(testoRipristinoInAttesa()); }
+void SegnaloUscitaLasciata() { SegnaloAvvisoPagina(testoUscitaLasciata()); }
+
+bool CodiceDiUscita(int16_t codice) {
+    const StatoUscita& u = UscitaCorrente;
+    return (u.InVolo || u.InRipristino) && codice != codice::Nessuno &&
+           std::find(u.Codici.begin(), u.Codici.end(), codice) != u.Codici.end();
+}
+
+namespace {
+// The exit's writes still queued dropped.
+void tolgoScrittureUscita() {
+    SequenzaScrittura.Indice = -1;
+    SequenzaScrittura.Codici[0] = -1;
+    const std::vector<int16_t>& c = UscitaCorrente.Codici;
+    if (std::find(c.begin(), c.end(), RichiestaSingola.Codice) != c.end()) {
+        RichiestaSingola.Messaggio.clear();
+        RichiestaSingola.Codice = codice::Nessuno;
+    }
+}
+}  // namespace
+
+void UscitaFallita(bool ripristino) {
+    CancelloUscitaInAttesa();
+    // A revert's failure the page told in its own words: that warning stands.
+    if (!ripristino || AvvisoPagina.isEmpty()) UscitaNonScritta();
+    UscitaCorrente.InRipristino = false;
+    tolgoScrittureUscita();
+    if (!ripristino || UscitaCorrente.RestaSuRipristino) {
+        AbilitoFinestraAttiva(true);
+        return;
+    }
+    // The page written back in part: it closes with the warning.
+    const std::function<void()> chiudo = UscitaCorrente.Chiudo;
+    ModoGuidato = false;
+    if (chiudo) chiudo();
+}
+
+void UscitaDiNuovoInAttesa() {
+    const std::function<void()> scrivo = UscitaCorrente.Scrittura;
+    tolgoScrittureUscita();
+    SpuntaInAttesa = -1;
+    UscitaInVolo = false;
+    UscitaCorrente.Scrittura = {};
+    UscitaCorrente.InAttesa = scrivo;
+    SegnaloUscitaInAttesa();
+}
+
+bool PortaAperta() { return Principale().Comunic.PortOpen(); }
+
+void ProseguoUscitaInAttesa() {
+    StatoUscita& u = UscitaCorrente;
+    if (!u.AttendeScrittura || !u.InAttesa || !CollegamentoAttivo || !PossoInviare) return;
+    if (!RichiestaSingola.Messaggio.isEmpty() || CodiceAtteso != codice::Nessuno) return;
+    u.AttendeScrittura = false;
+    std::exchange(u.InAttesa, {})();
 }
 
 bool UscitaNonScrittaInVista() { return !AvvisoPagina.isEmpty() && AvvisoPagina == testoUscitaNonScritta(); }

@@ -34,7 +34,25 @@ void UscitaNonScritta();
 std::function<void()>& UscitaInAttesa();
 // The warning of an exit waiting for the ECU; gone (when it stands) once the exit writes.
 void SegnaloUscitaInAttesa();
+// The same of a No waiting to write the page back as read.
+void SegnaloRipristinoInAttesa();
 void CancelloUscitaInAttesa();
+// A refused exit left with No: the ECU may hold part of what it wrote.
+void SegnaloUscitaLasciata();
+// `codice` is a request code of the exit's writes now out (Yes or No).
+bool CodiceDiUscita(int16_t codice);
+// A write of the exit refused or lost: no tick, the write sequence emptied;
+// the Yes keeps the page open with its values and the warning, a No
+// (`ripristino`) closes it with the warning, or keeps it open and changed
+// where the page asked for that.
+void UscitaFallita(bool ripristino);
+// The exit's Yes lost before any of its writes went out (the link called
+// down, the port gone): it waits for the link again to write afresh.
+void UscitaDiNuovoInAttesa();
+// An exit waiting for a write of the page: it goes on once nothing is out.
+void ProseguoUscitaInAttesa();
+// The serial port is open: frames go out.
+bool PortaAperta();
 // That warning gone, when it stands: the exit's writes were taken since.
 void CancelloUscitaNonScritta();
 // That warning is the one standing.

@@ -47,7 +47,14 @@ void GestiscoTimeOut() {
     if (SequenzaScrittura.Indice >= 0 && SequenzaScrittura.Indice < kVociSequenza &&
         CodiceAtteso != codice::Nessuno && CodiceAtteso == SequenzaScrittura.Codici[SequenzaScrittura.Indice])
         ScritturaNonConfermata = true;
-    if (SpuntaInAttesa >= 0 || UscitaInVolo) UscitaNonScritta();
+    // An exit's Yes none of whose writes went out (another request lost, the
+    // port gone) waits for the link again; one of its writes lost ends it.
+    const bool uscita = CodiceDiUscita(CodiceAtteso);
+    const bool ripristinoUscita = uscita && UscitaCorrente.InRipristino;
+    if (UscitaInVolo && (!uscita || !m.Comunic.PortOpen())) UscitaDiNuovoInAttesa();
+    else if (SpuntaInAttesa >= 0 || UscitaInVolo) UscitaNonScritta();
+    // An exit that waited for a write of the page now waits for the link.
+    UscitaCorrente.AttendeScrittura = false;
     // Changes already written as they were made: after a new link the ECU may
     // no longer hold them.
     const bool modificata = PaginaApertaModificata();
@@ -63,6 +70,7 @@ void GestiscoTimeOut() {
     }
 
     if (const RigaTimeOut riga = RigaTimeOutPagina(PaginaAttiva)) riga(c);
+    if (uscita && (UscitaMancata || ripristinoUscita)) UscitaFallita(ripristinoUscita);
 
     if (c.Conteggio && CodiceAtteso == codice::Nessuno) {
         // Once, when this count reaches the limit: a count that a page's row

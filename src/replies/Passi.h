@@ -76,13 +76,18 @@ struct RigaScrittura {
 EsitoRiga Scrivo(const RigaScrittura& riga);
 // The exit writes all acknowledged: the waiting tick set, the exit done.
 void ApplicoSpunta();
+// The end of an exit whose last write was acknowledged: a Yes ticks, moves
+// the page's values as read to what it shows and closes; a No closes.
+void ConcludoUscita();
+// After a page's row took the acknowledgement of `ingresso`: the exit ends
+// when that was its last write.
+void DopoConferma(int16_t ingresso);
 // An exit write refused or lost: no tick, and the warning that the ECU may
 // not hold what the image holds (red, until the next page). A final refusal
 // and a reply time-out do this themselves while an exit's writes are out.
 void ScritturaUscitaNonRiuscita();
-// Completion actions (the waiting tick set first): the page closed, guided
-// as ModoGuidato is / as the menu.
-std::function<void()> ChiudoGuidato(const char* finestra);
+// Completion action of a page that is no exit's (a diagnostics page's stop):
+// the page closed as the menu.
 std::function<void()> ChiudoMenu(const char* finestra);
 // The acknowledged values become the ECU's: the second reference copy.
 template <class Tabella>
@@ -97,8 +102,6 @@ void TerzaCopia(Tabella& t) {
 
 // ---- Restores of a final refusal (0x7F) ----
 
-// ModoGuidato cleared, then the page of that window closed.
-void ChiudoGuidatoRifiuto(const char* finestra);
 // The write sequence emptied (index -1, first code -1).
 void AzzeroSequenzaScrittura();
 // The programming file closed when open; no file in flight.

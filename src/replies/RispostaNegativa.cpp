@@ -111,8 +111,10 @@ void abbandono(uint8_t servizio, const Rifiuto& r) {
 
     const int16_t ingresso = CodiceAtteso;
     // A write refused; an exit's write refused: its tick never comes, whatever
-    // the page's row does.
+    // the page's row does, and the exit ends here.
     if (servizio == 0x3B) ScritturaNonConfermata = true;
+    const bool uscita = CodiceDiUscita(ingresso);
+    const bool ripristinoUscita = uscita && UscitaCorrente.InRipristino;
     if (SpuntaInAttesa >= 0 || UscitaInVolo) ScritturaUscitaNonRiuscita();
     if (ingresso == codice::RifiutoProgrammazione || ingresso == codice::GuidatoRifiuto) {
         // The reset that ends a refused step was refused itself: the flow is
@@ -122,6 +124,7 @@ void abbandono(uint8_t servizio, const Rifiuto& r) {
     } else {
         ripristino(ingresso, r, identificazioneCompleta);
     }
+    if (uscita) UscitaFallita(ripristinoUscita);
 
     const int16_t c = CodiceAtteso;
     if (c == codice::RifiutoProgrammazione || c == codice::GuidatoRifiuto || c == codice::Identificazione) {
@@ -166,18 +169,6 @@ void ripeto(char routine, int16_t timeOut, bool primoRitardoLungo, bool azzeroCo
 }  // namespace
 
 namespace risposte {
-
-void ChiudoGuidatoRifiuto(const char* finestra) {
-    ScritturaUscitaNonRiuscita();
-    if (UscitaMancata) {
-        // The exit's Yes not taken: the page stays open with its values.
-        AzzeroSequenzaScrittura();
-        Abilito(finestra);
-        return;
-    }
-    ModoGuidato = false;
-    Chiudo(finestra, false);
-}
 
 void AzzeroSequenzaScrittura() {
     SequenzaScrittura.Indice = -1;

@@ -5,6 +5,7 @@
 
 #include "base/Conversioni.h"
 #include "base/Stato.h"
+#include "link/Codici.h"
 #include "link/Coda.h"
 #include "link/Principale.h"
 #include "link/Registro.h"
@@ -58,14 +59,30 @@ void ApplicoSpunta() {
     UscitaMancata = false;
 }
 
+void DopoConferma(int16_t ingresso) {
+    // The exit's last write acknowledged, nothing of it left to send.
+    if (CodiceDiUscita(ingresso) && CodiceAtteso == codice::Nessuno && !CodiceDiUscita(RichiestaSingola.Codice))
+        ConcludoUscita();
+}
+
+void ConcludoUscita() {
+    StatoUscita& u = UscitaCorrente;
+    CancelloUscitaInAttesa();
+    const std::function<void()> confermo = u.Confermo, chiudo = u.Chiudo;
+    if (u.InRipristino) {
+        // Written back as read: the ECU holds what the image holds.
+        u.InRipristino = false;
+        CancelloUscitaNonScritta();
+    } else {
+        ApplicoSpunta();
+        if (confermo) confermo();
+    }
+    if (chiudo) chiudo();
+    else Servizio(Servizi().ChiudoPagina, false);
+}
+
 void ScritturaUscitaNonRiuscita() { UscitaNonScritta(); }
 
-std::function<void()> ChiudoGuidato(const char* finestra) {
-    return [finestra] {
-        ApplicoSpunta();
-        Chiudo(finestra, ModoGuidato);
-    };
-}
 std::function<void()> ChiudoMenu(const char* finestra) {
     return [finestra] {
         ApplicoSpunta();
@@ -107,7 +124,9 @@ void RicevoScritturaDati(const Risposta& risposta) {
     if (esito == EsitoRiga::Errore) {
         Servizio(Servizi().FlussoInterrotto);
         FallimentoRisposta(ingresso);
+        return;
     }
+    DopoConferma(ingresso);
 }
 
 }  // namespace cadrix

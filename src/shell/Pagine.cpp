@@ -51,10 +51,7 @@ void ChiudoPagina(forms::Form& pagina, bool guidato) {
     RestituiscoPIDRichiesti();
     // A tick comes only with the last acknowledgement of the exit's writes,
     // never with the close.
-    SpuntaInAttesa = -1;
-    UscitaInVolo = false;
-    UscitaMancata = false;
-    UscitaInAttesa() = {};
+    UscitaCorrente = {};
     ScritturaNonConfermata = false;
     if (pagina.Loaded()) forms::Unload(pagina);
     RilascioIstanza(pagina);

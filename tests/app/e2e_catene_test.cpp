@@ -461,6 +461,12 @@ TEST_F(Catene, RefusalsOverTheLine) {
         ModoGuidato = true;
         FormMDISeqF().Segnalazione1.SetCaption(QString());
         const size_t inizio = ecu->requests().size();
+        if (c.codice == 312) {
+            // The tank page's exit writing it back (its No).
+            UscitaCorrente.InRipristino = true;
+            UscitaCorrente.Codici = {312, 412};
+            UscitaCorrente.Chiudo = [] { Servizio(Servizi().ChiudoPagina, false); };
+        }
         AccodoRichiesta(c.primo, c.codice, 4000, 100);
         ASSERT_TRUE(Attendo([&] { return Trame(inizio).size() >= c.attese.size() + (c.attese.size() == 1 ? 1 : 0); },
                             20000));

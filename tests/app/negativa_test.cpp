@@ -16,6 +16,12 @@
 #include "platform/forms/Timer.h"
 #include "pages/programming/Stato.h"
 #include "replies/GestoriServizio.h"
+#include "replies/Passi.h"
+#include "link/Registro.h"
+#include "base/Stato.h"
+#include "pages/tuning/Registrazione.h"
+#include "pages/autocal/Registrazione.h"
+#include "pages/obd/Registrazione.h"
 #include "replies/Stato.h"
 #include "shell/Stato.h"
 
@@ -45,6 +51,18 @@ protected:
     V Ricevo(const char* risposta, int16_t codice, IdPagina pagina = IdPagina::Menu) {
         CodiceAtteso = codice;
         PaginaAttiva = pagina;
+        // Under an exit's code: the page's exit writing it back (its No).
+        UscitaCorrente = {};
+        if (risposte::Tra(codice, {codice::UscitaImpianto, codice::UscitaSerbatoio, codice::UscitaSerbatoioB7,
+                                   codice::UscitaCommutazione, codice::UscitaTranRil, codice::UscitaDeformazione,
+                                   codice::UscitaVSR, codice::UscitaGiri, codice::UscitaLambda, codice::UscitaMAP,
+                                   codice::UscitaPressBenz, codice::UscitaParOBD, codice::UscitaAffinamento,
+                                   codice::UscitaAutomappatura})) {
+            UscitaCorrente.InRipristino = true;
+            UscitaCorrente.Codici = {codice};
+            const QString finestra = FinestraDellaPagina(PaginaDelCodice(codice) ? PaginaDelCodice(codice)->Pagina : pagina);
+            UscitaCorrente.Chiudo = [finestra] { Servizio(Servizi().ChiudoPaginaDi, finestra, false); };
+        }
         Inviate();
         Eventi();
         RicevoRispostaNegativa(Risposta(H(risposta)));

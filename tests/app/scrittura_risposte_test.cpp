@@ -27,6 +27,9 @@
 #include "platform/forms/Form.h"
 #include "platform/forms/Timer.h"
 #include "replies/GestoriServizio.h"
+#include "replies/Passi.h"
+#include "pages/tuning/Stato.h"
+#include "link/Scheduler.h"
 #include "link/Registro.h"
 #include "shell/Finestre.h"
 #include "support/app/Segnaposto.h"
@@ -86,9 +89,19 @@ protected:
         return *f;
     }
     // The write's messages queued as a page queues them; the first is sent.
+    // Under an exit's code they are the Yes of the page's exit, which closes
+    // the page (guided as ModoGuidato is) on their last acknowledgement.
     void Scrivo(std::initializer_list<std::pair<const char*, int16_t>> messaggi, SequenzaRichieste& s = SequenzaScrittura) {
         int i = 0;
         for (const auto& [m, c] : messaggi) {
+            if (CodiceUscita(c) && !UscitaInVolo) {
+                UscitaInVolo = true;
+                UscitaCorrente.Codici = {c};
+                if (c == codice::UscitaSerbatoio) UscitaCorrente.Codici.push_back(codice::UscitaSerbatoioB7);
+                UscitaCorrente.Chiudo = [] {
+                    Servizio(Servizi().ChiudoPaginaDi, FinestraDellaPagina(PaginaAttiva), ModoGuidato);
+                };
+            }
             s.Messaggi[size_t(i)] = H(m);
             s.Codici[size_t(i)] = c;
             s.TimeOut[size_t(i)] = 2000;
@@ -101,6 +114,13 @@ protected:
         m().TimeOutReq.SetInterval(2000);
         m().TimeOutReq.SetEnabled(true);
         Inviate();
+    }
+    // The codes of the pages' exits.
+    static bool CodiceUscita(int16_t c) {
+        return risposte::Tra(c, {codice::UscitaImpianto, codice::UscitaSerbatoio, codice::UscitaSerbatoioB7,
+                       codice::UscitaCommutazione, codice::UscitaTranRil, codice::UscitaDeformazione, codice::UscitaVSR,
+                       codice::UscitaGiri, codice::UscitaLambda, codice::UscitaMAP, codice::UscitaPressBenz,
+                       codice::UscitaParOBD, codice::UscitaAffinamento, codice::UscitaAutomappatura});
     }
     static QString Aperta() {
         forms::Form* f = FormMDISeqF().ActiveForm();
@@ -196,6 +216,8 @@ TEST_F(Scritture, TankPageSecondBlockForTheExtendedFamilies) {
         SCOPED_TRACE(testing::Message() << c.famiglia << " " << c.codice);
         FamigliaCentralina = QLatin1String(c.famiglia);
         forms::Form& pagina = Apro(kFinestraSerbatoio);
+        // The exit's block as read (its No): the second block as read too.
+        UsoBloccoSerbatoio = c.codice == 312 ? 1 : 0;
         Scrivo({{"3BB6", c.codice}});
         m().TimeOutReq.SetInterval(2000);
         const double s = Durata([] { RicevoScritturaDati(Risposta(H("7BB6"))); });

@@ -55,6 +55,7 @@
 #include <cctype>
 #include <functional>
 #include <string_view>
+#include <utility>
 
 namespace cadrix::test {
 namespace {
@@ -138,7 +139,7 @@ protected:
         return {ScrittureDa(da), Aperta(), Spunta(), AvvisoPagina, scritto};
     }
     // The page opened on the ECU's memory, changed as the technician changes it.
-    bool AproECambio() {
+    bool AproECambio(bool attendo = true) {
         const PaginaUscita& pg = *GetParam();
         ecu.clearFaults();
         FlagEdizione.EdizioneNRK = pg.nrk;
@@ -173,7 +174,12 @@ protected:
         }
         const QString letto = pg.mostrato(*pagina_);
         const size_t da = ecu.requests().size();
+        if (primaDelCambio_) std::exchange(primaDelCambio_, {})();
         pg.cambio(*this, *pagina_);
+        if (!attendo) {
+            cambiato_ = pg.mostrato(*pagina_);
+            return cambiato_ != letto;
+        }
         AttendoLinea();
         scrittoCambiando_ = ScrittureDa(da);
         cambiato_ = pg.mostrato(*pagina_);
@@ -182,10 +188,24 @@ protected:
     }
     // The ECU silent until a request of the program's times out: the link down.
     void Perdo() {
-        ecu.setSilent(true);
-        ASSERT_TRUE(Scorro([this] { return m().TimeOutReq.Enabled() && !PossoInviare; }, 100));
+        Tace();
         ASSERT_TRUE(TimeOut());
         ASSERT_FALSE(CollegamentoAttivo);
+    }
+    // The ECU silent, a request of the program's out: the link not called down yet.
+    void Tace() {
+        ecu.setSilent(true);
+        ASSERT_TRUE(Scorro([this] { return m().TimeOutReq.Enabled() && !PossoInviare; }, 100));
+    }
+    // Exit, No; the program left to run until the page closed or idles.
+    Cella EscoNo() {
+        const size_t da = ecu.requests().size();
+        risposta = forms::vbNo;
+        domande.clear();
+        GetParam()->esco(*pagina_);
+        EXPECT_EQ(domande.size(), 1) << domande.join(QLatin1Char('|')).toStdString();
+        Fino();
+        return Fotografo(da);
     }
     // The ECU answering again until the link is set up anew and the program idles.
     void Ricollego() {
@@ -256,6 +276,7 @@ protected:
     bool guidata_ = false;
     forms::Form* pagina_ = nullptr;
     QString cambiato_;
+    std::function<void()> primaDelCambio_;  // run once, the page open and read, before its change
     std::vector<QByteArray> scrittoCambiando_;  // what the change wrote as it was made
     std::shared_ptr<ecusim::PressureScript> pressioni_;
 };
@@ -384,12 +405,216 @@ TEST_P(UscitaPagine, EveryStateWritesThePageShownAndTicksOnlyOnTheAcknowledgemen
         ecu.clearFaults();
         risposta = forms::vbNo;
         domande.clear();
+        const size_t da = ecu.requests().size();
         pg.esco(*pagina_);
         EXPECT_EQ(domande.size(), 1);
         Fino();
         EXPECT_FALSE(Aperta());
         EXPECT_FALSE(Spunta());
-        EXPECT_EQ(AvvisoPagina, nonScritta);
+        // Written back as read: no warning; left as the refusal left it: the
+        // warning says so, and no longer that Yes writes again.
+        const bool ripristino = ScrittureDa(da).size() > 0;
+        EXPECT_EQ(AvvisoPagina, ripristino ? QString() : Avviso("USCITA_LASCIATA")) << AvvisoPagina.toStdString();
+    }
+}
+
+// The cells where the exit used to claim or lose what the ECU holds: a write
+// of the page still out at Yes, the second before the link is called down,
+// the port gone, a waiting exit asked again, and what No writes back.
+TEST_P(UscitaPagine, TheExitEndsOnlyOnWhatTheEcuTook) {
+    const PaginaUscita& pg = *GetParam();
+    const QString nonScritta = Avviso("USCITA_NON_SCRITTA");
+    const QString inAttesa = Avviso("USCITA_IN_ATTESA");
+    const QString noInAttesa = Avviso("RIPRISTINO_IN_ATTESA");
+    ASSERT_FALSE(noInAttesa.isEmpty());
+    // `v` ends with the frames `coda` (what a new link's session wrote first aside).
+    auto finisceCon = [](const std::vector<QByteArray>& v, const std::vector<QByteArray>& coda) {
+        return !coda.empty() && v.size() >= coda.size() &&
+               std::equal(coda.begin(), coda.end(), v.end() - std::ptrdiff_t(coda.size()));
+    };
+
+    // The references: the plain Yes, the plain No, the Yes after a new link.
+    ASSERT_TRUE(AproECambio());
+    const std::vector<QByteArray> cambiando = scrittoCambiando_;
+    const Cella semplice = EscoSi();
+    ASSERT_FALSE(semplice.aperta);
+    ASSERT_TRUE(AproECambio());
+    const Cella no = EscoNo();
+    EXPECT_FALSE(no.aperta);
+    EXPECT_FALSE(no.spunta);
+    // The pages that write back at No.
+    const bool ripristina = !no.scritte.empty();
+    ASSERT_TRUE(AproECambio());
+    Perdo();
+    Ricollego();
+    const Cella nuovo = EscoSi();
+    ASSERT_FALSE(nuovo.aperta);
+    const std::vector<QByteArray> dopoNuovoCollegamento = pg.rilegge ? cambiando : nuovo.scritte;
+
+    // (The OBD set-up's change waits for the page's own set-up writes first;
+    // the deformation page's two option writes are not held by this cell.)
+    if (!cambiando.empty() && pg.opzione != kT_ParOBD && pg.opzione != kDeformazione) {
+        SCOPED_TRACE("Yes with the last edit write unanswered");
+        primaDelCambio_ = [this] { ecu.addFault(ecusim::FaultRule::Silent(0x3B, 1)); };
+        ASSERT_TRUE(AproECambio(false));
+        const size_t da = ecu.requests().size();
+        risposta = forms::vbYes;
+        domande.clear();
+        pg.esco(*pagina_);
+        // Not taken yet: nothing ticked, the page open with its values.
+        EXPECT_TRUE(Aperta());
+        EXPECT_FALSE(Spunta());
+        EXPECT_EQ(pg.mostrato(*pagina_), cambiato_);
+        RilettoDopoPerdita();
+        Fino();
+        const Cella c = Fotografo(da);
+        EXPECT_FALSE(c.aperta);
+        EXPECT_TRUE(c.spunta);
+        EXPECT_TRUE(c.riga.isEmpty()) << c.riga.toStdString();
+        // The page written again after the new link: the exit's frames last.
+        if (pg.rilegge) {
+            EXPECT_NE(std::find(c.scritte.begin(), c.scritte.end(), dopoNuovoCollegamento.front()), c.scritte.end());
+        } else {
+            EXPECT_TRUE(finisceCon(c.scritte, dopoNuovoCollegamento) || finisceCon(c.scritte, nuovo.scritte))
+                << c.scritte.size();
+        }
+    }
+
+    {
+        SCOPED_TRACE("Yes after the ECU fell silent, before the link is called down");
+        ASSERT_TRUE(AproECambio());
+        Tace();
+        const size_t da = ecu.requests().size();
+        risposta = forms::vbYes;
+        domande.clear();
+        pg.esco(*pagina_);
+        if (semplice.scritte.empty()) {
+            // Every edit write was taken before the silence: ticked at once.
+            EXPECT_FALSE(Aperta());
+            EXPECT_TRUE(Spunta());
+        } else {
+            ASSERT_TRUE(TimeOut());
+            // None of the exit's writes went out: it waits for the ECU.
+            const Cella attesa = Fotografo(da);
+            ASSERT_TRUE(attesa.aperta);
+            EXPECT_FALSE(attesa.spunta);
+            EXPECT_TRUE(attesa.scritte.empty());
+            EXPECT_EQ(attesa.riga, inAttesa);
+            RicollegoSoltanto();
+            Fino();
+            const Cella dopo = Fotografo(da);
+            EXPECT_FALSE(dopo.aperta);
+            EXPECT_TRUE(dopo.spunta);
+            EXPECT_TRUE(dopo.riga.isEmpty()) << dopo.riga.toStdString();
+            if (!pg.rilegge) {
+                EXPECT_TRUE(finisceCon(dopo.scritte, dopoNuovoCollegamento)) << dopo.scritte.size();
+            }
+        }
+        ecu.setSilent(false);
+    }
+
+    {
+        SCOPED_TRACE("the serial device gone before Yes");
+        ASSERT_TRUE(AproECambio());
+        m().Comunic.setPortOpen(false);
+        const size_t da = ecu.requests().size();
+        risposta = forms::vbYes;
+        domande.clear();
+        pg.esco(*pagina_);
+        Scorro([] { return false; }, 20);
+        const Cella attesa = Fotografo(da);
+        ASSERT_TRUE(attesa.aperta);
+        EXPECT_FALSE(attesa.spunta);
+        EXPECT_EQ(attesa.riga, inAttesa);
+        EXPECT_EQ(pg.mostrato(*pagina_), cambiato_);
+        // The device back: the link set up again, the page written, the tick.
+        ASSERT_TRUE(m().Comunic.setPortOpen(true));
+        if (CollegamentoAttivo) {
+            ASSERT_TRUE(Scorro([this] { return m().TimeOutReq.Enabled() && !PossoInviare; }, 100));
+            ecu.setSilent(true);
+            ASSERT_TRUE(TimeOut());
+        }
+        RicollegoSoltanto();
+        Fino();
+        const Cella dopo = Fotografo(da);
+        EXPECT_FALSE(dopo.aperta);
+        EXPECT_TRUE(dopo.spunta);
+        EXPECT_TRUE(dopo.riga.isEmpty()) << dopo.riga.toStdString();
+        EXPECT_FALSE(dopo.scritte.empty());
+    }
+
+    {
+        SCOPED_TRACE("Yes while the link is down, then Exit and Cancel");
+        ASSERT_TRUE(AproECambio());
+        Perdo();
+        const size_t da = ecu.requests().size();
+        risposta = forms::vbYes;
+        pg.esco(*pagina_);
+        risposta = forms::vbCancel;
+        domande.clear();
+        pg.esco(*pagina_);
+        EXPECT_EQ(domande.size(), 1);
+        // The exit still waits.
+        EXPECT_EQ(AvvisoPagina, inAttesa);
+        RicollegoSoltanto();
+        Fino();
+        const Cella dopo = Fotografo(da);
+        EXPECT_FALSE(dopo.aperta);
+        EXPECT_TRUE(dopo.spunta);
+        EXPECT_TRUE(dopo.riga.isEmpty()) << dopo.riga.toStdString();
+        EXPECT_FALSE(dopo.scritte.empty());
+    }
+
+    // (A page that reads again on a new link holds nothing to write after one;
+    // the lambda page's image is saved before its block, which takes from it.)
+    if (ripristina && !pg.rilegge && pg.opzione != kT_Lambda) {
+        SCOPED_TRACE("No after a refused exit");
+        ASSERT_TRUE(AproECambio());
+        // After a new link every page's Yes writes: all of it refused.
+        Perdo();
+        Ricollego();
+        ecu.addFault(ecusim::FaultRule::Negative(0x22, 0x3B, -1));
+        EscoSi();
+        ASSERT_TRUE(Aperta());
+        ecu.clearFaults();
+        const Cella c = EscoNo();
+        EXPECT_FALSE(c.aperta);
+        EXPECT_FALSE(c.spunta);
+        EXPECT_TRUE(c.riga.isEmpty()) << c.riga.toStdString();
+        // The block as read at the opening.
+        EXPECT_TRUE(finisceCon(c.scritte, no.scritte)) << c.scritte.size();
+    }
+    {
+        SCOPED_TRACE("No while the link is down");
+        ASSERT_TRUE(AproECambio());
+        Perdo();
+        const size_t da = ecu.requests().size();
+        risposta = forms::vbNo;
+        domande.clear();
+        pg.esco(*pagina_);
+        EXPECT_EQ(domande.size(), 1);
+        // The pages that wrote as they were edited (the tank as typed, the OBD
+        // set-up's own list): the ECU may hold the edit, No waits to write it back.
+        const bool attende = pg.scriveCambiando || pg.opzione == kSerbatoio || pg.opzione == kT_ParOBD;
+        if (attende && ripristina) {
+            // The ECU holds the edit: the page waits to write it back.
+            EXPECT_TRUE(Aperta());
+            EXPECT_EQ(AvvisoPagina, noInAttesa);
+            RicollegoSoltanto();
+            Fino();
+            const Cella dopo = Fotografo(da);
+            EXPECT_FALSE(dopo.aperta);
+            EXPECT_FALSE(dopo.spunta);
+            EXPECT_TRUE(dopo.riga.isEmpty()) << dopo.riga.toStdString();
+            if (!pg.rilegge) {
+                EXPECT_TRUE(finisceCon(dopo.scritte, no.scritte)) << dopo.scritte.size();
+            }
+        } else {
+            Fino();
+            EXPECT_FALSE(Aperta());
+            EXPECT_FALSE(Spunta());
+            EXPECT_TRUE(Fotografo(da).scritte.empty());
+        }
     }
 }
 

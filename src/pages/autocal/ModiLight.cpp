@@ -793,10 +793,6 @@ void ModiLight::Esci_Click() {
         s.Codici[passo + 1] = -1;
         AccodoRichiesta(s.Messaggi[0], codice::UscitaAffinamento, 2000, 100);
     };
-    auto chiudoSenzaLinea = [this] {
-        SegnaloUscitaNonScritta();
-        Servizio(Servizi().ChiudoPagina, false);
-    };
     // The line (as shown, or back to the values read) then the C0 block; a line
     // that cannot be built leaves the page open with the not-written warning.
     auto scrivoLineaConC0 = [this, mandoConC0](bool attuali) {
@@ -842,14 +838,13 @@ void ModiLight::Esci_Click() {
             ImmagineModificata = std::any_of(PagineModificate.begin(), PagineModificate.end(), [](bool b) { return b; });
             return r;
         };
-        u.preparo = [this] {
+        u.confermo = [] {
             forms::Timer& t = Principale().TimeOutReq;
             const bool acceso = t.Enabled();
             t.SetEnabled(false);
             const bool salvato = affinamento::SalvoParametriAffinamento(PercorsoImmagineMappa());
             t.SetEnabled(acceso);
             if (!salvato) SegnaloAvvisoPagina(testoPaginaML("SEGNALAZIONE.2"));
-            return true;
         };
         u.scrivo = [this, scrivoLineaConC0, mandoConC0] {
             if (ScritturaNonConfermata) {
@@ -864,21 +859,25 @@ void ModiLight::Esci_Click() {
             return true;
         };
         u.ripristino = [scrivoLineaConC0] { scrivoLineaConC0(false); };
-        u.chiudo = chiudoSenzaLinea;
+        u.ripristinoAttende = true;
+        u.codici = {codice::UscitaAffinamento};
         EscoDallaPagina(u);
         return;
     }
+    // The C0 block as read, written back with no question.
+    UscitaPagina u;
+    u.ripristino = [this, mandoConC0] {
+        SetEnabled(false);
+        mandoConC0(0);
+    };
+    u.codici = {codice::UscitaAffinamento};
     if (!CollegamentoAttivo) {
-        // The C0 block as read goes out once the ECU is linked again.
-        UscitaInAttesa() = [this, mandoConC0] {
-            SetEnabled(false);
-            mandoConC0(0);
-        };
+        // It goes out once the ECU is linked again.
+        UscitaInAttesa() = [u] { RipristinoDallaPagina(u); };
         SegnaloUscitaInAttesa();
         return;
     }
-    SetEnabled(false);
-    mandoConC0(0);
+    RipristinoDallaPagina(u);
 }
 
 // ---- Entry points -------------------------------------------------------------------------

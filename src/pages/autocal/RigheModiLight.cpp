@@ -66,10 +66,7 @@ EsitoRiga comando(int16_t codice) {
         MuovoFase(1);
     } else {
         abilitoBoxTar();
-        if (codice == UscitaAffinamento)
-            ChiudoMenu(kFinestra)();
-        else
-            fermoRegolazione();
+        if (codice != UscitaAffinamento) fermoRegolazione();
     }
     return EsitoRiga::Fatta;
 }
@@ -108,7 +105,7 @@ EsitoRiga scrittura(uint8_t lid, int16_t c) {
     switch (lid) {
     case 0xC0:
         if (c == LetturaAffinamento) return Scrivo({kFinestra, &SequenzaLettura, false, 0, [] { abilitoBoxTar(); }});
-        if (c == UscitaAffinamento) return Scrivo({kFinestra, &SequenzaScrittura, false, 0, ChiudoMenu(kFinestra)});
+        if (c == UscitaAffinamento) return Scrivo({kFinestra, &SequenzaScrittura, false, 0, {}});
         break;
     case 0xCD:
         if (c == PassoAffinamento) return Scrivo({kFinestra, &SequenzaScrittura, false, 1, {}});
@@ -133,8 +130,6 @@ void rifiuto(int16_t c, const RifiutoRichiesta&) {
         else if (Tra(c, {LineaAffinamento, CicloAffinamento, BloccoAffinamento})) p->SegnaloNonScritto();
     }
     abilitoBoxTar();
-    // A refused exit closes the page, but for the Yes of a changed page: that stays.
-    if (c == UscitaAffinamento && !UscitaMancata) Chiudo(kFinestra, false);
     RichiestaCommutazione = -1;
 }
 
@@ -293,7 +288,6 @@ void timeOut(ContestoTimeOut&) {
         SequenzaScrittura.Indice = -1;
         SequenzaScrittura.Codici[0] = -1;
         if (p) p->SegnaloUscitaNonScritta();
-        if (!UscitaMancata) Servizio(Servizi().ChiudoPagina, false);
     } else if (c == LineaAffinamento && p) {
         p->SegnaloNonScritto();
     }

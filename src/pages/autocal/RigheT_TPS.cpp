@@ -84,8 +84,7 @@ EsitoRiga scrittura(uint8_t lid, int16_t c) {
         break;
     case 0xCC:
     case 0xD0:
-        if (c == UscitaAutomappatura)
-            return Scrivo({kFinestra, &SequenzaScrittura, false, 0, ChiudoGuidato(kFinestra)});
+        if (c == UscitaAutomappatura) return Scrivo({kFinestra, &SequenzaScrittura, false, 0, {}});
         if (Tra(c, {FinestraAutomappatura, ValoriAutomappatura}))
             return Scrivo({kFinestra, &SequenzaScrittura, false, 1, {}});
         if (lid == 0xD0 && c == RipristinoAutomappatura) return tpsPassoStop(c);
@@ -134,7 +133,6 @@ void rifiuto(int16_t c, const RifiutoRichiesta&) {
         fineRunFallito(c);
     } else if (c == UscitaAutomappatura) {
         uscitaNonScritta();
-        ChiudoGuidatoRifiuto(kFinestra);
     }
 }
 
@@ -299,13 +297,7 @@ void timeOut(ContestoTimeOut&) {
     if (c < IntervalloAutomappatura.Da || c > IntervalloAutomappatura.A) return;
     // A run's restore writes give the exit back on their last acknowledgement.
     if (p && !ripristino) p->Esci.SetEnabled(!ModoGuidato);
-    if (c == UscitaAutomappatura) {
-        uscitaNonScritta();
-        // The exit's Yes lost: the page stays open with its values.
-        if (UscitaMancata) return;
-        ModoGuidato = false;
-        Servizio(Servizi().ChiudoPagina, ModoGuidato);
-    }
+    if (c == UscitaAutomappatura) uscitaNonScritta();
 }
 
 }  // namespace

@@ -718,18 +718,21 @@ void T_TPS::Esci_Click() {
             return true;
         };
         u.chiudo = [] { Servizio(Servizi().ChiudoPagina, ModoGuidato); };
-        ProseguoDallaPagina(u);
+        u.codici = {codice::UscitaAutomappatura};
+        ProseguoDallaPagina(u, PosizionePasso);
         return;
     }
     UscitaPagina u;
     u.cambiata = ControlloCambiamentiCalibrazione();
     u.opzione = PosizioneMenu.Opzione;
     u.scrivo = [this] {
-        SalvoParametriTPS(PercorsoImmagineMappa());
         ScrivoUscita(true);
         return true;
     };
+    u.confermo = [] { SalvoParametriTPS(PercorsoImmagineMappa()); };
     u.ripristino = [this] { ScrivoUscita(false); };
+    u.codici = {codice::UscitaAutomappatura};
+    u.chiudo = [] { Servizio(Servizi().ChiudoPagina, ModoGuidato); };
     EscoDallaPagina(u);
 }
 
@@ -753,7 +756,11 @@ void T_TPS::EsciTar_Click() {
         VisualizzoMessaggio(testoPagina(QStringLiteral("SEGNALAZIONE.1")), 64, segnalazione("TITOLO_1"), 0);
     ModoGuidato = false;
     DirezioneGuidata = false;
-    ScrivoUscita(false);
+    UscitaPagina u;
+    u.ripristino = [this] { ScrivoUscita(false); };
+    u.codici = {codice::UscitaAutomappatura};
+    u.chiudo = [] { Servizio(Servizi().ChiudoPagina, false); };
+    RipristinoDallaPagina(u);
 }
 
 // ---- Entry points -----------------------------------------------------------------------

@@ -4,6 +4,8 @@
 #include "base/Lingua.h"
 #include "base/MsgBox1.h"
 #include "base/Stato.h"
+#include "link/Codici.h"
+#include "link/Registro.h"
 #include "link/Scheduler.h"
 #include "link/Stato.h"
 #include "link/Trama.h"
@@ -125,46 +127,107 @@ void chiudoUscita(const UscitaPagina& u) {
     else Servizio(Servizi().ChiudoPagina, false);
 }
 
-// The Yes of an exit with the link up.
+// What ends the exit once its writes are out: kept in the session's exit state.
+void avvioUscita(const UscitaPagina& u) {
+    UscitaCorrente.Codici = u.codici;
+    UscitaCorrente.Confermo = u.confermo;
+    UscitaCorrente.Chiudo = [u] { chiudoUscita(u); };
+}
+
+// The link is up and the port open: frames go out.
+bool possoScrivere() { return CollegamentoAttivo && PortaAperta(); }
+
+// A request of the page queued or unanswered: an edit write not yet taken.
+bool richiestaInSospeso() { return !RichiestaSingola.Messaggio.isEmpty() || CodiceAtteso != codice::Nessuno; }
+
+// The Yes of an exit with the link up (a waiting exit's text stays until it ends).
 void scrivoUscita(const UscitaPagina& u) {
-    CancelloUscitaInAttesa();
+    UscitaCorrente.AttendeScrittura = false;
+    if (richiestaInSospeso()) {
+        // What the ECU answers to it decides what the exit writes.
+        UscitaCorrente.AttendeScrittura = true;
+        UscitaInAttesa() = [u] { scrivoUscita(u); };
+        SegnaloUscitaInAttesa();
+        return;
+    }
+    avvioUscita(u);
+    UscitaCorrente.Scrittura = [u] { scrivoUscita(u); };
+    UscitaCorrente.InRipristino = false;
     UscitaInVolo = true;
     SpuntaInAttesa = u.opzione >= 0 && u.opzione < kPagineTaratura ? u.opzione : int16_t(-1);
     if (u.scrivo && u.scrivo()) return;
     // Nothing to write: what the page shows the ECU took already.
+    CancelloUscitaInAttesa();
     risposte::ApplicoSpunta();
+    if (u.confermo) u.confermo();
     chiudoUscita(u);
+}
+
+// The No of an exit with the link up: the page written back as read.
+void ripristinoUscita(const UscitaPagina& u) {
+    UscitaCorrente.AttendeScrittura = false;
+    avvioUscita(u);
+    UscitaCorrente.RestaSuRipristino = u.ripristinoMancatoResta;
+    UscitaCorrente.Scrittura = {};
+    UscitaCorrente.InRipristino = true;
+    u.ripristino();
+}
+
+// Waits for the link; `dopo` goes on once the ECU is linked and identified.
+void attendoCollegamento(std::function<void()> dopo, bool ripristino) {
+    // The ECU the link finds may have restarted: it may not hold what the
+    // page wrote as it was edited either.
+    ScritturaNonConfermata = true;
+    UscitaCorrente.AttendeScrittura = false;
+    UscitaInAttesa() = std::move(dopo);
+    if (ripristino) SegnaloRipristinoInAttesa();
+    else SegnaloUscitaInAttesa();
 }
 }  // namespace
 
 void EscoDallaPagina(const UscitaPagina& u) {
-    if (!u.cambiata && !UscitaMancata) {
+    // The page's own word on its changes is its registry entry's.
+    const bool cambiata = u.cambiata || PaginaApertaModificata();
+    if (!cambiata && !UscitaMancata) {
         chiudoUscita(u);
         return;
     }
-    // A new answer stands for one still waiting.
-    UscitaInAttesa() = {};
     const int16_t r = u.domanda ? u.domanda() : ChiedoUscita();
     if (r == forms::vbYes) {
         if (u.preparo && !u.preparo()) return;
-        if (CollegamentoAttivo) return scrivoUscita(u);
-        // The ECU the link finds may have restarted: it may not hold what the
-        // page wrote as it was edited either.
-        ScritturaNonConfermata = true;
-        UscitaInAttesa() = [u] { scrivoUscita(u); };
-        SegnaloUscitaInAttesa();
+        // A new answer stands for one still waiting.
+        UscitaInAttesa() = {};
+        if (possoScrivere()) return scrivoUscita(u);
+        attendoCollegamento([u] { scrivoUscita(u); }, false);
     } else if (r == forms::vbNo) {
-        // Left without writing the page's values: no tick, a warning stays.
+        UscitaInAttesa() = {};
+        CancelloUscitaInAttesa();
+        // Left without writing the page's values: no tick.
+        const bool mancata = UscitaMancata;
         UscitaMancata = false;
-        if (CollegamentoAttivo && u.ripristino) u.ripristino();
-        else chiudoUscita(u);
+        if (u.ripristino && possoScrivere()) return ripristinoUscita(u);
+        if (u.ripristino && u.ripristinoAttende) return attendoCollegamento([u] { ripristinoUscita(u); }, true);
+        // A refused exit left as it is: the ECU may hold part of it.
+        if (mancata) SegnaloUscitaLasciata();
+        chiudoUscita(u);
     }
 }
 
-void ProseguoDallaPagina(UscitaPagina u) {
+void ProseguoDallaPagina(UscitaPagina u, int16_t passo) {
     u.cambiata = true;
     u.domanda = [] { return int16_t(forms::vbYes); };
+    // The page kept on its step: the step is put back.
+    if (u.preparo) u.preparo = [preparo = u.preparo, passo] {
+        if (preparo()) return true;
+        PassoGuidato = passo;
+        return false;
+    };
     EscoDallaPagina(u);
+}
+
+void RipristinoDallaPagina(const UscitaPagina& u) {
+    if (u.ripristino && possoScrivere()) ripristinoUscita(u);
+    else chiudoUscita(u);
 }
 
 QByteArray RichiestaStatoCentralina() {

@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "base/Lingua.h"
 #include "link/Servizi.h"
@@ -96,40 +97,61 @@ void FiltroTastoNumero(forms::TextBox& box, int16_t& tasto, bool segno = false, 
 // SEGNALAZIONI): the answer. `testo` names the question's own text there
 // where a page asks it in its words.
 int16_t ChiedoUscita(const char* testo = "SEGNALAZIONE_55");
-// What a page gives its exit: the rest (the question, the wait for the link,
-// the tick on the last acknowledgement, the page kept open with the warning
-// when the ECU refused or lost a write of its Yes) is the exit's own.
+// What a page gives its exit: the rest (the question, the wait for the link
+// and for a write of the page still out, the end on the last acknowledgement
+// of the exit's writes: the values as read moved, the tick and the close; the
+// page kept open with the warning when the ECU refused or lost a write of its
+// Yes) is the exit's own.
 struct UscitaPagina {
     // Changes not yet written or taken by the ECU.
     bool cambiata = false;
     // The question; empty, ChiedoUscita().
     std::function<int16_t()> domanda{};
-    // At Yes, before anything is written: the page's checks and its image
-    // saved; false, the page stays as it is.
+    // At Yes, before anything is written: the page's checks; false, the page
+    // stays as it is.
     std::function<bool()> preparo{};
-    // The exit frames built from what the page shows, sent: true when some
-    // went out (the last acknowledgement ticks and closes), false when none
-    // was needed (every write of the page taken already: ticked and closed).
+    // The exit frames built from what the page shows, sent under `codici`:
+    // true when some went out, false when none was needed (every write of the
+    // page taken already: the exit ends at once).
     std::function<bool()> scrivo{};
-    // No with the link up: the revert frames sent (their last acknowledgement
-    // closes); empty, the close.
+    // The Yes taken (its last acknowledgement, or nothing to write): the
+    // page's values as read move to what it shows, its image saved.
+    std::function<void()> confermo{};
+    // No with the link up: the revert frames (the values as read) sent under
+    // `codici`; empty, the close.
     std::function<void()> ripristino{};
+    // No with the link down waits for the link to write the revert (the
+    // page wrote as it was edited: the ECU may hold what it shows).
+    bool ripristinoAttende = false;
+    // A revert refused or lost keeps the page open as it is (its changes
+    // ask again at the next exit); else it closes with the warning.
+    bool ripristinoMancatoResta = false;
     // The close; empty, ChiudoPagina as the menu.
     std::function<void()> chiudo{};
+    // The request codes of the exit's writes, Yes and No.
+    std::vector<int16_t> codici{};
     // The menu option ticked; -1 none.
     int16_t opzione = -1;
 };
 // The exit of a page that writes on exit or as it edits: unchanged (and its
 // last exit taken) the page closes; else the question. Yes writes with the
-// link up; with the link down it waits for the ECU (the status line says so)
-// and writes once the ECU is linked and identified, from what the page shows
-// then. No reverts while the link is up, else closes; Cancel stays.
+// link up and nothing of the page's out; with the link down it waits for the
+// ECU (the status line says so) and writes once the ECU is linked and
+// identified, from what the page shows then. No reverts while the link is up
+// (or waits for it, `ripristinoAttende`), else closes; Cancel stays, and an
+// exit that waits keeps waiting.
 void EscoDallaPagina(const UscitaPagina& uscita);
 // The forward exit of a page in the guided session: no question, the rest as
 // EscoDallaPagina (the writes wait for the link; the step goes on with their
 // last acknowledgement; a refused or lost write keeps the page on its step
-// with the warning, and the next forward writes again).
-void ProseguoDallaPagina(UscitaPagina uscita);
+// with the warning, and the next forward writes again; the step put back
+// when `preparo` keeps the page: PassoGuidato back to `passo`, the page's own).
+void ProseguoDallaPagina(UscitaPagina uscita, int16_t passo);
+
+// The revert of a page with no question (an unchanged page that writes back
+// what it set, a guided leave): as the No of EscoDallaPagina; with the link
+// down the page closes.
+void RipristinoDallaPagina(const UscitaPagina& uscita);
 
 // The ECU status record: 0x21 0xCE for an "MY" calibration code, else 0x21 0xA7.
 QByteArray RichiestaStatoCentralina();

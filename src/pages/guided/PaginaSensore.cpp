@@ -362,21 +362,20 @@ void PaginaSensore::Scrivo() {
 void PaginaSensore::Esci_Click() {
     if (ModoGuidato) {
         UscitaPagina u;
-        u.preparo = [this] {
-            if (ControlloDati() && Salvo()) return true;
-            PassoGuidato = PosizionePasso;
-            return false;
-        };
+        u.preparo = [this] { return ControlloDati() && Salvo(); };
         u.scrivo = [this] {
             Scrivo();
             return true;
         };
         u.chiudo = [this] { chiudo(*this, ModoGuidato); };
-        ProseguoDallaPagina(u);
+        u.codici = {Benzina ? codice::UscitaPressBenz : codice::UscitaMAP};
+        ProseguoDallaPagina(u, PosizionePasso);
         return;
     }
     if (!ControlloDati()) return;
-    const bool cambiata = ScritturaInSospeso || UscitaMancata || (Benzina ? ControlloCambiamentiPressBenz() : ControlloCambiamentiMAP());
+    // An exit still waiting for the link counts as changes (PaginaApertaModificata).
+    const bool cambiata = ScritturaInSospeso || PaginaApertaModificata() ||
+                          (Benzina ? ControlloCambiamentiPressBenz() : ControlloCambiamentiMAP());
     if (!cambiata) {
         chiudo(*this, ModoGuidato);
         return;
@@ -400,6 +399,7 @@ void PaginaSensore::Esci_Click() {
         return true;
     };
     u.chiudo = [this] { chiudo(*this, ModoGuidato); };
+    u.codici = {Benzina ? codice::UscitaPressBenz : codice::UscitaMAP};
     EscoDallaPagina(u);
 }
 

@@ -42,19 +42,22 @@ DomandaUscita ChiedoUscitaTaratura(bool diagnosi, bool chiedoDiagnosi, int16_t p
     return d;
 }
 
-bool EseguoUscitaTaratura(int16_t risposta, const std::function<bool()>& salvo, const std::function<void()>& mando,
-                          const std::function<void()>& scarto) {
+bool EseguoUscitaTaratura(int16_t risposta, int16_t uscita, const std::function<void()>& scrivo,
+                          const std::function<void()>& salvo, const std::function<void()>& scarto,
+                          const std::function<bool()>& preparo) {
     if (risposta != forms::vbYes && risposta != forms::vbNo) return false;
     UscitaPagina u;
     u.cambiata = true;
     u.opzione = PosizioneMenu.Opzione;
     u.domanda = [risposta] { return risposta; };
-    u.preparo = salvo;
-    u.scrivo = [mando] {
-        mando();
+    u.preparo = preparo;
+    u.scrivo = [scrivo] {
+        scrivo();
         return true;
     };
+    u.confermo = salvo;
     u.ripristino = scarto;
+    u.codici = {uscita};
     EscoDallaPagina(u);
     return true;
 }
@@ -67,20 +70,12 @@ bool ImmagineSalvata(EsitoSalvataggio esito) {
     return false;
 }
 
-void TimeOutTaratura(forms::Form* pagina, int16_t primo, int16_t ultimo, int16_t uscita,
-                     const std::function<void()>& ripristino) {
+void TimeOutTaratura(forms::Form* pagina, int16_t primo, int16_t ultimo, const std::function<void()>& ripristino) {
     if (pagina) pagina->SetEnabled(true);
     if (CodiceAtteso < primo || CodiceAtteso > ultimo) return;
     SequenzaScrittura.Indice = -1;
     SequenzaScrittura.Codici[0] = -1;
     if (pagina) ripristino();
-    if (CodiceAtteso == uscita) {
-        risposte::ScritturaUscitaNonRiuscita();
-        // The exit's Yes lost: the page stays open with its values.
-        if (UscitaMancata) return;
-        ModoGuidato = false;
-        Servizio(Servizi().ChiudoPagina, ModoGuidato);
-    }
 }
 
 void MostroPaginaTaratura(const std::function<std::unique_ptr<forms::Form>()>& nuova) {

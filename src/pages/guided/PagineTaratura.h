@@ -32,12 +32,14 @@ struct DomandaUscita {
 // cancels the exit.
 DomandaUscita ChiedoUscitaTaratura(bool diagnosi, bool chiedoDiagnosi, int16_t predefinito90);
 
-// Yes: `salvo` saves into the image (false: the page stays as it is), the
-// menu's page counts as changed and `mando` writes the exit; No: `scarto`
-// writes the exit without saving when connected, else the page closes. False
-// on any other answer.
-bool EseguoUscitaTaratura(int16_t risposta, const std::function<bool()>& salvo, const std::function<void()>& mando,
-                          const std::function<void()>& scarto);
+// Yes: `preparo` (where given) first, false keeping the page as it is;
+// `scrivo` writes the exit under code `uscita`, and once the ECU took it
+// `salvo` saves the image (empty: nothing more to save); No: `scarto` writes
+// the exit without saving when connected, else the page closes. False on any
+// other answer.
+bool EseguoUscitaTaratura(int16_t risposta, int16_t uscita, const std::function<void()>& scrivo,
+                          const std::function<void()>& salvo, const std::function<void()>& scarto,
+                          const std::function<bool()>& preparo = {});
 
 // A save the image did not take whole is said in a box; true when it went
 // (or there was no image to save into).
@@ -45,9 +47,8 @@ bool ImmagineSalvata(EsitoSalvataggio esito);
 
 // The reply time-out row: the page enabled again; for a request in
 // [primo, ultimo] the write sequence is dropped, `ripristino` runs on the open
-// page, and a lost `uscita` leaves the guided session and closes the page.
-void TimeOutTaratura(forms::Form* pagina, int16_t primo, int16_t ultimo, int16_t uscita,
-                     const std::function<void()>& ripristino);
+// page (a lost exit write ends in the exit).
+void TimeOutTaratura(forms::Form* pagina, int16_t primo, int16_t ultimo, const std::function<void()>& ripristino);
 
 // A new page from `nuova`, kept by the shell, shown maximised with the focus.
 void MostroPaginaTaratura(const std::function<std::unique_ptr<forms::Form>()>& nuova);

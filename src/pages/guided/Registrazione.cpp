@@ -155,19 +155,18 @@ EsitoRiga scritturaImpianto(uint8_t lid, int16_t c) {
     }
     const bool blocco = Tra(lid, {0xB4, 0xC5, 0xC6, 0xCC, 0xDB});
     if (blocco && c == codice::UscitaImpianto && PaginaAttiva == IdPagina::T_Impianto)
-        return Scrivo({kFinestraT_Impianto, &SequenzaScrittura, false, 0, ChiudoGuidato(kFinestraT_Impianto)});
+        return Scrivo({kFinestraT_Impianto, &SequenzaScrittura, false, 0, {}});
     return EsitoRiga::Ignorata;
 }
 
 // The frame and the exit usable again (the exit only outside the guided
 // session, where it is hidden and Escape belongs to EsciTar).
-void rifiutoImpianto(int16_t c, const RifiutoRichiesta&) {
+void rifiutoImpianto(int16_t, const RifiutoRichiesta&) {
     if (T_Impianto* p = PaginaT_Impianto()) {
         p->BoxImpianto.SetEnabled(true);
         p->Esci.SetEnabled(!ModoGuidato);
     }
     Abilito(kFinestraT_Impianto);
-    if (c == codice::UscitaImpianto) ChiudoGuidatoRifiuto(kFinestraT_Impianto);
 }
 
 // The last block of the page's reads stored: the page shows them.
@@ -181,10 +180,6 @@ void fineLettureImpianto() {
 void dopoScritturaGiri(int16_t c) {
     T_Giri* p = PaginaT_Giri();
     if (c == codice::ScritturaGiri && ParametriGiri.SorgenteGiri.Valore != 1 && p) p->Avanzate.SetEnabled(true);
-    if (c == codice::UscitaGiri) {
-        ApplicoSpunta();
-        Chiudo(kFinestraT_Giri, ModoGuidato);
-    }
     if ((c == codice::SorgenteGiriScelta || c == codice::ConfermaTaraturaGiri) && p)
         p->ImpostoStatoPaginaGiri(int16_t(c - codice::SorgenteGiriScelta));
 }
@@ -206,12 +201,9 @@ EsitoRiga scritturaGiri(uint8_t lid, int16_t c) {
     return EsitoRiga::Ignorata;
 }
 
-void rifiutoGiri(int16_t c, const RifiutoRichiesta&) {
+void rifiutoGiri(int16_t, const RifiutoRichiesta&) {
     Abilito(kFinestraT_Giri);
     if (T_Giri* p = PaginaT_Giri()) p->RipristinoComandi();
-    // Either write of the exit refused: nothing more goes out, the guided
-    // session ends on the menu.
-    if (c == codice::UscitaGiri) ChiudoGuidatoRifiuto(kFinestraT_Giri);
 }
 
 // Block 0xC8 stored: the RPM-signal check, then the type lists and the page.
@@ -227,10 +219,8 @@ EsitoRiga scritturaLambda(uint8_t lid, int16_t c) {
     if (lid != 0xBA || PaginaAttiva != IdPagina::T_Lambda || !Tra(c, {codice::ModificaLambda, codice::UscitaLambda}))
         return EsitoRiga::Ignorata;
     // Both blocks acknowledged: the ECU holds what the page shows, a warning of a lost option write goes.
-    return Scrivo({kFinestraT_Lambda, &SequenzaScrittura, false, 0, [c] {
-                       conLambda([](T_Lambda& t) { t.SceltaScritta(); });
-                       if (c == codice::UscitaLambda) ChiudoGuidato(kFinestraT_Lambda)();
-                   }});
+    return Scrivo({kFinestraT_Lambda, &SequenzaScrittura, false, 0,
+                   [] { conLambda([](T_Lambda& t) { t.SceltaScritta(); }); }});
 }
 
 void rifiutoLambda(int16_t c, const RifiutoRichiesta&) {
@@ -239,7 +229,6 @@ void rifiutoLambda(int16_t c, const RifiutoRichiesta&) {
         t.Esci.SetEnabled(true);
         if (c == codice::ModificaLambda) t.SceltaNonScritta();
     });
-    if (c == codice::UscitaLambda) ChiudoGuidatoRifiuto(kFinestraT_Lambda);
 }
 
 // The probe reads ended (the scheduler already free): the page shows the

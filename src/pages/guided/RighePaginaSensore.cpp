@@ -26,8 +26,6 @@ void apro(bool benzina) {
 // Pages 11 and 12 after a lost or refused request: the page usable, the write
 // sequence emptied, its exit enabled; nothing is sent again.
 void ripristino(PaginaSensore* p) {
-    if (CodiceAtteso == codice::UscitaMAP || CodiceAtteso == codice::UscitaPressBenz)
-        risposte::ScritturaUscitaNonRiuscita();
     AbilitoFinestraAttiva(true);
     SequenzaScrittura.Indice = -1;
     SequenzaScrittura.Codici[0] = -1;
@@ -49,8 +47,7 @@ EsitoRiga scritturaSensore(uint8_t lid, int16_t c, bool benzina) {
     const IdPagina pagina = benzina ? IdPagina::T_PressBenz : IdPagina::T_MAP;
     const int16_t uscita = benzina ? codice::UscitaPressBenz : codice::UscitaMAP;
     if (lid != blocco || PaginaAttiva != pagina || c != uscita) return EsitoRiga::Ignorata;
-    return risposte::Scrivo({benzina ? kFinestraT_PressBenz : kFinestraT_MAP, &SequenzaScrittura, false, 0,
-                             risposte::ChiudoGuidato(benzina ? kFinestraT_PressBenz : kFinestraT_MAP)});
+    return risposte::Scrivo({benzina ? kFinestraT_PressBenz : kFinestraT_MAP, &SequenzaScrittura, false, 0, {}});
 }
 
 // A refusal under the pages' codes, which no row of the negative-reply

@@ -406,18 +406,17 @@ void T_Giri::Esci_Click() {
     if (ModoGuidato) {
         if (ControlloDati()) {
             UscitaPagina u;
-            u.preparo = [this, regola317, immagine] {
+            u.preparo = [regola317, immagine] {
                 regola317();
-                if (ImmagineSalvata(SalvoParametriGiri(immagine, true))) return true;
-                PassoGuidato = Tasti.PosizionePasso;  // the step stays
-                return false;
+                return ImmagineSalvata(SalvoParametriGiri(immagine, true));
             };
             u.scrivo = [] {
                 MandoParametriGiri(0, 0, codice::UscitaGiri);
                 return true;
             };
             u.chiudo = [] { Servizio(Servizi().ChiudoPagina, ModoGuidato); };
-            ProseguoDallaPagina(u);
+            u.codici = {codice::UscitaGiri};
+            ProseguoDallaPagina(u, Tasti.PosizionePasso);
         } else if (DirezioneGuidata) {
             PassoGuidato = Tasti.PosizionePasso;
         } else {
@@ -432,12 +431,12 @@ void T_Giri::Esci_Click() {
     const bool diagnosi = LeggoAbilitazioneDiagnosi(immagine, kCodiceDiagnosiGiri);
     const DomandaUscita d = ChiedoUscitaTaratura(g.SorgenteGiri.Valore == 1 && diagnosi, true, 1);
     EseguoUscitaTaratura(
-        d.Risposta,
-        [regola317, immagine, d] {
+        d.Risposta, codice::UscitaGiri,
+        [regola317] {
             regola317();
-            return ImmagineSalvata(SalvoParametriGiri(immagine, d.Diagnosi.value_or(true)));
+            MandoParametriGiri(0, 0, codice::UscitaGiri);
         },
-        [] { MandoParametriGiri(0, 0, codice::UscitaGiri); },
+        [immagine, d] { ImmagineSalvata(SalvoParametriGiri(immagine, d.Diagnosi.value_or(true))); },
         [] { MandoParametriGiri(0, 1, codice::UscitaGiri); });
 }
 
@@ -456,8 +455,7 @@ void T_Giri::RipristinoComandi() {
 void TimeOutT_Giri(ContestoTimeOut&) {
     AbilitoFinestraAttiva(true);
     T_Giri* p = PaginaT_Giri();
-    TimeOutTaratura(p, codice::LetturaGiri, codice::ConfermaTaraturaGiri, codice::UscitaGiri,
-                    [p] { p->RipristinoComandi(); });
+    TimeOutTaratura(p, codice::LetturaGiri, codice::ConfermaTaraturaGiri, [p] { p->RipristinoComandi(); });
 }
 
 void MostroT_Giri() {

@@ -1158,24 +1158,19 @@ void T_Impianto::Esci_Click() {
     if (ModoGuidato) {
         UscitaPagina u;
         u.preparo = [this] {
-            if (!ControlloDati_ProcGuidata()) {
-                PassoGuidato = Tasti.PosizionePasso;
-                return false;
-            }
-            if (!regoleIncrociate(true)) return false;
+            if (!ControlloDati_ProcGuidata() || !regoleIncrociate(true)) return false;
             const int32_t imp = parolaDi(ConfigurazioneImpianto), sens = parolaDi(ConfigurazioneSensori);
             NumeroPassiGuidati = static_cast<int16_t>(6 + ((imp & 0x08) ? 1 : 0) + ((sens & 0x22) == 0x22 ? 1 : 0) +
                                                       (basic::CLng(ParametriImpianto.SorgenteGiri.Valore) != 0 ? 1 : 0));
-            if (salvoConTimerFermo(true, false)) return true;
-            PassoGuidato = Tasti.PosizionePasso;  // the step stays
-            return false;
+            return salvoConTimerFermo(true, false);
         };
         u.scrivo = [this] {
             scrivoUscitaImpianto(false);
             return true;
         };
         u.chiudo = [] { Servizio(Servizi().ChiudoPaginaDi, QString::fromLatin1(kFinestraT_Impianto), ModoGuidato); };
-        ProseguoDallaPagina(u);
+        u.codici = {codice::UscitaImpianto};
+        ProseguoDallaPagina(u, Tasti.PosizionePasso);
         return;
     }
     // The answers to the questions after Yes.
@@ -1212,9 +1207,13 @@ void T_Impianto::Esci_Click() {
         return ControlloDati() && regoleIncrociate(false) && salvoConTimerFermo(risposte->first, risposte->second);
     };
     u.scrivo = [this, risposte] {
-        scrivoUscitaImpianto(risposte->second);
+        // The engine changed at a Yes the ECU did not take: its blocks go out again.
+        MotoreDaScrivere = MotoreDaScrivere || risposte->second;
+        scrivoUscitaImpianto(MotoreDaScrivere);
         return true;
     };
+    u.confermo = [this] { MotoreDaScrivere = false; };
+    u.codici = {codice::UscitaImpianto};
     EscoDallaPagina(u);
 }
 

@@ -94,6 +94,9 @@ public:
     bool ParametriIniettoreValidati = false;
     // An exit write got no reply: the next exit saves and writes again.
     bool ScritturaPersa = false;
+    // A Yes with the engine changed not taken yet: the next Yes writes the
+    // engine's blocks too.
+    bool MotoreDaScrivere = false;
 
     void Form_Load();
     void Form_Resize();

@@ -15,6 +15,7 @@
 #include "link/Coda.h"
 #include "link/Gestori.h"
 #include "link/Principale.h"
+#include "link/Registro.h"
 #include "link/Servizi.h"
 #include "link/Stato.h"
 #include "livedata/Canali.h"
@@ -516,22 +517,20 @@ void T_Lambda::Esci_Click() {
     const QString immagine = PercorsoImmagineMappa();
     if (ModoGuidato) {
         UscitaPagina u;
-        u.preparo = [this, immagine] {
-            if (ControlloDati() && ImmagineSalvata(SalvoParametriLambda(immagine, true, true))) return true;
-            PassoGuidato = PosizionePasso;
-            return false;
-        };
+        u.preparo = [this, immagine] { return ControlloDati() && ImmagineSalvata(SalvoParametriLambda(immagine, true, true)); };
         u.scrivo = [] {
             MandoParametriLambda(0, 0, false, codice::UscitaLambda);
             return true;
         };
         u.chiudo = [] { Servizio(Servizi().ChiudoPagina, ModoGuidato); };
-        ProseguoDallaPagina(u);
+        u.codici = {codice::UscitaLambda};
+        ProseguoDallaPagina(u, PosizionePasso);
         return;
     }
     const bool c0 = ControlloCambiamentiLambda(0);
     const bool c1 = ControlloCambiamentiLambda(1);
-    if (!c0 && !c1 && !ScritturaPersa && !UscitaMancata) {
+    // An exit still waiting for the link counts as changes (PaginaApertaModificata).
+    if (!c0 && !c1 && !ScritturaPersa && !PaginaApertaModificata()) {
         Servizio(Servizi().ChiudoPagina, false);
         return;
     }
@@ -542,10 +541,12 @@ void T_Lambda::Esci_Click() {
     const DomandaUscita domanda = ChiedoUscitaTaratura(d, usataCambiata, 0);
     if (domanda.Diagnosi) d = *domanda.Diagnosi;
     const bool fatto = EseguoUscitaTaratura(
-        domanda.Risposta,
-        [immagine, c0, c1, d] { return ImmagineSalvata(SalvoParametriLambda(immagine, c0 && d, c1 && d)); },
+        domanda.Risposta, codice::UscitaLambda,
         [] { MandoParametriLambda(0, 0, false, codice::UscitaLambda); },
-        [] { MandoParametriLambda(1, 0, false, codice::UscitaLambda); });
+        {},
+        [] { MandoParametriLambda(1, 0, false, codice::UscitaLambda); },
+        // The image first, at Yes: the block takes the diagnosis choice from it.
+        [immagine, c0, c1, d] { return ImmagineSalvata(SalvoParametriLambda(immagine, c0 && d, c1 && d)); });
     if (!fatto) PassoGuidato = PosizionePasso;
 }
 
@@ -562,7 +563,7 @@ bool T_Lambda::PassoSonda(int16_t da, int16_t a) {
 void TimeOutT_Lambda(ContestoTimeOut&) {
     T_Lambda* t = PaginaT_Lambda();
     const bool scelta = CodiceAtteso == codice::ModificaLambda;
-    TimeOutTaratura(t, 250, 259, codice::UscitaLambda, [t] { t->Esci.SetEnabled(true); });
+    TimeOutTaratura(t, 250, 259, [t] { t->Esci.SetEnabled(true); });
     if (scelta && t) t->SceltaNonScritta();
 }
 

@@ -3,6 +3,7 @@
 #include "link/Registro.h"
 #include "link/Risposta.h"
 #include "link/Stato.h"
+#include "replies/Passi.h"
 
 namespace cadrix {
 
@@ -13,6 +14,7 @@ void DecodificoConfermaOBD(const Risposta& risposta) {
     EsitoRiga esito = EsitoRiga::Ignorata;
     if (const VoceFinestra* p = PaginaDelCodice(ingresso); p && p->Scrittura) esito = p->Scrittura(*lid, ingresso);
     if (esito == EsitoRiga::Errore) FallimentoRisposta(ingresso);
+    else risposte::DopoConferma(ingresso);
 }
 
 }  // namespace cadrix

@@ -37,8 +37,8 @@ void timeOutCodici(ContestoTimeOut&) {
     if (CodiceAtteso == codice::RestituzionePIDOBD) RestituzioneNonConfermata();
 }
 
-// A final refusal: the lists emptied and unread, the page usable again (the
-// exit's refusal closes it).
+// A final refusal: the lists emptied and unread, the page usable again (a
+// refused exit ends in the exit).
 void rifiutoParametri(int16_t c, const RifiutoRichiesta&) {
     if (c == codice::RestituzionePIDOBD) {
         AbilitoFinestraAttiva(true);
@@ -47,7 +47,6 @@ void rifiutoParametri(int16_t c, const RifiutoRichiesta&) {
     }
     RifiutoParOBD(c);
     risposte::Abilito(kFinestraParametri);
-    if (c == codice::UscitaParOBD) risposte::ChiudoGuidatoRifiuto(kFinestraParametri);
 }
 
 }  // namespace

@@ -189,8 +189,8 @@ bool rispostaDF(const Risposta& r) {
     return true;
 }
 
-// The exit's last write acknowledged: the page closes.
-EsitoRiga chiudoDopoUscita() {
+// An exit's write acknowledged: the next, or the scheduler free (the exit ends in the exit).
+EsitoRiga scritturaUscita() {
     fermoTimeOut();
     if (InvioProssimaRichiesta(SequenzaScrittura)) return EsitoRiga::Fatta;
     risposte::Rilascio();
@@ -198,8 +198,6 @@ EsitoRiga chiudoDopoUscita() {
     rilascio();
     // The list the ECU took is the one chosen here: no other page's list to give back.
     RinuncioRestituzione();
-    risposte::ApplicoSpunta();
-    Servizio(Servizi().ChiudoPagina, ModoGuidato);
     return EsitoRiga::Fatta;
 }
 
@@ -479,7 +477,11 @@ void T_ParOBD::Esci_Click() {
         return;
     }
     if (!cambiata) {
-        scrivoUscita(1);
+        UscitaPagina u;
+        u.ripristino = [] { scrivoUscita(1); };
+        u.codici = {codice::UscitaParOBD};
+        u.chiudo = [] { Servizio(Servizi().ChiudoPagina, ModoGuidato); };
+        RipristinoDallaPagina(u);
         return;
     }
     if (!ControlloDati_EOBD()) return;
@@ -508,23 +510,24 @@ void T_ParOBD::Esci_Click() {
     u.cambiata = true;
     u.opzione = PosizioneMenu.Opzione;
     u.domanda = [r] { return r; };
-    // The image saved at Yes (the page stays when it did not take it).
-    u.preparo = [this, aria] {
+    u.scrivo = [this] {
         AggiungoPID01();
+        scrivoUscita(0);
+        return true;
+    };
+    u.confermo = [aria] {
         forms::Timer& t = Principale().TimeOutReq;
         const bool attivo = t.Enabled();
         t.SetEnabled(false);
         const EsitoSalvataggio e = SalvoParametriOBD(PercorsoImmagineMappa(), aria);
         t.SetEnabled(attivo);
-        if (e != EsitoSalvataggio::ErroreScrittura) return true;
-        VisualizzoMessaggio(LeggoTestoLingua(QStringLiteral("TranRil"), QStringLiteral("IMMAGINENONSCRITTA")), 48,
-                            testoSegnalazioni("TITOLO_1"), 0);
-        return false;
+        // Said, where the image did not take it: the ECU holds the page's values.
+        if (e == EsitoSalvataggio::ErroreScrittura)
+            VisualizzoMessaggio(LeggoTestoLingua(QStringLiteral("TranRil"), QStringLiteral("IMMAGINENONSCRITTA")), 48,
+                                testoSegnalazioni("TITOLO_1"), 0);
     };
-    u.scrivo = [] {
-        scrivoUscita(0);
-        return true;
-    };
+    u.codici = {codice::UscitaParOBD};
+    u.ripristinoAttende = true;
     u.ripristino = [] { scrivoUscita(1); };
     u.chiudo = [] {
         ModoGuidato = false;
@@ -644,7 +647,7 @@ bool RispostaParOBD(const Risposta& r) {
 
 EsitoRiga ConfermaParOBD(uint8_t lid, int16_t c) {
     if (PaginaAttiva != IdPagina::T_ParOBD) return EsitoRiga::Ignorata;
-    if (c == codice::UscitaParOBD && (lid == 0xDE || lid == 0xE0)) return chiudoDopoUscita();
+    if (c == codice::UscitaParOBD && (lid == 0xDE || lid == 0xE0)) return scritturaUscita();
     if (lid == 0xDE && c == codice::ConfigurazioneParOBD) {
         fermoTimeOut();
         ciclica("21DF");
@@ -687,8 +690,8 @@ void RifiutoParOBD(int16_t c) {
 void TimeOutParOBD(ContestoTimeOut&) {
     T_ParOBD* p = PaginaParOBD();
     const bool propri = CodiceAtteso >= codice::IntervalloParOBD.Da && CodiceAtteso <= codice::IntervalloParOBD.A;
-    // A lost Yes of the exit keeps the page open with what it shows.
-    const bool uscita = CodiceAtteso == codice::UscitaParOBD && !UscitaMancata;
+    // A lost write of the exit keeps the page as it shows (the exit ends in the exit).
+    const bool uscita = CodiceAtteso == codice::UscitaParOBD;
     const bool scritturaPersa = propri && SequenzaScrittura.Indice >= 0 && SequenzaScrittura.Indice < kVociSequenza &&
                                 CodiceAtteso == SequenzaScrittura.Codici[SequenzaScrittura.Indice];
     // The lists are read again on the new link, unless the page holds lists
@@ -697,9 +700,9 @@ void TimeOutParOBD(ContestoTimeOut&) {
     // what the page shows.
     const bool modifiche = ModificheParOBD();
     const bool tenute = OBD_.ListaConfigurazione || modifiche;
-    if (uscita || !tenute) svuotoListe();
+    if (!uscita && !tenute) svuotoListe();
     if (p) {
-        if (modifiche && !uscita) {
+        if (modifiche || uscita) {
             // No reads start over: the page stays usable as it stands.
             p->BoxParOBD.SetEnabled(true);
             p->ComImpostata.SetEnabled(true);
@@ -714,11 +717,6 @@ void TimeOutParOBD(ContestoTimeOut&) {
     }
     if (!propri) return;
     risposte::AzzeroSequenzaScrittura();
-    if (uscita) {
-        ModoGuidato = false;
-        Servizio(Servizi().ChiudoPagina, false);
-        UscitaNonScritta();
-    }
 }
 
 void MostroT_ParOBD() {

@@ -606,12 +606,15 @@ void Commutazione::Esci_Click() {
         UscitaInCorso = false;
         return r;
     };
-    u.preparo = [this] {
-        if (!ControlloDati(true)) return false;
+    u.preparo = [this] { return ControlloDati(true); };
+    u.confermo = [this] {
         if (!SalvoParametriCommutazione(PercorsoImmagineMappa(), conVSR()))
             SegnaloAvvisoPagina(testoComm("AVVISO_IMMAGINE"));
-        return true;
     };
+    u.codici = {codice::UscitaCommutazione};
+    u.ripristinoMancatoResta = true;
+    u.ripristinoAttende = true;
+    u.chiudo = [] { Servizio(Servizi().ChiudoPagina, ModoGuidato); };
     // The ECU may not hold what was written as it was changed (a write lost
     // or refused, or a new link since): the page's values written again.
     u.scrivo = [this] {
@@ -619,7 +622,7 @@ void Commutazione::Esci_Click() {
         MandoParametri(0, codice::UscitaCommutazione);
         return true;
     };
-    // The values as read; the last acknowledgement closes the page.
+    // The values as read.
     u.ripristino = [this] { MandoParametri(1, codice::UscitaCommutazione); };
     EscoDallaPagina(u);
 }

@@ -740,11 +740,12 @@ void Deformazione::Esci_Click() {
     UscitaPagina u;
     u.cambiata = ControlloCambiamentiDeformazione() || Deformazione_.RiscritturaMancata;
     u.opzione = PosizioneMenu.Opzione;
-    u.preparo = [this] {
+    u.confermo = [this] {
         if (!SalvoParametriDeformazione(PercorsoImmagineMappa()))
             DipingoSegnalazione(testoDef("AVVISO_IMMAGINE"), forms::vbRed);
-        return true;
     };
+    u.codici = {codice::UscitaDeformazione};
+    u.ripristinoAttende = true;
     // The ECU may not hold what was written as it was edited (a write lost or
     // refused, or a new link since): the probes' options and the maps the
     // page shows written again.
@@ -760,7 +761,7 @@ void Deformazione::Esci_Click() {
 }
 
 // The probes' blocks and every map row under the exit's code, as shown (0) or
-// as read (1); the last acknowledgement closes the page.
+// as read (1).
 void Deformazione::MandoTuttoDeformazione(uint8_t uso) {
     const int16_t righe = MandoParametriLambda(uso, 0, true, codice::UscitaDeformazione);
     MandoParametriDeformazione(uso, righe, false, codice::UscitaDeformazione);
@@ -772,8 +773,6 @@ bool RiscritturaDeformazionePersa() {
     if (!Deformazione_.UscitaConValoriPagina) return false;
     Deformazione_.UscitaConValoriPagina = false;
     Deformazione_.RiscritturaMancata = true;
-    risposte::AzzeroSequenzaScrittura();
-    risposte::ScritturaUscitaNonRiuscita();
     ScritturaNonConfermata = true;
     return true;
 }
@@ -790,10 +789,8 @@ void TimeOutDeformazione(ContestoTimeOut&) {
     if (c < codice::ModificaDeformazione) return;  // the reads and the command
     risposte::AzzeroSequenzaScrittura();
     if (c != codice::UscitaDeformazione) return;
-    if (RiscritturaDeformazionePersa()) return;
-    ModoGuidato = false;
-    Servizio(Servizi().ChiudoPagina, false);
-    AvvisoUscitaDeformazione();
+    // A lost revert: the exit closes the page with this warning.
+    if (!RiscritturaDeformazionePersa()) AvvisoUscitaDeformazione();
 }
 
 void MostroDeformazione() {

@@ -689,12 +689,14 @@ void PagVSR::Esci_Click() {
     UscitaPagina u;
     u.cambiata = ControlloCambiamentiVSR();
     u.opzione = PosizioneMenu.Opzione;
-    u.preparo = [this] {
-        if (!ControlloDatiVSR(true, true)) return false;
+    u.preparo = [this] { return ControlloDatiVSR(true, true); };
+    u.confermo = [this] {
         if (!SalvoParametriVSR(PercorsoImmagineMappa()))
             DipingoSegnalazione(testoVSR("AVVISO_IMMAGINE"), forms::vbRed);
-        return true;
     };
+    u.codici = {codice::UscitaVSR};
+    u.ripristinoMancatoResta = true;
+    u.ripristinoAttende = true;
     // The ECU may not hold what was written as it was edited (a write lost or
     // refused, or a new link since): the page's values written again.
     u.scrivo = [] {
@@ -703,7 +705,7 @@ void PagVSR::Esci_Click() {
         MandoTabellaVSR(codice::UscitaVSR, 0, 1, 0, kRigheVSR - 1, true);
         return true;
     };
-    // The values as read; the last acknowledgement closes the page.
+    // The values as read.
     u.ripristino = [] {
         MandoParametriVSR(codice::UscitaVSR, 1, 0, false);
         MandoTabellaVSR(codice::UscitaVSR, 1, 1, 0, kRigheVSR - 1, true);

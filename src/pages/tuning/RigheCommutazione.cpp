@@ -43,12 +43,11 @@ void confermo() {
         r->ValoreConfermato = r->Valore;
 }
 
-// Both writes advance; the exit closes the page after its last message.
+// Both writes advance; the exit ends in the exit.
 EsitoRiga scrivo(int16_t codice) {
     RigaScrittura w{kFinestra, &SequenzaScrittura, true, 0, {}};
-    if (codice == codice::UscitaCommutazione) w.azione = [chiudo = ChiudoGuidato(kFinestra)] {
+    if (codice == codice::UscitaCommutazione) w.azione = [] {
         CancelloAvvisoCommutazione();  // the ECU holds the values the exit wrote
-        chiudo();
     };
     else if (PaginaAttiva == IdPagina::Commutazione) w.azione = [] {
         confermo();

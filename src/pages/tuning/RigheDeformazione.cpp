@@ -38,13 +38,9 @@ constexpr const char* kFinestra = kFinestraDeformazione;
 EsitoRiga scrittura(uint8_t lid, int16_t c) {
     const bool aperta = PaginaAttiva == IdPagina::Deformazione;
     if (lid == 0xB5 && aperta && Tra(c, {codice::ModificaDeformazione, codice::UscitaDeformazione}))
-        return Scrivo({kFinestra, &SequenzaScrittura, false, 0, [c] {
-                           SequenzaLettura.Indice = -1;
-                           if (c == codice::UscitaDeformazione) ChiudoMenu(kFinestra)();
-                       }});
+        return Scrivo({kFinestra, &SequenzaScrittura, false, 0, [] { SequenzaLettura.Indice = -1; }});
     if (lid == 0xBA && aperta && Tra(c, {codice::OpzioniDeformazione, codice::UscitaDeformazione}))
-        return Scrivo({kFinestra, &SequenzaScrittura, false, 0,
-                       c == codice::UscitaDeformazione ? ChiudoMenu(kFinestra) : std::function<void()>{}});
+        return Scrivo({kFinestra, &SequenzaScrittura, false, 0, {}});
     if (lid == 0xCE && c == codice::ComandoDeformazione) {
         Fermo();
         Pausa();
@@ -57,17 +53,14 @@ EsitoRiga scrittura(uint8_t lid, int16_t c) {
 }
 
 // A refusal ends the page's reads or writes (the shared restore); the page
-// is usable but its probe options, AbilDef and tabs are off. A refused exit
-// write closes it, telling that the ECU may not hold the maps shown.
+// is usable but its probe options, AbilDef and tabs are off. A refused
+// revert tells that the ECU may not hold the maps shown.
 void rifiuto(int16_t c, const RifiutoRichiesta&) {
     Abilito(kFinestra);
     const QString t = c == codice::LetturaDeformazione ? Testo(kFinestra, "SEGNALAZIONE.0") : QString();
     if (Deformazione* d = PaginaDeformazione()) d->Rifiuto(t);
     if (c == codice::UscitaDeformazione && RiscritturaDeformazionePersa()) return;
-    if (c == codice::UscitaDeformazione) {
-        Chiudo(kFinestra, false);
-        AvvisoUscitaDeformazione();
-    }
+    if (c == codice::UscitaDeformazione) AvvisoUscitaDeformazione();
 }
 
 // ---- Reads ----

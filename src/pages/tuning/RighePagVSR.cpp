@@ -31,11 +31,8 @@ EsitoRiga scrivo(int16_t codice, const std::function<void()>& copie) {
                            copie();
                            CancelloAvvisoVSR();
                        }});
-    // The revert acknowledged to its last message: the page closes.
-    return Scrivo({kFinestra, &SequenzaScrittura, false, 0, [chiudo = ChiudoMenu(kFinestra)] {
-                       CancelloAvvisoVSR();
-                       chiudo();
-                   }});
+    // The exit's writes: their end is the exit's.
+    return Scrivo({kFinestra, &SequenzaScrittura, false, 0, &CancelloAvvisoVSR});
 }
 
 // 0x9D while the page is open, whatever the code.

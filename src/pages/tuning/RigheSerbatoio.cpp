@@ -33,44 +33,39 @@ using namespace risposte;
 
 constexpr const char* kFinestra = kFinestraSerbatoio;
 
-// The write done: the page usable again, closed after the exit write.
-EsitoRiga fine(int16_t codice, int16_t uscita) {
+// The write done: the page usable again.
+EsitoRiga fine() {
     Fermo();
     Abilito(kFinestra);
     ImpostoPuntatore(forms::vbDefault);
     PossoInviare = true;
     CancelloAvvisoSerbatoio();
-    if (codice == uscita) {
-        ApplicoSpunta();
-        Chiudo(kFinestra, ModoGuidato);
-    }
     CodiceAtteso = -1;
     return EsitoRiga::Fatta;
 }
 
 // Block 0xB6; the extended families have a second block 0xB7, sent under code + 100
-// with the values of the write just acknowledged.
+// with the values of the write just acknowledged (shown or as read, as it sent).
 EsitoRiga bloccoB6(int16_t codice) {
-    if (!FamigliaEstesa()) return fine(codice, codice::UscitaSerbatoio);
+    if (!FamigliaEstesa()) return fine();
     CodiceAtteso = int16_t(codice + 100);
     // Enabling the running time-out restarts its count with the interval it has.
-    Invio(QByteArray("\x3B\xB7", 2) + SecondoBloccoSerbatoio(codice == codice::ScritturaSerbatoio ? 0 : 1));
+    Invio(QByteArray("\x3B\xB7", 2) + SecondoBloccoSerbatoio(UsoBloccoSerbatoio));
     return EsitoRiga::Fatta;
 }
 
 EsitoRiga scrittura(uint8_t lid, int16_t c) {
     if (lid == 0xB6 && Tra(c, {codice::ScritturaSerbatoio, codice::UscitaSerbatoio})) return bloccoB6(c);
     if (lid == 0xB7 && Tra(c, {codice::ScritturaSerbatoioB7, codice::UscitaSerbatoioB7}))
-        return fine(c, codice::UscitaSerbatoioB7);
+        return fine();
     return EsitoRiga::Ignorata;
 }
 
 // A refused read or write: the technician is told that the ECU may not
-// hold the page's values; a refused exit closes the page with the warning
-// of every page's refused exit.
+// hold the page's values (a refused exit's warning is the exit's own).
 void rifiuto(int16_t c, const RifiutoRichiesta&) {
     Abilito(kFinestra);
-    if (c == codice::UscitaSerbatoio || c == codice::UscitaSerbatoioB7) return ChiudoGuidatoRifiuto(kFinestra);
+    if (c == codice::UscitaSerbatoio || c == codice::UscitaSerbatoioB7) return;
     AvvisoScritturaSerbatoio();
 }
 

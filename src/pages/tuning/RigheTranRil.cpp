@@ -90,10 +90,9 @@ void AvvisoRipristinoParziale() {
 // An edit's write refused or lost: the ECU may not hold the value shown.
 void AvvisoScrittura() { SegnaloAvvisoPagina(LeggoTestoLingua(QString::fromLatin1(kFinestraTranRil), QStringLiteral("AVVISO_SCRITTURA"))); }
 
-// The edit write confirms the block's values; the exit write closes the page.
+// The edit write confirms the block's values; the exit's end is the exit's.
 EsitoRiga scrivo(int16_t codice, const std::function<void()>& copie) {
-    if (codice == codice::ModificaTranRil) return Scrivo({kFinestra, &SequenzaScrittura, false, 0, copie});
-    return Scrivo({kFinestra, &SequenzaScrittura, false, 0, ChiudoMenu(kFinestra)});
+    return Scrivo({kFinestra, &SequenzaScrittura, false, 0, codice == codice::ModificaTranRil ? copie : std::function<void()>{}});
 }
 
 EsitoRiga scrittura(uint8_t lid, int16_t c) {
@@ -148,8 +147,6 @@ bool riscritturaPersa() {
     if (!TranRil_.UscitaConValoriPagina) return false;
     TranRil_.UscitaConValoriPagina = false;
     TranRil_.RiscritturaMancata = true;
-    AzzeroSequenzaScrittura();
-    ScritturaUscitaNonRiuscita();
     ScritturaNonConfermata = true;
     return true;
 }
@@ -158,23 +155,17 @@ void rifiuto(int16_t c, const RifiutoRichiesta&) {
     Abilito(kFinestra);
     RichiestaCommutazione = -1;
     if (c == codice::ModificaTranRil) AvvisoScrittura();
-    if (c == codice::UscitaTranRil && riscritturaPersa()) return;
-    if (c == codice::UscitaTranRil) {
-        ChiudoGuidatoRifiuto(kFinestra);
-        AvvisoRipristinoParziale();
-    }
+    if (c == codice::UscitaTranRil && !riscritturaPersa()) AvvisoRipristinoParziale();
 }
 
-// A lost reply: the page usable again; a lost revert write closes it with the warning.
+// A lost reply: the page usable again; a lost revert write warns (the exit
+// closes the page).
 void timeOut(ContestoTimeOut&) {
     Abilito(kFinestra);
     RichiestaCommutazione = -1;
     if (CodiceAtteso == codice::ModificaTranRil) AvvisoScrittura();
     if (CodiceAtteso != codice::UscitaTranRil) return;
-    AzzeroSequenzaScrittura();
-    if (riscritturaPersa()) return;
-    Chiudo(kFinestra, false);
-    AvvisoRipristinoParziale();
+    if (!riscritturaPersa()) AvvisoRipristinoParziale();
 }
 
 // ---- Reads ----

@@ -315,7 +315,8 @@ void Serbatoio::MandoParametriSerbatoio(int16_t cheMando, int16_t codice) {
     } else if (cheMando != 1) {
         return;
     }
-    const QByteArray blocco = BloccoSerbatoio(cheMando == 1 ? 1 : 0);
+    UsoBloccoSerbatoio = cheMando == 1 ? 1 : 0;
+    const QByteArray blocco = BloccoSerbatoio(UsoBloccoSerbatoio);
     PaginaModificataSerbatoio = true;
     AccodoRichiesta(QByteArray::fromHex("3BB6") + blocco, codice, 2000, 100);
 }
@@ -525,7 +526,7 @@ void Serbatoio::esco(bool esc) {
         return;
     }
     UscitaPagina u;
-    u.cambiata = PaginaModificataSerbatoio;
+    u.cambiata = PaginaModificataSerbatoio || CampoCambiatoSerbatoio;
     // The guided session ticks nothing of its own.
     u.opzione = ModoGuidato ? int16_t(-1) : PosizioneMenu.Opzione;
     u.domanda = [this] {
@@ -536,11 +537,16 @@ void Serbatoio::esco(bool esc) {
     u.preparo = [] {
         const int16_t opzione = PosizioneMenu.Opzione;
         if (ModoGuidato && opzione >= 0 && opzione < kPagineTaratura) PagineModificate[size_t(opzione)] = false;
-        // The image not saved: the technician is told, the ECU still gets the values.
-        if (!SalvoParametriSerbatoio(PercorsoImmagineMappa()))
-            SegnaloAvvisoPagina(testoSerbatoio("AVVISO_IMMAGINE"));
         return true;
     };
+    u.confermo = [] {
+        // The image not saved: the technician is told, the ECU holds the values.
+        if (!SalvoParametriSerbatoio(PercorsoImmagineMappa()))
+            SegnaloAvvisoPagina(testoSerbatoio("AVVISO_IMMAGINE"));
+    };
+    u.codici = {codice::UscitaSerbatoio, codice::UscitaSerbatoioB7};
+    u.ripristinoAttende = true;
+    u.chiudo = [] { Servizio(Servizi().ChiudoPagina, ModoGuidato); };
     u.scrivo = [this] {
         MandoParametriSerbatoio(0, codice::UscitaSerbatoio);
         return true;
@@ -556,16 +562,9 @@ void TimeOutSerbatoio(ContestoTimeOut&) {
     const int16_t c = CodiceAtteso;
     const auto dentro = [c](IntervalloCodici i) { return c >= i.Da && c <= i.A; };
     if (!dentro(codice::IntervalloSerbatoio) && !dentro(codice::IntervalloSerbatoioB7)) return;
-    // A lost revert closes the page; a lost second block leaves it open and
+    // The exit's writes end in the exit; an edit's lost write leaves the page
     // changed, so that the next exit writes again.
-    // The exit's Yes lost: the page stays open with its values and the warning.
-    if (UscitaMancata && (c == codice::UscitaSerbatoio || c == codice::UscitaSerbatoioB7)) return;
-    if (c == codice::UscitaSerbatoio) {
-        ModoGuidato = false;
-        Servizio(Servizi().ChiudoPagina, false);
-        UscitaNonScritta();
-        return;
-    }
+    if (c == codice::UscitaSerbatoio || c == codice::UscitaSerbatoioB7) return;
     AvvisoScritturaSerbatoio();
 }
 

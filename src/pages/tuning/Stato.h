@@ -57,6 +57,9 @@ struct StatoSerbatoioCommutazione {
     bool AvvisoSerbatoio = false;
     // The same for a changeover write refused or lost.
     bool AvvisoCommutazione = false;
+    // The values the last tank block 0xB6 sent (0 shown, 1 as read): its
+    // second block 0xB7 sends the same.
+    uint8_t UsoBloccoSerbatoio = 0;
     bool operator==(const StatoSerbatoioCommutazione&) const = default;
 };
 inline StatoSerbatoioCommutazione SerbatoioCommutazione_;
@@ -65,6 +68,7 @@ inline bool& PaginaModificataSerbatoio = SerbatoioCommutazione_.PaginaModificata
 inline bool& CampoCambiatoSerbatoio = SerbatoioCommutazione_.CampoCambiatoSerbatoio;
 inline bool& AvvisoSerbatoio = SerbatoioCommutazione_.AvvisoSerbatoio;
 inline bool& AvvisoCommutazione = SerbatoioCommutazione_.AvvisoCommutazione;
+inline uint8_t& UsoBloccoSerbatoio = SerbatoioCommutazione_.UsoBloccoSerbatoio;
 
 // ---- The VSR page ----
 struct StatoPagVSR {

@@ -796,13 +796,17 @@ void TranRil::Esci_Click() {
                                 LeggoTestoLingua(sezione, QStringLiteral("TITOLO_1")), 0);
             return false;
         }
-        if (SalvoParametriTranRil(PercorsoImmagineMappa()) == EsitoSalvataggio::ErroreScrittura) {
-            VisualizzoMessaggio(testo(QStringLiteral("IMMAGINENONSCRITTA")), 48,
-                                LeggoTestoLingua(sezione, QStringLiteral("TITOLO_1")), 0);
-            return false;
-        }
         return true;
     };
+    u.confermo = [this] {
+        // Every block written and taken: an edit's lost write no longer stands.
+        if (AvvisoPagina == testo(QStringLiteral("AVVISO_SCRITTURA"))) CancelloAvvisoPagina();
+        if (SalvoParametriTranRil(PercorsoImmagineMappa()) == EsitoSalvataggio::ErroreScrittura)
+            VisualizzoMessaggio(testo(QStringLiteral("IMMAGINENONSCRITTA")), 48,
+                                LeggoTestoLingua(QLatin1String(kSezioneSegnalazioni), QStringLiteral("TITOLO_1")), 0);
+    };
+    u.codici = {codice::UscitaTranRil};
+    u.ripristinoAttende = true;
     // The ECU may not hold what was written as it was edited (a write lost or
     // refused, or a new link since): the page's values written again.
     u.scrivo = [this] {
@@ -816,8 +820,7 @@ void TranRil::Esci_Click() {
     EscoDallaPagina(u);
 }
 
-// Every block of the page under the exit's code, as shown (0) or as read (1);
-// the last acknowledgement closes the page.
+// Every block of the page under the exit's code, as shown (0) or as read (1).
 void TranRil::MandoTuttoTranRil(uint8_t uso) {
     const bool anticipi = AnticipiDisponibili();
     const bool variatore = anticipi && VariatoreInterno();
