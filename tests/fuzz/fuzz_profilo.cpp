@@ -82,7 +82,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray dopo = fuzz::Leggo(path);
     if (r != profile::WriteResult::Written) {
         Verifico(dopo == (esiste ? file : QByteArray()));
-        Verifico(r == profile::WriteResult::Refused || !esiste);
+        // Failed on a file that is there only where its bytes cannot be read
+        // as text (UTF-16 that does not decode, or NULs without a mark).
+        const bool illeggibile = file.contains('\0') || file.startsWith("\xFE\xFF") || file.startsWith("\xFF\xFE");
+        Verifico(r == profile::WriteResult::Refused || !esiste || (r == profile::WriteResult::Failed && illeggibile));
         return 0;
     }
     // The key reads back, from the kept parse and from a fresh one.

@@ -108,7 +108,8 @@ void FiltroTastoNumero(forms::TextBox& box, int16_t& tasto, bool segno, int deci
         return;
     }
     if (tasto == forms::vbKeyBack || (tasto >= '0' && tasto <= '9')) return;
-    const QString t = box.Text();
+    // The text as the key leaves it: a selection is replaced by what is typed.
+    const QString t = box.Text().remove(box.SelStart(), box.SelLength());
     if (segno && tasto == '-' && !t.contains(QLatin1Char('-'))) return;
     if (decimale == 1 && tasto == SeparatoreDecimale && !t.contains(QChar(SeparatoreDecimale))) return;
     if (decimale == 2 && tasto == '.') return;

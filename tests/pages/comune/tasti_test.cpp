@@ -1,10 +1,12 @@
 // The page keys of the shell: which key a page takes, and what runs.
 #include <gtest/gtest.h>
 
+#include "base/Stato.h"
 #include "pages/comune/Pagina.h"
 #include "platform/forms/CommandButton.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Keys.h"
+#include "platform/forms/TextBox.h"
 
 namespace cadrix {
 namespace {
@@ -60,6 +62,41 @@ TEST(TastiPagina, AKeyIsTakenOnlyWhereItsRuleAllows) {
         EXPECT_EQ(preso, c.preso) << c.nome;
         EXPECT_EQ(codice, c.preso ? 0 : c.premuto) << c.nome;
         EXPECT_EQ(corse, c.preso ? 1 : 0) << c.nome;
+    }
+}
+
+// A number box's sign and separator: one of each, counting the text the key
+// leaves (a selection is replaced by what is typed).
+TEST(TastiPagina, ANumberBoxTakesOneSignAndOneSeparatorOverWhatIsSelected) {
+    struct Caso {
+        const char* nome;
+        const char* testo;
+        int32_t inizio, lunghezza;
+        int16_t tasto;
+        bool preso;
+    };
+    const char sep = char(SeparatoreDecimale);
+    const Caso casi[] = {
+        {"sign on an empty box", "", 0, 0, '-', true},
+        {"second sign", "-45", 3, 0, '-', false},
+        {"sign over the whole signed text", "-45", 0, 3, '-', true},
+        {"sign over the old sign", "-45", 0, 1, '-', true},
+        {"sign with the old one left", "-45", 1, 2, '-', false},
+        {"separator over the old one", "1.5", 0, 3, int16_t(sep), true},
+        {"digit", "-45", 3, 0, '7', true},
+        {"letter", "", 0, 0, 'a', false},
+    };
+    forms::Form pagina(QStringLiteral("Prova"), forms::FormKind::MdiChild);
+    forms::TextBox box{pagina};
+    for (const Caso& c : casi) {
+        QString testo = QString::fromLatin1(c.testo);
+        if (QLatin1String(c.nome).startsWith(QLatin1String("separator"))) testo.replace(QLatin1Char('.'), QLatin1Char(sep));
+        box.SetText(testo);
+        box.SetSelStart(c.inizio);
+        box.SetSelLength(c.lunghezza);
+        int16_t tasto = c.tasto;
+        FiltroTastoNumero(box, tasto, true, 1);
+        EXPECT_EQ(tasto != 0, c.preso) << c.nome;
     }
 }
 

@@ -232,7 +232,7 @@ TEST(Profile, Utf16FileReadsAsItsUtf8TwinAndIsWrittenBackInUtf16) {
 
 // What the reader cannot take reads as empty and is never written over.
 TEST(Profile, AFileThatCannotBeReadIsNeverWritten) {
-    const QByteArray be("\xFE\xFF\0[\0S\0]\0\r\0\n\0K\0=\0v", 20);
+    const QByteArray be("\xFE\xFF\0[\0S\0]\0\r\0\n\0K\0=\0v", 18);
     const QByteArray senzaMarca("[\0S\0]\0\r\0\n\0K\0=\0v\0", 16);
     const QByteArray dispari = utf16("[S]\r\nK=v").append('x');
     const QByteArray spaiato = utf16("[S]\r\nK=v").append("\x00\xD8", 2);  // a lone surrogate
