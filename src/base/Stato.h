@@ -181,8 +181,9 @@ struct StatoUscita {
     std::function<void()> InAttesa{};
     // The Yes that writes, kept to start over when none of its writes went out.
     std::function<void()> Scrittura{};
-    // The Yes taken: the page's values as read move to what it shows.
-    std::function<void()> Confermo{};
+    // The Yes taken: the page's values as read move to what it shows, its
+    // image saved; false when the image did not take the save.
+    std::function<bool()> Confermo{};
     // The page closed.
     std::function<void()> Chiudo{};
     bool operator==(const StatoUscita& o) const {

@@ -249,6 +249,12 @@ QString testoRipristinoInAttesa() {
                        "Waiting for the ECU: the values read on opening the page are written back as soon as the "
                        "link is back.");
 }
+QString testoUscitaImmagineNonSalvata() {
+    return TestoAvvisi("USCITA_IMMAGINE_NON_SALVATA",
+                       "The ECU took the page's values, but the working file could not be written: it does not "
+                       "hold them. Leave the page again: Yes writes the working file again.");
+}
+
 QString testoUscitaLasciata() {
     return TestoAvvisi("USCITA_LASCIATA",
                        "The page was left without writing its values: the ECU may hold part of what the refused "
@@ -274,6 +280,8 @@ void CancelloUscitaInAttesa() {
 void SegnaloUscitaInAttesa() { SegnaloAvvisoPagina(testoUscitaInAttesa()); }
 void SegnaloRipristinoInAttesa() { SegnaloAvvisoPagina(testoRipristinoInAttesa()); }
 void SegnaloUscitaLasciata() { SegnaloAvvisoPagina(testoUscitaLasciata()); }
+
+void UscitaImmagineNonSalvata() { SegnaloAvvisoPagina(testoUscitaImmagineNonSalvata()); }
 
 bool CodiceDiUscita(int16_t codice) {
     const StatoUscita& u = UscitaCorrente;
@@ -333,7 +341,8 @@ void ProseguoUscitaInAttesa() {
 bool UscitaNonScrittaInVista() { return !AvvisoPagina.isEmpty() && AvvisoPagina == testoUscitaNonScritta(); }
 
 void CancelloUscitaNonScritta() {
-    if (UscitaNonScrittaInVista()) CancelloAvvisoPagina();
+    if (UscitaNonScrittaInVista() || (!AvvisoPagina.isEmpty() && AvvisoPagina == testoUscitaImmagineNonSalvata()))
+        CancelloAvvisoPagina();
 }
 
 void CancelloAvvisoPagina() {

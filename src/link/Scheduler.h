@@ -39,6 +39,8 @@ void SegnaloRipristinoInAttesa();
 void CancelloUscitaInAttesa();
 // A refused exit left with No: the ECU may hold part of what it wrote.
 void SegnaloUscitaLasciata();
+// The ECU took an exit's writes and the image did not take the page: said.
+void UscitaImmagineNonSalvata();
 // `codice` is a request code of the exit's writes now out (Yes or No).
 bool CodiceDiUscita(int16_t codice);
 // A write of the exit refused or lost: no tick, the write sequence emptied;

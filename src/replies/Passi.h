@@ -77,8 +77,13 @@ EsitoRiga Scrivo(const RigaScrittura& riga);
 // The exit writes all acknowledged: the waiting tick set, the exit done.
 void ApplicoSpunta();
 // The end of an exit whose last write was acknowledged: a Yes ticks, moves
-// the page's values as read to what it shows and closes; a No closes.
+// the page's values as read to what it shows and closes (the page kept open
+// when its image did not take the save, as ConfermoUscita); a No closes.
 void ConcludoUscita();
+// The Yes taken: `confermo` run (empty, nothing to save); the image took it,
+// the tick set and true; else no tick, the page kept open with the warning
+// of the image not saved, and false.
+bool ConfermoUscita(const std::function<bool()>& confermo);
 // After a page's row took the acknowledgement of `ingresso`: the exit ends
 // when that was its last write.
 void DopoConferma(int16_t ingresso);

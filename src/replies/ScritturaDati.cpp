@@ -68,17 +68,34 @@ void DopoConferma(int16_t ingresso) {
 void ConcludoUscita() {
     StatoUscita& u = UscitaCorrente;
     CancelloUscitaInAttesa();
-    const std::function<void()> confermo = u.Confermo, chiudo = u.Chiudo;
+    const std::function<bool()> confermo = u.Confermo;
+    const std::function<void()> chiudo = u.Chiudo;
     if (u.InRipristino) {
         // Written back as read: the ECU holds what the image holds.
         u.InRipristino = false;
         CancelloUscitaNonScritta();
-    } else {
-        ApplicoSpunta();
-        if (confermo) confermo();
+    } else if (!ConfermoUscita(confermo)) {
+        return;
     }
     if (chiudo) chiudo();
     else Servizio(Servizi().ChiudoPagina, false);
+}
+
+bool ConfermoUscita(const std::function<bool()>& confermo) {
+    const int16_t spunta = SpuntaInAttesa;
+    if (!confermo || confermo()) {
+        ApplicoSpunta();
+        return true;
+    }
+    // The ECU took the page, its image did not: no tick, the page stays open
+    // and its next exit asks again and saves again.
+    SpuntaInAttesa = -1;
+    if (spunta >= 0 && spunta < kPagineTaratura) PagineModificate[size_t(spunta)] = false;
+    UscitaInVolo = false;
+    UscitaMancata = true;
+    UscitaImmagineNonSalvata();
+    AbilitoFinestraAttiva(true);
+    return false;
 }
 
 void ScritturaUscitaNonRiuscita() { UscitaNonScritta(); }

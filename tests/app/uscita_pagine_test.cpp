@@ -49,6 +49,7 @@
 #include "platform/forms/Form.h"
 #include "platform/forms/Label.h"
 #include "platform/forms/ListBox.h"
+#include "platform/system/RecordFile.h"
 #include "shell/SceltaOpzioni.h"
 
 #include <algorithm>
@@ -695,6 +696,51 @@ TEST_P(UscitaGuidata, EveryStateWritesThePageShownAndMovesOnOnlyOnTheAcknowledge
     }
 }
 
+// The ECU took the exit and the image did not take the page: the exit is
+// not taken. The warning says so, nothing is ticked, the page stays open with
+// its values; with the image writable again Exit, Yes writes the page's exit
+// again, saves it and ticks.
+using ImmagineUscita = UscitaPagine;
+
+TEST_P(ImmagineUscita, AnImageThatDoesNotTakeTheSaveLeavesThePageOpenAndUnticked) {
+    const PaginaUscita& pg = *GetParam();
+    const QString avviso = Avviso("USCITA_IMMAGINE_NON_SALVATA");
+    ASSERT_FALSE(avviso.isEmpty());
+    auto immagine = [] {
+        QFile f(PercorsoImmagineMappa());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+
+    // The reference: the plain Yes, its frames and the image it leaves.
+    ASSERT_TRUE(AproECambio());
+    const Cella semplice = EscoSi();
+    ASSERT_FALSE(semplice.aperta);
+    ASSERT_TRUE(semplice.spunta);
+    const QByteArray salvata = immagine();
+
+    ASSERT_TRUE(AproECambio());
+    // An earlier exit of the page ticked it.
+    PagineModificate[size_t(pg.opzione)] = true;
+    system::RecordFile::SimulateFailures(1);
+    const Cella fallita = EscoSi();
+    system::RecordFile::SimulateFailures(0);
+    EXPECT_EQ(fallita.scritte, semplice.scritte);
+    ASSERT_TRUE(fallita.aperta);
+    EXPECT_FALSE(fallita.spunta);
+    EXPECT_EQ(fallita.riga, avviso);
+    if (m().DurataNeg.Enabled()) Scatta(m().DurataNeg);
+    EXPECT_EQ(m().Segnalazione1.Caption(), avviso);
+    EXPECT_TRUE(pagina_->Enabled());
+    EXPECT_EQ(pg.mostrato(*pagina_), cambiato_);
+
+    const Cella ancora = EscoSi();
+    EXPECT_EQ(ancora.scritte, semplice.scritte);
+    EXPECT_FALSE(ancora.aperta);
+    EXPECT_TRUE(ancora.spunta);
+    EXPECT_TRUE(ancora.riga.isEmpty()) << ancora.riga.toStdString();
+    EXPECT_EQ(immagine(), salvata);
+}
+
 template <class P>
 P& come(forms::Form& f) {
     return static_cast<P&>(f);
@@ -847,6 +893,17 @@ INSTANTIATE_TEST_SUITE_P(Pagine, UscitaPagine, ::testing::ValuesIn([] {
 INSTANTIATE_TEST_SUITE_P(Pagine, UscitaGuidata, ::testing::ValuesIn([] {
                              std::vector<const PaginaUscita*> v;
                              for (const PaginaUscita& p : RigheGuidate()) v.push_back(&p);
+                             return v;
+                         }()),
+                         NomeRiga);
+
+INSTANTIATE_TEST_SUITE_P(Pagine, ImmagineUscita, ::testing::ValuesIn([] {
+                             // The pages whose image is saved once the ECU took the exit.
+                             std::vector<const PaginaUscita*> v;
+                             for (const PaginaUscita& p : kPagine)
+                                 for (std::string_view n : {"tank", "changeover", "VSR", "deformation", "transients",
+                                                            "RPM", "OBD set-up", "fine tuning", "automatic calibration"})
+                                     if (n == p.nome) v.push_back(&p);
                              return v;
                          }()),
                          NomeRiga);

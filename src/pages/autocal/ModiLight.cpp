@@ -844,7 +844,7 @@ void ModiLight::Esci_Click() {
             t.SetEnabled(false);
             const bool salvato = affinamento::SalvoParametriAffinamento(PercorsoImmagineMappa());
             t.SetEnabled(acceso);
-            if (!salvato) SegnaloAvvisoPagina(testoPaginaML("SEGNALAZIONE.2"));
+            return salvato;
         };
         u.scrivo = [this, scrivoLineaConC0, mandoConC0] {
             if (ScritturaNonConfermata) {

@@ -729,7 +729,7 @@ void T_TPS::Esci_Click() {
         ScrivoUscita(true);
         return true;
     };
-    u.confermo = [] { SalvoParametriTPS(PercorsoImmagineMappa()); };
+    u.confermo = [] { return SalvoParametriTPS(PercorsoImmagineMappa()); };
     u.ripristino = [this] { ScrivoUscita(false); };
     u.codici = {codice::UscitaAutomappatura};
     u.chiudo = [] { Servizio(Servizi().ChiudoPagina, ModoGuidato); };

@@ -159,8 +159,7 @@ void scrivoUscita(const UscitaPagina& u) {
     if (u.scrivo && u.scrivo()) return;
     // Nothing to write: what the page shows the ECU took already.
     CancelloUscitaInAttesa();
-    risposte::ApplicoSpunta();
-    if (u.confermo) u.confermo();
+    if (!risposte::ConfermoUscita(u.confermo)) return;
     chiudoUscita(u);
 }
 

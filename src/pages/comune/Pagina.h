@@ -115,8 +115,10 @@ struct UscitaPagina {
     // page taken already: the exit ends at once).
     std::function<bool()> scrivo{};
     // The Yes taken (its last acknowledgement, or nothing to write): the
-    // page's values as read move to what it shows, its image saved.
-    std::function<void()> confermo{};
+    // page's values as read move to what it shows, its image saved. False
+    // when the image did not take the save: the exit is not taken (no tick,
+    // the page open with its values, the warning said; Yes saves again).
+    std::function<bool()> confermo{};
     // No with the link up: the revert frames (the values as read) sent under
     // `codici`; empty, the close.
     std::function<void()> ripristino{};

@@ -43,7 +43,7 @@ DomandaUscita ChiedoUscitaTaratura(bool diagnosi, bool chiedoDiagnosi, int16_t p
 }
 
 bool EseguoUscitaTaratura(int16_t risposta, int16_t uscita, const std::function<void()>& scrivo,
-                          const std::function<void()>& salvo, const std::function<void()>& scarto,
+                          const std::function<bool()>& salvo, const std::function<void()>& scarto,
                           const std::function<bool()>& preparo) {
     if (risposta != forms::vbYes && risposta != forms::vbNo) return false;
     UscitaPagina u;

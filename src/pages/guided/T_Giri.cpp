@@ -436,7 +436,7 @@ void T_Giri::Esci_Click() {
             regola317();
             MandoParametriGiri(0, 0, codice::UscitaGiri);
         },
-        [immagine, d] { ImmagineSalvata(SalvoParametriGiri(immagine, d.Diagnosi.value_or(true))); },
+        [immagine, d] { return SalvoParametriGiri(immagine, d.Diagnosi.value_or(true)) != EsitoSalvataggio::ErroreScrittura; },
         [] { MandoParametriGiri(0, 1, codice::UscitaGiri); });
 }
 

@@ -1212,7 +1212,10 @@ void T_Impianto::Esci_Click() {
         scrivoUscitaImpianto(MotoreDaScrivere);
         return true;
     };
-    u.confermo = [this] { MotoreDaScrivere = false; };
+    u.confermo = [this] {
+        MotoreDaScrivere = false;
+        return true;
+    };
     u.codici = {codice::UscitaImpianto};
     EscoDallaPagina(u);
 }

@@ -521,10 +521,7 @@ void T_ParOBD::Esci_Click() {
         t.SetEnabled(false);
         const EsitoSalvataggio e = SalvoParametriOBD(PercorsoImmagineMappa(), aria);
         t.SetEnabled(attivo);
-        // Said, where the image did not take it: the ECU holds the page's values.
-        if (e == EsitoSalvataggio::ErroreScrittura)
-            VisualizzoMessaggio(LeggoTestoLingua(QStringLiteral("TranRil"), QStringLiteral("IMMAGINENONSCRITTA")), 48,
-                                testoSegnalazioni("TITOLO_1"), 0);
+        return e != EsitoSalvataggio::ErroreScrittura;
     };
     u.codici = {codice::UscitaParOBD};
     u.ripristinoAttende = true;

@@ -607,10 +607,7 @@ void Commutazione::Esci_Click() {
         return r;
     };
     u.preparo = [this] { return ControlloDati(true); };
-    u.confermo = [this] {
-        if (!SalvoParametriCommutazione(PercorsoImmagineMappa(), conVSR()))
-            SegnaloAvvisoPagina(testoComm("AVVISO_IMMAGINE"));
-    };
+    u.confermo = [this] { return SalvoParametriCommutazione(PercorsoImmagineMappa(), conVSR()); };
     u.codici = {codice::UscitaCommutazione};
     u.ripristinoMancatoResta = true;
     u.ripristinoAttende = true;

@@ -740,10 +740,7 @@ void Deformazione::Esci_Click() {
     UscitaPagina u;
     u.cambiata = ControlloCambiamentiDeformazione() || Deformazione_.RiscritturaMancata;
     u.opzione = PosizioneMenu.Opzione;
-    u.confermo = [this] {
-        if (!SalvoParametriDeformazione(PercorsoImmagineMappa()))
-            DipingoSegnalazione(testoDef("AVVISO_IMMAGINE"), forms::vbRed);
-    };
+    u.confermo = [] { return SalvoParametriDeformazione(PercorsoImmagineMappa()); };
     u.codici = {codice::UscitaDeformazione};
     u.ripristinoAttende = true;
     // The ECU may not hold what was written as it was edited (a write lost or

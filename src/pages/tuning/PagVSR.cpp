@@ -690,10 +690,7 @@ void PagVSR::Esci_Click() {
     u.cambiata = ControlloCambiamentiVSR();
     u.opzione = PosizioneMenu.Opzione;
     u.preparo = [this] { return ControlloDatiVSR(true, true); };
-    u.confermo = [this] {
-        if (!SalvoParametriVSR(PercorsoImmagineMappa()))
-            DipingoSegnalazione(testoVSR("AVVISO_IMMAGINE"), forms::vbRed);
-    };
+    u.confermo = [] { return SalvoParametriVSR(PercorsoImmagineMappa()); };
     u.codici = {codice::UscitaVSR};
     u.ripristinoMancatoResta = true;
     u.ripristinoAttende = true;

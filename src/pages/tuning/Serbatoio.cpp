@@ -539,11 +539,7 @@ void Serbatoio::esco(bool esc) {
         if (ModoGuidato && opzione >= 0 && opzione < kPagineTaratura) PagineModificate[size_t(opzione)] = false;
         return true;
     };
-    u.confermo = [] {
-        // The image not saved: the technician is told, the ECU holds the values.
-        if (!SalvoParametriSerbatoio(PercorsoImmagineMappa()))
-            SegnaloAvvisoPagina(testoSerbatoio("AVVISO_IMMAGINE"));
-    };
+    u.confermo = [] { return SalvoParametriSerbatoio(PercorsoImmagineMappa()); };
     u.codici = {codice::UscitaSerbatoio, codice::UscitaSerbatoioB7};
     u.ripristinoAttende = true;
     u.chiudo = [] { Servizio(Servizi().ChiudoPagina, ModoGuidato); };

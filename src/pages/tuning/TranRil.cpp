@@ -801,9 +801,7 @@ void TranRil::Esci_Click() {
     u.confermo = [this] {
         // Every block written and taken: an edit's lost write no longer stands.
         if (AvvisoPagina == testo(QStringLiteral("AVVISO_SCRITTURA"))) CancelloAvvisoPagina();
-        if (SalvoParametriTranRil(PercorsoImmagineMappa()) == EsitoSalvataggio::ErroreScrittura)
-            VisualizzoMessaggio(testo(QStringLiteral("IMMAGINENONSCRITTA")), 48,
-                                LeggoTestoLingua(QLatin1String(kSezioneSegnalazioni), QStringLiteral("TITOLO_1")), 0);
+        return SalvoParametriTranRil(PercorsoImmagineMappa()) != EsitoSalvataggio::ErroreScrittura;
     };
     u.codici = {codice::UscitaTranRil};
     u.ripristinoAttende = true;
