@@ -32,6 +32,7 @@
 #include "pages/autocal/Stato.h"
 #include "pages/autocal/T_TPS.h"
 #include "calibration/CalibrazioneGas.h"
+#include "pages/guided/ElenchiImpianto.h"
 #include "pages/guided/Registrazione.h"
 #include "pages/guided/PaginaSensore.h"
 #include "pages/guided/SensoriPressione.h"
@@ -618,6 +619,65 @@ TEST_P(UscitaPagine, TheExitEndsOnlyOnWhatTheEcuTook) {
     }
 }
 
+// Installation with the engine changed (an injector type, the displacement
+// 1400 -> 1800): Yes, B4 taken and C5 refused, the page stays; Yes again
+// writes every block of the first exit again, the engine's among them, then
+// the tick.
+using RitentoImpianto = UscitaPagine;
+
+TEST_P(RitentoImpianto, TheRetryAfterARefusedExitWritesTheEngineBlocksAgain) {
+    // Every write from `da`.
+    auto scritte = [this](size_t da) {
+        std::vector<QByteArray> r;
+        for (size_t i = da; i < ecu.requests().size(); ++i)
+            if (ecu.requests()[i].service.startsWith('\x3B')) r.push_back(ecu.requests()[i].service.toHex().toUpper());
+        return r;
+    };
+    auto prefissi = [](const std::vector<QByteArray>& v) {
+        std::vector<QByteArray> r;
+        for (const QByteArray& q : v) r.push_back(q.left(4));
+        return r;
+    };
+    auto motore = [this] {
+        auto& p = static_cast<T_Impianto&>(*pagina_);
+        EXPECT_EQ(ParametriImpianto.Cilindrata.ValoreLetto, 1400);
+        ASSERT_GE(p.ListaIniettori.ListCount(), 2);
+        p.ListaIniettori.SetListIndex(p.ListaIniettori.ListIndex() == 1 ? 0 : 1);
+        p.ListaIniettori.Click();
+        cambi::Digito(p.Cilindrata, QStringLiteral("1800"));
+        ASSERT_TRUE(ControlloCambiamentiMotore());
+    };
+    // The reference: the same change, a plain Yes.
+    primaDelCambio_ = motore;
+    ASSERT_TRUE(AproECambio());
+    size_t da = ecu.requests().size();
+    const Cella semplice = EscoSi();
+    ASSERT_FALSE(semplice.aperta);
+    const std::vector<QByteArray> prima = scritte(da);
+    ASSERT_EQ(prefissi(prima), (std::vector<QByteArray>{"3BB4", "3BC5", "3BC6", "3BCC", "3BDB"}));
+
+    primaDelCambio_ = motore;
+    ASSERT_TRUE(AproECambio());
+    ecusim::FaultRule rifiuto = ecusim::FaultRule::Negative(0x22, 0x3B, 1);
+    rifiuto.sub = 0xC5;
+    ecu.addFault(rifiuto);
+    da = ecu.requests().size();
+    const Cella rifiutata = EscoSi();
+    EXPECT_TRUE(rifiutata.aperta);
+    EXPECT_FALSE(rifiutata.spunta);
+    EXPECT_EQ(rifiutata.riga, Avviso("USCITA_NON_SCRITTA"));
+    EXPECT_EQ(scritte(da), std::vector<QByteArray>(prima.begin(), prima.begin() + 2));
+    ASSERT_TRUE(Aperta());
+
+    if (m().DurataNeg.Enabled()) Scatta(m().DurataNeg);
+    da = ecu.requests().size();
+    const Cella ancora = EscoSi();
+    EXPECT_FALSE(ancora.aperta);
+    EXPECT_TRUE(ancora.spunta);
+    EXPECT_TRUE(ancora.riga.isEmpty()) << ancora.riga.toStdString();
+    EXPECT_EQ(scritte(da), prima);
+}
+
 using UscitaGuidata = UscitaPagine;
 
 // The forward of a guided step, in the same states: no question, nothing
@@ -844,6 +904,13 @@ INSTANTIATE_TEST_SUITE_P(Pagine, UscitaPagine, ::testing::ValuesIn([] {
                              return v;
                          }()),
                          NomeRiga);
+// The installation's row on an ECU holding a 1400 displacement.
+const PaginaUscita kImpianto1400 = [] {
+    PaginaUscita r = kPagine[0];
+    r.preparo = [](UscitaPagine& b) { b.Memoria({{166, 1400}}); };
+    return r;
+}();
+INSTANTIATE_TEST_SUITE_P(Pagine, RitentoImpianto, ::testing::Values(&kImpianto1400), NomeRiga);
 INSTANTIATE_TEST_SUITE_P(Pagine, UscitaGuidata, ::testing::ValuesIn([] {
                              std::vector<const PaginaUscita*> v;
                              for (const PaginaUscita& p : RigheGuidate()) v.push_back(&p);
