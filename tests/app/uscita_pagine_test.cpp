@@ -55,6 +55,7 @@
 #include <algorithm>
 #include <cctype>
 #include <functional>
+#include <map>
 #include <string_view>
 #include <utility>
 
@@ -139,20 +140,23 @@ protected:
         for (size_t i = da; i < ecu.requests().size(); ++i) scritto = scritto || ecu.requests()[i].service.startsWith('\x3B');
         return {ScrittureDa(da), Aperta(), Spunta(), AvvisoPagina, scritto};
     }
-    // The page opened on the ECU's memory, changed as the technician changes it.
-    bool AproECambio(bool attendo = true) {
+    // The page opened on the ECU's memory, changed as the technician changes it;
+    // `ancora`: opened again on the ECU, the image and the ticks as left.
+    bool AproECambio(bool attendo = true, bool ancora = false) {
         const PaginaUscita& pg = *GetParam();
         ecu.clearFaults();
         FlagEdizione.EdizioneNRK = pg.nrk;
-        if (!Centralina(pg.famiglia)) return false;
-        if (pg.preparo) pg.preparo(*this);
-        QFile f(PercorsoImmagineMappa());
-        if (!f.open(QIODevice::WriteOnly)) return false;
-        f.write(ImmagineAttesa());
-        f.close();
-        if (pg.diagnosiSpenta) DiagnosiSpenta();
+        if (!ancora) {
+            if (!Centralina(pg.famiglia)) return false;
+            if (pg.preparo) pg.preparo(*this);
+            QFile f(PercorsoImmagineMappa());
+            if (!f.open(QIODevice::WriteOnly)) return false;
+            f.write(ImmagineAttesa());
+            f.close();
+            if (pg.diagnosiSpenta) DiagnosiSpenta();
+            PagineModificate.fill(false);
+        }
         ImmagineLetta = true;
-        PagineModificate.fill(false);
         CancelloAvvisoPagina();
         if (guidata_) {
             // A step past the session's list: the forward closes the page onto the menu.
@@ -184,7 +188,7 @@ protected:
         AttendoLinea();
         scrittoCambiando_ = ScrittureDa(da);
         cambiato_ = pg.mostrato(*pagina_);
-        EXPECT_NE(cambiato_, letto);
+        if (!ancora) EXPECT_NE(cambiato_, letto);
         return cambiato_ != letto;
     }
     // The ECU silent until a request of the program's times out: the link down.
@@ -584,6 +588,42 @@ TEST_P(UscitaPagine, TheExitEndsOnlyOnWhatTheEcuTook) {
         EXPECT_TRUE(c.riga.isEmpty()) << c.riga.toStdString();
         // The block as read at the opening.
         EXPECT_TRUE(finisceCon(c.scritte, no.scritte)) << c.scritte.size();
+    }
+    if (ripristina) {
+        SCOPED_TRACE("No on a second visit after an acknowledged exit");
+        ASSERT_TRUE(AproECambio());
+        const std::vector<QByteArray> prima = scrittoCambiando_;
+        const Cella presa = EscoSi();
+        ASSERT_FALSE(presa.aperta);
+        ASSERT_TRUE(presa.spunta);
+        // The last frame of each block the ECU took.
+        std::map<QByteArray, QByteArray> tenuto;
+        for (const auto* v : {&prima, &presa.scritte})
+            for (const QByteArray& q : *v) tenuto[q.left(4)] = q;
+        // Opened again on what the ECU took. (Where the row's change is what
+        // the ECU now holds, or the page asks nothing of it, the cell is empty.)
+        const bool cambiata = AproECambio(true, true);
+        const size_t da = ecu.requests().size();
+        risposta = forms::vbNo;
+        domande.clear();
+        pg.esco(*pagina_);
+        Fino();
+        if (cambiata && domande.size() == 1) {
+            const Cella c = Fotografo(da);
+            EXPECT_FALSE(c.aperta);
+            // The first visit's work stays: its tick too.
+            EXPECT_TRUE(c.spunta);
+            EXPECT_TRUE(c.riga.isEmpty()) << c.riga.toStdString();
+            // The blocks as the ECU answered them at this opening.
+            size_t confrontati = 0;
+            for (const QByteArray& q : c.scritte) {
+                const auto t = tenuto.find(q.left(4));
+                if (t == tenuto.end()) continue;
+                EXPECT_EQ(q, t->second);
+                ++confrontati;
+            }
+            EXPECT_GT(confrontati, 0u);
+        }
     }
     {
         SCOPED_TRACE("No while the link is down");
