@@ -407,6 +407,8 @@ TEST_P(UscitaPagine, EveryStateWritesThePageShownAndTicksOnlyOnTheAcknowledgemen
         ecu.addFault(ecusim::FaultRule::Negative(0x22, 0x3B, -1));
         EscoSi();
         ASSERT_TRUE(Aperta());
+        // Open with its values.
+        EXPECT_EQ(pg.mostrato(*pagina_), cambiato_);
         ecu.clearFaults();
         risposta = forms::vbNo;
         domande.clear();
@@ -581,6 +583,8 @@ TEST_P(UscitaPagine, TheExitEndsOnlyOnWhatTheEcuTook) {
         ecu.addFault(ecusim::FaultRule::Negative(0x22, 0x3B, -1));
         EscoSi();
         ASSERT_TRUE(Aperta());
+        // Open with its values.
+        EXPECT_EQ(pg.mostrato(*pagina_), cambiato_);
         ecu.clearFaults();
         const Cella c = EscoNo();
         EXPECT_FALSE(c.aperta);
