@@ -835,6 +835,7 @@ void ModiLight::Esci_Click() {
             CursoriAttivi = true;
             // (An earlier visit's acknowledged work is in the values as read: its tick stays.)
             affinamento::SalvoParametriAffinamento(PercorsoImmagineMappa(), true);
+            ImmagineModificata = std::any_of(PagineModificate.begin(), PagineModificate.end(), [](bool b) { return b; });
             return r;
         };
         u.confermo = [] {
