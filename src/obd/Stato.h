@@ -53,6 +53,7 @@ struct StatoOBD {
     int16_t OpzioniOLOBD = 0;       // record 190 as loaded
     bool DefaultApplicati = false;  // the default PIDs were applied
     bool ListaConfigurazione = false;  // the configuring PIDs stand in for the polled list on the ECU
+    bool UscitaMostrata = false;       // the exit's last writes are what the page shows (Yes), not its revert
     bool ListeLette = false;        // the polled list was read since the page opened  // link type and MEMORY 6 bytes of the last good 0x61 0xE0  // bits 1, 2, 4, 8: fuel trims of slots 3..6 polled
     // Scaling of the decoded values.
     double RapportoEquivalenzaMassimo = 1.999;

@@ -32,6 +32,7 @@
 #include "pages/autocal/Stato.h"
 #include "pages/autocal/T_TPS.h"
 #include "calibration/CalibrazioneGas.h"
+#include "pages/guided/ElenchiImpianto.h"
 #include "pages/guided/Registrazione.h"
 #include "pages/guided/PaginaSensore.h"
 #include "pages/guided/SensoriPressione.h"
@@ -55,6 +56,7 @@
 #include <algorithm>
 #include <cctype>
 #include <functional>
+#include <map>
 #include <string_view>
 #include <utility>
 
@@ -139,20 +141,23 @@ protected:
         for (size_t i = da; i < ecu.requests().size(); ++i) scritto = scritto || ecu.requests()[i].service.startsWith('\x3B');
         return {ScrittureDa(da), Aperta(), Spunta(), AvvisoPagina, scritto};
     }
-    // The page opened on the ECU's memory, changed as the technician changes it.
-    bool AproECambio(bool attendo = true) {
+    // The page opened on the ECU's memory, changed as the technician changes it;
+    // `ancora`: opened again on the ECU, the image and the ticks as left.
+    bool AproECambio(bool attendo = true, bool ancora = false) {
         const PaginaUscita& pg = *GetParam();
         ecu.clearFaults();
         FlagEdizione.EdizioneNRK = pg.nrk;
-        if (!Centralina(pg.famiglia)) return false;
-        if (pg.preparo) pg.preparo(*this);
-        QFile f(PercorsoImmagineMappa());
-        if (!f.open(QIODevice::WriteOnly)) return false;
-        f.write(ImmagineAttesa());
-        f.close();
-        if (pg.diagnosiSpenta) DiagnosiSpenta();
+        if (!ancora) {
+            if (!Centralina(pg.famiglia)) return false;
+            if (pg.preparo) pg.preparo(*this);
+            QFile f(PercorsoImmagineMappa());
+            if (!f.open(QIODevice::WriteOnly)) return false;
+            f.write(ImmagineAttesa());
+            f.close();
+            if (pg.diagnosiSpenta) DiagnosiSpenta();
+            PagineModificate.fill(false);
+        }
         ImmagineLetta = true;
-        PagineModificate.fill(false);
         CancelloAvvisoPagina();
         if (guidata_) {
             // A step past the session's list: the forward closes the page onto the menu.
@@ -184,7 +189,7 @@ protected:
         AttendoLinea();
         scrittoCambiando_ = ScrittureDa(da);
         cambiato_ = pg.mostrato(*pagina_);
-        EXPECT_NE(cambiato_, letto);
+        if (!ancora) EXPECT_NE(cambiato_, letto);
         return cambiato_ != letto;
     }
     // The ECU silent until a request of the program's times out: the link down.
@@ -403,6 +408,8 @@ TEST_P(UscitaPagine, EveryStateWritesThePageShownAndTicksOnlyOnTheAcknowledgemen
         ecu.addFault(ecusim::FaultRule::Negative(0x22, 0x3B, -1));
         EscoSi();
         ASSERT_TRUE(Aperta());
+        // Open with its values.
+        EXPECT_EQ(pg.mostrato(*pagina_), cambiato_);
         ecu.clearFaults();
         risposta = forms::vbNo;
         domande.clear();
@@ -577,6 +584,8 @@ TEST_P(UscitaPagine, TheExitEndsOnlyOnWhatTheEcuTook) {
         ecu.addFault(ecusim::FaultRule::Negative(0x22, 0x3B, -1));
         EscoSi();
         ASSERT_TRUE(Aperta());
+        // Open with its values.
+        EXPECT_EQ(pg.mostrato(*pagina_), cambiato_);
         ecu.clearFaults();
         const Cella c = EscoNo();
         EXPECT_FALSE(c.aperta);
@@ -584,6 +593,42 @@ TEST_P(UscitaPagine, TheExitEndsOnlyOnWhatTheEcuTook) {
         EXPECT_TRUE(c.riga.isEmpty()) << c.riga.toStdString();
         // The block as read at the opening.
         EXPECT_TRUE(finisceCon(c.scritte, no.scritte)) << c.scritte.size();
+    }
+    if (ripristina) {
+        SCOPED_TRACE("No on a second visit after an acknowledged exit");
+        ASSERT_TRUE(AproECambio());
+        const std::vector<QByteArray> prima = scrittoCambiando_;
+        const Cella presa = EscoSi();
+        ASSERT_FALSE(presa.aperta);
+        ASSERT_TRUE(presa.spunta);
+        // The last frame of each block the ECU took.
+        std::map<QByteArray, QByteArray> tenuto;
+        for (const auto* v : {&prima, &presa.scritte})
+            for (const QByteArray& q : *v) tenuto[q.left(4)] = q;
+        // Opened again on what the ECU took. (Where the row's change is what
+        // the ECU now holds, or the page asks nothing of it, the cell is empty.)
+        const bool cambiata = AproECambio(true, true);
+        const size_t da = ecu.requests().size();
+        risposta = forms::vbNo;
+        domande.clear();
+        pg.esco(*pagina_);
+        Fino();
+        if (cambiata && domande.size() == 1) {
+            const Cella c = Fotografo(da);
+            EXPECT_FALSE(c.aperta);
+            // The first visit's work stays: its tick too.
+            EXPECT_TRUE(c.spunta);
+            EXPECT_TRUE(c.riga.isEmpty()) << c.riga.toStdString();
+            // The blocks as the ECU answered them at this opening.
+            size_t confrontati = 0;
+            for (const QByteArray& q : c.scritte) {
+                const auto t = tenuto.find(q.left(4));
+                if (t == tenuto.end()) continue;
+                EXPECT_EQ(q, t->second);
+                ++confrontati;
+            }
+            EXPECT_GT(confrontati, 0u);
+        }
     }
     {
         SCOPED_TRACE("No while the link is down");
@@ -617,6 +662,65 @@ TEST_P(UscitaPagine, TheExitEndsOnlyOnWhatTheEcuTook) {
             EXPECT_TRUE(Fotografo(da).scritte.empty());
         }
     }
+}
+
+// Installation with the engine changed (an injector type, the displacement
+// 1400 -> 1800): Yes, B4 taken and C5 refused, the page stays; Yes again
+// writes every block of the first exit again, the engine's among them, then
+// the tick.
+using RitentoImpianto = UscitaPagine;
+
+TEST_P(RitentoImpianto, TheRetryAfterARefusedExitWritesTheEngineBlocksAgain) {
+    // Every write from `da`.
+    auto scritte = [this](size_t da) {
+        std::vector<QByteArray> r;
+        for (size_t i = da; i < ecu.requests().size(); ++i)
+            if (ecu.requests()[i].service.startsWith('\x3B')) r.push_back(ecu.requests()[i].service.toHex().toUpper());
+        return r;
+    };
+    auto prefissi = [](const std::vector<QByteArray>& v) {
+        std::vector<QByteArray> r;
+        for (const QByteArray& q : v) r.push_back(q.left(4));
+        return r;
+    };
+    auto motore = [this] {
+        auto& p = static_cast<T_Impianto&>(*pagina_);
+        EXPECT_EQ(ParametriImpianto.Cilindrata.ValoreLetto, 1400);
+        ASSERT_GE(p.ListaIniettori.ListCount(), 2);
+        p.ListaIniettori.SetListIndex(p.ListaIniettori.ListIndex() == 1 ? 0 : 1);
+        p.ListaIniettori.Click();
+        cambi::Digito(p.Cilindrata, QStringLiteral("1800"));
+        ASSERT_TRUE(ControlloCambiamentiMotore());
+    };
+    // The reference: the same change, a plain Yes.
+    primaDelCambio_ = motore;
+    ASSERT_TRUE(AproECambio());
+    size_t da = ecu.requests().size();
+    const Cella semplice = EscoSi();
+    ASSERT_FALSE(semplice.aperta);
+    const std::vector<QByteArray> prima = scritte(da);
+    ASSERT_EQ(prefissi(prima), (std::vector<QByteArray>{"3BB4", "3BC5", "3BC6", "3BCC", "3BDB"}));
+
+    primaDelCambio_ = motore;
+    ASSERT_TRUE(AproECambio());
+    ecusim::FaultRule rifiuto = ecusim::FaultRule::Negative(0x22, 0x3B, 1);
+    rifiuto.sub = 0xC5;
+    ecu.addFault(rifiuto);
+    da = ecu.requests().size();
+    const Cella rifiutata = EscoSi();
+    EXPECT_TRUE(rifiutata.aperta);
+    EXPECT_FALSE(rifiutata.spunta);
+    EXPECT_EQ(rifiutata.riga, Avviso("USCITA_NON_SCRITTA"));
+    EXPECT_EQ(scritte(da), std::vector<QByteArray>(prima.begin(), prima.begin() + 2));
+    ASSERT_TRUE(Aperta());
+
+    if (m().DurataNeg.Enabled()) Scatta(m().DurataNeg);
+    da = ecu.requests().size();
+    const Cella ancora = EscoSi();
+    EXPECT_FALSE(ancora.aperta);
+    EXPECT_TRUE(ancora.spunta);
+    EXPECT_TRUE(ancora.riga.isEmpty()) << ancora.riga.toStdString();
+    EXPECT_EQ(scritte(da), prima);
 }
 
 using UscitaGuidata = UscitaPagine;
@@ -890,6 +994,13 @@ INSTANTIATE_TEST_SUITE_P(Pagine, UscitaPagine, ::testing::ValuesIn([] {
                              return v;
                          }()),
                          NomeRiga);
+// The installation's row on an ECU holding a 1400 displacement.
+const PaginaUscita kImpianto1400 = [] {
+    PaginaUscita r = kPagine[0];
+    r.preparo = [](UscitaPagine& b) { b.Memoria({{166, 1400}}); };
+    return r;
+}();
+INSTANTIATE_TEST_SUITE_P(Pagine, RitentoImpianto, ::testing::Values(&kImpianto1400), NomeRiga);
 INSTANTIATE_TEST_SUITE_P(Pagine, UscitaGuidata, ::testing::ValuesIn([] {
                              std::vector<const PaginaUscita*> v;
                              for (const PaginaUscita& p : RigheGuidate()) v.push_back(&p);

@@ -434,7 +434,7 @@ void ModiLight::Form_Load() {
     SequenzaScrittura.Codici[0] = -1;
 
     // The image's parameters on the page, then the first read.
-    if (affinamento::CaricoParametriModiLight(PercorsoImmagineMappa(), !PagineModificate[kModiLight]))
+    if (affinamento::CaricoParametriModiLight(PercorsoImmagineMappa(), true))
         VisualizzoParametriAffinamento();
     for (int16_t i = 0; i < 2; ++i) BoxTar[i].SetEnabled(false);
     AccodoRichiesta(s.Messaggi[0], codice::LetturaAffinamento, 2000, 100);
@@ -822,7 +822,7 @@ void ModiLight::Esci_Click() {
         UscitaPagina u;
         u.cambiata = true;
         u.opzione = opzione;
-        u.domanda = [this, opzione] {
+        u.domanda = [this] {
             const int16_t r = ChiedoUscita();
             if (r != forms::vbNo) return r;
             // The ECU and the image back to the values as read.
@@ -833,8 +833,8 @@ void ModiLight::Esci_Click() {
             DatoDC(0).SetCaption(QStringLiteral("0"));
             DatoDC(3).SetCaption(QStringLiteral("0"));
             CursoriAttivi = true;
+            // (An earlier visit's acknowledged work is in the values as read: its tick stays.)
             affinamento::SalvoParametriAffinamento(PercorsoImmagineMappa(), true);
-            PagineModificate[size_t(opzione)] = false;
             ImmagineModificata = std::any_of(PagineModificate.begin(), PagineModificate.end(), [](bool b) { return b; });
             return r;
         };

@@ -147,8 +147,9 @@ void prossimaLettura() {
 bool bloccoD0(const Risposta& r) {
     if (!letture()) return true;
     Fermo();
-    // After a new link the ECU holds the page's own writes: the values as read stay.
-    if (!DecodificoParametriCalibrazione(r, !PagineModificate[kModiLight] && !Affinamento.LettureFatte)) return false;
+    // What the ECU answers at the opening is the values as read; after a new
+    // link it holds the page's own writes: the values as read stay.
+    if (!DecodificoParametriCalibrazione(r, !Affinamento.LettureFatte)) return false;
     if (ModiLight* p = pagina()) {
         p->VisualizzoParametriAffinamento();
         p->Avanzate.SetEnabled(!p->BoxMolt.Visible());

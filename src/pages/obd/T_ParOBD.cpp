@@ -449,6 +449,7 @@ int16_t chiedoUscitaAria() {
 // stored link settings only after a good read, the list only once read. With
 // nothing to write the page closes at once.
 void scrivoUscita(uint8_t salvati) {
+    OBD_.UscitaMostrata = salvati == 0;
     const bool lista = OBD_.ListeLette;
     const bool e0 = MandoConfigurazioneOBD(salvati, 0, codice::UscitaParOBD, lista);
     if (lista) {
@@ -675,8 +676,9 @@ EsitoRiga ConfermaParOBD(uint8_t lid, int16_t c) {
 }
 
 void RifiutoParOBD(int16_t c) {
-    // The exit's Yes refused: the page stays with the lists it shows, for the next Yes.
-    if (c == codice::UscitaParOBD && UscitaMancata) return;
+    // The exit's Yes refused: the page stays with the lists it shows, for the
+    // next Yes (the exit ends in the exit); a refused revert leaves them unread.
+    if (c == codice::UscitaParOBD && OBD_.UscitaMostrata) return;
     svuotoListe();
     if (T_ParOBD* p = PaginaParOBD()) {
         p->BoxParOBD.SetEnabled(false);

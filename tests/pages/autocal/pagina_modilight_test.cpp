@@ -326,13 +326,16 @@ TEST_F(PaginaModiLightTest, KeepingSavesTheImageAndThePercentages) {
     EXPECT_TRUE(PagineModificate[2]);
     ASSERT_TRUE(affinamento::CaricoParametriModiLight(PercorsoImmagineMappa(), false));
     EXPECT_NEAR(ParametriCalibrazioneGas.M.Valore, m, 2.5e-4);  // one raw step
-    // Reopened in the same run: the percentage and the values as read stay.
+    // Reopened in the same run: the values as read are the line the ECU took,
+    // the sliders at 0 over it; the tick stays.
     ScelgoOpzione(kModiLight);
     Giro();
     ASSERT_TRUE(Scorro([] { return SequenzaLettura.Indice == -1 && CodiceAtteso == -1 && PossoInviare; }, 2000));
     ASSERT_NE(PaginaModiLight(), nullptr);
-    EXPECT_EQ(PercentualiCursori[1], -20);
-    EXPECT_EQ(PaginaModiLight()->ModiM.Value(), -20);
+    EXPECT_NEAR(ParametriCalibrazioneGas.M.ValoreLetto, m, 2.5e-4);
+    EXPECT_EQ(PercentualiCursori[1], 0);
+    EXPECT_EQ(PaginaModiLight()->ModiM.Value(), 0);
+    EXPECT_TRUE(PagineModificate[2]);
 }
 
 TEST_F(PaginaModiLightTest, DecliningPutsTheEcuAndTheImageBack) {
