@@ -218,8 +218,11 @@ TEST_P(NuovoCollegamento, TheChangeIsKeptWrittenOnYesAndTickedOnItsAcknowledgeme
     forms::Form* g = Apro(pg);
     ASSERT_NE(g, nullptr);
     if (pg.riaperta) pg.riaperta(*this, *g);
-    Scorro([&] { return pg.mostrato(*g) == cambiato; }, 100);
-    EXPECT_EQ(pg.mostrato(*g), cambiato);
+    // Fine tuning's sliders measure from what the ECU answered at this
+    // opening, which holds the line taken: they start at 0 again.
+    const QString riaperto = pg.opzione == kModiLight ? QStringLiteral("0") : cambiato;
+    Scorro([&] { return pg.mostrato(*g) == riaperto; }, 100);
+    EXPECT_EQ(pg.mostrato(*g), riaperto);
 }
 
 template <class P>
