@@ -97,7 +97,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (esiste && dopo == file) return 0;  // the key held these bytes already
     // Only the key's lines changed: a common head and tail around at most one
     // line taken out and at most two put in (a new section and its key).
-    const std::vector<Riga> a = righe(esiste ? file : QByteArray()), b = righe(dopo);
+    // A UTF-16 file (its mark first) is compared as the text it holds.
+    auto testo = [](const QByteArray& x) {
+        if (!x.startsWith("\xFF\xFE")) return x;
+        return QString::fromUtf16(reinterpret_cast<const char16_t*>(x.constData() + 2), (x.size() - 2) / 2).toUtf8();
+    };
+    const std::vector<Riga> a = righe(testo(esiste ? file : QByteArray())), b = righe(testo(dopo));
     size_t testa = 0;
     while (testa < a.size() && testa < b.size() && a[testa].testo == b[testa].testo) ++testa;
     size_t coda = 0;
