@@ -203,6 +203,18 @@ protected:
         ecu.setSilent(true);
         ASSERT_TRUE(Scorro([this] { return m().TimeOutReq.Enabled() && !PossoInviare; }, 100));
     }
+    // Opened and changed, a new link, then Yes with every write refused: the
+    // page open with its values, the ECU taking writes again.
+    void RifiutatoDopoNuovoCollegamento() {
+        ASSERT_TRUE(AproECambio());
+        Perdo();
+        Ricollego();
+        ecu.addFault(ecusim::FaultRule::Negative(0x22, 0x3B, -1));
+        EscoSi();
+        ASSERT_TRUE(Aperta());
+        EXPECT_EQ(GetParam()->mostrato(*pagina_), cambiato_);
+        ecu.clearFaults();
+    }
     // Exit, No; the program left to run until the page closed or idles.
     Cella EscoNo() {
         const size_t da = ecu.requests().size();
@@ -402,15 +414,8 @@ TEST_P(UscitaPagine, EveryStateWritesThePageShownAndTicksOnlyOnTheAcknowledgemen
 
     {
         SCOPED_TRACE("No after a refused exit");
-        ASSERT_TRUE(AproECambio());
-        Perdo();
-        Ricollego();
-        ecu.addFault(ecusim::FaultRule::Negative(0x22, 0x3B, -1));
-        EscoSi();
-        ASSERT_TRUE(Aperta());
-        // Open with its values.
-        EXPECT_EQ(pg.mostrato(*pagina_), cambiato_);
-        ecu.clearFaults();
+        RifiutatoDopoNuovoCollegamento();
+        if (HasFatalFailure()) return;
         risposta = forms::vbNo;
         domande.clear();
         const size_t da = ecu.requests().size();
@@ -577,16 +582,9 @@ TEST_P(UscitaPagine, TheExitEndsOnlyOnWhatTheEcuTook) {
     // the lambda page's image is saved before its block, which takes from it.)
     if (ripristina && !pg.rilegge && pg.opzione != kT_Lambda) {
         SCOPED_TRACE("No after a refused exit");
-        ASSERT_TRUE(AproECambio());
         // After a new link every page's Yes writes: all of it refused.
-        Perdo();
-        Ricollego();
-        ecu.addFault(ecusim::FaultRule::Negative(0x22, 0x3B, -1));
-        EscoSi();
-        ASSERT_TRUE(Aperta());
-        // Open with its values.
-        EXPECT_EQ(pg.mostrato(*pagina_), cambiato_);
-        ecu.clearFaults();
+        RifiutatoDopoNuovoCollegamento();
+        if (HasFatalFailure()) return;
         const Cella c = EscoNo();
         EXPECT_FALSE(c.aperta);
         EXPECT_FALSE(c.spunta);
