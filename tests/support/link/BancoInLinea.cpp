@@ -26,6 +26,7 @@ BancoInLinea::BancoInLinea() {
         if (!AvvisoAgganciAperto()) return;
         forms::UnloadAndRelease(avviso_);
         m().SetEnabled(true);
+        TentativiFalliti = 0;
     };
     Servizi().AvvisoAgganciAperto = [this] { return AvvisoAgganciAperto(); };
     m();
@@ -45,6 +46,15 @@ BancoInLinea::~BancoInLinea() {
 }
 
 PrincipaleProva& BancoInLinea::m() { return static_cast<PrincipaleProva&>(Principale().Finestra); }
+
+bool BancoInLinea::ScorroFino(const std::function<bool()>& fatto, int giri) {
+    for (int i = 0; i < giri; ++i) {
+        if (fatto()) return true;
+        Giro(2);
+        if (m().InvioMessaggio.Enabled() && (i % 4) == 3) Invio();
+    }
+    return fatto();
+}
 
 bool BancoInLinea::Scatta(forms::Timer& t) {
     if (!t.Enabled() || t.Interval() <= 0) return false;

@@ -3,8 +3,9 @@
 // tests' own main window (PrincipaleProva, its timers fired by hand) and the
 // test ECU on COM1 on the in-process line. The link-lost advice is a stand-in
 // (AvvisoProva) filled into the advice's services: shown, it disables the
-// main window; closed, it gives it back, as the shell's window does. The
-// program's own message boxes are recorded and closed (`messaggi`).
+// main window; closed, it gives it back and clears the count of failed
+// attempts, as the shell's window does. The program's own message boxes are
+// recorded and closed (`messaggi`).
 #pragma once
 #include "support/EventLoop.h"
 #include "support/FakeClock.h"
@@ -14,11 +15,13 @@
 #include "support/link/EcuProva.h"
 #include "support/link/PrincipaleProva.h"
 
+#include "link/Servizi.h"
 #include "platform/forms/Form.h"
 
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <functional>
 #include <memory>
 
 namespace cadrix::test {
@@ -40,6 +43,9 @@ protected:
     static bool Scatta(forms::Timer& t);
     bool Invio() { return Scatta(m().InvioMessaggio); }
     bool TimeOut() { return Scatta(m().TimeOutReq); }
+    // The event loop turned until `fatto` (at most `giri` turns), the send
+    // timer fired every fourth turn while it runs.
+    bool ScorroFino(const std::function<bool()>& fatto, int giri);
     QByteArray Scritti() { return ecuInLinea_.Scritti(); }
     // The requests the ECU took since the last call, as upper-case hex.
     std::vector<QByteArray> Richieste() { return RichiesteDa(ecu, richiesteLette_); }
@@ -47,6 +53,8 @@ protected:
     // The advice as the link sees it: loaded, or nullptr.
     AvvisoProva* AvvisoAgganci() { return avviso_ && avviso_->Loaded() ? avviso_.get() : nullptr; }
     bool AvvisoAgganciAperto() { return AvvisoAgganci() != nullptr; }
+    // The advice closed as the link closes it.
+    static void ChiudoAvvisoAgganci() { Servizio(Servizi().ChiudoAvvisoAgganci); }
 
     ProgramFolder folder;
     FakeClock clock{QDateTime(QDate(2026, 12, 15), QTime(10, 0, 0))};

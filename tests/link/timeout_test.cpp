@@ -1,10 +1,9 @@
 // Reply time-outs: what survives a lost request, the loss count and the
 // link-lost advice, and the link coming back by itself.
-#include "support/app/Banco.h"
+#include "support/link/BancoInLinea.h"
 
 #include "base/Lingua.h"
 #include "link/Stato.h"
-#include "shell/OutAgganci.h"
 #include "link/Scheduler.h"
 #include "link/TimeOut.h"
 #include "link/Trama.h"
@@ -20,7 +19,7 @@
 namespace cadrix::test {
 namespace {
 
-class TimeOutReq : public Banco {
+class TimeOutReq : public BancoInLinea {
 protected:
     void Perdo(int16_t codice) {
         CodiceAtteso = codice;
@@ -151,7 +150,7 @@ TEST_F(TimeOutReq, SilentEcuThenTheLinkComesBackByItself) {
 // under it keeps the focus on its default button: Return answers it, Tab
 // moves the ring on. The link-lost advice is not reached here.
 TEST_F(TimeOutReq, AQuestionAnswersItsKeysAfterANewLinkUnderIt) {
-    MostroMenu();
+    m().Show();
     for (const int16_t predefinito : {0, 1}) {
         SCOPED_TRACE(testing::Message() << "default button " << predefinito);
         RispostaMsgBox box{forms::vbOK};
