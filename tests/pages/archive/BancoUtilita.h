@@ -1,14 +1,14 @@
-// The bench of the utility pages: the main menu shown, the program's message
-// box answered by the test (`box`), a page opened by its registered name as
-// the menu opens it, and small helpers for the fixture folders.
+// The bench of the utility pages: the pages' bench with this folder's windows
+// registered, the program's message box answered by the test (`box`), a page
+// opened by its registered name as the menu opens it, and small helpers for
+// the fixture folders.
 #pragma once
 #include "base/Lingua.h"
 #include "base/Stato.h"
+#include "pages/archive/Registrazione.h"
 #include "platform/forms/Beep.h"
-#include "shell/Finestre.h"
-#include "shell/SeqFasato.h"
 #include "support/EventLoop.h"
-#include "support/app/Banco.h"
+#include "support/pages/BancoPagine.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -17,12 +17,13 @@
 
 namespace cadrix::test {
 
-class BancoUtilita : public BancoMenu {
+class BancoUtilita : public BancoPagine {
 protected:
+    BancoUtilita() : BancoPagine({&RegistroArchivio}) { risposta = forms::vbNo; }
+
     template <class F>
     F& Apro(const char* nome) {
         AproFinestra(QLatin1String(nome));
-        ScaricoMenuPrincipale();
         Giro();
         auto* f = dynamic_cast<F*>(forms::FindForm(QLatin1String(nome)));
         EXPECT_NE(f, nullptr) << nome;

@@ -119,7 +119,7 @@ TEST_F(Archivio, ModesAndKeys) {
     Tasto(p, forms::vbKeyEscape);
     Giro();
     EXPECT_EQ(aperta(kFinestraArchMappe), nullptr);
-    EXPECT_NE(MenuPrincipale(), nullptr);
+    EXPECT_TRUE(menuAperto);
 }
 
 TEST_F(Archivio, NewFoldersTakeTheFirstFreeDefaultName) {

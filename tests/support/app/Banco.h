@@ -22,6 +22,13 @@
 //                                       timers fired by hand), the test ECU on COM1 on
 //                                       the in-process line, the advice a stand-in
 //
+// test_support_pages (support/pages/, + the link's helpers; the page folder's
+// own library linked by its tests):
+//   BancoPagine                       a fresh program folder with the folder's modules
+//                                       registered, the program clock on a fake,
+//                                       PrincipaleProva shown, the services a page calls
+//                                       filled by the bench, the message boxes recorded
+//
 // test_support_app (support/app/, + the whole program):
 //   ImpiantoTest
 //     BancoImpianto                   + the main window (its timers fired by hand), the
@@ -52,7 +59,12 @@
 //                                       channel table
 //
 // The folders' own, on the rungs above:
-//   BancoMenu > BancoUtilita (pages/archive/)  a utility page opened by its name as the
+//   BancoInLinea > BancoRisposte (replies/)  COM1 open on a line that records the
+//                                       tester, the link up, the reply handlers bound, the
+//                                       page services recorded, no page registered
+//   BancoInLinea > BancoDatiLive (livedata/)  COM1 open, the channel table, the live-data
+//                                       window's entry a stand-in
+//   BancoPagine > BancoUtilita (pages/archive/)  a utility page opened by its name as the
 //                                       menu does
 //   BancoFinestra > BancoVisualDati (pages/livedata/)  a new settings file, the channel
 //                                       table, the main window maximised, charts recorded;

@@ -1,0 +1,2 @@
+#include "pages/archive/Utilita.h"
+#include "support/link/BancoLinea.h"
