@@ -2,7 +2,7 @@
 // stored codes or counters cleared, files deleted or overwritten, a guided
 // session left without its settings) has No as its default button in every
 // language: Return answers No.
-#include "pages/archive/BancoUtilita.h"
+#include "BancoUtilitaMenu.h"
 
 #include "base/Lingua.h"
 #include "base/MsgBox1.h"
@@ -39,16 +39,16 @@ namespace {
 
 // The archive with a folder of two calibration files and a second folder
 // holding one of the names; a removable disk holding one of them too.
-class DomandeIrreversibili : public BancoUtilita {
+class DomandeIrreversibili : public BancoUtilitaMenu {
 protected:
     void SetUp() override {
-        BancoUtilita::SetUp();
+        BancoUtilitaMenu::SetUp();
         ASSERT_TRUE(chiavetta.isValid());
         forms::Treefolder::SetRootsSource([this] { return QStringList{chiavetta.path()}; });
     }
     void TearDown() override {
         forms::Treefolder::SetRootsSource(nullptr);
-        BancoUtilita::TearDown();
+        BancoUtilitaMenu::TearDown();
     }
     void Archivio() {
         Cartelle({"USER_MAPS/LPG/Fiat/Punto/ECU1", "USER_MAPS/LPG/Fiat/Panda", "USER_MAPS/LPG/Opel"});

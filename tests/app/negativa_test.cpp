@@ -1,5 +1,6 @@
-// Negative replies, one at a time: the reason shown, what is sent, the code
-// and the scheduler left behind, and the page services each row calls.
+// Negative replies under the pages' rows, one at a time: the reason shown,
+// what is sent, the code and the scheduler left behind, and the page services
+// each row calls (those no page row takes: tests/replies).
 #include "BancoRisposte.h"
 
 #include "pages/programming/TaraturaA.h"

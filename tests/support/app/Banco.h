@@ -65,7 +65,9 @@
 //   BancoInLinea > BancoDatiLive (livedata/)  COM1 open, the channel table, the live-data
 //                                       window's entry a stand-in
 //   BancoPagine > BancoUtilita (pages/archive/)  a utility page opened by its name as the
-//                                       menu does
+//                                       menu does; BancoMenu > BancoUtilitaMenu (app/) the
+//                                       same in the whole program, the menu shown (both with
+//                                       the helpers of support/base/AiutiUtilita.h)
 //   BancoFinestra > BancoVisualDati (pages/livedata/)  a new settings file, the channel
 //                                       table, the main window maximised, charts recorded;
 //                                       BancoLinea adds the test ECU's live data on COM1
@@ -103,19 +105,12 @@
 #include "support/EventLoop.h"
 #include "support/Hex.h"
 #include "support/base/ProgramFolder.h"
+#include "support/base/MessaggioMostrato.h"
 #include "support/base/RispostaMsgBox.h"
 
 namespace cadrix::test {
 
 // ---- The benches -------------------------------------------------------------
-
-// A message shown through the standard message box (pulsanti: its style) or
-// the program's own (pulsanti -1).
-struct MessaggioMostrato {
-    QString testo;
-    int32_t pulsanti;
-    QString titolo;
-};
 
 class BancoFinestra : public ::testing::Test {
 protected:

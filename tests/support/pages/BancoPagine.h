@@ -11,6 +11,7 @@
 #include "support/EventLoop.h"
 #include "support/FakeClock.h"
 #include "support/base/ProgramFolder.h"
+#include "support/base/MessaggioMostrato.h"
 #include "support/base/RispostaMsgBox.h"
 #include "support/link/PrincipaleProva.h"
 
@@ -27,14 +28,6 @@
 #include <vector>
 
 namespace cadrix::test {
-
-// A message shown through the standard message box (pulsanti: its style) or
-// the program's own (pulsanti -1).
-struct MessaggioMostrato {
-    QString testo;
-    int32_t pulsanti;
-    QString titolo;
-};
 
 class BancoPagine : public ::testing::Test {
 protected:
