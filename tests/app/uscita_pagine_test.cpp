@@ -1012,7 +1012,8 @@ INSTANTIATE_TEST_SUITE_P(Pagine, ImmagineUscita, ::testing::ValuesIn([] {
                              std::vector<const PaginaUscita*> v;
                              for (const PaginaUscita& p : kPagine)
                                  for (std::string_view n : {"tank", "changeover", "VSR", "deformation", "transients",
-                                                            "RPM", "OBD set-up", "fine tuning", "automatic calibration"})
+                                                            "RPM", "OBD set-up", "fine tuning", "automatic calibration",
+                                                            "installation", "lambda", "MAP", "petrol"})
                                      if (n == p.nome) v.push_back(&p);
                              return v;
                          }()),
