@@ -578,9 +578,8 @@ TEST_P(UscitaPagine, TheExitEndsOnlyOnWhatTheEcuTook) {
         EXPECT_FALSE(dopo.scritte.empty());
     }
 
-    // (A page that reads again on a new link holds nothing to write after one;
-    // the lambda page's image is saved before its block, which takes from it.)
-    if (ripristina && !pg.rilegge && pg.opzione != kT_Lambda) {
+    // (A page that reads again on a new link holds nothing to write after one.)
+    if (ripristina && !pg.rilegge) {
         SCOPED_TRACE("No after a refused exit");
         // After a new link every page's Yes writes: all of it refused.
         RifiutatoDopoNuovoCollegamento();
@@ -638,8 +637,10 @@ TEST_P(UscitaPagine, TheExitEndsOnlyOnWhatTheEcuTook) {
         pg.esco(*pagina_);
         EXPECT_EQ(domande.size(), 1);
         // The pages that wrote as they were edited (the tank as typed, the OBD
-        // set-up's own list): the ECU may hold the edit, No waits to write it back.
-        const bool attende = pg.scriveCambiando || pg.opzione == kSerbatoio || pg.opzione == kT_ParOBD;
+        // set-up's own list, the RPM and lambda choices): the ECU may hold the
+        // edit, No waits to write it back.
+        const bool attende = pg.scriveCambiando || pg.opzione == kSerbatoio || pg.opzione == kT_ParOBD ||
+                             pg.opzione == kT_Giri || pg.opzione == kT_Lambda;
         if (attende && ripristina) {
             // The ECU holds the edit: the page waits to write it back.
             EXPECT_TRUE(Aperta());
@@ -1011,7 +1012,8 @@ INSTANTIATE_TEST_SUITE_P(Pagine, ImmagineUscita, ::testing::ValuesIn([] {
                              std::vector<const PaginaUscita*> v;
                              for (const PaginaUscita& p : kPagine)
                                  for (std::string_view n : {"tank", "changeover", "VSR", "deformation", "transients",
-                                                            "RPM", "OBD set-up", "fine tuning", "automatic calibration"})
+                                                            "RPM", "OBD set-up", "fine tuning", "automatic calibration",
+                                                            "installation", "lambda", "MAP", "petrol"})
                                      if (n == p.nome) v.push_back(&p);
                              return v;
                          }()),

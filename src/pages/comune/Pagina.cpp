@@ -222,6 +222,11 @@ void ProseguoDallaPagina(UscitaPagina u, int16_t passo) {
         PassoGuidato = passo;
         return false;
     };
+    if (u.confermo) u.confermo = [confermo = u.confermo, passo] {
+        if (confermo()) return true;
+        PassoGuidato = passo;
+        return false;
+    };
     EscoDallaPagina(u);
 }
 

@@ -147,7 +147,8 @@ void EscoDallaPagina(const UscitaPagina& uscita);
 // EscoDallaPagina (the writes wait for the link; the step goes on with their
 // last acknowledgement; a refused or lost write keeps the page on its step
 // with the warning, and the next forward writes again; the step put back
-// when `preparo` keeps the page: PassoGuidato back to `passo`, the page's own).
+// when `preparo` or `confermo` keeps the page: PassoGuidato back to `passo`,
+// the page's own).
 void ProseguoDallaPagina(UscitaPagina uscita, int16_t passo);
 
 // The revert of a page with no question (an unchanged page that writes back

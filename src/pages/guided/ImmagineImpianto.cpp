@@ -148,14 +148,19 @@ void Salvo(SalvataggioImmagine& s, int32_t n, R& r) {
 
 }  // namespace
 
-EsitoSalvataggio SalvoParametriImpianto(const QString& percorso, bool azzeroDiagnosi, bool motoreCambiato) {
-    if (!VerificoEsistenzaFile(percorso, kSoloFile)) return EsitoSalvataggio::ImmagineMancante;
-    FileImmagine f;
-    if (!f.Apro(percorso)) return EsitoSalvataggio::ErroreScrittura;
-    SalvataggioImmagine s(f);
+namespace {
+
+// What the save derives into the model before it writes: with the engine
+// changed (or in the guided session) the fuel's C2 start value and open-loop
+// curve and, with the engine changed, the RPM breakpoints and the open-loop
+// strategy off; the breakpoint tables from their centres. The records these
+// give go into `s` where there is one.
+void derivoImpianto(FileImmagine& f, SalvataggioImmagine* s, bool motoreCambiato) {
+    auto scrivo = [s](int32_t n, double v) {
+        if (s) s->Scrivo(n, v);
+    };
     ModelloParametriImpianto& p = ParametriImpianto;
     ModelloCalibrazioneGas& g = ParametriCalibrazioneGas;
-
     if (motoreCambiato || ModoGuidato) {
         double c2 = C2Iniziale(f);
         {
@@ -173,28 +178,46 @@ EsitoSalvataggio SalvoParametriImpianto(const QString& percorso, bool azzeroDiag
                         const QVariant v = c.Fields(QStringLiteral("CorrOL_") + QString::number(n));
                         if (!Numerico(v)) continue;
                         CurvaCorrezioneOL[size_t(n - 1)].Valore = Numero(v);
-                        s.Scrivo(416 + n, Numero(v) * 1024 / 100);
+                        scrivo(416 + n, Numero(v) * 1024 / 100);
                     }
                 }
             }
             if (motoreCambiato) {
-                s.Scrivo(190, InteroParola(f.Valore(190)) & 0xFF & ~0x09);
+                scrivo(190, InteroParola(f.Valore(190)) & 0xFF & ~0x09);
                 AbilitazioneOL.Valore = 0;
                 if (db.Aperto() && LeggoLimitiGiriPredefiniti(RecordsetLimitiGiri, TabellaPuntiGiri))
                     CalcoloCentriLimiti(TabellaPuntiGiri, CentriPuntiGiri, false, true);
             }
         }
         g.C2.Valore = c2;
-        s.Scrivo(305, c2 * 1024);
+        scrivo(305, c2 * 1024);
         // Without cylinders C1 stays as it was.
         if (p.NumeroCilindri.Valore != 0) {
             g.C1.Valore = g.Kd.Valore * p.Cilindrata.Valore / p.NumeroCilindri.Valore / 100000 - c2 / 950;
-            s.Scrivo(304, g.C1.Valore * 1024);
+            scrivo(304, g.C1.Valore * 1024);
         }
     }
-
     CalcoloLimitiDaCentri(TabellaPuntiGiri, CentriPuntiGiri);
     CalcoloLimitiDaCentri(TabellaPuntiMAP, CentriPuntiMAP);
+}
+
+}  // namespace
+
+void PreparoParametriImpianto(const QString& percorso, bool motoreCambiato) {
+    FileImmagine f;
+    if (!f.AproSeEsiste(percorso, true)) return;
+    derivoImpianto(f, nullptr, motoreCambiato);
+    f.Chiudo();
+}
+
+EsitoSalvataggio SalvoParametriImpianto(const QString& percorso, bool azzeroDiagnosi, bool motoreCambiato) {
+    if (!VerificoEsistenzaFile(percorso, kSoloFile)) return EsitoSalvataggio::ImmagineMancante;
+    FileImmagine f;
+    if (!f.Apro(percorso)) return EsitoSalvataggio::ErroreScrittura;
+    SalvataggioImmagine s(f);
+    ModelloParametriImpianto& p = ParametriImpianto;
+
+    derivoImpianto(f, &s, motoreCambiato);
     for (size_t i = 0; i <= 16; ++i) {
         Salvo(s, 3124 + int32_t(i), TabellaPuntiGiri[i]);
         Salvo(s, 3141 + int32_t(i), TabellaPuntiMAP[i]);

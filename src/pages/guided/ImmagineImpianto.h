@@ -22,4 +22,10 @@ bool CaricoParametriImpianto(const QString& percorsoImmagine);
 // changes no value as read (ErroreScrittura).
 EsitoSalvataggio SalvoParametriImpianto(const QString& percorsoImmagine, bool azzeroDiagnosi, bool motoreCambiato);
 
+// The model as SalvoParametriImpianto leaves it before it writes (the
+// defaults above, the breakpoint tables from their centres), read from the
+// image and nothing written: what the exit's blocks take before the save.
+// Nothing happens when the image is missing.
+void PreparoParametriImpianto(const QString& percorsoImmagine, bool motoreCambiato);
+
 }  // namespace cadrix

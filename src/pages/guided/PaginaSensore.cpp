@@ -339,16 +339,19 @@ bool PaginaSensore::BloccoAmmesso() {
     return false;
 }
 
-bool PaginaSensore::Salvo() {
+bool PaginaSensore::Preparo() {
     if (!BloccoAmmesso()) return false;
     const bool retta = Benzina ? RettaPressBenzAmmessa() : RettaMAPAmmessa();
-    const QString immagine = CartellaApplicazione + QStringLiteral("/CDXMAPPA.TMP");
-    if (Benzina) {
-        if (retta) CalcoloRettaPressBenz();
-        return ImmagineSalvata(SalvoParametriPressBenz(immagine));
+    if (retta) {
+        if (Benzina) CalcoloRettaPressBenz();
+        else CalcoloRettaMAP();
     }
-    if (retta) CalcoloRettaMAP();
-    return ImmagineSalvata(SalvoParametriMAP(immagine, true));
+    return true;
+}
+
+bool PaginaSensore::Salvo() {
+    const QString immagine = CartellaApplicazione + QStringLiteral("/CDXMAPPA.TMP");
+    return ImmagineSalvata(Benzina ? SalvoParametriPressBenz(immagine) : SalvoParametriMAP(immagine, true));
 }
 
 void PaginaSensore::Scrivo() {
@@ -362,11 +365,12 @@ void PaginaSensore::Scrivo() {
 void PaginaSensore::Esci_Click() {
     if (ModoGuidato) {
         UscitaPagina u;
-        u.preparo = [this] { return ControlloDati() && Salvo(); };
+        u.preparo = [this] { return ControlloDati() && Preparo(); };
         u.scrivo = [this] {
             Scrivo();
             return true;
         };
+        u.confermo = [this] { return Salvo(); };
         u.chiudo = [this] { chiudo(*this, ModoGuidato); };
         u.codici = {Benzina ? codice::UscitaPressBenz : codice::UscitaMAP};
         ProseguoDallaPagina(u, PosizionePasso);
@@ -391,13 +395,13 @@ void PaginaSensore::Esci_Click() {
     UscitaPagina u;
     u.cambiata = true;
     u.opzione = PosizioneMenu.Opzione;
-    // Points the ECU would not take, or an image that did not take the save:
-    // nothing written, the page stays with the warning.
-    u.preparo = [this] { return Salvo(); };
+    // Points the ECU would not take: nothing written, the page stays with the warning.
+    u.preparo = [this] { return Preparo(); };
     u.scrivo = [this] {
         Scrivo();
         return true;
     };
+    u.confermo = [this] { return Salvo(); };
     u.chiudo = [this] { chiudo(*this, ModoGuidato); };
     u.codici = {Benzina ? codice::UscitaPressBenz : codice::UscitaMAP};
     EscoDallaPagina(u);

@@ -102,8 +102,10 @@ private:
     QString TestoRifiuto(EsitoBloccoSensore esito) const;
     // The points make a block the ECU takes; else a beep and the reason shown.
     bool BloccoAmmesso();
-    // The line and the save of the exit; false when the block was refused or
-    // the image did not take the save (said in a box).
+    // The line of the exit's block; false when the block was refused.
+    bool Preparo();
+    // The exit's save once the ECU took the block; false when the image did
+    // not take it (said in a box).
     bool Salvo();
     // The write of the exit.
     void Scrivo();

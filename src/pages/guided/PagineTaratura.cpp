@@ -44,7 +44,7 @@ DomandaUscita ChiedoUscitaTaratura(bool diagnosi, bool chiedoDiagnosi, int16_t p
 
 bool EseguoUscitaTaratura(int16_t risposta, int16_t uscita, const std::function<void()>& scrivo,
                           const std::function<bool()>& salvo, const std::function<void()>& scarto,
-                          const std::function<bool()>& preparo) {
+                          const std::function<bool()>& preparo, bool scartoAttende) {
     if (risposta != forms::vbYes && risposta != forms::vbNo) return false;
     UscitaPagina u;
     u.cambiata = true;
@@ -57,6 +57,7 @@ bool EseguoUscitaTaratura(int16_t risposta, int16_t uscita, const std::function<
     };
     u.confermo = salvo;
     u.ripristino = scarto;
+    u.ripristinoAttende = scartoAttende;
     u.codici = {uscita};
     EscoDallaPagina(u);
     return true;

@@ -36,11 +36,12 @@ DomandaUscita ChiedoUscitaTaratura(bool diagnosi, bool chiedoDiagnosi, int16_t p
 // `scrivo` writes the exit under code `uscita`, and once the ECU took it
 // `salvo` saves the image (empty: nothing more to save; false, the image did
 // not take it: the exit not taken, as EscoDallaPagina says); No: `scarto` writes
-// the exit without saving when connected, else the page closes. False on any
-// other answer.
+// the exit without saving when connected, else the page closes (with
+// `scartoAttende`, the page wrote as it was edited, it waits for the link to
+// write it). False on any other answer.
 bool EseguoUscitaTaratura(int16_t risposta, int16_t uscita, const std::function<void()>& scrivo,
                           const std::function<bool()>& salvo, const std::function<void()>& scarto,
-                          const std::function<bool()>& preparo = {});
+                          const std::function<bool()>& preparo = {}, bool scartoAttende = false);
 
 // A save the image did not take whole is said in a box; true when it went
 // (or there was no image to save into).

@@ -343,9 +343,9 @@ void T_Giri::ScelgoSorgenteGiri(int16_t i) {
     g.SorgenteGiri.Valore = i;
     if (!PrendoParametriGiri(g.ConfigurazioneGiri.Valore, g.SorgenteGiri.Valore)) return;
     if (i == 1 || i == 2) {
-        MandoParametriGiri(0, 0, codice::SorgenteGiriScelta);
+        MandoModifica(codice::SorgenteGiriScelta);
     } else {
-        MandoParametriGiri(0, 0, codice::ScritturaGiri);
+        MandoModifica(codice::ScritturaGiri);
         Avanzate.SetEnabled(true);
     }
 }
@@ -367,7 +367,7 @@ void T_Giri::CadrixSemi_Click(int16_t i) {
     }
     if (!PrendoParametriGiri(g.ConfigurazioneGiri.Valore, g.SorgenteGiri.Valore)) return;
     const double s = g.SorgenteGiri.Valore;
-    MandoParametriGiri(0, 0, s == 1 || s == 2 ? codice::SorgenteGiriScelta : codice::ScritturaGiri);
+    MandoModifica(s == 1 || s == 2 ? codice::SorgenteGiriScelta : codice::ScritturaGiri);
 }
 
 void T_Giri::IncrocioInj_Click() {
@@ -382,7 +382,12 @@ void T_Giri::IncrocioInj_Click() {
     FasiNonStandard = spuntato ? 1 : 0;
     ModelloParametriGiri& g = ParametriGiri;
     CalcoloFasiIniezione(g.NumeroCilindri.Valore, SequenzaIniezione, FasiNonStandard, semiSequenzialeGiri() ? 1 : 0);
-    MandoParametriGiri(0, 0, codice::ScritturaGiri);
+    MandoModifica(codice::ScritturaGiri);
+}
+
+void T_Giri::MandoModifica(int16_t codiceRichiesta, uint8_t usoOriginale) {
+    ModificaInviata = true;
+    MandoParametriGiri(0, usoOriginale, codiceRichiesta);
 }
 
 // ---- Check and exit -----------------------------------------------------------------
@@ -406,14 +411,12 @@ void T_Giri::Esci_Click() {
     if (ModoGuidato) {
         if (ControlloDati()) {
             UscitaPagina u;
-            u.preparo = [regola317, immagine] {
+            u.scrivo = [regola317] {
                 regola317();
-                return ImmagineSalvata(SalvoParametriGiri(immagine, true));
-            };
-            u.scrivo = [] {
                 MandoParametriGiri(0, 0, codice::UscitaGiri);
                 return true;
             };
+            u.confermo = [immagine] { return ImmagineSalvata(SalvoParametriGiri(immagine, true)); };
             u.chiudo = [] { Servizio(Servizi().ChiudoPagina, ModoGuidato); };
             u.codici = {codice::UscitaGiri};
             ProseguoDallaPagina(u, Tasti.PosizionePasso);
@@ -437,7 +440,8 @@ void T_Giri::Esci_Click() {
             MandoParametriGiri(0, 0, codice::UscitaGiri);
         },
         [immagine, d] { return SalvoParametriGiri(immagine, d.Diagnosi.value_or(true)) != EsitoSalvataggio::ErroreScrittura; },
-        [] { MandoParametriGiri(0, 1, codice::UscitaGiri); });
+        // A choice written as it was made: the ECU may hold it, No writes it back once linked.
+        [] { MandoParametriGiri(0, 1, codice::UscitaGiri); }, {}, ModificaInviata);
 }
 
 void T_Giri::RipristinoComandi() {

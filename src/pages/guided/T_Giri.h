@@ -118,6 +118,11 @@ public:
     void ScelgoSorgenteGiri(int16_t indice);
     void CadrixSemi_Click(int16_t indice);
     void IncrocioInj_Click();
+    // A write of the page as it is edited (the current values, or with
+    // `usoOriginale` 1 the confirmed ones put back).
+    void MandoModifica(int16_t codice, uint8_t usoOriginale = 0);
+    // A write went out as the page was edited: the ECU may hold what it shows.
+    bool ModificaInviata = false;
     bool ControlloDati();
     void Esci_Click();
     // Controls restored after a refused or lost write of the page.

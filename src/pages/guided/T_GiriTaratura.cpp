@@ -351,7 +351,7 @@ void T_Giri::TastoOKGiri_Click(int16_t i) {
             const double p = Arrotondo(*n / 30.0 * (semiSequenzialeRilevato() ? 2 : 1), 0);
             if (p > 0) g.ImpulsiRPM.Valore = std::min(p, kMassimoImpulsi);
         }
-        MandoParametriGiri(0, 0, codice::ConfermaTaraturaGiri);
+        MandoModifica(codice::ConfermaTaraturaGiri);
         ChiudoTaraturaGiri();
         return;
     }
@@ -367,7 +367,7 @@ void T_Giri::TastoOKGiri_Click(int16_t i) {
     g.GiriMaxAttendibilita.Valore = numero(5);
     if (PercWinTON.ListIndex() >= 0) g.PercWinTON.Valore = ConvertoTestoInNumero(PercWinTON.Text());
     g.TOnMinCutoff.Valore = numero(7);
-    MandoParametriGiri(0, 0, codice::ScritturaGiri);
+    MandoModifica(codice::ScritturaGiri);
     if (!ModoGuidato) {
         ChiudoTaraturaGiri();
         Avanzate.SetEnabled(true);
@@ -418,7 +418,7 @@ void T_Giri::TastoEsciGiri_Click(int16_t i) {
     modo.SetEnabled(false);
     modo.SetValue(true);
     modo.SetEnabled(true);
-    MandoParametriGiri(0, 1, codice::ScritturaGiri);
+    MandoModifica(codice::ScritturaGiri, 1);
 }
 
 void T_Giri::MostroRisultato() {

@@ -1162,12 +1162,14 @@ void T_Impianto::Esci_Click() {
             const int32_t imp = parolaDi(ConfigurazioneImpianto), sens = parolaDi(ConfigurazioneSensori);
             NumeroPassiGuidati = static_cast<int16_t>(6 + ((imp & 0x08) ? 1 : 0) + ((sens & 0x22) == 0x22 ? 1 : 0) +
                                                       (basic::CLng(ParametriImpianto.SorgenteGiri.Valore) != 0 ? 1 : 0));
-            return salvoConTimerFermo(true, false);
+            PreparoParametriImpianto(PercorsoImmagineMappa(), false);
+            return true;
         };
         u.scrivo = [this] {
             scrivoUscitaImpianto(false);
             return true;
         };
+        u.confermo = [] { return salvoConTimerFermo(true, false); };
         u.chiudo = [] { Servizio(Servizi().ChiudoPaginaDi, QString::fromLatin1(kFinestraT_Impianto), ModoGuidato); };
         u.codici = {codice::UscitaImpianto};
         ProseguoDallaPagina(u, Tasti.PosizionePasso);
@@ -1202,9 +1204,13 @@ void T_Impianto::Esci_Click() {
         *risposte = {diagnosi, motore};
         return r;
     };
-    // The image saved at Yes; the blocks built when they go out, for the ECU linked then.
+    // The model as the save leaves it at Yes (the engine's defaults the blocks
+    // take); the blocks built when they go out, for the ECU linked then; the
+    // image saved once the ECU took them.
     u.preparo = [this, risposte] {
-        return ControlloDati() && regoleIncrociate(false) && salvoConTimerFermo(risposte->first, risposte->second);
+        if (!ControlloDati() || !regoleIncrociate(false)) return false;
+        PreparoParametriImpianto(PercorsoImmagineMappa(), risposte->second);
+        return true;
     };
     u.scrivo = [this, risposte] {
         // The engine changed at a Yes the ECU did not take: its blocks go out again.
@@ -1212,7 +1218,8 @@ void T_Impianto::Esci_Click() {
         scrivoUscitaImpianto(MotoreDaScrivere);
         return true;
     };
-    u.confermo = [this] {
+    u.confermo = [this, risposte] {
+        if (!salvoConTimerFermo(risposte->first, MotoreDaScrivere)) return false;
         MotoreDaScrivere = false;
         return true;
     };

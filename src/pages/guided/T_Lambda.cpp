@@ -446,7 +446,7 @@ void T_Lambda::Opzione_Click(int16_t sonda, int bit, int16_t elemento) {
         RecordParametroTaratura& o = ParametriSonde[size_t(sonda)].OpzioniSonda;
         o.Valore = ConBit(o.Valore, bit, elemento == 1);
     }
-    if (BoxSonda.Enabled()) MandoParametriLambda(0, 0, false, codice::ModificaLambda);
+    if (BoxSonda.Enabled()) MandoScelta();
 }
 
 void T_Lambda::AbilSens_Click(int16_t p, int16_t e) {
@@ -464,7 +464,12 @@ void T_Lambda::AbilSens_Click(int16_t p, int16_t e) {
         MostroAttivo(BoxLambda, true);
         MostroAttivo(Msg_Lambda, true);
     }
-    if (Uso(p)[e].Enabled()) MandoParametriLambda(0, 0, false, codice::ModificaLambda);
+    if (Uso(p)[e].Enabled()) MandoScelta();
+}
+
+void T_Lambda::MandoScelta() {
+    SceltaInviata = true;
+    MandoParametriLambda(0, 0, false, codice::ModificaLambda);
 }
 
 void T_Lambda::SceltaNonScritta() { SegnaloAvvisoScrittura(ScritturaPersa, testoLambda(QStringLiteral("SCELTA_NON_SCRITTA"))); }
@@ -513,15 +518,28 @@ bool T_Lambda::ControlloDati() {
     return true;
 }
 
+namespace {
+// The exit block as the save leaves the model: the loading bit cleared in
+// the header word (the image keeps it).
+void mandoUscitaLambda() {
+    RecordParametroTaratura& c = ConfigurazioneImpiantoLambda;
+    const double tenuto = c.Valore;
+    c.Valore = ConBit(tenuto, kBitCaricamento, false);
+    MandoParametriLambda(0, 0, false, codice::UscitaLambda);
+    c.Valore = tenuto;
+}
+}  // namespace
+
 void T_Lambda::Esci_Click() {
     const QString immagine = PercorsoImmagineMappa();
     if (ModoGuidato) {
         UscitaPagina u;
-        u.preparo = [this, immagine] { return ControlloDati() && ImmagineSalvata(SalvoParametriLambda(immagine, true, true)); };
+        u.preparo = [this] { return ControlloDati(); };
         u.scrivo = [] {
-            MandoParametriLambda(0, 0, false, codice::UscitaLambda);
+            mandoUscitaLambda();
             return true;
         };
+        u.confermo = [immagine] { return ImmagineSalvata(SalvoParametriLambda(immagine, true, true)); };
         u.chiudo = [] { Servizio(Servizi().ChiudoPagina, ModoGuidato); };
         u.codici = {codice::UscitaLambda};
         ProseguoDallaPagina(u, PosizionePasso);
@@ -540,13 +558,11 @@ void T_Lambda::Esci_Click() {
     const bool usataCambiata = (c0 && usata(0)) || (c1 && usata(1));
     const DomandaUscita domanda = ChiedoUscitaTaratura(d, usataCambiata, 0);
     if (domanda.Diagnosi) d = *domanda.Diagnosi;
+    // An option written as it was chosen: the ECU may hold it, No writes it back once linked.
     const bool fatto = EseguoUscitaTaratura(
-        domanda.Risposta, codice::UscitaLambda,
-        [] { MandoParametriLambda(0, 0, false, codice::UscitaLambda); },
-        {},
-        [] { MandoParametriLambda(1, 0, false, codice::UscitaLambda); },
-        // The image first, at Yes: the block takes the diagnosis choice from it.
-        [immagine, c0, c1, d] { return ImmagineSalvata(SalvoParametriLambda(immagine, c0 && d, c1 && d)); });
+        domanda.Risposta, codice::UscitaLambda, mandoUscitaLambda,
+        [immagine, c0, c1, d] { return ImmagineSalvata(SalvoParametriLambda(immagine, c0 && d, c1 && d)); },
+        [] { MandoParametriLambda(1, 0, false, codice::UscitaLambda); }, {}, SceltaInviata);
     if (!fatto) PassoGuidato = PosizionePasso;
 }
 

@@ -82,12 +82,16 @@ public:
     // An option write was refused or lost: the ECU may not hold the choice
     // shown, so the next exit saves and writes again.
     bool ScritturaPersa = false;
+    // An option write went out on this visit: the ECU may hold a choice not saved.
+    bool SceltaInviata = false;
 
     // ---- Probes and options ----
     void Sonda_Click(int16_t indice);
     // Element e of an option pair of probe p: bit of OpzioniSonda.
     void Opzione_Click(int16_t sonda, int bit, int16_t elemento);
     void AbilSens_Click(int16_t sonda, int16_t elemento);
+    // The option write: both probes' blocks as shown.
+    void MandoScelta();
     // The option write refused or lost: the red warning, the exit writes again.
     void SceltaNonScritta();
     // The option write acknowledged: the ECU holds both probes as shown.

@@ -13,6 +13,7 @@
 #include "platform/basic/Basic.h"
 
 #include <array>
+#include <utility>
 #include <cmath>
 
 namespace cadrix {
@@ -120,26 +121,20 @@ bool SalvoParametriSerbatoio(const QString& percorso) {
     if (!f.AproSeEsiste(percorso)) return false;
     ModelloSerbatoio& m = serbatoio();
     bool scritto = true;
-    auto livello = [&](size_t k) {
-        LivelloSerbatoio& l = m.Livelli[k];
-        scritto = f.Scrivo(kRecordLivelli[k], ladoMemorizzato(l, k).Valore) && scritto;
-        copioLetti(l);
-    };
-    auto record = [&](RecordParametroTaratura& r, int32_t n) {
-        scritto = f.Scrivo(n, r.Valore) && scritto;
-        r.ValoreLetto = r.Valore;
-    };
-    for (size_t k : {0, 1, 2, 6, 3, 4, 5}) livello(k);
-    record(m.Tempo, 360);
-    record(m.ConfigurazioneImpianto, 163);
-    record(m.ConfigurazioneSensori, 164);
-    record(m.TipoImpianto, 161);
-    record(m.TipoSensore, 361);
-    record(m.CostanteSensoreA, 356);
-    record(m.CostanteSensoreB, 357);
+    for (size_t k : {0, 1, 2, 6, 3, 4, 5})
+        scritto = f.Scrivo(kRecordLivelli[k], ladoMemorizzato(m.Livelli[k], k).Valore) && scritto;
+    const std::pair<RecordParametroTaratura*, int32_t> record[] = {
+        {&m.Tempo, 360},        {&m.ConfigurazioneImpianto, 163}, {&m.ConfigurazioneSensori, 164},
+        {&m.TipoImpianto, 161}, {&m.TipoSensore, 361},            {&m.CostanteSensoreA, 356},
+        {&m.CostanteSensoreB, 357}};
+    for (auto [r, n] : record) scritto = f.Scrivo(n, r->Valore) && scritto;
     scritto = f.Chiudo() && scritto;
     if (!ModoFuoriLinea) ImmagineModificata = !ModoGuidato;
-    return scritto;
+    // An image that did not take the save whole: the values as read stay.
+    if (!scritto) return false;
+    for (LivelloSerbatoio& l : m.Livelli) copioLetti(l);
+    for (auto [r, n] : record) r->ValoreLetto = r->Valore;
+    return true;
 }
 
 bool DecodificoBloccoSerbatoio(const Risposta& r) {

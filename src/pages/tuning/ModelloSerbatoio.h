@@ -62,7 +62,8 @@ uint8_t ConvertoElettricoInPercentuale(double elettrico);
 // the image is missing or cannot be opened.
 bool CaricoParametriSerbatoio(const QString& percorsoImmagine);
 // Its 14 records into the image, each written value becoming its value as
-// read. False when the image is missing or a record could not be written.
+// read. False when the image is missing or a record could not be written:
+// then no value as read changes.
 bool SalvoParametriSerbatoio(const QString& percorsoImmagine);
 
 // Reply 61 B6 into the model (values as read too, scale and thresholds

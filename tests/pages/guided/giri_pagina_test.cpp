@@ -453,7 +453,8 @@ TEST_F(BancoGiri, LeavingFromTheMenu) {
         {"yes", true, true, {forms::vbYes}, {"SEGNALAZIONE_55"}, true, false, true},
         {"no", true, true, {forms::vbNo}, {"SEGNALAZIONE_55"}, true, true, true},
         {"cancel", true, true, {forms::vbCancel}, {"SEGNALAZIONE_55"}, false, false, false},
-        {"no without link", true, false, {forms::vbNo}, {"SEGNALAZIONE_55"}, false, false, true},
+        // The change went out as it was made: No waits for the link and writes the values as read.
+        {"no without link", true, false, {forms::vbNo}, {"SEGNALAZIONE_55"}, true, true, true},
         {"diagnosis on", true, true, {forms::vbYes}, {"SEGNALAZIONE_85"}, true, false, true, true, false, false},
         {"diagnosis on, NRK, kept", true, true, {forms::vbYes, forms::vbNo}, {"SEGNALAZIONE_55", "SEGNALAZIONE_90"},
          true, false, true, true, true, true},
@@ -957,10 +958,11 @@ TEST_F(BancoGiri, ARefusedExitStatusWriteSendsNoBlockAndKeepsTheGuidedStep) {
               1);
 }
 
-// The guided exit on a disk that takes no write: the box says the working
-// map was not written, nothing goes to the ECU, the page stays on its step;
-// forward again, with the disk back, saves and writes.
-TEST_F(BancoGiri, AGuidedExitTheImageDoesNotTakeWritesNothingAndKeepsTheStep) {
+// The guided exit on a disk that takes no write: the block goes out and is
+// taken, then the box says the working map was not written, the image and
+// the values as read stay, the page stays on its step; forward again, with
+// the disk back, writes and saves.
+TEST_F(BancoGiri, AGuidedExitTheImageDoesNotTakeKeepsTheImageAndTheStep) {
     T_Giri* p = Apro("S&R");
     ASSERT_NE(p, nullptr);
     ModoGuidato = true;
@@ -974,11 +976,16 @@ TEST_F(BancoGiri, AGuidedExitTheImageDoesNotTakeWritesNothingAndKeepsTheStep) {
     domande.clear();
     system::RecordFile::SimulateFailures(1);
     p->Esci_Click();
+    ASSERT_TRUE(Scorro([this] { return domande.size() == 1; }, 200));
     system::RecordFile::SimulateFailures(0);
     Attendo(6);
     ASSERT_EQ(domande.size(), 1);
     EXPECT_EQ(domande[0], LeggoTestoLingua("TranRil", "IMMAGINENONSCRITTA"));
-    EXPECT_TRUE(Nuove().empty());
+    {
+        const auto inviate = Nuove();
+        EXPECT_EQ(std::count_if(inviate.begin(), inviate.end(), [](const QByteArray& s) { return s.startsWith("3BC8"); }),
+                  1);
+    }
     EXPECT_EQ(LeggoFile(PercorsoImmagineMappa()), prima);
     EXPECT_EQ(PaginaT_Giri(), p);
     EXPECT_EQ(PassoGuidato, 2);

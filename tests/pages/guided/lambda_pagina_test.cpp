@@ -336,6 +336,54 @@ TEST_F(PaginaLambda, LeavingAsksThenSavesOrWritesBack) {
     }
 }
 
+// No with the link down: an option written as it was chosen may be held by
+// the ECU, so the page waits for the link and then writes the block as read;
+// a value only typed was never written and the page closes.
+TEST_F(PaginaLambda, NoWithTheLinkDownWaitsOnlyAfterAnOptionWrite) {
+    for (bool scelta : {true, false}) {
+        SCOPED_TRACE(scelta ? "option written" : "value typed");
+        T_Lambda* t = Apro("S&R");
+        ASSERT_NE(t, nullptr);
+        Letture();
+        Scorro(2);
+        if (scelta) t->DirInvPre1[1].SetValue(true);
+        Scorro(6);
+        if (!scelta) {
+            t->SogliaLH.SetText(QStringLiteral("460"));
+            t->SogliaLH.LostFocus();
+            ASSERT_EQ(ParametriSonde[0].SogliaSuperioreSonda.Valore, 460);
+        }
+        Richieste();
+        domande.clear();
+        risposte.assign({forms::vbNo});
+        CollegamentoAttivo = false;
+        t->Esci_Click();
+        Giro();
+        EXPECT_EQ(domande.size(), 1);
+        if (scelta) {
+            EXPECT_EQ(PaginaT_Lambda(), t);
+            EXPECT_EQ(AvvisoPagina, LeggoTestoLingua("AVVISI", "RIPRISTINO_IN_ATTESA"));
+            ASSERT_TRUE(ScorroFino([] { return PaginaT_Lambda() == nullptr; }, 400));
+        }
+        EXPECT_EQ(PaginaT_Lambda(), nullptr);
+        Scorro(4);
+        V blocchi;
+        for (const QByteArray& x : Richieste())
+            if (x.startsWith("3BBA")) blocchi.push_back(x);
+        if (scelta) {
+            // The block as read at the opening: straight probe.
+            ASSERT_EQ(blocchi.size(), 1u);
+            EXPECT_EQ(blocchi[0], "3BBA003003010464008403C800C201");
+        } else {
+            EXPECT_TRUE(blocchi.empty());
+        }
+        EXPECT_TRUE(AvvisoPagina.isEmpty()) << AvvisoPagina.toStdString();
+        DopoCaso(PaginaT_Lambda() != nullptr);
+        Scorro(2);
+        Richieste();
+    }
+}
+
 TEST_F(PaginaLambda, ATypedValueBeyondTheSignedRangeIsRefused) {
     FlagEdizione.EdizioneNRK = true;
     T_Lambda* t = Apro("S&R");

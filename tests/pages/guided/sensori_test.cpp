@@ -157,8 +157,10 @@ TEST_F(PagineSensori, LostOrRefusedWriteLeavesThePageUsableAndIsSentAgain) {
     EXPECT_TRUE(p.Esci.Enabled());
     EXPECT_EQ(SequenzaScrittura.Indice, -1);
     Richieste();
-    // Saved already, yet still counted as changed: the exit writes the same block again.
-    EXPECT_FALSE(ControlloCambiamentiMAP());
+    // Not taken, so not saved: the values as read and the image stay, and the
+    // exit writes the same block again.
+    EXPECT_TRUE(ControlloCambiamentiMAP());
+    EXPECT_EQ(Record(408), QStringLiteral("000000"));
     p.Esci_Click();
     EXPECT_EQ(domande.size(), 2);
     ASSERT_TRUE(Chiusa());

@@ -9,8 +9,10 @@
 #include "link/Risposta.h"
 #include "support/Hex.h"
 #include "support/models/RecordImmagine.h"
+#include "platform/system/RecordFile.h"
 
 #include <map>
+#include <utility>
 
 using namespace cadrix;
 using test::H;
@@ -129,6 +131,41 @@ TEST_F(ModelloSerbatoioTest, SaverWritesItsRecordsAndTheValuesBecomeAsRead) {
     EXPECT_EQ(s.Livelli[3].Percentuale.ValoreLetto, 35);
     EXPECT_EQ(s.Livelli[0].Elettrico.ValoreLetto, -12);
     EXPECT_TRUE(ImmagineModificata);
+}
+
+TEST_F(ModelloSerbatoioTest, AnImageThatDoesNotTakeTheSaveLeavesTheValuesAsRead) {
+    auto& s = ParametriSerbatoio;
+    // A full disk at the first, a middle and the last record, or no open for writing.
+    for (const auto& [scrittura, apertura] : {std::pair{1, false}, std::pair{9, false}, std::pair{14, false},
+                                              std::pair{1, true}}) {
+        SCOPED_TRACE(testing::Message() << scrittura << (apertura ? " open" : ""));
+        Scrivo({});
+        for (LivelloSerbatoio& l : s.Livelli) {
+            l.Percentuale.ValoreLetto = 20;
+            l.Elettrico.ValoreLetto = 500;
+            l.Percentuale.Valore = 30;
+            l.Elettrico.Valore = 600;
+        }
+        s.Tempo.ValoreLetto = 5;
+        s.Tempo.Valore = 30;
+        s.CostanteSensoreB.ValoreLetto = 7;
+        s.CostanteSensoreB.Valore = -4128;
+        system::RecordFile::SimulateFailures(scrittura, apertura);
+        const bool salvato = SalvoParametriSerbatoio(Immagine());
+        system::RecordFile::SimulateFailures(0);
+        EXPECT_FALSE(salvato);
+        for (const LivelloSerbatoio& l : s.Livelli) {
+            EXPECT_EQ(l.Percentuale.ValoreLetto, 20);
+            EXPECT_EQ(l.Elettrico.ValoreLetto, 500);
+        }
+        EXPECT_EQ(s.Tempo.ValoreLetto, 5);
+        EXPECT_EQ(s.CostanteSensoreB.ValoreLetto, 7);
+    }
+    // The same image writable again takes the save and the values as read follow.
+    ASSERT_TRUE(SalvoParametriSerbatoio(Immagine()));
+    EXPECT_EQ(s.Livelli[4].Percentuale.ValoreLetto, 30);
+    EXPECT_EQ(s.Tempo.ValoreLetto, 30);
+    EXPECT_EQ(s.CostanteSensoreB.ValoreLetto, -4128);
 }
 
 // The reply of the run: 45 and 990 mV, thresholds 7, 26, 45, 63, 85, LPG.
