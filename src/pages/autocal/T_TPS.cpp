@@ -692,6 +692,13 @@ void T_TPS::SegnaloRipristinoNonScritto() {
     SegnaloAvvisoPagina(t);
 }
 
+void T_TPS::SegnaloRipristinoScritto() {
+    const QString attesa = testoPagina(QStringLiteral("MSG_TPS.18"));
+    const QString t = Msg_TPS.Caption();
+    if (!t.startsWith(attesa)) return;
+    Msg_TPS.SetCaption(testoPagina(QStringLiteral("MSG_TPS.6")) + t.mid(attesa.size()));
+}
+
 namespace {
 
 // The default PID list a run built (records 3076-3092), only in the guided
@@ -731,6 +738,8 @@ void T_TPS::Esci_Click() {
     };
     u.confermo = [] { return SalvoParametriTPS(PercorsoImmagineMappa()); };
     u.ripristino = [this] { ScrivoUscita(false); };
+    // A run's values went to the ECU as it ran: No waits for the link to put them back.
+    u.ripristinoAttende = true;
     u.codici = {codice::UscitaAutomappatura};
     u.chiudo = [] { Servizio(Servizi().ChiudoPagina, ModoGuidato); };
     EscoDallaPagina(u);
@@ -758,6 +767,8 @@ void T_TPS::EsciTar_Click() {
     DirezioneGuidata = false;
     UscitaPagina u;
     u.ripristino = [this] { ScrivoUscita(false); };
+    // What a run left in the ECU waits for the link to be put back.
+    u.ripristinoAttende = ControlloCambiamentiCalibrazione();
     u.codici = {codice::UscitaAutomappatura};
     u.chiudo = [] { Servizio(Servizi().ChiudoPagina, false); };
     RipristinoDallaPagina(u);

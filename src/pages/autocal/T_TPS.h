@@ -124,6 +124,9 @@ public:
     void SegnaloUscitaNonScritta();
     // The restore writes of a run refused or lost: said on the page and the status line.
     void SegnaloRipristinoNonScritto();
+    // The restore writes of a stopped run all acknowledged: the wait for them,
+    // where the page still says it, becomes "put back as it was".
+    void SegnaloRipristinoScritto();
 
 private:
     void Form_Load();

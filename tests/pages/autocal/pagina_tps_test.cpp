@@ -189,8 +189,12 @@ protected:
         Nuove();
         ASSERT_TRUE(PerdoPoll());
         EXPECT_EQ(TaraturaInCorso, -1);
-        EXPECT_EQ(p->Msg_TPS.Caption(), LeggoTestoLingua(QString::fromLatin1(kFinestraT_TPS), QStringLiteral("MSG_TPS.6")));
+        const auto testo = [](const char* k) { return LeggoTestoLingua(QString::fromLatin1(kFinestraT_TPS), QLatin1String(k)); };
+        // Nothing written yet with the ECU silent: the page waits, it claims nothing.
+        EXPECT_EQ(p->Msg_TPS.Caption(), testo("MSG_TPS.18"));
         ASSERT_TRUE(Avanti([] { return CollegamentoAttivo && SequenzaScrittura.Indice == -1 && CodiceAtteso == -1; }, 20));
+        // Put back as it was once the ECU took the restore writes.
+        EXPECT_EQ(p->Msg_TPS.Caption(), testo("MSG_TPS.6"));
         std::vector<QByteArray> r = Nuove();
         const auto sessione = std::find_if(r.begin(), r.end(), [](const QByteArray& x) { return x.startsWith("10"); });
         const auto prima = std::find_if(r.begin(), r.end(), [](const QByteArray& x) { return x.startsWith("3B"); });
