@@ -127,7 +127,10 @@ EsitoRiga scrittura(uint8_t lid, int16_t codice) {
 void rifiuto(int16_t codice, const RifiutoRichiesta&) {
     Abilito(kFinestraTestAttuatori);
     if (codice == codice::LetturaTestAttuatori) SequenzaLettura.Codici[0] = -1;
-    if (codice == codice::UscitaTestAttuatori) AvvisoScritturaFallita(Testo(kFinestraTestAttuatori, "SEGNALAZIONE.3"));
+    if (codice != codice::UscitaTestAttuatori) return;
+    AvvisoScritturaFallita(Testo(kFinestraTestAttuatori, "SEGNALAZIONE.3"));
+    // Refused, writing it again would not help: the exit closes the page.
+    UscitaCorrente.RestaSuRipristino = false;
 }
 
 // The status words read while it is open: with its test frame enabled and a

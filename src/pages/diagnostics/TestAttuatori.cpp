@@ -366,8 +366,8 @@ void TestAttuatori::TimeOut() {
     Segnalazione.SetCaption(QString());
     TolgoSlotCiclico(1);
     SetEnabled(true);
-    // A lost read leaves the values unread; a lost exit closes the page (the
-    // exit's end) saying that the ECU may not hold what the page set.
+    // A lost read leaves the values unread; a lost exit keeps the page open
+    // (Esci again) saying that the ECU may not hold what the page set.
     if (SequenzaLettura.Codici[0] == codice::LetturaTestAttuatori) SequenzaLettura.Codici[0] = -1;
     if (CodiceAtteso == codice::UscitaTestAttuatori)
         AvvisoScritturaFallita(LeggoTestoLingua(QString::fromLatin1(kFinestraTestAttuatori), QStringLiteral("SEGNALAZIONE.3")));
@@ -473,6 +473,8 @@ void TestAttuatori::CosaFaccio_Timer() {
     } else if (CollegamentoAttivo && !inCorso && ConfigurazioneIniettoriMantenuta != 1) {
         u.ripristino = [this] { mandoTestAttuatori(0, codice::UscitaTestAttuatori, 0); };
     }
+    // Lost, the page stays for Esci again (a refusal closes it all the same).
+    u.ripristinoMancatoResta = true;
     u.codici = {codice::UscitaTestAttuatori};
     u.chiudo = [] { Chiudo(kFinestraTestAttuatori, false); };
     RipristinoDallaPagina(u);
