@@ -107,7 +107,7 @@ EsitoRiga scrittura(uint8_t lid, int16_t c) {
 
 // A refused exit write leaves the page with the ECU perhaps not holding it.
 void uscitaNonScritta() {
-    if (T_TPS* p = PaginaT_TPS()) p->SegnaloUscitaNonScritta();
+    if (T_TPS* p = PaginaT_TPS()) p->MostroUscitaNonScritta();
 }
 
 // The restore writes of an ended run refused or lost: the ECU was not put back.

@@ -682,9 +682,11 @@ void T_TPS::ScrivoUscita(bool correnti) {
 }
 
 void T_TPS::SegnaloUscitaNonScritta() {
-    StatoScrittura.SetCaption(testoPagina(QStringLiteral("MSG_TPS.13")));
+    MostroUscitaNonScritta();
     UscitaNonScritta();
 }
+
+void T_TPS::MostroUscitaNonScritta() { StatoScrittura.SetCaption(testoPagina(QStringLiteral("MSG_TPS.13"))); }
 
 void T_TPS::SegnaloRipristinoNonScritto() {
     const QString t = testoPagina(QStringLiteral("MSG_TPS.13"));
@@ -738,8 +740,6 @@ void T_TPS::Esci_Click() {
     };
     u.confermo = [] { return SalvoParametriTPS(PercorsoImmagineMappa()); };
     u.ripristino = [this] { ScrivoUscita(false); };
-    // A run's values went to the ECU as it ran: No waits for the link to put them back.
-    u.ripristinoAttende = true;
     u.codici = {codice::UscitaAutomappatura};
     u.chiudo = [] { Servizio(Servizi().ChiudoPagina, ModoGuidato); };
     EscoDallaPagina(u);
@@ -767,8 +767,6 @@ void T_TPS::EsciTar_Click() {
     DirezioneGuidata = false;
     UscitaPagina u;
     u.ripristino = [this] { ScrivoUscita(false); };
-    // What a run left in the ECU waits for the link to be put back.
-    u.ripristinoAttende = ControlloCambiamentiCalibrazione();
     u.codici = {codice::UscitaAutomappatura};
     u.chiudo = [] { Servizio(Servizi().ChiudoPagina, false); };
     RipristinoDallaPagina(u);

@@ -506,6 +506,7 @@ void VisInf::TastoOK_Click() {
     // acknowledgement, or with the warning when they are refused or lost.
     UscitaPagina u;
     u.ripristino = [] { ripristinoOBD(codice::UscitaVisInf); };
+    // The ECU may hold the switch-off: with the link down the page waits for it.
     u.ripristinoAttende = true;
     u.codici = {codice::UscitaVisInf};
     u.chiudo = [] { Chiudo(kFinestraVisInf, false); };

@@ -580,6 +580,29 @@ TEST_F(PaginaTPSTest, TheMenuExitKeepsOrRevertsTheChange) {
     }
 }
 
+// No after a refused Yes whose revert is refused too: the page closes and the
+// menu's line no longer offers Yes again.
+TEST_F(PaginaTPSTest, NoAfterARefusedExitSaysWhatTheEcuMayHold) {
+    const auto avviso = [](const char* k) { return LeggoTestoLingua(QStringLiteral("AVVISI"), QLatin1String(k)); };
+    ModelloCalibrazioneGas& g = ParametriCalibrazioneGas;
+    {
+        SCOPED_TRACE("No after a refused exit, its revert refused");
+        T_TPS* p = Apro();
+        ASSERT_NE(p, nullptr);
+        g.Q.Valore = g.Q.ValoreLetto + 0.5;
+        ecu.addFault(ecusim::FaultRule::Negative(0x22, 0x3B, -1));
+        risposta = forms::vbYes;
+        p->Esci_Click();
+        ASSERT_TRUE(Avanti([&] { return AvvisoPagina == avviso("USCITA_NON_SCRITTA") && CodiceAtteso == -1; }, 10));
+        ASSERT_EQ(PaginaT_TPS(), p);
+        risposta = forms::vbNo;
+        p->Esci_Click();
+        ASSERT_TRUE(Avanti([] { return PaginaT_TPS() == nullptr; }, 10));
+        EXPECT_EQ(AvvisoPagina, avviso("USCITA_LASCIATA")) << AvvisoPagina.toStdString();
+        ecu.clearFaults();
+    }
+}
+
 TEST_F(PaginaTPSTest, TheSupplyLostAbortsTheRun) {
     T_TPS* p = Apro();
     ASSERT_NE(p, nullptr);
