@@ -740,6 +740,9 @@ void T_TPS::Esci_Click() {
     };
     u.confermo = [] { return SalvoParametriTPS(PercorsoImmagineMappa()); };
     u.ripristino = [this] { ScrivoUscita(false); };
+    // A run that reached its end left its line in the ECU: No waits for the
+    // link to write the values as read back.
+    u.ripristinoAttende = !Automappatura.DaEseguire;
     u.codici = {codice::UscitaAutomappatura};
     u.chiudo = [] { Servizio(Servizi().ChiudoPagina, ModoGuidato); };
     EscoDallaPagina(u);

@@ -603,6 +603,34 @@ TEST_F(PaginaTPSTest, NoAfterARefusedExitSaysWhatTheEcuMayHold) {
     }
 }
 
+// No with the link down after a run reached its end: the ECU holds the run's
+// line, so the page waits for the link and writes the values as read back.
+TEST_F(PaginaTPSTest, NoWithTheLinkDownAfterARunWaitsToWriteTheValuesAsRead) {
+    T_TPS* p = Apro();
+    ASSERT_NE(p, nullptr);
+    ModelloCalibrazioneGas& g = ParametriCalibrazioneGas;
+    const double letto = g.Q.ValoreLetto;
+    ASSERT_TRUE(PerdoPoll());
+    // What a run leaves: its end reached, its Q on the page.
+    Automappatura.DaEseguire = false;
+    g.Q.Valore = letto + 0.5;
+    risposta = forms::vbNo;
+    Nuove();
+    p->Esci_Click();
+    EXPECT_EQ(PaginaT_TPS(), p);
+    EXPECT_EQ(AvvisoPagina, LeggoTestoLingua(QStringLiteral("AVVISI"), QStringLiteral("RIPRISTINO_IN_ATTESA")));
+    ASSERT_TRUE(Avanti([] { return PaginaT_TPS() == nullptr; }, 20));
+    const auto w = Scritture();
+    ASSERT_EQ(w.size(), 2u);
+    EXPECT_EQ(w[0].left(4), "3BCC");
+    ASSERT_EQ(w[1].left(4), "3BD0");
+    const QByteArray d0 = QByteArray::fromHex(w[1]);
+    const int32_t q = int32_t(uint32_t(uint8_t(d0[6])) | uint32_t(uint8_t(d0[7])) << 8 |
+                              uint32_t(uint8_t(d0[8])) << 16 | uint32_t(uint8_t(d0[9])) << 24);
+    EXPECT_EQ(q, int32_t(std::nearbyint(letto * 1024)));
+    EXPECT_TRUE(AvvisoPagina.isEmpty()) << AvvisoPagina.toStdString();
+}
+
 TEST_F(PaginaTPSTest, TheSupplyLostAbortsTheRun) {
     T_TPS* p = Apro();
     ASSERT_NE(p, nullptr);
