@@ -53,6 +53,9 @@ void RicevoIdentificazioneEstesa(const Risposta& risposta);   // 0x5A 0x81
 // Continues the flow that asked for the link, once the session is up: the
 // open page's Prosecuzione (link/Registro.h), else the menu's own.
 void ProseguoSessione();
+// The link up again: the session goes on (ProseguoSessione), or, where the
+// open page polls the identification itself, only an exit waiting for the link.
+void ProseguoCollegamento();
 // Steps the pages' continuations share. The seed may be asked again (at most
 // three times in a row; the fourth is a final refusal of the access, false);
 // the seed request 0x27 0x01 sent at once; the page disabled while its flow

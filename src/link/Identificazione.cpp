@@ -48,7 +48,7 @@ void proseguo() {
     CollegamentoAttivo = true;
     AbilitoFinestraAttiva(true);
     PossoInviare = true;
-    if (!PaginaInterrogaIdentificazione()) ProseguoSessione();
+    ProseguoCollegamento();
 }
 
 // `ancora`: the same ECU as the last look-up, its code table stands.

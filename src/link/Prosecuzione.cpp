@@ -111,4 +111,9 @@ void ProseguoSessione() {
     RicordoCentralinaPrecedente();
 }
 
+void ProseguoCollegamento() {
+    if (!PaginaInterrogaIdentificazione()) return ProseguoSessione();
+    if (std::function<void()> uscita = std::exchange(UscitaInAttesa(), {})) uscita();
+}
+
 }  // namespace cadrix

@@ -66,8 +66,8 @@ struct VoceFinestra {
 
     // ---- While it is the open page ----
     // It polls the identification itself: a session start or an identification
-    // does not go on with a flow (ProseguoSessione), nor does an unknown ECU
-    // bring the menu back.
+    // does not go on with a flow (ProseguoSessione; an exit waiting for the
+    // link goes on), nor does an unknown ECU bring the menu back.
     bool InterrogaIdentificazione = false;
     // A final refusal with nothing awaited shows the shared refusal line
     // (SEGNALAZIONE_51) in place of its reason.

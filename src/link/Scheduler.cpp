@@ -305,7 +305,10 @@ void tolgoScrittureUscita() {
 void UscitaFallita(bool ripristino) {
     CancelloUscitaInAttesa();
     // A revert's failure the page told in its own words: that warning stands.
-    if (!ripristino || AvvisoPagina.isEmpty()) UscitaNonScritta();
+    // One that closes the page says so without asking to leave it again.
+    if (!ripristino) UscitaNonScritta();
+    else if (AvvisoPagina.isEmpty() && UscitaCorrente.RestaSuRipristino) UscitaNonScritta();
+    else if (AvvisoPagina.isEmpty()) SegnaloUscitaLasciata();
     UscitaCorrente.InRipristino = false;
     tolgoScrittureUscita();
     if (!ripristino || UscitaCorrente.RestaSuRipristino) {

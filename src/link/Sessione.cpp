@@ -61,7 +61,7 @@ void RicevoAvvioSessione(const Risposta& risposta) {
         return;
     }
     CollegamentoAttivo = true;
-    if (!PaginaInterrogaIdentificazione()) ProseguoSessione();
+    ProseguoCollegamento();
 }
 
 }  // namespace cadrix

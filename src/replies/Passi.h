@@ -91,9 +91,6 @@ void DopoConferma(int16_t ingresso);
 // not hold what the image holds (red, until the next page). A final refusal
 // and a reply time-out do this themselves while an exit's writes are out.
 void ScritturaUscitaNonRiuscita();
-// Completion action of a page that is no exit's (a diagnostics page's stop):
-// the page closed as the menu.
-std::function<void()> ChiudoMenu(const char* finestra);
 // The acknowledged values become the ECU's: the second reference copy.
 template <class Tabella>
 void Confermo(Tabella& t) {

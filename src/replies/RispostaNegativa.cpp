@@ -91,7 +91,7 @@ void abbandono(uint8_t servizio, const Rifiuto& r) {
         CodiceAtteso = -1;
         CollegamentoAttivo = true;
         PossoInviare = true;
-        if (!PaginaInterrogaIdentificazione()) ProseguoSessione();
+        ProseguoCollegamento();
         return;
     }
     const bool identificazioneCompleta = IdentificazioneCompleta;

@@ -100,13 +100,6 @@ bool ConfermoUscita(const std::function<bool()>& confermo) {
 
 void ScritturaUscitaNonRiuscita() { UscitaNonScritta(); }
 
-std::function<void()> ChiudoMenu(const char* finestra) {
-    return [finestra] {
-        ApplicoSpunta();
-        Chiudo(finestra, false);
-    };
-}
-
 }  // namespace risposte
 
 bool ConfrontoDate(const QString& a, const QString& b) {

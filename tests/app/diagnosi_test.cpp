@@ -402,6 +402,11 @@ TEST_F(Attuatori, StartPollAndStop) {
 }
 
 TEST_F(Attuatori, LeavingDuringATestSendsTheMaskWriteThenCloses) {
+    // The give-back as the page's exit starts it (the shell's revert).
+    UscitaCorrente.InRipristino = true;
+    UscitaCorrente.RestaSuRipristino = true;
+    UscitaCorrente.Codici = {502};
+    UscitaCorrente.Chiudo = [] { Servizio(Servizi().ChiudoPaginaDi, QLatin1String(kFinestraTestAttuatori), false); };
     SequenzaScrittura.Messaggi[0] = H("300400");
     SequenzaScrittura.Messaggi[1] = H("3BCD00");
     SequenzaScrittura.Codici[0] = 502;

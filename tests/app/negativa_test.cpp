@@ -22,6 +22,7 @@
 #include "base/Stato.h"
 #include "pages/tuning/Registrazione.h"
 #include "pages/autocal/Registrazione.h"
+#include "pages/diagnostics/Registrazione.h"
 #include "pages/obd/Registrazione.h"
 #include "replies/Stato.h"
 #include "shell/Stato.h"
@@ -58,7 +59,7 @@ protected:
                                    codice::UscitaCommutazione, codice::UscitaTranRil, codice::UscitaDeformazione,
                                    codice::UscitaVSR, codice::UscitaGiri, codice::UscitaLambda, codice::UscitaMAP,
                                    codice::UscitaPressBenz, codice::UscitaParOBD, codice::UscitaAffinamento,
-                                   codice::UscitaAutomappatura})) {
+                                   codice::UscitaAutomappatura, codice::UscitaTestAttuatori, codice::UscitaVisInf})) {
             UscitaCorrente.InRipristino = true;
             UscitaCorrente.Codici = {codice};
             const QString finestra = FinestraDellaPagina(PaginaDelCodice(codice) ? PaginaDelCodice(codice)->Pagina : pagina);
@@ -150,9 +151,12 @@ TEST_F(Negativa, ClosingRowsOfGuidedPagesEndTheGuidedSession) {
     ModoGuidato = true;
     Ricevo("7F3B31", 312, IdPagina::Serbatoio);
     EXPECT_FALSE(ModoGuidato);
+    // The actuator test's give-back refused: the exit's end closes it as
+    // every failed give-back, out of any guided session.
     ModoGuidato = true;
     Ricevo("7F3B31", 502, IdPagina::TestAttuatori);
-    EXPECT_TRUE(ModoGuidato);  // a plain close keeps the guided mode
+    EXPECT_FALSE(ModoGuidato);
+    EXPECT_EQ(Eventi(), (E{"Abilito:TestAttuatori:1", "Chiudo:TestAttuatori:0"}));
 }
 
 TEST_F(Negativa, TheOpenProgrammingPageWithNothingAwaitedShowsTheRefusalInTheFirstLine) {

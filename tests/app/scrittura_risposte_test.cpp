@@ -405,6 +405,13 @@ TEST_F(Scritture, PageRowsCallTheirPageServices) {
         forms::Form& pagina = Apro(c.pagina);
         ParametriGiri.SorgenteGiri.Valore = c.sorgente;
         Scrivo({{"3B0000", c.codice}});
+        if (c.codice == 502) {
+        // The give-back as the page's exit starts it (the shell's revert).
+        UscitaCorrente.InRipristino = true;
+        UscitaCorrente.RestaSuRipristino = true;
+        UscitaCorrente.Codici = {502};
+        UscitaCorrente.Chiudo = [] { Servizio(Servizi().ChiudoPaginaDi, QLatin1String(kFinestraTestAttuatori), false); };
+        }
         Eventi();
         PreparoEffetti(pagina);
         RicevoScritturaDati(Risposta(H(c.risposta)));

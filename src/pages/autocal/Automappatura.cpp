@@ -414,7 +414,8 @@ void InterrompoAutomappatura(bool invio) {
         const bool senzaAlimentazione = ValoreCanale(22) == 0 && CellaCanale(22).has_value() &&
                                         CellaNumerica(*CellaCanale(22));
         const bool avviata = CalibrazioneAutomatica != FaseCalibrazione::ModoMappatura;
-        messaggio(QStringLiteral("MSG_TPS.6"),
+        // "Put back as it was" only once the ECU took the restore writes.
+        messaggio(QStringLiteral("MSG_TPS.18"),
                   senzaAlimentazione && avviata ? QStringLiteral("MSG_TPS.16") : QString());
         RecordParametroTaratura& s = g.ConfigurazioneSensori;
         if (BitParola(s.Valore, 1) != BitParola(s.ValoreLetto, 1))

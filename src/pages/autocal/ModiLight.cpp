@@ -17,6 +17,7 @@
 #include "pages/autocal/RettaGas.h"
 #include "link/Coda.h"
 #include "link/Principale.h"
+#include "link/Registro.h"
 #include "link/Risposta.h"
 #include "link/Scheduler.h"
 #include "link/Servizi.h"
@@ -818,7 +819,8 @@ void ModiLight::Esci_Click() {
         }
         mandoConC0(size_t(primo) + 1);
     };
-    if (ControlloCambiamenti() || UscitaMancata) {
+    // A failed or waiting exit counts as changes: the question again.
+    if (ControlloCambiamenti() || PaginaApertaModificata()) {
         UscitaPagina u;
         u.cambiata = true;
         u.opzione = opzione;

@@ -44,10 +44,16 @@ constexpr const char* kFinestra = kFinestraT_TPS;
 
 void interrompo(bool invio) { InterrompoAutomappatura(invio); }
 
+// The restore writes of a stopped run all acknowledged.
+void ripristinoScritto() {
+    interrompo(false);
+    if (T_TPS* p = PaginaT_TPS()) p->SegnaloRipristinoScritto();
+}
+
 // The step (295) moves the phase on; any other code stops the procedure.
 EsitoRiga tpsPassoStop(int16_t codice) {
     if (codice == PassoAutomappatura) return Scrivo({kFinestra, &SequenzaScrittura, false, 1, {}});
-    return Scrivo({kFinestra, &SequenzaScrittura, false, 0, [] { interrompo(false); }});
+    return Scrivo({kFinestra, &SequenzaScrittura, false, 0, &ripristinoScritto});
 }
 
 // The mode command of the step (295) and of the stop (297).
@@ -61,7 +67,7 @@ EsitoRiga comando(int16_t codice) {
     if (codice == PassoAutomappatura)
         MuovoFase(1);
     else
-        interrompo(false);
+        ripristinoScritto();
     return EsitoRiga::Fatta;
 }
 
@@ -101,7 +107,7 @@ EsitoRiga scrittura(uint8_t lid, int16_t c) {
 
 // A refused exit write leaves the page with the ECU perhaps not holding it.
 void uscitaNonScritta() {
-    if (T_TPS* p = PaginaT_TPS()) p->SegnaloUscitaNonScritta();
+    if (T_TPS* p = PaginaT_TPS()) p->MostroUscitaNonScritta();
 }
 
 // The restore writes of an ended run refused or lost: the ECU was not put back.

@@ -682,14 +682,23 @@ void T_TPS::ScrivoUscita(bool correnti) {
 }
 
 void T_TPS::SegnaloUscitaNonScritta() {
-    StatoScrittura.SetCaption(testoPagina(QStringLiteral("MSG_TPS.13")));
+    MostroUscitaNonScritta();
     UscitaNonScritta();
 }
+
+void T_TPS::MostroUscitaNonScritta() { StatoScrittura.SetCaption(testoPagina(QStringLiteral("MSG_TPS.13"))); }
 
 void T_TPS::SegnaloRipristinoNonScritto() {
     const QString t = testoPagina(QStringLiteral("MSG_TPS.13"));
     Msg_TPS.SetCaption(t);
     SegnaloAvvisoPagina(t);
+}
+
+void T_TPS::SegnaloRipristinoScritto() {
+    const QString attesa = testoPagina(QStringLiteral("MSG_TPS.18"));
+    const QString t = Msg_TPS.Caption();
+    if (!t.startsWith(attesa)) return;
+    Msg_TPS.SetCaption(testoPagina(QStringLiteral("MSG_TPS.6")) + t.mid(attesa.size()));
 }
 
 namespace {
@@ -731,6 +740,9 @@ void T_TPS::Esci_Click() {
     };
     u.confermo = [] { return SalvoParametriTPS(PercorsoImmagineMappa()); };
     u.ripristino = [this] { ScrivoUscita(false); };
+    // A run that reached its end left its line in the ECU: No waits for the
+    // link to write the values as read back.
+    u.ripristinoAttende = !Automappatura.DaEseguire;
     u.codici = {codice::UscitaAutomappatura};
     u.chiudo = [] { Servizio(Servizi().ChiudoPagina, ModoGuidato); };
     EscoDallaPagina(u);

@@ -122,8 +122,13 @@ public:
     void ScrivoUscita(bool correnti);
     // A refused or lost exit write: the ECU may not hold the page's values.
     void SegnaloUscitaNonScritta();
+    // The same said on the page alone (the exit's end says the rest).
+    void MostroUscitaNonScritta();
     // The restore writes of a run refused or lost: said on the page and the status line.
     void SegnaloRipristinoNonScritto();
+    // The restore writes of a stopped run all acknowledged: the wait for them,
+    // where the page still says it, becomes "put back as it was".
+    void SegnaloRipristinoScritto();
 
 private:
     void Form_Load();

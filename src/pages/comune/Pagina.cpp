@@ -205,6 +205,8 @@ void EscoDallaPagina(const UscitaPagina& u) {
         // Left without writing the page's values: no tick.
         const bool mancata = UscitaMancata;
         UscitaMancata = false;
+        // The refused Yes given up: its warning's "Yes writes them again" no longer holds.
+        if (mancata) CancelloUscitaNonScritta();
         if (u.ripristino && possoScrivere()) return ripristinoUscita(u);
         if (u.ripristino && u.ripristinoAttende) return attendoCollegamento([u] { ripristinoUscita(u); }, true);
         // A refused exit left as it is: the ECU may hold part of it.
@@ -231,8 +233,9 @@ void ProseguoDallaPagina(UscitaPagina u, int16_t passo) {
 }
 
 void RipristinoDallaPagina(const UscitaPagina& u) {
-    if (u.ripristino && possoScrivere()) ripristinoUscita(u);
-    else chiudoUscita(u);
+    if (u.ripristino && possoScrivere()) return ripristinoUscita(u);
+    if (u.ripristino && u.ripristinoAttende) return attendoCollegamento([u] { ripristinoUscita(u); }, true);
+    chiudoUscita(u);
 }
 
 QByteArray RichiestaStatoCentralina() {

@@ -153,7 +153,7 @@ void ProseguoDallaPagina(UscitaPagina uscita, int16_t passo);
 
 // The revert of a page with no question (an unchanged page that writes back
 // what it set, a guided leave): as the No of EscoDallaPagina; with the link
-// down the page closes.
+// down the page closes, or waits for the link (`ripristinoAttende`).
 void RipristinoDallaPagina(const UscitaPagina& uscita);
 
 // The ECU status record: 0x21 0xCE for an "MY" calibration code, else 0x21 0xA7.

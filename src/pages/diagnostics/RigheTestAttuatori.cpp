@@ -53,7 +53,8 @@ void arrestoConfermato(int16_t codice) {
         SequenzaScrittura.Indice = -1;
         Rilascio();
         Abilito(kFinestraTestAttuatori);
-        Chiudo(kFinestraTestAttuatori, false);
+        // The stop alone was the exit's last write.
+        DopoConferma(codice);
         return;
     }
     liberoPagina();
@@ -110,8 +111,7 @@ void testInCorso(const Risposta& r, int16_t codice) {
 EsitoRiga scrittura(uint8_t lid, int16_t codice) {
     if (lid == 0xCD && PaginaAttiva == IdPagina::TestAttuatori &&
         (codice == codice::ScritturaTestAttuatori || codice == codice::UscitaTestAttuatori))
-        return Scrivo({kFinestraTestAttuatori, &SequenzaScrittura, false, 0,
-                       codice == codice::UscitaTestAttuatori ? ChiudoMenu(kFinestraTestAttuatori) : std::function<void()>{}});
+        return Scrivo({kFinestraTestAttuatori, &SequenzaScrittura, false, 0, {}});
     if (lid == 0xCE && codice == codice::ComandoTestAttuatori) {
         Pausa();
         FinePasso(kFinestraTestAttuatori);
@@ -122,15 +122,15 @@ EsitoRiga scrittura(uint8_t lid, int16_t codice) {
 }
 
 // A final refusal under its codes: the page usable; a refused read leaves the
-// values unread; leaving closes it all the same, saying that the ECU may not
-// hold what the page set.
+// values unread; leaving closes it all the same (the exit's end), saying that
+// the ECU may not hold what the page set.
 void rifiuto(int16_t codice, const RifiutoRichiesta&) {
     Abilito(kFinestraTestAttuatori);
     if (codice == codice::LetturaTestAttuatori) SequenzaLettura.Codici[0] = -1;
-    if (codice == codice::UscitaTestAttuatori) {
-        Chiudo(kFinestraTestAttuatori, false);
-        AvvisoScritturaFallita(Testo(kFinestraTestAttuatori, "SEGNALAZIONE.3"));
-    }
+    if (codice != codice::UscitaTestAttuatori) return;
+    AvvisoScritturaFallita(Testo(kFinestraTestAttuatori, "SEGNALAZIONE.3"));
+    // Refused, writing it again would not help: the exit closes the page.
+    UscitaCorrente.RestaSuRipristino = false;
 }
 
 // The status words read while it is open: with its test frame enabled and a

@@ -366,8 +366,11 @@ void TestAttuatori::TimeOut() {
     Segnalazione.SetCaption(QString());
     TolgoSlotCiclico(1);
     SetEnabled(true);
-    // A lost read leaves the values unread; a lost exit is dropped (Esci again).
+    // A lost read leaves the values unread; a lost exit keeps the page open
+    // (Esci again) saying that the ECU may not hold what the page set.
     if (SequenzaLettura.Codici[0] == codice::LetturaTestAttuatori) SequenzaLettura.Codici[0] = -1;
+    if (CodiceAtteso == codice::UscitaTestAttuatori)
+        AvvisoScritturaFallita(LeggoTestoLingua(QString::fromLatin1(kFinestraTestAttuatori), QStringLiteral("SEGNALAZIONE.3")));
     uscitaRichiesta_ = -1;
 }
 
@@ -459,14 +462,22 @@ void TestAttuatori::CosaFaccio_Timer() {
     if (!PossoInviare || !Principale().Finestra.Enabled() || uscitaRichiesta_ != 99) return;
     uscitaRichiesta_ = -1;
     const bool inCorso = !StartStop[0].Enabled();
+    // The test stopped and the mask as read given back; the page closes on the
+    // last acknowledgement, or with the warning when the ECU refused or lost it.
+    UscitaPagina u;
     if (CollegamentoAttivo && inCorso && TestAttuatoreScelto >= 0) {
-        voce(0, controllo(TestAttuatoreScelto, '\x00'), codice::UscitaTestAttuatori);
-        mandoTestAttuatori(0, codice::UscitaTestAttuatori, 1);
+        u.ripristino = [this] {
+            voce(0, controllo(TestAttuatoreScelto, '\x00'), codice::UscitaTestAttuatori);
+            mandoTestAttuatori(0, codice::UscitaTestAttuatori, 1);
+        };
     } else if (CollegamentoAttivo && !inCorso && ConfigurazioneIniettoriMantenuta != 1) {
-        mandoTestAttuatori(0, codice::UscitaTestAttuatori, 0);
-    } else {
-        Chiudo(kFinestraTestAttuatori, false);
+        u.ripristino = [this] { mandoTestAttuatori(0, codice::UscitaTestAttuatori, 0); };
     }
+    // Lost, the page stays for Esci again (a refusal closes it all the same).
+    u.ripristinoMancatoResta = true;
+    u.codici = {codice::UscitaTestAttuatori};
+    u.chiudo = [] { Chiudo(kFinestraTestAttuatori, false); };
+    RipristinoDallaPagina(u);
 }
 
 void TestAttuatori::mandoTestAttuatori(int chiMando, int16_t codice, int posizione) {

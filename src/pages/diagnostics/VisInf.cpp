@@ -126,7 +126,7 @@ EsitoRiga scrittura(uint8_t lid, int16_t c) {
         return Scrivo({kFinestraVisInf, &SequenzaScrittura, false, 0, {}});
     if (lid != 0xE0) return EsitoRiga::Ignorata;
     switch (c) {
-    case codice::UscitaVisInf: return Scrivo({kFinestraVisInf, &SequenzaScrittura, false, 0, ChiudoMenu(kFinestraVisInf)});
+    case codice::UscitaVisInf:
     case codice::RiattivoVisInf: return Scrivo({kFinestraVisInf, &SequenzaScrittura, false, 0, {}});
     case codice::DisattivoVisInf:
         // The next switch-off write goes at the polling pace.
@@ -137,15 +137,14 @@ EsitoRiga scrittura(uint8_t lid, int16_t c) {
 }
 
 // A final refusal under its codes: the page usable; leaving (1202) closes it
-// all the same; a refused switch-off puts back what was read.
+// all the same (the exit's end), with the warning; a refused switch-off puts
+// back what was read.
 void rifiuto(int16_t c, const RifiutoRichiesta&) {
     Abilito(kFinestraVisInf);
     if (c == codice::LetturaOBDVisInf) SequenzaLettura.Codici[0] = -1;
     if (c == codice::UscitaVisInf || c == codice::RiattivoVisInf) avvisoOBD();
     if (c == codice::AzzeramentoVisInf) avvisoAzzeramento();
-    if (c == codice::UscitaVisInf) {
-        Chiudo(kFinestraVisInf, false);
-    } else if (c == codice::DisattivoVisInf) {
+    if (c == codice::DisattivoVisInf) {
         if (VisInf* p = PaginaVisInf()) chiudoRiquadro(*p);
         ripristinoOBD(codice::RiattivoVisInf);
     }
@@ -159,7 +158,6 @@ void timeOut(ContestoTimeOut&) {
     // A link read still unanswered goes again after the new link.
     if (CodiceAtteso == codice::UscitaVisInf || CodiceAtteso == codice::RiattivoVisInf) avvisoOBD();
     if (CodiceAtteso == codice::AzzeramentoVisInf) avvisoAzzeramento();
-    if (CodiceAtteso == codice::UscitaVisInf) Chiudo(kFinestraVisInf, false);
 }
 
 void apro() {
@@ -504,7 +502,15 @@ void VisInf::TastoOK_Click() {
         Chiudo(kFinestraVisInf, false);
         return;
     }
-    ripristinoOBD(codice::UscitaVisInf);
+    // The link bytes as read written back; the page closes on their
+    // acknowledgement, or with the warning when they are refused or lost.
+    UscitaPagina u;
+    u.ripristino = [] { ripristinoOBD(codice::UscitaVisInf); };
+    // The ECU may hold the switch-off: with the link down the page waits for it.
+    u.ripristinoAttende = true;
+    u.codici = {codice::UscitaVisInf};
+    u.chiudo = [] { Chiudo(kFinestraVisInf, false); };
+    RipristinoDallaPagina(u);
 }
 
 }  // namespace cadrix

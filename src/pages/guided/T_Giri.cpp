@@ -13,6 +13,7 @@
 #include "diagnostics/DiagnosiGiri.h"
 #include "link/Coda.h"
 #include "link/Principale.h"
+#include "link/Registro.h"
 #include "link/Servizi.h"
 #include "link/Stato.h"
 #include "livedata/Stato.h"
@@ -427,7 +428,7 @@ void T_Giri::Esci_Click() {
         }
         return;
     }
-    if (!ControlloCambiamentiGiri() && !UscitaMancata) {
+    if (!ControlloCambiamentiGiri() && !PaginaApertaModificata()) {
         Servizio(Servizi().ChiudoPagina, false);
         return;
     }

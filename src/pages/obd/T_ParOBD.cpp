@@ -470,7 +470,7 @@ void T_ParOBD::Esci_Click() {
     // defaults were applied since.
     if (CollegamentoAttivo && OBD_.ListaConfigurazione && !OBD_.DefaultApplicati)
         PIDRichiestiVisualizzazione = PIDRichiestiLetti;
-    const bool cambiata = ControlloCambiamentiOBD() || OBD_.DefaultApplicati || UscitaMancata;
+    const bool cambiata = PaginaApertaModificata() || ModificheParOBD();
     // Without the link an unchanged page closes; a changed one asks, and its Yes waits for the ECU.
     if (!CollegamentoAttivo && !cambiata) {
         ModoGuidato = false;

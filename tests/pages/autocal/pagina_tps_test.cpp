@@ -189,8 +189,12 @@ protected:
         Nuove();
         ASSERT_TRUE(PerdoPoll());
         EXPECT_EQ(TaraturaInCorso, -1);
-        EXPECT_EQ(p->Msg_TPS.Caption(), LeggoTestoLingua(QString::fromLatin1(kFinestraT_TPS), QStringLiteral("MSG_TPS.6")));
+        const auto testo = [](const char* k) { return LeggoTestoLingua(QString::fromLatin1(kFinestraT_TPS), QLatin1String(k)); };
+        // Nothing written yet with the ECU silent: the page waits, it claims nothing.
+        EXPECT_EQ(p->Msg_TPS.Caption(), testo("MSG_TPS.18"));
         ASSERT_TRUE(Avanti([] { return CollegamentoAttivo && SequenzaScrittura.Indice == -1 && CodiceAtteso == -1; }, 20));
+        // Put back as it was once the ECU took the restore writes.
+        EXPECT_EQ(p->Msg_TPS.Caption(), testo("MSG_TPS.6"));
         std::vector<QByteArray> r = Nuove();
         const auto sessione = std::find_if(r.begin(), r.end(), [](const QByteArray& x) { return x.startsWith("10"); });
         const auto prima = std::find_if(r.begin(), r.end(), [](const QByteArray& x) { return x.startsWith("3B"); });
@@ -574,6 +578,57 @@ TEST_F(PaginaTPSTest, TheMenuExitKeepsOrRevertsTheChange) {
         EXPECT_EQ(q, int32_t(std::nearbyint((c.tenuta ? letto + 0.5 : letto) * 1024)));
         EXPECT_EQ(PagineModificate[size_t(opzione)], c.tenuta);
     }
+}
+
+// No after a refused Yes whose revert is refused too: the page closes and the
+// menu's line no longer offers Yes again.
+TEST_F(PaginaTPSTest, NoAfterARefusedExitSaysWhatTheEcuMayHold) {
+    const auto avviso = [](const char* k) { return LeggoTestoLingua(QStringLiteral("AVVISI"), QLatin1String(k)); };
+    ModelloCalibrazioneGas& g = ParametriCalibrazioneGas;
+    {
+        SCOPED_TRACE("No after a refused exit, its revert refused");
+        T_TPS* p = Apro();
+        ASSERT_NE(p, nullptr);
+        g.Q.Valore = g.Q.ValoreLetto + 0.5;
+        ecu.addFault(ecusim::FaultRule::Negative(0x22, 0x3B, -1));
+        risposta = forms::vbYes;
+        p->Esci_Click();
+        ASSERT_TRUE(Avanti([&] { return AvvisoPagina == avviso("USCITA_NON_SCRITTA") && CodiceAtteso == -1; }, 10));
+        ASSERT_EQ(PaginaT_TPS(), p);
+        risposta = forms::vbNo;
+        p->Esci_Click();
+        ASSERT_TRUE(Avanti([] { return PaginaT_TPS() == nullptr; }, 10));
+        EXPECT_EQ(AvvisoPagina, avviso("USCITA_LASCIATA")) << AvvisoPagina.toStdString();
+        ecu.clearFaults();
+    }
+}
+
+// No with the link down after a run reached its end: the ECU holds the run's
+// line, so the page waits for the link and writes the values as read back.
+TEST_F(PaginaTPSTest, NoWithTheLinkDownAfterARunWaitsToWriteTheValuesAsRead) {
+    T_TPS* p = Apro();
+    ASSERT_NE(p, nullptr);
+    ModelloCalibrazioneGas& g = ParametriCalibrazioneGas;
+    const double letto = g.Q.ValoreLetto;
+    ASSERT_TRUE(PerdoPoll());
+    // What a run leaves: its end reached, its Q on the page.
+    Automappatura.DaEseguire = false;
+    g.Q.Valore = letto + 0.5;
+    risposta = forms::vbNo;
+    Nuove();
+    p->Esci_Click();
+    EXPECT_EQ(PaginaT_TPS(), p);
+    EXPECT_EQ(AvvisoPagina, LeggoTestoLingua(QStringLiteral("AVVISI"), QStringLiteral("RIPRISTINO_IN_ATTESA")));
+    ASSERT_TRUE(Avanti([] { return PaginaT_TPS() == nullptr; }, 20));
+    const auto w = Scritture();
+    ASSERT_EQ(w.size(), 2u);
+    EXPECT_EQ(w[0].left(4), "3BCC");
+    ASSERT_EQ(w[1].left(4), "3BD0");
+    const QByteArray d0 = QByteArray::fromHex(w[1]);
+    const int32_t q = int32_t(uint32_t(uint8_t(d0[6])) | uint32_t(uint8_t(d0[7])) << 8 |
+                              uint32_t(uint8_t(d0[8])) << 16 | uint32_t(uint8_t(d0[9])) << 24);
+    EXPECT_EQ(q, int32_t(std::nearbyint(letto * 1024)));
+    EXPECT_TRUE(AvvisoPagina.isEmpty()) << AvvisoPagina.toStdString();
 }
 
 TEST_F(PaginaTPSTest, TheSupplyLostAbortsTheRun) {

@@ -335,6 +335,8 @@ TEST_F(PaginaTest, ARefusedExitClosesWithTheWarningALostOneStaysOpen) {
     TimeOut();
     EXPECT_FALSE(Fuori());
     EXPECT_FALSE(p->Uscita());
+    // Open, and saying that the mask given back may not be the ECU's.
+    EXPECT_EQ(AvvisoPagina, Testo("SEGNALAZIONE.3"));
     ASSERT_TRUE(Scorro([] { return CollegamentoAttivo && PossoInviare && CodiceAtteso == -1; }));
     forms::SetRealTicks(false);
     ecu.addFault(ecusim::FaultRule::Negative(0x22, 0x3B));

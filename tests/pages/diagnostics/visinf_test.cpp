@@ -194,6 +194,29 @@ TEST_P(UscitaFallita, ClosesThePageWithTheWarning) {
 INSTANTIATE_TEST_SUITE_P(RifiutoOSilenzio, UscitaFallita, ::testing::Bool(),
                          [](const auto& i) { return std::string(i.param ? "Lost" : "Refused"); });
 
+// Exit with the link down: the page waits for the ECU, saying so, then gives
+// the bytes as read back and closes on their acknowledgement.
+TEST_F(PaginaInformazioni, WithTheLinkDownTheExitWaitsToGiveTheBytesBack) {
+    VisInf* p = ApriConOBD(7, 1);
+    ASSERT_NE(p, nullptr);
+    forms::SetRealTicks(true);  // the new link's set-up runs on its own timers
+    ecu.addFault(ecusim::FaultRule::Silent());
+    const size_t prima = Richieste().size();
+    ASSERT_TRUE(Scorro([&] { return Richieste().size() > prima; }));
+    TimeOut();
+    ASSERT_FALSE(CollegamentoAttivo);
+    const size_t da = Richieste().size();
+    p->TastoOK.Click();
+    EXPECT_FALSE(Fuori());
+    EXPECT_EQ(AvvisoPagina, LeggoTestoLingua(QStringLiteral("AVVISI"), QStringLiteral("RIPRISTINO_IN_ATTESA")));
+    ecu.clearFaults();
+    ASSERT_TRUE(Scorro(&BancoInformazioni::Fuori));
+    forms::SetRealTicks(false);
+    const R r = Dal(da);
+    EXPECT_EQ(std::count(r.begin(), r.end(), "3BE00701"), 1);
+    EXPECT_EQ(r.back(), "3BE00701");
+}
+
 // A counter reset refused or lost: said in red, the page stays usable.
 // A counter reset cannot be undone: each button asks first, No by default; No,
 // clicked or taken by Return, sends nothing; Yes sends the button's frame
