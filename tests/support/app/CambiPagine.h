@@ -24,18 +24,23 @@
 #include "ecusim/VSR.h"
 #include "ecusim/Veicolo.h"
 #include "link/Stato.h"
+#include "livedata/Stato.h"
 #include "obd/TabellaPID.h"
 #include "pages/autocal/ModiLight.h"
+#include "pages/autocal/Registrazione.h"
 #include "pages/autocal/T_TPS.h"
 #include "pages/guided/PaginaSensore.h"
+#include "pages/guided/Registrazione.h"
 #include "pages/guided/SensoriPressione.h"
 #include "pages/guided/T_Giri.h"
 #include "pages/guided/T_Impianto.h"
 #include "pages/guided/T_Lambda.h"
+#include "pages/obd/Registrazione.h"
 #include "pages/obd/T_ParOBD.h"
 #include "pages/tuning/Commutazione.h"
 #include "pages/tuning/Deformazione.h"
 #include "pages/tuning/PagVSR.h"
+#include "pages/tuning/Registrazione.h"
 #include "pages/tuning/Serbatoio.h"
 #include "pages/tuning/TranRil.h"
 #include "platform/forms/Form.h"
@@ -98,6 +103,15 @@ public:
     QByteArray Letto(const char* richiesta) const {
         auto i = letti_.find(QByteArray::fromHex(richiesta));
         return i == letti_.end() ? QByteArray() : i->second.mid(2);
+    }
+
+    // The image as the ECU's memory holds it now, taken as read.
+    bool ImmagineDallaMemoria() {
+        QFile f(PercorsoImmagineMappa());
+        if (!f.open(QIODevice::WriteOnly)) return false;
+        f.write(ImmagineAttesa());
+        ImmagineLetta = true;
+        return true;
     }
 
 protected:

@@ -2,6 +2,7 @@
 // page's writes. Every page that writes, left with Yes while the ECU refuses
 // every write or answers none: no tick, the red warning on the status line.
 #include "support/app/BancoPaginaImpianto.h"
+#include "support/app/CambiPagine.h"
 
 #include "pages/autocal/ModiLight.h"
 #include "pages/autocal/T_TPS.h"
@@ -47,83 +48,28 @@
 namespace cadrix::test {
 namespace {
 
-struct Pagina {
+// A row of the common list; `cambio` in place of the row's change.
+struct Voce {
     const char* nome;
-    int16_t opzione;
-    const char* finestra;
-    // The ECU's memory and the test ECU's blocks the page needs.
-    std::function<void()> preparo;
-    // A change as the technician makes it, on the page as read.
-    std::function<void(forms::Form&)> cambio;
-    // Exit, Yes.
-    std::function<void(forms::Form&)> esco;
+    std::function<void(cambi::BancoCambi&, forms::Form&)> cambio{};
 };
 
-class SpuntaUscita : public BancoPaginaImpianto {
+class SpuntaUscita : public cambi::BancoCambi {
 protected:
-    void Memoria(std::initializer_list<std::pair<int, uint16_t>> parole) {
-        for (auto [n, v] : parole) ecu.memory().setWord(0xE0000 + 2 * uint32_t(n - 1), v);
-    }
-    // The image as the ECU's memory holds it now.
-    bool ImmagineDallaMemoria() {
-        QFile f(PercorsoImmagineMappa());
-        if (!f.open(QIODevice::WriteOnly)) return false;
-        f.write(ImmagineAttesa());
-        ImmagineLetta = true;
-        return true;
-    }
-    // A field typed as the technician types it: focus, text, validation, focus away.
-    static void Digito(forms::TextBox& t, const QString& testo) {
-        if (t.GotFocus) t.GotFocus();
-        t.SetText(testo);
-        bool annulla = false;
-        if (t.Validate) t.Validate(annulla);
-        if (!annulla && t.LostFocus) t.LostFocus();
-    }
-    // The pressure sensors' blocks and live record, installed once.
-    void Pressioni() {
-        if (!pressioni_) pressioni_ = ecusim::InstallPressureSensors(ecu);
-        pressioni_->hold({10, 200, 300, 850, 1, 0, 0});
-    }
-    // The injectors and the mapping mode the automatic calibration pages read.
-    void Automappatura() {
-        ecusim::InstallInjectors(ecu, motore, {4, 3});
-        ecusim::InstallMapping(ecu, motore, std::make_shared<ecusim::Mapping>());
-    }
-
-    // The tank page with consistent levels; an edit of the first threshold.
-    Pagina PaginaDelSerbatoio() {
-        return {"tank", kSerbatoio, kFinestraSerbatoio,
-                [this] {
-                    Memoria({{367, 45}, {368, 990}, {362, 7}, {363, 26}, {364, 45}, {365, 63}, {366, 85}, {360, 0},
-                             {163, 0}, {164, 0}, {161, 0}});
-                    ecusim::InstallTank(ecu, {1200, 1300});
-                },
-                [](forms::Form& f) {
-                    auto& p = static_cast<Serbatoio&>(f);
-                    p.Livello_GotFocus(2);
-                    p.Livello[2].SetText(QStringLiteral("8"));
-                    bool annulla = false;
-                    p.Livello_Validate(2, annulla);
-                    if (!annulla) p.Livello_LostFocus(2);
-                },
-                [](forms::Form& f) { static_cast<Serbatoio&>(f).Esci_Click(); }};
-    }
-
     // Each page opened, changed, left with Yes while the ECU refuses every
     // write, then while it answers none.
-    void Verifico(const std::vector<Pagina>& pagine);
-
-    std::shared_ptr<ecusim::PressureScript> pressioni_;
+    void Verifico(std::initializer_list<Voce> pagine);
 };
 
-void SpuntaUscita::Verifico(const std::vector<Pagina>& pagine) {
-    for (const Pagina& pg : pagine) {
+void SpuntaUscita::Verifico(std::initializer_list<Voce> pagine) {
+    for (const Voce& v : pagine) {
+        const cambi::RigaPagina& pg = cambi::Riga(v.nome);
+        const auto& cambio = v.cambio ? v.cambio : pg.cambio;
         for (bool rifiutate : {true, false}) {
             SCOPED_TRACE(std::string(pg.nome) + (rifiutate ? ", writes refused" : ", writes lost"));
             ecu.clearFaults();
             ASSERT_TRUE(Centralina("VLA"));
-            if (pg.preparo) pg.preparo();
+            if (pg.preparo) pg.preparo(*this);
             ASSERT_TRUE(ImmagineDallaMemoria());
             PagineModificate.fill(false);
             CancelloAvvisoPagina();
@@ -151,7 +97,7 @@ void SpuntaUscita::Verifico(const std::vector<Pagina>& pagine) {
                     600);
                 if (m().DurataNeg.Enabled()) Scatta(m().DurataNeg);
             };
-            dopo([&] { pg.cambio(*f); });
+            dopo([&] { cambio(*this, *f); });
             domande.clear();
             box.mostrati.clear();
             risposta = forms::vbYes;
@@ -171,116 +117,22 @@ void SpuntaUscita::Verifico(const std::vector<Pagina>& pagine) {
 }
 
 TEST_F(SpuntaUscita, WritesRefusedOrLostLeaveNoTickAndTheWarning) {
-    Verifico({
-        {"installation", kT_Impianto, kFinestraT_Impianto, {},
-         [](forms::Form& f) {
-             auto& p = static_cast<T_Impianto&>(f);
-             p.SegnaleLambda1.SetEnabled(true);
-             p.SegnaleLambda1.SetListIndex(p.SegnaleLambda1.ListIndex() == 1 ? 0 : 1);
-         },
-         [](forms::Form& f) { static_cast<T_Impianto&>(f).Esci.Click(); }},
-        PaginaDelSerbatoio(),
-        {"changeover", kCommutazione, kFinestraCommutazione,
-         [this] {
-             ecusim::UseChangeoverSample(ecu.memory());
-             ecusim::InstallChangeover(ecu, {});
-         },
-         [](forms::Form& f) { Digito(static_cast<Commutazione&>(f).DatoComm(0), QStringLiteral("12")); },
-         [](forms::Form& f) { static_cast<Commutazione&>(f).Esci_Click(); }},
-        {"VSR", kPagVSR, kFinestraPagVSR,
-         [this] {
-             ecusim::InstallChangeover(ecu);
-             ecusim::InstallVsr(ecu, motore, {});
-             Memoria({{163, 0x30}});
-         },
-         [](forms::Form& f) { static_cast<PagVSR&>(f).chkSmoothOff.SetValue(1); },
-         [](forms::Form& f) { static_cast<PagVSR&>(f).Esci_Click(); }},
-        {"deformation", kDeformazione, kFinestraDeformazione,
-         [this] {
-             ecusim::UseLambdaProbes(ecu, true, true);
-             ecusim::InstallDeformation(ecu, motore, {true, true, 29});
-         },
-         [this](forms::Form& f) {
-             auto& d = static_cast<Deformazione&>(f);
-             d.SondaInMem[0].SetValue(true);
-             LettureFinite();
-             d.AbilDef.SetValue(d.AbilDef.Value() == forms::vbChecked ? forms::vbUnchecked : forms::vbChecked);
-         },
-         [](forms::Form& f) { static_cast<Deformazione&>(f).Esci_Click(); }},
-        {"transients", kTranRil, kFinestraTranRil,
-         [this] {
-             ecusim::UseLambdaProbes(ecu, ecusim::HasLambda(*campione_, 0), ecusim::HasLambda(*campione_, 1));
-             ecusim::InstallTransients(ecu, motore, {});
-             // The open-loop curve at 100 %, inside its limits.
-             for (int& v : s.curvaOL) v = 1024;
-             ecu.setRecord(0xDB, ecusim::BlockDB(s));
-         },
-         [](forms::Form& f) { Digito(static_cast<TranRil&>(f).DatoRComm[1], QStringLiteral("1500")); },
-         [](forms::Form& f) { static_cast<TranRil&>(f).Esci_Click(); }},
-        {"lambda", kT_Lambda, kFinestraT_Lambda,
-         [this] {
-             ecusim::UseLambdaProbes(ecu, ecusim::HasLambda(*campione_, 0), ecusim::HasLambda(*campione_, 1));
-             Memoria({{163, 0x30}, {164, 3}, {162, 1}, {260, 4}, {261, 100}, {262, 900}, {263, 200}, {264, 450}});
-         },
-         [](forms::Form& f) {
-             auto& p = static_cast<T_Lambda&>(f);
-             p.DirInvPre1[1].SetValue(!p.DirInvPre1[1].Value());
-         },
-         [](forms::Form& f) { static_cast<T_Lambda&>(f).Esci_Click(); }},
-        {"OBD set-up", kT_ParOBD, kFinestraT_ParOBD,
-         [this] {
-             QString perche;
-             ASSERT_GT(campione::CreoDatabaseEOBDCampione(QStringLiteral(CADRIX_DATI_DIR "/CAMPIONE_EOBD"),
-                                                          folder.path(), NomeDatabaseEOBD, &perche),
-                       0);
-             CostruiscoTabellaPID();
-             ecusim::InstallVehicle(ecu, motore, {});
-         },
-         [](forms::Form& f) { static_cast<T_ParOBD&>(f).AbilDefault_Click(); },
-         [](forms::Form& f) { static_cast<T_ParOBD&>(f).Esci_Click(); }},
-        {"automatic calibration", kT_TPS, kFinestraT_TPS, [this] { Automappatura(); },
-         [](forms::Form&) { ParametriCalibrazioneGas.Q.Valore = ParametriCalibrazioneGas.Q.ValoreLetto + 0.5; },
-         [](forms::Form& f) { static_cast<T_TPS&>(f).Esci_Click(); }},
-        {"fine tuning", kModiLight, kFinestraModiLight, [this] { Automappatura(); },
-         [](forms::Form& f) { static_cast<ModiLight&>(f).ModiM.SetValue(10); },
-         [](forms::Form& f) { static_cast<ModiLight&>(f).Esci_Click(); }},
-    });
+    Verifico({{"installation"}, {"tank"}, {"changeover"}, {"VSR"}, {"deformation"}, {"transients"}, {"lambda"},
+              // The defaults applied at once: the page's own set-up writes are refused too.
+              {"OBD set-up", [](cambi::BancoCambi&, forms::Form& f) { cambi::come<T_ParOBD>(f).AbilDefault_Click(); }},
+              {"automatic calibration"}, {"fine tuning"}});
 }
 
 // The tank page twice in a row: the second visit's refused exit says what
 // the first one's did.
-TEST_F(SpuntaUscita, OnTheTankPageOnTheSecondVisitToo) { Verifico({PaginaDelSerbatoio(), PaginaDelSerbatoio()}); }
+TEST_F(SpuntaUscita, OnTheTankPageOnTheSecondVisitToo) { Verifico({{"tank"}, {"tank"}}); }
 
 // The pressure-sensor pages read on opening with a single request, not a read
 // sequence: each twice in a row, the second visit on the link its lost write
 // set up again. The MAP page's memory holds no points: the page's defaults.
 TEST_F(SpuntaUscita, OnThePressureSensorPagesToo) {
-    struct Sensore {
-        const char* nome;
-        int16_t opzione;
-        const char* finestra;
-        int primoPunto;  // the first of the four words of the points
-        ModelloSensorePressione& parametri;
-    };
-    const Sensore sensori[] = {
-        {"petrol pressure", kT_PressBenz, kFinestraT_PressBenz, 412, ParametriPressBenz},
-        {"MAP", kT_MAP, kFinestraT_MAP, 408, ParametriMAP},
-    };
-    for (const Sensore& s : sensori) {
-        const int w = s.primoPunto;
-        ModelloSensorePressione* parametri = &s.parametri;
-        const Pagina pagina{s.nome, s.opzione, s.finestra,
-             [this, w] {
-                 Pressioni();
-                 Memoria({{163, 0x38}, {164, 0x23}, {161, 0}, {w, 0}, {w + 1, 0}, {w + 2, 0}, {w + 3, 0}});
-             },
-             [parametri](forms::Form&) {
-                 parametri->El0.Valore = 200;
-                 parametri->El1.Valore = 800;
-             },
-             [](forms::Form& f) { static_cast<PaginaSensore&>(f).Esci_Click(); }};
-        Verifico({pagina, pagina});
-    }
+    Verifico({{"petrol"}, {"petrol"}});
+    Verifico({{"MAP"}, {"MAP"}});
 }
 
 // The MAP page's exit write lost once: the page stays, with the warning. Left
