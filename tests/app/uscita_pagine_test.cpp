@@ -583,34 +583,32 @@ TEST_P(UscitaPagine, TheExitEndsOnlyOnWhatTheEcuTook) {
         const Cella presa = EscoSi();
         ASSERT_FALSE(presa.aperta);
         ASSERT_TRUE(presa.spunta);
-        // The last frame of each block the ECU took.
+        // The last frame of each block the ECU took: what it answers at the next opening.
         std::map<QByteArray, QByteArray> tenuto;
         for (const auto* v : {&prima, &presa.scritte})
-            for (const QByteArray& q : *v) tenuto[q.left(4)] = q;
-        // Opened again on what the ECU took. (Where the row's change is what
-        // the ECU now holds, or the page asks nothing of it, the cell is empty.)
-        const bool cambiata = AproECambio(true, true);
+            for (const QByteArray& q : *v) tenuto[cambi::BloccoDi(q)] = q;
+        // No writes back the blocks it wrote on the first visit, as the ECU holds them now.
+        std::vector<QByteArray> attese;
+        for (const QByteArray& q : no.scritte) {
+            const auto t = tenuto.find(cambi::BloccoDi(q));
+            attese.push_back(t == tenuto.end() ? q : t->second);
+        }
+        // (The first visit's change among them: not the blocks of the first opening.)
+        EXPECT_NE(attese, no.scritte);
+        // Opened again on what the ECU took, changed otherwise.
+        AproECambio(true, true);
         const size_t da = ecu.requests().size();
         risposta = forms::vbNo;
         domande.clear();
         pg.riga->esco(*pagina_);
+        EXPECT_EQ(domande.size(), 1);
         Fino();
-        if (cambiata && domande.size() == 1) {
-            const Cella c = Fotografo(da);
-            EXPECT_FALSE(c.aperta);
-            // The first visit's work stays: its tick too.
-            EXPECT_TRUE(c.spunta);
-            EXPECT_TRUE(c.riga.isEmpty()) << c.riga.toStdString();
-            // The blocks as the ECU answered them at this opening.
-            size_t confrontati = 0;
-            for (const QByteArray& q : c.scritte) {
-                const auto t = tenuto.find(q.left(4));
-                if (t == tenuto.end()) continue;
-                EXPECT_EQ(q, t->second);
-                ++confrontati;
-            }
-            EXPECT_GT(confrontati, 0u);
-        }
+        const Cella c = Fotografo(da);
+        EXPECT_FALSE(c.aperta);
+        // The first visit's work stays: its tick too.
+        EXPECT_TRUE(c.spunta);
+        EXPECT_TRUE(c.riga.isEmpty()) << c.riga.toStdString();
+        EXPECT_EQ(c.scritte, attese);
     }
     {
         SCOPED_TRACE("No while the link is down");

@@ -375,6 +375,11 @@ inline const std::vector<RigaPagina>& Righe() {
                  Blocco(b, "21BA00", 0xBA, 0,
                         [&](QByteArray& d) { Bit(d, 4, 0x08, come<T_Lambda>(f).DirInvPre1[1].Value()); }),
                  Blocco(b, "21BA01", 0xBA, 0)};
+         },
+         // The other button of the pair chosen.
+         [](BancoCambi&, forms::Form& f) {
+             auto& p = come<T_Lambda>(f);
+             p.DirInvPre1[p.DirInvPre1[1].Value() ? 0 : 1].SetValue(true);
          }},
         {"OBD set-up", kT_ParOBD, kFinestraT_ParOBD, &PreparoParOBD, &CambioParOBD, &MostratoParOBD,
          [](forms::Form& f) { come<T_ParOBD>(f).Esci_Click(); },
