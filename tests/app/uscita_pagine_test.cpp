@@ -448,11 +448,18 @@ TEST_P(UscitaPagine, TheExitEndsOnlyOnWhatTheEcuTook) {
     ASSERT_FALSE(nuovo.aperta);
     const std::vector<QByteArray> dopoNuovoCollegamento = pg.rilegge ? cambiando : nuovo.scritte;
 
-    // (The OBD set-up's change waits for the page's own set-up writes first;
-    // the deformation page's two option writes are not held by this cell.)
-    if (!cambiando.empty() && pg.riga->opzione != kT_ParOBD && pg.riga->opzione != kDeformazione) {
+    // (The OBD set-up's change writes nothing: what goes out as it is made is
+    // the page's own set-up, which the change waits for.)
+    // The deformation switch writes both probes' blocks: either unanswered.
+    const std::vector<int> inattese = pg.riga->opzione == kDeformazione ? std::vector<int>{1, 2} : std::vector<int>{1};
+    if (pg.riga->opzione == kDeformazione) {
+        EXPECT_EQ(cambiando.size(), 2u);
+    }
+    for (int ultima : inattese) {
+        if (cambiando.empty() || pg.riga->opzione == kT_ParOBD) break;
         SCOPED_TRACE("Yes with the last edit write unanswered");
-        primaDelCambio_ = [this] { ecu.addFault(ecusim::FaultRule::Silent(0x3B, 1)); };
+        SCOPED_TRACE(ultima);
+        primaDelCambio_ = [this, ultima] { ecu.addFault(ecusim::FaultRule::Silent(0x3B, 1).at(-1, ultima)); };
         ASSERT_TRUE(AproECambio(false));
         const size_t da = ecu.requests().size();
         risposta = forms::vbYes;
@@ -462,7 +469,11 @@ TEST_P(UscitaPagine, TheExitEndsOnlyOnWhatTheEcuTook) {
         EXPECT_TRUE(Aperta());
         EXPECT_FALSE(Spunta());
         EXPECT_EQ(pg.riga->mostrato(*pagina_), cambiato_);
-        RilettoDopoPerdita();
+        // The unanswered write's time-out, the link set up again; the page's
+        // writes after it left to their own time-outs.
+        ASSERT_TRUE(Scorro([this] { return m().TimeOutReq.Enabled() && CodiceAtteso != -1; }, 100));
+        ASSERT_TRUE(TimeOut());
+        RicollegoSoltanto();
         Fino();
         const Cella c = Fotografo(da);
         EXPECT_FALSE(c.aperta);
@@ -562,12 +573,25 @@ TEST_P(UscitaPagine, TheExitEndsOnlyOnWhatTheEcuTook) {
         EXPECT_FALSE(dopo.scritte.empty());
     }
 
-    // (A page that reads again on a new link holds nothing to write after one;
-    // the lambda page's image is saved before its block, which takes from it.)
-    if (ripristina && !pg.rilegge && pg.riga->opzione != kT_Lambda) {
+    // (The lambda page's image is saved before its block, which takes from it.)
+    if (ripristina && pg.riga->opzione != kT_Lambda) {
         SCOPED_TRACE("No after a refused exit");
-        // After a new link every page's Yes writes: all of it refused.
-        RifiutatoDopoNuovoCollegamento();
+        if (pg.rilegge) {
+            // A page that reads again on a new link holds nothing to write
+            // after one: its edit write refused, then its Yes.
+            primaDelCambio_ = [this] { ecu.addFault(ecusim::FaultRule::Negative(0x22, 0x3B, -1)); };
+            ASSERT_TRUE(AproECambio());
+            if (m().DurataNeg.Enabled()) Scatta(m().DurataNeg);
+            const Cella rifiutata = EscoSi();
+            ASSERT_TRUE(rifiutata.aperta);
+            EXPECT_FALSE(rifiutata.spunta);
+            EXPECT_EQ(rifiutata.riga, nonScritta);
+            EXPECT_TRUE(rifiutata.scritto);
+            ecu.clearFaults();
+        } else {
+            // After a new link every page's Yes writes: all of it refused.
+            RifiutatoDopoNuovoCollegamento();
+        }
         if (HasFatalFailure()) return;
         const Cella c = EscoNo();
         EXPECT_FALSE(c.aperta);
