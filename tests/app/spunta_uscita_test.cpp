@@ -59,7 +59,24 @@ protected:
     // Each page opened, changed, left with Yes while the ECU refuses every
     // write, then while it answers none.
     void Verifico(std::initializer_list<Voce> pagine);
+    // The MAP page as its row sets it up, chosen, read and usable; nothing ticked.
+    PaginaSensore* AproMAP();
 };
+
+PaginaSensore* SpuntaUscita::AproMAP() {
+    const cambi::RigaPagina& pg = cambi::Riga("MAP");
+    if (!Centralina(pg.famiglia)) return nullptr;
+    pg.preparo(*this);
+    if (!ImmagineDallaMemoria()) return nullptr;
+    PagineModificate.fill(false);
+    CancelloAvvisoPagina();
+    ScelgoOpzione(pg.opzione);
+    auto* f = static_cast<PaginaSensore*>(forms::FindForm(QString::fromLatin1(pg.finestra)));
+    if (!f || !LettureFinite()) return nullptr;
+    if (!Scorro([&] { return SequenzaScrittura.Indice == -1 && CodiceAtteso == -1 && PossoInviare && f->Enabled(); }))
+        return nullptr;
+    return f;
+}
 
 void SpuntaUscita::Verifico(std::initializer_list<Voce> pagine) {
     for (const Voce& v : pagine) {
@@ -138,19 +155,9 @@ TEST_F(SpuntaUscita, OnThePressureSensorPagesToo) {
 // The MAP page's exit write lost once: the page stays, with the warning. Left
 // again with Yes once the ECU answers: the tick, and that warning gone.
 TEST_F(SpuntaUscita, AnExitWrittenAgainTicksAndClearsTheWarning) {
-    ASSERT_TRUE(Centralina("VLA"));
-    Pressioni();
-    Memoria({{163, 0x38}, {164, 0x23}, {161, 0}, {408, 0}, {409, 0}, {410, 0}, {411, 0}});
-    ASSERT_TRUE(ImmagineDallaMemoria());
-    PagineModificate.fill(false);
-    CancelloAvvisoPagina();
-    ScelgoOpzione(kT_MAP);
-    auto* f = static_cast<PaginaSensore*>(forms::FindForm(QString::fromLatin1(kFinestraT_MAP)));
+    PaginaSensore* f = AproMAP();
     ASSERT_NE(f, nullptr);
-    ASSERT_TRUE(LettureFinite());
-    ASSERT_TRUE(Scorro([&] { return SequenzaScrittura.Indice == -1 && CodiceAtteso == -1 && PossoInviare && f->Enabled(); }));
-    ParametriMAP.El0.Valore = 200;
-    ParametriMAP.El1.Valore = 800;
+    cambi::Riga("MAP").cambio(*this, *f);
     ecu.addFault(ecusim::FaultRule::Silent(0x3B, 1));
     risposta = forms::vbYes;
     f->Esci_Click();
@@ -174,16 +181,8 @@ TEST_F(SpuntaUscita, AnExitWrittenAgainTicksAndClearsTheWarning) {
 // in the row under the status bar's three panes; the identification of the
 // ECU stays in the middle one all the while.
 TEST_F(SpuntaUscita, TheRefusalAndTheWarningLeaveTheIdentificationInPlace) {
-    ASSERT_TRUE(Centralina("VLA"));
-    Pressioni();
-    Memoria({{163, 0x38}, {164, 0x23}, {161, 0}, {408, 0}, {409, 0}, {410, 0}, {411, 0}});
-    ASSERT_TRUE(ImmagineDallaMemoria());
-    CancelloAvvisoPagina();
-    ScelgoOpzione(kT_MAP);
-    auto* f = static_cast<PaginaSensore*>(forms::FindForm(QString::fromLatin1(kFinestraT_MAP)));
+    PaginaSensore* f = AproMAP();
     ASSERT_NE(f, nullptr);
-    ASSERT_TRUE(LettureFinite());
-    ASSERT_TRUE(Scorro([&] { return SequenzaScrittura.Indice == -1 && CodiceAtteso == -1 && PossoInviare && f->Enabled(); }));
     const forms::Label& s0 = m().Segnalazione;
     const forms::Label& s1 = m().Segnalazione1;
     const forms::Label& centralina = m().SegnalazioneCentralina;
@@ -201,8 +200,7 @@ TEST_F(SpuntaUscita, TheRefusalAndTheWarningLeaveTheIdentificationInPlace) {
         EXPECT_EQ(centralina.Top(), y);
         EXPECT_EQ(centralina.Width(), w);
     };
-    ParametriMAP.El0.Valore = 200;
-    ParametriMAP.El1.Valore = 800;
+    cambi::Riga("MAP").cambio(*this, *f);
     ecu.addFault(ecusim::FaultRule::Negative(0x22, 0x3B, 1));
     risposta = forms::vbYes;
     f->Esci_Click();
