@@ -621,6 +621,12 @@ TEST_P(UscitaPagine, TheExitEndsOnlyOnWhatTheEcuTook) {
         EXPECT_NE(attese, no.scritte);
         // Opened again on what the ECU took, changed otherwise.
         AproECambio(true, true);
+        // Where the page's read of a block answers in its write's layout, that
+        // answer at this opening is the frame.
+        for (const QByteArray& q : attese) {
+            const QByteArray d = Letto(("21" + cambi::BloccoDi(q).mid(2)).constData());
+            if (d.size() == (q.size() - 4) / 2) EXPECT_EQ(q.mid(4), d.toHex().toUpper());
+        }
         const size_t da = ecu.requests().size();
         risposta = forms::vbNo;
         domande.clear();
