@@ -48,19 +48,7 @@ struct PaginaCancellata {
     std::function<void(forms::Form&)> attraverso;
 };
 
-class PagineCancellate : public BancoPaginaImpianto, public ::testing::WithParamInterface<const PaginaCancellata*> {
-public:
-    ecusim::Ecu& Ecu() { return ecu; }
-    ecusim::SampleInstallation& Impianto() { return s; }
-    const ecusim::SampleEcu& Campione() { return *campione_; }
-    std::shared_ptr<ecusim::Engine>& Motore() { return motore; }
-    void Memoria(std::initializer_list<std::pair<int, uint16_t>> parole) {
-        for (auto [n, v] : parole) ecu.memory().setWord(0xE0000 + 2 * uint32_t(n - 1), v);
-    }
-    bool Letture() { return LettureFinite(); }
-    bool Attendo(const std::function<bool()>& fatto) { return Scorro(fatto, 400); }
-    QString Cartella() { return folder.path(); }
-
+class PagineCancellate : public cambi::BancoCambi, public ::testing::WithParamInterface<const PaginaCancellata*> {
 protected:
     // The ECU erased as the erase routine leaves it, and the image read from it.
     bool Cancello() {
@@ -122,7 +110,7 @@ const PaginaCancellata kPagine[] = {
              if (!annulla) p.Livello_LostFocus(k);
          }
      }},
-    {"VSR", kPagVSR, kFinestraPagVSR, "VLA", &cambi::PreparoVSR<PagineCancellate>,
+    {"VSR", kPagVSR, kFinestraPagVSR, "VLA", &cambi::PreparoVSR,
      [](PagineCancellate&, forms::Form& f) {
          auto& p = cambi::come<PagVSR>(f);
          EXPECT_FALSE(ControlloCambiamentiVSR());
@@ -147,7 +135,7 @@ const PaginaCancellata kPagine[] = {
          // The focus on, as the editor's lost focus leaves it.
          p.Esci.SetFocus();
      }},
-    {"deformation", kDeformazione, kFinestraDeformazione, "VLA", &cambi::PreparoDeformazione<PagineCancellate>,
+    {"deformation", kDeformazione, kFinestraDeformazione, "VLA", &cambi::PreparoDeformazione,
      [](PagineCancellate& b, forms::Form& f) {
          auto& d = cambi::come<Deformazione>(f);
          d.SondaInMem[0].SetValue(true);

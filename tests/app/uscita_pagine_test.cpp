@@ -63,32 +63,25 @@
 namespace cadrix::test {
 namespace {
 
-class UscitaPagine;
-
+// A row of the common list with this table's own columns.
 struct PaginaUscita {
+    const cambi::RigaPagina* riga;
     const char* nome;
-    int16_t opzione;
-    const char* finestra;
-    std::function<void(UscitaPagine&)> preparo;
-    // A change as the technician makes it, on the page as read.
-    std::function<void(UscitaPagine&, forms::Form&)> cambio;
-    // What the page shows of that change.
-    std::function<QString(forms::Form&)> mostrato;
-    std::function<void(forms::Form&)> esco;
     // The change is written as it is made: a plain Yes writes nothing of it,
     // a Yes after a new link writes the page again.
     bool scriveCambiando = false;
-    const char* famiglia = "VLA";
-    // The image with no diagnosis enabled: the page asks nothing of it on opening.
-    bool diagnosiSpenta = false;
-    bool nrk = false;
     // The page reads the ECU again on a new link over its values: an exit
     // after one has nothing to write (the ECU holds what the page shows), and
     // one answered while the link was down writes the page again, the block
     // its change wrote.
     bool rilegge = false;
+    bool nrk = false;
     // Forward in the guided session (AvantiTar); empty where the page has no guided step.
     std::function<void(forms::Form&)> avanti{};
+    // The set-up in place of the row's.
+    std::function<void(cambi::BancoCambi&)> preparo{};
+    // Run on the page as read, before the row's change.
+    std::function<void()> primaDelCambio{};
 };
 
 enum class Guasto { Rifiutata, Persa };
@@ -101,28 +94,12 @@ struct Cella {
     bool scritto = false;  // some write went out, the changeover status's too
 };
 
-class UscitaPagine : public BancoPaginaImpianto, public ::testing::WithParamInterface<const PaginaUscita*> {
+class UscitaPagine : public cambi::BancoCambi, public ::testing::WithParamInterface<const PaginaUscita*> {
 public:
     ~UscitaPagine() override {
         FlagEdizione.EdizioneNRK = false;
         ModoGuidato = false;
     }
-    void Memoria(std::initializer_list<std::pair<int, uint16_t>> parole) {
-        for (auto [n, v] : parole) ecu.memory().setWord(0xE0000 + 2 * uint32_t(n - 1), v);
-    }
-    ecusim::Ecu& Ecu() { return ecu; }
-    ecusim::SampleInstallation& Impianto() { return s; }
-    const ecusim::SampleEcu& Campione() { return *campione_; }
-    std::shared_ptr<ecusim::Engine>& Motore() { return motore; }
-    bool Letture() { return LettureFinite(); }
-    bool Attendo(const std::function<bool()>& fatto) { return Scorro(fatto, 400); }
-    QString Cartella() { return folder.path(); }
-    // The pressure sensors' blocks and live record, installed once for the ECU.
-    void Pressioni() {
-        if (!pressioni_) pressioni_ = ecusim::InstallPressureSensors(ecu);
-        pressioni_->hold({10, 200, 300, 850, 1, 0, 0});
-    }
-
     static QString Avviso(const char* chiave) { return LeggoTestoLingua("AVVISI", chiave); }
 
 protected:
@@ -134,8 +111,8 @@ protected:
         }
         return r;
     }
-    bool Aperta() const { return forms::FindForm(QLatin1String(GetParam()->finestra)) == pagina_; }
-    bool Spunta() const { return PagineModificate[size_t(GetParam()->opzione)]; }
+    bool Aperta() const { return forms::FindForm(QLatin1String(GetParam()->riga->finestra)) == pagina_; }
+    bool Spunta() const { return PagineModificate[size_t(GetParam()->riga->opzione)]; }
     Cella Fotografo(size_t da) const {
         bool scritto = false;
         for (size_t i = da; i < ecu.requests().size(); ++i) scritto = scritto || ecu.requests()[i].service.startsWith('\x3B');
@@ -148,13 +125,17 @@ protected:
         ecu.clearFaults();
         FlagEdizione.EdizioneNRK = pg.nrk;
         if (!ancora) {
-            if (!Centralina(pg.famiglia)) return false;
-            if (pg.preparo) pg.preparo(*this);
+            if (!Centralina(pg.riga->famiglia)) return false;
+            if (pg.preparo) {
+                pg.preparo(*this);
+            } else if (pg.riga->preparo) {
+                pg.riga->preparo(*this);
+            }
             QFile f(PercorsoImmagineMappa());
             if (!f.open(QIODevice::WriteOnly)) return false;
             f.write(ImmagineAttesa());
             f.close();
-            if (pg.diagnosiSpenta) DiagnosiSpenta();
+            if (pg.riga->diagnosiSpenta) DiagnosiSpenta();
             PagineModificate.fill(false);
         }
         ImmagineLetta = true;
@@ -165,11 +146,11 @@ protected:
             DirezioneGuidata = false;
             PassoGuidato = kPassoOltre;
             NumeroPassiGuidati = 9;
-            Servizi().AproFinestra(QLatin1String(pg.finestra));
+            Servizi().AproFinestra(QLatin1String(pg.riga->finestra));
         } else {
-            ScelgoOpzione(pg.opzione);
+            ScelgoOpzione(pg.riga->opzione);
         }
-        pagina_ = forms::FindForm(QLatin1String(pg.finestra));
+        pagina_ = forms::FindForm(QLatin1String(pg.riga->finestra));
         if (!pagina_ || !LettureFinite()) {
             ADD_FAILURE() << "page not opened or read";
             return false;
@@ -178,17 +159,19 @@ protected:
             ADD_FAILURE() << "page not usable";
             return false;
         }
-        const QString letto = pg.mostrato(*pagina_);
+        const QString letto = pg.riga->mostrato(*pagina_);
         const size_t da = ecu.requests().size();
+        FotografoLetture();
+        if (pg.primaDelCambio) pg.primaDelCambio();
         if (primaDelCambio_) std::exchange(primaDelCambio_, {})();
-        pg.cambio(*this, *pagina_);
+        (ancora && pg.riga->cambioAncora ? pg.riga->cambioAncora : pg.riga->cambio)(*this, *pagina_);
         if (!attendo) {
-            cambiato_ = pg.mostrato(*pagina_);
+            cambiato_ = pg.riga->mostrato(*pagina_);
             return cambiato_ != letto;
         }
         AttendoLinea();
         scrittoCambiando_ = ScrittureDa(da);
-        cambiato_ = pg.mostrato(*pagina_);
+        cambiato_ = pg.riga->mostrato(*pagina_);
         if (!ancora) EXPECT_NE(cambiato_, letto);
         return cambiato_ != letto;
     }
@@ -212,7 +195,7 @@ protected:
         ecu.addFault(ecusim::FaultRule::Negative(0x22, 0x3B, -1));
         EscoSi();
         ASSERT_TRUE(Aperta());
-        EXPECT_EQ(GetParam()->mostrato(*pagina_), cambiato_);
+        EXPECT_EQ(GetParam()->riga->mostrato(*pagina_), cambiato_);
         ecu.clearFaults();
     }
     // Exit, No; the program left to run until the page closed or idles.
@@ -220,7 +203,7 @@ protected:
         const size_t da = ecu.requests().size();
         risposta = forms::vbNo;
         domande.clear();
-        GetParam()->esco(*pagina_);
+        GetParam()->riga->esco(*pagina_);
         EXPECT_EQ(domande.size(), 1) << domande.join(QLatin1Char('|')).toStdString();
         Fino();
         return Fotografo(da);
@@ -257,7 +240,7 @@ protected:
             fatto = true;
             sottoDomanda();
         };
-        GetParam()->esco(*pagina_);
+        GetParam()->riga->esco(*pagina_);
         box.mentre = {};
         EXPECT_EQ(domande.size(), 1) << domande.join(QLatin1Char('|')).toStdString();
         Fino();
@@ -296,7 +279,6 @@ protected:
     QString cambiato_;
     std::function<void()> primaDelCambio_;  // run once, the page open and read, before its change
     std::vector<QByteArray> scrittoCambiando_;  // what the change wrote as it was made
-    std::shared_ptr<ecusim::PressureScript> pressioni_;
 };
 
 // The cells of one page, the plain exit first: every other exit that ends
@@ -308,12 +290,14 @@ TEST_P(UscitaPagine, EveryStateWritesThePageShownAndTicksOnlyOnTheAcknowledgemen
     ASSERT_FALSE(nonScritta.isEmpty());
     ASSERT_FALSE(inAttesa.isEmpty());
 
-    // Plain Yes.
+    // Plain Yes: the frames the page's shown values imply over the blocks as read.
     ASSERT_TRUE(AproECambio());
+    const std::vector<QByteArray> blocco = pg.riga->blocco(*this, *pagina_);
     const Cella semplice = EscoSi();
     EXPECT_FALSE(semplice.aperta);
     EXPECT_TRUE(semplice.spunta);
     EXPECT_TRUE(semplice.riga.isEmpty()) << semplice.riga.toStdString();
+    EXPECT_TRUE(cambi::ScritteDelBlocco(semplice.scritte, blocco, scrittoCambiando_));
 
     // The ECU silent under the question, the link set up again, then Yes.
     ASSERT_TRUE(AproECambio());
@@ -344,7 +328,7 @@ TEST_P(UscitaPagine, EveryStateWritesThePageShownAndTicksOnlyOnTheAcknowledgemen
         const size_t da = ecu.requests().size();
         risposta = forms::vbYes;
         domande.clear();
-        pg.esco(*pagina_);
+        pg.riga->esco(*pagina_);
         EXPECT_EQ(domande.size(), 1);
         // Waiting for the ECU: nothing written, nothing ticked, the page as it was.
         const Cella attesa = Fotografo(da);
@@ -353,7 +337,7 @@ TEST_P(UscitaPagine, EveryStateWritesThePageShownAndTicksOnlyOnTheAcknowledgemen
         EXPECT_TRUE(attesa.scritte.empty());
         EXPECT_EQ(attesa.riga, inAttesa);
         EXPECT_EQ(m().Segnalazione1.Caption(), inAttesa);
-        EXPECT_EQ(pg.mostrato(*pagina_), cambiato_);
+        EXPECT_EQ(pg.riga->mostrato(*pagina_), cambiato_);
         // The ECU back: the page's frames for the ECU linked then, the tick on their acknowledgement.
         RicollegoSoltanto();
         Fino();
@@ -386,7 +370,7 @@ TEST_P(UscitaPagine, EveryStateWritesThePageShownAndTicksOnlyOnTheAcknowledgemen
         if (collegamento.size() <= attese.size() && std::equal(collegamento.begin(), collegamento.end(), attese.begin()))
             attese.erase(attese.begin(), attese.begin() + std::ptrdiff_t(collegamento.size()));
         // An earlier exit of the page ticked it.
-        PagineModificate[size_t(pg.opzione)] = true;
+        PagineModificate[size_t(pg.riga->opzione)] = true;
         ecu.addFault(stato == Guasto::Rifiutata ? ecusim::FaultRule::Negative(0x22, 0x3B, -1)
                                                : ecusim::FaultRule::Silent(0x3B, 1));
         const Cella fallita = EscoSi([] {});
@@ -401,7 +385,7 @@ TEST_P(UscitaPagine, EveryStateWritesThePageShownAndTicksOnlyOnTheAcknowledgemen
         EXPECT_EQ(m().Segnalazione1.Caption(), nonScritta);
         ASSERT_TRUE(Aperta());
         EXPECT_TRUE(pagina_->Enabled());
-        EXPECT_EQ(pg.mostrato(*pagina_), cambiato_);
+        EXPECT_EQ(pg.riga->mostrato(*pagina_), cambiato_);
         EXPECT_TRUE(fallita.scritto);
         // The warning followed where it stands: Yes writes them again.
         ecu.clearFaults();
@@ -419,7 +403,7 @@ TEST_P(UscitaPagine, EveryStateWritesThePageShownAndTicksOnlyOnTheAcknowledgemen
         risposta = forms::vbNo;
         domande.clear();
         const size_t da = ecu.requests().size();
-        pg.esco(*pagina_);
+        pg.riga->esco(*pagina_);
         EXPECT_EQ(domande.size(), 1);
         Fino();
         EXPECT_FALSE(Aperta());
@@ -464,21 +448,32 @@ TEST_P(UscitaPagine, TheExitEndsOnlyOnWhatTheEcuTook) {
     ASSERT_FALSE(nuovo.aperta);
     const std::vector<QByteArray> dopoNuovoCollegamento = pg.rilegge ? cambiando : nuovo.scritte;
 
-    // (The OBD set-up's change waits for the page's own set-up writes first;
-    // the deformation page's two option writes are not held by this cell.)
-    if (!cambiando.empty() && pg.opzione != kT_ParOBD && pg.opzione != kDeformazione) {
+    // (The OBD set-up's change writes nothing: what goes out as it is made is
+    // the page's own set-up, which the change waits for.)
+    // The deformation switch writes both probes' blocks: either unanswered.
+    const std::vector<int> inattese = pg.riga->opzione == kDeformazione ? std::vector<int>{1, 2} : std::vector<int>{1};
+    if (pg.riga->opzione == kDeformazione) {
+        EXPECT_EQ(cambiando.size(), 2u);
+    }
+    for (int ultima : inattese) {
+        if (cambiando.empty() || pg.riga->opzione == kT_ParOBD) break;
         SCOPED_TRACE("Yes with the last edit write unanswered");
-        primaDelCambio_ = [this] { ecu.addFault(ecusim::FaultRule::Silent(0x3B, 1)); };
+        SCOPED_TRACE(ultima);
+        primaDelCambio_ = [this, ultima] { ecu.addFault(ecusim::FaultRule::Silent(0x3B, 1).at(-1, ultima)); };
         ASSERT_TRUE(AproECambio(false));
         const size_t da = ecu.requests().size();
         risposta = forms::vbYes;
         domande.clear();
-        pg.esco(*pagina_);
+        pg.riga->esco(*pagina_);
         // Not taken yet: nothing ticked, the page open with its values.
         EXPECT_TRUE(Aperta());
         EXPECT_FALSE(Spunta());
-        EXPECT_EQ(pg.mostrato(*pagina_), cambiato_);
-        RilettoDopoPerdita();
+        EXPECT_EQ(pg.riga->mostrato(*pagina_), cambiato_);
+        // The unanswered write's time-out, the link set up again; the page's
+        // writes after it left to their own time-outs.
+        ASSERT_TRUE(Scorro([this] { return m().TimeOutReq.Enabled() && CodiceAtteso != -1; }, 100));
+        ASSERT_TRUE(TimeOut());
+        RicollegoSoltanto();
         Fino();
         const Cella c = Fotografo(da);
         EXPECT_FALSE(c.aperta);
@@ -500,7 +495,7 @@ TEST_P(UscitaPagine, TheExitEndsOnlyOnWhatTheEcuTook) {
         const size_t da = ecu.requests().size();
         risposta = forms::vbYes;
         domande.clear();
-        pg.esco(*pagina_);
+        pg.riga->esco(*pagina_);
         if (semplice.scritte.empty()) {
             // Every edit write was taken before the silence: ticked at once.
             EXPECT_FALSE(Aperta());
@@ -533,13 +528,13 @@ TEST_P(UscitaPagine, TheExitEndsOnlyOnWhatTheEcuTook) {
         const size_t da = ecu.requests().size();
         risposta = forms::vbYes;
         domande.clear();
-        pg.esco(*pagina_);
+        pg.riga->esco(*pagina_);
         Scorro([] { return false; }, 20);
         const Cella attesa = Fotografo(da);
         ASSERT_TRUE(attesa.aperta);
         EXPECT_FALSE(attesa.spunta);
         EXPECT_EQ(attesa.riga, inAttesa);
-        EXPECT_EQ(pg.mostrato(*pagina_), cambiato_);
+        EXPECT_EQ(pg.riga->mostrato(*pagina_), cambiato_);
         // The device back: the link set up again, the page written, the tick.
         ASSERT_TRUE(m().Comunic.setPortOpen(true));
         if (CollegamentoAttivo) {
@@ -562,10 +557,10 @@ TEST_P(UscitaPagine, TheExitEndsOnlyOnWhatTheEcuTook) {
         Perdo();
         const size_t da = ecu.requests().size();
         risposta = forms::vbYes;
-        pg.esco(*pagina_);
+        pg.riga->esco(*pagina_);
         risposta = forms::vbCancel;
         domande.clear();
-        pg.esco(*pagina_);
+        pg.riga->esco(*pagina_);
         EXPECT_EQ(domande.size(), 1);
         // The exit still waits.
         EXPECT_EQ(AvvisoPagina, inAttesa);
@@ -578,11 +573,24 @@ TEST_P(UscitaPagine, TheExitEndsOnlyOnWhatTheEcuTook) {
         EXPECT_FALSE(dopo.scritte.empty());
     }
 
-    // (A page that reads again on a new link holds nothing to write after one.)
-    if (ripristina && !pg.rilegge) {
+    if (ripristina) {
         SCOPED_TRACE("No after a refused exit");
-        // After a new link every page's Yes writes: all of it refused.
-        RifiutatoDopoNuovoCollegamento();
+        if (pg.rilegge) {
+            // A page that reads again on a new link holds nothing to write
+            // after one: its edit write refused, then its Yes.
+            primaDelCambio_ = [this] { ecu.addFault(ecusim::FaultRule::Negative(0x22, 0x3B, -1)); };
+            ASSERT_TRUE(AproECambio());
+            if (m().DurataNeg.Enabled()) Scatta(m().DurataNeg);
+            const Cella rifiutata = EscoSi();
+            ASSERT_TRUE(rifiutata.aperta);
+            EXPECT_FALSE(rifiutata.spunta);
+            EXPECT_EQ(rifiutata.riga, nonScritta);
+            EXPECT_TRUE(rifiutata.scritto);
+            ecu.clearFaults();
+        } else {
+            // After a new link every page's Yes writes: all of it refused.
+            RifiutatoDopoNuovoCollegamento();
+        }
         if (HasFatalFailure()) return;
         const Cella c = EscoNo();
         EXPECT_FALSE(c.aperta);
@@ -598,34 +606,38 @@ TEST_P(UscitaPagine, TheExitEndsOnlyOnWhatTheEcuTook) {
         const Cella presa = EscoSi();
         ASSERT_FALSE(presa.aperta);
         ASSERT_TRUE(presa.spunta);
-        // The last frame of each block the ECU took.
+        // The last frame of each block the ECU took: what it answers at the next opening.
         std::map<QByteArray, QByteArray> tenuto;
         for (const auto* v : {&prima, &presa.scritte})
-            for (const QByteArray& q : *v) tenuto[q.left(4)] = q;
-        // Opened again on what the ECU took. (Where the row's change is what
-        // the ECU now holds, or the page asks nothing of it, the cell is empty.)
-        const bool cambiata = AproECambio(true, true);
+            for (const QByteArray& q : *v) tenuto[cambi::BloccoDi(q)] = q;
+        // No writes back the blocks it wrote on the first visit, as the ECU holds them now.
+        std::vector<QByteArray> attese;
+        for (const QByteArray& q : no.scritte) {
+            const auto t = tenuto.find(cambi::BloccoDi(q));
+            attese.push_back(t == tenuto.end() ? q : t->second);
+        }
+        // (The first visit's change among them: not the blocks of the first opening.)
+        EXPECT_NE(attese, no.scritte);
+        // Opened again on what the ECU took, changed otherwise.
+        AproECambio(true, true);
+        // Where the page's read of a block answers in its write's layout, that
+        // answer at this opening is the frame.
+        for (const QByteArray& q : attese) {
+            const QByteArray d = Letto(("21" + cambi::BloccoDi(q).mid(2)).constData());
+            if (d.size() == (q.size() - 4) / 2) EXPECT_EQ(q.mid(4), d.toHex().toUpper());
+        }
         const size_t da = ecu.requests().size();
         risposta = forms::vbNo;
         domande.clear();
-        pg.esco(*pagina_);
+        pg.riga->esco(*pagina_);
+        EXPECT_EQ(domande.size(), 1);
         Fino();
-        if (cambiata && domande.size() == 1) {
-            const Cella c = Fotografo(da);
-            EXPECT_FALSE(c.aperta);
-            // The first visit's work stays: its tick too.
-            EXPECT_TRUE(c.spunta);
-            EXPECT_TRUE(c.riga.isEmpty()) << c.riga.toStdString();
-            // The blocks as the ECU answered them at this opening.
-            size_t confrontati = 0;
-            for (const QByteArray& q : c.scritte) {
-                const auto t = tenuto.find(q.left(4));
-                if (t == tenuto.end()) continue;
-                EXPECT_EQ(q, t->second);
-                ++confrontati;
-            }
-            EXPECT_GT(confrontati, 0u);
-        }
+        const Cella c = Fotografo(da);
+        EXPECT_FALSE(c.aperta);
+        // The first visit's work stays: its tick too.
+        EXPECT_TRUE(c.spunta);
+        EXPECT_TRUE(c.riga.isEmpty()) << c.riga.toStdString();
+        EXPECT_EQ(c.scritte, attese);
     }
     {
         SCOPED_TRACE("No while the link is down");
@@ -634,13 +646,13 @@ TEST_P(UscitaPagine, TheExitEndsOnlyOnWhatTheEcuTook) {
         const size_t da = ecu.requests().size();
         risposta = forms::vbNo;
         domande.clear();
-        pg.esco(*pagina_);
+        pg.riga->esco(*pagina_);
         EXPECT_EQ(domande.size(), 1);
         // The pages that wrote as they were edited (the tank as typed, the OBD
         // set-up's own list, the RPM and lambda choices): the ECU may hold the
         // edit, No waits to write it back.
-        const bool attende = pg.scriveCambiando || pg.opzione == kSerbatoio || pg.opzione == kT_ParOBD ||
-                             pg.opzione == kT_Giri || pg.opzione == kT_Lambda;
+        const bool attende = pg.scriveCambiando || pg.riga->opzione == kSerbatoio || pg.riga->opzione == kT_ParOBD ||
+                             pg.riga->opzione == kT_Giri || pg.riga->opzione == kT_Lambda;
         if (attende && ripristina) {
             // The ECU holds the edit: the page waits to write it back.
             EXPECT_TRUE(Aperta());
@@ -764,7 +776,7 @@ TEST_P(UscitaGuidata, EveryStateWritesThePageShownAndMovesOnOnlyOnTheAcknowledge
         ASSERT_TRUE(attesa.aperta);
         EXPECT_TRUE(attesa.scritte.empty());
         EXPECT_EQ(attesa.riga, inAttesa);
-        EXPECT_EQ(GetParam()->mostrato(*pagina_), cambiato_);
+        EXPECT_EQ(GetParam()->riga->mostrato(*pagina_), cambiato_);
         RicollegoSoltanto();
         Fino();
         const Cella dopo = Fotografo(da);
@@ -790,7 +802,7 @@ TEST_P(UscitaGuidata, EveryStateWritesThePageShownAndMovesOnOnlyOnTheAcknowledge
         ASSERT_TRUE(Aperta());
         EXPECT_TRUE(ModoGuidato);
         EXPECT_TRUE(pagina_->Enabled());
-        EXPECT_EQ(GetParam()->mostrato(*pagina_), cambiato_);
+        EXPECT_EQ(GetParam()->riga->mostrato(*pagina_), cambiato_);
         // Forward again writes the page again.
         ecu.clearFaults();
         const Cella ancora = Proseguo();
@@ -823,7 +835,7 @@ TEST_P(ImmagineUscita, AnImageThatDoesNotTakeTheSaveLeavesThePageOpenAndUnticked
 
     ASSERT_TRUE(AproECambio());
     // An earlier exit of the page ticked it.
-    PagineModificate[size_t(pg.opzione)] = true;
+    PagineModificate[size_t(pg.riga->opzione)] = true;
     system::RecordFile::SimulateFailures(1);
     const Cella fallita = EscoSi();
     system::RecordFile::SimulateFailures(0);
@@ -834,7 +846,7 @@ TEST_P(ImmagineUscita, AnImageThatDoesNotTakeTheSaveLeavesThePageOpenAndUnticked
     if (m().DurataNeg.Enabled()) Scatta(m().DurataNeg);
     EXPECT_EQ(m().Segnalazione1.Caption(), avviso);
     EXPECT_TRUE(pagina_->Enabled());
-    EXPECT_EQ(pg.mostrato(*pagina_), cambiato_);
+    EXPECT_EQ(pg.riga->mostrato(*pagina_), cambiato_);
 
     const Cella ancora = EscoSi();
     EXPECT_EQ(ancora.scritte, semplice.scritte);
@@ -844,111 +856,34 @@ TEST_P(ImmagineUscita, AnImageThatDoesNotTakeTheSaveLeavesThePageOpenAndUnticked
     EXPECT_EQ(immagine(), salvata);
 }
 
-template <class P>
-P& come(forms::Form& f) {
-    return static_cast<P&>(f);
-}
+using cambi::come;
 
-// The deformation page's row, in the NRK edition or not: the strategy switched.
-PaginaUscita RigaDeformazione(const char* nome, bool nrk = false) {
-    PaginaUscita r{nome, kDeformazione, kFinestraDeformazione, &cambi::PreparoDeformazione<UscitaPagine>,
-                   &cambi::CambioDeformazione<UscitaPagine>, &cambi::MostratoDeformazione,
-                   [](forms::Form& f) { come<Deformazione>(f).Esci_Click(); }, true};
-    r.nrk = nrk;
+PaginaUscita Riga(const char* nome, bool scriveCambiando = false, bool rilegge = false) {
+    return {&cambi::Riga(nome), nome, scriveCambiando, rilegge};
+}
+// The deformation page's row in the NRK edition.
+PaginaUscita RigaNRK() {
+    PaginaUscita r = Riga("deformation", true);
+    r.nome = "deformation NRK";
+    r.nrk = true;
     return r;
 }
 
 const PaginaUscita kPagine[] = {
-    {"installation", kT_Impianto, kFinestraT_Impianto, {}, &cambi::CambioImpianto<UscitaPagine>,
-     &cambi::MostratoImpianto,
-     [](forms::Form& f) { come<T_Impianto>(f).Esci.Click(); }},
-    {"tank", kSerbatoio, kFinestraSerbatoio,
-     [](UscitaPagine& b) {
-         b.Memoria({{367, 45}, {368, 990}, {362, 7}, {363, 26}, {364, 45}, {365, 63}, {366, 85}, {360, 0},
-                    {163, 0}, {164, 0}, {161, 0}});
-         ecusim::InstallTank(b.Ecu(), {1200, 1300});
-     },
-     [](UscitaPagine&, forms::Form& f) {
-         auto& p = come<Serbatoio>(f);
-         p.Livello_GotFocus(2);
-         p.Livello[2].SetText(QStringLiteral("8"));
-         bool annulla = false;
-         p.Livello_Validate(2, annulla);
-         if (!annulla) p.Livello_LostFocus(2);
-     },
-     [](forms::Form& f) { return come<Serbatoio>(f).Livello[2].Text().trimmed(); },
-     [](forms::Form& f) { come<Serbatoio>(f).Esci_Click(); }},
-    {"changeover", kCommutazione, kFinestraCommutazione, &cambi::PreparoCommutazione<UscitaPagine>,
-     &cambi::CambioCommutazione<UscitaPagine>, &cambi::MostratoCommutazione,
-     [](forms::Form& f) { come<Commutazione>(f).Esci_Click(); }, true},
-    {"transients", kTranRil, kFinestraTranRil, &cambi::PreparoTransitori<UscitaPagine>,
-     &cambi::CambioTransitori<UscitaPagine>, &cambi::MostratoTransitori,
-     [](forms::Form& f) { come<TranRil>(f).Esci_Click(); }, true},
-    RigaDeformazione("deformation"),
-    RigaDeformazione("deformation NRK", true),
-    {"lambda", kT_Lambda, kFinestraT_Lambda, &cambi::PreparoLambda<UscitaPagine>, &cambi::CambioLambda<UscitaPagine>,
-     &cambi::MostratoLambda,
-     [](forms::Form& f) { come<T_Lambda>(f).Esci_Click(); }},
-    {"OBD set-up", kT_ParOBD, kFinestraT_ParOBD, &cambi::PreparoParOBD<UscitaPagine>,
-     &cambi::CambioParOBD<UscitaPagine>, &cambi::MostratoParOBD,
-     [](forms::Form& f) { come<T_ParOBD>(f).Esci_Click(); }},
-    {"fine tuning", kModiLight, kFinestraModiLight, &cambi::PreparoAffinamento<UscitaPagine>,
-     &cambi::CambioAffinamento<UscitaPagine>, &cambi::MostratoAffinamento,
-     [](forms::Form& f) { come<ModiLight>(f).Esci_Click(); }, true},
-    {"RPM", kT_Giri, kFinestraT_Giri,
-     [](UscitaPagine& b) {
-         // The ECU's block at 50 %: the change to 12.5 % shows in the exit write.
-         ecusim::UseRpmSignal(b.Ecu(), b.Campione());
-         ecusim::SampleRpmSignal segnale = ecusim::RpmSignalOf(b.Campione());
-         segnale.esponenteSafety = 1;
-         b.Ecu().setRecord(0xC8, ecusim::BlockC8(segnale));
-         b.Motore()->feedState = 1;
-     },
-     [](UscitaPagine&, forms::Form& f) {
-         auto& p = come<T_Giri>(f);
-         p.Avanzate.Click();
-         p.PercSafTON.SetListIndex(3);
-         p.DatiTarRPM[5].SetText(QStringLiteral("6000"));
-         p.TastoOKGiri[2].Click();
-     },
-     [](forms::Form& f) {
-         auto& p = come<T_Giri>(f);
-         return QStringLiteral("%1 %2").arg(p.PercSafTON.ListIndex()).arg(p.DatiTarRPM[5].Text().trimmed());
-     },
-     [](forms::Form& f) { come<T_Giri>(f).Esci_Click(); }, false, "S&R", true},
-    {"MAP", kT_MAP, kFinestraT_MAP,
-     [](UscitaPagine& b) {
-         b.Pressioni();
-         b.Memoria({{163, 0x38}, {164, 0x23}, {161, 0}, {408, 0}, {409, 0}, {410, 0}, {411, 0}});
-     },
-     [](UscitaPagine&, forms::Form&) {
-         ParametriMAP.El0.Valore = 200;
-         ParametriMAP.El1.Valore = 800;
-     },
-     [](forms::Form&) { return QStringLiteral("%1 %2").arg(ParametriMAP.El0.Valore).arg(ParametriMAP.El1.Valore); },
-     [](forms::Form& f) { come<PaginaSensore>(f).Esci_Click(); }},
-    {"petrol", kT_PressBenz, kFinestraT_PressBenz,
-     [](UscitaPagine& b) {
-         b.Pressioni();
-         b.Memoria({{163, 0x38}, {164, 0x23}, {161, 0}, {412, 0}, {413, 0}, {414, 0}, {415, 0}});
-     },
-     [](UscitaPagine&, forms::Form&) {
-         ParametriPressBenz.El0.Valore = 200;
-         ParametriPressBenz.El1.Valore = 800;
-     },
-     [](forms::Form&) {
-         return QStringLiteral("%1 %2").arg(ParametriPressBenz.El0.Valore).arg(ParametriPressBenz.El1.Valore);
-     },
-     [](forms::Form& f) { come<PaginaSensore>(f).Esci_Click(); }},
-    {"automatic calibration", kT_TPS, kFinestraT_TPS, &cambi::PreparoAffinamento<UscitaPagine>,
-     [](UscitaPagine&, forms::Form&) {
-         ParametriCalibrazioneGas.Q.Valore = ParametriCalibrazioneGas.Q.ValoreLetto + 0.5;
-     },
-     [](forms::Form&) { return QString::number(ParametriCalibrazioneGas.Q.Valore); },
-     [](forms::Form& f) { come<T_TPS>(f).Esci_Click(); }},
-    {"VSR", kPagVSR, kFinestraPagVSR, &cambi::PreparoVSR<UscitaPagine>, &cambi::CambioVSR<UscitaPagine>,
-     &cambi::MostratoVSR,
-     [](forms::Form& f) { come<PagVSR>(f).Esci_Click(); }, true, "VLA", false, false, true},
+    Riga("installation"),
+    Riga("tank"),
+    Riga("changeover", true),
+    Riga("transients", true),
+    Riga("deformation", true),
+    RigaNRK(),
+    Riga("lambda"),
+    Riga("OBD set-up"),
+    Riga("fine tuning", true),
+    Riga("RPM"),
+    Riga("MAP"),
+    Riga("petrol"),
+    Riga("automatic calibration"),
+    Riga("VSR", true, true),
 };
 
 // The rows of the pages that are steps of the guided session, with their forward.
@@ -969,11 +904,10 @@ const std::vector<PaginaUscita>& RigheGuidate() {
         riga("petrol", [](forms::Form& f) { come<PaginaSensore>(f).AvantiTar_Click(); });
         PaginaUscita* tps = riga("automatic calibration", [](forms::Form& f) { come<T_TPS>(f).AvantiTar_Click(); });
         // The step's run stood in for as done: no run started, forward enabled.
-        tps->cambio = [cambio = tps->cambio](UscitaPagine& b, forms::Form& f) {
+        tps->primaDelCambio = [] {
             ASSERT_EQ(TaraturaInCorso, -1);
             Automappatura.AvvioPendente = false;
             Automappatura.DaEseguire = false;
-            cambio(b, f);
         };
         return v;
     }();
@@ -996,7 +930,7 @@ INSTANTIATE_TEST_SUITE_P(Pagine, UscitaPagine, ::testing::ValuesIn([] {
 // The installation's row on an ECU holding a 1400 displacement.
 const PaginaUscita kImpianto1400 = [] {
     PaginaUscita r = kPagine[0];
-    r.preparo = [](UscitaPagine& b) { b.Memoria({{166, 1400}}); };
+    r.preparo = [](cambi::BancoCambi& b) { b.Memoria({{166, 1400}}); };
     return r;
 }();
 INSTANTIATE_TEST_SUITE_P(Pagine, RitentoImpianto, ::testing::Values(&kImpianto1400), NomeRiga);
