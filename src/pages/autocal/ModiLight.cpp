@@ -819,8 +819,10 @@ void ModiLight::Esci_Click() {
         }
         mandoConC0(size_t(primo) + 1);
     };
-    // A failed or waiting exit counts as changes: the question again.
-    if (ControlloCambiamenti() || PaginaApertaModificata()) {
+    // A failed or waiting exit counts as changes: the question again; not the
+    // plain give-back below, still waiting for the link.
+    const bool cambiata = ControlloCambiamenti();
+    if (cambiata || (PaginaApertaModificata() && !(RitornoInAttesa && UscitaInAttesa()))) {
         UscitaPagina u;
         u.cambiata = true;
         u.opzione = opzione;
@@ -875,6 +877,7 @@ void ModiLight::Esci_Click() {
     u.codici = {codice::UscitaAffinamento};
     if (!CollegamentoAttivo) {
         // It goes out once the ECU is linked again.
+        RitornoInAttesa = true;
         UscitaInAttesa() = [u] { RipristinoDallaPagina(u); };
         SegnaloUscitaInAttesa();
         return;

@@ -153,6 +153,8 @@ public:
     forms::Label& EtichettaCorrettore(int i);
 
     bool CursoriAttivi = false;
+    // The block as read waits for the link to be written back (left unchanged).
+    bool RitornoInAttesa = false;
     QString TestoTOnPrecedente;
     bool RidisegnoDaCapo = false;
     bool RidisegnoInterrotto = false;

@@ -297,11 +297,16 @@ TEST_F(PaginaModiLightTest, LeavingUnchangedWithTheLinkDownWaitsForTheEcu) {
     EXPECT_TRUE(box.mostrati.empty());
     ASSERT_EQ(PaginaModiLight(), p);
     EXPECT_EQ(AvvisoPagina, LeggoTestoLingua(QStringLiteral("AVVISI"), QStringLiteral("USCITA_IN_ATTESA")));
+    // Exit again while it waits: still nothing to ask, nothing to save or tick.
+    p->Esci_Click();
+    EXPECT_TRUE(box.mostrati.empty());
+    ASSERT_EQ(PaginaModiLight(), p);
     ASSERT_TRUE(Avanti([] { return PaginaModiLight() == nullptr; }, 60));
     std::vector<QByteArray> scritte;
     for (const QByteArray& x : Nuove())
         if (x.startsWith("3B")) scritte.push_back(x);
     EXPECT_EQ(scritte, (std::vector<QByteArray>{"3BC0072020"}));
+    EXPECT_FALSE(PagineModificate[size_t(kModiLight)]);
 }
 
 TEST_F(PaginaModiLightTest, KeepingSavesTheImageAndThePercentages) {
