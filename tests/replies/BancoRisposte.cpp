@@ -1,5 +1,7 @@
 #include "BancoRisposte.h"
 
+#include "support/TramaTester.h"
+
 #include "link/ParametriCollegamento.h"
 #include "link/Stato.h"
 #include "platform/serial/CommControl.h"
@@ -42,19 +44,7 @@ BancoRisposte::~BancoRisposte() {
     Servizi() = servizi_;
 }
 
-std::vector<QByteArray> BancoRisposte::Inviate() {
-    const QByteArray tutto = registrata_->testerWritten();
-    QByteArray nuovi = tutto.mid(letti_);
-    letti_ = tutto.size();
-    std::vector<QByteArray> out;
-    while (nuovi.size() >= 4) {
-        const int n = uint8_t(nuovi[0]) - 0x80;
-        if (n < 0 || nuovi.size() < n + 4) break;
-        out.push_back(nuovi.mid(3, n).toHex().toUpper());
-        nuovi.remove(0, n + 4);
-    }
-    return out;
-}
+std::vector<QByteArray> BancoRisposte::Inviate() { return ServiziTester(registrata_->testerWritten(), letti_); }
 
 std::vector<QString> BancoRisposte::Eventi() {
     std::vector<QString> e;

@@ -38,4 +38,19 @@ inline std::vector<QByteArray> SeparoTrame(QByteArray& linea) {
     return r;
 }
 
+// The service bytes of the tester frames written in `scritto` after its first
+// `letti` bytes, as upper-case hexadecimal text; `letti` moves to its end.
+inline std::vector<QByteArray> ServiziTester(const QByteArray& scritto, qsizetype& letti) {
+    std::vector<QByteArray> r;
+    qsizetype p = letti;
+    while (p + 4 <= scritto.size()) {
+        const int n = uint8_t(scritto[p]) - 0x80;
+        if (n < 0 || p + n + 4 > scritto.size()) break;
+        r.push_back(scritto.mid(p + 3, n).toHex().toUpper());
+        p += n + 4;
+    }
+    letti = scritto.size();
+    return r;
+}
+
 }  // namespace cadrix::test

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/TabellaCanali.h"
+#include "support/TramaTester.h"
 #include "link/ParametriCollegamento.h"
 #include "link/Servizi.h"
 #include "link/Stato.h"
@@ -42,18 +43,7 @@ protected:
     static void RegistroModuliDiNuovo();
 
     // The service bytes of every frame the tester wrote since the last call.
-    std::vector<QByteArray> Inviati() {
-        const QByteArray tutto = linea->testerWritten();
-        QByteArray nuovi = tutto.mid(letti_);
-        letti_ = tutto.size();
-        std::vector<QByteArray> r;
-        while (nuovi.size() >= 4) {
-            const int n = uint8_t(nuovi[0]) & 0x3F;
-            r.push_back(nuovi.mid(3, n).toHex().toUpper());
-            nuovi.remove(0, n + 4);
-        }
-        return r;
-    }
+    std::vector<QByteArray> Inviati() { return ServiziTester(linea->testerWritten(), letti_); }
 
     // The live-data window's list in place (as its load puts it).
     void ListaFinestra() {
