@@ -721,10 +721,14 @@ void T_TPS::Esci_Click() {
     if (ModoGuidato) {
         UscitaPagina u;
         u.scrivo = [this] {
-            SalvoParametriTPS(PercorsoImmagineMappa());
-            SalvoPIDPredefinitiTPS(PercorsoImmagineMappa());
             ScrivoUscita(true);
             return true;
+        };
+        // The image once the ECU took the step's writes.
+        u.confermo = [] {
+            const QString immagine = PercorsoImmagineMappa();
+            const bool parametri = SalvoParametriTPS(immagine);
+            return SalvoPIDPredefinitiTPS(immagine) && parametri;
         };
         u.chiudo = [] { Servizio(Servizi().ChiudoPagina, ModoGuidato); };
         u.codici = {codice::UscitaAutomappatura};

@@ -1374,7 +1374,7 @@ void TimeOutT_Impianto(ContestoTimeOut&) {
         if (p) p->Esci.SetEnabled(!ModoGuidato);
     }
     if (CodiceAtteso == codice::UscitaImpianto && p) {
-        // The image holds the save, the ECU not: the next exit writes again.
+        // The ECU may not hold the exit: the next exit writes again.
         p->ScritturaPersa = true;
         p->Segnalazione.SetCaption(testoImpianto("SEGNALAZIONE.11"));
         risposte::ScritturaUscitaNonRiuscita();

@@ -5,6 +5,7 @@
 #include "support/app/CambiPagine.h"
 
 #include "base/Stato.h"
+#include "calibration/CalibrazioneGas.h"
 #include "calibration/ModelloGiri.h"
 #include "calibration/Stato.h"
 #include "ecusim/SegnaleGiri.h"
@@ -12,6 +13,9 @@
 #include "link/Scheduler.h"
 #include "link/Servizi.h"
 #include "link/Stato.h"
+#include "pages/autocal/Registrazione.h"
+#include "pages/autocal/Stato.h"
+#include "pages/autocal/T_TPS.h"
 #include "pages/guided/PaginaSensore.h"
 #include "pages/guided/Registrazione.h"
 #include "pages/guided/SensoriPressione.h"
@@ -108,6 +112,15 @@ TEST_F(AvantiRifiutato, TheRefusedForwardLeavesTheImageAndTheValuesAsRead) {
              ParametriPressBenz.El1.Valore = 800;
          },
          {&ParametriPressBenz.El1.Valore, &ParametriPressBenz.El1.ValoreLetto}, [](forms::Form& f) { come<PaginaSensore>(f).AvantiTar_Click(); }},
+        // The step's run stood in for as done: its line as the page shows it.
+        {"automatic calibration", "VLA", kFinestraT_TPS, {},
+         [](AvantiRifiutato&, forms::Form&) {
+             ASSERT_EQ(TaraturaInCorso, -1);
+             Automappatura.AvvioPendente = false;
+             Automappatura.DaEseguire = false;
+             ParametriCalibrazioneGas.Q.Valore = ParametriCalibrazioneGas.Q.ValoreLetto + 0.25;
+         },
+         {&ParametriCalibrazioneGas.Q.Valore, &ParametriCalibrazioneGas.Q.ValoreLetto}, [](forms::Form& f) { come<T_TPS>(f).AvantiTar_Click(); }},
     };
     const QString nonScritta = LeggoTestoLingua("AVVISI", "USCITA_NON_SCRITTA");
     ASSERT_FALSE(nonScritta.isEmpty());
