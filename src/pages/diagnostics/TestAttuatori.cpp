@@ -472,6 +472,12 @@ void TestAttuatori::CosaFaccio_Timer() {
         };
     } else if (CollegamentoAttivo && !inCorso && ConfigurazioneIniettoriMantenuta != 1) {
         u.ripristino = [this] { mandoTestAttuatori(0, codice::UscitaTestAttuatori, 0); };
+    } else if (!CollegamentoAttivo && ConfigurazioneIniettoriMantenuta != 1 && s().MascheraIniettoriLetta >= 0 &&
+               s().RitardoIniettoriLetto >= 0) {
+        // The ECU may hold the mask and delay the page set (a new link ends a
+        // running test): given back once it is linked again.
+        u.ripristino = [this] { mandoTestAttuatori(0, codice::UscitaTestAttuatori, 0); };
+        u.ripristinoAttende = true;
     }
     // Lost, the page stays for Esci again (a refusal closes it all the same).
     u.ripristinoMancatoResta = true;

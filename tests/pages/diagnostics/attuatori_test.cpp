@@ -4,6 +4,8 @@
 // ECU misbehaving.
 #include "BancoInformazioni.h"
 
+#include <algorithm>
+
 #include "base/Colori.h"
 #include "base/Stato.h"
 #include "livedata/Stato.h"
@@ -343,6 +345,34 @@ TEST_F(PaginaTest, ARefusedExitClosesWithTheWarningALostOneStaysOpen) {
     Esco(*p);
     ASSERT_TRUE(Scorro(&BancoInformazioni::Fuori, 20));
     EXPECT_EQ(AvvisoPagina, Testo("SEGNALAZIONE.3"));  // red on the status line until the next page
+}
+
+// Left with the link down after an injector was switched off: the page waits
+// for the ECU, gives the mask as read back once, then closes.
+TEST_F(PaginaTest, WithTheLinkDownTheExitWaitsToGiveTheMaskBack) {
+    TestAttuatori* p = Apro("VLS");
+    ASSERT_NE(p, nullptr);
+    p->Iniettore[3].SetValue(forms::vbUnchecked);
+    ASSERT_TRUE(Quieta());
+    ASSERT_EQ(motore->injectorMask, 0x07);
+    forms::SetRealTicks(true);  // the new link's set-up runs on its own timers
+    ecu.addFault(ecusim::FaultRule::Silent());
+    const size_t prima = Richieste().size();
+    ASSERT_TRUE(Scorro([&] { return Richieste().size() > prima; }));
+    TimeOut();
+    ASSERT_FALSE(CollegamentoAttivo);
+    const size_t da = Richieste().size();
+    Esco(*p);
+    EXPECT_FALSE(Fuori());
+    EXPECT_EQ(AvvisoPagina, LeggoTestoLingua(QStringLiteral("AVVISI"), QStringLiteral("RIPRISTINO_IN_ATTESA")));
+    ecu.clearFaults();
+    ASSERT_TRUE(Scorro(&BancoInformazioni::Fuori));
+    forms::SetRealTicks(false);
+    const R r = Dal(da);
+    EXPECT_EQ(std::count(r.begin(), r.end(), "3BCD0F03"), 1);
+    EXPECT_EQ(r.back(), "3BCD0F03");
+    EXPECT_EQ(motore->injectorMask, 0x0F);
+    EXPECT_TRUE(AvvisoPagina.isEmpty()) << AvvisoPagina.toStdString();
 }
 
 TEST_F(PaginaTest, TheSwitchPictureFollowsTheSupplyState) {
