@@ -198,12 +198,28 @@ protected:
         EXPECT_EQ(GetParam()->riga->mostrato(*pagina_), cambiato_);
         ecu.clearFaults();
     }
-    // Exit, No; the program left to run until the page closed or idles.
-    Cella EscoNo() {
+    // The link set up again and the program left to run: the page closed, with
+    // the tick or without, no warning; what was written from `da`.
+    Cella ChiusaDopoIlCollegamento(size_t da, bool spunta) {
+        RicollegoSoltanto();
+        Fino();
+        const Cella c = Fotografo(da);
+        EXPECT_FALSE(c.aperta);
+        EXPECT_EQ(c.spunta, spunta);
+        EXPECT_TRUE(c.riga.isEmpty()) << c.riga.toStdString();
+        return c;
+    }
+    // Exit answered `r`: the ECU's request count before it.
+    size_t Esco(int16_t r) {
         const size_t da = ecu.requests().size();
-        risposta = forms::vbNo;
+        risposta = r;
         domande.clear();
         GetParam()->riga->esco(*pagina_);
+        return da;
+    }
+    // Exit, No; the program left to run until the page closed or idles.
+    Cella EscoNo() {
+        const size_t da = Esco(forms::vbNo);
         EXPECT_EQ(domande.size(), 1) << domande.join(QLatin1Char('|')).toStdString();
         Fino();
         return Fotografo(da);
@@ -325,10 +341,7 @@ TEST_P(UscitaPagine, EveryStateWritesThePageShownAndTicksOnlyOnTheAcknowledgemen
         SCOPED_TRACE("Yes while the link is down");
         ASSERT_TRUE(AproECambio());
         Perdo();
-        const size_t da = ecu.requests().size();
-        risposta = forms::vbYes;
-        domande.clear();
-        pg.riga->esco(*pagina_);
+        const size_t da = Esco(forms::vbYes);
         EXPECT_EQ(domande.size(), 1);
         // Waiting for the ECU: nothing written, nothing ticked, the page as it was.
         const Cella attesa = Fotografo(da);
@@ -339,12 +352,7 @@ TEST_P(UscitaPagine, EveryStateWritesThePageShownAndTicksOnlyOnTheAcknowledgemen
         EXPECT_EQ(m().Segnalazione1.Caption(), inAttesa);
         EXPECT_EQ(pg.riga->mostrato(*pagina_), cambiato_);
         // The ECU back: the page's frames for the ECU linked then, the tick on their acknowledgement.
-        RicollegoSoltanto();
-        Fino();
-        const Cella dopo = Fotografo(da);
-        EXPECT_FALSE(dopo.aperta);
-        EXPECT_TRUE(dopo.spunta);
-        EXPECT_TRUE(dopo.riga.isEmpty()) << dopo.riga.toStdString();
+        const Cella dopo = ChiusaDopoIlCollegamento(da, true);
         if (pg.rilegge) {
             // The change's block first, then the page's tables as it holds them.
             ASSERT_FALSE(dopo.scritte.empty());
@@ -461,10 +469,7 @@ TEST_P(UscitaPagine, TheExitEndsOnlyOnWhatTheEcuTook) {
         SCOPED_TRACE(ultima);
         primaDelCambio_ = [this, ultima] { ecu.addFault(ecusim::FaultRule::Silent(0x3B, 1).at(-1, ultima)); };
         ASSERT_TRUE(AproECambio(false));
-        const size_t da = ecu.requests().size();
-        risposta = forms::vbYes;
-        domande.clear();
-        pg.riga->esco(*pagina_);
+        const size_t da = Esco(forms::vbYes);
         // Not taken yet: nothing ticked, the page open with its values.
         EXPECT_TRUE(Aperta());
         EXPECT_FALSE(Spunta());
@@ -492,10 +497,7 @@ TEST_P(UscitaPagine, TheExitEndsOnlyOnWhatTheEcuTook) {
         SCOPED_TRACE("Yes after the ECU fell silent, before the link is called down");
         ASSERT_TRUE(AproECambio());
         Tace();
-        const size_t da = ecu.requests().size();
-        risposta = forms::vbYes;
-        domande.clear();
-        pg.riga->esco(*pagina_);
+        const size_t da = Esco(forms::vbYes);
         if (semplice.scritte.empty()) {
             // Every edit write was taken before the silence: ticked at once.
             EXPECT_FALSE(Aperta());
@@ -508,12 +510,7 @@ TEST_P(UscitaPagine, TheExitEndsOnlyOnWhatTheEcuTook) {
             EXPECT_FALSE(attesa.spunta);
             EXPECT_TRUE(attesa.scritte.empty());
             EXPECT_EQ(attesa.riga, inAttesa);
-            RicollegoSoltanto();
-            Fino();
-            const Cella dopo = Fotografo(da);
-            EXPECT_FALSE(dopo.aperta);
-            EXPECT_TRUE(dopo.spunta);
-            EXPECT_TRUE(dopo.riga.isEmpty()) << dopo.riga.toStdString();
+            const Cella dopo = ChiusaDopoIlCollegamento(da, true);
             if (!pg.rilegge) {
                 EXPECT_TRUE(finisceCon(dopo.scritte, dopoNuovoCollegamento)) << dopo.scritte.size();
             }
@@ -525,10 +522,7 @@ TEST_P(UscitaPagine, TheExitEndsOnlyOnWhatTheEcuTook) {
         SCOPED_TRACE("the serial device gone before Yes");
         ASSERT_TRUE(AproECambio());
         m().Comunic.setPortOpen(false);
-        const size_t da = ecu.requests().size();
-        risposta = forms::vbYes;
-        domande.clear();
-        pg.riga->esco(*pagina_);
+        const size_t da = Esco(forms::vbYes);
         Scorro([] { return false; }, 20);
         const Cella attesa = Fotografo(da);
         ASSERT_TRUE(attesa.aperta);
@@ -542,12 +536,7 @@ TEST_P(UscitaPagine, TheExitEndsOnlyOnWhatTheEcuTook) {
             ecu.setSilent(true);
             ASSERT_TRUE(TimeOut());
         }
-        RicollegoSoltanto();
-        Fino();
-        const Cella dopo = Fotografo(da);
-        EXPECT_FALSE(dopo.aperta);
-        EXPECT_TRUE(dopo.spunta);
-        EXPECT_TRUE(dopo.riga.isEmpty()) << dopo.riga.toStdString();
+        const Cella dopo = ChiusaDopoIlCollegamento(da, true);
         EXPECT_FALSE(dopo.scritte.empty());
     }
 
@@ -564,12 +553,7 @@ TEST_P(UscitaPagine, TheExitEndsOnlyOnWhatTheEcuTook) {
         EXPECT_EQ(domande.size(), 1);
         // The exit still waits.
         EXPECT_EQ(AvvisoPagina, inAttesa);
-        RicollegoSoltanto();
-        Fino();
-        const Cella dopo = Fotografo(da);
-        EXPECT_FALSE(dopo.aperta);
-        EXPECT_TRUE(dopo.spunta);
-        EXPECT_TRUE(dopo.riga.isEmpty()) << dopo.riga.toStdString();
+        const Cella dopo = ChiusaDopoIlCollegamento(da, true);
         EXPECT_FALSE(dopo.scritte.empty());
     }
 
@@ -626,10 +610,7 @@ TEST_P(UscitaPagine, TheExitEndsOnlyOnWhatTheEcuTook) {
             const QByteArray d = Letto(("21" + cambi::BloccoDi(q).mid(2)).constData());
             if (d.size() == (q.size() - 4) / 2) EXPECT_EQ(q.mid(4), d.toHex().toUpper());
         }
-        const size_t da = ecu.requests().size();
-        risposta = forms::vbNo;
-        domande.clear();
-        pg.riga->esco(*pagina_);
+        const size_t da = Esco(forms::vbNo);
         EXPECT_EQ(domande.size(), 1);
         Fino();
         const Cella c = Fotografo(da);
@@ -643,10 +624,7 @@ TEST_P(UscitaPagine, TheExitEndsOnlyOnWhatTheEcuTook) {
         SCOPED_TRACE("No while the link is down");
         ASSERT_TRUE(AproECambio());
         Perdo();
-        const size_t da = ecu.requests().size();
-        risposta = forms::vbNo;
-        domande.clear();
-        pg.riga->esco(*pagina_);
+        const size_t da = Esco(forms::vbNo);
         EXPECT_EQ(domande.size(), 1);
         // The pages that wrote as they were edited (the tank as typed, the OBD
         // set-up's own list, the RPM and lambda choices): the ECU may hold the
@@ -657,12 +635,7 @@ TEST_P(UscitaPagine, TheExitEndsOnlyOnWhatTheEcuTook) {
             // The ECU holds the edit: the page waits to write it back.
             EXPECT_TRUE(Aperta());
             EXPECT_EQ(AvvisoPagina, noInAttesa);
-            RicollegoSoltanto();
-            Fino();
-            const Cella dopo = Fotografo(da);
-            EXPECT_FALSE(dopo.aperta);
-            EXPECT_FALSE(dopo.spunta);
-            EXPECT_TRUE(dopo.riga.isEmpty()) << dopo.riga.toStdString();
+            const Cella dopo = ChiusaDopoIlCollegamento(da, false);
             if (!pg.rilegge) {
                 EXPECT_TRUE(finisceCon(dopo.scritte, no.scritte)) << dopo.scritte.size();
             }
