@@ -74,6 +74,16 @@ protected:
         return da < r.size() ? std::vector<QByteArray>(r.begin() + long(da), r.end()) : std::vector<QByteArray>{};
     }
     static bool Fuori() { return PaginaAttiva == IdPagina::Menu; }
+    // The ECU silent until the page's next request times out: the link down,
+    // the timers on their own (for the new link's set-up once it answers).
+    void PerdoCollegamento() {
+        forms::SetRealTicks(true);
+        ecu.addFault(ecusim::FaultRule::Silent());
+        const size_t prima = Richieste().size();
+        ASSERT_TRUE(Scorro([&] { return Richieste().size() > prima; }));
+        TimeOut();
+        ASSERT_FALSE(CollegamentoAttivo);
+    }
 
     std::shared_ptr<ecusim::Engine> motore;
 };

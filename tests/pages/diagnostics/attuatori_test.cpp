@@ -355,12 +355,7 @@ TEST_F(PaginaTest, WithTheLinkDownTheExitWaitsToGiveTheMaskBack) {
     p->Iniettore[3].SetValue(forms::vbUnchecked);
     ASSERT_TRUE(Quieta());
     ASSERT_EQ(motore->injectorMask, 0x07);
-    forms::SetRealTicks(true);  // the new link's set-up runs on its own timers
-    ecu.addFault(ecusim::FaultRule::Silent());
-    const size_t prima = Richieste().size();
-    ASSERT_TRUE(Scorro([&] { return Richieste().size() > prima; }));
-    TimeOut();
-    ASSERT_FALSE(CollegamentoAttivo);
+    ASSERT_NO_FATAL_FAILURE(PerdoCollegamento());
     const size_t da = Richieste().size();
     Esco(*p);
     EXPECT_FALSE(Fuori());

@@ -199,12 +199,7 @@ INSTANTIATE_TEST_SUITE_P(RifiutoOSilenzio, UscitaFallita, ::testing::Bool(),
 TEST_F(PaginaInformazioni, WithTheLinkDownTheExitWaitsToGiveTheBytesBack) {
     VisInf* p = ApriConOBD(7, 1);
     ASSERT_NE(p, nullptr);
-    forms::SetRealTicks(true);  // the new link's set-up runs on its own timers
-    ecu.addFault(ecusim::FaultRule::Silent());
-    const size_t prima = Richieste().size();
-    ASSERT_TRUE(Scorro([&] { return Richieste().size() > prima; }));
-    TimeOut();
-    ASSERT_FALSE(CollegamentoAttivo);
+    ASSERT_NO_FATAL_FAILURE(PerdoCollegamento());
     const size_t da = Richieste().size();
     p->TastoOK.Click();
     EXPECT_FALSE(Fuori());
