@@ -397,6 +397,22 @@ void AvvioAutomappatura() {
     TaraturaInCorso = kProceduraAutomappatura;
 }
 
+void MandoRipristinoAutomappatura() {
+    ModelloCalibrazioneGas& g = ParametriCalibrazioneGas;
+    RecordParametroTaratura& s = g.ConfigurazioneSensori;
+    if (BitParola(s.Valore, 1) != BitParola(s.ValoreLetto, 1))
+        s.Valore = InteroParola(s.Valore) & ~0x22;
+    const int16_t cilindri = int16_t(std::clamp(g.NumeroCilindri.Valore, 0.0, 8.0));
+    std::vector<QByteArray> lotto;
+    if (MandoParametriCalibrazione(true, 0, true, codice::RipristinoAutomappatura))
+        lotto.push_back(SequenzaScrittura.Messaggi[0]);
+    AbilitazioneIniettori.Maschera = int16_t((1 << cilindri) - 1);
+    lotto.push_back(modo(0x00));
+    lotto.push_back(bloccoCD(AbilitazioneIniettori.Maschera, AbilitazioneIniettori.RitardoLetto));
+    lotto.push_back(bloccoC0Letto());
+    sequenza(lotto, codice::RipristinoAutomappatura, 100);
+}
+
 void InterrompoAutomappatura(bool invio) {
     ModelloCalibrazioneGas& g = ParametriCalibrazioneGas;
     conPagina([](T_TPS& p) {
@@ -417,18 +433,7 @@ void InterrompoAutomappatura(bool invio) {
         // "Put back as it was" only once the ECU took the restore writes.
         messaggio(QStringLiteral("MSG_TPS.18"),
                   senzaAlimentazione && avviata ? QStringLiteral("MSG_TPS.16") : QString());
-        RecordParametroTaratura& s = g.ConfigurazioneSensori;
-        if (BitParola(s.Valore, 1) != BitParola(s.ValoreLetto, 1))
-            s.Valore = InteroParola(s.Valore) & ~0x22;
-        const int16_t cilindri = int16_t(std::clamp(g.NumeroCilindri.Valore, 0.0, 8.0));
-        std::vector<QByteArray> lotto;
-        if (MandoParametriCalibrazione(true, 0, true, codice::RipristinoAutomappatura))
-            lotto.push_back(SequenzaScrittura.Messaggi[0]);
-        AbilitazioneIniettori.Maschera = int16_t((1 << cilindri) - 1);
-        lotto.push_back(modo(0x00));
-        lotto.push_back(bloccoCD(AbilitazioneIniettori.Maschera, AbilitazioneIniettori.RitardoLetto));
-        lotto.push_back(bloccoC0Letto());
-        sequenza(lotto, codice::RipristinoAutomappatura, 100);
+        MandoRipristinoAutomappatura();
     } else {
         conPagina([](T_TPS& p) {
             p.Esci.SetEnabled(!ModoGuidato);

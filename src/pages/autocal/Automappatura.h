@@ -112,5 +112,8 @@ bool EseguoAutomappatura();
 // Ends a run: the saved line back; with `invio` the message and the restore
 // batch (297), whose end calls it again without.
 void InterrompoAutomappatura(bool invio);
+// The restore batch of a stopped run (the line saved at the start, the mapping
+// mode off, every injector on with the delay as read, 0xC0 as read), from its first.
+void MandoRipristinoAutomappatura();
 
 }  // namespace cadrix

@@ -295,14 +295,19 @@ void timeOut(ContestoTimeOut&) {
     T_TPS* p = PaginaT_TPS();
     if (p) p->SetEnabled(true);
     const int16_t c = CodiceAtteso;
+    // A stop's restore batch waiting behind the lost request: sent again whole
+    // for the new link (the ECU must still be put back).
+    const bool lottoInAttesa = SequenzaScrittura.Indice >= 0 &&
+                               SequenzaScrittura.Codici[0] == RipristinoAutomappatura && c != RipristinoAutomappatura;
     SequenzaScrittura.Indice = -1;
     SequenzaScrittura.Codici[0] = -1;
     TolgoSlotCiclico(2);
+    if (lottoInAttesa) MandoRipristinoAutomappatura();
     const bool ripristino = ripristinoDopo(c);
     if (TaraturaInCorso != -1 || c == RipristinoAutomappatura) fineRunFallito(c);
     if (c < IntervalloAutomappatura.Da || c > IntervalloAutomappatura.A) return;
     // A run's restore writes give the exit back on their last acknowledgement.
-    if (p && !ripristino) p->Esci.SetEnabled(!ModoGuidato);
+    if (p && !ripristino && !lottoInAttesa) p->Esci.SetEnabled(!ModoGuidato);
     if (c == UscitaAutomappatura) uscitaNonScritta();
 }
 

@@ -370,6 +370,39 @@ TEST_F(PaginaTPSTest, AnAbortPutsTheEcuBack) {
 
 TEST_F(PaginaTPSTest, APollLostMidRunEndsTheRunAndPutsTheEcuBack) { PollPersoDuranteIlRun(); }
 
+// The run stopped while a poll goes unanswered: the restore batch waits for
+// the new link and goes out whole; only then is the ECU said to be put back.
+TEST_F(PaginaTPSTest, AStopWithTheEcuSilentPutsTheEcuBackWholeAfterTheNewLink) {
+    T_TPS* p = Apro();
+    ASSERT_NE(p, nullptr);
+    const double m = ParametriCalibrazioneGas.M.Valore;
+    p->IniTarTPS_Click();
+    ASSERT_TRUE(FinoAlMinimo(*p));
+    ASSERT_TRUE(mappa->mappingMode);
+    const auto a8 = [this] {
+        return std::count_if(ecu.requests().begin(), ecu.requests().end(),
+                             [](const ecusim::Request& q) { return q.service == QByteArray::fromHex("21A8"); });
+    };
+    const auto prima = a8();
+    ecu.addFault(ecusim::FaultRule::Silent(0x21).at(0xA8));
+    ASSERT_TRUE(Avanti([&] { return a8() > prima; }, 5));
+    Nuove();
+    p->AnnullaTPS_Click();
+    const auto testo = [](const char* k) { return LeggoTestoLingua(QString::fromLatin1(kFinestraT_TPS), QLatin1String(k)); };
+    TimeOut();
+    ASSERT_FALSE(CollegamentoAttivo);
+    EXPECT_EQ(p->Msg_TPS.Caption(), testo("MSG_TPS.18"));
+    ecu.clearFaults();
+    ASSERT_TRUE(Avanti([] { return CollegamentoAttivo && SequenzaScrittura.Indice == -1 && CodiceAtteso == -1; }, 20));
+    std::vector<QByteArray> w;
+    for (const QByteArray& x : Nuove())
+        if (x.startsWith("3B")) w.push_back(x);
+    RipristinoScritto(w, m);
+    EXPECT_FALSE(mappa->mappingMode);
+    EXPECT_EQ(p->Msg_TPS.Caption(), testo("MSG_TPS.6"));
+    EXPECT_TRUE(p->Esci.Enabled());
+}
+
 // A write refused or lost in the middle of a run: the run ends and `Esci`
 // stays off while the restore writes are out; a restore refused in its turn
 // says that the ECU may not hold what the page shows.
