@@ -174,6 +174,9 @@ struct StatoUscita {
     bool AttendeScrittura = false;
     // A No whose revert was refused or lost keeps the page open.
     bool RestaSuRipristino = false;
+    // The tick of an earlier visit that a refused or lost Yes took away: back
+    // once a No has written the page back as read at this opening; -1 none.
+    int16_t SpuntaTolta = -1;
     // The request codes of the exit's writes (Yes and No).
     std::vector<int16_t> Codici{};
     // What goes on once the ECU is linked and identified (or the page's
@@ -189,7 +192,7 @@ struct StatoUscita {
     bool operator==(const StatoUscita& o) const {
         return Spunta == o.Spunta && InVolo == o.InVolo && InRipristino == o.InRipristino && Mancata == o.Mancata &&
                AttendeScrittura == o.AttendeScrittura && RestaSuRipristino == o.RestaSuRipristino &&
-               Codici == o.Codici && bool(InAttesa) == bool(o.InAttesa) &&
+               SpuntaTolta == o.SpuntaTolta && Codici == o.Codici && bool(InAttesa) == bool(o.InAttesa) &&
                bool(Scrittura) == bool(o.Scrittura) && bool(Confermo) == bool(o.Confermo) &&
                bool(Chiudo) == bool(o.Chiudo);
     }

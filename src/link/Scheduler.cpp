@@ -263,7 +263,10 @@ QString testoUscitaLasciata() {
 }  // namespace
 
 void UscitaNonScritta() {
-    if (SpuntaInAttesa >= 0 && SpuntaInAttesa < kPagineTaratura) PagineModificate[size_t(SpuntaInAttesa)] = false;
+    if (SpuntaInAttesa >= 0 && SpuntaInAttesa < kPagineTaratura) {
+        if (PagineModificate[size_t(SpuntaInAttesa)]) UscitaCorrente.SpuntaTolta = SpuntaInAttesa;
+        PagineModificate[size_t(SpuntaInAttesa)] = false;
+    }
     SpuntaInAttesa = -1;
     if (UscitaInVolo) UscitaMancata = true;
     UscitaInVolo = false;

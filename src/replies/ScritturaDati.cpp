@@ -71,8 +71,11 @@ void ConcludoUscita() {
     const std::function<bool()> confermo = u.Confermo;
     const std::function<void()> chiudo = u.Chiudo;
     if (u.InRipristino) {
-        // Written back as read: the ECU holds what the image holds.
+        // Written back as read: the ECU holds what the image holds, an earlier
+        // visit's work (and its tick) among it.
         u.InRipristino = false;
+        if (u.SpuntaTolta >= 0 && u.SpuntaTolta < kPagineTaratura) PagineModificate[size_t(u.SpuntaTolta)] = true;
+        u.SpuntaTolta = -1;
         CancelloUscitaNonScritta();
     } else if (!ConfermoUscita(confermo)) {
         return;

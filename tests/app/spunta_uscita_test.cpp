@@ -152,6 +152,59 @@ TEST_F(SpuntaUscita, OnThePressureSensorPagesToo) {
     Verifico({{"MAP"}, {"MAP"}});
 }
 
+// A page ticked on its first visit, changed again and left with Yes while the
+// ECU refuses every write: no tick (the ECU may hold part of the refused
+// exit), the page open with the warning; No writes the page back as read at
+// this opening, the first visit's work: its tick comes back.
+TEST_F(SpuntaUscita, NoAfterARefusedExitOnALaterVisitGivesTheEarlierTickBack) {
+    // (The tank's Yes writes its blocks as shown even when each edit was taken.)
+    for (const char* nome : {"tank"}) {
+        SCOPED_TRACE(nome);
+        const cambi::RigaPagina& pg = cambi::Riga(nome);
+        ecu.clearFaults();
+        ASSERT_TRUE(Centralina(pg.famiglia));
+        if (pg.preparo) pg.preparo(*this);
+        ASSERT_TRUE(ImmagineDallaMemoria());
+        PagineModificate.fill(false);
+        CancelloAvvisoPagina();
+        auto apro = [&]() -> forms::Form* {
+            ScelgoOpzione(pg.opzione);
+            forms::Form* f = forms::FindForm(QLatin1String(pg.finestra));
+            if (!f || !LettureFinite()) return nullptr;
+            if (!Scorro([&] { return SequenzaScrittura.Indice == -1 && CodiceAtteso == -1 && PossoInviare && f->Enabled(); }))
+                return nullptr;
+            return f;
+        };
+        auto chiusa = [&] { return forms::FindForm(QLatin1String(pg.finestra)) == nullptr && CodiceAtteso == -1; };
+        forms::Form* f = apro();
+        ASSERT_NE(f, nullptr);
+        pg.cambio(*this, *f);
+        AttendoLinea();
+        risposta = forms::vbYes;
+        pg.esco(*f);
+        ASSERT_TRUE(Scorro(chiusa, 600));
+        ASSERT_TRUE(PagineModificate[size_t(pg.opzione)]);
+
+        f = apro();
+        ASSERT_NE(f, nullptr);
+        (pg.cambioAncora ? pg.cambioAncora : pg.cambio)(*this, *f);
+        AttendoLinea();
+        ecu.addFault(ecusim::FaultRule::Negative(0x22, 0x3B, -1));
+        const size_t prima = Scritture().size();
+        pg.esco(*f);
+        ASSERT_TRUE(Scorro([&] { return Scritture().size() > prima && CodiceAtteso == -1 && PossoInviare; }, 600));
+        if (m().DurataNeg.Enabled()) Scatta(m().DurataNeg);
+        ASSERT_EQ(forms::FindForm(QLatin1String(pg.finestra)), f);
+        EXPECT_EQ(AvvisoPagina, LeggoTestoLingua("AVVISI", "USCITA_NON_SCRITTA"));
+        EXPECT_FALSE(PagineModificate[size_t(pg.opzione)]);
+        ecu.clearFaults();
+        risposta = forms::vbNo;
+        pg.esco(*f);
+        ASSERT_TRUE(Scorro(chiusa, 600));
+        EXPECT_TRUE(PagineModificate[size_t(pg.opzione)]);
+    }
+}
+
 // The MAP page's exit write lost once: the page stays, with the warning. Left
 // again with Yes once the ECU answers: the tick, and that warning gone.
 TEST_F(SpuntaUscita, AnExitWrittenAgainTicksAndClearsTheWarning) {

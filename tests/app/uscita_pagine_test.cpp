@@ -172,7 +172,9 @@ protected:
         AttendoLinea();
         scrittoCambiando_ = ScrittureDa(da);
         cambiato_ = pg.riga->mostrato(*pagina_);
-        if (!ancora) EXPECT_NE(cambiato_, letto);
+        if (!ancora) {
+            EXPECT_NE(cambiato_, letto);
+        }
         return cambiato_ != letto;
     }
     // The ECU silent until a request of the program's times out: the link down.
@@ -608,7 +610,9 @@ TEST_P(UscitaPagine, TheExitEndsOnlyOnWhatTheEcuTook) {
         // answer at this opening is the frame.
         for (const QByteArray& q : attese) {
             const QByteArray d = Letto(("21" + cambi::BloccoDi(q).mid(2)).constData());
-            if (d.size() == (q.size() - 4) / 2) EXPECT_EQ(q.mid(4), d.toHex().toUpper());
+            if (d.size() == (q.size() - 4) / 2) {
+                EXPECT_EQ(q.mid(4), d.toHex().toUpper());
+            }
         }
         const size_t da = Esco(forms::vbNo);
         EXPECT_EQ(domande.size(), 1);

@@ -200,7 +200,9 @@ TEST_F(PaginaModiLightTest, ASliderMoveWritesTheLineOnce) {
         Avanti([] { return SequenzaScrittura.Indice == -1 && CodiceAtteso == -1; }, 2);
         EXPECT_EQ(Nuove().size(), std::string(t) == "1.5" ? 0u : 1u) << t;
         // Unchanged, the field shows the clamped text, not the one it had.
-        if (std::string(t) == "1.5") EXPECT_EQ(p->DatoTOn.Text(), QStringLiteral("1") + basic::DecimalSeparator() + QStringLiteral("50"));
+        if (std::string(t) == "1.5") {
+            EXPECT_EQ(p->DatoTOn.Text(), QStringLiteral("1") + basic::DecimalSeparator() + QStringLiteral("50"));
+        }
     }
     EXPECT_EQ(p->DatoTOn.Text(), QStringLiteral("20") + basic::DecimalSeparator() + QStringLiteral("00"));
     EXPECT_EQ(ParametriCalibrazioneGas.TOnMinGas.Valore, 2500);
