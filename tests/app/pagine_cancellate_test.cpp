@@ -186,12 +186,7 @@ TEST_P(PagineCancellate, ErasedWordsShowNotAvailableAndEscLeavesWithNothingWritt
     EXPECT_FALSE(PagineModificate[size_t(pg.opzione)]);
 }
 
-std::string NomeRiga(const ::testing::TestParamInfo<const PaginaCancellata*>& i) {
-    std::string n = i.param->nome;
-    for (char& c : n)
-        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-    return n;
-}
+constexpr auto NomeRiga = cambi::NomeRiga<PaginaCancellata>;
 
 INSTANTIATE_TEST_SUITE_P(Pagine, PagineCancellate, ::testing::ValuesIn([] {
                              std::vector<const PaginaCancellata*> v;

@@ -891,12 +891,7 @@ const std::vector<PaginaUscita>& RigheGuidate() {
     return righe;
 }
 
-std::string NomeRiga(const ::testing::TestParamInfo<const PaginaUscita*>& i) {
-    std::string n = i.param->nome;
-    for (char& c : n)
-        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-    return n;
-}
+constexpr auto NomeRiga = cambi::NomeRiga<PaginaUscita>;
 
 INSTANTIATE_TEST_SUITE_P(Pagine, UscitaPagine, ::testing::ValuesIn([] {
                              std::vector<const PaginaUscita*> v;

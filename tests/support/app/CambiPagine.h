@@ -49,9 +49,11 @@
 
 #include <QStringList>
 #include <gtest/gtest.h>
+#include <cctype>
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -153,6 +155,16 @@ inline void Bit(QByteArray& d, int i, uint8_t maschera, bool acceso) {
 inline void Parola(QByteArray& d, int i, int v) {
     d[i] = char(v & 0xFF);
     d[i + 1] = char((v >> 8) & 0xFF);
+}
+
+// A table row's name as a test name: every character that is not a letter or
+// a digit an underscore.
+template <class R>
+std::string NomeRiga(const ::testing::TestParamInfo<const R*>& i) {
+    std::string n = i.param->nome;
+    for (char& c : n)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    return n;
 }
 
 struct RigaPagina {
