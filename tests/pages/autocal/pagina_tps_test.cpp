@@ -150,18 +150,26 @@ protected:
             if (x.startsWith("3B")) w.push_back(x);
         return w;
     }
-    // The next 21 A8 goes unanswered and its time-out fires (by hand unless
-    // it fired by itself); false when that poll never went out.
-    bool PerdoPoll() {
+    // The next 21 A8 goes out unanswered; false when it never went out.
+    bool PollSenzaRisposta() {
         const auto a8 = [this] {
             return std::count_if(ecu.requests().begin(), ecu.requests().end(),
                                  [](const ecusim::Request& q) { return q.service == QByteArray::fromHex("21A8"); });
         };
         const auto prima = a8();
         ecu.addFault(ecusim::FaultRule::Silent(0x21).at(0xA8));
-        if (!Avanti([&] { return a8() > prima; }, 5)) return false;
+        return Avanti([&] { return a8() > prima; }, 5);
+    }
+    // The same, and its time-out fires (by hand unless it fired by itself):
+    // the link down.
+    bool PerdoPoll() {
+        if (!PollSenzaRisposta()) return false;
         TimeOut();
         return !CollegamentoAttivo;
+    }
+    // A text of the page's section.
+    static QString TestoPagina(const char* chiave) {
+        return LeggoTestoLingua(QString::fromLatin1(kFinestraT_TPS), QLatin1String(chiave));
     }
     // The restore batch: the line saved at the start, the mapping mode off,
     // every injector on with the delay as read, 0xC0 as read.
@@ -189,12 +197,11 @@ protected:
         Nuove();
         ASSERT_TRUE(PerdoPoll());
         EXPECT_EQ(TaraturaInCorso, -1);
-        const auto testo = [](const char* k) { return LeggoTestoLingua(QString::fromLatin1(kFinestraT_TPS), QLatin1String(k)); };
         // Nothing written yet with the ECU silent: the page waits, it claims nothing.
-        EXPECT_EQ(p->Msg_TPS.Caption(), testo("MSG_TPS.18"));
+        EXPECT_EQ(p->Msg_TPS.Caption(), TestoPagina("MSG_TPS.18"));
         ASSERT_TRUE(Avanti([] { return CollegamentoAttivo && SequenzaScrittura.Indice == -1 && CodiceAtteso == -1; }, 20));
         // Put back as it was once the ECU took the restore writes.
-        EXPECT_EQ(p->Msg_TPS.Caption(), testo("MSG_TPS.6"));
+        EXPECT_EQ(p->Msg_TPS.Caption(), TestoPagina("MSG_TPS.6"));
         std::vector<QByteArray> r = Nuove();
         const auto sessione = std::find_if(r.begin(), r.end(), [](const QByteArray& x) { return x.startsWith("10"); });
         const auto prima = std::find_if(r.begin(), r.end(), [](const QByteArray& x) { return x.startsWith("3B"); });
@@ -379,27 +386,17 @@ TEST_F(PaginaTPSTest, AStopWithTheEcuSilentPutsTheEcuBackWholeAfterTheNewLink) {
     p->IniTarTPS_Click();
     ASSERT_TRUE(FinoAlMinimo(*p));
     ASSERT_TRUE(mappa->mappingMode);
-    const auto a8 = [this] {
-        return std::count_if(ecu.requests().begin(), ecu.requests().end(),
-                             [](const ecusim::Request& q) { return q.service == QByteArray::fromHex("21A8"); });
-    };
-    const auto prima = a8();
-    ecu.addFault(ecusim::FaultRule::Silent(0x21).at(0xA8));
-    ASSERT_TRUE(Avanti([&] { return a8() > prima; }, 5));
+    ASSERT_TRUE(PollSenzaRisposta());
     Nuove();
     p->AnnullaTPS_Click();
-    const auto testo = [](const char* k) { return LeggoTestoLingua(QString::fromLatin1(kFinestraT_TPS), QLatin1String(k)); };
     TimeOut();
     ASSERT_FALSE(CollegamentoAttivo);
-    EXPECT_EQ(p->Msg_TPS.Caption(), testo("MSG_TPS.18"));
+    EXPECT_EQ(p->Msg_TPS.Caption(), TestoPagina("MSG_TPS.18"));
     ecu.clearFaults();
     ASSERT_TRUE(Avanti([] { return CollegamentoAttivo && SequenzaScrittura.Indice == -1 && CodiceAtteso == -1; }, 20));
-    std::vector<QByteArray> w;
-    for (const QByteArray& x : Nuove())
-        if (x.startsWith("3B")) w.push_back(x);
-    RipristinoScritto(w, m);
+    RipristinoScritto(Scritture(), m);
     EXPECT_FALSE(mappa->mappingMode);
-    EXPECT_EQ(p->Msg_TPS.Caption(), testo("MSG_TPS.6"));
+    EXPECT_EQ(p->Msg_TPS.Caption(), TestoPagina("MSG_TPS.6"));
     EXPECT_TRUE(p->Esci.Enabled());
 }
 

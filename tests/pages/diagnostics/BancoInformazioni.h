@@ -5,6 +5,9 @@
 #pragma once
 #include "BancoDiagnostica.h"
 
+#include <functional>
+#include <vector>
+
 #include "ecusim/Iniettori.h"
 #include "ecusim/LiveData.h"
 #include "link/Principale.h"
@@ -83,6 +86,19 @@ protected:
         ASSERT_TRUE(Scorro([&] { return Richieste().size() > prima; }));
         TimeOut();
         ASSERT_FALSE(CollegamentoAttivo);
+    }
+    // The page left by `esco` with the link down: it stays, waiting to give
+    // back what it set; the ECU answering again, the new link, the page
+    // closed. Its requests from the exit on.
+    std::vector<QByteArray> RestituzioneDopoIlCollegamento(const std::function<void()>& esco) {
+        const size_t da = Richieste().size();
+        esco();
+        EXPECT_FALSE(Fuori());
+        EXPECT_EQ(AvvisoPagina, LeggoTestoLingua(QStringLiteral("AVVISI"), QStringLiteral("RIPRISTINO_IN_ATTESA")));
+        ecu.clearFaults();
+        EXPECT_TRUE(Scorro(&BancoInformazioni::Fuori));
+        forms::SetRealTicks(false);
+        return Dal(da);
     }
 
     std::shared_ptr<ecusim::Engine> motore;

@@ -356,14 +356,8 @@ TEST_F(PaginaTest, WithTheLinkDownTheExitWaitsToGiveTheMaskBack) {
     ASSERT_TRUE(Quieta());
     ASSERT_EQ(motore->injectorMask, 0x07);
     ASSERT_NO_FATAL_FAILURE(PerdoCollegamento());
-    const size_t da = Richieste().size();
-    Esco(*p);
-    EXPECT_FALSE(Fuori());
-    EXPECT_EQ(AvvisoPagina, LeggoTestoLingua(QStringLiteral("AVVISI"), QStringLiteral("RIPRISTINO_IN_ATTESA")));
-    ecu.clearFaults();
-    ASSERT_TRUE(Scorro(&BancoInformazioni::Fuori));
-    forms::SetRealTicks(false);
-    const R r = Dal(da);
+    const R r = RestituzioneDopoIlCollegamento([&] { Esco(*p); });
+    ASSERT_TRUE(Fuori());
     EXPECT_EQ(std::count(r.begin(), r.end(), "3BCD0F03"), 1);
     EXPECT_EQ(r.back(), "3BCD0F03");
     EXPECT_EQ(motore->injectorMask, 0x0F);

@@ -200,14 +200,8 @@ TEST_F(PaginaInformazioni, WithTheLinkDownTheExitWaitsToGiveTheBytesBack) {
     VisInf* p = ApriConOBD(7, 1);
     ASSERT_NE(p, nullptr);
     ASSERT_NO_FATAL_FAILURE(PerdoCollegamento());
-    const size_t da = Richieste().size();
-    p->TastoOK.Click();
-    EXPECT_FALSE(Fuori());
-    EXPECT_EQ(AvvisoPagina, LeggoTestoLingua(QStringLiteral("AVVISI"), QStringLiteral("RIPRISTINO_IN_ATTESA")));
-    ecu.clearFaults();
-    ASSERT_TRUE(Scorro(&BancoInformazioni::Fuori));
-    forms::SetRealTicks(false);
-    const R r = Dal(da);
+    const R r = RestituzioneDopoIlCollegamento([&] { p->TastoOK.Click(); });
+    ASSERT_TRUE(Fuori());
     EXPECT_EQ(std::count(r.begin(), r.end(), "3BE00701"), 1);
     EXPECT_EQ(r.back(), "3BE00701");
 }
